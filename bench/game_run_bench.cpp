@@ -10,6 +10,7 @@
 #include "game_cartridge.hpp"
 #include "program_window.hpp"
 #include "scratch_files.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using zarn::test::ScratchDir;
+namespace switches = platform::debug_switches;
+
+// The environment entry that sets the switch to the value.
+std::string switch_entry(switches::Switch s, const std::string& value) { return std::string(s.name) + "=" + value; }
 
 constexpr const char* window_class = "game_run_program";
 // Frames left out at the start (the renderer builds its pipelines there) and
@@ -130,8 +135,9 @@ Measured run_program() {
     const fs::path audio = work / "audio.raw";
     const pid_t pid = zarn::test::start_program(
         ZARN_GAME_RUN_PROGRAM, work.path(),
-        {"XDG_DATA_HOME=" + data.path().string(), "QZV_AUTOBOOT=" + rom.string(), "SDL_AUDIODRIVER=disk",
-         "SDL_DISKAUDIOFILE=" + audio.string(), "QZV_PRESENT_LUM=1", "QZV_LUM_END=0"},
+        {"XDG_DATA_HOME=" + data.path().string(), switch_entry(switches::autoboot, rom.string()),
+         "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string(), switch_entry(switches::present_lum, "1"),
+         switch_entry(switches::lum_end, "0")},
         work / "program.log");
     if (pid <= 0) {
         m.error = "the program did not start";

@@ -6,6 +6,7 @@
 #include "game/menu/life_cycle.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
 
@@ -53,7 +54,7 @@ Machine& machine() {
         guest::write_u16(r, items_at + item::size * edit::value_list_item + item::target_y, 40);
         guest::write_u16(r, items_at + item::size * edit::colour_list_item + item::kind, 0x5401);
         guest::write_u16(r, edit::look_panel + game::menu_panel::selected, edit::value_list_item);
-        guest::write_u16(r, edit::pressed, edit::pad_down);
+        guest::write_u16(r, game::menu_commands::buttons_repeated, edit::pad_down);
         return fresh;
     }();
     return m;

@@ -16,6 +16,9 @@
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/panels.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/panel_description.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/overlays.hpp"
@@ -87,8 +90,8 @@ Machine& machine() {
             }
         }
         guest::write_u16(r, 0x80166E74u, 34);
-        guest::write_u32(r, game::menu_layers::text_panels, text_panels);
-        guest::write_u32(r, game::menu_layers::border_request, 0xFFFFFFFFu);
+        guest::write_u32(r, game::draw_requests::fade_table, text_panels);
+        guest::write_u32(r, game::background_scene::sequence_value, 0xFFFFFFFFu);
         guest::call(r, ctx, func_800EBEF0);
 
         guest::write_u32(r, draw::list_area, guest::call(r, ctx, func_80000898, {draw::list_area_size}));
@@ -99,7 +102,7 @@ Machine& machine() {
         guest::call(r, ctx, func_8011E5E0);
         guest::write_u16(r, game::menu_panel::at(19) + game::menu_panel::state, 1);
         guest::write_u16(r, game::menu_panel::at(20) + game::menu_panel::state, 1);
-        guest::write_u32(r, menu::exit_request, static_cast<u32>(menu::exit_at_once));
+        guest::write_u32(r, game::menu_commands::exit_request, static_cast<u32>(menu::exit_at_once));
         // Settle: every drawn item fully shown and holding its slots.
         for (int f = 0; f < 32; f++) {
             guest::call(r, ctx, func_8011EB10);

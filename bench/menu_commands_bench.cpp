@@ -5,10 +5,13 @@
 // S7's model set-up, whose cost is S7's, returns at once (the bench has no
 // character records for it).
 #include "game/functions.hpp"
+#include "game/menu/id_screen.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/character_items.hpp"
 #include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 
@@ -61,7 +64,7 @@ Machine& machine() {
         guest::call(r, &fresh.ctx, func_800E4A28);
         put(r, as::loop_sound, -1);
         for (u32 k = 0; k < 3; k++) {
-            put(r, as::character_words + 4 * k, -1);
+            put(r, game::overlay_b_setup_words::slot_ids + 4 * k, -1);
         }
         // A script of one event-list entry whose events pass one by one.
         guest::write_u32(r, mc::script_entries(demo_script), script_at);
@@ -91,7 +94,7 @@ void measure(benchmark::State& state, Setup setup, EachFrame each_frame) {
     for (auto _ : state) {
         each_frame(r);
         put(r, as::frame_counter, guest::read_s32(r, as::frame_counter) + 1);
-        guest::call(r, &m.ctx, func_800FD184, {guest::read_u32(r, as::pending_command)});
+        guest::call(r, &m.ctx, func_800FD184, {guest::read_u32(r, game::message_box::pending_command)});
         benchmark::ClobberMemory();
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
@@ -104,9 +107,9 @@ void BM_ChoiceWithPreviewWhileMoving(benchmark::State& state) {
     measure(
         state,
         [](u8* r) {
-            guest::write_u32(r, mc::s7_menu_object, s7_object);
-            put(r, as::pending_command, 74);
-            put(r, mc::code_word, 8);
+            guest::write_u32(r, game::id_screen::items, s7_object);
+            put(r, game::message_box::pending_command, 74);
+            put(r, game::message_box::code_word, 8);
             put(r, as::state_word, 0);
             put(r, as::frame_counter, 20);
             guest::write_u16(r, mc::buttons_repeated, static_cast<u16>(mc::button_down));
@@ -124,7 +127,7 @@ void BM_KindCAttractScreen(benchmark::State& state) {
     measure(
         state,
         [](u8* r) {
-            put(r, as::pending_command, 4);
+            put(r, game::message_box::pending_command, 4);
             put(r, as::state_word, 0);
             put(r, mc::fade, 0);
             put(r, as::model_phases, 2);
@@ -141,9 +144,9 @@ void BM_DemoScriptEntry(benchmark::State& state) {
     measure(
         state,
         [](u8* r) {
-            put(r, as::pending_command, 99);
+            put(r, game::message_box::pending_command, 99);
             put(r, mc::argument_word, demo_script);
-            put(r, mc::code_word, 0);
+            put(r, game::message_box::code_word, 0);
             put(r, mc::fade, 0);
             put(r, mc::fade_target, 0);
             put(r, mc::no_skip, 1);

@@ -3,10 +3,14 @@
 // 16.7 ms of a 60 Hz frame.
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
+#include "game/menu/drawers.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/main_logic.hpp"
+#include "game/menu/pairing_screen.hpp"
 #include "game/menu/texts.hpp"
 #include "game/menu_item.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"
@@ -39,12 +43,12 @@ Machine& machine() {
         for (u32 j = 0; j < 9; j++) {
             guest::write_u32(r, items_at + item::size * j + item::description, items_at + 0x1000);
         }
-        guest::write_u8(r, entry::params + 2 * 2, 28);
+        guest::write_u8(r, game::menu_data::fill_levels + 2 * 2, 28);
         guest::write_u32(r, entry::code, 0x5102);
         guest::write_u16(r, entry::mode, 0);
         guest::write_u16(r, entry::cursor, entry::grid_item);
         guest::write_u16(r, items_at + item::size * entry::grid_item + item::kind, entry::text_kind);
-        guest::write_u32(r, entry::last_column, 14);
+        guest::write_u32(r, game::menu_pairing::first_position, 14);
         guest::write_u32(r, entry::rows, 6);
         guest::write_u32(r, game::menu_texts::grid_key, 0);
         for (u32 k = 0; k < 6 * 64; k++) {
@@ -53,8 +57,8 @@ Machine& machine() {
         guest::write_u8(r, entry::buffer, 'A');
         guest::write_u32(r, entry::column, 7);
         guest::write_u32(r, entry::row, 2);
-        guest::write_u16(r, game::menu_logic::buttons_pressed, 0);
-        guest::write_u16(r, game::menu_logic::buttons_new, game::menu_logic::button_a);
+        guest::write_u16(r, game::menu_commands::buttons_repeated, 0);
+        guest::write_u16(r, game::message_box::buttons_pressed, game::menu_logic::button_a);
         return fresh;
     }();
     return m;

@@ -5,10 +5,12 @@
 // has no action of its own.
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu/shared_panel.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/panel_description.hpp"
 #include "zarn/guest.hpp"
 
@@ -63,9 +65,9 @@ Machine& machine() {
         }
         guest::write_u32(r, game::shared_panel::items, shared_items);
         guest::write_u16(r, game::menu::screen_id, screen);
-        guest::write_u32(r, logic::sound_request, 0xFFFFFFFFu);
-        guest::write_u32(r, logic::attract_timer, 0xFFFFFFFFu);
-        guest::write_u16(r, logic::buttons_pressed, logic::pad_right);
+        guest::write_u32(r, game::menu::sound_request, 0xFFFFFFFFu);
+        guest::write_u32(r, game::menu::idle_exit, 0xFFFFFFFFu);
+        guest::write_u16(r, game::menu_commands::buttons_repeated, logic::pad_right);
         return fresh;
     }();
     return m;

@@ -18,6 +18,7 @@
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_a/character_items.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/overlays.hpp"
@@ -70,7 +71,7 @@ Machine& machine() {
             guest::write_u32(r, game::character_items::item_list_table + 4 * l, empty_lists);
         }
         for (u32 k = 0; k < game::character_packing::kind_count; k++) {
-            guest::write_u32(r, game::character_packing::kind_move_lists + 4 * k, empty_lists + 8);
+            guest::write_u32(r, game::action_records::action_schema_lists + 4 * k, empty_lists + 8);
         }
         guest::write_u16(r, empty_lists + 8, game::character_packing::move_list_end);
         // Eleven full groups of the characters 5..75 and 1..17.

@@ -9,6 +9,7 @@
 #include "game/menu/character_models.hpp"
 #include "game/model_path_point.hpp"
 #include "game/model_slot.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
 
@@ -67,8 +68,8 @@ Machine& machine() {
             guest::write_u16(r, s + ms::loaded_id, static_cast<u16>(i + 1));
             guest::write_u16(r, s + ms::pending_id, static_cast<u16>(i + 1));
             guest::write_u32(r, s + ms::display_state, slots::state_shown);
-            word(r, models::characters, i, i + 1);
-            word(r, models::variants, i, 0);
+            word(r, slots::driver_ids, i, i + 1);
+            word(r, slots::driver_variants, i, 0);
             const u32 p = paths + game::model_path_point::size * path_points * i;
             guest::write_u32(r, models::slot_word(models::path_table, i), p);
             for (u32 k = 0; k < path_points; k++) {
@@ -90,8 +91,8 @@ void frame(Machine& m, s32 mode) {
     guest::write_u32(r, slots::load_at_once, mode == models::mode_cycling ? 1 : 0);
     for (u32 i = 0; i < 4; i++) {
         guest::call(r, &m.ctx, func_8012DB64,
-                    {i, guest::read_u32(r, models::slot_word(models::characters, i)),
-                     guest::read_u32(r, models::slot_word(models::variants, i))});
+                    {i, guest::read_u32(r, models::slot_word(slots::driver_ids, i)),
+                     guest::read_u32(r, models::slot_word(slots::driver_variants, i))});
         const u32 s = block + ms::size * i;
         guest::write_u16(r, s + ms::frame_counter, static_cast<u16>(guest::read_u16(r, s + ms::frame_counter) + 1));
     }
@@ -101,9 +102,9 @@ void frame(Machine& m, s32 mode) {
 // The walk-in from the start of each slot's path.
 void start_walk(u8* r) {
     for (u32 i = 0; i < 4; i++) {
-        word(r, models::path_words, i, i);
-        word(r, models::path_indexes, i, 0);
-        word(r, models::counters, i, 0);
+        word(r, game::attract_screens::screen_words, i, i);
+        word(r, game::attract_screens::animation_ids, i, 0);
+        word(r, game::attract_screens::model_phases, i, 0);
     }
 }
 
@@ -111,16 +112,16 @@ void run(benchmark::State& state, s32 mode) {
     Machine& m = machine();
     u8* r = m.rdram;
     guest::write_u32(r, slots::menu_mode, static_cast<u32>(mode));
-    guest::write_u32(r, models::sequence_state, 0);
+    guest::write_u32(r, game::attract_screens::phase_word, 0);
     const bool walking = mode == models::mode_walk_in;
     if (walking) {
         start_walk(r);
     } else {
         // The cycling scene's base codes share the words of the path indexes.
-        guest::write_u32(r, models::path_indexes, 300);
+        guest::write_u32(r, game::attract_screens::animation_ids, 300);
         guest::write_u32(r, models::second_codes, 400);
         for (u32 i = 0; i < 4; i++) {
-            word(r, models::counters, i, 0);
+            word(r, game::attract_screens::model_phases, i, 0);
         }
     }
     const Clock::time_point start = Clock::now();

@@ -10,6 +10,7 @@
 #include "game/kernel/text.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/drawers.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/menu/pairing_diagram.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/overlay_a/character_items.hpp"
@@ -17,6 +18,7 @@
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_a/glyphs.hpp"
 #include "game/overlay_a/image_cache.hpp"
+#include "game/pair_record.hpp"
 #include "game/pairing_record.hpp"
 #include "game/text_sprite_slot.hpp"
 #include "zarn/guest.hpp"
@@ -106,7 +108,7 @@ Machine& machine() {
             guest::write_u16(r, grid::keys + grid::key_size * (first_key + k), static_cast<u16>(first_code + k));
             guest::write_u16(r, grid::keys + grid::key_size * (first_key + k) + 2, 0);
         }
-        const u32 set = grid::sets + grid::set_size * set_index;
+        const u32 set = game::menu_options::option_records + grid::set_size * set_index;
         guest::write_u16(r, set + grid::set_first_key, first_key);
         guest::write_u16(r, set + grid::set_key_count, key_count);
         guest::write_u16(r, set + grid::set_icon, 3);
@@ -124,7 +126,7 @@ Machine& machine() {
         guest::write_u32(r, bracket::entry_template, vertices);
         // Game mode 7 names every slot by name record 0: an empty text, cached.
         const u32 name = slots + slot::size * key_count;
-        guest::write_u32(r, name + slot::key, bracket::names);
+        guest::write_u32(r, name + slot::key, game::pair_record::table);
         guest::write_u32(r, name + slot::image, pixels);
         guest::write_u32(r, name + slot::image_size, 64 * 16 / 2);
         guest::write_u16(r, name + slot::row_width, 64);
@@ -133,8 +135,8 @@ Machine& machine() {
         guest::write_u16(r, name + slot::flags, bracket::name_request);
         // The bracket: nine entries, every node played once.
         guest::write_u16(r, game::menu_selection_state::entry_count, bracket_size);
-        guest::write_u32(r, bracket::descriptor, bracket_size - 1);
-        guest::write_u32(r, bracket::descriptor + 4, 0);
+        guest::write_u32(r, game::pairing_record::column_1_count, bracket_size - 1);
+        guest::write_u32(r, game::pairing_record::column_1_count + 4, 0);
         namespace diagram = game::menu_diagram;
         for (u32 k = 0; k < 7; k++) {
             const u32 rec = diagram::single_layouts[8 - diagram::first_single] + diagram::record_size * k;

@@ -6,7 +6,11 @@
 // and card marks). Reported against a 60 Hz frame (a card is built within
 // one frame).
 #include "game/functions.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu/pairing_screen.hpp"
 #include "game/menu/season.hpp"
+#include "game/preset_setup_record.hpp"
 #include "game/season_work_area.hpp"
 #include "zarn/guest.hpp"
 
@@ -59,7 +63,7 @@ void put_season(u8* r) {
     for (u32 m = 0; m < season::week_matches; m++) {
         guest::write_u16(r, row + 2 * m, static_cast<guest::u16>(m < 5 ? 0x100 * m : 0x1000 + 0x100 * (m - 5)));
     }
-    guest::write_u16(r, work::id_a, 0x100 + 10);
+    guest::write_u16(r, work::at, 0x100 + 10);
     guest::write_u16(r, work::id_b, 0x100 + 20);
     // The card tables: kinds by code, the pass patterns, ten codes per event,
     // title holders and challenger weights.
@@ -95,7 +99,7 @@ void put_season(u8* r) {
         guest::write_u8(r, season::pair_groups + 2 * g + 1, pair_groups[g][1]);
     }
     for (u32 k = 0; k < work::roster_size; k++) {
-        guest::write_u8(r, season::default_roster + 7 * k + season::row_weight, 25);
+        guest::write_u8(r, game::menu_match::kind_1_records + 7 * k + season::row_weight, 25);
     }
     for (u32 k = 0; k < work::pair_count; k++) {
         guest::write_u8(r, season::default_pairs + 7 * k + season::row_weight, 25);
@@ -113,10 +117,10 @@ void BM_BlockScheduleAndAWeekOfPicks(benchmark::State& state) {
     for (auto _ : state) {
         guest::write_u8(r, work::week, 1);
         guest::call(r, &m.ctx, func_8014C610);
-        guest::zero_words(r, season::records, season::records_size);
+        guest::zero_words(r, game::preset_setup_record::table, season::records_size);
         for (u32 w = 0; w < season::mask_words; w++) {
-            guest::write_u32(r, season::roster_mask + 4 * w, 0);
-            guest::write_u32(r, season::pair_mask + 4 * w, 0);
+            guest::write_u32(r, game::menu_pairing::first_position + 4 * w, 0);
+            guest::write_u32(r, game::menu_entry::year + 4 * w, 0);
         }
         for (u32 n = 0; n < season::week_matches; n++) {
             guest::write_u8(r, season::record(n) + season::record_kind, n < 5 ? 0 : season::kind_pair);
@@ -155,7 +159,7 @@ void BM_CardBuildOfAction62C(benchmark::State& state) {
         guest::write_u8(r, work::week, 1);
         guest::write_u8(r, work::appearances, 0x44);
         guest::call(r, &m.ctx, func_8014C610);
-        guest::zero_words(r, season::records, season::records_size);
+        guest::zero_words(r, game::preset_setup_record::table, season::records_size);
         const u32 e = guest::call(r, &m.ctx, func_8014FF40, {1});
         guest::call(r, &m.ctx, func_8014F890, {e});
         guest::call(r, &m.ctx, func_8014F6A0, {e});

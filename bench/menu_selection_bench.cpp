@@ -10,6 +10,7 @@
 #include "game/kernel/characters.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/selection.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/selection_entry.hpp"
 #include "zarn/guest.hpp"
 
@@ -67,8 +68,8 @@ Machine& machine() {
         for (u32 n = 0; n < entry::count; n++) {
             guest::write_u16(r, entry::at(n) + entry::id, static_cast<u16>(0x105 + n));
         }
-        guest::write_u16(r, sel::mode_source, 0x0001);
-        guest::write_u32(r, sel::menu_mode, 0);
+        guest::write_u16(r, game::menu_selection_state::mode, 0x0001);
+        guest::write_u32(r, game::menu::word_8017197C, 0);
         guest::write_u16(r, game::menu::screen_id, 19);
         return fresh;
     }();

@@ -3,9 +3,12 @@
 // (func_801555C8). Reported in ns, each against the 16.7 ms of the 60 Hz frame
 // it is made in (the swap's menu work beside its records has no host floor).
 #include "game/functions.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/pairing_screen.hpp"
 #include "game/menu/titles.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/title_record.hpp"
 #include "zarn/guest.hpp"
 
@@ -46,8 +49,8 @@ Machine& machine() {
             }
             guest::write_u16(r, title::at(n) + title::use_status, 0);
         }
-        guest::write_u16(r, titles::mode, 2);
-        guest::write_u32(r, titles::pak_read, 1);
+        guest::write_u16(r, game::menu_selection_state::mode, 2);
+        guest::write_u32(r, game::menu_pairing::first_position, 1);
         return fresh;
     }();
     return m;
@@ -58,9 +61,9 @@ void BM_TitleRecordSwap(benchmark::State& state) {
     u8* r = m.rdram;
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
-        guest::write_u32(r, titles::picked, 1);
-        guest::write_u32(r, titles::grid_column, 1);
-        guest::write_u32(r, titles::grid_row, 1);
+        guest::write_u32(r, game::menu_entry::step, 1);
+        guest::write_u32(r, game::menu_entry::column, 1);
+        guest::write_u32(r, game::menu_entry::row, 1);
         guest::call(r, &m.ctx, func_80154D3C, {titles::slot_action});
         benchmark::ClobberMemory();
     }
@@ -73,9 +76,9 @@ BENCHMARK(BM_TitleRecordSwap);
 void BM_TransferGridMove(benchmark::State& state) {
     Machine& m = machine();
     u8* r = m.rdram;
-    guest::write_u32(r, titles::picked, 5);
-    guest::write_u32(r, titles::grid_column, 0);
-    guest::write_u32(r, titles::grid_row, 4);
+    guest::write_u32(r, game::menu_entry::step, 5);
+    guest::write_u32(r, game::menu_entry::column, 0);
+    guest::write_u32(r, game::menu_entry::row, 4);
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         guest::call(r, &m.ctx, func_801555C8, {titles::pad_right});

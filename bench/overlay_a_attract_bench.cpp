@@ -6,8 +6,10 @@
 // set-up is a no-op in the function lookup.
 #include "game/character_menu_record.hpp"
 #include "game/functions.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/screen_pair_record.hpp"
 #include "game/sdk/matrix.hpp"
 #include "zarn/guest.hpp"
@@ -50,7 +52,7 @@ Machine& machine() {
         guest::write_u32(r, game::screen_layouts::table, layouts_at);
         guest::write_u32(r, layouts_at, 0);
         for (u32 i = 0; i < 8; i++) {
-            guest::write_u32(r, as::word_at(as::character_words, i), 100 + i);
+            guest::write_u32(r, as::word_at(game::overlay_b_setup_words::slot_ids, i), 100 + i);
         }
         for (u32 k = 0; k < 12; k++) {
             guest::write_u32(r, row::at(k) + row::screen_config, 0x10 * k);
@@ -61,7 +63,7 @@ Machine& machine() {
             guest::write_u8(r, pair::at(n) + pair::second, static_cast<u8>(n + 21));
         }
         guest::write_u8(r, pair::at(pair_count + 1), 0);
-        guest::write_u16(r, as::game_option, as::near_partner);
+        guest::write_u16(r, game::menu_selection_state::mode, as::near_partner);
         guest::write_u32(r, as::loop_sound, static_cast<u32>(-1));
         return fresh;
     }();

@@ -3,7 +3,9 @@
 // draw classes against the models' depth. Reported against the 16.7 ms frame.
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/scene_models.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/sdk/matrix.hpp"
 #include "zarn/guest.hpp"
@@ -81,23 +83,23 @@ Machine& machine() {
             w16(fresh, d + 12, k & 1 ? 20 : 0);
         }
         for (u32 k = 0; k < 48; k++) {
-            w32(fresh, bg::image_table + 16 * k + 12, layer_lists_at + 64 * k);
+            w32(fresh, game::scene_models::mesh_slots + 16 * k + 12, layer_lists_at + 64 * k);
         }
-        w32(fresh, bg::layer_nodes, first_node);
+        w32(fresh, game::scene_models::nodes, first_node);
         w32(fresh, bg::list_buffer, list_buffer_at);
         w32(fresh, bg::current_set, set);
         w32(fresh, bg::requested_set, set);
-        w32(fresh, bg::current_record, bg::set_record(set));
-        w32(fresh, bg::current_descriptors, descriptors_at);
+        w32(fresh, game::scene_models::current_descriptor, bg::set_record(set));
+        w32(fresh, game::scene_models::current_node_table, descriptors_at);
         w32(fresh, bg::set_record(set) + 12, descriptors_at);
         w16(fresh, bg::set_record(set) + 0x14, 1);   // a particle every frame
         w16(fresh, bg::set_record(set) + 0x16, 200);
         w16(fresh, bg::set_record(set) + 0x20, 2048);
-        w32(fresh, bg::particle_mode, 1);
+        w32(fresh, game::attract_screens::particle_mode, 1);
         w32(fresh, bg::alpha, 255);
         w32(fresh, bg::swing_counter, 1);
         for (u32 i = 0; i < 4; i++) {
-            w16(fresh, bg::levels + 2 * i, 150);
+            w16(fresh, sprites::screen_tint + 2 * i, 150);
         }
         return fresh;
     }();

@@ -6,10 +6,13 @@
 // no-ops at the link. Reported as a share of the 16.7 ms frame.
 #include "game/fade_entry.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/controllers.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/overlay_a/draw_requests.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
 #include "game/s6_picture_node.hpp"
 #include "game/s6_scene_entry.hpp"
@@ -49,7 +52,7 @@ Machine& machine() {
     static Machine m = [] {
         Machine fresh = zarn::bench::new_machine(stack_top);
         u8* r = fresh.rdram;
-        zarn::set_function(ml::sub_frame, func_8011C91C_s6);
+        zarn::set_function(game::menu::frame_stub, func_8011C91C_s6);
         guest::write_u32(r, game::graphics::draw_node_pool, node_pool);
         guest::write_u32(r, game::model_slots::slot_block, slot_block);
         guest::write_u32(r, game::draw_requests::fade_table, fades); // empty: no captions to age
@@ -57,11 +60,11 @@ Machine& machine() {
             guest::write_u32(r, fades + game::fade_entry::size * i + game::fade_entry::key, 0);
         }
         for (u32 i = 0; i < 4; i++) {
-            guest::write_u32(r, ml::pads + ml::pad_size * i, statuses + 16 * i);
-            guest::write_u16(r, ml::pads + ml::pad_size * i + ml::pad_held, static_cast<std::uint16_t>(0x0101u << i));
+            guest::write_u32(r, game::controllers::pad_states + ml::pad_size * i, statuses + 16 * i);
+            guest::write_u16(r, game::controllers::pad_states + ml::pad_size * i + ml::pad_held, static_cast<std::uint16_t>(0x0101u << i));
         }
         for (u32 i = 0; i < step_count; i++) {
-            const u32 s = st::step_records + rec::size * i;
+            const u32 s = game::s6_cast::step_records + rec::size * i;
             guest::write_u8(r, s + rec::kind, static_cast<u8>(2 * i + 1));
             guest::write_u16(r, s + rec::duration, 30);
             guest::write_u16(r, s + rec::flags, 2);

@@ -76,8 +76,8 @@ struct Run {
     bool batch_done = true;
     int frames = 0;
     int in_play_since = -1;
-    Clock::time_point frame_start;
-    std::vector<double> frame_us;
+    Clock::time_point frame_start{};
+    std::vector<double> frame_us{};
     std::uint64_t hand_overs_at_start = 0;
     std::uint64_t hand_overs = 0;
     long left_play = 0;
@@ -173,7 +173,7 @@ void __wrap__Z13func_80004628PhP13guest_context(std::uint8_t* rdram, guest_conte
         }
     }
     r.frames++;
-    const bool in_play = guest::read_s8(rdram, rules::match_phase) == 2;
+    const bool in_play = guest::read_s8(rdram, game::match_state::match_phase) == 2;
     if (r.in_play_since < 0) {
         if (in_play) {
             r.in_play_since = r.frames;
@@ -182,7 +182,7 @@ void __wrap__Z13func_80004628PhP13guest_context(std::uint8_t* rdram, guest_conte
         }
     } else if (!in_play) {
         // A decided match goes back to play: the benchmark times play frames.
-        guest::write_u8(rdram, rules::match_phase, 2);
+        guest::write_u8(rdram, game::match_state::match_phase, 2);
         r.left_play++;
     }
     if (!r.timing && r.in_play_since >= 0 && r.frames - r.in_play_since >= settled_frames) {

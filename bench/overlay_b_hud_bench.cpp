@@ -14,6 +14,7 @@
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 
@@ -114,7 +115,7 @@ zarn::bench::Machine& hud_machine() {
         zarn::bench::Machine& fresh = machine();
         u8* r = fresh.rdram;
         guest::write_u8(r, hud::entry_counts + 4, 4);
-        guest::write_u32(r, hud::setup_word, 4);
+        guest::write_u32(r, game::overlay_b_setup_words::setup_kind, 4);
         guest::write_f64(r, hud::clock_list_size, 64.0);
         guest::write_f64(r, hud::panel_a_scale, 4.0);
         const double meter_doubles[] = {1.0, 0.0, 0.025, 0.02, 1.0 / 60.0, 0.015, 1.0 / 6.0, 0.25, 6.0, 0.5, 0.5,

@@ -3,6 +3,7 @@
 // input history shifted. Reported in microseconds per frame against the
 // 16.7 ms of a 60 Hz frame (the ratio is the share of the frame).
 #include "game/functions.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
@@ -47,7 +48,7 @@ zarn::bench::Machine& machine() {
             guest::write_u16(r, a + actor::target_quarter, static_cast<u16>(i));
             guest::write_u32(r, a + actor::facing, 300 * i);
             for (u32 k = 0; k < 8; k++) {
-                guest::write_u8(r, input::button_map_rows + 9 * i + k, static_cast<guest::u8>((k + i) % 9));
+                guest::write_u8(r, game::menu_options::layout_records + 9 * i + k, static_cast<guest::u8>((k + i) % 9));
             }
         }
         return fresh;

@@ -7,6 +7,7 @@
 // 16.7 ms of a 60 Hz frame (the ratio is the share of the frame).
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/world_objects.hpp"
 #include "game/overlay_b_setup_words.hpp"
@@ -93,7 +94,7 @@ zarn::bench::Machine& machine() {
         }
         // Replays start by themselves, but no actor is on its key frame.
         guest::write_u32(r, game::overlay_b_setup_words::match_option, 0x100);
-        guest::write_u32(r, rc::replay_flags, 0x00F00000u);
+        guest::write_u32(r, game::match_state::match_flags, 0x00F00000u);
         for (u32 i = 0; i < posing::actors; i++) {
             const u32 a = actor::at(i);
             guest::write_u8(r, a + actor::index, static_cast<u8>(i));
@@ -143,7 +144,7 @@ BENCHMARK(BM_ObjectStepsFrame);
 
 void BM_RecorderFrame(benchmark::State& state) {
     zarn::bench::Machine& m = machine();
-    guest::write_u32(m.rdram, rc::replay_flags, 0x00F00000u);
+    guest::write_u32(m.rdram, game::match_state::match_flags, 0x00F00000u);
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         guest::call(m.rdram, &m.ctx, func_8013CAA4);
@@ -157,7 +158,7 @@ BENCHMARK(BM_RecorderFrame);
 void BM_PlaybackFrame(benchmark::State& state) {
     zarn::bench::Machine& m = machine();
     guest::u8* r = m.rdram;
-    guest::write_u32(r, rc::replay_flags, rc::playing);
+    guest::write_u32(r, game::match_state::match_flags, rc::playing);
     guest::write_u16(r, rc::control + rc::repeat_count, static_cast<u16>(rc::endless_repeats));
     guest::write_u16(r, rc::control + rc::start_position, 0);
     guest::write_u16(r, rc::control + rc::play_position, 0);

@@ -25,9 +25,9 @@ void BM_PlayPhaseFourComputerActors(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         guest::call(m.rdram, &m.ctx, func_801226A0);
-        if (guest::read_s8(m.rdram, rules::match_phase) != 2) {
+        if (guest::read_s8(m.rdram, game::match_state::match_phase) != 2) {
             // A decided match goes back to play: the benchmark times play frames.
-            guest::write_u8(m.rdram, rules::match_phase, 2);
+            guest::write_u8(m.rdram, game::match_state::match_phase, 2);
             left_play++;
         }
         benchmark::ClobberMemory();

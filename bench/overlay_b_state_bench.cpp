@@ -11,6 +11,7 @@
 // (wrapped at the link) does nothing.
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/action_tables.hpp"
 #include "game/overlay_b/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -109,7 +110,7 @@ zarn::bench::Machine& machine() {
         }
         for (u32 k = 0; k < actions::set_size; k++) {
             for (u32 set = 0; set < actors; set++) {
-                const u32 kind = actions::index_entry(actions::action_kinds, static_cast<int>(set), static_cast<int>(k));
+                const u32 kind = actions::index_entry(game::action_records::action_kinds, static_cast<int>(set), static_cast<int>(k));
                 guest::write_u16(r, kind, 1);
             }
         }

@@ -7,7 +7,11 @@
 #include "game/fade_entry.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/s6/frame_drawing.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_picture_def.hpp"
@@ -60,7 +64,7 @@ Machine& machine() {
         Machine fresh = zarn::bench::new_machine(stack_top);
         u8* r = fresh.rdram;
         guest::write_u32(r, game::graphics::draw_node_pool, node_pool);
-        guest::call(r, &fresh.ctx, func_8011F4C0, {st::root_node, 0});
+        guest::call(r, &fresh.ctx, func_8011F4C0, {game::main_loop::second_chain, 0});
         guest::write_u16(r, image + 4, 64);
         guest::write_u16(r, image + 6, 64);
         guest::write_u8(r, image + 8, 4);
@@ -100,8 +104,8 @@ Machine& machine() {
         }
         guest::write_u32(r, dr::list_block, block);
         guest::write_u32(r, dr::list_half_index, 0);
-        guest::write_u32(r, dr::panel_level, 300);
-        guest::write_u32(r, dr::framed_panel, 1);
+        guest::write_u32(r, game::menu_commands::caption_level, 300);
+        guest::write_u32(r, game::attract_screens::panel_alpha, 1);
         return fresh;
     }();
     return m;
@@ -113,8 +117,8 @@ void BM_DrawingFrame(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         age_captions(r);
-        guest::write_u32(r, dr::caption_image, 5);
-        guest::write_u32(r, dr::caption_image_next, 6);
+        guest::write_u32(r, game::background_scene::sequence_value, 5);
+        guest::write_u32(r, game::background_scene::sequence_next, 6);
         guest::write_u32(r, dr::list_pointer, block);
         guest::call(r, &m.ctx, func_80121FA8, {dr::list_pointer, static_cast<u32>(-300)});
         guest::call(r, &m.ctx, func_80122204, {dr::list_pointer});

@@ -5,8 +5,11 @@
 // as a share of a 60 Hz frame.
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_backdrop_entry.hpp"
 #include "game/s6_scene_entry.hpp"
@@ -44,7 +47,7 @@ constexpr u8 kinds[step_count] = {61, 2, 6, 68, 20, 78, 86, 3};
 constexpr u16 programs[step_count] = {4, 30, 2, 1, 20, 11, 30, 4};
 
 void restart(u8* r) {
-    for (u32 a : {st::current_step, st::cast_step, st::end_time, st::sequence_clock, st::exit_word, st::step_fade}) {
+    for (u32 a : {st::current_step, st::cast_step, st::end_time, st::sequence_clock, game::menu_commands::exit_request, st::step_fade}) {
         guest::write_u32(r, a, 0);
     }
     guest::write_u32(r, st::entered_step, static_cast<u32>(-1));
@@ -56,10 +59,10 @@ Machine& machine() {
         u8* r = fresh.rdram;
         guest::write_u32(r, game::graphics::draw_node_pool, node_pool);
         guest::write_u32(r, game::model_slots::slot_block, slot_block);
-        guest::write_u32(r, game::screen_layouts::frame_step, 2);
-        guest::call(r, &fresh.ctx, func_8011F4C0, {st::root_node, 0});
+        guest::write_u32(r, game::main_loop::ticks, 2);
+        guest::call(r, &fresh.ctx, func_8011F4C0, {game::main_loop::second_chain, 0});
         for (u32 i = 0; i < step_count; i++) {
-            const u32 s = st::step_records + rec::size * i;
+            const u32 s = game::s6_cast::step_records + rec::size * i;
             guest::write_u8(r, s + rec::kind, kinds[i]);
             guest::write_u16(r, s + rec::flags, static_cast<u16>(0x1000 * (i + 1) | 2));
             guest::write_u16(r, s + rec::duration, 120);

@@ -15,6 +15,7 @@ if(TARGET n64zarn)
   if(TARGET mips_interpreter)
     target_link_libraries(bench_translator PRIVATE mips_interpreter)
   endif()
-  # The C kernels as translated code's reference: no contraction, as the guest has none.
-  set_source_files_properties(live_bench.cpp PROPERTIES COMPILE_OPTIONS "-O2;-ffp-contract=off")
+  # The C kernels as translated code's reference: no contraction, as the guest has none;
+  # compiled optimised, they cannot take the precompiled header made unoptimised.
+  set_source_files_properties(live_bench.cpp PROPERTIES COMPILE_OPTIONS "-O2;-ffp-contract=off" SKIP_PRECOMPILE_HEADERS ON)
 endif()

@@ -128,6 +128,7 @@ function(zarn_fuzz_finish)
       -DZARN_ONLY_FOLDERS=${folders}
       -DZARN_LIBRARY_UNITY=${ZARN_LIBRARY_UNITY}
       -DZARN_LIBRARY_UNITY_GROUP=${ZARN_LIBRARY_UNITY_GROUP}
+      -DZARN_WARNINGS_AS_ERRORS=${ZARN_WARNINGS_AS_ERRORS}
     # It starts with the main build (its folder is listed first) and runs its own
     # jobs beside the main build's: held back by the machine's load, it would run
     # alone once the main build ends.

@@ -2,6 +2,13 @@
 
 set(ZARN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
     -Wnull-dereference -Wformat=2 -Wimplicit-fallthrough)
+# scripts/test.sh (and with it CI) turns every warning of the project's own code
+# into an error; a plain build leaves it off, so that a compiler with warnings of
+# its own still builds the tree.
+option(ZARN_WARNINGS_AS_ERRORS "Warnings in the project's own code stop the build" OFF)
+if(ZARN_WARNINGS_AS_ERRORS)
+  list(APPEND ZARN_WARNINGS -Werror)
+endif()
 
 # Warnings for a target of the project's own code.
 function(zarn_warnings target)

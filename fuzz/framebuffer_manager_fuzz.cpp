@@ -111,7 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint32_t bytes = framebuffer.imageRowBytes() * framebuffer.height;
             framebuffer.ramSize = (in.byte() & 1u) != 0 ? bytes : in.word() % (32u << 10);
             framebuffer.writeTimestamp = manager.nextWriteTimestamp();
-            framebuffer.ditherCounts[in.byte() & 3u] += in.byte();
             if (manager.framebuffers.size() > 32) {
                 manager.discardFramebuffers({framebuffer.addressStart});
             }

@@ -5,8 +5,12 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/layers.hpp"
 #include "game/menu/texts.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/overlay_a/glyphs.hpp"
+#include "game/overlay_a/setup_entries.hpp"
 #include "game/text_string_record.hpp"
 #include "guest_machine.hpp"
 #include "zarn/guest.hpp"
@@ -126,14 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (u32 i = 0; i < 16; i++) {
         put_text(g, texts::move_records + texts::move_record_size * i, rest, rest_size, texts::move_record_size - 1);
     }
-    put_text(g, texts::list_headers, rest, rest_size, 3 * texts::list_header_size - 1);
-    put_text(g, texts::table_header, rest, rest_size, 120);
-    for (u32 at : {texts::separator, texts::name_prefix, texts::unit_suffix, texts::ordinal_other, texts::ordinal_1,
+    put_text(g, game::menu_entry::slot_records, rest, rest_size, 3 * texts::list_header_size - 1);
+    put_text(g, game::setup_entries::table_header, rest, rest_size, 120);
+    for (u32 at : {game::menu_layers::plate_pair_prefix, game::menu_layers::plate_name_prefix, texts::unit_suffix, texts::ordinal_other, texts::ordinal_1,
                    texts::ordinal_2, texts::ordinal_3, texts::round_suffix_a, texts::round_suffix_b,
                    texts::extra_suffix, texts::move_separator, texts::quote_open}) {
         put_text(g, at, rest, rest_size, std::min<std::size_t>(6, rest_size));
     }
-    g.put_u16(texts::mode, static_cast<guest::u16>((n1 & 0xFFF0u) | texts::list_mode_kind));
+    g.put_u16(game::menu_selection_state::mode, static_cast<guest::u16>((n1 & 0xFFF0u) | texts::list_mode_kind));
 
     const std::vector<Keys> before = keys(g);
     const u32 first = compose(g, which, n0, n1);

@@ -6,7 +6,9 @@ build="${ZARN_BUILD_DIR:-$root/build}"
 
 "$root/scripts/setup.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A warning in the project's own code fails the run (a plain cmake build leaves
+# ZARN_WARNINGS_AS_ERRORS off). The Windows build keeps its warnings as warnings.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build "$build"
 
 # Tests labelled xvfb open windows on display :99, a virtual X server without

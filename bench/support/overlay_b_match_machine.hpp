@@ -16,6 +16,7 @@
 #include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_table.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/sdk/math.hpp"
 #include "zarn/guest.hpp"
 
@@ -149,10 +150,10 @@ inline void place_animations(Machine& m) {
 // The menus' hand-over of a match of four computer-controlled actors.
 inline void hand_over(Machine& m) {
     u8* r = m.rdram;
-    guest::write_u32(r, rules::match_options, attract_option | placed_by_count);
+    guest::write_u32(r, game::overlay_b_setup_words::match_option, attract_option | placed_by_count);
     for (u32 i = 0; i < actors; i++) {
-        guest::write_u32(r, rules::controller_words + 4 * i, i);
-        guest::write_u32(r, rules::input_words + 4 * i, i + 1);
+        guest::write_u32(r, game::overlay_b_setup_words::slot_ids + 4 * i, i);
+        guest::write_u32(r, game::overlay_b_setup_words::slot_controllers + 4 * i, i + 1);
         const std::vector<u8> entry = {200, 50, 51, 52, 53, 54, 0, 0};
         for (u32 n = 0; n < entry.size(); n++) {
             guest::write_u8(r, rules::entry_of(i) + n, entry[n]);
@@ -184,7 +185,7 @@ inline Machine prepared(std::vector<std::pair<u32, std::vector<u8>>> extra_files
 
 // Ends the program unless the match is in play (phase 2).
 inline void check_in_play(const Machine& m) {
-    if (guest::read_s8(m.rdram, rules::match_phase) != 2) {
+    if (guest::read_s8(m.rdram, game::match_state::match_phase) != 2) {
         std::fprintf(stderr, "the match did not reach play\n");
         std::exit(1);
     }
@@ -195,7 +196,7 @@ inline Machine& in_play() {
     static Machine m = [] {
         Machine fresh = prepared();
         guest::call(fresh.rdram, &fresh.ctx, func_80122180);
-        for (int f = 0; f < 64 && guest::read_s8(fresh.rdram, rules::match_phase) < 2; f++) {
+        for (int f = 0; f < 64 && guest::read_s8(fresh.rdram, game::match_state::match_phase) < 2; f++) {
             guest::call(fresh.rdram, &fresh.ctx, func_801226A0);
         }
         check_in_play(fresh);

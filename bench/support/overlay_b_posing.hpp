@@ -6,6 +6,7 @@
 // from posing_first_id, the pose builder's constants, a skeleton and four
 // bodies, and the main segment's animation set-up run over them.
 
+#include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
 #include "game/kernel/assets.hpp"
@@ -147,7 +148,7 @@ inline void place_pose_constants(Machine& m) {
 inline void place_pose_data(Machine& m) {
     place_pose_constants(m);
     for (u32 s = 0; s < actors; s++) {
-        const auto part = [&](u32 j) { return anim::body_parts + anim::body_character_size * s + object::size * j; };
+        const auto part = [&](u32 j) { return game::figure_slots::figure_nodes + anim::body_character_size * s + object::size * j; };
         for (u32 j = 0; j < anim::joint_count; j++) {
             const u32 p = part(j);
             guest::write_u32(m.rdram, p + object::parent, j == 0 ? 0 : part(0));

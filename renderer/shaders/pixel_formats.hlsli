@@ -40,21 +40,8 @@ uint toByte(float c) {
     return uint(round(clamp(c * 255.0, 0.0, 255.0)));
 }
 
-// Whether a colour is exactly a 16-bit pixel's, held at the target's precision.
-bool isPixel16Color(float3 color, bool usesHDR) {
-    uint3 five = uint3(round(saturate(color) * 255.0)) >> 3;
-    uint3 widened = (five << 3) | (five >> 2);
-    float range = usesHDR ? 65535.0 : 255.0;
-    return all(uint3(round(saturate(color) * range)) == widened * uint(range / 255.0));
-}
-
-// A colour that already is a 16-bit pixel's (a fill word, a copied texel, a
-// pixel from guest memory) is written as it is: dithering it would move it a
-// step, and again at every read-back.
+// The dither is the amount added before the three low bits go (see ditherValue).
 uint encodeRGBA5551(float4 color, uint dither, bool usesHDR) {
-    if (isPixel16Color(color.rgb, usesHDR)) {
-        dither = 0;
-    }
     uint r = min(toByte(color.r) + dither, 255u) >> 3;
     uint g = min(toByte(color.g) + dither, 255u) >> 3;
     uint b = min(toByte(color.b) + dither, 255u) >> 3;
@@ -119,16 +106,22 @@ uint initRand(uint first, uint second) {
     return first;
 }
 
+// The console rounds a channel up to the next 16-bit step where its three low
+// bits exceed the pattern's value M at the pixel, so the amount added before
+// they are dropped is 7 - M. Pattern 2 draws M from the seed; any other
+// pattern adds nothing.
+static const uint DitherPatternNone = 3u;
+
 uint ditherValue(uint pattern, uint2 pixel, uint randomSeed) {
     uint index = (pixel.y & 3u) * 4 + (pixel.x & 3u);
     if (pattern == 0) {
-        return DitherPatternMagicSquare[index];
+        return 7u - DitherPatternMagicSquare[index];
     }
     if (pattern == 1) {
-        return DitherPatternBayer[index];
+        return 7u - DitherPatternBayer[index];
     }
     if (pattern == 2) {
-        return randomSeed & 7u;
+        return 7u - (randomSeed & 7u);
     }
     return 0;
 }

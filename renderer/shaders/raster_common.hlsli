@@ -7,6 +7,7 @@
 #ifndef LANTH_RASTER_COMMON_HLSLI
 #define LANTH_RASTER_COMMON_HLSLI
 
+#include "lanth/raster_flags.h"
 #include "lanth/raster_texture_capacity.h"
 
 typedef uint RenderFlags;
@@ -88,6 +89,9 @@ struct FramebufferParams {
     float2 resolution;
     float2 resolutionScale;
     float horizontalMisalignment;
+    // Nonzero when the colour image keeps five bits a channel (16-bit): the
+    // pixel stage dithers to them as the console does.
+    uint fiveBitColor;
 };
 
 [[vk::push_constant]] ConstantBuffer<RasterParams> gConstants;
@@ -146,6 +150,10 @@ uint bitField(uint word, uint first, uint count) {
 
 bool bitSet(uint word, uint bit) {
     return ((word >> bit) & 1u) != 0u;
+}
+
+bool hasFlag(RenderParams rp, uint flag) {
+    return (rp.flags & flag) != 0u;
 }
 
 #endif

@@ -9,7 +9,7 @@ void RasterVS(const RenderParams rp, in float4 iPosition, in float2 iUV, in floa
               out float2 oUV, out float4 oSmoothColor, out float4 oFlatColor) {
     uint instanceIndex = instanceRenderIndices[gConstants.renderIndex].instanceIndex;
     float4 p = iPosition;
-    if (!bitSet(rp.flags, 0u)) {
+    if (!hasFlag(rp, FlagRectangle)) {
         float2 halfResolution = FbParams.resolution * 0.5;
         p.x = (p.x - halfResolution.x) / halfResolution.x;
         p.y = (p.y - halfResolution.y) / (-halfResolution.y);

@@ -115,6 +115,7 @@ foreach(entry ${lanth_shader_blobs})
               spirv${name}
       DEPENDS ${lanth_shader_dir}/${source} ${lanth_shader_includes}
               ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/raster_texture_capacity.h
+              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/raster_flags.h
               ${CMAKE_CURRENT_SOURCE_DIR}/tools/fix_dual_source.py
       COMMENT "Compiling shader ${name}"
       VERBATIM)
@@ -125,6 +126,7 @@ foreach(entry ${lanth_shader_blobs})
               --vn spirv${name} -o ${header} ${lanth_shader_dir}/${source} > /dev/null
       DEPENDS ${lanth_shader_dir}/${source} ${lanth_shader_includes}
               ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/raster_texture_capacity.h
+              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/raster_flags.h
       COMMENT "Compiling shader ${name}"
       VERBATIM)
   endif()

@@ -18,6 +18,7 @@
 
 #include "kestra/d3d12_interface_factory.hpp"
 #include "kestra/vulkan_interface.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <SDL.h>
 
@@ -437,7 +438,7 @@ void Application::updateScreen() {
     appWindow->installSDLEventFilter();
     if (presentQueue != nullptr) {
         std::call_once(inspectorEnvironmentOnce, [this] {
-            if (std::getenv("QZV_INSPECTOR") != nullptr) {
+            if (platform::debug_switches::is_set(platform::debug_switches::inspector)) {
                 userConfig.developerMode = true;
                 toggleDebugFeature(DebugFeature::Inspector);
                 std::fprintf(stderr, "[qzv][inspector] auto-opened (developer mode forced)\n");

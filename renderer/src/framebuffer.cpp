@@ -13,22 +13,6 @@ void Framebuffer::resetModifiedRegion() {
     modifiedRegion = FixedRect();
 }
 
-void Framebuffer::addDrawCounters(const std::uint32_t counts[4]) {
-    for (int i = 0; i < 4; i++) {
-        ditherCounts[i] += static_cast<std::int32_t>(counts[i]);
-    }
-}
-
-std::uint32_t Framebuffer::dominantDitherMode() const {
-    std::uint32_t best = 0;
-    for (std::uint32_t i = 1; i < 4; i++) {
-        if (static_cast<std::uint32_t>(ditherCounts[i]) > static_cast<std::uint32_t>(ditherCounts[best])) {
-            best = i;
-        }
-    }
-    return best;
-}
-
 std::uint32_t Framebuffer::uploadAndCompareRAM(RenderWorker* worker, ScratchTexture* scratchTexture,
                                                const std::uint8_t* rdram, std::uint64_t rdramSize,
                                                std::uint32_t firstRow, std::uint32_t rows, std::uint8_t imageFmt,
@@ -90,7 +74,7 @@ ScratchTexture* Framebuffer::uploadStoredRAM(RenderWorker* worker, const Framebu
 void Framebuffer::recordReadback(RenderWorker* worker, RenderTarget* target, std::uint32_t rowWidth,
                                  std::uint32_t firstRow, std::uint32_t lastRow, std::uint8_t imageFmt,
                                  std::uint32_t sequence, const ShaderLibrary* shaderLibrary) {
-    bufferPool.recordReadback(worker, target, rowWidth, firstRow, lastRow, siz, imageFmt, dominantDitherMode(),
+    bufferPool.recordReadback(worker, target, rowWidth, firstRow, lastRow, siz, imageFmt, ReadbackDitherPattern,
                               sequence, shaderLibrary);
 }
 

@@ -78,7 +78,6 @@ void FramebufferManager::resetTracking() {
 void FramebufferManager::resetFramebufferFlags() {
     for (auto& [address, framebuffer] : framebuffers) {
         framebuffer.maxHeight = 0;
-        std::fill(std::begin(framebuffer.ditherCounts), std::end(framebuffer.ditherCounts), 0);
     }
 }
 
@@ -270,7 +269,7 @@ bool FramebufferManager::computeTileRegion(const Framebuffer& framebuffer, std::
     descriptor.right = static_cast<std::uint32_t>(right);
     descriptor.bottom = static_cast<std::uint32_t>(bottom);
     descriptor.loadWidth = loadWidth != 0 ? loadWidth : static_cast<std::uint32_t>(right - left);
-    descriptor.ditherPattern = framebuffer.dominantDitherMode();
+    descriptor.ditherPattern = ReadbackDitherPattern;
     return true;
 }
 

@@ -62,7 +62,6 @@ void FramebufferPair::reset() {
     postOperations.clear();
     for (int i = 0; i < 4; i++) {
         cycleTypeCounts[i] = 0;
-        ditherCounts[i] = 0;
     }
     scissorUnion.reset();
     drawnRect.reset();
@@ -80,8 +79,6 @@ void FramebufferPair::addDrawCall(const ProjectionDrawCall& record) {
     fillRectsOnly = fillRectsOnly == 1 && last.type == ProjectionType::Rectangle && cycle == 3 ? 1 : 0;
     drawCallCount++;
     cycleTypeCounts[cycle]++;
-    // Fill and copy modes write their words as they are: no dither (mode 3).
-    ditherCounts[cycle >= 2 ? 3u : (call.otherMode[1] >> 6) & 3u]++;
 }
 
 bool FramebufferPair::findLastProjection(std::int32_t transformIndex, std::int32_t type) const {

@@ -9,6 +9,7 @@
 #include "lanth/shader_library.hpp"
 #include "lanth/texture_cache.hpp"
 #include "lanth/workload.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +35,7 @@ namespace {
 constexpr std::uint16_t NoAnchor = 2048;
 
 bool tracing() {
-    static const bool enabled = std::getenv("QZV_TRACE") != nullptr;
+    static const bool enabled = platform::debug_switches::is_set(platform::debug_switches::trace);
     return enabled;
 }
 
@@ -60,8 +61,10 @@ struct ParamsRecord {
     float nativeSize[2];
     float resolutionScale[2];
     float misalignX;
+    // The colour image keeps five bits a channel: the raster programs dither to them.
+    std::uint32_t fiveBitColor;
 };
-static_assert(sizeof(ParamsRecord) == 20);
+static_assert(sizeof(ParamsRecord) == 24);
 
 struct GraphicsConstants {
     std::uint32_t drawIndex;
@@ -262,8 +265,6 @@ void FramebufferRenderer::copyTextureCacheState(TextureCache& textureCache) {
     textureVersions = table.versions;
     textures = table.textures;
     replacements = table.replacements;
-    freeSlots = table.freeSlots;
-    textureSlotCount = static_cast<std::uint32_t>(textures.size());
     tableVersion = table.globalVersion;
     replacementsEnabled = table.replacementsEnabled ? 1 : 0;
     textureBarriers.clear();
@@ -327,10 +328,14 @@ void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
 
     const float sx = params.resolutionScale[0];
     const float sy = params.resolutionScale[1];
+    const bool fiveBitColor = params.workload != nullptr &&
+                              params.pairIndex < params.workload->framebufferPairs.size() &&
+                              params.workload->framebufferPairs[params.pairIndex].colorImage.siz == 2;
     const ParamsRecord record{{sx != 0.0f ? static_cast<float>(params.targetWidth) / sx : 0.0f,
                                sy != 0.0f ? static_cast<float>(params.targetHeight) / sy : 0.0f},
                               {sx, sy},
-                              params.misalignX};
+                              params.misalignX,
+                              fiveBitColor ? 1u : 0u};
     if (render.paramsBuffer != nullptr) {
         void* mapped = render.paramsBuffer->map();
         std::memcpy(mapped, &record, sizeof record);
@@ -502,8 +507,11 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
                 if (entry.highlightColor != 0) {
                     value = rgba32ToFloat4(entry.highlightColor);
                 } else if (hasColor) {
-                    value = pair.colorImage.siz == 3 ? rgba32ToFloat4(call.fillColor)
-                                                     : rgba16ToFloat4(static_cast<std::uint16_t>(call.fillColor));
+                    // An 8-bit image takes the fill word's bytes in turn, and its target keeps even
+                    // columns in red and odd ones in green: the word's first two bytes.
+                    const bool bytes = pair.colorImage.siz == 3 || pair.colorImage.siz == 1;
+                    value = bytes ? rgba32ToFloat4(call.fillColor)
+                                  : rgba16ToFloat4(static_cast<std::uint16_t>(call.fillColor));
                 } else {
                     value = float4{depth16ToFloat(static_cast<std::uint16_t>(call.fillColor)), 0.0f, 0.0f, 0.0f};
                 }
@@ -714,19 +722,19 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
     }
 }
 
-void FramebufferRenderer::addTextureBindings(const TileTextureKey* keys, std::uint32_t count, TileTexture* tileTextures,
+void FramebufferRenderer::addTextureBindings(TileTextureKey* keys, std::uint32_t count, TileTexture* tileTextures,
                                              FramebufferManager& framebufferManager, TextureCache& textureCache,
                                              std::uint64_t frame, std::uint32_t first) {
     first = std::min(first, count);
     if (!tileBindingsValid || tileBindingsFrame != frame || first == 0) {
         // Tiles bound before for another frame are not this frame's: those
-        // before first sample the slot their records name.
+        // before first sample the cache slot their keys name, at the element
+        // their records hold.
         tileBindings.clear();
         tileElements.clear();
         for (std::uint32_t i = 0; i < first; i++) {
-            const std::uint32_t slot = tileTextures[i].words[8];
-            tileBindings.push_back(keys[i].active == 1 ? cacheBinding(slot) : TileBinding{});
-            tileElements.push_back(slot);
+            tileBindings.push_back(keys[i].active == 1 ? cacheBinding(keys[i].cacheSlot) : TileBinding{});
+            tileElements.push_back(tileTextures[i].element);
         }
     }
     tileBindingsValid = true;
@@ -734,17 +742,17 @@ void FramebufferRenderer::addTextureBindings(const TileTextureKey* keys, std::ui
     tileBindings.resize(count);
     tileElements.resize(count);
     for (std::uint32_t i = first; i < count; i++) {
-        const TileTextureKey& key = keys[i];
+        TileTextureKey& key = keys[i];
+        key.cacheSlot = TileTextureKey::NoCacheSlot;
         tileBindings[i] = TileBinding{};
         tileElements[i] = TextureBatchPlan::NoElement;
         if (key.active != 1) {
             continue;
         }
-        std::uint32_t* words = tileTextures[i].words.data();
-        const auto putFloat = [&](std::size_t index, float value) { std::memcpy(&words[index], &value, 4); };
-        const auto putU64 = [&](std::size_t index, std::uint64_t value) {
-            words[index] = static_cast<std::uint32_t>(value);
-            words[index + 1] = static_cast<std::uint32_t>(value >> 32);
+        TileTexture& tile = tileTextures[i];
+        const auto putU64 = [](std::uint32_t (&words)[2], std::uint64_t value) {
+            words[0] = static_cast<std::uint32_t>(value);
+            words[1] = static_cast<std::uint32_t>(value >> 32);
         };
         if (key.fromFramebuffer == 1) {
             auto found = framebufferManager.tileCopies.find(key.hash);
@@ -754,27 +762,19 @@ void FramebufferRenderer::addTextureBindings(const TileTextureKey* keys, std::ui
             const TileCopy& copy = found->second;
             const float scaleX = key.width != 0 ? static_cast<float>(copy.width) / key.width : 1.0f;
             const float scaleY = key.height != 0 ? static_cast<float>(copy.height) / key.height : 1.0f;
-            putFloat(0, copy.scaleXEnabled != 0 ? scaleX : 1.0f);
-            putFloat(1, copy.scaleYEnabled != 0 ? scaleY : 1.0f);
-            putFloat(2, scaleX);
-            putFloat(3, scaleY);
-            putU64(4, copy.texelOffset);
-            putU64(6, copy.texelMask);
-            std::uint32_t slot;
-            if (!freeSlots.empty()) {
-                slot = freeSlots.back();
-                freeSlots.pop_back();
-            } else {
-                slot = textureSlotCount++;
-            }
-            words[8] = slot;
+            tile.ulScale[0] = copy.scaleXEnabled != 0 ? scaleX : 1.0f;
+            tile.ulScale[1] = copy.scaleYEnabled != 0 ? scaleY : 1.0f;
+            tile.tcScale[0] = scaleX;
+            tile.tcScale[1] = scaleY;
+            putU64(tile.texelShift, copy.texelOffset);
+            putU64(tile.texelMask, copy.texelMask);
             tileBindings[i] = TileBinding{(1ull << 63) | reinterpret_cast<std::uintptr_t>(copy.texture.get()),
                                           copy.texture.get(), nullptr, nullptr};
             textureBarriers.push_back({copy.texture.get(), RenderTextureLayout::SHADER_READ});
-            putFloat(9, static_cast<float>(copy.width));
-            putFloat(10, static_cast<float>(copy.height));
-            putFloat(11, 1.0f);
-            words[12] = (words[12] & ~0x1Fu) | ((key.fbFlagBits ^ 7u) & 0x1Fu);
+            tile.size[0] = static_cast<float>(copy.width);
+            tile.size[1] = static_cast<float>(copy.height);
+            tile.size[2] = 1.0f;
+            tile.flags = (tile.flags & ~0x1Fu) | ((key.fbFlagBits ^ 7u) & 0x1Fu);
         } else {
             std::uint32_t slot = 0;
             float scale[2] = {1.0f, 1.0f};
@@ -783,22 +783,22 @@ void FramebufferRenderer::addTextureBindings(const TileTextureKey* keys, std::ui
             bool hasMipmaps = false;
             bool halfShift = false;
             textureCache.useTexture(key.hash, frame, slot, scale, size, hasReplacement, hasMipmaps, halfShift);
-            putFloat(0, scale[0]);
-            putFloat(1, scale[1]);
-            putFloat(2, scale[0]);
-            putFloat(3, scale[1]);
-            putU64(4, 0);
-            putU64(6, ~0ull);
-            words[8] = slot;
-            putFloat(9, size[0]);
-            putFloat(10, size[1]);
-            putFloat(11, size[2]);
-            std::uint32_t flags = words[12] & ~0x3Fu;
+            tile.ulScale[0] = scale[0];
+            tile.ulScale[1] = scale[1];
+            tile.tcScale[0] = scale[0];
+            tile.tcScale[1] = scale[1];
+            putU64(tile.texelShift, 0);
+            putU64(tile.texelMask, ~0ull);
+            key.cacheSlot = slot;
+            tile.size[0] = size[0];
+            tile.size[1] = size[1];
+            tile.size[2] = size[2];
+            std::uint32_t flags = tile.flags & ~0x3Fu;
             flags |= hasReplacement ? 2u : 0u;
             flags |= (!hasReplacement && key.exceedsTMEM != 0) ? 8u : 0u;
             flags |= hasMipmaps ? 16u : 0u;
             flags |= halfShift ? 32u : 0u;
-            words[12] = flags;
+            tile.flags = flags;
             tileBindings[i] = cacheBinding(slot);
         }
     }
@@ -858,7 +858,7 @@ void FramebufferRenderer::planTextures(TileTexture* tileTextures, std::uint32_t 
             tileElements[t] = 0;
         }
         if (tileTextures != nullptr) {
-            tileTextures[t].words[8] = tileElements[t];
+            tileTextures[t].element = tileElements[t];
         }
     }
     texturesPlanned = true;
@@ -945,17 +945,17 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
 
     if (!texturesPlanned) {
         // Nothing bound tiles for these draws: those an earlier part of the
-        // frame bound keep their elements, the others sample the slot their
-        // records name.
+        // frame bound keep what they were given, the others sample the cache
+        // slot their keys name, at the element their records hold.
         const std::vector<TileTexture>& records = workload.drawData.tileTextures;
+        const std::vector<TileTextureKey>& keys = workload.drawData.tileTextureKeys;
         if (!tileBindingsValid || tileBindingsFrame != workload.frameNumber) {
             tileBindings.clear();
             tileElements.clear();
         }
         for (std::size_t t = tileBindings.size(); t < records.size(); t++) {
-            const std::uint32_t slot = records[t].words[8];
-            tileBindings.push_back(cacheBinding(slot));
-            tileElements.push_back(slot);
+            tileBindings.push_back(cacheBinding(t < keys.size() ? keys[t].cacheSlot : TileTextureKey::NoCacheSlot));
+            tileElements.push_back(records[t].element);
         }
         planTextures(nullptr, static_cast<std::uint32_t>(tileBindings.size()),
                      static_cast<std::uint32_t>(tileBindings.size()));

@@ -299,7 +299,8 @@ const std::uint8_t* GBI::drawRawTriangle(State* state, const std::uint8_t* comma
                 w = 65536000.0f / stw[2];
                 uv = float2{stw[0] / stw[2] * 1024.0f, stw[1] / stw[2] * 1024.0f};
             } else {
-                uv = float2{stw[0] * 1024.0f * (1.0f / 16384.0f), stw[1] * 1024.0f * (1.0f / 16384.0f)};
+                // S and T are s10.5: 32 units a texel.
+                uv = float2{stw[0] * (1.0f / 32.0f), stw[1] * (1.0f / 32.0f)};
             }
         }
         float z = 0.0f;

@@ -1,8 +1,8 @@
 #include "lanth/pair_setup.hpp"
 
-#include "lanth/framebuffer_renderer.hpp"
 #include "lanth/scratch_texture_pool.hpp"
 #include "lanth/timer.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +14,12 @@ namespace Lanth {
 namespace {
 
 bool pairLogEnabled() {
-    static const bool set = std::getenv("QZV_PRESENT_LOG") != nullptr;
+    static const bool set = platform::debug_switches::is_set(platform::debug_switches::present_log);
     return set;
 }
 
 bool presentLumEnabled() {
-    static const bool set = std::getenv("QZV_PRESENT_LUM") != nullptr;
+    static const bool set = platform::debug_switches::is_set(platform::debug_switches::present_lum);
     return set;
 }
 
@@ -186,22 +186,6 @@ bool setupPair(const PairSetupArguments& arguments, std::uint32_t i, PairSetup& 
     recorder->boxFilterMisalignX =
         setup.misalignX != 0 ? static_cast<std::int32_t>(std::lroundf(setup.resolutionScale[1])) - setup.misalignX : 0;
     return true;
-}
-
-RecordDrawCallsParams recordParameters(const PairSetup& setup, RenderWorker* worker, FramebufferStorageCache& storage,
-                                       RenderTarget* depthTarget, Workload& workload, std::uint32_t i,
-                                       RasterShaderCache* rasterShaderCache) {
-    RecordDrawCallsParams params;
-    params.worker = worker;
-    params.framebuffer = &storage.getFramebuffer(setup.storageKey, setup.colorTarget, depthTarget);
-    params.workload = &workload;
-    params.pairIndex = i;
-    params.nativeWidth = setup.nativeWidth;
-    params.nativeHeight = setup.nativeHeight;
-    params.targetWidth = setup.targetWidth;
-    params.targetHeight = setup.targetHeight;
-    params.rasterShaderCache = rasterShaderCache;
-    return params;
 }
 
 } // namespace Lanth

@@ -10,6 +10,7 @@
 #include "lanth/thread.hpp"
 #include "lanth/ui_hooks.hpp"
 #include "lanth/workload_queue.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -42,12 +43,12 @@ std::int32_t environmentInteger(const char* name, std::int32_t fallback) {
 }
 
 struct Switches {
-    bool trace = environmentSet("QZV_TRACE");
-    bool presentLog = environmentSet("QZV_PRESENT_LOG");
-    bool presentLum = environmentSet("QZV_PRESENT_LUM");
-    std::int32_t lumEnd = environmentInteger("QZV_LUM_END", 1500);
-    std::int32_t bmpStart = environmentInteger("QZV_BMP_START", 600);
-    std::int32_t bmpCount = environmentInteger("QZV_BMP_COUNT", 13);
+    bool trace = environmentSet(platform::debug_switches::trace.name);
+    bool presentLog = environmentSet(platform::debug_switches::present_log.name);
+    bool presentLum = environmentSet(platform::debug_switches::present_lum.name);
+    std::int32_t lumEnd = environmentInteger(platform::debug_switches::lum_end.name, 1500);
+    std::int32_t bmpStart = environmentInteger(platform::debug_switches::bmp_start.name, 600);
+    std::int32_t bmpCount = environmentInteger(platform::debug_switches::bmp_count.name, 13);
 };
 
 const Switches& switches() {

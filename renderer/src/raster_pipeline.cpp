@@ -1,5 +1,6 @@
 #include "lanth/raster_pipeline.hpp"
 
+#include "lanth/raster_flags.h"
 #include "lanth/render_target.hpp"
 
 #include <atomic>
@@ -101,13 +102,13 @@ void deriveRasterSwitches(const ShaderDescription& description, RasterPipelineOp
         options.depthWrite = false;
     } else {
         options.framebufferBlend = blendsWithFramebuffer(omL, cycle);
-        options.cullFront = bit(description.flags, 2);
+        options.cullFront = (description.flags & FlagCulling) != 0;
         options.depthTest = bit(omL, 4) && bitField(omL, 10, 2) != ZModeDecal;
         options.depthWrite = bit(omL, 5);
     }
-    options.noDepthClip = bit(description.flags, 1);
+    options.noDepthClip = (description.flags & FlagNoNearClipping) != 0;
     options.alphaAccumulate = bit(omL, 8);
-    options.highPrecisionColor = bit(description.flags, 29);
+    options.highPrecisionColor = (description.flags & FlagHighPrecision) != 0;
 }
 
 RenderGraphicsPipelineDesc rasterPipelineDesc(const RasterPipelineOptions& options) {
@@ -139,8 +140,10 @@ RenderGraphicsPipelineDesc rasterPipelineDesc(const RasterPipelineOptions& optio
     if (options.framebufferBlend) {
         // The pixel programs write the colour and, second, the blend factor.
         blend.blendEnabled = true;
-        blend.srcBlend = RenderBlend::SRC1_ALPHA;
-        blend.dstBlend = RenderBlend::INV_SRC1_ALPHA;
+        // The second output holds each channel's own share, as the console's
+        // blender rounds every channel by itself.
+        blend.srcBlend = RenderBlend::SRC1_COLOR;
+        blend.dstBlend = RenderBlend::INV_SRC1_COLOR;
         blend.blendOp = RenderBlendOperation::ADD;
     }
     if (options.alphaAccumulate) {

@@ -6,6 +6,7 @@
 #include "lanth/interpreter.hpp"
 #include "lanth/pixel_conversions.hpp"
 #include "lanth/state.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,7 @@ namespace Lanth {
 namespace {
 
 bool traceEnabled() {
-    static const bool enabled = std::getenv("QZV_TRACE") != nullptr;
+    static const bool enabled = platform::debug_switches::is_set(platform::debug_switches::trace);
     return enabled;
 }
 

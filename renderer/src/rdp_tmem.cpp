@@ -6,6 +6,7 @@
 #include "lanth/draw_attribute.hpp"
 #include "lanth/rdram.hpp"
 #include "lanth/state.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <xxhash.h>
 
@@ -19,7 +20,7 @@ namespace Lanth {
 namespace {
 
 bool tmemTraceEnabled() {
-    static const bool enabled = std::getenv("QZV_TRACE") != nullptr;
+    static const bool enabled = platform::debug_switches::is_set(platform::debug_switches::trace);
     return enabled;
 }
 

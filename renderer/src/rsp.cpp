@@ -5,6 +5,7 @@
 #include "lanth/rdram.hpp"
 #include "lanth/state.hpp"
 #include "lanth/workload_queue.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -17,7 +18,7 @@ namespace Lanth {
 namespace {
 
 bool matrixTraceEnabled() {
-    static const bool enabled = std::getenv("QZVX_MTXLOG") != nullptr;
+    static const bool enabled = platform::debug_switches::is_set(platform::debug_switches::matrix_log);
     return enabled;
 }
 

@@ -5,6 +5,7 @@
 
 #include "lanth/draw_attribute.hpp"
 #include "lanth/state.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ namespace Lanth {
 namespace {
 
 bool triangleTraceEnabled() {
-    static const bool enabled = std::getenv("QZV_TRACE") != nullptr;
+    static const bool enabled = platform::debug_switches::is_set(platform::debug_switches::trace);
     return enabled;
 }
 

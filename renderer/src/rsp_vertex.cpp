@@ -8,6 +8,7 @@
 #include "lanth/interpreter.hpp"
 #include "lanth/rdram.hpp"
 #include "lanth/state.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,7 @@ namespace Lanth {
 namespace {
 
 bool vertexTraceEnabled() {
-    static const bool enabled = std::getenv("QZVX_VTXLOG") != nullptr;
+    static const bool enabled = platform::debug_switches::is_set(platform::debug_switches::vertex_log);
     return enabled;
 }
 

@@ -6,11 +6,13 @@
 #include "lanth/framebuffer_storage_cache.hpp"
 #include "lanth/interpreter.hpp"
 #include "lanth/present_queue.hpp"
+#include "lanth/raster_flags.h"
 #include "lanth/raster_pipeline.hpp"
 #include "lanth/render_worker.hpp"
 #include "lanth/shader_library.hpp"
 #include "lanth/texture_cache.hpp"
 #include "lanth/workload_queue.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <xxhash.h>
 
@@ -176,22 +178,6 @@ constexpr const char* BlenderWarning =
     "Unable to provide a fast rendering path for blender with non-standard behavior. The render mode might not be "
     "intentional.";
 
-// Shader-description flag bits.
-constexpr std::uint32_t FlagRectangle = 1u << 0;
-constexpr std::uint32_t FlagNoNearClipping = 1u << 1;
-constexpr std::uint32_t FlagCulling = 1u << 2;
-constexpr std::uint32_t FlagSmoothShading = 1u << 3;
-constexpr std::uint32_t FlagNoThreePoint = 1u << 4;
-constexpr std::uint32_t FlagBlenderStandard = 1u << 5;
-constexpr std::uint32_t FlagBlenderSecond = 1u << 6;
-constexpr std::uint32_t FlagDynamicTiles = 1u << 7;
-constexpr std::uint32_t FlagTMEMOverflow = 1u << 8;
-constexpr std::uint32_t FlagTexel0 = 1u << 17;
-constexpr std::uint32_t FlagTexel1 = 1u << 18;
-constexpr std::uint32_t FlagUpscale = 1u << 27;
-constexpr std::uint32_t FlagScaledLOD = 1u << 28;
-constexpr std::uint32_t FlagHighPrecision = 1u << 29;
-
 // Bits 5 and 6 from the blender's two cycles; warn is set when the blender
 // reads memory in a form no fast path covers.
 std::uint32_t blenderFlags(const std::uint32_t otherMode[2], bool& warn) {
@@ -241,12 +227,12 @@ TileSamplerBits samplerBits(const GPUTile& tile) {
 }
 
 bool presentLogEnabled() {
-    static const bool enabled = std::getenv("QZV_PRESENT_LOG") != nullptr;
+    static const bool enabled = platform::debug_switches::is_set(platform::debug_switches::present_log);
     return enabled;
 }
 
 bool submitLogEnabled() {
-    static const bool enabled = std::getenv("QZV_PRESENT_LUM") != nullptr;
+    static const bool enabled = platform::debug_switches::is_set(platform::debug_switches::present_lum);
     return enabled;
 }
 
@@ -709,7 +695,6 @@ void State::submitFramebufferPair(FramebufferPair::EndReason reason) {
         colorWidth = drawnWidth(pair.drawnRect, colorHeight);
         color = &framebufferManager.get(pair.colorImage.address, pair.colorImage.siz, width, colorHeight);
         pair.colorChanged = changedFlag(*color);
-        color->addDrawCounters(pair.ditherCounts);
     }
     Framebuffer* depth = nullptr;
     std::uint32_t depthWidth = 0;
@@ -984,8 +969,8 @@ std::uint32_t State::shaderFlags(const DrawCall& call, std::int32_t projectionTy
         if (dynamic) {
             flags |= FlagDynamicTiles;
         } else {
-            flags |= first.cms << 9 | first.cmt << 11 | second.cms << 13 | second.cmt << 15;
-            flags |= first.sampler << 19 | second.sampler << 23;
+            flags |= (first.cms | first.cmt << 2 | second.cms << 4 | second.cmt << 6) << FlagTileModesShift;
+            flags |= (first.sampler | second.sampler << 4) << FlagTileSamplerShift;
         }
     }
     flags |= combinerUsesTexel(call.colorCombiner, call.otherMode, 0, true) ? FlagTexel0 : 0u;
@@ -1002,7 +987,7 @@ std::uint32_t State::shaderFlags(const DrawCall& call, std::int32_t projectionTy
         flags |= FlagScaledLOD;
     }
     flags |= context.highPrecisionColor ? FlagHighPrecision : 0u;
-    flags |= (msaaLog2 & 3u) << 30;
+    flags |= (msaaLog2 & 3u) << FlagSampleCountShift;
     return flags;
 }
 

@@ -10,14 +10,13 @@
 #include "lanth/framebuffer_renderer.hpp"
 #include "lanth/framebuffer_renderer_resources.hpp"
 #include "lanth/framebuffer_storage_cache.hpp"
-#include "lanth/pair_setup.hpp"
+#include "lanth/pair_run.hpp"
 #include "lanth/raster_pipeline.hpp"
 #include "lanth/render_worker.hpp"
 #include "lanth/shader_library.hpp"
 #include "lanth/texture_cache.hpp"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -59,8 +58,6 @@ struct Readback {
 // What one full sync's rendering keeps between its runs; per thread, cleared
 // at every use.
 struct RenderToRAMScratch {
-    std::vector<std::pair<RenderTarget*, RenderTarget*>> couples;
-    std::set<RenderTarget*> resized;
     std::vector<BufferUploader*> flushList;
     // The readbacks of the current run, in the order they are recorded.
     std::vector<Readback> readbacks;
@@ -85,47 +82,24 @@ bool State::canRenderToRAM() const {
 }
 
 bool State::pairTargets(std::uint32_t pairIndex, PairSetup& setup) {
-    PairSetupArguments arguments;
-    arguments.workload = &currentWorkload();
-    arguments.framebufferManager = &framebufferManager;
-    arguments.targetManager = &renderTargets;
-    return setupPair(arguments, pairIndex, setup);
+    return pairRun.setup(pairIndex, setup);
 }
 
 void State::resizeDepthTargets(bool resize) {
-    RenderWorker* worker = context.worker;
-    if (resize) {
-        for (const auto& [colorTarget, depthTarget] : ramScratch.couples) {
-            if (colorTarget != nullptr && depthTarget != nullptr &&
-                depthTarget->resize(worker, colorTarget->width, colorTarget->height)) {
-                ramScratch.resized.insert(depthTarget);
-            }
-        }
-    }
-    for (RenderTarget* target : ramScratch.resized) {
-        framebufferStorage->discardTarget(target);
-    }
-    ramScratch.resized.clear();
+    pairRun.settleTargets(resize);
 }
 
 // Scratch textures free, the worker's list open, the operations' sets from
 // the start and the renderer's draws empty: what every run starts from.
 void State::beginRenderRun() {
-    RenderWorker* worker = context.worker;
-    scratchTextures.resetUsage();
-    worker->commandList->begin();
-    framebufferManager.resetOperations();
-    framebufferRenderer->beginFramebufferPair(worker, 0, currentWorkload().ditherNoiseStrength,
-                                              renderTargets.multisampling);
+    context.worker->commandList->begin();
+    pairRun.beginRecording();
     ramScratch.drawCounter = 0;
 }
 
 void State::renderToRAM(std::uint32_t& loadCursor, std::uint32_t& tileCursor) {
     Workload& workload = currentWorkload();
-    RenderWorker* worker = context.worker;
     RenderToRAMScratch& scratch = ramScratch;
-    scratch.couples.clear();
-    scratch.resized.clear();
     scratch.flushList.clear();
     scratch.readbacks.clear();
     scratch.resolvedTiles = tileCursor;
@@ -133,37 +107,31 @@ void State::renderToRAM(std::uint32_t& loadCursor, std::uint32_t& tileCursor) {
     scratch.lastRendered = 0;
     scratch.perFrameUploadsFlushed = false;
 
-    PairSetup setup;
+    const PairRunResources resources{.worker = context.worker,
+                                     .framebufferManager = &framebufferManager,
+                                     .targetManager = &renderTargets,
+                                     .storage = framebufferStorage.get(),
+                                     .renderer = framebufferRenderer.get(),
+                                     .textureCache = context.textureCache,
+                                     .shaderLibrary = context.shaderLibrary,
+                                     .scratchTextures = &scratchTextures,
+                                     .rasterShaderCache = context.rasterShaderCache,
+                                     .tileUploader = context.uploaders[2],
+                                     .fallbackDepth = &ownDepthTarget,
+                                     .rdram = rdram,
+                                     .rdramSize = rdramSize};
+    PairRunSettings settings;
+    std::copy_n(NativeScale, 2, settings.setup.resolutionScale);
+    // Guest memory takes the image's own rows.
+    settings.fitsScaleToWidth = false;
+    settings.postBlendNoise = emulatorConfig().postBlendNoise ? 1 : 0;
+    settings.postBlendNoiseNegative = emulatorConfig().postBlendNoiseNegative ? 1 : 0;
+    settings.extScale = workload.ditherNoiseStrength;
+    settings.stampsWrites = false;
+    pairRun.begin(resources, settings, workload);
+
     for (std::uint32_t f = 0; f < workload.framebufferPairCount; f++) {
-        if (!pairTargets(f, setup)) {
-            continue;
-        }
-        if (setup.color != nullptr) {
-            setup.color->bufferPool.reset();
-        }
-        if (setup.depth != nullptr) {
-            setup.depth->bufferPool.reset();
-        }
-        if (setup.colorTarget != nullptr && setup.colorTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
-            scratch.resized.insert(setup.colorTarget);
-            setup.color->readHeight = 0;
-        }
-        if (setup.depth != nullptr && setup.depthTarget != nullptr) {
-            if (setup.depthTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
-                scratch.resized.insert(setup.depthTarget);
-                setup.depth->readHeight = 0;
-            }
-            scratch.couples.emplace_back(setup.colorTarget, setup.depthTarget);
-        } else if (setup.depth == nullptr) {
-            if (ownDepthTarget == nullptr) {
-                ownDepthTarget = std::make_unique<RenderTarget>(0, RenderTargetKey::Depth, renderTargets.multisampling,
-                                                                renderTargets.usesHDR != 0);
-            }
-            if (ownDepthTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
-                scratch.resized.insert(ownDepthTarget.get());
-            }
-            scratch.couples.emplace_back(setup.colorTarget, ownDepthTarget.get());
-        }
+        pairRun.sizeTargets(f);
     }
     resizeDepthTargets(true);
 
@@ -192,44 +160,21 @@ void State::renderFramebufferPairs(std::uint32_t end) {
     RenderWorker* worker = context.worker;
     RenderToRAMScratch& scratch = ramScratch;
     const std::uint32_t begin = scratch.lastRendered;
-    for (std::uint32_t f = begin; f < end; f++) {
-        const FramebufferPair& pair = workload.framebufferPairs[f];
-        framebufferManager.performTileCopies(worker, pair.preOperations, NativeScale, renderTargets, &scratch.resized);
-        framebufferManager.performTileCopies(worker, pair.postOperations, NativeScale, renderTargets,
-                                             &scratch.resized);
-    }
-    resizeDepthTargets(false);
-
     PairSetup setup;
     for (std::uint32_t f = begin; f < end; f++) {
-        if (!pairTargets(f, setup)) {
-            continue;
-        }
-        RenderTarget* depthTarget = setup.depthTarget != nullptr ? setup.depthTarget : ownDepthTarget.get();
-        RecordDrawCallsParams params = recordParameters(setup, worker, *framebufferStorage, depthTarget, workload, f,
-                                                        context.rasterShaderCache);
-        params.postBlendNoise = emulatorConfig().postBlendNoise ? 1 : 0;
-        params.postBlendNoiseNegative = emulatorConfig().postBlendNoiseNegative ? 1 : 0;
-        framebufferRenderer->recordDrawCalls(params);
+        pairTargets(f, setup);
+        pairRun.prepareTileCopies(f, setup);
     }
+    resizeDepthTargets(false);
+    pairRun.recordPairs(begin, end);
 
     context.textureCache->waitForGPUUploads();
     framebufferRenderer->copyTextureCacheState(*context.textureCache);
-    DrawData& data = workload.drawData;
     scratch.flushList.clear();
     if (scratch.boundTiles < scratch.resolvedTiles) {
-        framebufferRenderer->addTextureBindings(data.tileTextureKeys.data(), scratch.resolvedTiles,
-                                                data.tileTextures.data(), framebufferManager, *context.textureCache,
-                                                workload.frameNumber, scratch.boundTiles);
-        BufferUploader::UploadRequest request;
-        request.data = reinterpret_cast<const std::uint8_t*>(data.tileTextures.data());
-        request.begin = scratch.boundTiles;
-        request.end = data.tileTextures.size();
-        request.stride = sizeof(TileTexture);
-        request.bufferFlags = kestra::RenderBufferFlags::STORAGE;
-        request.bufferPair = &workload.drawBuffers.tileTextures;
-        context.uploaders[2]->submit(worker, {request});
-        scratch.flushList.push_back(context.uploaders[2]);
+        if (BufferUploader* uploader = pairRun.bindTileTextures(scratch.boundTiles, scratch.resolvedTiles)) {
+            scratch.flushList.push_back(uploader);
+        }
         scratch.boundTiles = scratch.resolvedTiles;
     }
     FramebufferRendererResources* resources = nullptr;
@@ -240,55 +185,32 @@ void State::renderFramebufferPairs(std::uint32_t end) {
         resources = framebufferRendererResources.get();
         scratch.perFrameUploadsFlushed = true;
     }
-    framebufferRenderer->uploadDrawData(worker, workload);
-    framebufferRenderer->uploadAndBind(worker, scratch.flushList, resources, workload);
+    pairRun.uploadDraws(scratch.flushList, resources);
 
-    const ShaderLibrary* library = context.shaderLibrary;
-    TargetPreparationArguments preparation;
-    preparation.worker = worker;
-    preparation.targetManager = &renderTargets;
-    preparation.workload = &workload;
-    preparation.scratchTextures = &scratchTextures;
-    preparation.shaderLibrary = library;
-    preparation.rdram = rdram;
-    preparation.rdramSize = rdramSize;
     for (std::uint32_t f = begin; f < end; f++) {
-        FramebufferPair& pair = workload.framebufferPairs[f];
-        framebufferManager.performOperations(worker, workload.scratchTextures, workload.ramBuffer, library,
-                                             context.textureCache, pair.preOperations, renderTargets, NativeScale, f,
-                                             workload.frameNumber);
-        if (pairTargets(f, setup)) {
-            const PairPreparation prepared = preparePairTargets(preparation, pair, f, setup);
-            // A pair without a colour image clears the depth image at its address.
-            const FixedRect& depthRegion = setup.color != nullptr ? pair.thirdRect : pair.drawnRect;
-            const bool depthWritten = pair.usesDepthUpdate != 0 || setup.color == nullptr || prepared.depth.copied ||
-                                      prepared.depth.loaded;
-            framebufferRenderer->executeDraws(worker, scratch.drawCounter++);
-            if (setup.color != nullptr) {
-                setup.color->modifiedRegion.merge(pair.drawnRect);
-                setup.color->modifiedType = RenderTargetKey::Color;
+        const PairRun::DrawnPair drawn = pairRun.drawPair(f, scratch.drawCounter);
+        if (drawn.accepted) {
+            scratch.drawCounter++;
+            const FramebufferPair& pair = workload.framebufferPairs[f];
+            const PairSetup& drawnSetup = drawn.setup;
+            if (drawnSetup.color != nullptr) {
                 const ReadbackRows rows = readbackRows(pair.drawnRect, pair.colorImage.width);
-                scratch.readbacks.push_back({setup.color, setup.colorTarget, rows, pair.colorImage.fmt});
+                scratch.readbacks.push_back({drawnSetup.color, drawnSetup.colorTarget, rows, pair.colorImage.fmt});
             }
-            if (setup.depth != nullptr && setup.depthTarget != nullptr) {
-                if (depthWritten) {
-                    setup.depth->modifiedRegion.merge(depthRegion);
-                    setup.depth->modifiedType = RenderTargetKey::Depth;
-                }
-                if (!depthRegion.isEmpty()) {
-                    const ReadbackRows rows = readbackRows(depthRegion, pair.colorImage.width);
-                    scratch.readbacks.push_back({setup.depth, setup.depthTarget, rows, Framebuffer::DepthFormat});
-                }
+            // A pair without a colour image clears the depth image at its address.
+            const FixedRect& depthRegion = drawnSetup.color != nullptr ? pair.thirdRect : pair.drawnRect;
+            if (drawnSetup.depth != nullptr && drawnSetup.depthTarget != nullptr && !depthRegion.isEmpty()) {
+                const ReadbackRows rows = readbackRows(depthRegion, pair.colorImage.width);
+                scratch.readbacks.push_back({drawnSetup.depth, drawnSetup.depthTarget, rows, Framebuffer::DepthFormat});
             }
         }
-        framebufferManager.performOperations(worker, workload.scratchTextures, workload.ramBuffer, library,
-                                             context.textureCache, pair.postOperations, renderTargets, NativeScale, f,
-                                             workload.frameNumber);
+        pairRun.finishPair(f, drawn);
     }
     worker->commandList->end();
     framebufferRenderer->waitForUploads();
     worker->execute();
     worker->wait();
+    const ShaderLibrary* library = context.shaderLibrary;
     // The readbacks go in a submission of their own: resolving a multisampled
     // target in the list that drew it brings down the software rasteriser.
     if (!scratch.readbacks.empty()) {

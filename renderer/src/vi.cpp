@@ -1,4 +1,5 @@
 #include "lanth/vi.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -18,7 +19,7 @@ struct CropMargins {
 
 CropMargins readCropMargins() {
     CropMargins margins;
-    const char* text = std::getenv("QZV_CROP");
+    const char* text = platform::debug_switches::text(platform::debug_switches::crop);
     if (text == nullptr) {
         return margins;
     }

@@ -1,6 +1,7 @@
 #include "lanth/vi_renderer.hpp"
 
 #include "lanth/shader_library.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -123,7 +124,7 @@ void VIRenderer::render(const RenderParams& params) {
     list->setScissors(&scissor, 1);
 
     const Constants constants = constantsFor(params);
-    static const bool trace = std::getenv("QZV_TRACE") != nullptr;
+    static const bool trace = platform::debug_switches::is_set(platform::debug_switches::trace);
     static std::uint32_t renders = 0;
     renders++;
     if (trace && (renders % 120) == 1) {

@@ -1,13 +1,14 @@
 #include "lanth/workload_queue.hpp"
 
 #include "lanth/buffer_uploader.hpp"
-#include "lanth/pair_setup.hpp"
+#include "lanth/pair_run.hpp"
 #include "lanth/present_queue.hpp"
 #include "lanth/render_worker.hpp"
 #include "lanth/shader_library.hpp"
 #include "lanth/shared_queue_resources.hpp"
 #include "lanth/texture_cache.hpp"
 #include "lanth/thread.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -30,12 +30,12 @@ bool workloadEnvironmentSet(const char* name) {
 }
 
 bool noInterpolation() {
-    static const bool set = workloadEnvironmentSet("QZV_NO_INTERP");
+    static const bool set = workloadEnvironmentSet(platform::debug_switches::no_interp.name);
     return set;
 }
 
 bool workloadTraceEnabled() {
-    static const bool set = workloadEnvironmentSet("QZV_TRACE");
+    static const bool set = workloadEnvironmentSet(platform::debug_switches::trace.name);
     return set;
 }
 
@@ -652,31 +652,39 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
         targets.setOverride(candidate, extraTarget);
     }
 
-    PairSetupArguments setupArguments;
-    setupArguments.resolutionScale[0] = configuration.resolutionScale[0];
-    setupArguments.resolutionScale[1] = configuration.resolutionScale[1];
-    setupArguments.downsampleMultiplier = configuration.downsampleMultiplier;
-    setupArguments.log = true;
-    setupArguments.framebufferManager = &manager;
-    setupArguments.targetManager = &targets;
-    setupArguments.extraTarget = extraTarget;
-    setupArguments.extraTargetNumber = extraTargetNumber;
     RenderWorker* worker = ext.workerGraphics;
+    const PairRunResources runResources{.worker = worker,
+                                        .framebufferManager = &manager,
+                                        .targetManager = &targets,
+                                        .storage = framebufferStorageCache.get(),
+                                        .renderer = framebufferRenderer.get(),
+                                        .textureCache = ext.textureCache,
+                                        .shaderLibrary = ext.shaderLibrary,
+                                        .scratchTextures = &scratchTexturePool,
+                                        .rasterShaderCache = ext.rasterShaderCache,
+                                        .tileUploader = ext.uploaders[2],
+                                        .fallbackDepth = &ownedTarget};
+    PairRunSettings runSettings;
+    std::copy_n(configuration.resolutionScale, 2, runSettings.setup.resolutionScale);
+    runSettings.setup.downsampleMultiplier = configuration.downsampleMultiplier;
+    runSettings.setup.extraTarget = extraTarget;
+    runSettings.setup.extraTargetNumber = extraTargetNumber;
+    runSettings.setup.log = true;
+    runSettings.nativeAspect = configuration.nativeAspect;
+    runSettings.targetAspect = configuration.targetAspect;
+    runSettings.extendedAspectPercentage = configuration.extendedAspectPercentage;
+    runSettings.ubershadersVisible = ubershadersVisible.load();
+    runSettings.ubershadersOnly = ubershadersOnly.load();
+    runSettings.postBlendNoise = configuration.postBlendNoise;
+    runSettings.postBlendNoiseNegative = configuration.postBlendNoiseNegative;
+    runSettings.drawCallLimit = limits.drawCallLimit;
 
     for (std::uint32_t workloadIndex : current.workloadIndices) {
         Workload& workload = workloads[workloadIndex];
-        setupArguments.workload = &workload;
         const std::uint32_t pairs = limits.pairLimit < 0
                                         ? workload.framebufferPairCount
                                         : std::min<std::uint32_t>(static_cast<std::uint32_t>(limits.pairLimit) + 1,
                                                                   workload.framebufferPairCount);
-        std::uint32_t totalCalls = 0;
-        for (std::uint32_t f = 0; f < workload.framebufferPairCount; f++) {
-            totalCalls += workload.framebufferPairs[f].drawCallCount;
-        }
-        const std::uint32_t calls = limits.drawCallLimit < 0
-                                        ? totalCalls
-                                        : static_cast<std::uint32_t>(limits.drawCallLimit) + 1;
 
         DrawData::resetVertexOutputs(workload);
         FramebufferRendererResources::BindParams bind;
@@ -692,58 +700,15 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
             worldTransformPass->prepare(workload, arguments);
         }
 
-        thread_local std::set<RenderTarget*> changed;
-        thread_local std::vector<std::pair<RenderTarget*, RenderTarget*>> couples;
         thread_local std::vector<BufferUploader*> waitList;
-        changed.clear();
-        couples.clear();
         waitList.clear();
 
-        PairSetup setup;
+        runSettings.extScale = workload.extScale;
+        pairRun.begin(runResources, runSettings, workload);
         for (std::uint32_t f = 0; f < pairs; f++) {
-            if (setupPair(setupArguments, f, setup)) {
-                if (setup.color != nullptr) {
-                    setup.color->bufferPool.reset();
-                }
-                if (setup.depth != nullptr) {
-                    setup.depth->bufferPool.reset();
-                }
-                if (setup.colorTarget != nullptr &&
-                    setup.colorTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
-                    changed.insert(setup.colorTarget);
-                    setup.color->readHeight = 0;
-                }
-                if (setup.depth != nullptr && setup.depthTarget != nullptr) {
-                    couples.emplace_back(setup.colorTarget, setup.depthTarget);
-                    if (setup.depthTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
-                        changed.insert(setup.depthTarget);
-                        setup.depth->readHeight = 0;
-                    }
-                } else if (setup.depth == nullptr) {
-                    if (ownedTarget == nullptr) {
-                        ownedTarget = std::make_unique<RenderTarget>(0, RenderTargetKey::Depth, targets.multisampling,
-                                                                     targets.usesHDR != 0);
-                        ownedTarget->setupDepth(worker, setup.targetWidth, setup.targetHeight);
-                        changed.insert(ownedTarget.get());
-                    }
-                    if (ownedTarget->resize(worker, setup.targetWidth, setup.targetHeight)) {
-                        changed.insert(ownedTarget.get());
-                    }
-                    couples.emplace_back(setup.colorTarget, ownedTarget.get());
-                }
-            }
-            FramebufferPair& pair = workload.framebufferPairs[f];
-            manager.performTileCopies(worker, pair.preOperations, setup.resolutionScale, targets, &changed);
-            manager.performTileCopies(worker, pair.postOperations, setup.resolutionScale, targets, &changed);
+            pairRun.prepareTileCopies(f, pairRun.sizeTargets(f));
         }
-        for (const auto& [colorTarget, depthTarget] : couples) {
-            if (colorTarget != nullptr && depthTarget->resize(worker, colorTarget->width, colorTarget->height)) {
-                changed.insert(depthTarget);
-            }
-        }
-        for (RenderTarget* target : changed) {
-            framebufferStorageCache->discardTarget(target);
-        }
+        pairRun.settleTargets(true);
 
         if (ext.textureCache != nullptr) {
             ext.textureCache->incrementLock();
@@ -752,47 +717,13 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
         for (std::uint32_t f = 0; f < pairs; f++) {
             manager.discardFramebuffers(workload.framebufferPairs[f].discardAddresses);
         }
-        scratchTexturePool.resetUsage();
-        manager.resetOperations();
-        framebufferRenderer->beginFramebufferPair(worker, ubershadersVisible.load(), workload.extScale,
-                                                  targets.multisampling);
-        std::uint32_t callsBefore = 0;
-        for (std::uint32_t f = 0; f < pairs; f++) {
-            const FramebufferPair& pair = workload.framebufferPairs[f];
-            if (setupPair(setupArguments, f, setup)) {
-                RenderTarget* depthTarget = setup.depthTarget != nullptr ? setup.depthTarget : ownedTarget.get();
-                RecordDrawCallsParams params = recordParameters(setup, worker, *framebufferStorageCache, depthTarget,
-                                                                workload, f, ext.rasterShaderCache);
-                params.resolutionScale[0] = setup.resolutionScale[0];
-                params.resolutionScale[1] = setup.resolutionScale[1];
-                params.nativeAspect = configuration.nativeAspect;
-                params.targetAspect = configuration.targetAspect;
-                params.extendedAspectPercentage = configuration.extendedAspectPercentage;
-                params.misalignX = static_cast<float>(setup.colorTarget != nullptr ? setup.colorTarget->misalignX
-                                                                                   : depthTarget->misalignX);
-                params.ubershadersOnly = ubershadersOnly.load();
-                params.postBlendNoise = configuration.postBlendNoise;
-                params.postBlendNoiseNegative = configuration.postBlendNoiseNegative;
-                const std::uint32_t left = calls > callsBefore ? calls - callsBefore : 0;
-                params.drawLimit = std::min(left, pair.drawCallCount);
-                framebufferRenderer->recordDrawCalls(params);
-            }
-            callsBefore += pair.drawCallCount;
-        }
+        pairRun.beginRecording();
+        pairRun.recordPairs(0, pairs);
         (void)frameTime;
         if (!workload.drawData.tileTextures.empty() && ext.textureCache != nullptr) {
-            framebufferRenderer->addTextureBindings(
-                workload.drawData.tileTextureKeys.data(), static_cast<std::uint32_t>(workload.drawData.tileTextures.size()),
-                workload.drawData.tileTextures.data(), manager, *ext.textureCache, workload.frameNumber);
-            if (ext.uploaders[2] != nullptr) {
-                BufferUploader::UploadRequest request;
-                request.data = reinterpret_cast<const std::uint8_t*>(workload.drawData.tileTextures.data());
-                request.end = workload.drawData.tileTextures.size();
-                request.stride = sizeof(TileTexture);
-                request.bufferFlags = kestra::RenderBufferFlags::STORAGE;
-                request.bufferPair = &workload.drawBuffers.tileTextures;
-                ext.uploaders[2]->submit(worker, {request});
-                waitList.push_back(ext.uploaders[2]);
+            const auto tiles = static_cast<std::uint32_t>(workload.drawData.tileTextures.size());
+            if (BufferUploader* uploader = pairRun.bindTileTextures(0, tiles)) {
+                waitList.push_back(uploader);
             }
         }
         if (uploadsSubmitted != 0 && ext.uploaders[1] != nullptr) {
@@ -811,77 +742,37 @@ void WorkloadQueue::processWorkload(InterpolationMatcher& current, Interpolation
             list->begin();
             list->resetQueryPool(queryPool.get(), 0, 2);
             list->writeTimestamp(queryPool.get(), 0);
-            framebufferRenderer->uploadDrawData(worker, workload);
-            framebufferRenderer->uploadAndBind(worker, waitList, rendererResources.get(), workload);
+            pairRun.uploadDraws(waitList, rendererResources.get());
             if (previous.matched != 0) {
                 worldTransformPass->dispatch(list, *ext.shaderLibrary);
             }
-            TargetPreparationArguments preparation;
-            preparation.worker = worker;
-            preparation.targetManager = &targets;
-            preparation.workload = &workload;
-            preparation.scratchTextures = &scratchTexturePool;
-            preparation.shaderLibrary = ext.shaderLibrary;
             std::uint32_t executed = 0;
             for (std::uint32_t m = 0; m < pairs; m++) {
-                FramebufferPair& pair = workload.framebufferPairs[m];
-                const bool accepted = setupPair(setupArguments, m, setup);
-                manager.performOperations(worker, workload.scratchTextures, workload.ramBuffer, ext.shaderLibrary,
-                                          ext.textureCache, pair.preOperations, targets, setup.resolutionScale, m,
-                                          workload.frameNumber);
-                if (!accepted) {
-                    continue;
-                }
-                const PairPreparation prepared = preparePairTargets(preparation, pair, m, setup);
-                framebufferRenderer->executeDraws(worker, executed);
-                kestra::RenderTextureBarrier barriers[2];
-                std::uint32_t barrierCount = 0;
-                RenderTarget* depthTarget = setup.depthTarget != nullptr ? setup.depthTarget : ownedTarget.get();
-                if (setup.colorTarget != nullptr && setup.colorTarget->texture != nullptr) {
-                    barriers[barrierCount++] = kestra::RenderTextureBarrier{setup.colorTarget->texture.get(),
-                                                                            kestra::RenderTextureLayout::SHADER_READ};
-                }
-                if (depthTarget != nullptr && depthTarget->texture != nullptr) {
-                    barriers[barrierCount++] = kestra::RenderTextureBarrier{depthTarget->texture.get(),
-                                                                            kestra::RenderTextureLayout::SHADER_READ};
-                }
-                if (barrierCount != 0) {
-                    list->barriers(kestra::RenderBarrierStage::GRAPHICS | kestra::RenderBarrierStage::COMPUTE, nullptr, 0, barriers,
-                                   barrierCount);
-                }
-                if (static_cast<std::int32_t>(m) == candidatePairIndex && sampleCount >= 2 && extraTarget != nullptr &&
-                    setup.colorTarget != nullptr) {
-                    extraTarget->resize(worker, setup.colorTarget->width, setup.colorTarget->height);
-                    extraTarget->resolveFromTarget(worker, setup.colorTarget, ext.shaderLibrary);
-                }
-                const std::uint64_t timestamp = manager.nextWriteTimestamp();
-                FixedRect depthRect;
-                if (setup.color != nullptr) {
-                    setup.color->modifiedRegion.merge(
-                        pair.drawnRect.scaled(setup.resolutionScale[0], setup.resolutionScale[1]));
-                    setup.color->modifiedType = RenderTargetKey::Color;
-                    setup.color->fmt = pair.colorImage.fmt;
-                    setup.color->writeTimestamp = timestamp;
-                    // Depth the pair did not draw: rows from guest memory, or the colour
-                    // image it was taken from.
-                    if (prepared.depth.loaded || prepared.depth.previousType == RenderTargetKey::Color ||
-                        pair.usesDepthUpdate != 0) {
-                        depthRect = pair.thirdRect;
+                const PairRun::DrawnPair drawn = pairRun.drawPair(m, executed);
+                if (drawn.accepted) {
+                    const PairSetup& setup = drawn.setup;
+                    kestra::RenderTextureBarrier barriers[2];
+                    std::uint32_t barrierCount = 0;
+                    if (setup.colorTarget != nullptr && setup.colorTarget->texture != nullptr) {
+                        barriers[barrierCount++] = kestra::RenderTextureBarrier{
+                            setup.colorTarget->texture.get(), kestra::RenderTextureLayout::SHADER_READ};
                     }
-                } else {
-                    depthRect = pair.drawnRect;
+                    if (drawn.depthTarget != nullptr && drawn.depthTarget->texture != nullptr) {
+                        barriers[barrierCount++] = kestra::RenderTextureBarrier{
+                            drawn.depthTarget->texture.get(), kestra::RenderTextureLayout::SHADER_READ};
+                    }
+                    if (barrierCount != 0) {
+                        list->barriers(kestra::RenderBarrierStage::GRAPHICS | kestra::RenderBarrierStage::COMPUTE,
+                                       nullptr, 0, barriers, barrierCount);
+                    }
+                    if (static_cast<std::int32_t>(m) == candidatePairIndex && sampleCount >= 2 &&
+                        extraTarget != nullptr && setup.colorTarget != nullptr) {
+                        extraTarget->resize(worker, setup.colorTarget->width, setup.colorTarget->height);
+                        extraTarget->resolveFromTarget(worker, setup.colorTarget, ext.shaderLibrary);
+                    }
+                    executed++;
                 }
-                if (setup.depth != nullptr && !depthRect.isNull()) {
-                    setup.depth->modifiedRegion.merge(
-                        depthRect.scaled(setup.resolutionScale[0], setup.resolutionScale[1]));
-                    setup.depth->modifiedType = RenderTargetKey::Depth;
-                    setup.depth->fmt = Framebuffer::DepthFormat;
-                    setup.depth->writeTimestamp = timestamp;
-                }
-                executed++;
-                manager.performOperations(worker, workload.scratchTextures, workload.ramBuffer, ext.shaderLibrary,
-                                          ext.textureCache, pair.postOperations, targets, setup.resolutionScale, m,
-                                          workload.frameNumber);
+                pairRun.finishPair(m, drawn);
             }
             list->writeTimestamp(queryPool.get(), 1);
             list->end();

@@ -10,7 +10,7 @@ namespace {
 // Consumes user events of one code; counts what it saw.
 class Listener final : public Lanth::ApplicationWindow::Listener {
 public:
-    explicit Listener(bool filtering) : filtering(filtering) {}
+    explicit Listener(bool in_filtering) : filtering(in_filtering) {}
 
     bool usesWindowMessageFilter() override { return filtering; }
     bool sdlEventFilter(SDL_Event* event) override {

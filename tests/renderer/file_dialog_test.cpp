@@ -15,7 +15,8 @@ public:
         std::vector<bool> openDuringCall;
     };
 
-    InjectedPaths(Log& log, std::vector<std::filesystem::path> answers) : log(log), answers(std::move(answers)) {}
+    InjectedPaths(Log& in_log, std::vector<std::filesystem::path> in_answers)
+        : log(in_log), answers(std::move(in_answers)) {}
 
     void initialize() override { log.calls.push_back("initialize"); }
     void finish() override { log.calls.push_back("finish"); }

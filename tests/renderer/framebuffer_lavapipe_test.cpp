@@ -344,7 +344,6 @@ TEST_P(FramebufferRoundTripTest, GuestMemoryRoundTripsWithoutDither) {
     const std::vector<std::uint8_t> original = machine.bytes_at(Kseg0 + address, rowBytes * rows);
     Framebuffer& framebuffer = manager->get(address, static_cast<std::uint8_t>(c.siz), c.width, rows);
     framebuffer.ramSize = rowBytes * rows;
-    framebuffer.ditherCounts[3] = 5;
     RenderTarget& color = target(RenderTargetKey::Color, c.width, rows);
     drawFromRAM(framebuffer, color, rows);
 
@@ -385,42 +384,44 @@ TEST_P(FramebufferRoundTripTest, GuestMemoryRoundTripsWithoutDither) {
 INSTANTIATE_TEST_SUITE_P(PixelSizes, FramebufferRoundTripTest,
                          ::testing::Values(RoundTrip{2, 320}, RoundTrip{3, 64}, RoundTrip{2, 36}));
 
-// Every dither pattern the framebuffer's draws may leave (magic square,
-// Bayer, random): a pixel that already is a 16-bit pixel (a fill word, a
-// copied texel, a pixel from guest memory) reads back as it was, while a
-// colour between two 16-bit colours is still dithered, pixel by pixel as the
-// pattern says.
-TEST_F(FramebufferRoundTripTest, ReadbackDithersOnlyColoursBetweenSixteenBitPixels) {
+// The read-back program dithers by the pattern it is given (magic square,
+// Bayer, random) as the console does, pixel by pixel; the framebuffer reads
+// back with none, since the raster programs have dithered its draws already:
+// a pixel from guest memory reads back as it was, a colour between two 16-bit
+// colours loses its three low bits.
+TEST_F(FramebufferRoundTripTest, ReadbackDithersByThePatternItIsGiven) {
     constexpr std::uint32_t address = 0x100000;
     constexpr std::uint32_t width = 16;
     constexpr std::uint32_t rows = 4;
     constexpr std::uint32_t sequence = 7;
     // Bytes 61, 130, 200 lie between widened 5-bit values; alpha is full.
     const model::Bytes between{61, 130, 200, 255};
-    for (std::uint32_t pattern = 0; pattern < 3; pattern++) {
-        SCOPED_TRACE(pattern);
-        putPattern(machine, address, width, rows, 2, 9 + pattern);
-        const std::vector<std::uint8_t> original = machine.bytes_at(Kseg0 + address, width * rows * 2);
-        Framebuffer& framebuffer = manager->get(address, 2, width, rows);
-        framebuffer.ramSize = width * rows * 2;
-        std::fill(std::begin(framebuffer.ditherCounts), std::end(framebuffer.ditherCounts), 0);
-        framebuffer.ditherCounts[pattern] = 1;
-        ASSERT_EQ(framebuffer.dominantDitherMode(), pattern);
-        RenderTarget& color = target(RenderTargetKey::Color, width, rows);
-        drawFromRAM(framebuffer, color, rows);
-        {
-            RenderWorkerExecution execution(worker.get());
-            framebuffer.bufferPool.reset();
-            framebuffer.recordReadback(worker.get(), &color, width, 0, rows, 0, sequence, library());
-        }
-        framebuffer.copyReadbackToRAM(machine.rdram(), GuestMemorySize, width, 0, rows);
-        EXPECT_EQ(machine.bytes_at(Kseg0 + address, width * rows * 2), original);
+    putPattern(machine, address, width, rows, 2, 9);
+    const std::vector<std::uint8_t> original = machine.bytes_at(Kseg0 + address, width * rows * 2);
+    Framebuffer& framebuffer = manager->get(address, 2, width, rows);
+    framebuffer.ramSize = width * rows * 2;
+    RenderTarget& color = target(RenderTargetKey::Color, width, rows);
+    drawFromRAM(framebuffer, color, rows);
+    {
+        RenderWorkerExecution execution(worker.get());
+        framebuffer.bufferPool.reset();
+        framebuffer.recordReadback(worker.get(), &color, width, 0, rows, 0, sequence, library());
+    }
+    framebuffer.copyReadbackToRAM(machine.rdram(), GuestMemorySize, width, 0, rows);
+    EXPECT_EQ(machine.bytes_at(Kseg0 + address, width * rows * 2), original);
 
+    for (std::uint32_t pattern = 0; pattern < 4; pattern++) {
+        SCOPED_TRACE(pattern);
         {
             RenderWorkerExecution execution(worker.get());
             clearTo(color, kestra::RenderColor{61 / 255.0f, 130 / 255.0f, 200 / 255.0f, 1.0f});
             framebuffer.bufferPool.reset();
-            framebuffer.recordReadback(worker.get(), &color, width, 0, rows, 0, sequence, library());
+            if (pattern == ReadbackDitherPattern) {
+                framebuffer.recordReadback(worker.get(), &color, width, 0, rows, 0, sequence, library());
+            } else {
+                framebuffer.bufferPool.recordReadback(worker.get(), &color, width, 0, rows, 2, 0, pattern, sequence,
+                                                      library());
+            }
         }
         framebuffer.copyReadbackToRAM(machine.rdram(), GuestMemorySize, width, 0, rows);
         std::uint32_t dithered = 0;
@@ -432,10 +433,14 @@ TEST_F(FramebufferRoundTripTest, ReadbackDithersOnlyColoursBetweenSixteenBitPixe
                     model::encodeRGBA5551(between, model::dither(pattern, x, y, seed), library()->usesHDR);
                 const std::uint32_t got = machine.u16_at(Kseg0 + address + index * 2);
                 EXPECT_EQ(got, want) << x << ", " << y;
-                dithered += want != model::encodeRGBA5551(between, 0, library()->usesHDR) ? 1 : 0;
+                dithered += want != model::encodeRGBA5551(between, model::NoDither, library()->usesHDR) ? 1 : 0;
             }
         }
-        EXPECT_GT(dithered, 0u) << "some pixels step up";
+        if (pattern == ReadbackDitherPattern) {
+            EXPECT_EQ(dithered, 0u) << "the framebuffer's own read-back adds no dither";
+        } else {
+            EXPECT_GT(dithered, 0u) << "some pixels step up";
+        }
     }
 }
 
@@ -445,7 +450,6 @@ TEST_F(FramebufferRoundTripTest, ReadbackOfRowsWritesOnlyThoseBytes) {
     const std::vector<std::uint8_t> original = machine.bytes_at(Kseg0 + address, 5120);
     Framebuffer& framebuffer = manager->get(address, 2, 320, 8);
     framebuffer.ramSize = 5120;
-    framebuffer.ditherCounts[3] = 1;
     RenderTarget& color = target(RenderTargetKey::Color, 320, 8);
     drawFromRAM(framebuffer, color, 8);
     for (std::uint32_t i = 0; i < 5120 + 64; i++) {
@@ -485,7 +489,6 @@ TEST_F(FramebufferRoundTripTest, ColorAndDepthReadbacksCopyInTheirOrder) {
     const std::vector<std::uint8_t> original = machine.bytes_at(Kseg0 + colorAddress, 5120);
     Framebuffer& color = manager->get(colorAddress, 2, 320, 8);
     color.ramSize = 5120;
-    color.ditherCounts[3] = 1;
     Framebuffer& depth = manager->get(depthAddress, 2, 16, 2);
     RenderTarget& colorTarget = target(RenderTargetKey::Color, 320, 8);
     RenderTarget& depthTarget = target(RenderTargetKey::Depth, 320, 8);

@@ -76,15 +76,8 @@ TEST(FramebufferManagerOverlap, NewestTimestampWinsAndOthersAreMarked) {
     EXPECT_NE(manager.find(0x140000), nullptr);
 }
 
-TEST(FramebufferRecord, DominantDitherAndModifiedType) {
+TEST(FramebufferRecord, ModifiedType) {
     Framebuffer framebuffer;
-    EXPECT_EQ(framebuffer.dominantDitherMode(), 0u);
-    const std::uint32_t counts[4] = {1, 5, 5, 2};
-    framebuffer.addDrawCounters(counts);
-    EXPECT_EQ(framebuffer.dominantDitherMode(), 1u) << "the first of equal counts";
-    framebuffer.ditherCounts[3] = -1;
-    EXPECT_EQ(framebuffer.dominantDitherMode(), 3u) << "compared unsigned";
-
     framebuffer.modifiedType = 2;
     EXPECT_TRUE(framebuffer.isModifiedByOtherType(1));
     EXPECT_FALSE(framebuffer.isModifiedByOtherType(2));
@@ -232,7 +225,6 @@ protected:
     void SetUp() override {
         framebuffer = &manager.get(0x1000, 2, 320, 240);
         framebuffer->fmt = 3;
-        framebuffer->ditherCounts[2] = 4;
     }
     FramebufferManager manager;
     Framebuffer* framebuffer = nullptr;
@@ -251,7 +243,7 @@ TEST_F(TileRegionTest, MovesEarlyLoadsForwardByRows) {
     EXPECT_EQ(descriptor.right, 172u);
     EXPECT_EQ(descriptor.bottom, 1u);
     EXPECT_EQ(descriptor.loadWidth, 32u);
-    EXPECT_EQ(descriptor.ditherPattern, 2u);
+    EXPECT_EQ(descriptor.ditherPattern, 3u) << "its pixels are dithered already: no dither";
 }
 
 TEST_F(TileRegionTest, WholeRowsWithoutWidthOrRows) {

@@ -8,6 +8,7 @@
 #include "lanth/raster_pipeline.hpp"
 #include "lanth/raster_shader_cache.hpp"
 #include "lanth/render_target_manager.hpp"
+#include "lanth/texture_cache.hpp"
 #include "lanth/texture_index_table.hpp"
 #include "lanth/workload.hpp"
 
@@ -763,7 +764,8 @@ protected:
     }
 
     // Every target pixel of the rectangle against the model, whose pixel (0, 0)
-    // is the rectangle's top left; outside it the target keeps its blue.
+    // is the rectangle's top left, in the five bits a channel the pair's 16-bit
+    // image keeps; outside it the target keeps its blue.
     void expectModel(const RasterScene& scene) {
         const std::vector<std::uint8_t> texels = readTexture(color->texture.get(), 640, 480);
         const auto texel = [&](std::uint32_t x, std::uint32_t y, std::uint32_t c) {
@@ -772,13 +774,13 @@ protected:
         int wrong = 0;
         for (std::uint32_t y = Top; y < Bottom; y++) {
             for (std::uint32_t x = Left; x < Right; x++) {
-                Color expected;
+                ModelPixel expected;
                 ASSERT_TRUE(modelPixel(scene, x - Left, y - Top, expected));
                 for (std::uint32_t c = 0; c < 3; c++) {
-                    const long want = std::lround(expected[c] * 255.0f);
-                    if (std::abs(texel(x, y, c) - want) > 1 && wrong++ < 8) {
+                    const int want = static_cast<int>(expected.rgba[c]);
+                    if ((texel(x, y, c) >> 3) != want && wrong++ < 8) {
                         ADD_FAILURE() << "pixel " << x << "," << y << " channel " << c << ": " << texel(x, y, c)
-                                      << " instead of " << want;
+                                      << " keeps " << (texel(x, y, c) >> 3) << " instead of " << want;
                     }
                 }
             }
@@ -804,13 +806,17 @@ ShaderDescription onlyD(std::uint32_t d) {
 
 // Rectangle flags as the state sets them (rectangle, bits 1 and 3).
 constexpr std::uint32_t RectangleFlags = 0xBu;
+// Other-mode H: one cycle without dither, so each channel keeps its top five bits.
+constexpr std::uint32_t NoDither = 3u << 6;
 constexpr std::uint32_t ReadsTexel0 = 1u << 17;
 
 TEST_F(UberRectangleTest, APrimitiveColourRectangleReadsBackAsTheCPUModel) {
     RasterScene scene;
     scene.params.primColor = {0.25f, 0.5f, 0.75f, 1.0f};
     scene.description = onlyD(3);
+    scene.description.omH = NoDither;
     scene.description.flags = RectangleFlags;
+    scene.fiveBitColor = true;
     addRectangle(scene, 0.0f, 0.0f, 0.0f, 0.0f);
     upload();
     execute();
@@ -826,7 +832,7 @@ TEST_F(UberRectangleTest, APrimitiveColourRectangleReadsBackAsTheCPUModel) {
 // samples: every even row and column lies exactly on a texel edge and must
 // read the texel that starts there.
 TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
-    constexpr std::uint32_t Width = 16, Height = 12;
+    constexpr std::uint32_t TextureWidth = 16, TextureHeight = 12;
     constexpr std::uint32_t ClampBoth = 2u << 9 | 2u << 11 | 2u << 13 | 2u << 15;
     constexpr std::uint32_t ClampSampler = 1u + 3u * 2u + 2u;
     struct Case {
@@ -836,7 +842,7 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
     const Case cases[] = {{"hardware sampler addressing", ClampSampler << 19 | ClampSampler << 23},
                           {"tile addressing", 0}};
 
-    std::vector<std::uint8_t> texels(Width * Height * 4);
+    std::vector<std::uint8_t> texels(TextureWidth * TextureHeight * 4);
     std::mt19937 random(5);
     for (std::size_t i = 0; i < texels.size(); i++) {
         texels[i] = (i % 4) == 3 ? 255 : static_cast<std::uint8_t>(random());
@@ -844,8 +850,8 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
     Texture texture;
     kestra::RenderTextureDesc desc;
     desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
-    desc.width = Width;
-    desc.height = Height;
+    desc.width = TextureWidth;
+    desc.height = TextureHeight;
     desc.format = RenderFormat::R8G8B8A8_UNORM;
     texture.texture = worker->device->createTexture(desc);
     kestra::RenderBufferDesc staging;
@@ -860,8 +866,8 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
         worker->commandList->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
         worker->commandList->copyTextureRegion(
             kestra::RenderTextureCopyLocation::Subresource(texture.texture.get()),
-            kestra::RenderTextureCopyLocation::PlacedFootprint(bytes.get(), RenderFormat::R8G8B8A8_UNORM, Width,
-                                                               Height, 1, Width),
+            kestra::RenderTextureCopyLocation::PlacedFootprint(bytes.get(), RenderFormat::R8G8B8A8_UNORM, TextureWidth,
+                                                               TextureHeight, 1, TextureWidth),
             0, 0, 0, nullptr);
         kestra::RenderTextureBarrier toRead{texture.texture.get(), RenderTextureLayout::SHADER_READ};
         worker->commandList->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
@@ -880,25 +886,27 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
         }
 
         RasterScene scene;
-        scene.textureWidth = Width;
-        scene.textureHeight = Height;
+        scene.textureWidth = TextureWidth;
+        scene.textureHeight = TextureHeight;
         scene.texture = texels;
         scene.description = onlyD(1);
+        scene.description.omH = NoDither;
         scene.description.flags = RectangleFlags | ReadsTexel0 | ClampBoth | c.samplerBits;
+        scene.fiveBitColor = true;
         // 16-bit texels: 32-byte rows; the lower-right corner in 10.2.
         RDPTileRecord& tile = scene.tiles[0];
         tile.siz = 2;
         tile.stride = 32;
-        tile.lrs = (Width - 1) * 4;
-        tile.lrt = (Height - 1) * 4;
-        scene.gpuTiles[0].textureDimensions[0] = static_cast<float>(Width);
-        scene.gpuTiles[0].textureDimensions[1] = static_cast<float>(Height);
+        tile.lrs = (TextureWidth - 1) * 4;
+        tile.lrt = (TextureHeight - 1) * 4;
+        scene.gpuTiles[0].textureDimensions[0] = static_cast<float>(TextureWidth);
+        scene.gpuTiles[0].textureDimensions[1] = static_cast<float>(TextureHeight);
         // Half a texel per target pixel, from texel 0 at the rectangle's top-left pixel.
         scene.uvOrigin[0] = 0.0f;
         scene.uvOrigin[1] = 0.0f;
         scene.uvDx[0] = 0.5f;
         scene.uvDy[1] = 0.5f;
-        addRectangle(scene, 0.0f, 0.0f, static_cast<float>(Width), static_cast<float>(Height));
+        addRectangle(scene, 0.0f, 0.0f, static_cast<float>(TextureWidth), static_cast<float>(TextureHeight));
         ProjectionDrawCall& rect = pair().projections[0].drawCalls[0];
         rect.call.tileIndex = 0;
         rect.call.tileCount = 1;
@@ -908,19 +916,99 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
         std::memcpy(rdpTile.words.data(), &tile, sizeof tile);
         data.tiles.push_back(rdpTile);
         TileTexture gpuTile;
-        static_assert(sizeof gpuTile.words == sizeof scene.gpuTiles[0]);
-        std::memcpy(gpuTile.words.data(), &scene.gpuTiles[0], sizeof gpuTile.words);
+        static_assert(sizeof gpuTile == sizeof scene.gpuTiles[0]);
+        std::memcpy(static_cast<void*>(&gpuTile), &scene.gpuTiles[0], sizeof gpuTile);
         data.tileTextures.push_back(gpuTile);
+        // Nothing binds this tile but its key: its texture is in slot 0.
+        TileTextureKey key;
+        key.active = 1;
+        key.cacheSlot = 0;
+        data.tileTextureKeys.push_back(key);
 
         renderer->textures = {&texture};
         renderer->textureVersions = {1};
-        renderer->textureSlotCount = 1;
         renderer->tableVersion = 1;
 
         upload();
         execute();
         expectModel(scene);
     }
+}
+
+// A frame bound in parts: the tiles one call bound keep the cache texture
+// they were bound to and their element in their draw's batch when a later
+// call takes them as bound, both where it binds the rest for another frame
+// and where it is the upload of draws for which nothing was bound. The
+// textures are loaded in an order that gives each tile a cache slot other
+// than its element.
+TEST_F(FramebufferRendererExecutionTest, TilesBoundBeforeKeepTheirCacheTextureAndTheirElement) {
+    RenderWorker direct(&SharedLavapipeEnvironment::device(), "Texture Direct", kestra::RenderCommandListType::DIRECT);
+    RenderWorker copy(&SharedLavapipeEnvironment::device(), "Texture Copy", kestra::RenderCommandListType::COPY);
+    TextureCache textures(&direct, &copy, 1, library());
+    constexpr std::uint64_t Loaded[3] = {0x10, 0x20, 0x30};
+    constexpr std::uint64_t Sampled[3] = {0x30, 0x10, 0x20};
+    LoadTile tile;
+    tile.siz = 2;
+    tile.line = 1;
+    for (const std::uint64_t hash : Loaded) {
+        std::uint8_t tmem[TextureCache::TMEMBytes] = {};
+        tmem[0] = static_cast<std::uint8_t>(hash);
+        textures.queueGPUUpload(hash, 1, tmem, TextureCache::TMEMBytes, 2, 1, 0, tile, true);
+    }
+    textures.waitForGPUUploads();
+    const kestra::RenderTexture* expected[3] = {};
+    for (std::uint32_t t = 0; t < 3; t++) {
+        std::uint32_t slot = 0;
+        ASSERT_TRUE(textures.useTextureIndex(Sampled[t], 1, slot));
+        ASSERT_NE(slot, t) << "the slot must differ from the element";
+        const Texture* texture = textures.getTexture(slot);
+        ASSERT_TRUE(texture != nullptr && texture->texture != nullptr);
+        expected[t] = texture->texture.get();
+    }
+
+    // One rectangle samples the three tiles: one batch, elements 0 to 2 in tile order.
+    ProjectionDrawCall& rect = addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
+    rect.call.rect = pixels(8, 8, 24, 20);
+    rect.call.tileIndex = 0;
+    rect.call.tileCount = 3;
+    DrawData& data = workload->drawData;
+    data.tileTextures.assign(3, TileTexture{});
+    data.tileTextureKeys.assign(3, TileTextureKey{});
+    for (std::uint32_t t = 0; t < 3; t++) {
+        data.tileTextureKeys[t].hash = Sampled[t];
+        data.tileTextureKeys[t].active = 1;
+    }
+    params.worker = worker.get();
+    const auto recordFrame = [&](std::uint64_t frame) {
+        workload->frameNumber = frame;
+        renderer->copyTextureCacheState(textures);
+        renderer->beginFramebufferPair(worker.get(), 0, 1.0f, kestra::RenderMultisampling());
+        renderer->recordDrawCalls(params);
+    };
+    const auto expectBound = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(renderer->tileBindings.size(), 3u);
+        ASSERT_EQ(renderer->tileElements.size(), 3u);
+        for (std::uint32_t t = 0; t < 3; t++) {
+            EXPECT_EQ(renderer->tileBindings[t].image, expected[t]) << "tile " << t;
+            EXPECT_EQ(renderer->tileElements[t], t) << "tile " << t;
+        }
+    };
+    recordFrame(1);
+    renderer->addTextureBindings(data.tileTextureKeys.data(), 3, data.tileTextures.data(), *manager, textures, 1);
+    expectBound("bound");
+    for (std::uint32_t t = 0; t < 3; t++) {
+        EXPECT_EQ(data.tileTextures[t].element, t) << "tile " << t;
+    }
+
+    recordFrame(2);
+    renderer->addTextureBindings(data.tileTextureKeys.data(), 3, data.tileTextures.data(), *manager, textures, 2, 3);
+    expectBound("another frame binds from the last tile on");
+
+    recordFrame(3);
+    renderer->uploadDrawData(worker.get(), *workload);
+    expectBound("the upload without a binding");
+    renderer.reset();
 }
 
 TEST_F(FramebufferRendererExecutionTest, NullPipelinesAreCountedButNotDrawnAndEmptyScissorsAreSkipped) {

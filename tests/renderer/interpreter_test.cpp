@@ -173,8 +173,9 @@ TEST_F(InterpreterTest, RawTriangleSplitOverThreeCallsRunsOnceIntact) {
     EXPECT_FLOAT_EQ(data.rdpColors[0], 1.0f);
     EXPECT_FLOAT_EQ(data.rdpColors[3], 0.2f);
     ASSERT_EQ(data.rdpTexcoords.size(), 6u);
-    EXPECT_FLOAT_EQ(data.rdpTexcoords[0], 2.0f);
-    EXPECT_FLOAT_EQ(data.rdpTexcoords[1], 1.0f);
+    // S and T are s10.5, 32 units a texel: S = 32 is texel 1, T = 16 half a texel.
+    EXPECT_FLOAT_EQ(data.rdpTexcoords[0], 1.0f);
+    EXPECT_FLOAT_EQ(data.rdpTexcoords[1], 0.5f);
     EXPECT_EQ(core.state->drawCall.triangleCount, 1u);
     EXPECT_EQ(core.state->rdp->fillColorStack[0], 0x12345678u);
     EXPECT_EQ(core.state->rdp->remainingBytes, 0u);

@@ -19,7 +19,8 @@ struct FramebufferParamsRecord {
     float resolution[2];
     float resolutionScale[2];
     float horizontalMisalignment;
-    float padding[3];
+    std::uint32_t fiveBitColor;
+    float padding[2];
 };
 
 struct RasterPush {
@@ -66,7 +67,7 @@ void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) 
     structured(4, &scene.description, sizeof(scene.description), sizeof(scene.description));
 
     const auto extent = static_cast<float>(targetSize);
-    const FramebufferParamsRecord fbParams{{extent, extent}, {1, 1}, 0, {}};
+    const FramebufferParamsRecord fbParams{{extent, extent}, {1, 1}, 0, scene.fiveBitColor ? 1u : 0u, {}};
     framebufferSet.get()->setBuffer(framebufferSet.paramsIndex,
                                     buffer(&fbParams, sizeof(fbParams), RenderBufferFlags::CONSTANT), 0, nullptr,
                                     nullptr);

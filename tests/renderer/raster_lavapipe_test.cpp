@@ -1,3 +1,4 @@
+#include "combiner_cycles.hpp"
 #include "raster_gpu.hpp"
 
 #include "lanth/raster_shader.hpp"
@@ -42,16 +43,13 @@ const SpirvParser* modules() {
     return parsed;
 }
 
-// Selector words: the combiner of one cycle, colour then alpha.
-struct Cycle {
-    std::uint32_t a, b, c, d, aa, ab, ac, ad;
-};
+using Cycle = CombinerCycle;
 
 ShaderDescription combiner(const Cycle& first, const Cycle& second) {
     ShaderDescription d;
-    d.ccL = first.a << 20 | first.c << 15 | first.aa << 12 | first.ac << 9 | second.a << 5 | second.c;
-    d.ccH = first.b << 28 | second.b << 24 | second.aa << 21 | second.ac << 18 | first.d << 15 | first.ab << 12 |
-            first.ad << 9 | second.d << 6 | second.ab << 3 | second.ad;
+    const CombinerWords words = combinerWords(first, second);
+    d.ccL = words.low;
+    d.ccH = words.high;
     return d;
 }
 
@@ -74,16 +72,21 @@ std::uint32_t blender(std::uint32_t p, std::uint32_t a, std::uint32_t m, std::ui
 
 std::uint32_t tileModes(std::uint32_t cms, std::uint32_t cmt) { return cms << 9 | cmt << 11 | cms << 13 | cmt << 15; }
 
+// A colour of whole 8-bit units, as the renderer's records hold one.
+Color units(float r, float g, float b, float a) { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+
 RasterScene baseScene() {
     RasterScene scene;
-    scene.params.primColor = {0.25f, 0.5f, 0.75f, 0.6f};
-    scene.params.envColor = {0.9f, 0.2f, 0.4f, 0.3f};
-    scene.params.fogColor = {0.1f, 0.8f, 0.3f, 0.7f};
-    scene.params.blendColor = {0.6f, 0.3f, 0.9f, 0.5f};
-    scene.shadeOrigin = {0.2f, 0.9f, 0.5f, 0.95f};
-    scene.shadeDx = {0.2f, -0.1f, 0.05f, -0.1f};
-    scene.shadeDy = {0.05f, -0.15f, 0.1f, -0.2f};
-    scene.memory = {40, 200, 120, 255};
+    scene.params.primColor = units(64, 128, 191, 153);
+    scene.params.envColor = units(230, 51, 102, 77);
+    scene.params.fogColor = units(26, 204, 77, 179);
+    scene.params.blendColor = units(153, 77, 230, 128);
+    scene.shadeOrigin = units(51, 230, 128, 242);
+    scene.shadeDx = units(51, -26, 13, -26);
+    scene.shadeDy = units(13, -38, 26, -51);
+    // Memory black in red, white in green and blue: the GPU's blending meets
+    // the console's exactly there (between them it lies within a unit).
+    scene.memory = {0, 255, 255, 255};
     std::mt19937 random(7);
     for (std::size_t i = 0; i < scene.texture.size(); i++) {
         scene.texture[i] = static_cast<std::uint8_t>(random());
@@ -97,19 +100,22 @@ RasterScene baseScene() {
     return scene;
 }
 
-std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
+// Every pixel bit for bit: the target's bytes, or in a 16-bit image the top
+// five bits of each colour channel, which are what the image keeps.
 void expectModel(const RasterScene& scene, const std::vector<std::uint8_t>& pixels) {
     for (std::uint32_t y = 0; y < 4; y++) {
         for (std::uint32_t x = 0; x < 4; x++) {
-            Color expected;
-            std::array<std::uint8_t, 4> want = scene.memory;
-            if (modelPixel(scene, x, y, expected)) {
-                want = {toByte(expected[0]), toByte(expected[1]), toByte(expected[2]), toByte(expected[3])};
-            }
+            ModelPixel expected;
+            const bool written = modelPixel(scene, x, y, expected);
             for (std::uint32_t c = 0; c < 4; c++) {
-                const int got = pixels[(y * 4 + x) * 4 + c];
-                EXPECT_NEAR(got, want[c], 1) << "pixel " << x << "," << y << " channel " << c;
+                const std::uint32_t got = pixels[(y * 4 + x) * 4 + c];
+                if (!written) {
+                    EXPECT_EQ(got, scene.memory[c]) << "pixel " << x << "," << y << " channel " << c << " kept";
+                } else if (scene.fiveBitColor && c < 3) {
+                    EXPECT_EQ(got >> 3, expected.rgba[c]) << "pixel " << x << "," << y << " channel " << c;
+                } else {
+                    EXPECT_EQ(got, expected.rgba[c]) << "pixel " << x << "," << y << " channel " << c;
+                }
             }
         }
     }
@@ -253,12 +259,12 @@ TEST_F(RasterLavapipe, CombinerResultsWrapInNineBits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RasterScene scene = baseScene();
-        scene.params.primColor = {0.8f, 0.55f, 0.2f, 0.9f};
-        scene.params.envColor = {0.05f, 0.3f, 0.6f, 0.1f};
-        // Shade from 0 to 1.35 (and alpha from 0.9 down) across the draw.
-        scene.shadeOrigin = {0.0f, 0.3f, 1.0f, 0.9f};
-        scene.shadeDx = {0.3f, 0.3f, -0.3f, 0.0f};
-        scene.shadeDy = {0.15f, 0.05f, -0.2f, -0.3f};
+        scene.params.primColor = units(204, 140, 51, 230);
+        scene.params.envColor = units(13, 77, 153, 26);
+        // Shade from 0 to 345 units (and alpha from 230 down) across the draw.
+        scene.shadeOrigin = units(0, 77, 255, 230);
+        scene.shadeDx = units(77, 77, -77, 0);
+        scene.shadeDy = units(38, 13, -51, -77);
         scene.description = combiner(c.cycle, c.cycle);
         scene.description.omH = OneCycle;
         scene.description.flags = Smooth;
@@ -279,7 +285,7 @@ TEST_F(RasterLavapipe, AlphaCompareDiscards) {
     scene.shadeDy[3] = 0;
     int discarded = 0;
     for (std::uint32_t i = 0; i < 16; i++) {
-        Color unused;
+        ModelPixel unused;
         discarded += modelPixel(scene, i % 4, i / 4, unused) ? 0 : 1;
     }
     ASSERT_GT(discarded, 0);

@@ -134,8 +134,8 @@ TEST(RasterPipeline, BlendStateOfTheTwoBlendSwitches) {
     } cases[] = {
         {false, false, false, RenderBlend::ONE, RenderBlend::ZERO, RenderBlend::ONE, RenderBlend::ZERO},
         {false, true, true, RenderBlend::ONE, RenderBlend::ZERO, RenderBlend::ONE, RenderBlend::ONE},
-        {true, false, true, RenderBlend::SRC1_ALPHA, RenderBlend::INV_SRC1_ALPHA, RenderBlend::ONE, RenderBlend::ZERO},
-        {true, true, true, RenderBlend::SRC1_ALPHA, RenderBlend::INV_SRC1_ALPHA, RenderBlend::ONE, RenderBlend::ONE},
+        {true, false, true, RenderBlend::SRC1_COLOR, RenderBlend::INV_SRC1_COLOR, RenderBlend::ONE, RenderBlend::ZERO},
+        {true, true, true, RenderBlend::SRC1_COLOR, RenderBlend::INV_SRC1_COLOR, RenderBlend::ONE, RenderBlend::ONE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.framebufferBlend) + std::to_string(c.alphaAccumulate));

@@ -1,21 +1,41 @@
 #include "raster_pixel_model.hpp"
 
+#include "shader_program_model.hpp"
+
 #include <algorithm>
 #include <cmath>
+
+// The console's rules for one pixel, as this model takes them:
+// - every colour is in 8-bit units, 255 being full;
+// - a combiner cycle is (A - B) x C / 255 + D to the nearest whole unit, kept
+//   in nine bits, two's complement from 384 on: 256 to 383 stay above full,
+//   384 to 511 are -128 to -1; the second cycle reads the first's so, and only
+//   the combiner's output is clamped to 0 to 255;
+// - a blender cycle is (P x (A >> 3) + M x ((~A >> 3) + 1)) >> 5 for the B
+//   input "1 - A", with 32 for the inputs one and memory coverage and 0 for
+//   zero; a sum past 255 stays 255; a one-cycle draw, or the second cycle,
+//   passes P through unless the force-blend bit is set;
+// - a 16-bit image keeps each channel's top five bits, one more (at most 31)
+//   where the three low bits exceed the dither matrix's value at the pixel.
 
 namespace Lanth::test {
 
 namespace {
 
+using Units = std::array<double, 4>;
+
 std::uint32_t bits(std::uint32_t word, std::uint32_t first, std::uint32_t count) {
     return (word >> first) & ((1u << count) - 1u);
 }
 
-float unit(std::uint32_t byte) { return static_cast<float>(byte) / 255.0f; }
+// An 8-bit value held as a float of the renderer's records (k / 255).
+double byteOf(float v) { return std::floor(static_cast<double>(v) * 255.0 + 0.5); }
 
-Color rgba16(std::uint32_t v) {
-    auto five = [](std::uint32_t c) { return unit((c << 3) | (c >> 2)); };
-    return {five((v >> 11) & 31), five((v >> 6) & 31), five((v >> 1) & 31), (v & 1) != 0 ? 1.0f : 0.0f};
+Units unitsOf(const Color& c) { return {byteOf(c[0]), byteOf(c[1]), byteOf(c[2]), byteOf(c[3])}; }
+
+Units rgba16(std::uint32_t v) {
+    auto five = [](std::uint32_t c) { return static_cast<double>((c << 3) | (c >> 2)); };
+    return {five((v >> 11) & 31), five((v >> 6) & 31), five((v >> 1) & 31), (v & 1) != 0 ? 255.0 : 0.0};
 }
 
 // One axis of the console's tile addressing: clamp, then mirror and mask.
@@ -35,7 +55,7 @@ int address(int i, std::int32_t mode, std::int32_t maskSize, float ul, float lr)
     return i;
 }
 
-Color texel(const RasterScene& scene, std::uint32_t tileIndex, std::uint32_t slot, float u, float v) {
+Units texel(const RasterScene& scene, std::uint32_t tileIndex, std::uint32_t slot, float u, float v) {
     const RDPTileRecord& tile = scene.tiles.at(tileIndex);
     const std::uint32_t flags = scene.description.flags;
     const std::int32_t cms = static_cast<std::int32_t>(bits(flags, 9 + 4 * slot, 2));
@@ -52,21 +72,20 @@ Color texel(const RasterScene& scene, std::uint32_t tileIndex, std::uint32_t slo
         return rgba16((static_cast<std::uint32_t>(scene.tmem[at]) << 8) | scene.tmem[(at + 1) & 0xFFF]);
     }
     const std::size_t at = (static_cast<std::size_t>(y) * scene.textureWidth + static_cast<std::size_t>(x)) * 4;
-    return {unit(scene.texture[at]), unit(scene.texture[at + 1]), unit(scene.texture[at + 2]),
-            unit(scene.texture[at + 3])};
+    return {static_cast<double>(scene.texture[at]), static_cast<double>(scene.texture[at + 1]),
+            static_cast<double>(scene.texture[at + 2]), static_cast<double>(scene.texture[at + 3])};
 }
 
 struct Inputs {
-    Color combined{}, texel0{}, texel1{}, prim{}, shade{}, env{};
-    // 0xFF in one-cycle mode; these draws have no texture LOD in two-cycle mode.
-    float lodFraction = 0.0f;
+    Units combined{}, texel0{}, texel1{}, prim{}, shade{}, env{};
+    // Full (255) in one-cycle mode; these draws have no texture LOD in two-cycle mode.
+    double lodFraction = 0.0;
     const RDPParamsRecord* params = nullptr;
 };
 
-float colorInput(char slot, std::uint32_t s, const Inputs& in, int c) {
-    const Color one{1, 1, 1, 1};
-    const Color zero{};
-    auto pick = [&](std::uint32_t v) -> const Color& {
+double colorInput(char slot, std::uint32_t s, const Inputs& in, int c) {
+    const Units zero{};
+    auto pick = [&](std::uint32_t v) -> const Units& {
         switch (v) {
         case 0: return in.combined;
         case 1: return in.texel0;
@@ -77,27 +96,27 @@ float colorInput(char slot, std::uint32_t s, const Inputs& in, int c) {
         default: return zero;
         }
     };
+    const RDPParamsRecord& p = *in.params;
     switch (slot) {
-    case 'a': return s < 6 ? pick(s)[c] : s == 6 ? 1.0f : 0.0f; // 7 noise is not modelled
-    case 'b':
-        return s < 6 ? pick(s)[c] : s == 6 ? in.params->keyCenter[c] : s == 7 ? unit(in.params->convertK[4]) : 0.0f;
+    case 'a': return s < 6 ? pick(s)[c] : s == 6 ? 255.0 : 0.0; // 7 noise is not modelled
+    case 'b': return s < 6 ? pick(s)[c] : s == 6 ? p.keyCenter[c] * 255.0 : s == 7 ? p.convertK[4] : 0.0;
     case 'c':
         if (s < 6) return pick(s)[c];
-        if (s == 6) return in.params->keyScale[c];
-        if (s >= 7 && s <= 12) return s == 7 ? in.combined[3] : pick(s - 7)[3];
+        if (s == 6) return p.keyScale[c] * 255.0;
+        if (s >= 7 && s <= 12) return pick(s - 7)[3];
         if (s == 13) return in.lodFraction;
-        if (s == 14) return in.params->primLOD[0];
-        if (s == 15) return unit(in.params->convertK[5]);
-        return 0.0f;
-    default: return s < 6 ? pick(s)[c] : s == 6 ? one[c] : 0.0f;
+        if (s == 14) return byteOf(p.primLOD[0]);
+        if (s == 15) return p.convertK[5];
+        return 0.0;
+    default: return s < 6 ? pick(s)[c] : s == 6 ? 255.0 : 0.0;
     }
 }
 
-float alphaInput(bool cInput, std::uint32_t s, const Inputs& in) {
+double alphaInput(bool cInput, std::uint32_t s, const Inputs& in) {
     if (cInput) {
         if (s == 0) return in.lodFraction;
-        if (s == 6) return in.params->primLOD[0];
-        if (s == 7) return 0.0f;
+        if (s == 6) return byteOf(in.params->primLOD[0]);
+        if (s == 7) return 0.0;
     } else if (s == 0) {
         return in.combined[3];
     }
@@ -107,24 +126,19 @@ float alphaInput(bool cInput, std::uint32_t s, const Inputs& in) {
     case 3: return in.prim[3];
     case 4: return in.shade[3];
     case 5: return in.env[3];
-    case 6: return 1.0f;
-    default: return 0.0f;
+    case 6: return 255.0;
+    default: return 0.0;
     }
 }
 
-// The console holds a combiner result in nine bits of 8-bit units (two's
-// complement): 0 to 255 as they are, 256 to 383 as 255 (overflow), 384 to 511
-// as 0 (negative), split at bit 7 as the renderer assumes.
-float nineBits(float v) {
-    if (v >= 0.0f && v <= 1.0f) {
-        return v;
-    }
-    const std::int32_t units = static_cast<std::int32_t>(std::lround(v * 255.0f));
-    const std::uint32_t held = static_cast<std::uint32_t>(units) & 0x1FFu;
-    return held < 256 ? unit(held) : held < 384 ? 1.0f : 0.0f;
+// A cycle's value to the nearest whole unit, as nine bits hold it.
+double nineBits(double v) {
+    const auto whole = static_cast<std::int64_t>(std::floor(v + 0.5));
+    const std::int64_t held = whole & 0x1FF;
+    return static_cast<double>(held >= 384 ? held - 512 : held);
 }
 
-Color combine(const ShaderDescription& d, std::uint32_t cycle, const Inputs& in) {
+Units combine(const ShaderDescription& d, std::uint32_t cycle, const Inputs& in) {
     std::uint32_t a, b, c, dd, aa, ab, ac, ad;
     if (cycle == 0) {
         a = bits(d.ccL, 20, 4), c = bits(d.ccL, 15, 5), aa = bits(d.ccL, 12, 3), ac = bits(d.ccL, 9, 3);
@@ -133,44 +147,54 @@ Color combine(const ShaderDescription& d, std::uint32_t cycle, const Inputs& in)
         a = bits(d.ccL, 5, 4), c = bits(d.ccL, 0, 5), aa = bits(d.ccH, 21, 3), ac = bits(d.ccH, 18, 3);
         b = bits(d.ccH, 24, 4), dd = bits(d.ccH, 6, 3), ab = bits(d.ccH, 3, 3), ad = bits(d.ccH, 0, 3);
     }
-    Color out{};
+    Units out{};
     for (int i = 0; i < 3; i++) {
-        out[i] = (colorInput('a', a, in, i) - colorInput('b', b, in, i)) * colorInput('c', c, in, i) +
-                 colorInput('d', dd, in, i);
+        out[i] = nineBits((colorInput('a', a, in, i) - colorInput('b', b, in, i)) * colorInput('c', c, in, i) / 255.0 +
+                          colorInput('d', dd, in, i));
     }
-    out[3] = (alphaInput(false, aa, in) - alphaInput(false, ab, in)) * alphaInput(true, ac, in) +
-             alphaInput(false, ad, in);
-    for (float& v : out) {
-        v = nineBits(v);
-    }
+    out[3] = nineBits((alphaInput(false, aa, in) - alphaInput(false, ab, in)) * alphaInput(true, ac, in) / 255.0 +
+                      alphaInput(false, ad, in));
     return out;
 }
 
-// One blender cycle over real colours: (P·A + M·B) / (A + B), or P alone.
-std::array<float, 3> blend(std::uint32_t omL, std::uint32_t cycle, bool full, const std::array<float, 3>& pixel,
-                           float pixelAlpha, float shadeAlpha, const RDPParamsRecord& params,
-                           const std::array<float, 3>& memory) {
+using Rgb = std::array<std::uint32_t, 3>;
+
+struct Blend {
+    Rgb pixel{};
+    std::uint32_t pixelAlpha = 0;
+    std::uint32_t shadeAlpha = 0;
+    Rgb memory{};
+    const RDPParamsRecord* params = nullptr;
+};
+
+Rgb byteColor(const Color& c) {
+    return {static_cast<std::uint32_t>(byteOf(c[0])), static_cast<std::uint32_t>(byteOf(c[1])),
+            static_cast<std::uint32_t>(byteOf(c[2]))};
+}
+
+// One blender cycle in 5-bit factors, or P alone.
+Rgb blend(std::uint32_t omL, std::uint32_t cycle, bool blends, const Rgb& pixel, const Blend& in) {
     const std::uint32_t shift = cycle == 0 ? 0 : 2;
     const std::uint32_t p = bits(omL, 30 - shift, 2), a = bits(omL, 26 - shift, 2);
     const std::uint32_t m = bits(omL, 22 - shift, 2), b = bits(omL, 18 - shift, 2);
-    auto input = [&](std::uint32_t s) -> std::array<float, 3> {
+    auto input = [&](std::uint32_t s) -> Rgb {
         switch (s) {
         case 0: return pixel;
-        case 1: return memory;
-        case 2: return {params.blendColor[0], params.blendColor[1], params.blendColor[2]};
-        default: return {params.fogColor[0], params.fogColor[1], params.fogColor[2]};
+        case 1: return in.memory;
+        case 2: return byteColor(in.params->blendColor);
+        default: return byteColor(in.params->fogColor);
         }
     };
-    if (!full) {
+    if (!blends) {
         return input(p);
     }
-    const float fa = a == 0 ? pixelAlpha : a == 1 ? params.fogColor[3] : a == 2 ? shadeAlpha : 0.0f;
-    const float fb = b == 0 ? 1.0f - fa : b == 1 ? 1.0f : b == 2 ? 1.0f : 0.0f;
-    const float sum = fa + fb;
-    std::array<float, 3> out{};
+    const std::uint32_t fogAlpha = static_cast<std::uint32_t>(byteOf(in.params->fogColor[3]));
+    const std::uint32_t alpha = a == 0 ? in.pixelAlpha : a == 1 ? fogAlpha : a == 2 ? in.shadeAlpha : 0;
+    const std::uint32_t fa = alpha >> 3;
+    const std::uint32_t fb = b == 0 ? ((~alpha & 0xFFu) >> 3) + 1 : b == 3 ? 0 : 32;
+    Rgb out{};
     for (int i = 0; i < 3; i++) {
-        const float v = input(p)[i] * fa + input(m)[i] * fb;
-        out[i] = sum > 0.0f ? v / sum : v;
+        out[i] = std::min((input(p)[i] * fa + input(m)[i] * fb) >> 5, 255u);
     }
     return out;
 }
@@ -185,15 +209,18 @@ Color shadeAt(const RasterScene& scene, std::uint32_t x, std::uint32_t y) {
     return c;
 }
 
-bool modelPixel(const RasterScene& scene, std::uint32_t x, std::uint32_t y, Color& out) {
+bool modelPixel(const RasterScene& scene, std::uint32_t x, std::uint32_t y, ModelPixel& out) {
     const ShaderDescription& d = scene.description;
     const std::uint32_t cycle = bits(d.omH, 20, 2);
     Inputs in;
     in.params = &scene.params;
-    in.prim = scene.params.primColor;
-    in.env = scene.params.envColor;
-    in.shade = shadeAt(scene, x, y);
-    in.lodFraction = cycle == 0 ? 1.0f : 0.0f;
+    in.prim = unitsOf(scene.params.primColor);
+    in.env = unitsOf(scene.params.envColor);
+    const Color shade = shadeAt(scene, x, y);
+    for (int i = 0; i < 4; i++) {
+        in.shade[i] = static_cast<double>(shade[i]) * 255.0;
+    }
+    in.lodFraction = cycle == 0 ? 255.0 : 0.0;
     const float u = scene.uvOrigin[0] + static_cast<float>(x) * scene.uvDx[0] + static_cast<float>(y) * scene.uvDy[0];
     const float v = scene.uvOrigin[1] + static_cast<float>(x) * scene.uvDx[1] + static_cast<float>(y) * scene.uvDy[1];
     if (bits(d.flags, 17, 1) != 0) {
@@ -202,27 +229,41 @@ bool modelPixel(const RasterScene& scene, std::uint32_t x, std::uint32_t y, Colo
     if (bits(d.flags, 18, 1) != 0) {
         in.texel1 = texel(scene, scene.tiles.size() > 1 ? 1 : 0, 1, u, v);
     }
-    Color combined;
+    Units held;
     if (cycle == 1) {
         in.combined = combine(d, 0, in);
-        combined = combine(d, 1, in);
+        held = combine(d, 1, in);
     } else {
-        combined = combine(d, 1, in);
+        held = combine(d, 1, in);
     }
-    if (bits(d.omL, 0, 2) == 1 && combined[3] < scene.params.blendColor[3]) {
+    std::array<std::uint32_t, 4> combined{};
+    for (int i = 0; i < 4; i++) {
+        combined[i] = static_cast<std::uint32_t>(std::clamp(held[i], 0.0, 255.0));
+    }
+    if (bits(d.omL, 0, 2) == 1 && combined[3] < byteOf(scene.params.blendColor[3])) {
         return false;
     }
-    const std::array<float, 3> memory{unit(scene.memory[0]), unit(scene.memory[1]), unit(scene.memory[2])};
+    Blend b;
+    b.pixel = {combined[0], combined[1], combined[2]};
+    b.pixelAlpha = combined[3];
+    b.shadeAlpha = static_cast<std::uint32_t>(std::floor(std::clamp(shade[3], 0.0f, 1.0f) * 255.0 + 0.5));
+    b.memory = {scene.memory[0], scene.memory[1], scene.memory[2]};
+    b.params = &scene.params;
     const bool forceBlend = bits(d.omL, 14, 1) != 0;
-    std::array<float, 3> pixel{combined[0], combined[1], combined[2]};
-    std::array<float, 3> result;
+    Rgb result;
     if (cycle == 1) {
-        const auto first = blend(d.omL, 0, true, pixel, combined[3], in.shade[3], scene.params, memory);
-        result = blend(d.omL, 1, forceBlend, first, combined[3], in.shade[3], scene.params, memory);
+        result = blend(d.omL, 1, forceBlend, blend(d.omL, 0, true, b.pixel, b), b);
     } else {
-        result = blend(d.omL, 0, forceBlend, pixel, combined[3], in.shade[3], scene.params, memory);
+        result = blend(d.omL, 0, forceBlend, b.pixel, b);
     }
-    out = {result[0], result[1], result[2], combined[3]};
+    if (scene.fiveBitColor) {
+        const std::uint32_t matrix = model::dither(bits(d.omH, 6, 2), x, y, 0);
+        for (std::uint32_t& c : result) {
+            c = std::min((c >> 3) + ((c & 7) > matrix ? 1u : 0u), 31u);
+        }
+    }
+    const std::uint32_t alpha = bits(d.omL, 8, 2) == 2 ? 255u : combined[3];
+    out.rgba = {result[0], result[1], result[2], alpha};
     return true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 // The GPU records the raster programs read, as the renderer writes them, and a
-// CPU model of the console's pixel pipeline for one pixel: texel fetch with
-// clamp, mirror and mask (point sampling), both combiner cycles, alpha compare
-// and the blender with the framebuffer colour.
+// CPU model of the console's pixel pipeline for one pixel, written from the
+// console's rules: texel fetch with clamp, mirror and mask (point sampling),
+// both combiner cycles on whole 8-bit units with the nine-bit carry, alpha
+// compare, the blender in 5-bit factors over the framebuffer colour, and a
+// 16-bit image's dither.
 
 #include "lanth/draw_call.hpp"
 
@@ -77,14 +79,23 @@ struct RasterScene {
     float uvOrigin[2] = {0.5f, 0.5f};
     float uvDx[2] = {1.0f, 0.0f};
     float uvDy[2] = {0.0f, 1.0f};
-    // The target's colour before the draw (RGBA8).
+    // The target's colour before the draw (RGBA8); the blender reads it as memory.
     std::array<std::uint8_t, 4> memory{0, 0, 0, 255};
     std::uint32_t frameCount = 1;
+    // The colour image keeps five bits a channel (16-bit): the pixel stage dithers to them.
+    bool fiveBitColor = false;
 };
 
 Color shadeAt(const RasterScene& scene, std::uint32_t x, std::uint32_t y);
 
-// The model's colour of one pixel, or false when the pixel is not written.
-bool modelPixel(const RasterScene& scene, std::uint32_t x, std::uint32_t y, Color& out);
+// One pixel as the console writes it: channels in 8-bit units (0 to 255),
+// after the blender; in a 16-bit image (fiveBitColor) the red, green and blue
+// are the 5-bit values the image keeps, dithered.
+struct ModelPixel {
+    std::array<std::uint32_t, 4> rgba{};
+};
+
+// The model's pixel, or false when the pixel is not written.
+bool modelPixel(const RasterScene& scene, std::uint32_t x, std::uint32_t y, ModelPixel& out);
 
 } // namespace Lanth::test

@@ -35,7 +35,7 @@ struct UberRun {
         std::vector<const test::RecordingDevice::PipelineCall*> calls;
         for (std::size_t i = firstPipeline; i < standIn.device.pipelineOrder.size(); i++) {
             const auto& call = standIn.device.pipelines.at(standIn.device.pipelineOrder[i]);
-            if (call.graphicsDesc.renderTargetBlend[0].srcBlend == RenderBlend::SRC1_ALPHA) {
+            if (call.graphicsDesc.renderTargetBlend[0].srcBlend == RenderBlend::SRC1_COLOR) {
                 calls.push_back(&call);
             }
         }

@@ -20,7 +20,7 @@
 
 namespace Lanth::test {
 
-std::string describe(const Pixel16& pixel) {
+std::string describe(const Pixel& pixel) {
     std::ostringstream text;
     text << "(" << pixel.r << ", " << pixel.g << ", " << pixel.b << " | " << pixel.a << ")";
     return text.str();
@@ -79,7 +79,11 @@ std::uint16_t RawRDPApplication::half(std::uint32_t address) const {
     return static_cast<std::uint16_t>(rdram[address ^ 3u] << 8 | rdram[(address + 1) ^ 3u]);
 }
 
-void RawRDPApplication::run(const std::vector<std::uint32_t>& words) {
+void RawRDPApplication::run(const std::vector<std::uint32_t>& words, std::uint32_t siz) {
+    // The VI shows a 16-bit or 32-bit image; an 8-bit one it cannot, so it
+    // shows a 16-bit image beyond it.
+    registers[0] = siz == 3 ? 3 : 2;
+    registers[1] = siz == 1 ? ColorImage + 0x80000 + Width * 2 : ColorImage + Width * (siz == 3 ? 4 : 2);
     std::memcpy(rdram.data() + ListAddress, words.data(), words.size() * 4);
     const auto end = static_cast<std::uint32_t>(ListAddress + words.size() * 4);
     application->processDisplayLists(rdram.data(), ListAddress, end, false);
@@ -90,25 +94,33 @@ void RawRDPApplication::run(const std::vector<std::uint32_t>& words) {
     application->presentQueue->waitForIdle();
 }
 
-std::vector<Pixel16> RawRDPApplication::guestPicture() const {
-    std::vector<Pixel16> picture;
+std::vector<Pixel> RawRDPApplication::guestPicture(std::uint32_t siz) const {
+    std::vector<Pixel> picture;
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(Width * Height); i++) {
-        picture.push_back(Pixel16::fromWord(half(ColorImage + 2 * i)));
+        if (siz == 3) {
+            std::uint32_t word;
+            std::memcpy(&word, rdram.data() + ColorImage + 4 * i, 4);
+            picture.push_back(Pixel::fromWord32(word));
+        } else if (siz == 1) {
+            picture.push_back(Pixel::fromByte(rdram[(ColorImage + i) ^ 3u]));
+        } else {
+            picture.push_back(Pixel::fromWord(half(ColorImage + 2 * i)));
+        }
     }
     return picture;
 }
 
-std::vector<Pixel16> RawRDPApplication::targetPicture() {
+std::vector<Pixel> RawRDPApplication::targetPicture(std::uint32_t siz) {
     SharedQueueResources& shared = *application->sharedQueueResources;
     RenderTarget* target = nullptr;
     {
         std::lock_guard lock(shared.framebufferMutex);
-        const RenderTargetKey key{ColorImage, Width, 2, RenderTargetKey::Color};
+        const RenderTargetKey key{ColorImage, Width, siz, RenderTargetKey::Color};
         if (shared.renderTargetManager.targets.count(key.hash()) != 0) {
             target = &shared.renderTargetManager.get(key, true);
         }
     }
-    std::vector<Pixel16> picture;
+    std::vector<Pixel> picture;
     if (target == nullptr || target->width != static_cast<std::uint32_t>(Width) ||
         target->height != static_cast<std::uint32_t>(Height)) {
         return picture;
@@ -128,7 +140,13 @@ std::vector<Pixel16> RawRDPApplication::targetPicture() {
         return static_cast<std::uint32_t>(std::lround(value * 255.0 / 65535.0));
     };
     for (std::size_t i = 0; i < static_cast<std::size_t>(Width * Height); i++) {
-        picture.push_back({channel(i, 0) >> 3, channel(i, 1) >> 3, channel(i, 2) >> 3, channel(i, 3) >= 128 ? 1u : 0u});
+        if (siz == 3) {
+            picture.push_back({channel(i, 0), channel(i, 1), channel(i, 2), channel(i, 3)});
+        } else if (siz == 1) {
+            picture.push_back(Pixel::fromByte(channel(i, (i % Width) % 2 == 0 ? 0 : 1)));
+        } else {
+            picture.push_back({channel(i, 0) >> 3, channel(i, 1) >> 3, channel(i, 2) >> 3, (channel(i, 3) % 8) >> 2});
+        }
     }
     return picture;
 }
@@ -137,9 +155,16 @@ namespace rdp {
 
 void append(Words& list, const Words& more) { list.insert(list.end(), more.begin(), more.end()); }
 
-Words blackImage(std::uint32_t fillWord) {
-    return {0x2D000000u, 0x005003C0u, 0x2F300000u, 0x00000000u, 0x3F10013Fu, 0x00100000u, 0x37000000u, fillWord,
-            0x364FC3BCu, 0x00000000u, 0x27000000u, 0x00000000u};
+void append(Words& list, std::initializer_list<Words> parts) {
+    for (const Words& part : parts) {
+        append(list, part);
+    }
+}
+
+Words clearedImage(std::uint32_t fmt, std::uint32_t siz, std::uint32_t fillWord) {
+    return {0x2D000000u, 0x005003C0u, 0x2F300000u, 0x00000000u, 0x3F00013Fu | fmt << 21 | siz << 19,
+            RawRDPApplication::ColorImage, 0x37000000u, fillWord, 0x364FC3BCu, 0x00000000u, 0x27000000u,
+            0x00000000u};
 }
 
 Words fillRect(std::uint32_t ulx, std::uint32_t uly, std::uint32_t lrx, std::uint32_t lry) {
@@ -170,6 +195,20 @@ Words loadTexture16(std::uint32_t address, std::uint32_t width, std::uint32_t he
 
 Words renderTile(std::uint32_t line, std::uint32_t modes, std::uint32_t width, std::uint32_t height) {
     return {0x35100000u | line << 9, modes & 0x00FFFFFFu, 0x32000000u, ((width - 1) * 4) << 12 | (height - 1) * 4};
+}
+
+Words texturedTriangle(int x0, int y0, int size, double s0, double t0, double step) {
+    auto fixed = [](double v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 65536.0))); };
+    auto high = [](std::uint32_t a, std::uint32_t b) { return (a & 0xFFFF0000u) | b >> 16; };
+    auto low = [](std::uint32_t a, std::uint32_t b) { return (a & 0xFFFFu) << 16 | (b & 0xFFFFu); };
+    const auto bottom = static_cast<std::uint32_t>((y0 + size) * 4);
+    const auto top = static_cast<std::uint32_t>(y0 * 4);
+    Words words = {0x0A800000u | bottom, bottom << 16 | top, fixed(x0 + size), 0, fixed(x0), 0, fixed(x0), fixed(1.0)};
+    const std::uint32_t s = fixed(s0 * 32), t = fixed(t0 * 32), dsdx = fixed(step * 32), dtde = fixed(step * 32);
+    const Words texture = {high(s, t), 0, high(dsdx, 0), 0, low(s, t),    0, low(dsdx, 0), 0,
+                           high(0, dtde), 0, 0,          0, low(0, dtde), 0, 0,           0};
+    append(words, texture);
+    return words;
 }
 
 } // namespace rdp

@@ -2,36 +2,40 @@
 
 // The renderer application on lavapipe under the validation layer, fed raw RDP
 // command lists the way the host hands a raw stream over, with a 320 x 240
-// 16-bit colour image at 0x100000 shown by the VI. What the frame holds is
-// read from guest memory (render to RAM) and from the colour image's render
-// target, both as the console's 16-bit pixels.
+// colour image at 0x100000 (16-bit and shown by the VI, or 32-bit, or 8-bit).
+// What the frame holds is read from guest memory (render to RAM) and from the
+// colour image's render target, both as the console's pixels of that image.
 
 #include "lanth/application.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace Lanth::test {
 
-// A 16-bit framebuffer pixel: three 5-bit channels and the alpha bit.
-struct Pixel16 {
+// A pixel of the colour image in the image's own units: a 16-bit image's
+// three 5-bit channels and alpha bit, a 32-bit image's four bytes, an 8-bit
+// image's byte (in r, the rest 0).
+struct Pixel {
     std::uint32_t r = 0, g = 0, b = 0, a = 1;
 
-    static Pixel16 fromWord(std::uint16_t word) {
+    static Pixel fromWord(std::uint16_t word) {
         return {static_cast<std::uint32_t>(word >> 11) & 31u, static_cast<std::uint32_t>(word >> 6) & 31u,
                 static_cast<std::uint32_t>(word >> 1) & 31u, word & 1u};
     }
-    std::uint16_t word() const { return static_cast<std::uint16_t>(r << 11 | g << 6 | b << 1 | a); }
+    static Pixel fromWord32(std::uint32_t word) { return {word >> 24, (word >> 16) & 0xFFu, (word >> 8) & 0xFFu, word & 0xFFu}; }
+    static Pixel fromByte(std::uint32_t byte) { return {byte & 0xFFu, 0, 0, 0}; }
     // A channel as the console widens it to 8 bits.
     static std::uint32_t widen(std::uint32_t c) { return (c << 3) | (c >> 2); }
-    bool operator==(const Pixel16& other) const { return word() == other.word(); }
+    bool operator==(const Pixel& other) const = default;
 };
 
-std::string describe(const Pixel16& pixel);
+std::string describe(const Pixel& pixel);
 
 class RawRDPApplication {
 public:
@@ -55,14 +59,17 @@ public:
     std::uint16_t half(std::uint32_t address) const;
 
     // The words as one raw stream, a screen update, and a wait until the
-    // workload and the present it made are through.
-    void run(const std::vector<std::uint32_t>& words);
+    // workload and the present it made are through. The VI shows the colour
+    // image when it is 16-bit or 32-bit (siz 2 or 3).
+    void run(const std::vector<std::uint32_t>& words, std::uint32_t siz = 2);
 
-    // The colour image in guest memory, and the render target's pixels
-    // encoded as 16-bit pixels (each channel's top five bits, alpha bit set
-    // from alpha of one half or more); empty when there is no target.
-    std::vector<Pixel16> guestPicture() const;
-    std::vector<Pixel16> targetPicture();
+    // The colour image of pixel size siz in guest memory, and the render
+    // target's pixels as the image keeps them (for a 16-bit image each
+    // channel's top five bits and the alpha bit as the read-back sets it, bit
+    // 2 of the alpha byte's three low bits; for an 8-bit image the red channel
+    // of even columns and the green of odd ones); empty when there is no target.
+    std::vector<Pixel> guestPicture(std::uint32_t siz = 2) const;
+    std::vector<Pixel> targetPicture(std::uint32_t siz = 2);
 
     std::unique_ptr<Application> application;
 
@@ -96,10 +103,12 @@ namespace rdp {
 using Words = std::vector<std::uint32_t>;
 
 void append(Words& list, const Words& more);
+void append(Words& list, std::initializer_list<Words> parts);
 
 // The prefix every list starts with: scissor over the image, fill mode, the
-// colour image, a fill of the whole image, pipe sync.
-Words blackImage(std::uint32_t fillWord = 0x00010001u);
+// colour image (fmt and siz), a fill of the whole image, pipe sync.
+Words clearedImage(std::uint32_t fmt, std::uint32_t siz, std::uint32_t fillWord);
+inline Words blackImage(std::uint32_t fillWord = 0x00010001u) { return clearedImage(0, 2, fillWord); }
 inline Words fullSync() { return {0x29000000u, 0}; }
 inline Words pipeSync() { return {0x27000000u, 0}; }
 inline Words otherMode(std::uint32_t high, std::uint32_t low) { return {0x2F000000u | (high & 0xFFFFFFu), low}; }
@@ -119,6 +128,11 @@ Words loadTexture16(std::uint32_t address, std::uint32_t width, std::uint32_t he
 // Tile 0 as RGBA16 from TMEM 0 with `line` words per row and the second word
 // of the set-tile command (clamp, mirror, masks, shifts), and its size.
 Words renderTile(std::uint32_t line, std::uint32_t modes, std::uint32_t width, std::uint32_t height);
+// A raw textured triangle (0x0A) over the lower-left half of a square:
+// (x0, y0), (x0, y0 + size), (x0 + size, y0 + size), with s and t starting at
+// (s0, t0) texels at (x0, y0) and growing by `step` texels per pixel to the
+// right and down. Coefficients in s15.16; S and T are s10.5, 32 units a texel.
+Words texturedTriangle(int x0, int y0, int size, double s0, double t0, double step);
 
 } // namespace rdp
 

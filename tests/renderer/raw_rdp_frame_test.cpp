@@ -3,11 +3,14 @@
 // console's rules give, bit for bit, in guest memory after render to RAM and
 // in the colour image's render target.
 
+#include "combiner_cycles.hpp"
 #include "raw_rdp_frame.hpp"
+#include "shader_program_model.hpp"
 #include "texture_filter_model.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -17,31 +20,49 @@ namespace {
 using namespace Lanth::test;
 using Words = rdp::Words;
 
+constexpr int Width = RawRDPApplication::Width;
+constexpr int Height = RawRDPApplication::Height;
 constexpr std::uint32_t TextureAddress = 0x2000;
+constexpr std::uint32_t PaletteAddress = 0x3000;
 constexpr std::uint16_t Black = 0x0001;
 constexpr std::uint16_t Red = 0xF801;
 constexpr std::uint16_t Blue = 0x003F;
 constexpr std::uint16_t Green = 0x07C1;
 
-using Picture = std::vector<Pixel16>;
+// Other-mode H: cycle type, texture filter, palette type and the RGB dither.
+constexpr std::uint32_t OneCycle = 0u << 20;
+constexpr std::uint32_t TwoCycle = 1u << 20;
+constexpr std::uint32_t CopyMode = 2u << 20;
+constexpr std::uint32_t Bilerp = 2u << 12;
+constexpr std::uint32_t Average = 3u << 12;
+constexpr std::uint32_t PaletteRGBA16 = 2u << 14;
+constexpr std::uint32_t MagicSquare = 0u << 6;
+constexpr std::uint32_t Bayer = 1u << 6;
+constexpr std::uint32_t NoDither = 3u << 6 | 3u << 4;
+// Other-mode L: force blend, and pixel over memory by the pixel's alpha in both cycles.
+constexpr std::uint32_t ForceBlend = 1u << 14;
+constexpr std::uint32_t PixelOverMemory = 1u << 22 | 1u << 20;
 
-Picture filled(std::uint16_t word) {
-    return Picture(static_cast<std::size_t>(RawRDPApplication::Width * RawRDPApplication::Height),
-                   Pixel16::fromWord(word));
-}
+using Picture = std::vector<Pixel>;
 
-Pixel16& at(Picture& picture, int x, int y) {
-    return picture[static_cast<std::size_t>(y * RawRDPApplication::Width + x)];
+Picture filled(Pixel pixel) { return Picture(static_cast<std::size_t>(Width * Height), pixel); }
+Picture filled(std::uint16_t word) { return filled(Pixel::fromWord(word)); }
+
+Pixel& at(Picture& picture, int x, int y) { return picture[static_cast<std::size_t>(y * Width + x)]; }
+
+// Pixels (x, y) of [left, left + w) x [top, top + h) set by pixel(x, y).
+void paint(Picture& picture, int left, int top, int w, int h, const std::function<Pixel(int, int)>& pixel) {
+    for (int y = top; y < top + h; y++) {
+        for (int x = left; x < left + w; x++) {
+            at(picture, x, y) = pixel(x, y);
+        }
+    }
 }
 
 // A picture of one colour with a square from (16, 16) whose pixel (i, j) is given.
-Picture squareOver(std::uint16_t background, int size, const std::function<Pixel16(int, int)>& pixel) {
+Picture squareOver(std::uint16_t background, int size, const std::function<Pixel(int, int)>& pixel) {
     Picture picture = filled(background);
-    for (int j = 0; j < size; j++) {
-        for (int i = 0; i < size; i++) {
-            at(picture, 16 + i, 16 + j) = pixel(i, j);
-        }
-    }
+    paint(picture, 16, 16, size, size, [&](int x, int y) { return pixel(x - 16, y - 16); });
     return picture;
 }
 
@@ -50,6 +71,69 @@ Picture squareOver(std::uint16_t background, int size, const std::function<Pixel
 Words load4x4(std::uint32_t tileWord) {
     return {0x3D100003u, 0x00002000u, 0x35100200u, 0x07000000u, 0x26000000u, 0x00000000u, 0x34000000u,
             0x0700C00Cu, 0x28000000u, 0x00000000u, 0x35100200u, tileWord,    0x32000000u, 0x0000C00Cu};
+}
+
+using Cycle = CombinerCycle;
+
+Words combine(const Cycle& first, const Cycle& second) {
+    const CombinerWords words = combinerWords(first, second);
+    return rdp::combine(words.low, words.high);
+}
+
+// PRIM with PRIM's alpha; TEXEL0 with full alpha; TEXEL0 with its alpha.
+constexpr Cycle Primitive{15, 8, 31, 3, 7, 7, 7, 3};
+constexpr Cycle Texel{15, 8, 31, 1, 7, 7, 7, 6};
+constexpr Cycle TexelWithAlpha{15, 8, 31, 1, 7, 7, 7, 1};
+
+// A rectangle of pixels [x, x + w) x [y, y + h) in one- or two-cycle mode.
+Words rectangle(int x, int y, int w, int h) {
+    return rdp::fillRect(static_cast<std::uint32_t>(x * 4), static_cast<std::uint32_t>(y * 4),
+                         static_cast<std::uint32_t>((x + w) * 4), static_cast<std::uint32_t>((y + h) * 4));
+}
+
+// A textured rectangle of pixels [x, x + w) x [y, y + h), tile 0 from (s, t)
+// in s10.5 at steps in s5.10; in copy mode the last pixel is included.
+Words textured(int x, int y, int w, int h, std::int32_t s, std::int32_t t, std::int32_t dsdx, std::int32_t dtdy,
+               bool copy = false) {
+    const int end = copy ? 1 : 0;
+    return rdp::textureRect(static_cast<std::uint32_t>(x * 4), static_cast<std::uint32_t>(y * 4),
+                            static_cast<std::uint32_t>((x + w - end) * 4), static_cast<std::uint32_t>((y + h - end) * 4),
+                            s, t, dsdx, dtdy);
+}
+
+// The console's dither of an 8-bit channel into five bits at pixel (x, y):
+// one step more where the three low bits exceed the matrix's value.
+std::uint32_t dithered(std::uint32_t channel, std::uint32_t pattern, int x, int y) {
+    const std::uint32_t matrix =
+        Lanth::model::dither(pattern, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 0);
+    return std::min((channel >> 3) + ((channel & 7) > matrix ? 1u : 0u), 31u);
+}
+
+Pixel dithered(const filter::Texel& c, std::uint32_t pattern, int x, int y, std::uint32_t alphaBit) {
+    return {dithered(static_cast<std::uint32_t>(c[0]), pattern, x, y),
+            dithered(static_cast<std::uint32_t>(c[1]), pattern, x, y),
+            dithered(static_cast<std::uint32_t>(c[2]), pattern, x, y), alphaBit};
+}
+
+struct Row {
+    const char* name = "";
+    // Halfwords written to guest memory (address, value) before the list runs.
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> memory;
+    Words words;
+    std::function<Picture()> expected;
+    // The colour image's pixel size, and the bilinear rather than the three-point filter.
+    std::uint32_t siz = 2;
+    bool bilinear = false;
+    // Which pixels are held to the picture; all when empty.
+    std::function<bool(int, int)> checked;
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+Row named(const char* name) {
+    Row row;
+    row.name = name;
+    return row;
 }
 
 Words list(std::initializer_list<Words> parts) {
@@ -61,53 +145,179 @@ Words list(std::initializer_list<Words> parts) {
     return all;
 }
 
-struct Row {
-    const char* name;
-    // Texels written at 0x2000, row after row.
-    std::vector<std::uint16_t> texels;
-    Words words;
-    std::function<Picture()> expected;
-};
+// Halfwords from `address` on, one after another.
+std::vector<std::pair<std::uint32_t, std::uint16_t>> halves(std::uint32_t address,
+                                                            const std::vector<std::uint16_t>& values) {
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> all;
+    for (std::size_t i = 0; i < values.size(); i++) {
+        all.emplace_back(address + 2 * static_cast<std::uint32_t>(i), values[i]);
+    }
+    return all;
+}
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
-
-// Texel (i, j) of the 4 x 4 checker.
+// Texel (i, j) of the 4 x 4 checkers.
 std::uint16_t checker(int i, int j) { return (i + j) % 2 == 0 ? Red : Blue; }
+std::uint16_t redGreen(int i, int j) { return (i + j) % 2 == 0 ? Red : Green; }
+
+std::vector<std::uint16_t> image4x4(std::uint16_t (*texel)(int, int)) {
+    std::vector<std::uint16_t> all;
+    for (int j = 0; j < 4; j++) {
+        for (int i = 0; i < 4; i++) {
+            all.push_back(texel(i, j));
+        }
+    }
+    return all;
+}
+
+// The red and green checker as the filter model's tile, wrapped every four texels.
+filter::Tile redGreenTile() {
+    filter::Tile tile;
+    tile.texels = image4x4(redGreen);
+    tile.width = 4;
+    tile.s = {0, 2, 3};
+    tile.t = {0, 2, 3};
+    return tile;
+}
+
+// Tile 0 over the 4 x 4 image, wrapping every four texels on both axes.
+constexpr std::uint32_t WrapFour = 2u << 14 | 2u << 4;
+
+// `entries` 16-bit palette entries from PaletteAddress to TMEM 0x800.
+Words loadPalette(std::uint32_t entries) {
+    return {0x3D100000u, PaletteAddress, 0x35000100u,         0x07000000u,
+            0x30000000u, 0x07000000u | (entries - 1) << 14, 0x27000000u, 0};
+}
+
+// A 4 x 4 CI8 image at TextureAddress to TMEM 0, one word a row, and tile 0
+// over it wrapping every four texels.
+Words loadCI8() {
+    return {0x3D480003u, TextureAddress, 0x35480200u, 0x07000000u, 0x26000000u, 0, 0x34000000u,
+            0x0700C00Cu, 0x28000000u,    0,           0x35480200u, WrapFour,    0x32000000u, 0x0000C00Cu};
+}
 
 // The console's three-point filter of the clamped 2 x 2 image at texel
-// coordinate (s, t), each channel truncated to five bits from the exact value.
-Pixel16 threePoint(double s, double t) {
+// coordinate (s, t), each channel's top five bits.
+Pixel threePoint(double s, double t) {
     filter::Tile tile;
     tile.texels = {0x0000, Red, Blue, Green};
     tile.width = 2;
     tile.s = {2, 0, 1};
     tile.t = {2, 0, 1};
-    const auto color = filter::sample(tile, filter::Filter::ThreePoint, s, t);
+    const filter::Texel color = filter::sample(tile, filter::Filter::ThreePoint, s, t);
     return {filter::fiveBits(color[0]), filter::fiveBits(color[1]), filter::fiveBits(color[2]), 1};
 }
 
+// The filters at fractions 4/32, 8/32 and 16/32 on both axes, each over an
+// 8 x 8 square at one texel per pixel.
+Row filterFractions(const char* name, filter::Filter filter, std::uint32_t mode, bool bilinear,
+                    std::vector<std::int32_t> fractions) {
+    Row row = named(name);
+    row.memory = halves(TextureAddress, image4x4(redGreen));
+    row.bilinear = bilinear;
+    Words words = rdp::blackImage();
+    rdp::append(words, load4x4(WrapFour));
+    rdp::append(words, rdp::otherMode(OneCycle | mode | NoDither, 0));
+    rdp::append(words, combine(Texel, Texel));
+    for (std::size_t k = 0; k < fractions.size(); k++) {
+        rdp::append(words, textured(16 + 16 * static_cast<int>(k), 16, 8, 8, fractions[k], fractions[k], 1024, 1024));
+    }
+    rdp::append(words, rdp::fullSync());
+    row.words = words;
+    row.expected = [filter, fractions] {
+        Picture picture = filled(Black);
+        const filter::Tile tile = redGreenTile();
+        for (std::size_t k = 0; k < fractions.size(); k++) {
+            const int left = 16 + 16 * static_cast<int>(k);
+            paint(picture, left, 16, 8, 8, [&](int x, int y) {
+                const double f = fractions[k] / 32.0;
+                const filter::Texel c = filter::sample(tile, filter, x - left + f, y - 16 + f);
+                return Pixel{filter::fiveBits(c[0]), filter::fiveBits(c[1]), filter::fiveBits(c[2]), 1};
+            });
+        }
+        return picture;
+    };
+    return row;
+}
+
+// Pixel over memory by alpha 0, 8, 128, 248 and 255, white and black pixels,
+// over a black left half and a white right half: 8 x 8 squares, a row of four
+// per alpha (white, black over black; white, black over white).
+constexpr std::uint32_t BlendAlphas[] = {0, 8, 128, 248, 255};
+
+int blendLeft(int column) { return column < 2 ? 16 + 16 * column : 176 + 16 * (column - 2); }
+int blendTop(int alpha) { return 16 + 16 * alpha; }
+
+// The console's blender of one channel: (P x (A >> 3) + M x ((~A >> 3) + 1)) >> 5.
+std::uint32_t blended(std::uint32_t pixel, std::uint32_t memory, std::uint32_t alpha) {
+    return (pixel * (alpha >> 3) + memory * (((~alpha & 0xFFu) >> 3) + 1)) >> 5;
+}
+
+Row blender(const char* name, std::uint32_t siz, std::uint32_t dither) {
+    const bool wide = siz == 3;
+    const std::uint32_t black = wide ? 0x000000FFu : 0x00010001u;
+    const std::uint32_t white = 0xFFFFFFFFu;
+    Row row = named(name);
+    row.siz = siz;
+    Words words = rdp::clearedImage(0, siz, black);
+    rdp::append(words, {rdp::fillColor(white), {0x364FC3BCu, 0x002C0000u}, rdp::pipeSync()});
+    rdp::append(words, rdp::otherMode(OneCycle | dither | 3u << 4, ForceBlend | PixelOverMemory));
+    rdp::append(words, combine(Primitive, Primitive));
+    for (int k = 0; k < 5; k++) {
+        for (int column = 0; column < 4; column++) {
+            const std::uint32_t rgb = column % 2 == 0 ? 0xFFFFFF00u : 0u;
+            rdp::append(words, rdp::primColor(rgb | BlendAlphas[k]));
+            rdp::append(words, rectangle(blendLeft(column), blendTop(k), 8, 8));
+        }
+    }
+    rdp::append(words, rdp::fullSync());
+    row.words = words;
+    row.expected = [wide, dither] {
+        Picture picture(static_cast<std::size_t>(Width * Height));
+        for (int y = 0; y < Height; y++) {
+            for (int x = 0; x < Width; x++) {
+                at(picture, x, y) = wide ? (x < 176 ? Pixel{0, 0, 0, 255} : Pixel{255, 255, 255, 255})
+                                         : Pixel::fromWord(x < 176 ? 0x0001 : 0xFFFF);
+            }
+        }
+        for (int k = 0; k < 5; k++) {
+            const std::uint32_t alpha = BlendAlphas[k];
+            for (int column = 0; column < 4; column++) {
+                const std::uint32_t p = column % 2 == 0 ? 255 : 0;
+                const std::uint32_t m = column < 2 ? 0 : 255;
+                const std::uint32_t c = blended(p, m, alpha);
+                paint(picture, blendLeft(column), blendTop(k), 8, 8, [&](int x, int y) {
+                    if (wide) {
+                        return Pixel{c, c, c, alpha};
+                    }
+                    const std::uint32_t five = dithered(c, dither >> 6, x, y);
+                    // The alpha bit as the read-back keeps it: bit 2 of the alpha's three low bits.
+                    return Pixel{five, five, five, (alpha & 7) >> 2};
+                });
+            }
+        }
+        return picture;
+    };
+    return row;
+}
 
 std::vector<Row> rows() {
     std::vector<Row> all;
     {
         // Bilinear at one texel per pixel from whole s and t: every pixel is its texel.
-        Row row{"BilinearAtThePixelCorner", {}, {}, {}};
-        for (int j = 0; j < 4; j++) {
-            for (int i = 0; i < 4; i++) {
-                row.texels.push_back(checker(i, j));
-            }
-        }
+        Row row = named("BilinearAtThePixelCorner");
+        row.memory = halves(TextureAddress, image4x4(checker));
         row.words = list({rdp::blackImage(), load4x4(0x00008020u), {0x2F002CF0u, 0x00000000u},
                           {0x3CFFFFFFu, 0xFFFCFC7Eu}, {0x24080080u, 0x00040040u, 0x00000000u, 0x04000400u}});
         row.expected = [] {
-            return squareOver(Black, 16, [](int i, int j) { return Pixel16::fromWord(checker(i & 3, j & 3)); });
+            return squareOver(Black, 16, [](int i, int j) { return Pixel::fromWord(checker(i & 3, j & 3)); });
         };
         all.push_back(row);
     }
     {
         // Bilinear of a clamped 2 x 2 image at a quarter texel per pixel, which
         // a hardware sampler addresses: the three-point filter.
-        Row row{"ThreePointFilterOfASamplerTile", {0x0000, Red, Blue, Green}, {}, {}};
+        Row row = named("ThreePointFilterOfASamplerTile");
+        row.memory = halves(TextureAddress, {0x0000, Red, Blue, Green});
         row.words = list({rdp::blackImage(),
                           {0x3D100001u, 0x00002000u, 0x35100200u, 0x07000000u, 0x26000000u, 0x00000000u, 0x34000000u,
                            0x07004004u, 0x28000000u, 0x00000000u, 0x35100200u, 0x00080200u, 0x32000000u, 0x00004004u},
@@ -117,43 +327,229 @@ std::vector<Row> rows() {
         row.expected = [] { return squareOver(Black, 4, [](int i, int j) { return threePoint(i / 4.0, j / 4.0); }); };
         all.push_back(row);
     }
+    // The filters' weighted sums round to the nearest step.
+    all.push_back(filterFractions("ThreePointFilterRoundsItsWeights", filter::Filter::ThreePoint, Bilerp, false,
+                                  {4, 8, 16}));
+    all.push_back(
+        filterFractions("BilinearFilterRoundsItsWeights", filter::Filter::Bilinear, Bilerp, true, {4, 8, 16}));
+    // The average filter: three-point, and the four texels' mean at the texel's middle.
+    all.push_back(filterFractions("AverageFilterIsThreePointWithTheMeanAtTheMiddle", filter::Filter::Average, Average,
+                                  false, {8, 16, 24}));
     {
         // Copy mode with alpha compare: texels without the alpha bit leave the blue fill.
-        Row row{"CopyModeWritesOnlyTexelsWithAlpha", {}, {}, {}};
+        Row row = named("CopyModeWritesOnlyTexelsWithAlpha");
+        std::vector<std::uint16_t> texels;
         for (int j = 0; j < 4; j++) {
-            row.texels.insert(row.texels.end(), {Red, 0x0000, Red, 0x0000});
+            texels.insert(texels.end(), {Red, 0x0000, Red, 0x0000});
         }
+        row.memory = halves(TextureAddress, texels);
         row.words = list({rdp::blackImage(0x003F003Fu), load4x4(0x00000000u), {0x2F200000u, 0x00000001u},
                           {0x2404C04Cu, 0x00040040u, 0x00000000u, 0x10000400u}});
         row.expected = [] {
-            return squareOver(Blue, 4, [](int i, int) { return Pixel16::fromWord(i % 2 == 0 ? Red : Blue); });
+            return squareOver(Blue, 4, [](int i, int) { return Pixel::fromWord(i % 2 == 0 ? Red : Blue); });
         };
         all.push_back(row);
     }
     {
         // 1 x PRIM + ENV: red 400 and green 300 in the combiner's nine bits, blue 100.
-        Row row{"CombinerWrapsInNineBits", {}, {}, {}};
+        Row row = named("CombinerWrapsInNineBits");
         row.words = list({rdp::blackImage(), {0x2F0000F0u, 0x00000000u}, {0x3C61FEC3u, 0xFFFEFD7Eu},
                           rdp::primColor(0xC89600FFu), rdp::envColor(0xC89664FFu), {0x36080080u, 0x00040040u}});
-        row.expected = [] { return squareOver(Black, 16, [](int, int) { return Pixel16{0, 31, 100 >> 3, 1}; }); };
+        row.expected = [] { return squareOver(Black, 16, [](int, int) { return Pixel{0, 31, 100 >> 3, 1}; }); };
         all.push_back(row);
     }
     {
-        // Alpha = TEXEL0 x LOD_FRACTION in one-cycle mode, blended over memory by that alpha.
-        Row row{"OneCycleLODFractionIsFull", std::vector<std::uint16_t>(16, Red), {}, {}};
+        // Cycle 0's nine-bit result reaches cycle 1 unclamped: PRIM + ENV is
+        // (300, 60, 0), minus ENV (200, 40, 0); PRIM - ENV is (-50, 180, 0),
+        // plus ENV (50, 200, 0). C is PRIM's alpha, full.
+        Row row = named("TwoCycleCombinerCarriesTheNineBitValue");
+        const Cycle sum{3, 8, 10, 5, 7, 7, 7, 6};
+        const Cycle difference{3, 5, 10, 7, 7, 7, 7, 6};
+        const Cycle lessEnv{0, 5, 10, 7, 7, 7, 7, 0};
+        const Cycle plusEnv{0, 8, 10, 5, 7, 7, 7, 0};
+        row.words = list({rdp::blackImage(), rdp::otherMode(TwoCycle | NoDither, 0), combine(sum, lessEnv),
+                          rdp::primColor(0xC82800FFu), rdp::envColor(0x641400FFu), rectangle(16, 16, 16, 16),
+                          combine(difference, plusEnv), rdp::primColor(0x32C800FFu), rectangle(48, 16, 16, 16)});
+        row.expected = [] {
+            Picture picture = filled(Black);
+            paint(picture, 16, 16, 16, 16, [](int, int) { return Pixel{200 >> 3, 40 >> 3, 0, 1}; });
+            paint(picture, 48, 16, 16, 16, [](int, int) { return Pixel{50 >> 3, 200 >> 3, 0, 1}; });
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
+        // Alpha = TEXEL0 x LOD_FRACTION in one-cycle mode, blended over memory
+        // by that alpha: full, so 1/32 of the black memory shows (255 x 31 / 32 = 247).
+        Row row = named("OneCycleLODFractionIsFull");
+        row.memory = halves(TextureAddress, std::vector<std::uint16_t>(16, Red));
         row.words = list({rdp::blackImage(), load4x4(0x00000000u), {0x2F0000F0u, 0x00404040u},
                           {0x3CFF91FFu, 0xFF20FE7Fu}, {0x24080080u, 0x00040040u, 0x00000000u, 0x04000400u}});
-        row.expected = [] { return squareOver(Black, 16, [](int, int) { return Pixel16::fromWord(Red); }); };
+        row.expected = [] { return squareOver(Black, 16, [](int, int) { return Pixel{247 >> 3, 0, 0, 1}; }); };
+        all.push_back(row);
+    }
+    // The blender's 5-bit factors, in a 32-bit image and in a dithered 16-bit one.
+    all.push_back(blender("BlenderWeighsByFiveBitFactors", 3, NoDither));
+    all.push_back(blender("BlenderInFiveBitFactorsThenTheDither", 2, MagicSquare));
+    {
+        // A flat colour 100 dithered by the magic square, by the Bayer matrix, and undithered.
+        Row row = named("FlatColourIsDitheredByTheMatrix");
+        Words words = rdp::blackImage();
+        rdp::append(words, {combine(Primitive, Primitive), rdp::primColor(0x646464FFu)});
+        const std::uint32_t modes[] = {MagicSquare, Bayer, NoDither};
+        for (int k = 0; k < 3; k++) {
+            rdp::append(words, {rdp::pipeSync(), rdp::otherMode(OneCycle | (modes[k] & 0xC0u) | 3u << 4, 0),
+                                rectangle(16 + 16 * k, 16, 8, 8)});
+        }
+        rdp::append(words, rdp::fullSync());
+        row.words = words;
+        row.expected = [modes] {
+            Picture picture = filled(Black);
+            for (int k = 0; k < 3; k++) {
+                paint(picture, 16 + 16 * k, 16, 8, 8, [&](int x, int y) {
+                    const std::uint32_t five = dithered(100, (modes[k] >> 6) & 3u, x, y);
+                    return Pixel{five, five, five, 1};
+                });
+            }
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
+        // A CI8 texture of palette entry 1, 66 in every channel (five bits 8),
+        // drawn 1:1 with the magic square: 74 where the matrix holds 0 or 1.
+        Row row = named("PaletteColourDrawnOneToOneIsDithered");
+        row.memory = halves(TextureAddress, std::vector<std::uint16_t>(8, 0x0101));
+        row.memory.emplace_back(PaletteAddress, 0x0000);
+        row.memory.emplace_back(PaletteAddress + 2, 0x4211);
+        row.words = list({rdp::blackImage(),
+                          loadPalette(2), loadCI8(),
+                          rdp::otherMode(OneCycle | PaletteRGBA16 | MagicSquare | 3u << 4, 0),
+                          combine(TexelWithAlpha, TexelWithAlpha), textured(16, 16, 8, 8, 0, 0, 1024, 1024)});
+        row.expected = [] {
+            Picture picture = filled(Black);
+            paint(picture, 16, 16, 8, 8, [](int x, int y) {
+                const std::uint32_t five = dithered(66, 0, x, y);
+                return Pixel{five, five, five, 1};
+            });
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
+        // One fill, eight copy sprites and five filtered draws with the magic
+        // square: the fill and the copies keep their words, the filtered
+        // pixels their dither.
+        Row row = named("FillAndCopyPixelsKeepTheirWordsAndTheOthersTheirDither");
+        row.memory = halves(TextureAddress, image4x4(redGreen));
+        const std::uint16_t sprite = 9u << 11 | 17u << 6 | 25u << 1 | 1u;
+        for (std::uint32_t i = 0; i < 16; i++) {
+            row.memory.emplace_back(0x2800 + 2 * i, sprite);
+        }
+        Words words = rdp::blackImage(0x4211421Fu);
+        rdp::append(words, {{0x3D100003u, 0x2800u, 0x35100200u | 0x40u, 0x07000000u, 0x26000000u, 0, 0x34000000u,
+                             0x0700C00Cu, 0x28000000u, 0, 0x35100200u | 0x40u, 0x00000000u, 0x32000000u, 0x0000C00Cu},
+                            rdp::otherMode(CopyMode, 0)});
+        // The sprite's tile 0 sits at TMEM word 0x40, the filtered draws' image then at 0.
+        for (int k = 0; k < 8; k++) {
+            rdp::append(words, textured(16 + 8 * k, 16, 4, 4, 0, 0, 4096, 1024, true));
+        }
+        rdp::append(words, {rdp::pipeSync(), load4x4(WrapFour), rdp::otherMode(OneCycle | Bilerp | MagicSquare, 0),
+                            combine(Texel, Texel)});
+        for (int k = 0; k < 5; k++) {
+            rdp::append(words, textured(16 + 16 * k, 32, 8, 8, 4, 4, 1024, 1024));
+        }
+        rdp::append(words, rdp::fullSync());
+        row.words = words;
+        row.expected = [sprite] {
+            Picture picture = filled(0x421F);
+            for (int k = 0; k < 8; k++) {
+                paint(picture, 16 + 8 * k, 16, 4, 4, [sprite](int, int) { return Pixel::fromWord(sprite); });
+            }
+            const filter::Tile tile = redGreenTile();
+            for (int k = 0; k < 5; k++) {
+                const int left = 16 + 16 * k;
+                paint(picture, left, 32, 8, 8, [&](int x, int y) {
+                    const double f = 4 / 32.0;
+                    return dithered(filter::sample(tile, filter::Filter::ThreePoint, x - left + f, y - 32 + f), 0, x,
+                                    y, 1);
+                });
+            }
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
+        // A raw textured triangle at DsDx 16 (half a texel a pixel): 8 texels
+        // of the 16 x 1 image over its 16 pixel columns, point sampled.
+        Row row = named("RawTexturedTriangleTakesThirtyTwoUnitsATexel");
+        std::vector<std::uint16_t> texels;
+        for (std::uint32_t i = 0; i < 16; i++) {
+            texels.push_back(static_cast<std::uint16_t>((2 * i) << 11 | (31 - 2 * i) << 6 | i << 1 | 1));
+        }
+        row.memory = halves(TextureAddress, texels);
+        row.words = list({rdp::blackImage(), rdp::loadTexture16(TextureAddress, 16, 1, 4),
+                          rdp::renderTile(4, 2u << 18 | 2u << 8, 16, 1), rdp::otherMode(OneCycle | NoDither, 0),
+                          combine(Texel, Texel), rdp::texturedTriangle(16, 16, 16, 0.0, 0.0, 0.5)});
+        row.expected = [texels] {
+            Picture picture = filled(Black);
+            paint(picture, 16, 16, 16, 16,
+                  [&](int x, int) { return Pixel::fromWord(texels[static_cast<std::size_t>((x - 16) / 2)]); });
+            return picture;
+        };
+        // Inside the triangle by a pixel's margin from its slanted edge; all pixels outside the square.
+        row.checked = [](int x, int y) {
+            const bool square = x >= 16 && x < 32 && y >= 16 && y < 32;
+            return !square || x - 16 + 1 < y - 16;
+        };
+        all.push_back(row);
+    }
+    {
+        // An 8-bit intensity image: the fill word's bytes go to the pixels in
+        // turn, then a copy-mode rectangle of a CI8 texture through an IA16
+        // palette writes each texel's intensity, the entry's high byte.
+        Row row = named("EightBitImageTakesFillBytesAndCopiedIntensities");
+        row.siz = 1;
+        std::vector<std::uint16_t> indices;
+        for (int j = 0; j < 4; j++) {
+            // Texel (i, j) is entry (i + j) % 4: two CI8 texels a halfword.
+            const int a = j % 4, b = (j + 1) % 4, c = (j + 2) % 4, d = (j + 3) % 4;
+            indices.push_back(static_cast<std::uint16_t>(a << 8 | b));
+            indices.push_back(static_cast<std::uint16_t>(c << 8 | d));
+        }
+        row.memory = halves(TextureAddress, indices);
+        const std::uint16_t palette[] = {0x10FF, 0x20FF, 0x30FF, 0xC0FF};
+        for (std::uint32_t i = 0; i < 4; i++) {
+            row.memory.emplace_back(PaletteAddress + 2 * i, palette[i]);
+        }
+        constexpr std::uint32_t PaletteIA16 = 3u << 14;
+        row.words = list({rdp::clearedImage(4, 1, 0x3CC33CC3u),
+                          loadPalette(4), loadCI8(),
+                          rdp::otherMode(CopyMode | PaletteIA16, 0), textured(16, 16, 8, 4, 0, 0, 4096, 1024, true)});
+        row.expected = [palette] {
+            Picture picture(static_cast<std::size_t>(Width * Height));
+            for (int y = 0; y < Height; y++) {
+                for (int x = 0; x < Width; x++) {
+                    at(picture, x, y) = Pixel::fromByte(x % 2 == 0 ? 0x3C : 0xC3);
+                }
+            }
+            paint(picture, 16, 16, 8, 4, [&](int x, int y) {
+                return Pixel::fromByte(palette[((x - 16) + (y - 16)) % 4] >> 8);
+            });
+            return picture;
+        };
         all.push_back(row);
     }
     {
         // A fill word reads back as it was written, whatever the dither pattern.
-        Row row{"FillWordsReadBackUndithered", {}, list({rdp::blackImage(0x39CF39CFu)}), [] { return filled(0x39CF); }};
+        Row row = named("FillWordsReadBackUndithered");
+        row.words = list({rdp::blackImage(0x39CF39CFu)});
+        row.expected = [] { return filled(0x39CF); };
         all.push_back(row);
     }
     {
         // A fill-mode triangle: rows 10 to 19, from x 10 to x 10 + (y - 10).
-        Row row{"FillModeTriangleCoversItsSpans", {}, {}, {}};
+        Row row = named("FillModeTriangleCoversItsSpans");
         row.words = list({rdp::blackImage(),
                           rdp::fillColor(0xF801F801u),
                           {0x08800050u, 0x00500028u, 0x00140000u, 0x00000000u, 0x000A0000u, 0x00000000u, 0x000A0000u,
@@ -162,7 +558,7 @@ std::vector<Row> rows() {
             Picture picture = filled(Black);
             for (int y = 10; y < 20; y++) {
                 for (int x = 10; x <= 10 + (y - 10); x++) {
-                    at(picture, x, y) = Pixel16::fromWord(Red);
+                    at(picture, x, y) = Pixel::fromWord(Red);
                 }
             }
             return picture;
@@ -174,12 +570,16 @@ std::vector<Row> rows() {
 
 using RawRDPFrameTest = RawRDPSuite<Row>;
 
-void expectPicture(const Picture& got, const Picture& want, const char* where) {
+void expectPicture(const Picture& got, const Picture& want, const std::function<bool(int, int)>& checked,
+                   const char* where) {
     ASSERT_EQ(got.size(), want.size()) << where;
     int wrong = 0;
-    for (int y = 0; y < RawRDPApplication::Height; y++) {
-        for (int x = 0; x < RawRDPApplication::Width; x++) {
-            const std::size_t i = static_cast<std::size_t>(y * RawRDPApplication::Width + x);
+    for (int y = 0; y < Height; y++) {
+        for (int x = 0; x < Width; x++) {
+            const std::size_t i = static_cast<std::size_t>(y * Width + x);
+            if (checked && !checked(x, y)) {
+                continue;
+            }
             if (!(got[i] == want[i]) && wrong++ < 8) {
                 ADD_FAILURE() << where << " (" << x << ", " << y << ") is " << describe(got[i]) << ", not "
                               << describe(want[i]);
@@ -193,23 +593,42 @@ TEST_P(RawRDPFrameTest, TheFrameIsTheConsolesPicture) {
     RawRDPApplication& frame = *shared();
     ASSERT_TRUE(frame.ready()) << frame.setupLog();
     const Row& row = GetParam();
-    for (std::size_t i = 0; i < row.texels.size(); i++) {
-        frame.half(TextureAddress + 2 * static_cast<std::uint32_t>(i), row.texels[i]);
+    for (const auto& [address, value] : row.memory) {
+        frame.half(address, value);
     }
-    frame.run(row.words);
+    frame.application->userConfig.threePointFiltering = !row.bilinear;
+    frame.run(row.words, row.siz);
+    frame.application->userConfig.threePointFiltering = true;
     const Picture want = row.expected();
-    expectPicture(frame.guestPicture(), want, "guest memory");
-    expectPicture(frame.targetPicture(), want, "render target");
+    expectPicture(frame.guestPicture(row.siz), want, row.checked, "guest memory");
+    expectPicture(frame.targetPicture(row.siz), want, row.checked, "render target");
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RawRDPFrameTest, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<Row>& param) { return param.param.name; });
 
-// The three pixels the console's three-point rule is known for.
-TEST(ThreePointReference, GivesTheConsolesPixels) {
-    EXPECT_EQ(threePoint(0.25, 0.25), (Pixel16{57 >> 3, 0, 57 >> 3, 1}));
-    EXPECT_EQ(threePoint(0.5, 0.5), (Pixel16{123 >> 3, 0, 123 >> 3, 1}));
-    EXPECT_EQ(threePoint(0.75, 0.75), (Pixel16{57 >> 3, 123 >> 3, 57 >> 3, 1}));
+// The pixels the console's filter rules give by hand: the three-point filter
+// of the black, red, blue and green corners, and the red and green pair at
+// 4/32, 8/32 and 16/32 (31.875, 63.75 and 127.5 round up).
+TEST(FilterReference, GivesTheConsolesPixels) {
+    EXPECT_EQ(threePoint(0.25, 0.25), (Pixel{64 >> 3, 0, 64 >> 3, 1}));
+    EXPECT_EQ(threePoint(0.5, 0.5), (Pixel{128 >> 3, 0, 128 >> 3, 1}));
+    EXPECT_EQ(threePoint(0.75, 0.75), (Pixel{64 >> 3, 128 >> 3, 64 >> 3, 1}));
+    filter::Tile pair;
+    pair.texels = {Red, Green};
+    pair.width = 2;
+    pair.s = {2, 0, 1};
+    pair.t = {2, 0, 0};
+    const std::pair<double, std::int32_t> fractions[] = {{4 / 32.0, 32}, {8 / 32.0, 64}, {16 / 32.0, 128}};
+    for (const auto& [f, green] : fractions) {
+        for (const filter::Filter kind : {filter::Filter::ThreePoint, filter::Filter::Bilinear}) {
+            const filter::Texel c = filter::sample(pair, kind, f, 0.0);
+            EXPECT_EQ(c[1], green) << f;
+            EXPECT_EQ(c[0], 255 - green + (green == 128 ? 1 : 0)) << f;
+        }
+    }
+    // The average mode's middle: the four texels' mean.
+    EXPECT_EQ(filter::sample(redGreenTile(), filter::Filter::Average, 0.5, 0.5), (filter::Texel{128, 128, 0, 255}));
 }
 
 } // namespace

@@ -19,11 +19,15 @@ inline Bytes decodeRGBA5551(std::uint32_t word) {
     return {widen5((word >> 11) & 31), widen5((word >> 6) & 31), widen5((word >> 1) & 31), (word & 1) != 0 ? 255u : 0u};
 }
 
-// From 8-bit channels: c x 255 is the byte itself, and a x 65535 is 257 times it.
-// Colours that are exactly a 16-bit pixel's take no dither.
-inline std::uint32_t encodeRGBA5551(const Bytes& c, std::uint32_t dither, bool usesHDR) {
-    const bool exact = c[0] == widen5(c[0] >> 3) && c[1] == widen5(c[1] >> 3) && c[2] == widen5(c[2] >> 3);
-    auto channel = [dither, exact](std::uint32_t value) { return std::min(value + (exact ? 0 : dither), 255u) >> 3; };
+// The value of the dither matrix that rounds no channel up.
+constexpr std::uint32_t NoDither = 7;
+
+// From 8-bit channels: c x 255 is the byte itself, and a x 65535 is 257 times
+// it. The console keeps a channel's top five bits and rounds up to the next
+// step (at most 31) where its three low bits exceed the dither matrix's value
+// at the pixel.
+inline std::uint32_t encodeRGBA5551(const Bytes& c, std::uint32_t matrix, bool usesHDR) {
+    auto channel = [matrix](std::uint32_t value) { return std::min((value >> 3) + ((value & 7) > matrix ? 1u : 0u), 31u); };
     std::uint32_t alpha = usesHDR ? c[3] * 257 : c[3];
     std::uint32_t alphaBit = ((alpha % 8) >> 2) & 1;
     return channel(c[0]) << 11 | channel(c[1]) << 6 | channel(c[2]) << 1 | alphaBit;
@@ -70,7 +74,7 @@ inline std::uint32_t dither(std::uint32_t pattern, std::uint32_t x, std::uint32_
     case 2:
         return seed & 7;
     default:
-        return 0;
+        return NoDither;
     }
 }
 

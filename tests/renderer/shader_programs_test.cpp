@@ -172,7 +172,7 @@ TEST(PrebuiltPrograms, ColourCopiesToDepthThroughTheColourWord) {
         EXPECT_EQ(scaled(read[0], 262143), 262143u) << "white is word 0xFFFE, depth 1";
         EXPECT_EQ(read[1], 0.0f) << "word 0 is depth 0";
         for (std::uint32_t i = 0; i < w * h; i++) {
-            std::uint32_t expected = model::decodeDepthValue(model::encodeRGBA5551(image[i], 0, usesHDR != 0));
+            std::uint32_t expected = model::decodeDepthValue(model::encodeRGBA5551(image[i], model::NoDither, usesHDR != 0));
             EXPECT_EQ(scaled(read[i], 262143), expected) << "texel " << i;
         }
     }

@@ -1,9 +1,9 @@
 // Textured rectangles and triangles of raw RDP lists through the renderer
 // application: an 8 x 8 RGBA16 tile clamped, wrapped, mirrored, and clamped
 // then mirrored inside a smaller mask (which no hardware sampler addresses), at
-// 0.25, 0.5, 1 and 2 texels per pixel, point sampled, bilinear and three-point
-// filtered. Every pixel is held to the console's rules: point samples exactly,
-// filtered ones within one 5-bit step, in guest memory and in the render target.
+// 0.25, 0.5, 1 and 2 texels per pixel, point sampled, bilinear, three-point
+// and average filtered. Every pixel is held to the console's rules bit for
+// bit, in guest memory and in the render target.
 
 #include "raw_rdp_frame.hpp"
 #include "texture_filter_model.hpp"
@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -59,31 +58,6 @@ std::vector<std::uint16_t> texels() {
 
 std::uint32_t tileModes(const Addressing& a) { return a.cm << 18 | a.mask << 14 | a.cm << 8 | a.mask << 4; }
 
-// A raw textured triangle (0x0A) over the lower-left half of a region:
-// (x0, y0), (x0, y0 + size), (x0 + size, y0 + size), with s and t starting at
-// (s0, t0) texels at (x0, y0) and growing by `step` per pixel to the right and
-// down. Coefficients in s15.16; S of the texture block is 16 units a texel.
-Words texturedTriangle(int x0, int y0, int size, double s0, double t0, double step) {
-    auto fixed = [](double v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 65536.0))); };
-    auto high = [](std::uint32_t a, std::uint32_t b) { return (a & 0xFFFF0000u) | b >> 16; };
-    auto low = [](std::uint32_t a, std::uint32_t b) { return (a & 0xFFFFu) << 16 | (b & 0xFFFFu); };
-    const auto bottom = static_cast<std::uint32_t>((y0 + size) * 4);
-    const auto top = static_cast<std::uint32_t>(y0 * 4);
-    Words words = {0x0A800000u | bottom,
-                   bottom << 16 | top,
-                   fixed(x0 + size),
-                   0,
-                   fixed(x0),
-                   0,
-                   fixed(x0),
-                   fixed(1.0)};
-    const std::uint32_t s = fixed(s0 * 16), t = fixed(t0 * 16), dsdx = fixed(step * 16), dtde = fixed(step * 16);
-    const Words texture = {high(s, t), 0, high(dsdx, 0), 0, low(s, t),    0, low(dsdx, 0), 0,
-                           high(0, dtde), 0, 0,          0, low(0, dtde), 0, 0,           0};
-    rdp::append(words, texture);
-    return words;
-}
-
 struct FilterCase {
     const char* name;
     filter::Filter filter;
@@ -118,7 +92,7 @@ TEST_P(TextureFilterFrameTest, EveryPixelFollowsTheConsolesFilter) {
                                                 static_cast<std::uint32_t>((x0 + Region) * 4),
                                                 static_cast<std::uint32_t>((y0 + Region) * 4), S0, T0, Steps[step],
                                                 Steps[step]));
-            rdp::append(words, texturedTriangle(regionLeft(true, step), y0, Region, S0 / 32.0, T0 / 32.0,
+            rdp::append(words, rdp::texturedTriangle(regionLeft(true, step), y0, Region, S0 / 32.0, T0 / 32.0,
                                                 Steps[step] / 1024.0));
         }
     }
@@ -127,10 +101,9 @@ TEST_P(TextureFilterFrameTest, EveryPixelFollowsTheConsolesFilter) {
     frame.run(words);
     frame.application->userConfig.threePointFiltering = true;
 
-    const std::vector<Pixel16> guest = frame.guestPicture();
-    const std::vector<Pixel16> target = frame.targetPicture();
+    const std::vector<Pixel> guest = frame.guestPicture();
+    const std::vector<Pixel> target = frame.targetPicture();
     ASSERT_EQ(target.size(), guest.size());
-    const int tolerance = c.filter == filter::Filter::Point ? 0 : 1;
     for (int a = 0; a < 4; a++) {
         filter::Tile tile;
         tile.texels = image;
@@ -156,16 +129,12 @@ TEST_P(TextureFilterFrameTest, EveryPixelFollowsTheConsolesFilter) {
                         const double s = S0 / 32.0 + Steps[step] / 1024.0 * (x - x0);
                         const double t = T0 / 32.0 + Steps[step] / 1024.0 * (y - y0);
                         const auto color = filter::sample(tile, c.filter, s, t);
-                        const Pixel16 want{filter::fiveBits(color[0]), filter::fiveBits(color[1]),
+                        const Pixel want{filter::fiveBits(color[0]), filter::fiveBits(color[1]),
                                            filter::fiveBits(color[2]), 1};
                         const std::size_t i = static_cast<std::size_t>(y * RawRDPApplication::Width + x);
                         checked++;
                         for (const auto& [where, got] : {std::pair{"guest memory", guest[i]}, std::pair{"target", target[i]}}) {
-                            const bool near = std::abs(static_cast<int>(got.r) - static_cast<int>(want.r)) <= tolerance &&
-                                              std::abs(static_cast<int>(got.g) - static_cast<int>(want.g)) <= tolerance &&
-                                              std::abs(static_cast<int>(got.b) - static_cast<int>(want.b)) <= tolerance &&
-                                              got.a == want.a;
-                            if (!near && wrong++ < 4) {
+                            if (!(got == want) && wrong++ < 4) {
                                 ADD_FAILURE() << where << " (" << x << ", " << y << ") at s " << s << ", t " << t
                                               << " is " << describe(got) << ", not " << describe(want);
                             }
@@ -182,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
     Filters, TextureFilterFrameTest,
     ::testing::Values(FilterCase{"Point", filter::Filter::Point, 0x000CF0u, true},
                       FilterCase{"Bilinear", filter::Filter::Bilinear, 0x002CF0u, false},
-                      FilterCase{"ThreePoint", filter::Filter::ThreePoint, 0x002CF0u, true}),
+                      FilterCase{"ThreePoint", filter::Filter::ThreePoint, 0x002CF0u, true},
+                      FilterCase{"Average", filter::Filter::Average, 0x003CF0u, true}),
     [](const ::testing::TestParamInfo<FilterCase>& param) { return param.param.name; });
 
 } // namespace

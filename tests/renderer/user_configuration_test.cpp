@@ -162,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                      validated.validate();
                      EXPECT_EQ(validated.graphicsAPI, GraphicsAPI::Automatic);
                  }}),
-    [](const testing::TestParamInfo<ReadCase>& info) {
+    [](const testing::TestParamInfo<ReadCase>& instance) {
         std::string name;
-        for (const char* p = info.param.name; *p != '\0'; p++) {
+        for (const char* p = instance.param.name; *p != '\0'; p++) {
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         }
         return name;
@@ -294,7 +294,7 @@ TEST(UserConfigurationFile, MissingFileLeavesTheDefaultsToWrite) {
 }
 
 TEST(UserConfigurationFile, UnreadableFileIsReportedAndKept) {
-    for (const std::string contents : {std::string(), std::string("{\"configuration\": {\"graphicsAPI\": "),
+    for (const std::string& contents : {std::string(), std::string("{\"configuration\": {\"graphicsAPI\": "),
                                        std::string("{\"configuration\": {\"developerMode\": 1}}")}) {
         SCOPED_TRACE(contents);
         ScratchDir dir;

@@ -6,6 +6,7 @@
 
 #include "image_files.hpp"
 
+#include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_backdrop_entry.hpp"
@@ -72,7 +73,7 @@ void put_s6(Parts& p, Pool& pool) {
     m.put_u16(steps::backdrops + game::s6_backdrop_entry::scene, 0);
     m.put_u16(steps::backdrops + game::s6_backdrop_entry::layer_set, 0xFFFF);
 
-    const u32 step = steps::step_records;
+    const u32 step = game::s6_cast::step_records;
     m.put_u8(step + record::kind, 0);
     m.put_u16(step + record::flags, 0);
     m.put_u16(step + record::duration, 0);

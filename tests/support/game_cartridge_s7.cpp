@@ -12,6 +12,7 @@
 #include "game/guest_vertex.hpp"
 #include "game/item_description.hpp"
 #include "game/item_model.hpp"
+#include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/panels.hpp"
 #include "game/menu_panel.hpp"
@@ -90,7 +91,7 @@ void put_s7(Parts& p, Pool& pool) {
     m.put_u16(item + desc::scale, item_size);
     m.put_u16(item + desc::kind, item_kind);
     m.put_u16(item + desc::linked, static_cast<u16>(desc::no_link));
-    m.put_u16(panels::default_images + 2 * item_kind, menu_image);
+    m.put_u16(game::menu_drawers::image_files + 2 * item_kind, menu_image);
     p.rom.put_file(menu_image, overlay_a_test::indexed_image(64, 32, 8, 256));
 
     const u32 no_items = pool.take(desc::size, 4);

@@ -6,12 +6,12 @@
 // and the six latest of its entries.
 
 #include "game/group_record.hpp"
+#include "game/title_record.hpp"
 
 #include <cstdint>
 
 namespace game::history_record {
 
-inline constexpr std::uint32_t records = 0x80099CA0u;
 inline constexpr std::uint32_t size = group_record::size;             // 128
 inline constexpr std::uint32_t area_size = 5 * group_record::group_size; // 5120: every record there is
 inline constexpr std::uint32_t entries = group_record::members;       // six HistoryEntry
@@ -27,7 +27,7 @@ static_assert(title == group_record::kept && count == group_record::value && hig
               icon == group_record::extra);
 
 inline constexpr std::uint32_t at(std::uint32_t t) {
-    return records + size * t;
+    return game::title_record::area + size * t;
 }
 
 // HistoryEntry (18 bytes).

@@ -11,7 +11,6 @@
 namespace game::menu_history {
 
 inline constexpr std::uint32_t entries = 0x8016EB78u;
-inline constexpr std::uint32_t depth = menu::history_depth; // s16
 inline constexpr std::uint32_t count = 64;
 inline constexpr std::uint32_t entry(std::uint32_t i) {
     return entries + 2 * i;

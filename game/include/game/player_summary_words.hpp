@@ -8,7 +8,7 @@
 
 namespace game::player_summary_words {
 
-inline constexpr std::uint32_t table = 0x80171988u;
+inline constexpr std::uint32_t table = 0x80171988u; // the card's rows: ten of the words per player
 inline constexpr std::uint32_t words = 11;
 inline constexpr std::uint32_t size = 4 * words;
 inline constexpr std::uint32_t count = 4;

@@ -11,7 +11,6 @@ namespace game::season_work_area {
 inline constexpr std::uint32_t at = 0x800961D8u;
 inline constexpr std::uint32_t size = 162;
 
-inline constexpr std::uint32_t id_a = 0x800961D8u;     // s16: the user's character
 inline constexpr std::uint32_t id_b = 0x800961DAu;     // s16: the user's partner
 inline constexpr std::uint32_t id_c = 0x800961DCu;     // s16
 inline constexpr std::uint32_t id_d = 0x800961DEu;     // s16

@@ -10,7 +10,6 @@
 
 namespace game::selection_entry {
 
-inline constexpr std::uint32_t table = menu_selection_state::entries;
 inline constexpr std::uint32_t size = menu_selection_state::entry_size;
 inline constexpr std::uint32_t count = menu_selection_state::entry_total;
 inline constexpr std::uint32_t at(std::uint32_t i) {

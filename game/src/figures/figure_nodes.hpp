@@ -6,6 +6,7 @@
 #include "game/draw_node.hpp"
 #include "game/figure_description.hpp"
 #include "game/figures/figure_slots.hpp"
+#include "game/joint_record.hpp"
 #include "game/mesh_record.hpp"
 #include "game/scene_object.hpp"
 
@@ -26,7 +27,7 @@ GUEST_INLINE u32 description(s16 slot) {
 }
 GUEST_INLINE u32 pool(s16 slot) { return fs::slot_geometry_pools + 16 * index_of(slot); }
 GUEST_INLINE u32 pose_record(s16 slot, u32 i) {
-    return fs::pose_records + fs::pose_records_stride * index_of(slot) + fs::pose_record_size * i;
+    return game::joint_record::first + fs::pose_records_stride * index_of(slot) + fs::pose_record_size * i;
 }
 GUEST_INLINE u8 display_byte(const u8* rdram, u32 node) { return read_u8(rdram, node + game::scene_object::draw_class); }
 GUEST_INLINE void set_display_byte(u8* rdram, u32 node, u8 value) {

@@ -4,6 +4,7 @@
 #include "../kernel/kernel_calls.hpp"
 #include "figure_nodes.hpp"
 #include "game/edit_record.hpp"
+#include "game/kernel/animation.hpp"
 
 using namespace guest;
 using namespace game::figure_nodes;
@@ -128,7 +129,7 @@ void func_80014AD4(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800195FC, {record, d});
     call(rdram, ctx, func_800166B4, {d, sext16(slot)});
     call(rdram, ctx, func_80011310, {sext16(slot)});
-    write_u16(rdram, fs::slot_size_values + 2 * s, (size & 0xFF00) != 0 ? large_size : size);
+    write_u16(rdram, game::animation::scale_settings + 2 * s, (size & 0xFF00) != 0 ? large_size : size);
     call(rdram, ctx, func_80011434, {sext16(slot)});
     const s8 body = read_s8(rdram, record);
     call(rdram, ctx, func_80010960, {sext16(slot), static_cast<u32>(static_cast<s32>(body))});

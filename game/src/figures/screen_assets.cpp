@@ -2,6 +2,7 @@
 // slot draws from it with textures copied from its own parts.
 #include "figure_lists.hpp"
 #include "game/figure_description.hpp"
+#include "game/figures/figure_slots.hpp"
 
 using namespace guest;
 using namespace game::figures;
@@ -148,7 +149,7 @@ void func_800173AC(u8* rdram, guest_context* ctx) {
                 base = model_records + 176 * group;
             }
             const u32 image = c == shared_choice ? shared_image(n) : image_record(s, n);
-            const u32 node = figure_nodes + figure_node_bytes * s +
+            const u32 node = game::figure_slots::figure_nodes + figure_node_bytes * s +
                              node_size * sext8(read_s8(rdram, overlay_parts + n));
             call(rdram, ctx, func_8000D4B4,
                  {display_record(s, n), node, base + model_record_size * sext8(want), image});

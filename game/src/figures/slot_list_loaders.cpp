@@ -1,6 +1,7 @@
 // Loaders that walk a description's asset-reference list beside its part map
 // into a model slot set, and two small slot setters.
 #include "figure_lists.hpp"
+#include "game/kernel/textures.hpp"
 
 using namespace guest;
 using namespace game::figures;
@@ -18,7 +19,7 @@ constexpr u32 palette_bytes = 32;
 
 // Switches the kernel's grey palettes on when a0 is 0.
 void func_80015B84(u8* rdram, guest_context* ctx) {
-    write_u16(rdram, grey_palette_mode, reg_s16(ctx, a0) == 0 ? 1 : 0);
+    write_u16(rdram, game::textures::grey_mode, reg_s16(ctx, a0) == 0 ? 1 : 0);
 }
 
 // Records the character id a1 of slot a0.

@@ -6,10 +6,23 @@
 
 #include "game/functions.hpp"
 #include "game/menu/actions.hpp"
+#include "game/menu/character_edit.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/main_logic.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu/season.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/save_image.hpp"
+#include "game/preset_setup_record.hpp"
 #include "game/selection_entry.hpp"
+#include "game/title_record.hpp"
 #include "selection_rules.hpp"
 
 using namespace guest;
@@ -58,21 +71,21 @@ GUEST_INLINE u32 selection_kind(const u8* rdram) {
 }
 
 GUEST_INLINE void set_kind(u8* rdram, u16 kind) {
-    write_u16(rdram, sel::mode_source, kind);
+    write_u16(rdram, state::mode, kind);
 }
 
 GUEST_INLINE void pop(u8* rdram) {
-    const s32 d = read_s16(rdram, history::depth);
+    const s32 d = read_s16(rdram, menu::history_depth);
     if (d > 0) {
-        write_u16(rdram, history::depth, static_cast<u16>(d - 1));
+        write_u16(rdram, menu::history_depth, static_cast<u16>(d - 1));
     }
 }
 
 // Every slot empty, its settings neutral, the pick counter and side 0.
 GUEST_INLINE void reset_slots(u8* rdram, guest_context* ctx) {
     rules::reset_entries(rdram, ctx);
-    write_u32(rdram, sel::pick_counter, 0);
-    write_u32(rdram, sel::side_counter, 0);
+    write_u32(rdram, menu::word_800B1380, 0);
+    write_u32(rdram, menu::word_80171A3C, 0);
 }
 
 // The character of item c taken into the next slot, unless another slot of
@@ -86,28 +99,28 @@ s32 choose_character(u8* rdram, guest_context* ctx, u32 p, s32 result) {
         return result;
     }
     const u16 ch = read_u16(rdram, chosen + item::parameter);
-    const s32 side = read_s16(rdram, act::pick_side);
+    const s32 side = read_s16(rdram, game::menu_logic::four_slot_value);
     if (side >= 0 && side <= 3) {
         for (u32 i = 0; i < entry::count; i++) {
             if (read_u16(rdram, entry::at(i) + entry::id) != ch) {
                 continue;
             }
             if (read_u8(rdram, entry::at(i) + entry::slot_value) == static_cast<u32>(side) ||
-                (read_u32(rdram, sel::menu_mode) & sel::menu_mode_one_slot) != 0 || selection_kind(rdram) == 1) {
+                (read_u32(rdram, menu::word_8017197C) & sel::menu_mode_one_slot) != 0 || selection_kind(rdram) == 1) {
                 pop(rdram);
                 return result;
             }
         }
     }
     // A counter past the last slot writes nothing: the words after the table are not slots.
-    const s32 n = read_s32(rdram, sel::pick_counter);
+    const s32 n = read_s32(rdram, menu::word_800B1380);
     if (in_slots(n)) {
         write_u16(rdram, entry::at(static_cast<u32>(n)) + entry::id, ch);
         write_u8(rdram, entry::at(static_cast<u32>(n)) + entry::slot_value, static_cast<u8>(side));
     }
     result = static_cast<s32>(call(rdram, ctx, func_80121C74, {0}));
     const s32 r = static_cast<s32>(call(rdram, ctx, func_801203B0, {ch}));
-    write_u16(rdram, act::pick_side, static_cast<u16>(r));
+    write_u16(rdram, game::menu_logic::four_slot_value, static_cast<u16>(r));
     if (r < 0) {
         write_u16(rdram, chosen + item::flags, static_cast<u16>(read_u16(rdram, chosen + item::flags) | taken_bit));
         const s32 m = static_cast<s32>(call(rdram, ctx, func_80147EB8, {static_cast<u32>(c), p}));
@@ -115,21 +128,21 @@ s32 choose_character(u8* rdram, guest_context* ctx, u32 p, s32 result) {
             write_u16(rdram, p + panel::selected, static_cast<u16>(m));
         }
         const u32 now = item_of(rdram, p, static_cast<u32>(read_s16(rdram, p + panel::selected)));
-        write_u16(rdram, act::pick_side,
+        write_u16(rdram, game::menu_logic::four_slot_value,
                   static_cast<u16>(call(rdram, ctx, func_801203B0, {read_u16(rdram, now + item::parameter)})));
         if (m == -1 && (result == act::side_screen_a || result == act::side_screen_b)) {
             if (result == static_cast<s32>(screen)) {
                 result = static_cast<s32>(call(rdram, ctx, func_8011F3B0, {1}));
-                write_u32(rdram, act::slot_flags, 1);
+                write_u32(rdram, sel::twin_setup, 1);
             } else {
                 call(rdram, ctx, func_8011F3B0, {2});
             }
         }
     } else {
         write_u16(rdram, chosen + item::kind,
-                  static_cast<u16>((read_u16(rdram, chosen + item::kind) & ~3u) | (read_u16(rdram, act::pick_side) & 3u)));
+                  static_cast<u16>((read_u16(rdram, chosen + item::kind) & ~3u) | (read_u16(rdram, game::menu_logic::four_slot_value) & 3u)));
     }
-    call(rdram, ctx, func_8011F068, {read_u32(rdram, act::slot_flags)});
+    call(rdram, ctx, func_8011F068, {read_u32(rdram, sel::twin_setup)});
     queue(rdram, act::sound_confirm);
     return result;
 }
@@ -142,32 +155,32 @@ s32 store_rules(u8* rdram, guest_context* ctx, s32 result) {
     auto start_game = [&] {
         result = static_cast<s32>(call(rdram, ctx, func_80142600));
         call(rdram, ctx, func_80142878, {2});
-        write_u16(rdram, history::depth, 0);
+        write_u16(rdram, menu::history_depth, 0);
     };
     auto to_setup = [&] {
         result = 18;
         call(rdram, ctx, func_801466D8);
     };
     if (k == 5) {
-        call_address(rdram, ctx, act::overlay_a_commit);
+        call_address(rdram, ctx, game::menu_logic::grid_overlay_a_step);
         start_game();
     } else if (k == 11) {
         if (read_u16(rdram, panel::at(13) + panel::state) == 2) {
             to_setup();
-        } else if (read_s32(rdram, act::record_index) < 0) {
+        } else if (read_s32(rdram, game::title_record::current) < 0) {
             result = static_cast<s32>(call(rdram, ctx, func_80159764, {rule_entry}));
         } else {
             result = static_cast<s32>(call(rdram, ctx, func_8014BC6C, {rule_entry}));
         }
     } else if (k == 1) {
-        if (read_u16(rdram, act::entries_used) == 8) {
+        if (read_u16(rdram, state::entry_count) == 8) {
             start_game();
         } else {
             to_setup();
         }
     } else {
         call(rdram, ctx, func_80144B68, {1});
-        if (call(rdram, ctx, func_80144100, {act::rule_record}) != 0) {
+        if (call(rdram, ctx, func_80144100, {game::save_image::live_settings}) != 0) {
             call(rdram, ctx, func_800F8E0C, {rule_message, 18});
         } else {
             call(rdram, ctx, func_8015EC58, {panel_state_reset});
@@ -204,13 +217,13 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
 
     switch (code) {
     case 0x400:
-        write_u32(rdram, act::idle_exit, 0);
+        write_u32(rdram, menu::idle_exit, 0);
         call(rdram, ctx, func_800F0E20);
         call(rdram, ctx, func_80140FA0);
-        write_u16(rdram, history::depth, 0);
+        write_u16(rdram, menu::history_depth, 0);
         reset_slots(rdram, ctx);
         call(rdram, ctx, func_80140FA0);
-        write_u16(rdram, history::depth, 0);
+        write_u16(rdram, menu::history_depth, 0);
         call(rdram, ctx, func_800F8E0C,
              {call(rdram, ctx, func_800F4DAC, {0}) == pak_probed ? reset_command_a : reset_command_b, 1});
         break;
@@ -229,7 +242,7 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
             r_of(func_801435EC, {save_load_code});
             call(rdram, ctx, func_8015E4C4, {sub_u32(0, code)});
         } else {
-            write_u16(rdram, act::entries_used, 16);
+            write_u16(rdram, state::entry_count, 16);
             write_u16(rdram, state::side_b, 0);
             write_u16(rdram, state::side_a, 0);
             reset_slots(rdram, ctx);
@@ -238,8 +251,8 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
     case 0x404:
         reset_slots(rdram, ctx);
         set_kind(rdram, 0x43);
-        write_u16(rdram, act::picks_needed, 4);
-        write_u16(rdram, act::taking_part, 4);
+        write_u16(rdram, state::choice_value, 4);
+        write_u16(rdram, state::second_count, 4);
         result = 3;
         break;
     case 0x405:
@@ -253,12 +266,12 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         r_of(func_8014BE24);
         break;
     case 0x408:
-        write_u32(rdram, act::record_index, 0xFFFFFFFFu);
+        write_u32(rdram, game::title_record::current, 0xFFFFFFFFu);
         reset_slots(rdram, ctx);
         set_kind(rdram, 10);
-        write_u16(rdram, act::entries_used, 1);
-        write_u16(rdram, act::picks_needed, 1);
-        write_u32(rdram, sel::menu_mode, 1);
+        write_u16(rdram, state::entry_count, 1);
+        write_u16(rdram, state::choice_value, 1);
+        write_u32(rdram, menu::word_8017197C, 1);
         result = 19;
         break;
     case 0x409:
@@ -296,12 +309,12 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         r_of(func_80141EC8);
         break;
     case 0x416: {
-        write_u8(rdram, act::option_index, static_cast<u8>(c));
+        write_u8(rdram, game::menu_match::option_match, static_cast<u8>(c));
         const u32 k = selection_kind(rdram);
         if (k == 7) {
             r_of(func_80141CF8, {1});
         } else if (k == 11) {
-            const u32 r = static_cast<u32>(static_cast<s32>(read_s8(rdram, act::shown_header)));
+            const u32 r = static_cast<u32>(static_cast<s32>(read_s8(rdram, game::menu_season::slot)));
             write_u8(rdram, act::header_records + mul_u32(act::header_record_size, r) + act::header_option,
                      static_cast<u8>(c));
             pop(rdram);
@@ -359,11 +372,11 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         pop(rdram);
         break;
     case 0x422:
-        if (selection_kind(rdram) == 1 && read_u16(rdram, act::entries_used) == 8) {
+        if (selection_kind(rdram) == 1 && read_u16(rdram, state::entry_count) == 8) {
             r_of(func_80153828, {0});
-            write_u16(rdram, history::depth, 0);
+            write_u16(rdram, menu::history_depth, 0);
         } else {
-            write_u32(rdram, menu::pending_command, pak_command);
+            write_u32(rdram, game::message_box::pending_command, pak_command);
         }
         break;
     case 0x423:
@@ -390,20 +403,20 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         }
         break;
     case 0x426:
-        if (read_u32(rdram, sel::menu_mode) == 4) {
+        if (read_u32(rdram, menu::word_8017197C) == 4) {
             pop(rdram);
             result = act::back;
             queue(rdram, act::sound_confirm);
         } else if (ch != 0) {
             call(rdram, ctx, func_80158C2C, {ch});
         } else if (call(rdram, ctx, func_80159168) != 0) {
-            call(rdram, ctx, func_800F8E0C, {entry_message, read_u32(rdram, act::value_8011B540)});
+            call(rdram, ctx, func_800F8E0C, {entry_message, read_u32(rdram, game::attract_screens::state_word)});
             pop(rdram);
             const u32 r = static_cast<u32>(static_cast<s32>(read_s16(rdram, p + panel::state)));
-            write_u32(rdram, act::value_8011B540,
+            write_u32(rdram, game::attract_screens::state_word,
                       static_cast<u32>(static_cast<s32>(read_s16(rdram, entry::at(r) + entry::id))));
             if (call(rdram, ctx, func_80120F38, {p}) == 20) {
-                write_u32(rdram, act::value_8011B540, read_u32(rdram, act::value_8011B540) | picked_flag);
+                write_u32(rdram, game::attract_screens::state_word, read_u32(rdram, game::attract_screens::state_word) | picked_flag);
             }
         } else {
             if (selection_kind(rdram) != 10) {
@@ -416,21 +429,21 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         break;
     case 0x427: {
         const u32 r = static_cast<u32>(static_cast<s32>(read_s16(rdram, p + panel::state)));
-        const u32 from = read_u32(rdram, act::panel_31_items) + mul_u32(item::size, sel::cursor_copy_item) + item::kind + 1;
+        const u32 from = read_u32(rdram, game::character_edit::start_items) + mul_u32(item::size, sel::cursor_copy_item) + item::kind + 1;
         write_u8(rdram, entry::at(r) + entry::slot_value, static_cast<u8>(read_u8(rdram, from) & entry::slot_mask));
-        write_u32(rdram, sel::menu_mode, 2);
+        write_u32(rdram, menu::word_8017197C, 2);
         clear_models(rdram);
         result = 19;
         break;
     }
     case 0x428: {
-        const s32 n = read_s32(rdram, sel::pick_counter);
+        const s32 n = read_s32(rdram, menu::word_800B1380);
         if (in_slots(n)) {
             const u32 from = entry::at(static_cast<u32>(static_cast<s32>(read_s16(rdram, p + panel::state))));
             write_u16(rdram, entry::at(static_cast<u32>(n)) + entry::id, read_u16(rdram, from + entry::id));
             write_u8(rdram, entry::at(static_cast<u32>(n)) + entry::slot_value, read_u8(rdram, from + entry::slot_value));
         }
-        write_u32(rdram, sel::pick_counter, add_u32(static_cast<u32>(n), 1));
+        write_u32(rdram, menu::word_800B1380, add_u32(static_cast<u32>(n), 1));
         call(rdram, ctx, func_80158C2C, {2});
         break;
     }
@@ -451,7 +464,7 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8015AD50, {read_u8(rdram, item_c() + item::kind + 1)});
         break;
     case 0x42F:
-        write_u32(rdram, sel::model_mode, static_cast<u32>(model_base - read_u8(rdram, item_c() + item::kind + 1)));
+        write_u32(rdram, game::model_slots::menu_mode, static_cast<u32>(model_base - read_u8(rdram, item_c() + item::kind + 1)));
         if (call(rdram, ctx, func_8015B25C) != 0) {
             pop(rdram);
         } else if (read_u8(rdram, current(9) + item::parameter + 1) != 0) {
@@ -464,11 +477,11 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         break;
     case 0x430: {
         call(rdram, ctx, func_8015B750, {1});
-        const s32 d = read_s16(rdram, history::depth);
+        const s32 d = read_s16(rdram, menu::history_depth);
         if (d > 0) {
-            write_u16(rdram, history::depth, static_cast<u16>(d - 1));
+            write_u16(rdram, menu::history_depth, static_cast<u16>(d - 1));
             if (d - 1 > 0) {
-                write_u16(rdram, history::depth, static_cast<u16>(d - 2));
+                write_u16(rdram, menu::history_depth, static_cast<u16>(d - 2));
             }
         }
         result = act::back;
@@ -478,7 +491,7 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
     case 0x431:
         if (ch == 0) {
             clear_models(rdram);
-            write_u32(rdram, sel::model_mode, static_cast<u32>(act::model_off));
+            write_u32(rdram, game::model_slots::menu_mode, static_cast<u32>(act::model_off));
             call(rdram, ctx, func_80159CA4);
         }
         back_with_sound();
@@ -507,7 +520,8 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         const u32 m = current(20);
         if (read_u16(rdram, m + item::parameter) == 2) {
             write_u16(rdram, m + item::parameter, static_cast<u16>(2 + read_s8(rdram, m + item::value)));
-            r_of(func_8015D64C);
+            // The entrant list is built from the row the item stands on.
+            r_of(func_8015D64C, {static_cast<u32>(read_s8(rdram, m + item::value))});
         } else {
             write_u8(rdram, m + item::value, 0xFF);
             write_u16(rdram, panel::at(28) + panel::selected, 19);
@@ -540,7 +554,7 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         back_with_sound();
         break;
     case 0x441:
-        if (read_u32(rdram, act::slot_locks) != 0) {
+        if (read_u32(rdram, sel::slide_velocity) != 0) {
             pop(rdram);
         } else {
             r_of(func_801435EC, {kind});
@@ -549,7 +563,7 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         break;
     case 0x442:
     case 0x443:
-        if (read_u32(rdram, act::slot_locks) != 0) {
+        if (read_u32(rdram, sel::slide_velocity) != 0) {
             pop(rdram);
         } else {
             r_of(func_801435EC, {code});
@@ -558,8 +572,8 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
     case 0x444:
         call(rdram, ctx, func_8015EC58, {panel_state_reset});
         call(rdram, ctx, func_801466D8);
-        write_u32(rdram, menu::pending_command, leave_command);
-        write_u32(rdram, menu::command_code_a, game_code);
+        write_u32(rdram, game::message_box::pending_command, leave_command);
+        write_u32(rdram, game::message_box::code_word, game_code);
         break;
     case 0x446:
         write_u16(rdram, panel::at(18) + panel::selected, 0);
@@ -595,12 +609,12 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         break;
     case 0x457: {
         set_kind(rdram, 11);
-        const s32 n = read_s8(rdram, act::slot_row);
+        const s32 n = read_s8(rdram, game::preset_setup_record::current);
         const bool used = read_u16(rdram, act::slot_row_ids + mul_u32(act::slot_row_size, static_cast<u32>(n))) != 0;
         write_u16(rdram, it + item::target_x, static_cast<u16>(used ? n : -1));
-        write_u16(rdram, act::saved_depth, read_u16(rdram, history::depth));
+        write_u16(rdram, act::saved_depth, read_u16(rdram, menu::history_depth));
         reset_slots(rdram, ctx);
-        write_u32(rdram, act::record_index, 0xFFFFFFFFu);
+        write_u32(rdram, game::title_record::current, 0xFFFFFFFFu);
         result = 5;
         break;
     }
@@ -612,8 +626,8 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_80146F48, {1});
         result = 18;
         if (screen == 22) {
-            write_u32(rdram, menu::pending_command, leave_command);
-            write_u32(rdram, menu::command_code_a, 0xFFFFFFFFu);
+            write_u32(rdram, game::message_box::pending_command, leave_command);
+            write_u32(rdram, game::message_box::code_word, 0xFFFFFFFFu);
         }
         queue(rdram, act::sound_back);
         break;
@@ -624,9 +638,9 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
             r_of(func_8011FDDC);
         }
         if (screen == 22) {
-            const bool keep = read_u32(rdram, menu::pending_command) == keep_command;
-            write_u32(rdram, menu::command_code_a, keep ? 0xFFFFFFFEu : 0xFFFFFFFFu);
-            write_u32(rdram, menu::pending_command, leave_command);
+            const bool keep = read_u32(rdram, game::message_box::pending_command) == keep_command;
+            write_u32(rdram, game::message_box::code_word, keep ? 0xFFFFFFFEu : 0xFFFFFFFFu);
+            write_u32(rdram, game::message_box::pending_command, leave_command);
         }
         queue(rdram, act::sound_back);
         break;

@@ -8,6 +8,7 @@
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::menu_action_rules {
@@ -30,7 +31,7 @@ GUEST_INLINE void queue(u8* rdram, u32 sound) {
 // No character in any of the four model slots.
 GUEST_INLINE void clear_models(u8* rdram) {
     for (u32 n = menu_selection::player_count; n-- > 0;) {
-        write_u32(rdram, menu_selection::model_word(menu_selection::model_characters, n),
+        write_u32(rdram, menu_selection::model_word(game::model_slots::driver_ids, n),
                   static_cast<u32>(menu_actions::model_off));
     }
 }

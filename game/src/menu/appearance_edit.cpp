@@ -2,8 +2,12 @@
 // look, the store back into the edited variant, and every preview write into
 // model slot 0's wanted appearance table.
 #include "game/functions.hpp"
+#include "game/kernel/characters.hpp"
 #include "game/menu/character_edit.hpp"
 #include "game/menu_item.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/option_values.hpp"
 #include "panel_items.hpp"
 
 using namespace guest;
@@ -61,7 +65,7 @@ GUEST_INLINE u8 second_colour(const u8* rdram, u32 part) {
 }
 
 GUEST_INLINE s8 part_value(const u8* rdram, u32 part) {
-    return read_s8(rdram, edit::part_values + part);
+    return read_s8(rdram, game::option_values::first_selection_a + part);
 }
 
 // Index of a colour value in the list: the staging byte is signed, the list
@@ -161,7 +165,7 @@ void func_80159868(u8* rdram, guest_context* ctx) {
 void func_80159A78(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800F6108, {read_u32(rdram, edit::current_text), edit::staging});
     for (u32 p = 0; p < edit::parts; p++) {
-        write_u8(rdram, edit::part_values + p, read_u8(rdram, edit::staging + entry_of(rdram, p)));
+        write_u8(rdram, game::option_values::first_selection_a + p, read_u8(rdram, edit::staging + entry_of(rdram, p)));
         const u32 from = edit::staging + entry_of(rdram, colour_source(p));
         write_u8(rdram, edit::colour_pairs + mul_u32(2, p),
                  static_cast<u8>(colour_index(rdram, read_s8(rdram, from + 1))));
@@ -222,7 +226,7 @@ void func_80159CA4(u8* rdram, guest_context* ctx) {
     }
     const u32 record = read_u32(rdram, edit::current_text);
     call(rdram, ctx, func_80031770, {record + edit::packed_look, edit::packed_look_size});
-    call_address(rdram, ctx, edit::pack_look, {t, record});
+    call_address(rdram, ctx, game::characters::overlay_pack_colours, {t, record});
 }
 
 // Sets part 13's flag byte from the selection and previews it.
@@ -300,7 +304,7 @@ void func_8015A33C(u8* rdram, guest_context* ctx) {
         write_f32(rdram, it + item::y, home_y);
         write_u8(rdram, it + item::alpha, 0xFF);
         clear_flags(rdram, it, state_bits);
-        write_u16(rdram, it + item::parameter, read_u8(rdram, edit::part_values + first + i));
+        write_u16(rdram, it + item::parameter, read_u8(rdram, game::option_values::first_selection_a + first + i));
         call(rdram, ctx, func_8011D8D8, {it, 0});
         if (c < 0) {
             add_flags(rdram, it, game::menu_panel_items::locked);
@@ -343,7 +347,7 @@ void func_8015A7D8(u8* rdram, guest_context* ctx) {
     }
     if (to != 0 && from != 0) {
         write_u16(rdram, to + item::parameter, read_u16(rdram, from + item::parameter));
-        write_u8(rdram, edit::part_values + k, read_u8(rdram, edit::part_values + m));
+        write_u8(rdram, game::option_values::first_selection_a + k, read_u8(rdram, game::option_values::first_selection_a + m));
         write_u16(rdram, edit::colour_pairs + mul_u32(2, k), read_u16(rdram, edit::colour_pairs + mul_u32(2, m)));
     }
     const u32 wanted = wanted_table(rdram, ctx);
@@ -531,8 +535,8 @@ void func_8015B25C(u8* rdram, guest_context* ctx) {
 // The per-frame pad step of the value list (focus 8) and the colour list (focus 9).
 void func_8015B2F0(u8* rdram, guest_context* ctx) {
     const s16 focus = read_s16(rdram, edit::look_panel + game::menu_panel::selected);
-    const u16 pad = read_u16(rdram, edit::pressed);
-    const u16 fresh = read_u16(rdram, edit::new_press);
+    const u16 pad = read_u16(rdram, game::menu_commands::buttons_repeated);
+    const u16 fresh = read_u16(rdram, game::message_box::buttons_pressed);
     const u32 colours = look_item(rdram, edit::colour_list_item);
     if (focus == static_cast<s16>(edit::value_list_item)) {
         const u32 list = look_item(rdram, edit::value_list_item);
@@ -658,12 +662,12 @@ void func_8015B750(u8* rdram, guest_context* ctx) {
     write_u16(rdram, opener + item::parameter, static_cast<u16>(read_u16(rdram, opener + item::parameter) & 0xFFu));
     if (choice == 0) {
         add_flags(rdram, list, game::menu_panel_items::dimmed);
-        write_u8(rdram, wanted_table(rdram, ctx) + entry_of(rdram, k), read_u8(rdram, edit::part_values + k));
+        write_u8(rdram, wanted_table(rdram, ctx) + entry_of(rdram, k), read_u8(rdram, game::option_values::first_selection_a + k));
     } else {
         const u8 v = listed_value(rdram, static_cast<s32>(read_s8(rdram, list + item::value)) +
                                              read_u16(rdram, list + item::target_x));
         write_u16(rdram, opener + item::parameter, v);
-        write_u8(rdram, edit::part_values + k, v);
+        write_u8(rdram, game::option_values::first_selection_a + k, v);
     }
     place_at_home(rdram, list, opener);
     start_move(rdram, list, edit::move_in, edit::move_home_kind);

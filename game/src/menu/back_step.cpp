@@ -3,12 +3,19 @@
 // handler of the screen returned to, and slides the new screen in.
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
+#include "game/menu/character_edit.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/season.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "game/selection_entry.hpp"
+#include "game/title_record.hpp"
 #include "selection_rules.hpp"
 
 using namespace guest;
@@ -40,7 +47,7 @@ GUEST_INLINE u32 item_of(const u8* rdram, u32 p, u32 j) {
 }
 
 GUEST_INLINE u32 start_item(const u8* rdram, u32 j) {
-    return read_u32(rdram, sel::start_items) + item::size * j;
+    return read_u32(rdram, game::character_edit::start_items) + item::size * j;
 }
 
 GUEST_INLINE void set_flags(u8* rdram, u32 it, u16 set, u16 clear) {
@@ -65,7 +72,7 @@ GUEST_INLINE s32 entry_id(const u8* rdram, s32 i) {
 
 // The player group the slot screens share: players of one group pick from the same screen.
 GUEST_INLINE s32 group_of(u8* rdram, guest_context* ctx, s32 player) {
-    const u16 m = read_u16(rdram, sel::mode_source);
+    const u16 m = read_u16(rdram, game::menu_selection_state::mode);
     const u32 number = m & game::menu_selection_state::kind_mask;
     if (number == 1 || number == 10) {
         return 0;
@@ -97,12 +104,12 @@ GUEST_INLINE u32 slot_return(u8* rdram, guest_context* ctx, u32 screen, u32 targ
         write_u16(rdram, menu::enter_actions, 1);
         return target;
     }
-    const s32 old_player = read_s32(rdram, sel::pick_counter);
+    const s32 old_player = read_s32(rdram, menu::word_800B1380);
     if (in_table(old_player)) {
         write_u16(rdram, entry::at(static_cast<u32>(old_player)) + entry::id, static_cast<u16>(entry::empty));
     }
     const s32 player = old_player - 1;
-    write_u32(rdram, sel::pick_counter, static_cast<u32>(player));
+    write_u32(rdram, menu::word_800B1380, static_cast<u32>(player));
     if (screen == 7) {
         write_u16(rdram, start7 + item::parameter, 2);
     }
@@ -113,7 +120,7 @@ GUEST_INLINE u32 slot_return(u8* rdram, guest_context* ctx, u32 screen, u32 targ
 
     if (slot_screen(screen)) {
         if (group_of(rdram, ctx, player) == group_of(rdram, ctx, old_player)) {
-            const s32 current = read_s16(rdram, sel::current_slot);
+            const s32 current = read_s16(rdram, menu::selection_word_a);
             const s32 slot = in_table(player) ? slot_of(rdram, ctx, entry_id(rdram, player)) : current;
             if (slot == current) {
                 target = screen;
@@ -138,9 +145,9 @@ GUEST_INLINE u32 slot_return(u8* rdram, guest_context* ctx, u32 screen, u32 targ
     if (in_table(player)) {
         const s32 id = entry_id(rdram, player);
         const u32 slot = static_cast<u32>(slot_of(rdram, ctx, id));
-        write_u16(rdram, sel::current_slot, static_cast<u16>(slot));
-        write_u16(rdram, sel::pick_item, static_cast<u16>(call(rdram, ctx, func_80147B3C, {slot, static_cast<u32>(id)})));
-        write_u32(rdram, sel::slot_record_word, sel::slot_record(slot));
+        write_u16(rdram, menu::selection_word_a, static_cast<u16>(slot));
+        write_u16(rdram, menu::selection_count, static_cast<u16>(call(rdram, ctx, func_80147B3C, {slot, static_cast<u32>(id)})));
+        write_u32(rdram, menu::selection_list, sel::slot_record(slot));
     }
     if (player != 0) {
         const s32 id = entry_id(rdram, player);
@@ -149,18 +156,18 @@ GUEST_INLINE u32 slot_return(u8* rdram, guest_context* ctx, u32 screen, u32 targ
         }
     } else {
         rules::reset_entries(rdram, ctx);
-        write_u32(rdram, sel::pick_counter, 0);
-        write_u32(rdram, sel::side_counter, 0);
+        write_u32(rdram, menu::word_800B1380, 0);
+        write_u32(rdram, menu::word_80171A3C, 0);
     }
     call(rdram, ctx, func_80147F70, {target});
     call(rdram, ctx, func_8011F068, {read_u32(rdram, sel::twin_setup)});
     const u32 pt = panel::at(target);
-    const u16 cursor = read_u16(rdram, sel::pick_item);
+    const u16 cursor = read_u16(rdram, menu::selection_count);
     write_u16(rdram, pt + panel::selected, cursor);
     write_u16(rdram, item_of(rdram, pt, sel::cursor_copy_item) + item::parameter,
               read_u16(rdram, item_of(rdram, pt, cursor) + item::parameter));
-    write_u32(rdram, sel::side_counter,
-              static_cast<u32>(group_of(rdram, ctx, read_s32(rdram, sel::pick_counter))));
+    write_u32(rdram, menu::word_80171A3C,
+              static_cast<u32>(group_of(rdram, ctx, read_s32(rdram, menu::word_800B1380))));
     write_u16(rdram, menu::enter_actions, 1);
     return target;
 }
@@ -172,7 +179,7 @@ GUEST_INLINE u32 leave(u8* rdram, guest_context* ctx, u32 current_panel, u32 scr
         if (read_u16(rdram, item_of(rdram, current_panel, 10) + item::parameter) == sel::item_open) {
             target = call(rdram, ctx, func_80159764, {open_mark});
         } else {
-            write_u32(rdram, sel::record_index, 0xFFFFFFFFu);
+            write_u32(rdram, game::title_record::current, 0xFFFFFFFFu);
         }
         break;
     case 11:
@@ -186,14 +193,14 @@ GUEST_INLINE u32 leave(u8* rdram, guest_context* ctx, u32 current_panel, u32 scr
         break;
     case 18:
         if (target != screen) {
-            write_u32(rdram, menu::pending_command, sel::leave_command);
-            write_u32(rdram, menu::command_code_a, 0xFFFFFFFFu);
+            write_u32(rdram, game::message_box::pending_command, sel::leave_command);
+            write_u32(rdram, game::message_box::code_word, 0xFFFFFFFFu);
             write_u32(rdram, sel::word_80170298, 0);
             if (m == 2 || m == 3) {
                 for (u32 j : {0u, 1u, 2u, 7u}) {
                     set_flags(rdram, start_item(rdram, j), 0, target_clear);
                 }
-                if (read_s32(rdram, sel::record_index) >= 0) {
+                if (read_s32(rdram, game::title_record::current) >= 0) {
                     set_flags(rdram, start_item(rdram, 10), 0, target_clear);
                 }
             }
@@ -201,7 +208,7 @@ GUEST_INLINE u32 leave(u8* rdram, guest_context* ctx, u32 current_panel, u32 scr
         break;
     case 19:
     case 20: {
-        write_u32(rdram, sel::model_word(sel::model_characters, read_u32(rdram, sel::model_player)),
+        write_u32(rdram, sel::model_word(game::model_slots::driver_ids, read_u32(rdram, game::menu_commands::effect_flag)),
                   static_cast<u32>(sel::no_character));
         if (slot_screen(target)) {
             break;
@@ -215,10 +222,10 @@ GUEST_INLINE u32 leave(u8* rdram, guest_context* ctx, u32 current_panel, u32 scr
             write_u16(rdram, start7 + item::parameter, 5);
         } else if (m == 10) {
             const u32 other = read_u32(rdram, sel::items_801707F4) + item::size * sel::start_item;
-            if (read_u16(rdram, other + item::parameter) != 0 || read_s32(rdram, sel::menu_mode) == 2) {
+            if (read_u16(rdram, other + item::parameter) != 0 || read_s32(rdram, menu::word_8017197C) == 2) {
                 write_u16(rdram, other + item::parameter, 0);
                 call(rdram, ctx, func_8015EC58, {screen_effect_24});
-                write_u32(rdram, sel::menu_mode, 1);
+                write_u32(rdram, menu::word_8017197C, 1);
             }
             call(rdram, ctx, func_80158934, {0});
         }
@@ -228,15 +235,15 @@ GUEST_INLINE u32 leave(u8* rdram, guest_context* ctx, u32 current_panel, u32 scr
     case 24:
     case 25:
     case 26: {
-        const s32 mm = read_s32(rdram, sel::menu_mode);
+        const s32 mm = read_s32(rdram, menu::word_8017197C);
         if (mm != 2 && mm != 4) {
-            write_u32(rdram, sel::menu_mode, 1);
+            write_u32(rdram, menu::word_8017197C, 1);
         }
         if (mm == 2) {
             call(rdram, ctx, func_8015EC58, {screen_effect_1061});
         }
         for (u32 n = 0; n < sel::player_count; n++) {
-            write_u32(rdram, sel::model_word(sel::model_characters, n), static_cast<u32>(sel::no_character));
+            write_u32(rdram, sel::model_word(game::model_slots::driver_ids, n), static_cast<u32>(sel::no_character));
         }
         break;
     }
@@ -246,16 +253,22 @@ GUEST_INLINE u32 leave(u8* rdram, guest_context* ctx, u32 current_panel, u32 scr
     return target;
 }
 
+// The screens of the edit, id and point steps close what the returned item
+// opened: their steps take the item's action code negated.
+GUEST_INLINE u32 closing(s32 action) {
+    return static_cast<u32>(-action);
+}
+
 GUEST_INLINE u32 reenter(u8* rdram, guest_context* ctx, u32 screen, u32 target, u32 returned, s32 action) {
     switch (target) {
     case 1:
         call(rdram, ctx, func_80140FA0);
-        write_u16(rdram, history::depth, 0);
+        write_u16(rdram, menu::history_depth, 0);
         break;
     case 5: {
-        const u16 mode = read_u16(rdram, sel::mode_source);
+        const u16 mode = read_u16(rdram, game::menu_selection_state::mode);
         const u32 m = mode & game::menu_selection_state::kind_mask;
-        write_u16(rdram, sel::mode_source, (m == 2 || m == 3 || m == 6) ? 2 : static_cast<u16>(mode & mode_kept_bits));
+        write_u16(rdram, game::menu_selection_state::mode, (m == 2 || m == 3 || m == 6) ? 2 : static_cast<u16>(mode & mode_kept_bits));
         if (screen == 14) {
             call(rdram, ctx, func_8015EC58, {screen_effect_1030});
         }
@@ -263,8 +276,8 @@ GUEST_INLINE u32 reenter(u8* rdram, guest_context* ctx, u32 screen, u32 target, 
     }
     case 6:
         rules::reset_entries(rdram, ctx);
-        write_u32(rdram, sel::side_counter, 0);
-        write_u32(rdram, sel::pick_counter, 0);
+        write_u32(rdram, menu::word_80171A3C, 0);
+        write_u32(rdram, menu::word_800B1380, 0);
         break;
     case 7:
         if (screen != 17) {
@@ -272,13 +285,13 @@ GUEST_INLINE u32 reenter(u8* rdram, guest_context* ctx, u32 screen, u32 target, 
         }
         break;
     case 8:
-        write_u32(rdram, sel::pick_counter, 0);
+        write_u32(rdram, menu::word_800B1380, 0);
         break;
     case 10:
         if (screen == target) {
             target = call(rdram, ctx, func_80153D94, {record_refresh});
         } else {
-            call(rdram, ctx, func_80153BE4, {screen == 11 ? 0xFFFFFFFFu : read_u32(rdram, sel::record_index)});
+            call(rdram, ctx, func_80153BE4, {screen == 11 ? 0xFFFFFFFFu : read_u32(rdram, game::title_record::current)});
         }
         break;
     case 13:
@@ -286,7 +299,7 @@ GUEST_INLINE u32 reenter(u8* rdram, guest_context* ctx, u32 screen, u32 target, 
             set_flags(rdram, start_item(rdram, sel::start_item), target_clear, 0);
             call(rdram, ctx, func_8014BE24);
             write_u16(rdram, panel::at(target) + panel::selected,
-                      static_cast<u16>(read_s8(rdram, sel::shown_header) + 8));
+                      static_cast<u16>(read_s8(rdram, game::menu_season::slot) + 8));
         }
         break;
     case 18:
@@ -294,11 +307,11 @@ GUEST_INLINE u32 reenter(u8* rdram, guest_context* ctx, u32 screen, u32 target, 
             call(rdram, ctx, func_8015EC58, {screen_effect_1094});
             call(rdram, ctx, func_80145874, {0});
         } else if (action == 17) {
-            write_u32(rdram, sel::pick_counter, read_u16(rdram, sel::pick_value));
+            write_u32(rdram, menu::word_800B1380, read_u16(rdram, game::menu_selection_state::choice_value));
             call(rdram, ctx, func_80145BB8, {0});
             set_flags(rdram, item_of(rdram, panel::at(18), 0), 0, item::flag_hide | target_clear);
         } else if (screen != 18) {
-            call(rdram, ctx, func_80145BB8, {read_s32(rdram, sel::pick_counter) == 0 ? 1u : 0u});
+            call(rdram, ctx, func_80145BB8, {read_s32(rdram, menu::word_800B1380) == 0 ? 1u : 0u});
         }
         break;
     case 19:
@@ -319,14 +332,14 @@ GUEST_INLINE u32 reenter(u8* rdram, guest_context* ctx, u32 screen, u32 target, 
         } else if (action == 1071) {
             call(rdram, ctx, func_8015AD50, {static_cast<u32>(-2)});
         } else if (action >= 1067 && action <= 1069) {
-            call(rdram, ctx, func_8015A33C);
+            call(rdram, ctx, func_8015A33C, {closing(action)});
         }
         break;
     case 27:
-        call(rdram, ctx, func_8015BD30);
+        call(rdram, ctx, func_8015BD30, {closing(action)});
         break;
     case 28:
-        call(rdram, ctx, func_8015CFA4);
+        call(rdram, ctx, func_8015CFA4, {closing(action)});
         break;
     default:
         break;
@@ -340,10 +353,10 @@ GUEST_INLINE u32 reenter(u8* rdram, guest_context* ctx, u32 screen, u32 target, 
 void func_80120F38(u8* rdram, guest_context* ctx) {
     const u32 current_panel = reg_u32(ctx, a0);
     const u32 screen = read_u16(rdram, menu::screen_id);
-    s32 d = read_s16(rdram, history::depth);
+    s32 d = read_s16(rdram, menu::history_depth);
     if (d > 0) {
         d--;
-        write_u16(rdram, history::depth, static_cast<u16>(d));
+        write_u16(rdram, menu::history_depth, static_cast<u16>(d));
     }
     const u16 top = read_u16(rdram, static_cast<u32>(static_cast<s32>(history::entries) + 2 * d));
     u32 target = top & history::screen_mask;

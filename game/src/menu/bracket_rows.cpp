@@ -5,8 +5,11 @@
 #include "draw_lists.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/main_logic.hpp"
+#include "game/menu/match_setup.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/pair_record.hpp"
 #include "game/pairing_record.hpp"
 
 #include <utility>
@@ -82,7 +85,7 @@ struct NodePoints {
 // The three points of bracket node k; none when the diagram has no points for it.
 GUEST_INLINE bool node_points(u8* rdram, guest_context* ctx, const DrawList& list, s32 k, NodePoints& out) {
     const u32 at = list.local(0);
-    const u32 supplied = call(rdram, ctx, func_80160F9C, {bracket::descriptor, as_word(k) & 0xFFu, at});
+    const u32 supplied = call(rdram, ctx, func_80160F9C, {node::column_1_count, as_word(k) & 0xFFu, at});
     if (supplied == 0) {
         return false;
     }
@@ -185,7 +188,7 @@ void func_80137098(u8* rdram, guest_context* ctx) {
     u32 key = 0;
     u32 request = bracket::name_request;
     if (game_mode(rdram) == mode_named) {
-        key = bracket::names + mul_u32(bracket::name_size, read_u8(rdram, bracket::name_records + n));
+        key = game::pair_record::table + mul_u32(bracket::name_size, read_u8(rdram, game::menu_match::side_a_pair + n));
     } else {
         key = call(rdram, ctx, func_8012079C, {n});
         const u32 shift = (read_u16(rdram, state::mode) & state::sub_pairs) != 0 ? 1 : 0;
@@ -314,12 +317,12 @@ void func_80137D4C(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const u32 it = reg_u32(ctx, a1);
     const s32 l = read_s16(rdram, state::entry_count);
-    const s32 cur = read_u32(rdram, bracket::has_current) == 1 ? read_s32(rdram, bracket::current_node) : -1;
+    const s32 cur = read_u32(rdram, game::menu_logic::grid_state) == 1 ? read_s32(rdram, node::current) : -1;
     const DrawList list(rdram, ctx, pointer, points_size + 4);
     write_u32(rdram, bracket::cleared_word, 0);
     write_u32(rdram, bracket::drawn_alpha, alpha_of(rdram, it));
     list.put(cmd_textured, textured_w1);
-    u32 base = read_u32(rdram, bracket::descriptor);
+    u32 base = read_u32(rdram, node::column_1_count);
     if (read_u16(rdram, it + item::parameter) != 0) {
         base |= bracket::background_only;
     }

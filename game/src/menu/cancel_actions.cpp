@@ -5,9 +5,13 @@
 
 #include "game/functions.hpp"
 #include "game/menu/actions.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/pairing_screen.hpp"
+#include "game/menu/picker_drawers.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "selection_rules.hpp"
 
 using namespace guest;
@@ -45,7 +49,7 @@ constexpr u16 screen_13_down = 0x0400;
 constexpr u16 screen_13_save = 0x0100;
 
 GUEST_INLINE void confirm_store(u8* rdram, u32 it) {
-    write_u8(rdram, it + item::value, static_cast<u8>(read_u16(rdram, act::confirm_value)));
+    write_u8(rdram, it + item::value, static_cast<u8>(read_u16(rdram, game::menu_slot_column::slot_words)));
 }
 
 GUEST_INLINE bool set_value(const u8* rdram, u32 it, s32 code) {
@@ -66,11 +70,11 @@ void func_801227DC(u8* rdram, guest_context* ctx) {
     s32 move = -1;
     // Screens 9 and 13 with nothing behind them record themselves and go to the first screen.
     auto empty_history = [&] {
-        if (read_s16(rdram, history::depth) != 0) {
+        if (read_s16(rdram, menu::history_depth) != 0) {
             result = act::back;
             return;
         }
-        write_u16(rdram, history::depth, 1);
+        write_u16(rdram, menu::history_depth, 1);
         write_u16(rdram, history::entry(0), static_cast<u16>(history_value(c, static_cast<u32>(screen))));
         result = act::first_screen;
     };
@@ -84,7 +88,7 @@ void func_801227DC(u8* rdram, guest_context* ctx) {
         break;
     case 9:
         if (c >= 1 && c <= 16) {
-            if (read_s32(rdram, act::save_choice) >= 0) {
+            if (read_s32(rdram, game::menu_pairing::first_position) >= 0) {
                 result = static_cast<s32>(call(rdram, ctx, func_801435EC, {save_code}));
             } else {
                 write_u16(rdram, game::menu_selection_state::side_a, 0xFFFF);
@@ -152,17 +156,17 @@ void func_801227DC(u8* rdram, guest_context* ctx) {
         break;
     case sel::slot_screen_a:
     case sel::slot_screen_b: {
-        const u32 m = read_u32(rdram, sel::menu_mode);
+        const u32 m = read_u32(rdram, menu::word_8017197C);
         if (m != mode_slot_a && m != mode_slot_b) {
             result = act::back;
             break;
         }
-        write_u32(rdram, sel::menu_mode, sub_u32(0, m));
-        write_u32(rdram, sel::model_mode, static_cast<u32>(act::model_portrait));
-        write_u32(rdram, sel::model_word(sel::model_characters, 1), static_cast<u32>(act::model_portrait));
+        write_u32(rdram, menu::word_8017197C, sub_u32(0, m));
+        write_u32(rdram, game::model_slots::menu_mode, static_cast<u32>(act::model_portrait));
+        write_u32(rdram, sel::model_word(game::model_slots::driver_ids, 1), static_cast<u32>(act::model_portrait));
         // The grid step works on the panel of its a0: this screen.
         call(rdram, ctx, func_801483B4, {static_cast<u32>(screen)});
-        if (read_u32(rdram, sel::menu_mode) == mode_slot_a) {
+        if (read_u32(rdram, menu::word_8017197C) == mode_slot_a) {
             result = act::back;
         }
         queue(rdram, act::sound_store);
@@ -200,7 +204,7 @@ void func_801227DC(u8* rdram, guest_context* ctx) {
             result = act::back;
         } else if (set_value(rdram, it, action_value)) {
             result = 25;
-            write_u16(rdram, it + item::target_x, read_u16(rdram, act::confirm_value));
+            write_u16(rdram, it + item::target_x, read_u16(rdram, game::menu_slot_column::slot_words));
             call(rdram, ctx, func_80144188, {25});
             queue(rdram, act::sound_store);
         } else {
@@ -232,7 +236,8 @@ void func_801227DC(u8* rdram, guest_context* ctx) {
             move = 19;
         } else if (set_value(rdram, it, action_memory)) {
             confirm_store(rdram, it);
-            call(rdram, ctx, func_8015CFA4);
+            // The point step runs the memory item by its action code.
+            call(rdram, ctx, func_8015CFA4, {static_cast<u32>(action_memory)});
             queue(rdram, act::sound_store);
         } else {
             move = 19;

@@ -2,8 +2,12 @@
 // template quad and the two name plates.
 #include "composite_steps.hpp"
 
+#include "game/elimination_record.hpp"
+#include "game/match_character_list.hpp"
+#include "game/menu/character_edit.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/record_drawers.hpp"
+#include "game/player_summary_words.hpp"
 
 using namespace game::menu_composites;
 namespace item = game::menu_item;
@@ -98,7 +102,7 @@ void func_801313C4(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const u32 it = reg_u32(ctx, a1);
     const u32 p = read_u16(rdram, it + item::kind) & 3u;
-    const u32 rec = cards::players + mul_u32(p, cards::player_size);
+    const u32 rec = game::elimination_record::table + mul_u32(p, cards::player_size);
     const u32 c = read_u32(rdram, rec + cards::character);
     const u32 alpha = read_u8(rdram, it + item::alpha);
     const u32 tmpl = item_template(rdram, it);
@@ -151,14 +155,14 @@ void func_801313C4(u8* rdram, guest_context* ctx) {
         draw_fit(rdram, list, glyph, xs, ys, 96, 4);
     }
     const u32 name_key = call(rdram, ctx, func_80009980,
-                              {read_u16(rdram, cards::character_ids + mul_u32(c, 2)),
-                               read_u8(rdram, cards::character_variants + c)});
+                              {read_u16(rdram, game::match_character_list::ids + mul_u32(c, 2)),
+                               read_u8(rdram, game::match_character_list::colours + c)});
     const u32 name = call(rdram, ctx, func_800EBF2C, {name_key, image_request});
     if (name != 0) {
         template_pairs(rdram, tmpl, 8, 9, xs, ys);
         draw_fit(rdram, list, name, xs, ys, 120, 4);
     }
-    const u32 words = cards::row_words + mul_u32(p, cards::row_words_size);
+    const u32 words = game::player_summary_words::table + mul_u32(p, cards::row_words_size);
     for (u32 r = 0; r < cards::rows; r++) {
         list.hand_on(func_80131048, {read_u32(rdram, words + 4 * r), r, tmpl});
     }
@@ -242,7 +246,7 @@ void func_801336A4(u8* rdram, guest_context* ctx) {
         }
         left = template_vertex(rdram, tmpl, 4).x;
     }
-    const u32 key = (kind & 0x10u) == 0 ? read_u32(rdram, cards::default_name_key)
+    const u32 key = (kind & 0x10u) == 0 ? read_u32(rdram, game::character_edit::current_text)
                                         : call(rdram, ctx, func_80009964, {w, kind & 3u});
     const u32 name = call(rdram, ctx, func_800EBF2C, {key, image_request});
     if (name != 0) {

@@ -3,10 +3,12 @@
 // a card's matches and edits a slot's texts.
 #include "season_rules.hpp"
 
+#include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/preset_setup_record.hpp"
 
 using namespace guest;
 using namespace game::menu_season_rules;
@@ -29,7 +31,7 @@ constexpr s32 slot_check_code = -0x510E;
 // Leave(x, y): to the event screen with the history emptied.
 GUEST_INLINE u32 leave(u8* rdram, guest_context* ctx, u32 answer, u32 argument) {
     const u32 r = leave_to_event_screen(rdram, ctx, answer, argument);
-    write_u16(rdram, history::depth, 0);
+    write_u16(rdram, game::menu::history_depth, 0);
     return r;
 }
 
@@ -147,7 +149,7 @@ GUEST_INLINE void open_card_slot(u8* rdram, guest_context* ctx) {
         set_flags(rdram, list, season::flag_marked, season::flag_held | season::flag_hidden | season::flag_marked);
         write_f32(rdram, list + item::y, home_y(rdram, button_of(rdram, f)));
         start_motion(rdram, list, static_cast<s16>(-season::slide_amount), season::motion_sliding_in);
-        write_u8(rdram, season::selected, 0xFF);
+        write_u8(rdram, game::preset_setup_record::current, 0xFF);
         write_u16(rdram, season::cursor, static_cast<u16>(season::item_footer));
     }
     lower_depth(rdram);
@@ -157,13 +159,13 @@ GUEST_INLINE void open_card_slot(u8* rdram, guest_context* ctx) {
 
 // Sets up the slot screen in card mode; v0 = 13.
 void func_8014A000(u8* rdram, guest_context* ctx) {
-    write_u8(rdram, season::selected, 0);
+    write_u8(rdram, game::preset_setup_record::current, 0);
     write_u8(rdram, season::slot, 0);
     write_u16(rdram, season::screen_state, season::state_choosing);
     for (u32 s = 0; s < season::slot_count; s++) {
         call(rdram, ctx, func_800F2B30, {s});
     }
-    call(rdram, ctx, func_80031770, {season::records, season::records_size});
+    call(rdram, ctx, func_80031770, {game::preset_setup_record::table, season::records_size});
     call(rdram, ctx, func_80149EF4, {0xFFFFFFFFu});
     for (u32 j = 0; j < season::item_held_count; j++) {
         set_flags(rdram, slot_item(rdram, j), season::flag_held, 0);
@@ -190,7 +192,7 @@ void func_8014A2EC(u8* rdram, guest_context* ctx) {
     }
     call(rdram, ctx, func_80149CF4, {f, 0xFFFFFFFFu});
     if (r != 0) {
-        store_result(rdram, ctx, record_at(read_s8(rdram, season::selected)), r);
+        store_result(rdram, ctx, record_at(read_s8(rdram, game::preset_setup_record::current)), r);
         call(rdram, ctx, func_800F27D8, {f});
     }
     write_u16(rdram, season::cursor, static_cast<u16>(season::item_footer));
@@ -215,7 +217,7 @@ void func_8014A6A4(u8* rdram, guest_context* ctx) {
     const u32 s = season::summary(f);
     call(rdram, ctx, func_80031770, {s, season::summary_size});
     write_u8(rdram, s + season::summary_byte_1b, season::cleared_slot);
-    call(rdram, ctx, func_80031770, {season::records, season::records_size});
+    call(rdram, ctx, func_80031770, {game::preset_setup_record::table, season::records_size});
     call(rdram, ctx, func_800F27D8, {f});
     call(rdram, ctx, func_80149EF4, {0});
     call(rdram, ctx, func_8014A744, {season::close_slot_code});
@@ -247,14 +249,14 @@ void func_8014A744(u8* rdram, guest_context* ctx) {
         break;
     case 0x619:
         if (row_highlighted(rdram)) {
-            const s32 s = read_s8(rdram, season::selected);
+            const s32 s = read_s8(rdram, game::preset_setup_record::current);
             call(rdram, ctx, func_8014BB04, {static_cast<u32>(s)});
             call(rdram, ctx, func_80147838, {0});
             call(rdram, ctx, func_80149014);
             store_result(rdram, ctx, record_at(s), call(rdram, ctx, func_80148F70));
             call(rdram, ctx, func_800F27D8, {f});
             call(rdram, ctx, func_8014A120);
-            write_u16(rdram, history::depth, 0);
+            write_u16(rdram, game::menu::history_depth, 0);
             sound = sound_confirm;
         } else {
             without_row(rdram, sound);
@@ -264,7 +266,7 @@ void func_8014A744(u8* rdram, guest_context* ctx) {
     case 0x618:
         if (row_highlighted(rdram)) {
             result = call(rdram, ctx, func_8014BB04,
-                          {static_cast<u32>(static_cast<s32>(read_s8(rdram, season::selected)))});
+                          {static_cast<u32>(static_cast<s32>(read_s8(rdram, game::preset_setup_record::current)))});
             sound = sound_confirm;
         } else {
             without_row(rdram, sound);
@@ -287,7 +289,7 @@ void func_8014A744(u8* rdram, guest_context* ctx) {
     case 0x610:
         set_flags(rdram, slot_item(rdram, season::item_list), 0, season::flag_marked);
         call(rdram, ctx, func_8014A120);
-        write_u16(rdram, history::depth, 0);
+        write_u16(rdram, game::menu::history_depth, 0);
         sound = sound_confirm;
         break;
     case slot_check_code:
@@ -331,7 +333,7 @@ void func_8014A744(u8* rdram, guest_context* ctx) {
         if (value == 0) {
             value = call(rdram, ctx, func_800F0CCC);
         }
-        write_u32(rdram, season::entry_value, value);
+        write_u32(rdram, game::menu_entry::packed, value);
         result = entry_panel(rdram, ctx, static_cast<u32>(code));
         sound = sound_confirm;
         break;
@@ -342,7 +344,7 @@ void func_8014A744(u8* rdram, guest_context* ctx) {
         break;
     case 0x5110: {
         const u32 value = read_u8(rdram, summary + season::summary_byte_1a);
-        write_u32(rdram, season::entry_value, value == 0 ? default_value : value);
+        write_u32(rdram, game::menu_entry::packed, value == 0 ? default_value : value);
         result = entry_panel(rdram, ctx, static_cast<u32>(code));
         sound = sound_confirm;
         break;

@@ -3,8 +3,12 @@
 // slot previews with the variant step's store in section 3, and the copy
 // mode that takes parts of another character.
 #include "game/functions.hpp"
+#include "game/kernel/characters.hpp"
 #include "game/menu/character_edit.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/titles.hpp"
 #include "game/menu_item.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/selection_entry.hpp"
 #include "panel_items.hpp"
 
@@ -42,12 +46,12 @@ GUEST_INLINE u32 edited_id(const u8* rdram) {
 // The edit flow's count can stand past the selection table (a pick beyond the
 // last slot); then there is no last entry to read or drop.
 GUEST_INLINE bool has_last_entry(const u8* rdram) {
-    const s32 w = read_s32(rdram, edit::entry_count);
+    const s32 w = read_s32(rdram, game::menu::word_800B1380);
     return w >= 1 && w <= static_cast<s32>(entry::count);
 }
 
 GUEST_INLINE u32 last_entry(const u8* rdram) {
-    return entry::at(static_cast<u32>(read_s32(rdram, edit::entry_count) - 1));
+    return entry::at(static_cast<u32>(read_s32(rdram, game::menu::word_800B1380) - 1));
 }
 
 GUEST_INLINE void copy(u8* rdram, guest_context* ctx, u32 from, u32 to, u32 size) {
@@ -56,7 +60,7 @@ GUEST_INLINE void copy(u8* rdram, guest_context* ctx, u32 from, u32 to, u32 size
 
 // Class of the edited character; -1 on the fixed grid mode.
 s32 edited_class(u8* rdram, guest_context* ctx) {
-    if (read_s32(rdram, edit::grid_mode) == edit::grid_mode_fixed) {
+    if (read_s32(rdram, game::menu::word_8017197C) == edit::grid_mode_fixed) {
         return -1;
     }
     return static_cast<s32>(call(rdram, ctx, func_8000A100, {edited_id(rdram)}));
@@ -89,15 +93,15 @@ void drop_last_entry(u8* rdram, guest_context* ctx) {
     if (!has_last_entry(rdram)) {
         return;
     }
-    const s32 w = read_s32(rdram, edit::entry_count) - 1;
-    write_u32(rdram, edit::entry_count, static_cast<u32>(w));
+    const s32 w = read_s32(rdram, game::menu::word_800B1380) - 1;
+    write_u32(rdram, game::menu::word_800B1380, static_cast<u32>(w));
     call(rdram, ctx, func_80120648, {static_cast<u32>(w), 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu});
 }
 
 void lower_depth(u8* rdram) {
-    const s16 d = read_s16(rdram, edit::history_depth);
+    const s16 d = read_s16(rdram, game::menu::history_depth);
     if (d > 0) {
-        write_u16(rdram, edit::history_depth, static_cast<u16>(d - 1));
+        write_u16(rdram, game::menu::history_depth, static_cast<u16>(d - 1));
     }
 }
 
@@ -230,7 +234,7 @@ void func_80158AC4(u8* rdram, guest_context* ctx) {
         add_flags(rdram, edit_item(rdram, j), item::flag_hide);
     }
     write_u16(rdram, edit_item(rdram, edit::confirm_item) + item::parameter, 0);
-    if (read_s32(rdram, edit::grid_mode) == edit::grid_mode_fixed) {
+    if (read_s32(rdram, game::menu::word_8017197C) == edit::grid_mode_fixed) {
         add_flags(rdram, edit_item(rdram, 5), item::flag_hide);
         add_flags(rdram, edit_item(rdram, 6), item::flag_hide);
     }
@@ -264,7 +268,7 @@ void func_80158C2C(u8* rdram, guest_context* ctx) {
     switch (step) {
     case 0:
     case 2: {
-        const bool open = read_s32(rdram, edit::grid_mode) != edit::grid_mode_fixed && edited_class(rdram, ctx) == 0;
+        const bool open = read_s32(rdram, game::menu::word_8017197C) != edit::grid_mode_fixed && edited_class(rdram, ctx) == 0;
         for (u32 i = 0; i < edit::part_buttons; i++) {
             const u32 it = edit_item(rdram, i);
             const u32 sw = edit_item(rdram, i + edit::switch_offset);
@@ -312,12 +316,12 @@ void func_80158C2C(u8* rdram, guest_context* ctx) {
         if (step == 1) {
             lower_depth(rdram);
         }
-        const s16 d = read_s16(rdram, edit::history_depth);
+        const s16 d = read_s16(rdram, game::menu::history_depth);
         if (d > 0) {
-            write_u16(rdram, edit::history_depth, static_cast<u16>(d > 2 ? d - 2 : d - 1));
+            write_u16(rdram, game::menu::history_depth, static_cast<u16>(d > 2 ? d - 2 : d - 1));
         }
         call(rdram, ctx, func_8015EC58, {edit::copy_event});
-        write_u32(rdram, edit::grid_mode, static_cast<u32>(edit::grid_mode_after_copy));
+        write_u32(rdram, game::menu::word_8017197C, static_cast<u32>(edit::grid_mode_after_copy));
         leave();
         break;
     }
@@ -353,8 +357,8 @@ void func_80159168(u8* rdram, guest_context* ctx) {
     const bool changed =
         text_differs(rdram, mine + edit::first_text, stored + edit::first_text, edit::first_text_length) ||
         text_differs(rdram, mine + edit::second_text, stored + edit::second_text, edit::second_text_length);
-    call_address(rdram, ctx, edit::pack_items, {edit::items_view, edit::item_copy});
-    call_address(rdram, ctx, edit::pack_profile, {edit::profile_view, edit::profile_copy});
+    call_address(rdram, ctx, game::characters::overlay_pack_items, {edit::items_view, edit::item_copy});
+    call_address(rdram, ctx, game::characters::overlay_pack_profile, {edit::profile_view, edit::profile_copy});
     for (u32 v = 0; v < edit::variants; v++) {
         copy(rdram, ctx, text_copy(v), call(rdram, ctx, func_8000A63C, {id, v}), edit::text_size);
     }
@@ -404,7 +408,7 @@ GUEST_INLINE s32 item_value(const u8* rdram, u32 it) {
 // Loads panel 25 from the edit copies.
 void func_80159348(u8* rdram, guest_context* ctx) {
     const u32 record = read_u32(rdram, edit::current_text);
-    copy(rdram, ctx, record + edit::first_text, edit::first_text_buffer, edit::first_text_length);
+    copy(rdram, ctx, record + edit::first_text, game::menu_titles::text_buffer, edit::first_text_length);
     copy(rdram, ctx, record + edit::second_text, edit::second_text_buffer, edit::second_text_length);
     write_u16(rdram, profile_item(rdram, 2) + item::target_x,
               static_cast<u16>(read_u16(rdram, edit::record_copy) + edit::height_base));
@@ -428,7 +432,7 @@ void func_80159348(u8* rdram, guest_context* ctx) {
 // Stores panel 25 into the edit copies.
 void func_80159554(u8* rdram, guest_context* ctx) {
     const u32 record = read_u32(rdram, edit::current_text);
-    copy(rdram, ctx, edit::first_text_buffer, record + edit::first_text, edit::first_text_length);
+    copy(rdram, ctx, game::menu_titles::text_buffer, record + edit::first_text, edit::first_text_length);
     copy(rdram, ctx, edit::second_text_buffer, record + edit::second_text, edit::second_text_length);
     write_u8(rdram, record + edit::first_text + edit::first_text_length, 0);
     write_u8(rdram, record + edit::second_text + edit::second_text_length, 0);
@@ -446,7 +450,7 @@ void func_80159554(u8* rdram, guest_context* ctx) {
 void func_80159614(u8* rdram, guest_context* ctx) {
     const u32 it = profile_item(rdram, static_cast<u32>(read_s16(rdram, edit::profile_panel + game::menu_panel::selected)));
     const u16 kind = read_u16(rdram, it + item::kind);
-    const u16 pad = read_u16(rdram, edit::pressed);
+    const u16 pad = read_u16(rdram, game::menu_commands::buttons_repeated);
     s32 low = 0;
     s32 high = 0;
     switch (kind) {

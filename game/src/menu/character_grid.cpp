@@ -4,6 +4,8 @@
 #include "game/character_group_row.hpp"
 #include "game/functions.hpp"
 #include "game/menu/character_grid.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/main_logic.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
@@ -37,7 +39,7 @@ GUEST_INLINE void clear_flags(u8* rdram, u32 it, u16 bits) {
 }
 
 GUEST_INLINE s32 sub_mode(const u8* rdram) {
-    return read_s32(rdram, grid::sub_mode);
+    return read_s32(rdram, game::menu::word_8017197C);
 }
 
 // Items outside the panel's twelve are never read: a cursor of -1 (a failed
@@ -106,11 +108,11 @@ GUEST_INLINE void finish(u8* rdram, u32 record) {
     const u32 preview = item_at(rdram, record, grid::preview);
     const u32 under = item_at(rdram, record, static_cast<u32>(c));
     write_u16(rdram, preview + item::kind,
-              static_cast<u16>(grid::preview_kind + static_cast<u16>(read_s16(rdram, grid::group_row))));
+              static_cast<u16>(grid::preview_kind + static_cast<u16>(read_s16(rdram, game::menu::selection_word_a))));
     write_u16(rdram, preview + item::parameter, read_u16(rdram, under + item::parameter));
     const u16 kind = read_u16(rdram, under + item::kind);
     if ((kind & 0xFF00u) == grid::member_kind) {
-        write_u16(rdram, grid::cursor_colour, static_cast<u16>(kind & 3u));
+        write_u16(rdram, game::menu_logic::four_slot_value, static_cast<u16>(kind & 3u));
     }
 }
 
@@ -143,7 +145,7 @@ GUEST_INLINE void enter_finish(u8* rdram, guest_context* ctx, zarn::GuestFunctio
 void func_80147C3C(u8* rdram, guest_context* ctx) {
     const u32 record = panel::at(reg_u32(ctx, a0));
     const u32 items = read_u32(rdram, record + panel::items);
-    const s32 row = read_s16(rdram, grid::group_row);
+    const s32 row = read_s16(rdram, game::menu::selection_word_a);
     const u8 first_alpha = read_u8(rdram, items + item::alpha);
     const s32 mode = sub_mode(rdram);
     u32 n = 0;
@@ -177,7 +179,7 @@ void func_80147C3C(u8* rdram, guest_context* ctx) {
         // items take them: a source row shorter than the filled part would
         // otherwise run on into the preview and action items.
         const s32 source_count =
-            read_u16(rdram, read_u32(rdram, grid::group_row_pointer) + row_layout::count);
+            read_u16(rdram, read_u32(rdram, game::menu::selection_list) + row_layout::count);
         const s32 end = static_cast<s32>(n) - source_count + static_cast<s32>(grid::members);
         for (s32 k = static_cast<s32>(n); k < end && k < static_cast<s32>(grid::members); k++) {
             const u32 it = items + item::size * static_cast<u32>(k);
@@ -206,11 +208,11 @@ void func_80147F70(u8* rdram, guest_context* ctx) {
     const u32 p = reg_u32(ctx, a0);
     const u32 record = panel::at(p);
     const s32 mode = sub_mode(rdram);
-    write_u16(rdram, grid::cursor_colour, 0);
-    const s16 saved = read_s16(rdram, grid::saved_cursor);
+    write_u16(rdram, game::menu_logic::four_slot_value, 0);
+    const s16 saved = read_s16(rdram, game::menu::selection_count);
     if (saved < 0 && mode == grid::set_up) {
         set_cursor(rdram, record, static_cast<s32>(grid::action));
-        write_u16(rdram, grid::saved_cursor, 0);
+        write_u16(rdram, game::menu::selection_count, 0);
     } else {
         set_cursor(rdram, record, saved);
     }
@@ -258,7 +260,7 @@ void func_801483B4(u8* rdram, guest_context* ctx) {
     case grid::edit_offered:
         set_flags(rdram, preview, grid::flag_inactive);
         set_flags(rdram, action, static_cast<u16>(grid::flag_inactive | item::flag_hide));
-        write_u32(rdram, grid::sub_mode, static_cast<u32>(grid::first_pick));
+        write_u32(rdram, game::menu::word_8017197C, static_cast<u32>(grid::first_pick));
         set_cursor(rdram, record, 0);
         break;
     case grid::cancel_first:
@@ -267,21 +269,21 @@ void func_801483B4(u8* rdram, guest_context* ctx) {
         clear_flags(rdram, preview, grid::flag_inactive);
         set_cursor(rdram, record, static_cast<s32>(grid::action));
         call(rdram, ctx, func_8015EC58, {event_edit_offer});
-        write_u32(rdram, grid::sub_mode, static_cast<u32>(grid::edit_offered));
+        write_u32(rdram, game::menu::word_8017197C, static_cast<u32>(grid::edit_offered));
         break;
     case grid::cancel_second:
-        write_u32(rdram, grid::sub_mode, static_cast<u32>(grid::first_pick));
+        write_u32(rdram, game::menu::word_8017197C, static_cast<u32>(grid::first_pick));
         call(rdram, ctx, func_8015EC58, {event_first_pick});
         break;
     case grid::first_pick:
-        write_u32(rdram, grid::sub_mode, static_cast<u32>(grid::second_pick));
+        write_u32(rdram, game::menu::word_8017197C, static_cast<u32>(grid::second_pick));
         break;
     case grid::second_pick: {
         call(rdram, ctx, func_8014827C);
         call(rdram, ctx, func_8015EC58, {event_first_pick});
         const s32 depth = read_s16(rdram, game::menu::history_depth) - depth_drop;
         write_u16(rdram, game::menu::history_depth, static_cast<u16>(depth < 0 ? 0 : depth));
-        write_u32(rdram, grid::sub_mode, static_cast<u32>(grid::first_pick));
+        write_u32(rdram, game::menu::word_8017197C, static_cast<u32>(grid::first_pick));
         break;
     }
     default:

@@ -4,6 +4,7 @@
 #include "game/character_group_row.hpp"
 #include "game/character_group_table.hpp"
 #include "game/functions.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu_selection_state.hpp"
 
@@ -33,7 +34,7 @@ GUEST_INLINE bool available(u8* rdram, guest_context* ctx, u32 id) {
 }
 
 GUEST_INLINE s32 grid_mode(const u8* rdram) {
-    return read_s32(rdram, match::grid_mode);
+    return read_s32(rdram, game::menu::word_8017197C);
 }
 
 GUEST_INLINE s32 member_count(const u8* rdram, s32 row) {
@@ -43,8 +44,8 @@ GUEST_INLINE s32 member_count(const u8* rdram, s32 row) {
 }
 
 GUEST_INLINE void pop_selection(u8* rdram, guest_context* ctx) {
-    const s32 n = read_s32(rdram, match::selection_count) - 1;
-    write_u32(rdram, match::selection_count, static_cast<u32>(n));
+    const s32 n = read_s32(rdram, game::menu::word_800B1380) - 1;
+    write_u32(rdram, game::menu::word_800B1380, static_cast<u32>(n));
     call(rdram, ctx, func_80120648, {static_cast<u32>(n), 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu});
 }
 
@@ -100,10 +101,10 @@ void func_80147B3C(u8* rdram, guest_context* ctx) {
 // and saves; a character found in no group leaves table and save as they are.
 // The two selections are dropped either way.
 void func_8014827C(u8* rdram, guest_context* ctx) {
-    const s32 count = read_s32(rdram, match::selection_count);
+    const s32 count = read_s32(rdram, game::menu::word_800B1380);
     const s32 a = read_s16(rdram, selection::entry(static_cast<u32>(count - 2)) + selection::entry_id);
     const s32 b = read_s16(rdram, selection::entry(static_cast<u32>(count - 1)) + selection::entry_id);
-    const s32 current = read_s16(rdram, match::group_row);
+    const s32 current = read_s16(rdram, game::menu::selection_word_a);
 
     const s32 place_a = static_cast<s32>(call(rdram, ctx, func_80009870, {static_cast<u32>(a)}));
     const s32 row_a = static_cast<s32>(call(rdram, ctx, func_80009DBC, {static_cast<u32>(a)}));

@@ -4,6 +4,7 @@
 #include "draw_lists.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/character_edit.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/option_record.hpp"
 #include "game/overlay_a/option_values.hpp"
@@ -142,7 +143,7 @@ void func_801394F8(u8* rdram, guest_context* ctx) {
         ys.set(wrap_add(v2.y, dy), wrap_add(v4.y, dy));
         row_box(rdram, ctx, list, it, reel::box_file, r == cursor, xs, ys);
         if (spread != 0) {
-            const u32 id = read_u8(rdram, reel::pictures + value_of(r)) | reel::picture_key;
+            const u32 id = read_u8(rdram, game::character_edit::colour_list + value_of(r)) | reel::picture_key;
             const u32 picture = call(rdram, ctx, func_800EBF2C, {id, reel::picture_request});
             if (picture != 0) {
                 list.hand_on(func_80009618, {});
@@ -173,7 +174,7 @@ void func_801394F8(u8* rdram, guest_context* ctx) {
                 if (m < 0 || m >= length) {
                     continue;
                 }
-                const u32 colour = m == 0 && own_colours ? reel::row_defaults + mul_u32(2, as_word(r))
+                const u32 colour = m == 0 && own_colours ? game::character_edit::chosen_colours + mul_u32(2, as_word(r))
                                                          : bank + mul_u32(2, as_word(m));
                 xs.set(v0.x, v1.x);
                 ys.set(v0.y, v1.y);
@@ -193,7 +194,7 @@ void func_801394F8(u8* rdram, guest_context* ctx) {
         const u32 b = value_of(r);
         const s32 k = static_cast<s32>(b & 0xFu);
         const u32 colour =
-            k == 0 && own_colours ? reel::row_defaults + mul_u32(2, as_word(r)) : palette + mul_u32(2, b);
+            k == 0 && own_colours ? game::character_edit::chosen_colours + mul_u32(2, as_word(r)) : palette + mul_u32(2, b);
         const s32 dy = row_dy(r);
         const s32 x = wrap_sub(wrap_add(8 * (r - 2), quot_s32(wrap_mul(wrap_mul(k, spread), 8), 128)),
                                quot_s32(wrap_mul(wrap_mul(r - 2, spread), 8), 128));
@@ -262,7 +263,7 @@ void func_80139CE0(u8* rdram, guest_context* ctx) {
 void func_80139E78(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const u32 it = reg_u32(ctx, a1);
-    const u32 set = game::option_values::option_records + mul_u32(record::size, reg_u32(ctx, a2));
+    const u32 set = game::character_edit::part_records + mul_u32(record::size, reg_u32(ctx, a2));
     const u32 tmpl = item_template(rdram, it);
     const u32 g = read_u8(rdram, it + item::shade);
     const u32 a = read_u8(rdram, it + item::alpha);
@@ -328,7 +329,7 @@ void func_80139E78(u8* rdram, guest_context* ctx) {
 void func_8013A2D0(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const u32 it = reg_u32(ctx, a1);
-    const u32 set = game::option_values::option_records + mul_u32(record::size, reg_u32(ctx, a2));
+    const u32 set = game::character_edit::part_records + mul_u32(record::size, reg_u32(ctx, a2));
     const u32 tmpl = item_template(rdram, it);
     const s32 v = read_s16(rdram, it + item::motion);
     const s32 spread = v >= 1 ? v : v + 128;
@@ -376,7 +377,7 @@ void func_8013A2D0(u8* rdram, guest_context* ctx) {
         list.hand_on(func_80009618, {});
         const u32 p = as_word(wrap_add(first, r));
         if (count == 0) {
-            const u32 id = read_u8(rdram, option::list_pictures + p) | option::picture_key;
+            const u32 id = read_u8(rdram, game::character_edit::value_list + p) | option::picture_key;
             const u32 picture = call(rdram, ctx, func_800EBF2C, {id, option::picture_request});
             if (picture != 0) {
                 xs.set(v4.x, v3.x);

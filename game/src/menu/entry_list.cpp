@@ -3,8 +3,13 @@
 // marks, the cursor and the scroll bar, or the list's heading.
 #include "composite_steps.hpp"
 
+#include "game/menu/record_drawers.hpp"
 #include "game/menu/setup_drawers.hpp"
 #include "game/menu/setup_steps.hpp"
+#include "game/menu/texts.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/preset_setup_record.hpp"
+#include "game/title_record.hpp"
 
 #include <algorithm>
 
@@ -40,10 +45,10 @@ constexpr u32 entry_glyph_b = 0x36; // u16
 constexpr u8 title_name_mark = 255;
 
 GUEST_INLINE u32 entry_at(s32 e) {
-    return add_u32(sd::entries, mul_u32(as_word(e), sd::entry_size));
+    return add_u32(game::preset_setup_record::table, mul_u32(as_word(e), sd::entry_size));
 }
 GUEST_INLINE u32 title_at(u32 t) {
-    return add_u32(sd::title_records, mul_u32(t, sd::title_record_size));
+    return add_u32(game::title_record::area, mul_u32(t, sd::title_record_size));
 }
 GUEST_INLINE s32 progress_of(const u8* rdram, u32 it) {
     const s32 s = read_s16(rdram, it + item::motion);
@@ -146,7 +151,7 @@ void func_8013E954(u8* rdram, guest_context* ctx) {
     const Pair xs{rdram, list.local(0)};
     const Pair ys{rdram, list.local(8)};
     if (m == 0) {
-        if (list.hand_on(func_800ED1D4, {read_u16(rdram, sd::text_images)}) != 0) {
+        if (list.hand_on(func_800ED1D4, {read_u16(rdram, game::menu_texts::panel_icon)}) != 0) {
             cell_pairs(rdram, row.tmpl, 10, 11, 10, 11, row.dy, xs, ys);
             quad(rdram, list, xs, ys, 31, 31);
         }
@@ -239,7 +244,7 @@ void func_8013F038(u8* rdram, guest_context* ctx) {
     const Row row = row_args(ctx);
     const u32 t = read_u8(rdram, row.entry + entry_type) & 7u;
     const u32 m = read_u8(rdram, row.entry + entry_mode);
-    const bool single_mode = (read_u16(rdram, setup::mode) & setup::mode_number) == 1;
+    const bool single_mode = (read_u16(rdram, game::menu_selection_state::mode) & setup::mode_number) == 1;
     if (t == 5 || (t == 4 && (m != 0 || (single_mode && (read_u8(rdram, row.entry + entry_flags) & 0x10u) == 0)))) {
         call(rdram, ctx, func_8013ED24, {row.pointer, row.tmpl, row.entry, as_word(row.dy)});
         set_reg(ctx, v0, 1);
@@ -304,7 +309,7 @@ void func_8013F2F8(u8* rdram, guest_context* ctx) {
     const u32 first_byte = read_u8(rdram, p + entry_name);
     const u32 title = title_at(read_u8(rdram, p + entry_title));
     if (first_byte == title_name_mark) {
-        const u32 id = read_u16(rdram, sd::title_images + mul_u32(read_u8(rdram, title + sd::title_image), 2));
+        const u32 id = read_u16(rdram, game::menu_records::icon_files + mul_u32(read_u8(rdram, title + sd::title_image), 2));
         if (list.hand_on(func_800ED27C, {id, title_tile[0], title_tile[1], title_tile[2], title_tile[3]}) != 0) {
             cell_pairs(rdram, tmpl, 6, 7, 0, 2, dy, xs, ys);
             quad(rdram, list, xs, ys, 127, 32);

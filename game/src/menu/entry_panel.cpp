@@ -2,8 +2,22 @@
 // the entry codes, the set-up and opener, the per-frame input with its
 // command row, the value steps and the commit with each code's follow-up.
 #include "game/functions.hpp"
+#include "game/menu/character_edit.hpp"
+#include "game/menu/drawers.hpp"
 #include "game/menu/entry_panel.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/pairing_screen.hpp"
+#include "game/menu/picker_drawers.hpp"
+#include "game/menu/record_drawers.hpp"
+#include "game/menu/season.hpp"
+#include "game/menu/titles.hpp"
 #include "game/menu_item.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/options_block.hpp"
+#include "game/overlay_a/setup_entries.hpp"
+#include "game/pair_record.hpp"
+#include "game/preset_setup_record.hpp"
 #include "panel_items.hpp"
 #include "title_steps.hpp"
 
@@ -45,12 +59,12 @@ GUEST_INLINE u32 entry_index(u32 code) {
 }
 
 GUEST_INLINE u8 entry_flags(const u8* rdram, u32 code) {
-    return read_u8(rdram, entry::params + (mul_u32(code, 2) & 0xFFu) + 1);
+    return read_u8(rdram, game::menu_data::fill_levels + (mul_u32(code, 2) & 0xFFu) + 1);
 }
 
 // The table's maximum length, kept inside the 29-byte buffers.
 GUEST_INLINE s32 max_length(const u8* rdram) {
-    const u32 m = read_u8(rdram, entry::params + (mul_u32(read_u32(rdram, entry::code), 2) & 0xFFu));
+    const u32 m = read_u8(rdram, game::menu_data::fill_levels + (mul_u32(read_u32(rdram, entry::code), 2) & 0xFFu));
     return static_cast<s32>(m > entry::longest ? entry::longest : m);
 }
 
@@ -86,7 +100,7 @@ void take_dimensions(u8* rdram) {
     case 0x49: last = 2; n = 5; break;
     default: break;
     }
-    put(rdram, entry::last_column, last);
+    put(rdram, game::menu_pairing::first_position, last);
     put(rdram, entry::rows, n);
 }
 
@@ -206,7 +220,7 @@ void into_last_row(u8* rdram) {
 }
 
 void clamp_column(u8* rdram) {
-    const s32 last = word(rdram, entry::last_column);
+    const s32 last = word(rdram, game::menu_pairing::first_position);
     if (word(rdram, entry::column) > last) {
         put(rdram, entry::column, last);
     }
@@ -246,29 +260,29 @@ void func_80155D34(u8* rdram, guest_context* ctx) {
     if (n < entry::code_span) {
         switch (code) {
         case 0x5102: case 0x510D: case 0x5110: case 0x5113:
-            target = entry::first_text;
+            target = game::menu_titles::text_buffer;
             break;
         case 0x5103: case 0x5114:
-            target = entry::second_text;
+            target = game::character_edit::second_text_buffer;
             break;
         case 0x510A:
-            target = add_u32(read_u32(rdram, entry::record_pointer), entry::record_text);
+            target = add_u32(read_u32(rdram, game::menu::selection_list), entry::record_text);
             break;
         case 0x510B:
-            target = read_u32(rdram, entry::text_table +
+            target = read_u32(rdram, game::options_block::default_names +
                                          mul_u32(4, static_cast<u32>(read_s16(rdram, entry::panel3_cursor))));
             break;
         case 0x510C:
             target = entry::slot_records +
-                     mul_u32(entry::slot_record_size, static_cast<u32>(read_s8(rdram, entry::slot_index)));
+                     mul_u32(entry::slot_record_size, static_cast<u32>(read_s8(rdram, game::menu_season::slot)));
             break;
         case 0x510F:
             target = entry::slot_records + entry::slot_second_text +
-                     mul_u32(entry::slot_record_size, static_cast<u32>(read_s8(rdram, entry::slot_index)));
+                     mul_u32(entry::slot_record_size, static_cast<u32>(read_s8(rdram, game::menu_season::slot)));
             break;
         case 0x5111:
-            target = entry::card_records +
-                     mul_u32(entry::card_record_size, static_cast<u32>(read_s8(rdram, entry::card_index)));
+            target = game::preset_setup_record::table +
+                     mul_u32(entry::card_record_size, static_cast<u32>(read_s8(rdram, game::preset_setup_record::current)));
             break;
         case 0x5112: {
             // No current record, or one outside the area, has no name to edit.
@@ -279,10 +293,10 @@ void func_80155D34(u8* rdram, guest_context* ctx) {
             break;
         }
         case 0x5115:
-            target = entry::fixed_text;
+            target = game::setup_entries::table_header;
             break;
         case 0x5116:
-            target = entry::row_texts + mul_u32(entry::row_text_size, read_u32(rdram, entry::row_index));
+            target = game::pair_record::table + mul_u32(entry::row_text_size, read_u32(rdram, entry::row_index));
             break;
         default:
             break;
@@ -320,7 +334,7 @@ void func_80155E9C(u8* rdram, guest_context* ctx) {
             write_f32(rdram, header + entry::header_x, desc_x(header) + 8.0f);
         } else if ((f & entry::flag_preview_slot) != 0) {
             set_kind(rdram, preview,
-                     entry::slot_preview_kind + static_cast<u32>(read_s8(rdram, entry::slot_index)));
+                     entry::slot_preview_kind + static_cast<u32>(read_s8(rdram, game::menu_season::slot)));
             write_u32(rdram, preview + entry::second_description, entry::preview_slot);
             write_f32(rdram, preview + entry::header_x, desc_x(preview) - 8.0f);
         } else {
@@ -335,7 +349,7 @@ void func_80155E9C(u8* rdram, guest_context* ctx) {
         write_u16(rdram, header + item::parameter, static_cast<u16>(read_u32(rdram, title::next_entry)));
     } else if (code == entry::card_text_code) {
         write_u16(rdram, header + item::parameter,
-                  static_cast<u16>(static_cast<u32>(read_s8(rdram, entry::card_index)) | 0x8000u));
+                  static_cast<u16>(static_cast<u32>(read_s8(rdram, game::preset_setup_record::current)) | 0x8000u));
     } else if (code == entry::row_text_code) {
         write_u16(rdram, header + item::parameter, static_cast<u16>(read_u32(rdram, entry::row_index)));
     }
@@ -545,7 +559,7 @@ void func_80156CC4(u8* rdram, guest_context* ctx) {
     u32 result = entry::leave;
     const u32 code = read_u32(rdram, entry::code);
     const u8 f = entry_flags(rdram, code);
-    const u32 slot = mul_u32(entry::slot_record_size, static_cast<u32>(read_s8(rdram, entry::slot_index)));
+    const u32 slot = mul_u32(entry::slot_record_size, static_cast<u32>(read_s8(rdram, game::menu_season::slot)));
     const s32 current = read_s32(rdram, title::current);
 
     if (code == entry::slot_date_code) {
@@ -583,7 +597,7 @@ void func_80156CC4(u8* rdram, guest_context* ctx) {
             set_reg(ctx, v0, stay);
             return;
         }
-        write_u32(rdram, entry::committed, 1);
+        write_u32(rdram, game::character_edit::commit_flag, 1);
         const u32 target = call(rdram, ctx, func_80155D34, {code});
         if (target != 0) {
             call(rdram, ctx, func_800094C0, {target, entry::text_clear});
@@ -616,14 +630,16 @@ void func_80156CC4(u8* rdram, guest_context* ctx) {
                 write_u8(rdram, entry::scratch_name + i, 0);
             }
             for (u32 i = 0; i + 1 < entry::scratch_name_size; i++) {
-                const u8 b = read_u8(rdram, entry::first_text + i);
+                const u8 b = read_u8(rdram, game::menu_titles::text_buffer + i);
                 if (b == 0) {
                     break;
                 }
                 write_u8(rdram, entry::scratch_name + i, b);
             }
-            if (read_s32(rdram, title::next_entry) >= 2) {
-                call(rdram, ctx, func_80154598);
+            // The same-holder test looks at the entry before the next one.
+            const s32 next = read_s32(rdram, title::next_entry);
+            if (next >= 2) {
+                call(rdram, ctx, func_80154598, {static_cast<u32>(next)});
             }
             write_u32(rdram, entry::packed, call(rdram, ctx, func_800F0CCC));
             call(rdram, ctx, func_80159764, {entry::holder_date_code});
@@ -651,8 +667,8 @@ void func_8015703C(u8* rdram, guest_context* ctx) {
     }
     const bool on_ok = word(rdram, entry::column) < static_cast<s32>(entry::cancel_column);
     write_u16(rdram, entry::cursor, on_ok ? entry::ok_item : entry::cancel_item);
-    const u16 held = read_u16(rdram, game::menu_logic::buttons_pressed);
-    const u16 fresh = read_u16(rdram, game::menu_logic::buttons_new);
+    const u16 held = read_u16(rdram, game::menu_commands::buttons_repeated);
+    const u16 fresh = read_u16(rdram, game::message_box::buttons_pressed);
     namespace pad = game::menu_logic;
     if ((held & (pad::pad_left | pad::pad_right)) != 0) {
         put(rdram, entry::column, on_ok ? static_cast<s32>(entry::cancel_column) : 0);
@@ -686,7 +702,7 @@ void func_8015703C(u8* rdram, guest_context* ctx) {
             for (u32 i = 0; i < entry::scratch_name_size; i++) {
                 write_u8(rdram, entry::scratch_name + i, 0);
             }
-            write_u8(rdram, entry::scratch_repeat, 0);
+            write_u8(rdram, game::menu_records::extra_flag, 0);
             result = call(rdram, ctx, func_80159764, {entry::holder_name_code});
         } else if (code == entry::row_text_code) {
             set_reg(ctx, a2, entry::leave);
@@ -737,10 +753,10 @@ void func_8015733C(u8* rdram, guest_context* ctx) {
         result = call(rdram, ctx, func_8015703C, {entry::stay});
     } else {
         write_u16(rdram, entry::cursor, entry::grid_item);
-        const u16 held = read_u16(rdram, pad::buttons_pressed);
-        const u16 fresh = read_u16(rdram, pad::buttons_new);
+        const u16 held = read_u16(rdram, game::menu_commands::buttons_repeated);
+        const u16 fresh = read_u16(rdram, game::message_box::buttons_pressed);
         const s32 n = word(rdram, entry::rows);
-        const s32 last = word(rdram, entry::last_column);
+        const s32 last = word(rdram, game::menu_pairing::first_position);
         if ((held & pad::pad_up) != 0) {
             s32 r = word(rdram, entry::row) - 1;
             sound(rdram, entry::sound_moved);
@@ -927,7 +943,7 @@ void func_80159764(u8* rdram, guest_context* ctx) {
         const u32 list = read_u32(rdram, game::menu_panel::at(entry::profile_panel_id) + game::menu_panel::items);
         const u32 it = list + mul_u32(item::size, static_cast<u32>(j));
         const s16 value = read_s16(rdram, it + item::target_x);
-        write_u16(rdram, entry::profile_value, static_cast<u16>(value));
+        write_u16(rdram, game::menu_slot_column::slot_words, static_cast<u16>(value));
         if (j == 4 || j == 5) {
             const s32 count = read_s16(rdram, it + item::target_y);
             const s32 window = static_cast<s32>(entry::profile_window);

@@ -5,6 +5,8 @@
 
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/panels.hpp"
 #include "game/menu/texts.hpp"
 
 using namespace game::menu_lists;
@@ -45,7 +47,7 @@ GUEST_INLINE bool grey_item(const u8* rdram, u32 it) {
 }
 
 GUEST_INLINE u32 list_entry(u32 n) {
-    return texts::list_headers + mul_u32(texts::list_header_size, n);
+    return game::menu_entry::slot_records + mul_u32(texts::list_header_size, n);
 }
 
 } // namespace
@@ -139,8 +141,8 @@ void func_80135D84(u8* rdram, guest_context* ctx) {
         list.put(cmd_primitive_colour, alpha);
     }
     const u32 label = read_u8(rdram, texts::icons + mul_u32(4, read_u8(rdram, it + item::kind + 1)) + texts::icon_label);
-    const u32 code = read_u16(rdram, texts::glyph_codes + mul_u32(4, label));
-    u32 flags = read_u16(rdram, texts::glyph_flags + mul_u32(4, label));
+    const u32 code = read_u16(rdram, game::menu_panels::glyph_codes + mul_u32(4, label));
+    u32 flags = read_u16(rdram, game::menu_panels::glyph_flags + mul_u32(4, label));
     if (grey) {
         flags = (flags & texts::grey_flags_kept) | texts::grey_flags_set;
     }

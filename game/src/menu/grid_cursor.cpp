@@ -2,9 +2,17 @@
 // stamps the cell it arrives on, and once it stands still the pick is
 // committed for the game mode and grid mode ends.
 #include "game/functions.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_item.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/pairing_record.hpp"
 #include "game/selection_entry.hpp"
+#include "game/title_record.hpp"
 
 using namespace guest;
 namespace logic = game::menu_logic;
@@ -32,11 +40,11 @@ constexpr u32 mark_high_bit = 0x80;
 constexpr u32 commit_screen = 12;
 
 GUEST_INLINE u32 cell(u32 k) {
-    return logic::grid_cells + mul_u32(logic::grid_cell_size, k);
+    return game::pairing_record::table + mul_u32(logic::grid_cell_size, k);
 }
 
 GUEST_INLINE s32 grid(const u8* rdram) {
-    return read_s32(rdram, logic::grid_mode);
+    return read_s32(rdram, menu::return_choice);
 }
 
 GUEST_INLINE u32 entry_word(const u8* rdram, s32 k, u32 field) {
@@ -52,8 +60,8 @@ GUEST_INLINE u32 entry_word(const u8* rdram, s32 k, u32 field) {
 // The two end points of the cursor's current move; v0 = 1 when grid mode is 1.
 void func_80124924(u8* rdram, guest_context* ctx) {
     const u32 out = reg_u32(ctx, a0);
-    const u16 c = read_u16(rdram, logic::grid_count);
-    const s32 b = read_s32(rdram, logic::grid_cell);
+    const u16 c = read_u16(rdram, game::menu_selection_state::entry_count);
+    const s32 b = read_s32(rdram, game::pairing_record::current);
     const bool first = grid(rdram) == 1;
     Frame frame(ctx, points_frame);
     const u32 pts = frame.address(points_at);
@@ -61,11 +69,11 @@ void func_80124924(u8* rdram, guest_context* ctx) {
         write_u16(rdram, out + to_y, static_cast<u16>(last_cell_y));
         write_u16(rdram, out + to_x, 0);
         const s32 node = static_cast<s8>(c & 0xFF) - 4 + (first ? 0 : 1);
-        call(rdram, ctx, func_80160F9C, {logic::grid_table, static_cast<u32>(node), pts});
+        call(rdram, ctx, func_80160F9C, {game::pairing_record::column_1_count, static_cast<u32>(node), pts});
         write_u16(rdram, out + from_x, read_u16(rdram, pts + 8));
         write_u16(rdram, out + from_y, read_u16(rdram, pts + 10));
     } else {
-        call(rdram, ctx, func_80160F9C, {logic::grid_table, static_cast<u32>(b) & 0xFF, pts});
+        call(rdram, ctx, func_80160F9C, {game::pairing_record::column_1_count, static_cast<u32>(b) & 0xFF, pts});
         write_u16(rdram, out + to_x, read_u16(rdram, pts + 8));
         write_u16(rdram, out + to_y, read_u16(rdram, pts + 10));
         const s16 p = read_s16(rdram, pts + 0);
@@ -91,9 +99,9 @@ void func_80124A88(u8* rdram, guest_context* ctx) {
     const u32 first = call(rdram, ctx, func_80124924, {ends, 0});
     const s32 s = read_s8(rdram, current + (first == 1 ? logic::cell_value_a : logic::cell_value_b));
     s32 r = -1;
-    write_u16(rdram, logic::grid_stop_b, 0xFFFF);
-    write_u16(rdram, logic::grid_stop_a, 0xFFFF);
-    const u32 cursor = read_u32(rdram, logic::grid_items) + item::size;
+    write_u16(rdram, game::menu_selection_state::side_b, 0xFFFF);
+    write_u16(rdram, game::menu_selection_state::side_a, 0xFFFF);
+    const u32 cursor = read_u32(rdram, menu::pick_record) + item::size;
 
     if (read_s32(rdram, logic::grid_state) == logic::grid_moving) {
         const s32 speed = read_s32(rdram, logic::grid_speed);
@@ -102,17 +110,17 @@ void func_80124A88(u8* rdram, guest_context* ctx) {
         write_u32(rdram, logic::grid_speed, static_cast<u32>(speed + 2));
         if (progress >= full_progress) {
             write_u32(rdram, logic::grid_progress, 0);
-            const u32 g = call(rdram, ctx, func_80141FC0, {read_u32(rdram, logic::grid_cell)});
+            const u32 g = call(rdram, ctx, func_80141FC0, {read_u32(rdram, game::pairing_record::current)});
             if (g != 0) {
                 write_u8(rdram, cell(g & 0x0F) + ((g & mark_high_bit) ? logic::cell_value_b : logic::cell_value_a),
                          static_cast<u8>(s));
                 call(rdram, ctx, func_80142878, {pairing_next});
             } else {
-                const u32 last = sub_u32(read_u16(rdram, logic::grid_count), 1);
-                write_u32(rdram, logic::grid_cell, last);
+                const u32 last = sub_u32(read_u16(rdram, game::menu_selection_state::entry_count), 1);
+                write_u32(rdram, game::pairing_record::current, last);
                 write_u8(rdram, cell(last) + logic::cell_value_a, static_cast<u8>(s));
-                write_u16(rdram, logic::grid_stop_a, static_cast<u16>(read_s8(rdram, cell(last) + logic::cell_value_a)));
-                write_u16(rdram, logic::grid_stop_b, static_cast<u16>(read_s8(rdram, cell(last) + logic::cell_value_b)));
+                write_u16(rdram, game::menu_selection_state::side_a, static_cast<u16>(read_s8(rdram, cell(last) + logic::cell_value_a)));
+                write_u16(rdram, game::menu_selection_state::side_b, static_cast<u16>(read_s8(rdram, cell(last) + logic::cell_value_b)));
                 r = s;
             }
             write_u32(rdram, logic::grid_state, logic::grid_stopped);
@@ -120,12 +128,12 @@ void func_80124A88(u8* rdram, guest_context* ctx) {
     } else {
         const s32 g = grid(rdram);
         const u32 k = (g == 3 || g == 4) ? 0 : static_cast<u32>(g);
-        call(rdram, ctx, func_8011FC68, {read_u32(rdram, logic::grid_cell), k});
+        call(rdram, ctx, func_8011FC68, {read_u32(rdram, game::pairing_record::current), k});
         if (k != 0) {
             write_u32(rdram, logic::grid_progress, 1);
             write_u32(rdram, logic::grid_speed, 1);
             write_u32(rdram, logic::grid_state, logic::grid_moving);
-            const u16 high = s >= read_s32(rdram, logic::grid_table) ? logic::grid_cursor_high : 0;
+            const u16 high = s >= read_s32(rdram, game::pairing_record::column_1_count) ? logic::grid_cursor_high : 0;
             write_u16(rdram, cursor + item::kind,
                       static_cast<u16>(static_cast<u32>(s) | logic::grid_cursor_kind | high));
         }
@@ -141,7 +149,7 @@ void func_80124A88(u8* rdram, guest_context* ctx) {
         const s32 fy = read_s16(rdram, ends + from_y);
         const s32 tx = read_s16(rdram, ends + to_x);
         const s32 ty = read_s16(rdram, ends + to_y);
-        const s32 x = fx + read_s16(rdram, logic::grid_x_offset) - quot_s32((fx - tx) * progress, full_progress);
+        const s32 x = fx + read_s16(rdram, sel::slide) - quot_s32((fx - tx) * progress, full_progress);
         const double y = (read_f64(rdram, logic::grid_y_base) + fy) - quot_s32((fy - ty) * progress, full_progress);
         write_f32(rdram, cursor + item::x, static_cast<float>(x));
         write_f32(rdram, cursor + item::y, static_cast<float>(y));
@@ -154,10 +162,10 @@ void func_80124A88(u8* rdram, guest_context* ctx) {
 // Grid mode's turn of the main logic: once the cursor stands still, the pick
 // is committed for the game mode and grid mode ends.
 void func_80124D78(u8* rdram, guest_context* ctx) {
-    const u32 b = read_u32(rdram, logic::grid_cell);
-    const u32 m = read_u16(rdram, sel::mode_source) & game::menu_selection_state::kind_mask;
+    const u32 b = read_u32(rdram, game::pairing_record::current);
+    const u32 m = read_u16(rdram, game::menu_selection_state::mode) & game::menu_selection_state::kind_mask;
     s32 r = -1;
-    if (m == 5 || (m == 1 && read_s16(rdram, logic::grid_count) == 8)) {
+    if (m == 5 || (m == 1 && read_s16(rdram, game::menu_selection_state::entry_count) == 8)) {
         r = static_cast<s32>(call(rdram, ctx, func_80124A88, {cell(b)}));
     }
     if (read_u32(rdram, logic::grid_progress) != 0) {
@@ -165,30 +173,30 @@ void func_80124D78(u8* rdram, guest_context* ctx) {
     }
     if (m == 1) {
         if (r >= 0) {
-            write_u32(rdram, logic::slot_ids, entry_word(rdram, r, entry::id));
-            write_u32(rdram, logic::grid_slot_colours, entry_word(rdram, r, entry::slot_value));
+            write_u32(rdram, game::overlay_b_setup_words::slot_ids, entry_word(rdram, r, entry::id));
+            write_u32(rdram, game::overlay_b_setup_words::slot_colours, entry_word(rdram, r, entry::slot_value));
             const u32 next = call(rdram, ctx, func_80153828, {static_cast<u32>(r) | 0x80});
             write_u16(rdram, menu::screen_id, static_cast<u16>(next));
         }
     } else if (m >= 4 && m <= 6) {
         if (r >= 0) {
-            write_u32(rdram, menu::command_code_a, static_cast<u32>(r));
-            if (read_u16(rdram, sel::mode_source) & sel::mode_pairs) {
+            write_u32(rdram, game::message_box::code_word, static_cast<u32>(r));
+            if (read_u16(rdram, game::menu_selection_state::mode) & sel::mode_pairs) {
                 const s32 e = 2 * r;
-                write_u32(rdram, logic::slot_ids, entry_word(rdram, e, entry::id));
-                write_u32(rdram, logic::grid_slot_colours, entry_word(rdram, e, entry::slot_value));
-                write_u32(rdram, logic::slot_ids + 4, entry_word(rdram, e + 1, entry::id));
-                write_u32(rdram, logic::grid_slot_colours + 4, entry_word(rdram, e + 1, entry::slot_value));
-                write_u32(rdram, logic::controller_words, entry_word(rdram, e, entry::controller));
+                write_u32(rdram, game::overlay_b_setup_words::slot_ids, entry_word(rdram, e, entry::id));
+                write_u32(rdram, game::overlay_b_setup_words::slot_colours, entry_word(rdram, e, entry::slot_value));
+                write_u32(rdram, game::overlay_b_setup_words::slot_ids + 4, entry_word(rdram, e + 1, entry::id));
+                write_u32(rdram, game::overlay_b_setup_words::slot_colours + 4, entry_word(rdram, e + 1, entry::slot_value));
+                write_u32(rdram, game::overlay_b_setup_words::slot_controllers, entry_word(rdram, e, entry::controller));
             } else {
-                write_u32(rdram, logic::slot_ids, entry_word(rdram, r, entry::id));
-                write_u32(rdram, logic::grid_slot_colours, entry_word(rdram, r, entry::slot_value));
-                write_u32(rdram, logic::controller_words, entry_word(rdram, r, entry::controller));
-                write_u16(rdram, logic::grid_slot_half, read_u8(rdram, logic::grid_option));
+                write_u32(rdram, game::overlay_b_setup_words::slot_ids, entry_word(rdram, r, entry::id));
+                write_u32(rdram, game::overlay_b_setup_words::slot_colours, entry_word(rdram, r, entry::slot_value));
+                write_u32(rdram, game::overlay_b_setup_words::slot_controllers, entry_word(rdram, r, entry::controller));
+                write_u16(rdram, game::overlay_b_setup_words::slot_halfwords, read_u8(rdram, game::menu_match::option_0));
             }
             u32 x;
-            if (read_s32(rdram, logic::grid_record) >= 0) {
-                write_u32(rdram, logic::side_choice, 0);
+            if (read_s32(rdram, game::title_record::current) >= 0) {
+                write_u32(rdram, sel::side_choice, 0);
                 x = call(rdram, ctx, func_80153D94, {commit_screen});
             } else {
                 x = static_cast<u32>(read_s16(rdram, menu::screen_id));
@@ -200,9 +208,9 @@ void func_80124D78(u8* rdram, guest_context* ctx) {
             } else if (m == 5) {
                 call_address(rdram, ctx, logic::grid_overlay_a_step);
             }
-            write_u16(rdram, logic::grid_stop_a, static_cast<u16>(read_s8(rdram, cell(b) + logic::cell_value_a)));
-            write_u16(rdram, logic::grid_stop_b, static_cast<u16>(read_s8(rdram, cell(b) + logic::cell_value_b)));
+            write_u16(rdram, game::menu_selection_state::side_a, static_cast<u16>(read_s8(rdram, cell(b) + logic::cell_value_a)));
+            write_u16(rdram, game::menu_selection_state::side_b, static_cast<u16>(read_s8(rdram, cell(b) + logic::cell_value_b)));
         }
     }
-    write_u32(rdram, logic::grid_mode, 0);
+    write_u32(rdram, menu::return_choice, 0);
 }

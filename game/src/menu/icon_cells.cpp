@@ -6,7 +6,9 @@
 
 #include "game/functions.hpp"
 #include "game/menu/picker_drawers.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 using namespace game::menu_lists;
 namespace item = game::menu_item;
@@ -113,7 +115,7 @@ void func_8013C2B8(u8* rdram, guest_context* ctx) {
     case 3: first_cell = 2; n = 3; break;
     case 4:
         first = 5 * (k / 5);
-        n = read_u16(rdram, first == 0 ? cells::count_a : cells::count_b);
+        n = read_u16(rdram, first == 0 ? state::entry_count : state::second_count);
         first_cell = read_u8(rdram, cells::first_cells + n);
         text_kind = first == 0 ? 4 : 5;
         texture = board_id;
@@ -148,7 +150,7 @@ void func_8013C2B8(u8* rdram, guest_context* ctx) {
             if (first + i == k) {
                 call(rdram, ctx, func_800E2890, {frame_phase(rdram), xs.at, ys.at});
             }
-            const u32 u = k == cells::held_value ? read_u32(rdram, cells::held_icons + mul_u32(4, j))
+            const u32 u = k == cells::held_value ? read_u32(rdram, game::overlay_b_setup_words::slot_controllers + mul_u32(4, j))
                                                  : call(rdram, ctx, func_80120748, {j});
             icon_quad(rdram, u, xs, ys);
             count += 4;
@@ -161,7 +163,7 @@ void func_8013C2B8(u8* rdram, guest_context* ctx) {
         list.put(cmd_pipe_sync, 0);
         slot_quad(list, 4);
         list.hand_on(func_80009618, {});
-        const u32 argument = (sub_u32(k, first) & 0xFFFFu) | sll(read_u8(rdram, cells::text_arguments + step), 8);
+        const u32 argument = (sub_u32(k, first) & 0xFFFFu) | sll(read_u8(rdram, game::menu_selection::category_sizes + step), 8);
         const u32 text = call(rdram, ctx, func_80127338, {as_word(text_kind), argument});
         text_rect(cell_at(rdram, first_cell + 1), xs, ys);
         const u32 flags = request | 0x8001u;

@@ -1,9 +1,15 @@
 // Screen 27, the id browser: the set-up on entry, the save of the per-id
 // halfwords on confirm, and the moves of the id and entry lists.
 #include "game/functions.hpp"
+#include "game/menu/character_edit.hpp"
 #include "game/menu/id_screen.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/option_grid.hpp"
+#include "game/menu/point_editor.hpp"
 #include "game/menu_item.hpp"
+#include "game/overlay_a/item_choices.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
 #include "game/selection_entry.hpp"
 #include "zarn/guest.hpp"
 
@@ -44,7 +50,7 @@ void lift_over(u8* rdram, u32 it, u32 from) {
 }
 
 void mark_panel_31(u8* rdram) {
-    write_u16(rdram, read_u32(rdram, ids::panel_31_items) + mul_u32(ids::panel_31_marker, item::size) + item::kind,
+    write_u16(rdram, read_u32(rdram, game::character_edit::start_items) + mul_u32(ids::panel_31_marker, item::size) + item::kind,
               ids::marker_kind);
 }
 
@@ -75,9 +81,9 @@ GUEST_INLINE void add_flags(u8* rdram, u32 it, u16 bits) {
 }
 
 void lower_depth(u8* rdram) {
-    const s16 d = read_s16(rdram, ids::depth);
+    const s16 d = read_s16(rdram, game::menu::history_depth);
     if (d > 0) {
-        write_u16(rdram, ids::depth, static_cast<u16>(d - 1));
+        write_u16(rdram, game::menu::history_depth, static_cast<u16>(d - 1));
     }
 }
 
@@ -93,10 +99,10 @@ float entry_y(const u8* rdram, u32 list) {
 
 // The class of the current character is 0 (grid sub-mode 4 counts as -1).
 bool class_zero(u8* rdram, guest_context* ctx) {
-    if (read_s32(rdram, ids::grid_mode) == 4) {
+    if (read_s32(rdram, game::menu::word_8017197C) == 4) {
         return false;
     }
-    const u32 e = game::selection_entry::at(read_u16(rdram, ids::current_entry));
+    const u32 e = game::selection_entry::at(read_u16(rdram, game::point_editor::current_entry));
     return call(rdram, ctx, func_8000A100, {static_cast<u32>(static_cast<s32>(read_s16(rdram, e)))}) == 0;
 }
 
@@ -110,9 +116,9 @@ void func_8015BA84(u8* rdram, guest_context* ctx) {
         set_flags(rdram, it, flags(rdram, it) | ids::flag_hidden);
     }
     for (u32 i = 0; i < ids::id_count; i++) {
-        write_u16(rdram, ids::id_halfwords + 2 * i, read_u16(rdram, ids::saved_id_halfwords + 2 * i));
+        write_u16(rdram, game::item_choices::edited_items + 2 * i, read_u16(rdram, game::character_edit::items_view + 2 * i));
     }
-    call(rdram, ctx, func_800F62E8, {read_u16(rdram, ids::edit_mode)});
+    call(rdram, ctx, func_800F62E8, {read_u16(rdram, game::character_edit::profile_view)});
     const u16 direct = read_u16(rdram, ids::value);
     const u32 hint = item_of(rdram, ids::hint_item);
     if (direct == 0) {
@@ -139,7 +145,7 @@ void func_8015BA84(u8* rdram, guest_context* ctx) {
     const u32 key = direct & ids::direct_key_mask;
     u32 index = 0;
     for (u32 i = 0; i < n; i++) {
-        if (read_u8(rdram, ids::filtered_ids + i) == key) {
+        if (read_u8(rdram, game::item_choices::page_items + i) == key) {
             index = i;
             break;
         }
@@ -164,8 +170,8 @@ void func_8015BA84(u8* rdram, guest_context* ctx) {
 // Confirm: the per-id halfwords are saved as unchanged.
 void func_8015BCF4(u8* rdram, guest_context*) {
     for (u32 i = 0; i < ids::id_count; i++) {
-        write_u16(rdram, ids::saved_id_halfwords + 2 * i,
-                  read_u16(rdram, ids::id_halfwords + 2 * i) & static_cast<u16>(~ids::changed_bit));
+        write_u16(rdram, game::character_edit::items_view + 2 * i,
+                  read_u16(rdram, game::item_choices::edited_items + 2 * i) & static_cast<u16>(~ids::changed_bit));
     }
 }
 
@@ -232,10 +238,10 @@ u32 level_move(u8* rdram, guest_context* ctx, s32 code) {
     }
     if (code == ids::code_choose) {
         const u32 index = read_u16(rdram, list + item::target_x) + static_cast<u32>(static_cast<s32>(read_s8(rdram, list + item::value)));
-        const u32 id = read_u8(rdram, ids::filtered_ids + index);
+        const u32 id = read_u8(rdram, game::item_choices::page_items + index);
         if ((read_u16(rdram, list + item::parameter) & ~ids::open_bit) == ids::direct_list) {
-            const u32 target = read_u32(rdram, ids::panel_29_items) +
-                               mul_u32(static_cast<u32>(read_s16(rdram, ids::panel_29_focus)), item::size);
+            const u32 target = read_u32(rdram, game::option_grid::items) +
+                               mul_u32(static_cast<u32>(read_s16(rdram, game::option_grid::cursor)), item::size);
             write_u16(rdram, target + item::parameter, static_cast<u16>(id));
             const bool other = call(rdram, ctx, func_800F7CE4, {id}) != 0;
             write_u16(rdram, ids::live_chosen, other ? 0 : static_cast<u16>(id));
@@ -253,7 +259,7 @@ u32 level_move(u8* rdram, guest_context* ctx, s32 code) {
         write_u16(rdram, list + item::scale, static_cast<u16>(desc_width(rdram, list)));
         write_u16(rdram, entries + item::parameter, static_cast<u16>(id));
         const u32 n = call(rdram, ctx, func_800F73E0, {id});
-        const u32 at = call(rdram, ctx, func_800F75CC, {static_cast<u32>(read_u16(rdram, ids::id_halfwords + 2 * id)) & ids::entry_value_mask});
+        const u32 at = call(rdram, ctx, func_800F75CC, {static_cast<u32>(read_u16(rdram, game::item_choices::edited_items + 2 * id)) & ids::entry_value_mask});
         u32 first = at;
         u32 row = 0;
         if (at < ids::entry_rows) {
@@ -367,7 +373,7 @@ void func_8015C5F8(u8* rdram, guest_context* ctx) {
         func_8015C808(rdram, ctx);
         return;
     case 0:
-        set_reg(ctx, v0, moving(rdram, item_of(rdram, 0)) ? read_u16(rdram, ids::screen_id) : ids::no_result);
+        set_reg(ctx, v0, moving(rdram, item_of(rdram, 0)) ? read_u16(rdram, game::menu::screen_id) : ids::no_result);
         return;
     default:
         set_reg(ctx, v0, ids::no_result);
@@ -379,13 +385,13 @@ void func_8015C5F8(u8* rdram, guest_context* ctx) {
 void func_8015C684(u8* rdram, guest_context* ctx) {
     const u32 lists = item_of(rdram, ids::list_item);
     if (!moving(rdram, lists) && read_u16(rdram, lists + item::target_y) == 1) {
-        u16 pressed = read_u16(rdram, ids::new_pressed);
+        u16 pressed = read_u16(rdram, game::message_box::buttons_pressed);
         if (read_u16(rdram, lists + item::parameter) != 1) {
             pressed = static_cast<u16>((pressed & ~(ids::pad_a | ids::pad_start)) | ids::pad_a);
         } else {
             pressed = static_cast<u16>((pressed & ~(ids::pad_a | ids::pad_b | ids::pad_start)) | ids::pad_b);
         }
-        write_u16(rdram, ids::new_pressed, pressed);
+        write_u16(rdram, game::message_box::buttons_pressed, pressed);
     }
     set_reg(ctx, a0, lists);
     set_reg(ctx, a1, ids::list_rows);
@@ -402,10 +408,10 @@ void func_8015C808(u8* rdram, guest_context* ctx) {
     const u32 it = reg_u32(ctx, a0);
     const s32 rows = reg_s32(ctx, a1);
     if (moving(rdram, it)) {
-        set_reg(ctx, v0, read_u16(rdram, ids::screen_id));
+        set_reg(ctx, v0, read_u16(rdram, game::menu::screen_id));
         return;
     }
-    const u16 b = read_u16(rdram, ids::repeat_pressed);
+    const u16 b = read_u16(rdram, game::menu_commands::buttons_repeated);
     const s32 n = read_u16(rdram, it + item::target_y);
     const s32 old_row = read_s8(rdram, it + item::value);
     const s32 old_first = read_s16(rdram, it + item::target_x);
@@ -456,15 +462,15 @@ void func_8016D010(u8* rdram, guest_context* ctx) {
     if (waiting >= 0) {
         const u32 id = static_cast<u32>(waiting);
         call(rdram, ctx, func_800F752C, {id, read_u16(rdram, entries + ids::pending_index)});
-        write_u16(rdram, ids::id_halfwords + 2 * id, read_u16(rdram, ids::id_halfwords + 2 * id) | ids::changed_bit);
+        write_u16(rdram, game::item_choices::edited_items + 2 * id, read_u16(rdram, game::item_choices::edited_items + 2 * id) | ids::changed_bit);
         write_u16(rdram, entries + ids::pending, 0xFFFF);
         func_8015C7D8(rdram, ctx);
         return;
     }
-    if ((read_u16(rdram, ids::new_pressed) & ids::pad_c_right) != 0 &&
+    if ((read_u16(rdram, game::message_box::buttons_pressed) & ids::pad_c_right) != 0 &&
         read_u16(rdram, list + item::parameter) != ids::direct_list && class_zero(rdram, ctx)) {
         const u32 index = read_u16(rdram, list + item::target_x) + static_cast<u32>(static_cast<s32>(read_s8(rdram, list + item::value)));
-        const u32 at = ids::id_halfwords + 2 * read_u8(rdram, ids::filtered_ids + index);
+        const u32 at = game::item_choices::edited_items + 2 * read_u8(rdram, game::item_choices::page_items + index);
         write_u16(rdram, at, read_u16(rdram, at) ^ ids::mark_bit);
         write_u32(rdram, game::menu::sound_request, ids::sound_mark);
         func_8015C7D8(rdram, ctx);

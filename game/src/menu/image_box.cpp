@@ -4,9 +4,14 @@
 // that slides open.
 #include "draw_lists.hpp"
 
+#include "game/character_menu_record.hpp"
 #include "game/functions.hpp"
+#include "game/menu/character_edit.hpp"
+#include "game/menu/panels.hpp"
 #include "game/menu/picker_drawers.hpp"
+#include "game/menu/season.hpp"
 #include "game/menu/texts.hpp"
+#include "game/menu/titles.hpp"
 
 using namespace game::menu_lists;
 namespace item = game::menu_item;
@@ -18,7 +23,7 @@ namespace {
 
 // The glyph image of the character code of record `n` in overlay A's list records.
 GUEST_INLINE u32 record_code(const u8* rdram, u32 n) {
-    return read_u16(rdram, box::records + mul_u32(box::record_size, n) + box::record_code);
+    return read_u16(rdram, game::character_menu_record::table + mul_u32(box::record_size, n) + box::record_code);
 }
 
 // One strip picture: its frame over {left, right} x the box's rows moved by d,
@@ -89,7 +94,7 @@ void func_80138430(u8* rdram, guest_context* ctx) {
         list.store();
         return;
     }
-    const u32 l = (mode & 1u) == 0 ? box::list_a : box::list_b;
+    const u32 l = (mode & 1u) == 0 ? game::character_edit::height_list : game::character_edit::build_list;
     const s32 c = read_s8(rdram, it + item::value);
     const s32 s = wrap_sub(value, c);
     const s32 step = wrap_mul(spread, static_cast<s32>(box::strip_row));
@@ -153,9 +158,9 @@ void func_80138B20(u8* rdram, guest_context* ctx) {
     u32 picture = 0;
     switch (k) {
     case box::portrait: picture = call(rdram, ctx, func_80009964, {word & 0xFFFu, srl(word, 12) & 3u}); break;
-    case 0x5101: picture = read_u32(rdram, box::picture_word); break;
-    case 0x5102: picture = box::picture_b; break;
-    case 0x5103: picture = box::picture_c; break;
+    case 0x5101: picture = read_u32(rdram, game::character_edit::current_text); break;
+    case 0x5102: picture = game::menu_titles::text_buffer; break;
+    case 0x5103: picture = game::character_edit::second_text_buffer; break;
     case 0x5104:
     case 0x5105: {
         const bool long_numbers = k == 0x5105;
@@ -173,7 +178,7 @@ void func_80138B20(u8* rdram, guest_context* ctx) {
     case 0x5107: picture = as_word(read_s8(rdram, it + item::value)) | box::number_key; break;
     case 0x5108:
     case 0x5109: {
-        const u32 l = k == 0x5108 ? box::list_a : box::list_b;
+        const u32 l = k == 0x5108 ? game::character_edit::height_list : game::character_edit::build_list;
         picture = call(rdram, ctx, func_800E50DC, {record_code(rdram, read_u8(rdram, l + as_word(v)))});
         mode = k == 0x5108 ? 2 : 3;
         break;
@@ -183,7 +188,7 @@ void func_80138B20(u8* rdram, guest_context* ctx) {
     case 0x510E:
     case 0x510F:
     case 0x5110:
-        picture = call(rdram, ctx, func_80138304, {k, as_word(read_s8(rdram, box::text_argument))});
+        picture = call(rdram, ctx, func_80138304, {k, as_word(read_s8(rdram, game::menu_season::slot))});
         break;
     default: return;
     }
@@ -249,9 +254,9 @@ void func_80138B20(u8* rdram, guest_context* ctx) {
             labelled = selector != 0;
         }
         if (labelled) {
-            const u32 glyph = call(rdram, ctx, func_800E50DC, {read_u16(rdram, texts::glyph_codes + mul_u32(4, entry))});
+            const u32 glyph = call(rdram, ctx, func_800E50DC, {read_u16(rdram, game::menu_panels::glyph_codes + mul_u32(4, entry))});
             list.hand_on(func_801358BC,
-                         {it, tmpl, glyph, read_u16(rdram, texts::glyph_flags + mul_u32(4, entry)), 0});
+                         {it, tmpl, glyph, read_u16(rdram, game::menu_panels::glyph_flags + mul_u32(4, entry)), 0});
         }
         list.put(cmd_primitive_colour, a);
     }

@@ -5,10 +5,16 @@
 
 #include "game/functions.hpp"
 #include "game/menu/actions.hpp"
+#include "game/menu/character_edit.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/item_choices.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "game/saved_registers.hpp"
 #include "selection_rules.hpp"
 
@@ -37,10 +43,9 @@ constexpr u32 entry_step = 2;
 constexpr u32 value_step = 0;
 constexpr u32 column_item = 4;
 constexpr u32 row_item = 5;
-constexpr u32 choice_item = 7;
 
 GUEST_INLINE bool confirmed(const u8* rdram) {
-    return (read_u16(rdram, logic::buttons_new) & logic::c_left) != 0;
+    return (read_u16(rdram, game::message_box::buttons_pressed) & logic::c_left) != 0;
 }
 
 // A draw entry with the fifth argument in the frame's own stack word.
@@ -79,11 +84,11 @@ void post_entry(u8* rdram, guest_context* ctx) {
     }
     const u32 it = reg_u32(ctx, s0);
     push_screen(rdram);
-    const u32 v = call(rdram, ctx, func_800F781C, {read_u8(rdram, act::list_values + edited_value(rdram, it)), 0xFFFFFFFFu});
-    write_u32(rdram, act::value_8011B540, v);
-    write_u32(rdram, menu::command_code_a, 0xFFFFFFFFu);
-    write_u32(rdram, menu::pending_command, act::command_entry);
-    write_u32(rdram, menu::command_code_b, read_u16(rdram, menu::screen_id));
+    const u32 v = call(rdram, ctx, func_800F781C, {read_u8(rdram, game::item_choices::page_items + edited_value(rdram, it)), 0xFFFFFFFFu});
+    write_u32(rdram, game::attract_screens::state_word, v);
+    write_u32(rdram, game::message_box::code_word, 0xFFFFFFFFu);
+    write_u32(rdram, game::message_box::pending_command, act::command_entry);
+    write_u32(rdram, game::menu_commands::argument_word, read_u16(rdram, menu::screen_id));
     set_reg(ctx, s2, 0);
     call(rdram, ctx, func_8015C940, {entry_step});
 }
@@ -117,19 +122,19 @@ void func_80125110(u8* rdram, guest_context* ctx) {
         const auto value_of = [&](u32 j) {
             return static_cast<u32>(read_s16(rdram, m + mul_u32(item::size, j) + item::target_x));
         };
-        const u32 x = read_u8(rdram, act::column_values + value_of(column_item));
-        const u32 y = read_u8(rdram, act::row_values + value_of(row_item));
+        const u32 x = read_u8(rdram, game::character_edit::height_list + value_of(column_item));
+        const u32 y = read_u8(rdram, game::character_edit::build_list + value_of(row_item));
         if (x == 0 && y == 0) {
             break;
         }
         prompt(rdram, ctx, act::prompt_1191);
         if (confirmed(rdram)) {
             clear_models(rdram);
-            write_u32(rdram, sel::model_mode, static_cast<u32>(act::model_off));
-            write_u32(rdram, act::value_8011B540, x);
-            write_u32(rdram, menu::command_code_b, y);
-            write_u32(rdram, menu::pending_command, act::command_pair);
-            write_u32(rdram, menu::waiting_counter, 0);
+            write_u32(rdram, game::model_slots::menu_mode, static_cast<u32>(act::model_off));
+            write_u32(rdram, game::attract_screens::state_word, x);
+            write_u32(rdram, game::menu_commands::argument_word, y);
+            write_u32(rdram, game::message_box::pending_command, act::command_pair);
+            write_u32(rdram, game::attract_screens::frame_counter, 0);
             set_reg(ctx, s2, 0);
         }
         break;
@@ -173,10 +178,10 @@ void func_80125110(u8* rdram, guest_context* ctx) {
         prompt(rdram, ctx, act::prompt_1191);
         if (confirmed(rdram)) {
             push_screen(rdram);
-            write_u32(rdram, menu::command_code_b, read_u16(rdram, menu::screen_id));
-            write_u32(rdram, menu::pending_command, act::command_entry);
-            write_u32(rdram, act::value_8011B540, edited_value(rdram, it));
-            write_u32(rdram, menu::command_code_a, static_cast<u32>(read_s16(rdram, it + item::target_y)));
+            write_u32(rdram, game::menu_commands::argument_word, read_u16(rdram, menu::screen_id));
+            write_u32(rdram, game::message_box::pending_command, act::command_entry);
+            write_u32(rdram, game::attract_screens::state_word, edited_value(rdram, it));
+            write_u32(rdram, game::message_box::code_word, static_cast<u32>(read_s16(rdram, it + item::target_y)));
             set_reg(ctx, s2, 0);
             call(rdram, ctx, func_8015C940, {value_step});
         }

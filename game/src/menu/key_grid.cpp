@@ -6,6 +6,8 @@
 
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/option_panels.hpp"
+#include "game/menu/panels.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu/texts.hpp"
 #include "game/saved_registers.hpp"
@@ -45,8 +47,8 @@ GUEST_INLINE void icon_block(u8* rdram, guest_context* ctx, const DrawList& list
 // The label glyph of icon entry i over template T.
 GUEST_INLINE void label(u8* rdram, guest_context* ctx, const DrawList& list, u32 it, u32 tmpl, u32 i) {
     const u32 j = read_u16(rdram, texts::icons + mul_u32(4, i & 0xFFu) + icon_label);
-    const u32 code = read_u16(rdram, texts::glyph_codes + mul_u32(4, j));
-    const u32 flags = read_u16(rdram, texts::glyph_flags + mul_u32(4, j));
+    const u32 code = read_u16(rdram, game::menu_panels::glyph_codes + mul_u32(4, j));
+    const u32 flags = read_u16(rdram, game::menu_panels::glyph_flags + mul_u32(4, j));
     const u32 glyph = call(rdram, ctx, func_800E50DC, {code});
     list.hand_on(func_801358BC, {it, tmpl, glyph, flags, 0});
 }
@@ -184,7 +186,7 @@ void func_80136310(u8* rdram, guest_context* ctx) {
     const u32 it = reg_u32(ctx, a1);
     const u32 kind = read_u16(rdram, it + item::kind);
     const u32 v = item_template(rdram, it);
-    const u32 set = grid::sets + mul_u32(grid::set_size, kind & 0xFFu);
+    const u32 set = game::menu_options::option_records + mul_u32(grid::set_size, kind & 0xFFu);
     const u32 first = read_u16(rdram, set + grid::set_first_key);
     const u32 n = read_u16(rdram, set + grid::set_key_count);
     const u32 icon = read_u16(rdram, set + grid::set_icon);

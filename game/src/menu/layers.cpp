@@ -8,6 +8,12 @@
 #include "game/functions.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 using namespace game::menu_lists;
 namespace layers = game::menu_layers;
@@ -27,7 +33,7 @@ constexpr u32 plate_pair_slot = 24;
 
 // The picture set of background code k.
 GUEST_INLINE u32 picture_set(const u8* rdram, s32 k) {
-    const u32 bias = 11u + read_u8(rdram, layers::set_bias);
+    const u32 bias = 11u + read_u8(rdram, game::overlay_b_setup_words::option_copy);
     switch (k) {
     case -15: return 8;
     case -14: return 5;
@@ -63,14 +69,14 @@ GUEST_INLINE u32 plate_text(u8* rdram, guest_context* ctx, u32 source, u32 key, 
 }
 
 GUEST_INLINE void draw_plate(u8* rdram, guest_context* ctx, const DrawList& list) {
-    const u32 word = read_u32(rdram, layers::plate);
+    const u32 word = read_u32(rdram, game::menu_commands::scroll);
     const u32 b = word & 0xFFu;
     if (b == 0) {
         return;
     }
     const u32 c = static_cast<u32>(sra(static_cast<s32>(word), 8));
-    const u16 m = read_u16(rdram, menu::selection_mode);
-    const s32 source = read_s32(rdram, layers::plate_source);
+    const u16 m = read_u16(rdram, game::menu_selection_state::mode);
+    const s32 source = read_s32(rdram, game::attract_screens::pair_word);
     if ((m & layers::mode_name_plate) && source != 0) {
         const u32 s = call(rdram, ctx, func_801208C8_s7, {c});
         const u32 r = call(rdram, ctx, func_801208C8_s7, {c + 2});
@@ -99,7 +105,7 @@ GUEST_INLINE void draw_plate(u8* rdram, guest_context* ctx, const DrawList& list
 
 // Ages, draws and releases the text panels.
 GUEST_INLINE void draw_text_panels(u8* rdram, guest_context* ctx, const DrawList& list) {
-    const u32 table = read_u32(rdram, layers::text_panels);
+    const u32 table = read_u32(rdram, game::draw_requests::fade_table);
     for (u32 i = 0; i < panel_entry::count; i++) {
         const u32 e = table + panel_entry::size * i;
         if (read_u32(rdram, e + panel_entry::key) == 0) {
@@ -145,19 +151,23 @@ void func_8012B420(u8* rdram, guest_context* ctx) {
         level = fill_full;
     }
     list.put(cmd_call, layers::setup_list);
-    const s32 border = read_s32(rdram, layers::border_request);
+    const s32 border = read_s32(rdram, game::background_scene::sequence_value);
     if (border >= 0) {
         list.put(cmd_call, layers::picture_list);
         list.hand_on(func_800E5D64,
-             {static_cast<u32>(border), read_u32(rdram, layers::border_b),
-              read_u32(rdram, layers::border_c)});
-        write_u32(rdram, layers::border_request, 0xFFFFFFFFu);
+             {static_cast<u32>(border), read_u32(rdram, game::background_scene::sequence_next),
+              read_u32(rdram, game::background_scene::sequence_weight)});
+        write_u32(rdram, game::background_scene::sequence_value, 0xFFFFFFFFu);
     }
     if (level < 0) {
         fill(list, level < -255 ? fill_floor : level);
     }
-    if (read_u32(rdram, layers::bars) != 0) {
-        list.hand_on(func_800E53F8, {});
+    // The bars take their word as it stands (alpha in the low byte, the bar
+    // pair above it), as S6 hands it on; left out, they would draw with
+    // whatever the fill before them left in a1.
+    const u32 bars = read_u32(rdram, game::menu_commands::caption_level);
+    if (bars != 0) {
+        list.hand_on(func_800E53F8, {bars});
     }
     draw_text_panels(rdram, ctx, list);
     list.put(cmd_call, layers::setup_list);
@@ -168,12 +178,12 @@ void func_8012B420(u8* rdram, guest_context* ctx) {
     } else if (level < -255) {
         fill(list, fill_floor - level);
     }
-    if (read_u32(rdram, layers::framed_panel) != 0) {
+    if (read_u32(rdram, game::attract_screens::panel_alpha) != 0) {
         list.hand_on(func_800E5714, {0});
     }
     list.put(cmd_end, 0);
     list.store();
-    write_u32(rdram, layers::request_count, 0);
+    write_u32(rdram, game::draw_requests::anonymous_count, 0);
 }
 
 // One background picture of set a1: the palette, then ten strips of 24 rows.
@@ -253,7 +263,7 @@ void func_8012BAA0(u8* rdram, guest_context* ctx) {
         list.put(cmd_primitive_colour, static_cast<u32>(a));
         list.hand_on(func_8012B894, {o});
     }
-    list.put(cmd_call, layers::finish_list);
+    list.put(cmd_call, game::background_scene::base_list);
     list.store();
 }
 
@@ -263,7 +273,7 @@ void func_8012BE2C(u8* rdram, guest_context* ctx) {
     const DrawList list(rdram, ctx, pointer);
     const auto close = [&] {
         list.put(cmd_filtering, bilinear);
-        list.put(cmd_call, layers::finish_list);
+        list.put(cmd_call, game::background_scene::base_list);
         list.put(cmd_end, 0);
     };
     write_u32(rdram, layers::under_list_word, read_u32(rdram, list.word()));

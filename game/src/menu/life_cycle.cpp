@@ -3,6 +3,7 @@
 // main logic, panels and items, exit fade, layers, end test) and the end.
 #include "menu_checks.hpp"
 
+#include "game/character_group_table.hpp"
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/game_thread.hpp"
@@ -12,6 +13,15 @@
 #include "game/menu/panels.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/backgrounds.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/panel_description.hpp"
 #include "game/scene_object.hpp"
 
@@ -101,7 +111,7 @@ GUEST_INLINE void fixed_node(u8* rdram, guest_context* ctx, u32 node, u32 kind, 
     write_u32(rdram, node + object::next_sibling, next);
     write_u32(rdram, node + object::parent, root);
     write_u32(rdram, node + object::vertices, menu::fixed_vertices);
-    write_u32(rdram, node + object::display_list, menu::fixed_list);
+    write_u32(rdram, node + object::display_list, game::backgrounds::saved_picture_setup_list);
     call(rdram, ctx, func_80001814, {node, 1});
     call(rdram, ctx, func_800017AC, {node});
     write_f32(rdram, read_u32(rdram, node + object::first_node) + game::draw_node::depth_bias, depth);
@@ -109,23 +119,23 @@ GUEST_INLINE void fixed_node(u8* rdram, guest_context* ctx, u32 node, u32 kind, 
 
 // The exit request's fade, or the fade level's way back to clear.
 GUEST_INLINE void step_fade(u8* rdram) {
-    const s32 e = read_s32(rdram, menu::exit_request);
+    const s32 e = read_s32(rdram, game::menu_commands::exit_request);
     if (e != 0 && static_cast<u32>(e) < menu::fade_done) {
         const u32 next = static_cast<u32>(e) + menu::fade_step;
         const u32 request = next < menu::fade_done ? next : menu::fade_done;
-        write_u32(rdram, menu::exit_request, request);
-        if (read_s32(rdram, menu::fade_level) >= 0) {
-            write_u32(rdram, menu::fade_level, request >= menu::fade_visible ? request - menu::fade_visible : 0);
+        write_u32(rdram, game::menu_commands::exit_request, request);
+        if (read_s32(rdram, game::menu_commands::fade) >= 0) {
+            write_u32(rdram, game::menu_commands::fade, request >= menu::fade_visible ? request - menu::fade_visible : 0);
         }
-    } else if (e == 0 && read_u32(rdram, menu::pending_command) == 0) {
-        const s32 level = read_s32(rdram, menu::fade_level);
+    } else if (e == 0 && read_u32(rdram, game::message_box::pending_command) == 0) {
+        const s32 level = read_s32(rdram, game::menu_commands::fade);
         s32 next = 0;
         if (level > 0) {
             next = level >= 32 ? level - 32 : 0;
         } else {
             next = level < -15 ? level + 16 : 0;
         }
-        write_u32(rdram, menu::fade_level, static_cast<u32>(next));
+        write_u32(rdram, game::menu_commands::fade, static_cast<u32>(next));
     }
 }
 
@@ -164,12 +174,12 @@ void func_8011C938_s7(u8* rdram, guest_context* ctx) {
 void func_8011E5E0(u8* rdram, guest_context* ctx) {
     write_u16(rdram, menu::items_built, 0);
     call(rdram, ctx, func_8011C954_s7);
-    call(rdram, ctx, func_80001740, {menu::root_node, 0, 0, 0, 0});
+    call(rdram, ctx, func_80001740, {game::main_loop::second_chain, 0, 0, 0, 0});
     write_u32(rdram, menu::root_first_child,
-              call(rdram, ctx, func_80128E40, {menu::root_node, panel::at(0) + panel::node}));
+              call(rdram, ctx, func_80128E40, {game::main_loop::second_chain, panel::at(0) + panel::node}));
     for (u32 i = 0; i < panel::count; i++) {
         const u32 p = panel::at(i);
-        write_u32(rdram, p + panel::node_parent, menu::root_node);
+        write_u32(rdram, p + panel::node_parent, game::main_loop::second_chain);
         if (i + 1 < panel::count) {
             write_u32(rdram, p + panel::node_next_sibling, panel::at(i + 1) + panel::node);
         }
@@ -183,7 +193,7 @@ void func_8011EA20(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800F0FD8);
     call(rdram, ctx, func_800F1190);
     call(rdram, ctx, func_800EE220, {menu::layout_table});
-    write_u32(rdram, menu::exit_request, 0);
+    write_u32(rdram, game::menu_commands::exit_request, 0);
     write_u32(rdram, draw::parity, 0);
     write_f32(rdram, menu::item_scale, 1.0f);
     write_u32(rdram, draw::list_area, allocate(rdram, ctx, draw::list_area_size, "display lists"));
@@ -230,8 +240,8 @@ void func_8011EB10(u8* rdram, guest_context* ctx) {
                   item::size * static_cast<u32>(static_cast<s32>(read_s16(rdram, current + panel::selected))));
 
     const u32 scale_bits = read_u32(rdram, menu::item_scale);
-    const s32 chosen_a = read_s16(rdram, panels::chosen_kind_a);
-    const s32 chosen_b = read_s16(rdram, panels::chosen_kind_b);
+    const s32 chosen_a = read_s16(rdram, game::menu_selection_state::side_a);
+    const s32 chosen_b = read_s16(rdram, game::menu_selection_state::side_b);
     for (u32 i = 0; i < panel::count; i++) {
         const u32 p = panel::at(i);
         u32 f = 0;
@@ -277,12 +287,12 @@ void func_8011EB10(u8* rdram, guest_context* ctx) {
 
     step_fade(rdram);
 
-    call(rdram, ctx, func_8012B420, {draw::list_write, read_u32(rdram, menu::fade_level)});
+    call(rdram, ctx, func_8012B420, {draw::list_write, read_u32(rdram, game::menu_commands::fade)});
     checks::check_frame(rdram, halves);
     call(rdram, ctx, func_8012BE2C, {draw::list_write});
     checks::check_frame(rdram, halves);
 
-    const s32 e = read_s32(rdram, menu::exit_request);
+    const s32 e = read_s32(rdram, game::menu_commands::exit_request);
     if (e == menu::exit_at_once) {
         finish(rdram, ctx);
         return;
@@ -295,7 +305,7 @@ void func_8011EB10(u8* rdram, guest_context* ctx) {
             }
         }
         if (read_u16(rdram, menu::screen_id) != menu::last_screen &&
-            read_s32(rdram, menu::exit_request) == static_cast<s32>(menu::fade_done)) {
+            read_s32(rdram, game::menu_commands::exit_request) == static_cast<s32>(menu::fade_done)) {
             finish(rdram, ctx);
             return;
         }
@@ -318,11 +328,11 @@ void func_8011EB10(u8* rdram, guest_context* ctx) {
 
 // The return path of a selection mode with bit 0x40 and kind 1; v0 = the first screen.
 void func_8011FDDC(u8* rdram, guest_context* ctx) {
-    const u32 k = read_u16(rdram, menu::selection_mode) & 0xFu;
+    const u32 k = read_u16(rdram, game::menu_selection_state::mode) & 0xFu;
     u32 result = 0;
     if (k == 5) {
         result = finish_pick(rdram, ctx);
-    } else if (k == 1 && read_s16(rdram, menu::selection_players) == 8) {
+    } else if (k == 1 && read_s16(rdram, game::menu_selection_state::entry_count) == 8) {
         result = finish_pick(rdram, ctx);
         call(rdram, ctx, func_801507A4, {read_u32(rdram, menu::return_choice) | 0x40u});
     } else if (k == 1) {
@@ -330,8 +340,10 @@ void func_8011FDDC(u8* rdram, guest_context* ctx) {
     } else if (k == 11) {
         result = call(rdram, ctx, func_8014A2EC, {call(rdram, ctx, func_80148F70)});
     } else {
-        reset_selection_tail(rdram, ctx);
-        result = 1;
+        // Any other kind goes on in the reset, which ends the path itself
+        // (v0 = 1); through the lookup, so a mod's replacement of it runs here.
+        call_address(rdram, ctx, menu::reset_continuation);
+        return;
     }
     static_7_a(rdram, ctx, result);
 }
@@ -346,12 +358,12 @@ void func_8011FEFC(u8* rdram, guest_context* ctx) {
 void func_8011FFA4(u8* rdram, guest_context* ctx) {
     const u16 e = read_u16(rdram, menu::entry_mode);
     write_u32(rdram, menu::sound_request, 0xFFFFFFFFu);
-    write_u32(rdram, menu::layer_mode, 0);
-    write_u32(rdram, menu::word_8011B5E4, 0);
+    write_u32(rdram, game::model_slots::driver_kind, 0);
+    write_u32(rdram, game::attract_screens::follow_weight, 0);
     write_u32(rdram, menu::word_800B1380, 0);
     write_u16(rdram, menu::history_depth, 0);
     write_u16(rdram, menu::enter_actions, 1);
-    write_u32(rdram, menu::input_source, 0);
+    write_u32(rdram, game::main_loop::selector, 0);
     write_u32(rdram, menu::idle_exit, 0);
     write_u32(rdram, menu::word_8017197C, 0);
     write_u32(rdram, menu::word_8016EB1C, 0xFFFFFFFFu);
@@ -360,47 +372,47 @@ void func_8011FFA4(u8* rdram, guest_context* ctx) {
         write_u16(rdram, menu::screen_id, e);
         if (e == 1) {
             call(rdram, ctx, func_80140FA0);
-            write_u32(rdram, menu::fade_level, 255);
+            write_u32(rdram, game::menu_commands::fade, 255);
         }
-        write_u32(rdram, menu::selection_list, menu::selection_list_start);
+        write_u32(rdram, menu::selection_list, game::character_group_table::table);
         write_u16(rdram, menu::selection_count, 0);
         write_u32(rdram, menu::selection_word_a, 0);
-        write_u32(rdram, menu::selection_word_b, 0);
-        write_u16(rdram, menu::selection_players, 8);
-        write_u16(rdram, menu::selection_mode, 0);
+        write_u32(rdram, game::menu_selection_state::side_a, 0);
+        write_u16(rdram, game::menu_selection_state::entry_count, 8);
+        write_u16(rdram, game::menu_selection_state::mode, 0);
         write_u16(rdram, menu::selection_half_c, 0);
         write_u32(rdram, menu::selection_word_c, 0);
         for (u32 k = 0; k < menu::selection_entry_count; k++) {
-            write_u16(rdram, menu::selection_entries + menu::selection_entry_size * k, 0xFFFF);
+            write_u16(rdram, game::menu_selection_state::entries + menu::selection_entry_size * k, 0xFFFF);
         }
         call(rdram, ctx, func_800EF454, {11});
         reset_selection_records(rdram, ctx);
         write_u32(rdram, menu::word_800B1380, 0);
         write_u32(rdram, menu::word_80171A3C, 0);
-        write_u32(rdram, menu::word_8003DD1C, 0);
+        write_u32(rdram, game::overlay_b_setup_words::argument, 0);
         for (u32 n = 0; n < menu::cleared_halves_count; n++) {
             write_u16(rdram, menu::cleared_halves_top - 2 * n, 0);
         }
         call(rdram, ctx, func_80145BB8, {0});
-        write_u16(rdram, menu::selection_step, 8);
-        write_u32(rdram, menu::return_flags, 0);
+        write_u16(rdram, game::menu_selection_state::choice_value, 8);
+        write_u32(rdram, game::overlay_b_setup_words::result_word, 0);
     } else {
-        write_u32(rdram, menu::word_8011B540, 0);
-        write_u32(rdram, menu::command_code_a, 0);
-        write_u32(rdram, menu::command_code_b, 0);
-        write_u32(rdram, menu::waiting_counter, 0);
-        write_u32(rdram, menu::pending_command, 0);
-        write_u32(rdram, menu::fade_level, 255);
+        write_u32(rdram, game::attract_screens::state_word, 0);
+        write_u32(rdram, game::message_box::code_word, 0);
+        write_u32(rdram, game::menu_commands::argument_word, 0);
+        write_u32(rdram, game::attract_screens::frame_counter, 0);
+        write_u32(rdram, game::message_box::pending_command, 0);
+        write_u32(rdram, game::menu_commands::fade, 255);
         call(rdram, ctx, func_800F1EF0);
         write_u32(rdram, menu::pick_choice, call(rdram, ctx, func_80148F70));
-        write_u32(rdram, menu::selection_kind, selection_kind(read_u32(rdram, menu::return_flags)));
-        const u16 m = read_u16(rdram, menu::selection_mode);
+        write_u32(rdram, menu::selection_kind, selection_kind(read_u32(rdram, game::overlay_b_setup_words::result_word)));
+        const u16 m = read_u16(rdram, game::menu_selection_state::mode);
         if ((m & menu::mode_return_path) == 0) {
             const u32 s = call(rdram, ctx, func_80157F74, {call(rdram, ctx, func_80120A54)});
-            write_u32(rdram, menu::pending_command, 83);
+            write_u32(rdram, game::message_box::pending_command, 83);
             write_u16(rdram, menu::screen_id, static_cast<u16>(s));
-            write_u32(rdram, menu::command_code_b, static_cast<u32>(-2));
-            write_u32(rdram, menu::waiting_counter, 0);
+            write_u32(rdram, game::menu_commands::argument_word, static_cast<u32>(-2));
+            write_u32(rdram, game::attract_screens::frame_counter, 0);
             write_u16(rdram, panel::at(static_cast<u16>(s)) + panel::state, 1);
         } else if ((m & 0xFu) == 1) {
             write_u16(rdram, menu::screen_id, static_cast<u16>(call(rdram, ctx, func_8011FDDC)));
@@ -411,7 +423,7 @@ void func_8011FFA4(u8* rdram, guest_context* ctx) {
     }
 
     call(rdram, ctx, func_800EE92C, {1, 1});
-    write_u32(rdram, menu::word_8011C15C, 0xFFFFFFFFu);
+    write_u32(rdram, game::background_scene::requested_set, 0xFFFFFFFFu);
     call(rdram, ctx, func_8015E0D4);
     const u16 screen = read_u16(rdram, menu::screen_id);
     if (screen == 21 || screen == 22) {

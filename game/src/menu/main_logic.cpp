@@ -4,12 +4,27 @@
 // navigation block with the frame's result.
 #include "navigation.hpp"
 
+#include "game/character_group_table.hpp"
+#include "game/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
+#include "game/match_character_list.hpp"
+#include "game/menu/drawers.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/saved_registers.hpp"
 #include "game/selection_entry.hpp"
 
@@ -39,7 +54,7 @@ constexpr s32 attract_end = 900;
 constexpr u32 attract_hidden = 0x10;
 
 GUEST_INLINE u32 mode_nibble(const u8* rdram) {
-    return read_u16(rdram, sel::mode_source) & game::menu_selection_state::kind_mask;
+    return read_u16(rdram, game::menu_selection_state::mode) & game::menu_selection_state::kind_mask;
 }
 
 GUEST_INLINE u32 item_at(const u8* rdram, u32 p, u32 j) {
@@ -52,13 +67,13 @@ GUEST_INLINE u32 panel_10_records(const u8* rdram) {
 
 // The controller that chose the side: one less than its slot's controller word.
 GUEST_INLINE u32 side_controller(const u8* rdram) {
-    const u32 w = read_u32(rdram, logic::controller_words + mul_u32(4, read_u32(rdram, logic::side_choice)));
+    const u32 w = read_u32(rdram, game::overlay_b_setup_words::slot_controllers + mul_u32(4, read_u32(rdram, sel::side_choice)));
     return w != 0 ? sub_u32(w, 1) : 0;
 }
 
 // Screens 19 and 20: the controller of the player picking.
 u32 picking_controller(const u8* rdram) {
-    const u16 m = read_u16(rdram, sel::mode_source);
+    const u16 m = read_u16(rdram, game::menu_selection_state::mode);
     const u32 e = m & game::menu_selection_state::kind_mask;
     if (e == 5) {
         return all_controllers;
@@ -66,13 +81,13 @@ u32 picking_controller(const u8* rdram) {
     if (e != 2 && e != 3) {
         return 0;
     }
-    u32 p = read_u32(rdram, logic::player_number);
-    if ((m & game::menu_selection_state::copy_entries) && read_s16(rdram, logic::many_entries) >= 5) {
+    u32 p = read_u32(rdram, menu::word_800B1380);
+    if ((m & game::menu_selection_state::copy_entries) && read_s16(rdram, game::menu_selection_state::second_count) >= 5) {
         u32 sum = 0;
         u32 last = 0;
         u32 count = 0;
         for (u32 k = 0; k < 4; k++) {
-            sum += read_u8(rdram, logic::category_sizes + k);
+            sum += read_u8(rdram, sel::category_sizes + k);
             if (sum <= p) {
                 count++;
                 last = sum;
@@ -113,7 +128,7 @@ void edit_halfword(u8* rdram, u32 a, u16 b, const HalfwordRule& rule) {
     }
     write_u16(rdram, a + item::target_x, static_cast<u16>(r));
     if (r != cur) {
-        write_u32(rdram, logic::sound_request, logic::sound_value);
+        write_u32(rdram, menu::sound_request, logic::sound_value);
     }
 }
 
@@ -124,7 +139,7 @@ void edit_value(u8* rdram, u32 a) {
     }
     const s32 old = read_s8(rdram, a + item::value);
     const u32 rule = read_u8(rdram, read_u32(rdram, a + item::description) + desc::value_type) & desc::type_mask;
-    const u16 b = read_u16(rdram, logic::buttons_pressed);
+    const u16 b = read_u16(rdram, game::menu_commands::buttons_repeated);
     auto set = [&](s32 v) { write_u8(rdram, a + item::value, static_cast<u8>(v)); };
     const s32 bound = (flags >> item::upper_bound_shift) & 0x0F;
     switch (rule) {
@@ -183,7 +198,7 @@ void edit_value(u8* rdram, u32 a) {
         }
     }
     write_u8(rdram, a + item::shown, static_cast<u8>(v));
-    write_u32(rdram, logic::sound_request, logic::sound_value);
+    write_u32(rdram, menu::sound_request, logic::sound_value);
 }
 
 GUEST_INLINE bool entry_has(const u8* rdram, u16 id, s32 slot) {
@@ -222,37 +237,37 @@ void cycle_four_slot(u8* rdram, guest_context* ctx, u32 a, u16 presses) {
     write_u16(rdram, logic::four_slot_value, static_cast<u16>(v));
     if (v != old) {
         write_u32(rdram, logic::marker_delay, 0);
-        write_u32(rdram, logic::sound_request, logic::sound_move);
+        write_u32(rdram, menu::sound_request, logic::sound_move);
     }
 }
 
 GUEST_INLINE void clear_player_model(u8* rdram) {
-    write_u32(rdram, sel::model_word(sel::model_characters, read_u32(rdram, sel::model_player)), 0xFFFFFFFFu);
+    write_u32(rdram, sel::model_word(game::model_slots::driver_ids, read_u32(rdram, game::menu_commands::effect_flag)), 0xFFFFFFFFu);
 }
 
 // Screens 19 and 20 while nothing else happened.
 s32 slot_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32 r) {
     const s32 c = read_s16(rdram, p + panel::selected);
-    const u16 presses = read_u16(rdram, logic::buttons_new);
+    const u16 presses = read_u16(rdram, game::message_box::buttons_pressed);
     if (c == 9 || c == 10) {
-        write_u32(rdram, logic::word_8016EB40, 1);
+        write_u32(rdram, sel::twin_setup, 1);
         r = static_cast<s32>(call(rdram, ctx, func_8011F3B0, {c == 9 ? 0xFFFFFFFFu : 1u}));
-        write_u16(rdram, logic::enter_actions, 1);
-        write_u32(rdram, logic::sound_request, logic::sound_slot);
-        write_u32(rdram, logic::slot_record_word,
-                  logic::slot_records +
-                      mul_u32(logic::slot_record_size, static_cast<u32>(read_s16(rdram, logic::slot_index))));
+        write_u16(rdram, menu::enter_actions, 1);
+        write_u32(rdram, menu::sound_request, logic::sound_slot);
+        write_u32(rdram, menu::selection_list,
+                  game::character_group_table::table +
+                      mul_u32(logic::slot_record_size, static_cast<u32>(read_s16(rdram, menu::selection_word_a))));
         clear_player_model(rdram);
-    } else if ((read_u32(rdram, logic::menu_mode) & logic::mode_one_slot) == 0 &&
+    } else if ((read_u32(rdram, menu::word_8017197C) & logic::mode_one_slot) == 0 &&
                (presses & (logic::c_right | logic::c_left))) {
         cycle_four_slot(rdram, ctx, a, presses);
         r = static_cast<s32>(s);
     } else if (presses & logic::c_up) {
         r = static_cast<s32>(call(rdram, ctx, func_80120474));
-        write_u32(rdram, logic::sound_request, logic::sound_slot);
+        write_u32(rdram, menu::sound_request, logic::sound_slot);
         clear_player_model(rdram);
     } else {
-        const u16 b = read_u16(rdram, logic::buttons_pressed);
+        const u16 b = read_u16(rdram, game::menu_commands::buttons_repeated);
         if (b & logic::button_l) {
             write_u16(rdram, p + panel::selected, 9);
         } else if (b & logic::button_r) {
@@ -267,21 +282,21 @@ enum class Idle { go_on, ended };
 // The idle handler of screen s; it may set the result r or end the frame.
 Idle idle_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32& r) {
     const u32 cursor = read_u16(rdram, p + panel::selected);
-    const u16 pressed = read_u16(rdram, logic::buttons_pressed);
+    const u16 pressed = read_u16(rdram, game::menu_commands::buttons_repeated);
     switch (s) {
     case 0: {
-        s32 t = read_s32(rdram, logic::attract_timer);
+        s32 t = read_s32(rdram, menu::idle_exit);
         if (t < 0) {
             break;
         }
         t++;
-        write_u32(rdram, logic::attract_timer, static_cast<u32>(t));
+        write_u32(rdram, menu::idle_exit, static_cast<u32>(t));
         if ((static_cast<u32>(t) & attract_hidden) == 0) {
             call(rdram, ctx, func_800E4D5C, {22, 240, 180, 0, 0xC01});
         }
         if (t >= attract_end && (call(rdram, ctx, func_80003B9C) & 0xFFFFu) == 0) {
-            write_u32(rdram, menu::exit_request, 1);
-            write_u32(rdram, logic::attract_timer, 0xFFFFFFFFu);
+            write_u32(rdram, game::menu_commands::exit_request, 1);
+            write_u32(rdram, menu::idle_exit, 0xFFFFFFFFu);
             nav::release_frame(rdram, ctx);
             return Idle::ended;
         }
@@ -296,7 +311,7 @@ Idle idle_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32& r) {
         }
         break;
     case 9:
-        if (read_u32(rdram, logic::screen_9_lock) == 0) {
+        if (read_u32(rdram, sel::slide_velocity) == 0) {
             r = static_cast<s32>(call(rdram, ctx, func_80143244, {pressed}));
         }
         break;
@@ -340,8 +355,8 @@ Idle idle_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32& r) {
     case 18:
         if (read_u16(rdram, p + panel::state) == 0) {
             r = 18;
-            write_u32(rdram, menu::pending_command, posted_command);
-            write_u32(rdram, menu::command_code_b, 0);
+            write_u32(rdram, game::message_box::pending_command, posted_command);
+            write_u32(rdram, game::menu_commands::argument_word, 0);
             write_u16(rdram, p + panel::state, 1);
         } else if (call(rdram, ctx, func_8012BA94, {posted_command}) != 0) {
             r = 18;
@@ -363,8 +378,8 @@ Idle idle_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32& r) {
     case 22:
         if (read_u16(rdram, p + panel::state) == 0) {
             r = 22;
-            write_u32(rdram, menu::pending_command, posted_command);
-            write_u32(rdram, menu::command_code_b, posted_argument_22);
+            write_u32(rdram, game::message_box::pending_command, posted_command);
+            write_u32(rdram, game::menu_commands::argument_word, posted_argument_22);
             write_u16(rdram, p + panel::state, 1);
         }
         break;
@@ -411,8 +426,8 @@ Idle idle_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32& r) {
         call(rdram, ctx, func_8016CC98);
         return Idle::ended;
     case 33:
-        write_u32(rdram, menu::waiting_counter, 0);
-        write_u32(rdram, menu::pending_command, static_cast<u32>(read_s16(rdram, p + panel::state)));
+        write_u32(rdram, game::attract_screens::frame_counter, 0);
+        write_u32(rdram, game::message_box::pending_command, static_cast<u32>(read_s16(rdram, p + panel::state)));
         nav::release_frame(rdram, ctx);
         return Idle::ended;
     default:
@@ -434,12 +449,12 @@ void func_801244C0(u8* rdram, guest_context* ctx) {
         break;
     case 10:
         value = panel_10_records(rdram) == open_records ? side_controller(rdram)
-                                                        : read_u32(rdram, menu::input_source);
+                                                        : read_u32(rdram, game::main_loop::selector);
         break;
     case 23:
-        value = sub_u32(read_u32(rdram, logic::record_screen), record_screen_first) <= 1
+        value = sub_u32(read_u32(rdram, game::menu_entry::code), record_screen_first) <= 1
                     ? side_controller(rdram)
-                    : read_u32(rdram, menu::input_source);
+                    : read_u32(rdram, game::main_loop::selector);
         break;
     case sel::slot_screen_a:
     case sel::slot_screen_b:
@@ -448,38 +463,38 @@ void func_801244C0(u8* rdram, guest_context* ctx) {
     default:
         break;
     }
-    write_u32(rdram, menu::input_source, value);
+    write_u32(rdram, game::main_loop::selector, value);
     set_reg(ctx, v0, value);
 }
 
 // The theme of the character picked for screens 21 and 22, else the menu's music.
 void func_80124664(u8* rdram, guest_context* ctx) {
-    const s32 f = read_s32(rdram, logic::pick_choice);
-    const u16 g = read_u16(rdram, sel::mode_source);
+    const s32 f = read_s32(rdram, menu::pick_choice);
+    const u16 g = read_u16(rdram, game::menu_selection_state::mode);
     bool found = false;
     s32 id = 0;
     if (g & sel::mode_many) {
         if (f >= 1 && f <= 4) {
             const u32 list = read_u32(rdram, logic::match_slots + mul_u32(logic::match_slot_size, static_cast<u32>(f - 1)));
-            id = read_s16(rdram, logic::match_ids + mul_u32(2, list));
+            id = read_s16(rdram, game::match_character_list::ids + mul_u32(2, list));
             found = true;
         }
     } else if (g & sel::mode_80) {
         if (f >= 1 && f <= 3) {
-            id = read_s32(rdram, logic::slot_ids + mul_u32(4, static_cast<u32>(f - 1)));
+            id = read_s32(rdram, game::overlay_b_setup_words::slot_ids + mul_u32(4, static_cast<u32>(f - 1)));
             found = true;
         }
     } else if (f == 1) {
-        id = read_s32(rdram, logic::slot_ids);
+        id = read_s32(rdram, game::overlay_b_setup_words::slot_ids);
         found = true;
     } else if (f == 2) {
-        id = read_s32(rdram, logic::slot_ids + ((g & sel::mode_single) ? 4 : 8));
+        id = read_s32(rdram, game::overlay_b_setup_words::slot_ids + ((g & sel::mode_single) ? 4 : 8));
         found = true;
     }
     s32 track = logic::track_menu;
     if (found && id >= 0) {
         const u32 record = call(rdram, ctx, func_80009B7C, {static_cast<u32>(id)});
-        const s32 h = read_s16(rdram, logic::theme_table + mul_u32(logic::theme_record_size, record));
+        const s32 h = read_s16(rdram, game::character_menu_record::table + mul_u32(logic::theme_record_size, record));
         track = h < 0 ? logic::track_menu : h + logic::track_theme_base;
     }
     set_reg(ctx, v0, static_cast<u32>(track));
@@ -489,7 +504,7 @@ void func_80124664(u8* rdram, guest_context* ctx) {
 void func_80124794(u8* rdram, guest_context* ctx) {
     const u32 s = read_u16(rdram, menu::screen_id);
     s32 t = logic::track_menu;
-    if (read_u32(rdram, menu::pending_command) != 0) {
+    if (read_u32(rdram, game::message_box::pending_command) != 0) {
         t = static_cast<s32>(call(rdram, ctx, func_800FCF38));
     } else {
         switch (s) {
@@ -503,7 +518,7 @@ void func_80124794(u8* rdram, guest_context* ctx) {
             break;
         case 11:
         case 17: {
-            const s32 d = read_s16(rdram, history::depth);
+            const s32 d = read_s16(rdram, menu::history_depth);
             const u32 from = s == 11 ? 30 : 15;
             if (d >= 1 && (read_u16(rdram, history::entry(static_cast<u32>(d - 1))) & history::screen_mask) == from) {
                 t = logic::track_options;
@@ -524,7 +539,7 @@ void func_80124794(u8* rdram, guest_context* ctx) {
             t = static_cast<s32>(call(rdram, ctx, func_80124664));
             break;
         case 23: {
-            const u32 v = call(rdram, ctx, func_80155E84, {read_u32(rdram, logic::record_screen)});
+            const u32 v = call(rdram, ctx, func_80155E84, {read_u32(rdram, game::menu_entry::code)});
             t = v == 0 ? logic::track_select : ((v & 0x40) ? logic::track_records : logic::track_menu);
             break;
         }
@@ -534,7 +549,7 @@ void func_80124794(u8* rdram, guest_context* ctx) {
         case 27:
         case 28:
         case 29:
-            t = read_u32(rdram, logic::menu_mode) == logic::menu_mode_four ? logic::track_options
+            t = read_u32(rdram, menu::word_8017197C) == logic::menu_mode_four ? logic::track_options
                                                                             : logic::track_select;
             break;
         default:
@@ -559,22 +574,22 @@ void func_801255E4(u8* rdram, guest_context* ctx) {
     const u32 a = item_at(rdram, p, static_cast<u32>(read_s16(rdram, p + panel::selected)));
 
     call(rdram, ctx, func_800E5050,
-         {static_cast<u32>(read_s16(rdram, history::depth)), 420, 40,
+         {static_cast<u32>(read_s16(rdram, menu::history_depth)), 420, 40,
           static_cast<u32>(read_s16(rdram, p + panel::selected))});
-    call(rdram, ctx, func_800E5050, {read_u32(rdram, logic::player_number), 432, 40});
+    call(rdram, ctx, func_800E5050, {read_u32(rdram, menu::word_800B1380), 432, 40});
     call(rdram, ctx, func_801244C0);
-    write_u16(rdram, logic::frame_counter, static_cast<u16>(read_u16(rdram, logic::frame_counter) + 1));
-    write_u32(rdram, sel::model_mode, 0xFFFFFFFFu);
+    write_u16(rdram, game::menu_drawers::frame_counter, static_cast<u16>(read_u16(rdram, game::menu_drawers::frame_counter) + 1));
+    write_u32(rdram, game::model_slots::menu_mode, 0xFFFFFFFFu);
     call(rdram, ctx, func_80124794);
 
-    const u32 pending = read_u32(rdram, menu::pending_command);
+    const u32 pending = read_u32(rdram, game::message_box::pending_command);
     if (pending != 0) {
-        write_u32(rdram, menu::waiting_counter, add_u32(read_u32(rdram, menu::waiting_counter), 1));
+        write_u32(rdram, game::attract_screens::frame_counter, add_u32(read_u32(rdram, game::attract_screens::frame_counter), 1));
         call(rdram, ctx, func_800FD184, {pending});
         nav::release_frame(rdram, ctx);
         return;
     }
-    if (read_u32(rdram, menu::exit_request) != 0) {
+    if (read_u32(rdram, game::menu_commands::exit_request) != 0) {
         nav::release_frame(rdram, ctx);
         return;
     }
@@ -604,7 +619,7 @@ void func_801255E4(u8* rdram, guest_context* ctx) {
         nav::release_frame(rdram, ctx);
         return;
     }
-    if (read_u32(rdram, logic::grid_mode) != 0) {
+    if (read_u32(rdram, menu::return_choice) != 0) {
         call(rdram, ctx, func_80124D78);
         nav::release_frame(rdram, ctx);
         return;
@@ -615,7 +630,7 @@ void func_801255E4(u8* rdram, guest_context* ctx) {
         nav::release_frame(rdram, ctx);
         return;
     }
-    write_u32(rdram, logic::no_action_word, 0xFFFFFFFFu);
+    write_u32(rdram, game::background_scene::requested_set, 0xFFFFFFFFu);
     if ((read_u16(rdram, a + item::flags) & (item::flag_motion | item::flag_swing)) == item::flag_motion) {
         r = static_cast<s32>(s);
     }

@@ -13,6 +13,7 @@
 #include "game/menu/match_setup.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/season_work_area.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -128,7 +129,7 @@ GUEST_INLINE void prepare_record(u8* rdram, guest_context* ctx, u32 i) {
 GUEST_INLINE u32 code_of(u8* rdram, guest_context* ctx, u32 i) {
     const u32 index = call(rdram, ctx, func_80009EF4, {read_u16(rdram, list::id_at(i))});
     for (u32 n = 0; n < match::season_roster_size; n++) {
-        const u32 at = n < match::season_list_size ? match::season_roster + n
+        const u32 at = n < match::season_list_size ? game::season_work_area::roster + n
                                                    : match::kind_1_records + match::kind_1_record_size * n +
                                                          match::kind_1_record_index;
         if (read_u8(rdram, at) == index) {
@@ -147,7 +148,7 @@ GUEST_INLINE u32 related_id(u8* rdram, guest_context* ctx, u32 slot, u32 field) 
 
 GUEST_INLINE bool in_roster(const u8* rdram, u32 index) {
     for (u32 n = 0; n < match::season_roster_size; n++) {
-        if (read_u8(rdram, match::season_roster + n) == index) {
+        if (read_u8(rdram, game::season_work_area::roster + n) == index) {
             return true;
         }
     }

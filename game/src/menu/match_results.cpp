@@ -6,7 +6,9 @@
 #include "game/elimination_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/match_results.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
 #include <array>
@@ -191,22 +193,22 @@ void func_8014861C(u8* rdram, guest_context* ctx) {
         entrant[eliminated] = next;
     }
     s32 sum = 0;
-    const bool counted = read_u8(rdram, results::entrant_counts) != 0;
+    const bool counted = read_u8(rdram, game::menu_selection::category_sizes) != 0;
     for (u32 p = 0; p < record::count; p++) {
-        sum += read_u8(rdram, results::entrant_counts + p);
+        sum += read_u8(rdram, game::menu_selection::category_sizes + p);
         const s32 last = counted ? sum - 1 : n - 4 + static_cast<s32>(p);
         write_u32(rdram, record::at(p) + record::last_entrant, static_cast<u32>(last));
     }
     for (u32 p = 0; p < record::count; p++) {
         if (real(p)) {
-            write_u32(rdram, results::result_bits, 1u << p);
+            write_u32(rdram, words::result_word, 1u << p);
         }
     }
 }
 
 // The result class 0..5 of the last match's result bits.
 void func_80148F70(u8* rdram, guest_context* ctx) {
-    const u32 w = read_u32(rdram, results::result_bits);
+    const u32 w = read_u32(rdram, words::result_word);
     const u32 m = read_u16(rdram, selection::mode);
     u32 c = 0;
     if (w == 0) {
@@ -224,9 +226,9 @@ void func_80148F70(u8* rdram, guest_context* ctx) {
 // Decides the last match: winner, finish and time into the result bits and
 // finish record 0; the many-entrant sub-kind then runs its eliminations.
 void func_80149014(u8* rdram, guest_context* ctx) {
-    write_u32(rdram, results::result_bits, 0);
+    write_u32(rdram, words::result_word, 0);
     const u32 m = read_u16(rdram, selection::mode);
-    const s8 code = read_s8(rdram, results::time_code);
+    const s8 code = read_s8(rdram, words::rule_value);
     const u8 style = read_u8(rdram, words::match_style);
     u32 result = 0;
     if ((m & many_sides) == 0) {
@@ -251,12 +253,12 @@ void func_80149014(u8* rdram, guest_context* ctx) {
     }
     const u32 full = match_seconds(code);
     const u32 t = (result & (results::finish_time | results::time_out)) == 0 ? pick(rdram, ctx, full - 60, decide_at) + 60 : full;
-    const u32 finish = results::finish_records;
+    const u32 finish = game::menu_selection::setup_records;
     write_u16(rdram, finish + results::finish_minutes, static_cast<u16>(quot_u32(t, 60)));
     write_u16(rdram, finish + results::finish_seconds, static_cast<u16>(rem_u32(t, 60)));
     write_u16(rdram, finish + results::finish_mark, 0xFFFF);
     write_u32(rdram, finish + results::finish_bits, result);
-    write_u16(rdram, results::finish_count, 1);
+    write_u16(rdram, game::match_rules::result_count, 1);
     if ((read_u32(rdram, words::rule_flags) & rule_partners) != 0) {
         const s32 c = slot_id(rdram, 2);
         if (c != 0 && c != static_cast<s32>(call(rdram, ctx, func_80009C38, {static_cast<u32>(slot_id(rdram, 0)), partner_field}))) {
@@ -267,7 +269,7 @@ void func_80149014(u8* rdram, guest_context* ctx) {
             result |= results::partner_d_differs;
         }
     }
-    write_u32(rdram, results::result_bits, result);
+    write_u32(rdram, words::result_word, result);
     if ((m & selection::sub_many) != 0) {
         call(rdram, ctx, func_8014861C);
     }

@@ -4,6 +4,7 @@
 // match of the attract sequence.
 #include "slot_tables.hpp"
 
+#include "game/match_character_list.hpp"
 #include "game/menu/random_pick.hpp"
 
 #include "game/functions.hpp"
@@ -11,10 +12,12 @@
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/pair_record.hpp"
 #include "game/pairing_record.hpp"
 #include "game/preset_setup_record.hpp"
+#include "game/season_work_area.hpp"
 
 #include <algorithm>
 
@@ -61,8 +64,8 @@ constexpr u8 attract_rule_value = 12;
 // The preset, fixed-pair and random paths also keep a second copy.
 GUEST_INLINE void set_slot_with_copy(u8* rdram, u32 i, s32 id, s32 controller, s32 colour) {
     set_slot(rdram, i, id, controller, colour);
-    write_u16(rdram, words::id_copies + 2 * i, static_cast<u16>(id));
-    write_u8(rdram, words::colour_copies + i, static_cast<u8>(colour));
+    write_u16(rdram, game::match_character_list::ids + 2 * i, static_cast<u16>(id));
+    write_u8(rdram, game::match_character_list::colours + i, static_cast<u8>(colour));
 }
 
 GUEST_INLINE void reset_slot_tables(u8* rdram) {
@@ -205,7 +208,7 @@ GUEST_INLINE void default_slots(u8* rdram, u32 m) {
         }
     }
     const s32 humans = n - 1;
-    if (humans > read_s32(rdram, match::present_controllers)) {
+    if (humans > read_s32(rdram, game::main_loop::answered_pads)) {
         write_u16(rdram, slot_panel_item(rdram) + match::human_count, static_cast<u16>(humans));
         write_u16(rdram, panel::at(match::slot_panel) + panel::selected, 1);
     }
@@ -392,7 +395,7 @@ GUEST_INLINE void random_match(u8* rdram, guest_context* ctx, u32 r) {
             const u32 index = random_pick::pick(rdram, ctx, random_indexes, random_pick_at) + 1;
             id = call(rdram, ctx, func_80009EB4, {index});
         }
-        write_u16(rdram, words::id_copies + 2 * k, static_cast<u16>(id));
+        write_u16(rdram, game::match_character_list::ids + 2 * k, static_cast<u16>(id));
         write_u16(rdram, entry(k) + selection::entry_id, static_cast<u16>(id));
         write_u8(rdram, entry(k) + selection::entry_colour,
                  static_cast<u8>(random_pick::pick(rdram, ctx, random_colours, random_pick_at)));
@@ -469,7 +472,7 @@ void func_80145BB8(u8* rdram, guest_context* ctx) {
         if (count == 8) {
             default_slots(rdram, m);
         } else if ((m & selection::fixed_two) != 0) {
-            set_slot(rdram, 0, read_u16(rdram, match::two_slot_id), 0, read_u8(rdram, match::two_slot_colour) & 3u);
+            set_slot(rdram, 0, read_u16(rdram, game::season_work_area::at), 0, read_u8(rdram, game::season_work_area::colour_a) & 3u);
             set_slot(rdram, 1, match::two_slot_partner, 0, 0);
         } else {
             preset_slots(rdram, m);

@@ -4,9 +4,13 @@
 // two wrappers overlay A calls.
 #include "game/functions.hpp"
 #include "game/menu/selection.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/preset_setup_record.hpp"
 #include "game/saved_registers.hpp"
+#include "game/season_work_area.hpp"
 #include "game/selection_entry.hpp"
 #include "game/title_record.hpp"
 
@@ -27,8 +31,8 @@ constexpr u32 shape_offset = 33;
 // v0 = 6 and the frame goes.
 GUEST_INLINE void finish(u8* rdram, guest_context* ctx) {
     const u32 n = reg_u32(ctx, s6);
-    write_u32(rdram, sel::model_word(sel::model_characters, n), reg_u32(ctx, s4));
-    write_u32(rdram, sel::model_word(sel::model_variants, n), reg_u32(ctx, s1));
+    write_u32(rdram, sel::model_word(game::model_slots::driver_ids, n), reg_u32(ctx, s4));
+    write_u32(rdram, sel::model_word(game::model_slots::driver_variants, n), reg_u32(ctx, s1));
     set_reg(ctx, v0, sel::model_done);
     const u32 frame = reg_u32(ctx, sp);
     game::restore_registers(rdram, ctx, frame + sel::model_frame_saved, frame_registers);
@@ -97,7 +101,7 @@ void func_8003B54C_s3(u8* rdram, guest_context* ctx) {
 void func_80106928_s5(u8* rdram, guest_context* ctx) {
     const u32 r = add_u32(reg_u32(ctx, v0), reg_u32(ctx, v1));
     set_reg(ctx, s0, r);
-    if ((read_u16(rdram, sel::mode_source) & game::menu_selection_state::kind_mask) == sel::preset_kind) {
+    if ((read_u16(rdram, game::menu_selection_state::mode) & game::menu_selection_state::kind_mask) == sel::preset_kind) {
         const u32 record = preset::at(read_s8(rdram, preset::current));
         const u32 t = static_cast<u32>(read_u8(rdram, record + sel::preset_title_byte)) >> sel::preset_title_shift;
         const u32 first = read_u8(rdram, sel::title_holders + t);
@@ -109,7 +113,7 @@ void func_80106928_s5(u8* rdram, guest_context* ctx) {
         write_u8(rdram, q + holder::first, static_cast<u8>(first));
         write_u8(rdram, q + sel::character_variant, static_cast<u8>(colours));
         if (colours == sel::pair_colour_set) {
-            const u32 second = read_u8(rdram, sel::pair_second);
+            const u32 second = read_u8(rdram, game::season_work_area::pair_holder_second);
             write_u8(rdram, q + holder::second, static_cast<u8>(second));
             write_u8(rdram, q + sel::character_shape, 1);
             if (second == index) {
@@ -132,7 +136,7 @@ void func_80120B84_s7(u8* rdram, guest_context* ctx) {
     const u32 id = reg_u32(ctx, a1);
     u32 c = reg_u32(ctx, a2);
     const s32 t = reg_s32(ctx, a3);
-    const s32 mode = read_s32(rdram, sel::model_mode);
+    const s32 mode = read_s32(rdram, game::model_slots::menu_mode);
     if (t < static_cast<s32>(sel::model_done) || mode == sel::model_mode_fixed) {
         set_reg(ctx, v0, static_cast<u32>(t));
         return;
@@ -143,7 +147,7 @@ void func_80120B84_s7(u8* rdram, guest_context* ctx) {
     set_reg(ctx, s6, n);
     set_reg(ctx, s4, id);
     set_reg(ctx, s5, c & entry::slot_mask);
-    if (mode == sel::model_mode_portrait && n == read_u32(rdram, sel::model_player)) {
+    if (mode == sel::model_mode_portrait && n == read_u32(rdram, game::menu_commands::effect_flag)) {
         const u32 x = call(rdram, ctx, func_80009EF4, {id});
         call(rdram, ctx, func_800E4E68, {((c & entry::slot_mask) << 16) | x | sel::portrait_code, 0, 0, 0, 0});
     }
@@ -153,13 +157,13 @@ void func_80120B84_s7(u8* rdram, guest_context* ctx) {
         return;
     }
     c &= ~sel::variant_code_mask;
-    const u32 k = read_u32(rdram, sel::record_index);
+    const u32 k = read_u32(rdram, title::current);
     const u32 x = call(rdram, ctx, func_80009EF4, {id});
     set_reg(ctx, s1, c);
     set_reg(ctx, s2, k);
     set_reg(ctx, s3, x);
     set_reg(ctx, a3, sel::model_done);
-    set_reg(ctx, v0, sel::character_records);
+    set_reg(ctx, v0, title::area);
     set_reg(ctx, v1, mul_u32(sel::character_record_size, k));
     call_address(rdram, ctx, sel::record_block);
 }
@@ -187,7 +191,7 @@ void func_80120C68_s7(u8* rdram, guest_context* ctx) {
 
 // From section 3: the code of the record at offset v0, shifted past 33.
 void func_80120CB8_s7(u8* rdram, guest_context* ctx) {
-    const u32 code = read_u8(rdram, sel::character_records + sel::character_variant + reg_u32(ctx, v0));
+    const u32 code = read_u8(rdram, title::area + sel::character_variant + reg_u32(ctx, v0));
     add_variant(ctx, ((code + shape_offset) & 0xFFu) << 8);
     finish(rdram, ctx);
 }

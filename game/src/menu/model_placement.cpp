@@ -3,8 +3,13 @@
 // one slot for the current model mode.
 #include "model_helpers.hpp"
 
+#include "game/menu/setup_steps.hpp"
 #include "game/model_placement_entry.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/preview_placement_record.hpp"
 
 using namespace guest;
 using namespace game::menu_model_helpers;
@@ -61,7 +66,7 @@ GUEST_INLINE s32 heading_of(u8* rdram, guest_context* ctx, s32 dx, s32 dz) {
 }
 
 GUEST_INLINE u32 entry_at(u32 n) {
-    return models::placement_entries + entry::size * n;
+    return game::preview_placement_record::first + entry::size * n;
 }
 
 GUEST_INLINE s32 stick(const u8* rdram, u32 address) {
@@ -80,18 +85,18 @@ void start_mode(u8* rdram, u32 n, u32 r, s32 mode) {
     if (mode == models::mode_fixed || mode == previous) {
         return;
     }
-    const bool focused = n == read_u32(rdram, models::focused_slot);
+    const bool focused = n == read_u32(rdram, game::menu_commands::effect_flag);
     if (mode == models::mode_side_by_side) {
         write_u32(rdram, r + slot::facing, static_cast<u32>(n != 0 ? facing_left : facing_front));
-        write_u32(rdram, models::zoom, 0);
+        write_u32(rdram, game::attract_screens::variant_word, 0);
     } else if (mode < models::mode_side_by_side) {
         if (previous >= models::mode_side_by_side) {
             write_u32(rdram, r + slot::facing, facing_front);
         }
-        write_u32(rdram, models::zoom, 0);
+        write_u32(rdram, game::attract_screens::variant_word, 0);
     } else if (mode == models::mode_single && focused) {
         write_u32(rdram, r + slot::facing, facing_front);
-        write_u32(rdram, models::zoom, zoom_max);
+        write_u32(rdram, game::attract_screens::variant_word, zoom_max);
     }
 }
 
@@ -111,10 +116,10 @@ GUEST_INLINE void stand_at(u8* rdram, u32 r, u32 spot) {
 // Steps 4 to 6 of the placement: the stick, the target, the move toward it.
 void follow_stick(u8* rdram, guest_context* ctx, u32 n, u32 r, s32 mode) {
     s32 d = 0;
-    s32 z = read_s32(rdram, models::zoom);
-    const bool focused = n == read_u32(rdram, models::focused_slot);
+    s32 z = read_s32(rdram, game::attract_screens::variant_word);
+    const bool focused = n == read_u32(rdram, game::menu_commands::effect_flag);
     if (focused) {
-        const s32 sx = stick(rdram, models::stick_x);
+        const s32 sx = stick(rdram, game::menu_setup::pad_pressed);
         const s32 sy = stick(rdram, models::stick_y);
         z = trunc_w(static_cast<double>(z) - read_f64(rdram, models::zoom_rate) * static_cast<double>(sy));
         if (z <= 0) {
@@ -122,7 +127,7 @@ void follow_stick(u8* rdram, guest_context* ctx, u32 n, u32 r, s32 mode) {
         } else if (z > zoom_max) {
             z = zoom_max;
         }
-        write_u32(rdram, models::zoom, static_cast<u32>(z));
+        write_u32(rdram, game::attract_screens::variant_word, static_cast<u32>(z));
         d = -sx;
     }
     s32 th = wrap_add(read_s32(rdram, r + slot::facing), d);
@@ -181,13 +186,13 @@ void func_8012BFC0(u8* rdram, guest_context* ctx) {
                           ? run_speed
                           : static_cast<s32>(read_u8(rdram, models::walk_speed) >> speed_shift);
     s32 moved = 0;
-    const u32 p = read_u32(rdram, models::slot_word(models::path_words, n));
+    const u32 p = read_u32(rdram, models::slot_word(game::attract_screens::screen_words, n));
     if (static_cast<s32>(p) < 0) {
         set_reg(ctx, v0, 0);
         return;
     }
-    s32 k = slot_s32(rdram, models::path_indexes, n);
-    const u32 counter = models::slot_word(models::counters, n);
+    s32 k = slot_s32(rdram, game::attract_screens::animation_ids, n);
+    const u32 counter = models::slot_word(game::attract_screens::model_phases, n);
     const auto target = [&](s32 i, float& tx, float& ty, float& tz, u32& fq) {
         const u32 q = path_point(rdram, p, i);
         const u16 flags = read_u16(rdram, q + point::flags);
@@ -206,7 +211,7 @@ void func_8012BFC0(u8* rdram, guest_context* ctx) {
         put_position(rdram, r, to_float(trunc_w_s(tx)), to_float(trunc_w_s(ty)), to_float(trunc_w_s(tz)));
         write_u32(rdram, r + slot::facing, fq & point::facing_mask);
         k = 1;
-        set_slot_word(rdram, models::path_indexes, n, 1);
+        set_slot_word(rdram, game::attract_screens::animation_ids, n, 1);
         target(k, tx, ty, tz, fq);
         const s32 h = heading_of(rdram, ctx, trunc_w_s(tx - read_f32(rdram, position(r))),
                                  trunc_w_s(tz - read_f32(rdram, position(r) + 8)));
@@ -256,7 +261,7 @@ void func_8012BFC0(u8* rdram, guest_context* ctx) {
                     write_u32(rdram, counter, static_cast<u32>(pause - pause_window));
                 }
             } else {
-                set_slot_word(rdram, models::path_indexes, n, add_u32(static_cast<u32>(k), 1));
+                set_slot_word(rdram, game::attract_screens::animation_ids, n, add_u32(static_cast<u32>(k), 1));
             }
         }
     }
@@ -272,15 +277,15 @@ void func_8012C608(u8* rdram, guest_context* ctx) {
     if ((reg_u32(ctx, a1) & models::phase_mask) != 0) {
         return;
     }
-    write_u32(rdram, models::heading_offset, static_cast<u32>(table_heading_offset));
+    write_u32(rdram, game::main_loop::setup_word_c, static_cast<u32>(table_heading_offset));
     const u32 r = slot_at(rdram, n);
     const u32 e = entry_at(n);
-    const u32 c = models::placement_centre;
+    const u32 c = game::attract_screens::camera_point;
     place_point(rdram, ctx, table_turn, to_float(half(rdram, c)), to_float(half(rdram, c + 2)),
                 to_float(half(rdram, c + 4)), to_float(half(rdram, e + entry::x)), to_float(half(rdram, e + entry::y)),
                 to_float(half(rdram, e + entry::z)), position(r));
     write_u32(rdram, r + slot::facing,
-              static_cast<u32>(wrap_add(half(rdram, e + entry::heading), read_s32(rdram, models::heading_offset))));
+              static_cast<u32>(wrap_add(half(rdram, e + entry::heading), read_s32(rdram, game::main_loop::setup_word_c))));
 }
 
 // Slot a0's table place: back to its base (a1 = 0), or where its animation took it.
@@ -294,13 +299,13 @@ void func_8012C7A0(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 r = slot_at(rdram, n);
-    const s32 offset = read_s32(rdram, models::heading_offset);
+    const s32 offset = read_s32(rdram, game::main_loop::setup_word_c);
     const float ry = static_cast<float>(read_f64(rdram, models::turn_degrees) *
                                         static_cast<double>(wrap_mul(wrap_add(wrap_mul(-3, offset), -3072), turn_scale)));
     const u32 body = overlay::body_records + overlay::body_record_size * n + overlay::body_root;
     const float ax = read_f32(rdram, body);
     const float az = read_f32(rdram, body + 8);
-    const u32 c = models::placement_centre;
+    const u32 c = game::attract_screens::camera_point;
     Frame out(ctx, 12);
     place_point(rdram, ctx, ry, 0.0f, 0.0f, 0.0f, ax - to_float(half(rdram, c)), 0.0f,
                 az - to_float(half(rdram, c + 4)), out.address());
@@ -318,7 +323,7 @@ void func_8012CCCC(u8* rdram, guest_context* ctx) {
     const u32 r = slot_at(rdram, n);
     const s32 mode = read_s32(rdram, overlay::menu_mode);
     start_mode(rdram, n, r, mode);
-    if (slot_s32(rdram, models::characters, n) < 0 || mode >= models::mode_fixed) {
+    if (slot_s32(rdram, overlay::driver_ids, n) < 0 || mode >= models::mode_fixed) {
         return;
     }
     if (mode < models::mode_side_by_side || mode == models::mode_side_by_side || mode == models::mode_single) {
@@ -327,12 +332,12 @@ void func_8012CCCC(u8* rdram, guest_context* ctx) {
     }
     switch (mode) {
     case models::mode_cycling:
-        call(rdram, ctx, func_8012C608, {n, read_u32(rdram, models::sequence_state)});
+        call(rdram, ctx, func_8012C608, {n, read_u32(rdram, game::attract_screens::phase_word)});
         break;
     case models::mode_pair: {
         float x = pair_x;
         if (n == 0) {
-            x = slot_s32(rdram, models::characters, 1) < 0 ? 0.0f : -pair_x;
+            x = slot_s32(rdram, overlay::driver_ids, 1) < 0 ? 0.0f : -pair_x;
         }
         write_f32(rdram, position(r), x);
         write_f32(rdram, position(r) + 8, 0.0f);
@@ -346,12 +351,12 @@ void func_8012CCCC(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8012BFC0, {n});
         break;
     case models::mode_stances: {
-        const u32 w = read_u32(rdram, models::slot_word(models::placement_indexes, n));
+        const u32 w = read_u32(rdram, models::slot_word(game::attract_screens::chosen_styles, n));
         stand_at(rdram, r, models::mode7_spots + 2 * w);
         break;
     }
     case models::mode_spots:
-        stand_at(rdram, r, models::mode6_spots + models::spot_size * (n + read_u32(rdram, models::table_offset)));
+        stand_at(rdram, r, models::mode6_spots + models::spot_size * (n + read_u32(rdram, game::attract_screens::config_word)));
         break;
     default:
         break;

@@ -2,6 +2,8 @@
 // and the walk-in where each slot walks its paths and two partners wait for
 // each other at the stops.
 #include "model_helpers.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 
 using namespace guest;
 using namespace game::menu_model_helpers;
@@ -38,13 +40,13 @@ void func_8012C9E4(u8* rdram, guest_context* ctx) {
     const u32 n = reg_u32(ctx, a0);
     const u32 r = slot_at(rdram, n);
     const Play play{rdram, r};
-    const u32 state = read_u32(rdram, models::sequence_state);
+    const u32 state = read_u32(rdram, game::attract_screens::phase_word);
     const s32 d = static_cast<s32>(state & models::phase_mask);
     s32 code = play.request();
     const s32 f = play.frame();
     const s32 e = play.frames();
-    const u32 counter = models::slot_word(models::counters, n);
-    const bool toggling = (read_u32(rdram, models::zoom) & models::zoom_toggle) != 0;
+    const u32 counter = models::slot_word(game::attract_screens::model_phases, n);
+    const bool toggling = (read_u32(rdram, game::attract_screens::variant_word) & models::zoom_toggle) != 0;
     const s32 second = read_s32(rdram, models::second_codes);
     s32 phase = d;
     if (n != 0) {
@@ -66,7 +68,7 @@ void func_8012C9E4(u8* rdram, guest_context* ctx) {
             phase = d ^ 1;
         } else if (second == 0) {
             phase = d;
-        } else if (d == 1 && (read_u16(rdram, models::held_buttons) & models::hold_phase) != 0) {
+        } else if (d == 1 && (read_u16(rdram, game::menu_commands::buttons_held) & models::hold_phase) != 0) {
             phase = 1;
         } else {
             phase = d + 1 == phases ? 0 : d + 1;
@@ -77,11 +79,11 @@ void func_8012C9E4(u8* rdram, guest_context* ctx) {
                 call(rdram, ctx, func_8012C608, {0, 0});
             }
             for (u32 k = 0; k < 3; k++) {
-                set_slot_word(rdram, models::counters, k, 1);
+                set_slot_word(rdram, game::attract_screens::model_phases, k, 1);
             }
         } else {
-            write_u32(rdram, models::sequence_state,
-                      static_cast<u32>(phase) + (read_u32(rdram, models::sequence_state) & models::kept_state));
+            write_u32(rdram, game::attract_screens::phase_word,
+                      static_cast<u32>(phase) + (read_u32(rdram, game::attract_screens::phase_word) & models::kept_state));
         }
     }
     s32 t = read_s32(rdram, counter);
@@ -97,7 +99,7 @@ void func_8012C9E4(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_8012C7A0, {n, 0});
         }
     } else if (t == 0) {
-        const s32 base = read_s32(rdram, models::path_indexes);
+        const s32 base = read_s32(rdram, game::attract_screens::animation_ids);
         if (phase == 0) {
             code = wrap_add(base, static_cast<s32>(n));
         } else if (toggling) {
@@ -125,13 +127,13 @@ void func_8012D4A8(u8* rdram, guest_context* ctx) {
     const u32 r = reg_u32(ctx, a1);
     const Play play{rdram, r};
     play.playback(models::playback_hold);
-    const u32 counter = models::slot_word(models::counters, n);
-    const u32 path_word = models::slot_word(models::path_words, n);
-    const u32 index_word = models::slot_word(models::path_indexes, n);
+    const u32 counter = models::slot_word(game::attract_screens::model_phases, n);
+    const u32 path_word = models::slot_word(game::attract_screens::screen_words, n);
+    const u32 index_word = models::slot_word(game::attract_screens::animation_ids, n);
     s32 t = read_s32(rdram, counter);
     u32 p = read_u32(rdram, path_word);
     s32 k = read_s32(rdram, index_word);
-    const u32 partner = read_u32(rdram, models::slot_word(models::path_words, n ^ 1));
+    const u32 partner = read_u32(rdram, models::slot_word(game::attract_screens::screen_words, n ^ 1));
     const bool partner_ready = (partner & models::path_ready) != 0;
     const s32 r0 = play.request();
     const s32 f = play.frame();

@@ -5,7 +5,10 @@
 // standing extra models.
 #include "model_helpers.hpp"
 
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "game/saved_registers.hpp"
 #include "zarn/traps.hpp"
 
@@ -78,7 +81,7 @@ void finish(u8* rdram, guest_context* ctx) {
     if (read_u32(rdram, state) != overlay::state_hidden) {
         const u32 bits = (variant >> colour_shift) & colour_bits;
         const s32 cs = bits == colour_bits
-                           ? read_s8(rdram, models::colour_sets + static_cast<u32>(read_s8(rdram, r + slot::colour_set_choice)))
+                           ? read_s8(rdram, game::s6_cast::look_animations + static_cast<u32>(read_s8(rdram, r + slot::colour_set_choice)))
                            : static_cast<s32>(bits) - 1;
         call(rdram, ctx, func_800210A0, {n, n, static_cast<u32>(cs), 0});
     }
@@ -91,7 +94,7 @@ void finish(u8* rdram, guest_context* ctx) {
 // every other model idles.
 void single_model(u8* rdram, guest_context* ctx, u32 n, u32 r, u32 counter) {
     s32 d = models::code_idle;
-    if (n == read_u32(rdram, models::focused_slot)) {
+    if (n == read_u32(rdram, game::menu_commands::effect_flag)) {
         if (half(rdram, r + slot::load_countdown) != 0 ||
             (read_u32(rdram, r + slot::display_state) & overlay::state_hidden) != 0) {
             write_u32(rdram, counter, 0);
@@ -169,8 +172,8 @@ void func_8012DBB0(u8* rdram, guest_context* ctx) {
     }
     const s32 mode = read_s32(rdram, overlay::menu_mode);
     if (mode < models::mode_side_by_side) {
-        set_slot_word(rdram, models::counters, n, 0);
-        write_u32(rdram, models::sequence_state, 0);
+        set_slot_word(rdram, game::attract_screens::model_phases, n, 0);
+        write_u32(rdram, game::attract_screens::phase_word, 0);
         request(rdram, r, mode == models::mode_edit_last ? models::code_edit : models::code_orbit);
         playback(rdram, r, models::playback_loop);
         set_half(rdram, r + slot::frame_counter, 0);
@@ -196,11 +199,11 @@ void func_8012DC3C_s7(u8* rdram, guest_context* ctx) {
     const u32 k = reg_u32(ctx, v1);
     const u32 r = reg_u32(ctx, s1);
     const u32 n = reg_u32(ctx, s2);
-    const u32 counter = models::slot_word(models::counters, n);
+    const u32 counter = models::slot_word(game::attract_screens::model_phases, n);
     switch (k) {
     case 0:
         write_u32(rdram, counter, 0);
-        write_u32(rdram, models::sequence_state, 0);
+        write_u32(rdram, game::attract_screens::phase_word, 0);
         request(rdram, r, models::code_orbit);
         playback(rdram, r, models::playback_loop);
         break;
@@ -217,13 +220,13 @@ void func_8012DC3C_s7(u8* rdram, guest_context* ctx) {
         break;
     case 4:
         playback(rdram, r, models::playback_hold);
-        request(rdram, r, static_cast<s16>(read_u32(rdram, models::slot_word(models::stance_codes, n))));
+        request(rdram, r, static_cast<s16>(read_u32(rdram, models::slot_word(game::attract_screens::chosen_seconds, n))));
         break;
     case 5: {
-        const u32 i = n + read_u32(rdram, models::table_offset);
+        const u32 i = n + read_u32(rdram, game::attract_screens::config_word);
         write_u16(rdram, r + slot::next_request, read_u16(rdram, models::mode6_codes + 2 * i));
         playback(rdram, r, models::playback_loop);
-        const u32 p = read_u32(rdram, models::slot_word(models::path_words, n));
+        const u32 p = read_u32(rdram, models::slot_word(game::attract_screens::screen_words, n));
         if (p == 0) {
             func_8012DC2C(rdram, ctx);
             return;
@@ -239,7 +242,7 @@ void func_8012DC3C_s7(u8* rdram, guest_context* ctx) {
     case 8: {
         playback(rdram, r, models::playback_hold);
         const s32 t = read_s32(rdram, counter);
-        const s32 s = read_s32(rdram, models::sequence_state);
+        const s32 s = read_s32(rdram, game::attract_screens::phase_word);
         switch (t) {
         case 0:
         case 1:
@@ -255,7 +258,7 @@ void func_8012DC3C_s7(u8* rdram, guest_context* ctx) {
             }
             break;
         case 5:
-            if ((read_u32(rdram, models::sequence_flags) & models::counter_idle_bit) != 0) {
+            if ((read_u32(rdram, game::attract_screens::second_config) & models::counter_idle_bit) != 0) {
                 request(rdram, r, models::code_stand);
             }
             break;
@@ -286,7 +289,7 @@ void func_8012DDE0_s7(u8* rdram, guest_context* ctx) {
     const u32 n = reg_u32(ctx, s2);
     const u32 counter = reg_u32(ctx, s0);
     const s32 t = reg_s32(ctx, v1);
-    if (t != read_s32(rdram, models::sequence_state)) {
+    if (t != read_s32(rdram, game::attract_screens::phase_word)) {
         request(rdram, r, models::code_stand);
     } else if (half(rdram, r + slot::next_request) != models::code_enter) {
         request(rdram, r, models::code_enter);
@@ -305,7 +308,7 @@ void func_8012E0E4(u8* rdram, guest_context* ctx) {
         const u32 n = static_cast<u32>(i);
         const u32 r = slot_at(rdram, n);
         const u32 state = r + slot::display_state;
-        const s32 ch = slot_s32(rdram, models::extra_characters, n);
+        const s32 ch = slot_s32(rdram, game::attract_screens::chosen_words, n);
         if (ch < 0) {
             write_u32(rdram, state, overlay::state_hidden);
             continue;
@@ -313,8 +316,8 @@ void func_8012E0E4(u8* rdram, guest_context* ctx) {
         set_half(rdram, r + slot::pending_id, ch);
         set_half(rdram, r + slot::animation_request, models::code_stand);
         write_u16(rdram, r + slot::pending_variant,
-                  static_cast<u16>(read_u32(rdram, models::slot_word(models::stance_codes, n))));
-        const u32 w = read_u32(rdram, models::slot_word(models::placement_indexes, n));
+                  static_cast<u16>(read_u32(rdram, models::slot_word(game::attract_screens::chosen_seconds, n))));
+        const u32 w = read_u32(rdram, models::slot_word(game::attract_screens::chosen_styles, n));
         const u32 spot = models::extra_spots + models::extra_spot_size * w;
         const float x = static_cast<float>(half(rdram, spot));
         const float z = static_cast<float>(half(rdram, spot + 2));

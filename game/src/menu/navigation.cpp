@@ -6,10 +6,13 @@
 
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
 #include "game/panel_description.hpp"
 #include "game/saved_registers.hpp"
 #include "selection_rules.hpp"
@@ -39,15 +42,15 @@ GUEST_INLINE u32 current_item(const u8* rdram, u32 p) {
 }
 
 GUEST_INLINE s32 depth(const u8* rdram) {
-    return read_s16(rdram, history::depth);
+    return read_s16(rdram, menu::history_depth);
 }
 
 // Step 10: plays the queued sound, clears the request and leaves.
 void finish_frame(u8* rdram, guest_context* ctx) {
-    if (read_s32(rdram, logic::sound_request) >= 0) {
-        call(rdram, ctx, func_80015C24, {static_cast<u32>(read_s16(rdram, logic::sound_request + 2))});
+    if (read_s32(rdram, menu::sound_request) >= 0) {
+        call(rdram, ctx, func_80015C24, {static_cast<u32>(read_s16(rdram, menu::sound_request + 2))});
     }
-    write_u32(rdram, logic::sound_request, 0xFFFFFFFFu);
+    write_u32(rdram, menu::sound_request, 0xFFFFFFFFu);
     nav::release_frame(rdram, ctx);
 }
 
@@ -55,7 +58,7 @@ void finish_frame(u8* rdram, guest_context* ctx) {
 void change_screen(u8* rdram, guest_context* ctx, s32 target) {
     const u32 t = static_cast<u32>(target);
     call(rdram, ctx, func_8015E114, {static_cast<u32>(read_s8(rdram, pdesc::at(t) + pdesc::screen_code))});
-    if (read_u16(rdram, logic::enter_actions) != 0 && target >= 1 && target <= menu::last_screen) {
+    if (read_u16(rdram, menu::enter_actions) != 0 && target >= 1 && target <= menu::last_screen) {
         nav::enter_actions(rdram, ctx, t);
     }
     write_u16(rdram, menu::screen_id, static_cast<u16>(t));
@@ -86,8 +89,8 @@ s32 action_rule(u8* rdram, guest_context* ctx, s32 code) {
         return logic::no_request;
     case logic::action_back:
         if (depth(rdram) >= 1) {
-            write_u16(rdram, history::depth, static_cast<u16>(depth(rdram) - 1));
-            write_u32(rdram, logic::sound_request, logic::sound_back);
+            write_u16(rdram, menu::history_depth, static_cast<u16>(depth(rdram) - 1));
+            write_u32(rdram, menu::sound_request, logic::sound_back);
             return logic::back_code;
         }
         return logic::no_request;
@@ -110,7 +113,7 @@ s32 action_rule(u8* rdram, guest_context* ctx, s32 code) {
 // after as many steps as the panel has items, as does one that leaves the
 // panel; both count as no move.
 void cursor_move(u8* rdram, guest_context* ctx) {
-    const u16 b = read_u16(rdram, logic::buttons_pressed);
+    const u16 b = read_u16(rdram, game::menu_commands::buttons_repeated);
     u32 field;
     if (b & logic::pad_up) {
         field = desc::up;
@@ -173,8 +176,8 @@ GUEST_INLINE void set_sound_choice(const u8* rdram, guest_context* ctx) {
 
 // Step 4: an action ran; a changed history depth picks a confirm sound.
 void after_action(u8* rdram, guest_context* ctx) {
-    write_u16(rdram, logic::enter_actions, 1);
-    if ((read_u16(rdram, logic::buttons_new) & logic::button_start) == 0 && depth(rdram) != reg_s32(ctx, s5)) {
+    write_u16(rdram, menu::enter_actions, 1);
+    if ((read_u16(rdram, game::message_box::buttons_pressed) & logic::button_start) == 0 && depth(rdram) != reg_s32(ctx, s5)) {
         set_sound_choice(rdram, ctx);
         call(rdram, ctx, func_8016CD78);
         return;
@@ -248,7 +251,7 @@ void func_801261E8(u8* rdram, guest_context* ctx) {
     const u32 p = reg_u32(ctx, s3);
     const u32 it = reg_u32(ctx, s2);
     if (accepted == 0 || nav::action_code(rdram, it) < 0) {
-        set_reg(ctx, v0, read_u16(rdram, logic::buttons_pressed));
+        set_reg(ctx, v0, read_u16(rdram, game::menu_commands::buttons_repeated));
         set_reg(ctx, a0, p);
         call(rdram, ctx, func_8016D130);
         return;
@@ -275,7 +278,7 @@ void func_80126288(u8* rdram, guest_context* ctx) {
 
 // The confirm sound in v0 queued, then the rest of the after-action step.
 void func_80126378(u8* rdram, guest_context* ctx) {
-    write_u32(rdram, logic::sound_request, reg_u32(ctx, v0));
+    write_u32(rdram, menu::sound_request, reg_u32(ctx, v0));
     after_action_end(rdram, ctx);
 }
 
@@ -286,13 +289,13 @@ void func_8012639C(u8* rdram, guest_context* ctx) {
         set_reg(ctx, s1, static_cast<u32>(r));
         if (r == logic::back_code) {
             if (depth(rdram) >= 1) {
-                write_u32(rdram, logic::sound_request, logic::sound_back);
+                write_u32(rdram, menu::sound_request, logic::sound_back);
             }
         } else if (r >= 0 && r != screen_of(rdram)) {
             if (r >= logic::first_action) {
                 set_reg(ctx, s1, static_cast<u32>(action_rule(rdram, ctx, r)));
             }
-            write_u16(rdram, logic::enter_actions, 1);
+            write_u16(rdram, menu::enter_actions, 1);
         }
     }
     after_action_end(rdram, ctx);

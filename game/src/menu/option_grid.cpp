@@ -2,9 +2,14 @@
 // item 5, the pairs (6, 7), (8, 9), (10, 11) and item 12, the value editor of
 // the item under the cursor, and the store of the twelve values.
 #include "game/functions.hpp"
+#include "game/menu/character_edit.hpp"
+#include "game/menu/id_screen.hpp"
 #include "game/menu/option_grid.hpp"
+#include "game/menu/option_panels.hpp"
+#include "game/menu/picker_drawers.hpp"
 #include "game/menu/section8.hpp"
 #include "game/menu_item.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/saved_registers.hpp"
 #include "zarn/guest.hpp"
 
@@ -113,7 +118,7 @@ void func_8015DAA8(u8* rdram, guest_context* ctx) {
     const u32 c = static_cast<u32>(read_s16(rdram, grid::cursor));
     const u32 it = item_at(rdram, c);
     if (read_u16(rdram, it + item::kind) == grid::list_kind) {
-        write_u16(rdram, grid::choice_word, read_u16(rdram, it + item::parameter) | grid::choice_flag);
+        write_u16(rdram, game::id_screen::value, read_u16(rdram, it + item::parameter) | grid::choice_flag);
         set_reg(ctx, v0, grid::screen_ids);
         return;
     }
@@ -167,7 +172,7 @@ void func_8015DBD8(u8* rdram, guest_context* ctx) {
     write_u16(rdram, it + item::motion, static_cast<u16>(grid::open_count));
     write_u8(rdram, it + item::velocity, grid::move_steps);
     set_motion(rdram, it, grid::motion_open);
-    write_u16(rdram, grid::pool_first, static_cast<u16>(static_cast<s16>(read_s8(rdram, it + item::value))));
+    write_u16(rdram, game::menu_slot_column::slot_words, static_cast<u16>(static_cast<s16>(read_s8(rdram, it + item::value))));
     show_others(rdram, ctx, c, box, false);
     set_reg(ctx, v0, grid::panel);
 }
@@ -183,7 +188,7 @@ void func_8015DDB8(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, changed != 0 ? grid::panel : grid::no_result);
         return;
     }
-    const Move m = grid_move(c, read_u16(rdram, grid::column), read_u16(rdram, grid::pressed));
+    const Move m = grid_move(c, read_u16(rdram, grid::column), read_u16(rdram, game::menu_commands::buttons_repeated));
     write_u16(rdram, grid::column, static_cast<u16>(m.column));
     if (m.cursor == c) {
         set_reg(ctx, v0, grid::no_result);
@@ -214,12 +219,12 @@ void func_8015DF50(u8* rdram, guest_context* ctx) {
 // goes to option 43 when it names an entry of the list, else to option 40.
 void func_8015DFD4(u8* rdram, guest_context* ctx) {
     const u32 ids = read_u32(rdram, grid::id_list);
-    const u32 chosen = grid::edit_copy + 2 * grid::chosen_option;
-    const u32 other = grid::edit_copy + 2 * grid::chosen_other_option;
+    const u32 chosen = game::character_edit::profile_view + 2 * grid::chosen_option;
+    const u32 other = game::character_edit::profile_view + 2 * grid::chosen_other_option;
     for (u32 k = 0; k < grid::stored_items; k++) {
         const u32 it = item_at(rdram, k);
         const u32 id = read_u16(rdram, ids + 2 * k) & 0xFFu;
-        const u32 n = read_u16(rdram, grid::option_records + mul_u32(id, grid::option_record_size) +
+        const u32 n = read_u16(rdram, game::menu_options::option_records + mul_u32(id, grid::option_record_size) +
                                           grid::option_record_index);
         if (read_u16(rdram, it + item::kind) == grid::list_kind) {
             const u16 value = read_u16(rdram, it + item::parameter);
@@ -232,7 +237,7 @@ void func_8015DFD4(u8* rdram, guest_context* ctx) {
             }
             continue;
         }
-        write_u16(rdram, grid::edit_copy + mul_u32(n, 2),
+        write_u16(rdram, game::character_edit::profile_view + mul_u32(n, 2),
                   static_cast<u16>(static_cast<s16>(read_s8(rdram, it + item::shown))));
     }
 }

@@ -1,9 +1,15 @@
 // The rule option halfwords: the option items of panels 28 and 29 filled from
 // the live copy, the commits between the copies and the two screens' set-up.
 #include "game/functions.hpp"
+#include "game/menu/character_edit.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/option_grid.hpp"
 #include "game/menu/option_halfwords.hpp"
+#include "game/menu/picker_drawers.hpp"
+#include "game/menu/point_editor.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/item_choices.hpp"
 #include "game/saved_registers.hpp"
 #include "game/selection_entry.hpp"
 #include "zarn/guest.hpp"
@@ -37,10 +43,10 @@ GUEST_INLINE void copy_halfwords(u8* rdram, u32 to, u32 from, u32 n) {
 
 // Class of the current character; -1 without asking in grid sub-mode 4.
 s32 current_class(u8* rdram, guest_context* ctx) {
-    if (read_s32(rdram, opt::grid_mode) == opt::grid_mode_no_class) {
+    if (read_s32(rdram, game::menu::word_8017197C) == opt::grid_mode_no_class) {
         return -1;
     }
-    const u32 e = game::selection_entry::at(read_u16(rdram, opt::current_entry));
+    const u32 e = game::selection_entry::at(read_u16(rdram, game::point_editor::current_entry));
     return static_cast<s32>(call(rdram, ctx, func_8000A100, {static_cast<u32>(read_s16(rdram, e))}));
 }
 
@@ -103,7 +109,7 @@ void func_8015CAD8(u8* rdram, guest_context* ctx) {
 
 // Entering screen 28: the edit copy goes live and the panel is set up.
 void func_8015CC64(u8* rdram, guest_context* ctx) {
-    copy_halfwords(rdram, opt::live_copy, opt::edit_copy, opt::count);
+    copy_halfwords(rdram, opt::live_copy, game::character_edit::profile_view, opt::count);
     write_u16(rdram, panel::at(opt::panel_28) + panel::state, 0);
     call(rdram, ctx, func_8015CAD8);
     for (const u32 j : opt::group_items) {
@@ -140,13 +146,13 @@ void func_8015D4E4(u8* rdram, guest_context* ctx) {
     }
     if (code == opt::group_3) {
         for (u32 i = 0; i < 3; i++) {
-            write_u16(rdram, opt::live(opt::group_3_first + i), read_u16(rdram, opt::pool + 2 * i));
+            write_u16(rdram, opt::live(opt::group_3_first + i), read_u16(rdram, game::menu_slot_column::slot_words + 2 * i));
         }
-        write_u16(rdram, opt::live(opt::points_last), read_u16(rdram, opt::pool + 2 * opt::pool_last));
+        write_u16(rdram, opt::live(opt::points_last), read_u16(rdram, game::menu_slot_column::slot_words + 2 * opt::pool_last));
         return;
     }
     const u32 first = code == opt::group_1 ? opt::group_1_first : opt::group_2_first;
-    copy_halfwords(rdram, opt::live(first), opt::pool, opt::group_size);
+    copy_halfwords(rdram, opt::live(first), game::menu_slot_column::slot_words, opt::group_size);
 }
 
 // The point options 21..34 of the live copy go to the edit copy.
@@ -166,7 +172,7 @@ void func_8015D8D8(u8* rdram, guest_context* ctx) {
     game::save_registers(rdram, ctx, frame + opt::fill_frame_saved, fill_kept);
     set_reg(ctx, s0, 0);
     set_reg(ctx, s1, static_cast<u32>(c));
-    set_reg(ctx, s2, read_u32(rdram, opt::list_29));
+    set_reg(ctx, s2, read_u32(rdram, game::option_grid::id_list));
     set_reg(ctx, s3, item_of(rdram, opt::panel_29, 0));
     fill_29_item(rdram, ctx);
 }
@@ -197,8 +203,8 @@ void func_8015DA0C(u8* rdram, guest_context* ctx) {
     set_reg(ctx, sp, frame);
     write_u32(rdram, frame + opt::setup_frame_s0, reg_u32(ctx, s0));
     write_u32(rdram, frame + opt::setup_frame_ra, reg_u32(ctx, ra));
-    copy_halfwords(rdram, opt::live_copy, opt::edit_copy, opt::count);
-    copy_halfwords(rdram, opt::id_halfwords, opt::saved_id_halfwords, opt::id_halfword_count);
+    copy_halfwords(rdram, opt::live_copy, game::character_edit::profile_view, opt::count);
+    copy_halfwords(rdram, game::item_choices::edited_items, game::character_edit::items_view, opt::id_halfword_count);
     call(rdram, ctx, func_800F62E8, {read_u16(rdram, opt::edit(0))});
     write_u16(rdram, panel::at(opt::panel_29) + panel::state, 0);
     call(rdram, ctx, func_8015D8D8);

@@ -10,6 +10,7 @@
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/main_loop.hpp"
 
 using namespace guest;
 namespace options = game::menu_options;
@@ -225,7 +226,7 @@ void func_80144BE0(u8* rdram, guest_context*) {
 // layouts are confirmed and saved, else the current screen id.
 void func_80144C64(u8* rdram, guest_context* ctx) {
     s32 s = 4;
-    const s32 present = read_s32(rdram, match::present_controllers);
+    const s32 present = read_s32(rdram, game::main_loop::answered_pads);
     for (u32 k = 0; k < 4; k++) {
         const u32 it = item_of(rdram, options::layout_panel, k);
         if (static_cast<s32>(k) >= present) {
@@ -236,7 +237,7 @@ void func_80144C64(u8* rdram, guest_context* ctx) {
         const s32 before = read_s16(rdram, it + item::parameter);
         s32 v = before;
         u32 sound = 0;
-        const u16 repeat = read_u16(rdram, options::pad_repeat + 2 * k);
+        const u16 repeat = read_u16(rdram, game::main_loop::repeat_masks + 2 * k);
         if ((repeat & (pad_wrap_up | pad_wrap_down)) != 0) {
             v += (repeat & pad_wrap_up) != 0 ? 1 : -1;
             v = v < 0 ? static_cast<s32>(layout_values) - 1 : (v >= static_cast<s32>(layout_values) ? 0 : v);

@@ -5,12 +5,18 @@
 
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
+#include "game/menu/actions.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/main_logic.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/pairing_screen.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/pairing_record.hpp"
 
 #include <algorithm>
@@ -151,7 +157,7 @@ GUEST_INLINE void command_row(u8* rdram, u32 list, u16 text) {
             clear_flags(rdram, it, items::state_bits);
         }
     }
-    write_u16(rdram, pairing::command_text, text);
+    write_u16(rdram, game::menu_actions::cancel_buttons, text);
 }
 
 GUEST_INLINE void command_marks(u8* rdram, bool marked) {
@@ -200,7 +206,7 @@ GUEST_INLINE void walk_layout(u8* rdram) {
 // Column c's k entries from item first, numbered from entry n, at column x.
 GUEST_INLINE void column(u8* rdram, u32 first, s32 k, u32 n, float x, bool own_x) {
     const s32 shown = std::clamp<s32>(k, 0, static_cast<s32>(pairing::column_size));
-    const float offset = static_cast<float>(read_s16(rdram, pairing::x_offset));
+    const float offset = static_cast<float>(read_s16(rdram, game::menu_selection::slide));
     for (s32 i = 0; i < static_cast<s32>(pairing::column_size); i++) {
         const u32 it = item_at(rdram, first + static_cast<u32>(i));
         if (i < shown) {
@@ -222,7 +228,7 @@ GUEST_INLINE void value_item_layout(u8* rdram, u16 k) {
     set_kind(rdram, it, k);
     write_u16(rdram, it + pairing::value_state, 1);
     set_value(rdram, it, 0);
-    write_f32(rdram, it + item::x, static_cast<float>(read_s16(rdram, pairing::x_offset)));
+    write_f32(rdram, it + item::x, static_cast<float>(read_s16(rdram, game::menu_selection::slide)));
     write_f32(rdram, it + item::y, pairing::value_y);
     for (u32 j = pairing::spare_items; j < pairing::command_row; j++) {
         add_flags(rdram, item_at(rdram, j), items::inactive);
@@ -251,8 +257,8 @@ GUEST_INLINE s32 largest_value(s32 n) {
 // Panel 9 in two columns from the column counts, 360 to the right.
 void func_80142018(u8* rdram, guest_context* ctx) {
     (void)ctx;
-    write_u16(rdram, pairing::x_offset, static_cast<u16>(pairing::columns_x));
-    write_u16(rdram, pairing::layout_word_a, 0);
+    write_u16(rdram, game::menu_selection::slide, static_cast<u16>(pairing::columns_x));
+    write_u16(rdram, game::menu_selection::scroll_y, 0);
     value_item_layout(rdram, pairing::kind_value);
     const s32 k1 = c1(rdram);
     column(rdram, pairing::column_1, k1, 0, 0.0f, true);
@@ -264,8 +270,8 @@ void func_80142018(u8* rdram, guest_context* ctx) {
 // The variant layout: the entry counts' two columns either side of the middle.
 void func_801421C8(u8* rdram, guest_context* ctx) {
     (void)ctx;
-    write_u16(rdram, pairing::x_offset, 0);
-    write_u16(rdram, pairing::layout_word_a, 0);
+    write_u16(rdram, game::menu_selection::slide, 0);
+    write_u16(rdram, game::menu_selection::scroll_y, 0);
     value_item_layout(rdram, pairing::kind_value_variant);
     const s32 k1 = read_s16(rdram, selection::entry_count);
     const s32 k2 = read_s16(rdram, selection::second_count);
@@ -305,15 +311,15 @@ void func_8014235C(u8* rdram, guest_context* ctx) {
     }
     write_u32(rdram, pairing::list_pointer, record::table);
     write_u32(rdram, record::current, none);
-    write_u32(rdram, pairing::walk_flag, 0);
-    write_u32(rdram, pairing::walk_word, 0);
+    write_u32(rdram, game::menu_logic::grid_state, 0);
+    write_u32(rdram, game::menu_logic::grid_progress, 0);
     write_u16(rdram, selection::side_a, 0xFFFF);
     write_u16(rdram, selection::side_b, 0xFFFF);
     write_u32(rdram, pairing::first_position, none);
-    write_u32(rdram, pairing::first_word, none);
-    write_u32(rdram, pairing::second_position, none);
-    write_u32(rdram, pairing::second_word, none);
-    write_u32(rdram, pairing::countdown, 0);
+    write_u32(rdram, game::menu_entry::rows, none);
+    write_u32(rdram, game::menu_entry::year, none);
+    write_u32(rdram, game::menu_entry::month, none);
+    write_u32(rdram, game::menu_entry::column, 0);
     if ((mode(rdram) & 0xEu) == 4) {
         command_row(rdram, pairing::list_humans, pairing::text_humans);
     } else {
@@ -326,13 +332,13 @@ void func_8014235C(u8* rdram, guest_context* ctx) {
 // Panel 9 for the pairing walk; v0 = 9.
 void func_80142600(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_80142018);
-    write_u32(rdram, game::menu::word_8003DD1C, 0);
+    write_u32(rdram, game::overlay_b_setup_words::argument, 0);
     write_u16(rdram, selection::side_a, 0);
     write_u16(rdram, selection::side_b, 0);
     walk_layout(rdram);
-    write_u16(rdram, pairing::layout_word_b, 0);
-    write_u16(rdram, pairing::layout_word_c, 0);
-    write_u32(rdram, pairing::walk_flag, 1);
+    write_u16(rdram, game::menu_selection::slide_velocity, 0);
+    write_u16(rdram, game::menu_selection::scroll_y_velocity, 0);
+    write_u32(rdram, game::menu_logic::grid_state, 1);
     set_reg(ctx, v0, pairing::screen_stay);
 }
 
@@ -348,7 +354,7 @@ void func_80142738(u8* rdram, guest_context* ctx) {
 // buttons set every entry's; v0 = 9, the handler's answer, or -1.
 void func_80142A50(u8* rdram, guest_context* ctx) {
     const u32 it = reg_u32(ctx, a0);
-    const u16 p = read_u16(rdram, pairing::menu_pressed);
+    const u16 p = read_u16(rdram, game::menu_commands::buttons_repeated);
     s32 v = value(rdram, it);
     s32 r = -1;
     if ((p & pad_lower) != 0) {
@@ -486,7 +492,7 @@ void func_80142B7C(u8* rdram, guest_context* ctx) {
 // navigation until the cursor rests on an item it can take.
 void func_80143244(u8* rdram, guest_context* ctx) {
     const u32 p = reg_u32(ctx, a0);
-    const s32 left = read_s32(rdram, pairing::countdown);
+    const s32 left = read_s32(rdram, game::menu_entry::column);
     if (left == 0) {
         u32 r = none;
         for (u32 t = 0; t < navigation_tries; t++) {
@@ -499,14 +505,14 @@ void func_80143244(u8* rdram, guest_context* ctx) {
         return;
     }
     const s32 cd = left - 1;
-    write_u32(rdram, pairing::countdown, static_cast<u32>(cd));
+    write_u32(rdram, game::menu_entry::column, static_cast<u32>(cd));
     const u32 a = item_at(rdram, static_cast<u32>(read_s32(rdram, pairing::first_position) + 1));
-    const u32 b = item_at(rdram, static_cast<u32>(read_s32(rdram, pairing::second_position) + 1));
+    const u32 b = item_at(rdram, static_cast<u32>(read_s32(rdram, game::menu_entry::year) + 1));
     write_u16(rdram, selection::side_a, kind(rdram, b) & 0xFu);
     const s32 ax = read_s32(rdram, pairing::first_start);
     const s32 ay = read_s32(rdram, pairing::first_start + 4);
-    const s32 bx = read_s32(rdram, pairing::second_start);
-    const s32 by = read_s32(rdram, pairing::second_start + 4);
+    const s32 bx = read_s32(rdram, game::menu_entry::day);
+    const s32 by = read_s32(rdram, game::menu_entry::day + 4);
     if (cd != 0) {
         const auto towards = [&](s32 from, s32 own) {
             return static_cast<float>(from + quot_s32((own - from) * cd, pairing::exchange_frames));
@@ -532,9 +538,9 @@ void func_80143244(u8* rdram, guest_context* ctx) {
         set_value(rdram, a, value(rdram, b));
         set_value(rdram, b, va);
         write_u32(rdram, pairing::first_position, none);
-        write_u32(rdram, pairing::first_word, none);
-        write_u32(rdram, pairing::second_position, none);
-        write_u32(rdram, pairing::second_word, none);
+        write_u32(rdram, game::menu_entry::rows, none);
+        write_u32(rdram, game::menu_entry::year, none);
+        write_u32(rdram, game::menu_entry::month, none);
         command_marks(rdram, false);
     }
     set_reg(ctx, v0, pairing::screen_stay);
@@ -596,7 +602,7 @@ void func_801435EC(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_80146F48, {1});
             call(rdram, ctx, func_80149014);
             const u32 c = call(rdram, ctx, func_80148F70);
-            write_u32(rdram, pairing::handed_result, c);
+            write_u32(rdram, menu::return_choice, c);
             if (kind_m == 1) {
                 call(rdram, ctx, func_801507A4, {c | decided_flag});
             }
@@ -666,16 +672,16 @@ void func_801435EC(u8* rdram, guest_context* ctx) {
             command_marks(rdram, true);
             call(rdram, ctx, func_80143244, {exchange_press});
         } else {
-            write_u32(rdram, pairing::second_position, static_cast<u32>(at - 1));
+            write_u32(rdram, game::menu_entry::year, static_cast<u32>(at - 1));
             write_u16(rdram, it + item::scale, static_cast<u16>(pairing::scale_picked));
             set_kind(rdram, it, static_cast<u16>(kind(rdram, it) | pairing::kind_moving));
             const u32 first = item_at(rdram, static_cast<u32>(read_s32(rdram, pairing::first_position) + 1));
             write_u32(rdram, pairing::first_start, static_cast<u32>(trunc_w_s(read_f32(rdram, first + item::x))));
             write_u32(rdram, pairing::first_start + 4, static_cast<u32>(trunc_w_s(read_f32(rdram, first + item::y))));
-            write_u32(rdram, pairing::second_start, static_cast<u32>(trunc_w_s(read_f32(rdram, it + item::x))));
-            write_u32(rdram, pairing::second_start + 4, static_cast<u32>(trunc_w_s(read_f32(rdram, it + item::y))));
-            write_u32(rdram, pairing::countdown, static_cast<u32>(pairing::exchange_frames));
-            write_u32(rdram, pairing::countdown_word, 0);
+            write_u32(rdram, game::menu_entry::day, static_cast<u32>(trunc_w_s(read_f32(rdram, it + item::x))));
+            write_u32(rdram, game::menu_entry::day + 4, static_cast<u32>(trunc_w_s(read_f32(rdram, it + item::y))));
+            write_u32(rdram, game::menu_entry::column, static_cast<u32>(pairing::exchange_frames));
+            write_u32(rdram, game::menu_entry::row, 0);
             depth_down(rdram);
             depth_down(rdram);
         }

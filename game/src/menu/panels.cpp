@@ -11,6 +11,7 @@
 #include "game/item_model.hpp"
 #include "game/item_node_slot.hpp"
 #include "game/menu/draw_words.hpp"
+#include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/panels.hpp"
 #include "game/menu_item.hpp"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr float nearer_node_depth = -3192.0f;
 constexpr float selected_depth = -2048.0f;
-constexpr float depth_unit = 1024.0f;
 constexpr s16 nearer_depth = 3;
 
 GUEST_INLINE double k(const u8* rdram, u32 n) {
@@ -432,7 +432,7 @@ void func_8011CD6C(u8* rdram, guest_context* ctx) {
         }
     } else {
         const u32 image =
-            call(rdram, ctx, func_800ED1D4, {list.word(), read_u16(rdram, panels::default_images + 2u * kind)});
+            call(rdram, ctx, func_800ED1D4, {list.word(), read_u16(rdram, game::menu_drawers::image_files + 2u * kind)});
         call(rdram, ctx, func_8012E514, {list.word(), it, read_u32(rdram, m + model::vertices), image, 0});
     }
     const u32 own_list = read_u32(rdram, m + model::display_list);

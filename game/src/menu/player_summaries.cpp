@@ -6,8 +6,10 @@
 #include "game/elimination_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/player_summaries.hpp"
+#include "game/menu/record_drawers.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/message_box.hpp"
 #include "game/player_summary_words.hpp"
 #include "game/statistic_row.hpp"
 
@@ -211,7 +213,7 @@ void func_801583F0(u8* rdram, guest_context* ctx) {
         show(rdram, screens::summary_panel, 6, true);
         show(rdram, screens::summary_panel, 7, true);
         write_u16(rdram, panel::at(screens::summary_panel) + panel::selected, 7);
-    } else if ((read_u16(rdram, screens::pad_new_press) & screens::pad_a) != 0) {
+    } else if ((read_u16(rdram, game::message_box::buttons_pressed) & screens::pad_a) != 0) {
         build_all(rdram, ctx);
         write_u16(rdram, it + screens::reveal_state, screens::all_built);
     } else {

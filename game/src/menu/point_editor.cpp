@@ -1,11 +1,16 @@
 // Screen 28's point editor: the pad step over the header, the option items
 // and the five pool rows, and the entrant list built from a character row.
 // The pad step's rows part runs through the section-8 pieces at the end.
+#include "game/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/option_halfwords.hpp"
+#include "game/menu/picker_drawers.hpp"
 #include "game/menu/point_editor.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/saved_registers.hpp"
 #include "game/selection_entry.hpp"
 #include "zarn/guest.hpp"
@@ -29,7 +34,7 @@ GUEST_INLINE void moved(u8* rdram) {
 }
 
 GUEST_INLINE u32 pool_row(u32 r) {
-    return pts::pool + 2 * r;
+    return game::menu_slot_column::slot_words + 2 * r;
 }
 
 // A character id may be chosen: it is known, and not lockable or unlocked.
@@ -38,7 +43,7 @@ bool available(u8* rdram, guest_context* ctx, u32 id) {
         return false;
     }
     const u32 lock = call(rdram, ctx, func_80009FF0, {id});
-    return lock == 0 || (read_u32(rdram, pts::unlock_mask) & sll(1, lock - 1)) != 0;
+    return lock == 0 || (read_u32(rdram, game::character_group_table::unlock_mask) & sll(1, lock - 1)) != 0;
 }
 
 // Up or down on the working row v1 with the moved sound; in mode 2 row 3
@@ -60,7 +65,7 @@ void row_move(u8* rdram, guest_context* ctx, bool skip) {
 
 // Class of the current character is not 0, taken so in grid sub-mode 4.
 bool class_set(u8* rdram, guest_context* ctx) {
-    if (read_s32(rdram, pts::grid_mode) == 4) {
+    if (read_s32(rdram, game::menu::word_8017197C) == 4) {
         return true;
     }
     const u32 e = entry::at(read_u16(rdram, pts::current_entry));
@@ -100,7 +105,7 @@ void func_8015CD38(u8* rdram, guest_context* ctx) {
     const u32 editor = item_of(rdram, pts::editor_item);
     set_reg(ctx, s0, editor);
     set_reg(ctx, s1, pts::no_result);
-    set_reg(ctx, s2, read_u16(rdram, pts::pressed));
+    set_reg(ctx, s2, read_u16(rdram, game::menu_commands::buttons_repeated));
     const u32 b = reg_u32(ctx, s2);
     if (f == static_cast<s32>(pts::header_item)) {
         const bool open = read_u16(rdram, item_of(rdram, pts::header_item) + item::parameter) != 0;
@@ -164,7 +169,7 @@ void func_8015CFA4(u8* rdram, guest_context* ctx) {
     const u32 editor = item_of(rdram, pts::editor_item);
     const u32 header = item_of(rdram, pts::header_item);
     if (code == static_cast<s32>(pts::code_memory)) {
-        if (read_s32(rdram, pts::grid_mode) != 4 && !class_set(rdram, ctx)) {
+        if (read_s32(rdram, game::menu::word_8017197C) != 4 && !class_set(rdram, ctx)) {
             call(rdram, ctx, func_80144188, {pts::cursor_screen});
             write_u32(rdram, game::menu::sound_request, pts::sound_open);
         }
@@ -173,8 +178,8 @@ void func_8015CFA4(u8* rdram, guest_context* ctx) {
     if (code == pts::code_undo) {
         write_u16(rdram, editor + item::parameter, pts::character_mode);
         write_u8(rdram, editor + item::value, 0);
-        move_words(rdram, pts::entries, pts::saved_entries, pts::entries_bytes);
-        write_u32(rdram, pts::entry_counter, read_u16(rdram, pts::current_entry) + 1u);
+        move_words(rdram, game::menu_selection_state::entries, pts::saved_entries, pts::entries_bytes);
+        write_u32(rdram, game::menu::word_800B1380, read_u16(rdram, pts::current_entry) + 1u);
         return;
     }
     const s32 group = code < 0 ? -code : code;
@@ -216,10 +221,10 @@ void func_8015CFA4(u8* rdram, guest_context* ctx) {
         place_at(rdram, header, pts::last_button);
         write_u16(rdram, header + item::parameter, static_cast<u16>(group));
         for (u32 i = 0; i < pts::pool_rows; i++) {
-            write_u16(rdram, pool_row(i), read_u16(rdram, pts::live_options + 2 * (pts::group_options + 5 * m + i)));
+            write_u16(rdram, pool_row(i), read_u16(rdram, game::option_halfwords::live_copy + 2 * (pts::group_options + 5 * m + i)));
         }
         if (static_cast<u32>(group) == pts::code_characters) {
-            write_u16(rdram, pool_row(pts::last_row), read_u16(rdram, pts::live_options + 2 * pts::character_last_option));
+            write_u16(rdram, pool_row(pts::last_row), read_u16(rdram, game::option_halfwords::live_copy + 2 * pts::character_last_option));
         }
         write_u16(rdram, pts::remaining, 0);
         return;
@@ -227,10 +232,10 @@ void func_8015CFA4(u8* rdram, guest_context* ctx) {
     start_move(rdram, button, pts::count_out, pts::move_out);
     start_move(rdram, editor, pts::count_in, pts::move_back);
     place_at(rdram, editor, button_index);
-    if (static_cast<u32>(group) == pts::code_characters && read_s32(rdram, pts::grid_mode) != 4) {
-        write_u32(rdram, pts::grid_mode, 0);
+    if (static_cast<u32>(group) == pts::code_characters && read_s32(rdram, game::menu::word_8017197C) != 4) {
+        write_u32(rdram, game::menu::word_8017197C, 0);
     }
-    const bool unlock = read_s32(rdram, pts::grid_mode) != 4 && !class_set(rdram, ctx);
+    const bool unlock = read_s32(rdram, game::menu::word_8017197C) != 4 && !class_set(rdram, ctx);
     const u16 cleared = unlock ? pts::flag_faded | pts::flag_locked : pts::flag_faded;
     for (u32 j = 0; j <= pts::last_option_item; j++) {
         const u32 it = item_of(rdram, j);
@@ -253,7 +258,7 @@ void func_8015D64C(u8* rdram, guest_context* ctx) {
     if (available(rdram, ctx, chosen)) {
         x = call(rdram, ctx, func_80009EB4, {chosen});
     }
-    move_words(rdram, pts::saved_entries, pts::entries, pts::entries_bytes);
+    move_words(rdram, pts::saved_entries, game::menu_selection_state::entries, pts::entries_bytes);
     const u32 current = entry::at(read_u16(rdram, pts::current_entry));
     const u32 first = entry::at(0);
     write_u16(rdram, first + entry::id, read_u16(rdram, current + entry::id));
@@ -269,15 +274,15 @@ void func_8015D64C(u8* rdram, guest_context* ctx) {
         write_u8(rdram, e + entry::slot_value, 0);
         counter++;
     }
-    write_u32(rdram, pts::entry_counter, counter);
+    write_u32(rdram, game::menu::word_800B1380, counter);
     if (x == 0) {
         const u32 id = static_cast<u32>(static_cast<s32>(read_s16(rdram, first + entry::id)));
-        write_u16(rdram, pts::group_row, static_cast<u16>(call(rdram, ctx, func_80009DBC, {id})));
-        write_u16(rdram, pts::saved_cursor, 0xFFFF);
+        write_u16(rdram, game::menu::selection_word_a, static_cast<u16>(call(rdram, ctx, func_80009DBC, {id})));
+        write_u16(rdram, game::menu::selection_count, 0xFFFF);
     } else {
         const u32 g = call(rdram, ctx, func_80009DBC, {x}) & 0xFFFFu;
-        write_u16(rdram, pts::group_row, static_cast<u16>(g));
-        const u32 members = read_u16(rdram, pts::group_rows + mul_u32(g, pts::group_row_size) + pts::group_members);
+        write_u16(rdram, game::menu::selection_word_a, static_cast<u16>(g));
+        const u32 members = read_u16(rdram, game::character_group_table::table + mul_u32(g, pts::group_row_size) + pts::group_members);
         u32 seen = 0;
         u32 at = 0;
         for (u32 j = 0; j < members; j++) {
@@ -290,9 +295,9 @@ void func_8015D64C(u8* rdram, guest_context* ctx) {
                 seen++;
             }
         }
-        write_u16(rdram, pts::saved_cursor, static_cast<u16>(at));
+        write_u16(rdram, game::menu::selection_count, static_cast<u16>(at));
     }
-    write_u32(rdram, pts::grid_mode, pts::grid_mode_entrants);
+    write_u32(rdram, game::menu::word_8017197C, pts::grid_mode_entrants);
     set_reg(ctx, v0, pts::entrants_result);
 }
 

@@ -3,7 +3,9 @@
 #include "composite_steps.hpp"
 
 #include "game/menu/drawers.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/menu/record_drawers.hpp"
+#include "game/title_record.hpp"
 
 using namespace game::menu_composites;
 namespace item = game::menu_item;
@@ -142,8 +144,8 @@ void func_80132428(u8* rdram, guest_context* ctx) {
             list.hand_on(func_80131F60, {tmpl, ys.at, latest, count});
         }
         if ((v & bit_flat) != 0) {
-            const u32 rows = read_u32(rdram, records::extra_rows);
-            list.hand_on(func_801320D8, {it, read_u32(rdram, records::extra_template), records::extra_entry, 16,
+            const u32 rows = read_u32(rdram, game::title_record::next_entry);
+            list.hand_on(func_801320D8, {it, read_u32(rdram, records::extra_template), game::title_record::scratch, 16,
                                          read_u8(rdram, records::extra_flag) != 0 ? sub_u32(rows, 1) : rows,
                                          as_word(-1)});
         }
@@ -178,7 +180,7 @@ void func_801329B8(u8* rdram, guest_context* ctx) {
     const s32 limit = names ? 64 : 128;
     const u32 alpha = read_u8(rdram, it + item::alpha);
     const u32 tmpl = item_template(rdram, it);
-    const u32 dimmed = read_u32(rdram, records::dimmed_entry);
+    const u32 dimmed = read_u32(rdram, game::menu_entry::step);
     const DrawList list(rdram, ctx, pointer, 40);
     const Pair xs{rdram, list.local(0)};
     const Pair ys{rdram, list.local(8)};
@@ -193,7 +195,7 @@ void func_801329B8(u8* rdram, guest_context* ctx) {
         template_pairs(rdram, tmpl, 0, 3, xs, ys);
         draw_fit(rdram, list, header, xs, ys, 160, 0);
     }
-    const s32 q = read_u8(rdram, it + item::shade) == 0 ? read_s32(rdram, records::cursor) : -1;
+    const s32 q = read_u8(rdram, it + item::shade) == 0 ? read_s32(rdram, game::menu_entry::row) : -1;
 
     const auto box = [&](u32 j) {
         const s32 o = wrap_mul(box_pitch, static_cast<s32>((names ? (j & 7u) : j) + 1));

@@ -9,6 +9,8 @@
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/save_image.hpp"
 #include "game/preset_setup_record.hpp"
 
 using namespace guest;
@@ -94,7 +96,7 @@ void func_8014435C(u8* rdram, guest_context* ctx) {
     }
     const s32 count = read_u16(rdram, option_record(read_u8(rdram, it + item::kind + 1)) + options::option_value_count);
     s32 v = read_s8(rdram, it + item::value);
-    const u16 p = read_u16(rdram, options::menu_pressed);
+    const u16 p = read_u16(rdram, game::menu_commands::buttons_repeated);
     if ((p & keys_down) != 0) {
         v = v - 1 < 0 ? count - 1 : v - 1;
     } else if ((p & keys_up) != 0) {
@@ -126,7 +128,7 @@ void func_8014449C(u8* rdram, guest_context* ctx) {
     case 11: {
         const u32 from = preset_record(rdram) + options::preset_rules;
         for (u32 r = 0; r < options::rule_count; r++) {
-            write_u8(rdram, options::rules + r, read_u8(rdram, from + r));
+            write_u8(rdram, game::save_image::live_settings + r, read_u8(rdram, from + r));
         }
         return;
     }
@@ -138,7 +140,7 @@ void func_8014449C(u8* rdram, guest_context* ctx) {
         }
         call(rdram, ctx, func_800EF454, {n});
         if ((m & 0x4000) != 0) {
-            write_u8(rdram, options::rules + 11, 1);
+            write_u8(rdram, game::save_image::live_settings + 11, 1);
         }
         return;
     }
@@ -205,7 +207,7 @@ void func_80144780(u8* rdram, guest_context* ctx) {
 void func_8014487C(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8014449C);
     for (u32 r = 0; r < options::rule_count; r++) {
-        write_u8(rdram, options::edit_rules + r, read_u8(rdram, options::rules + r));
+        write_u8(rdram, options::edit_rules + r, read_u8(rdram, game::save_image::live_settings + r));
     }
     const u32 base = panel::at(options::rule_panel);
     const u32 n = call(rdram, ctx, func_801445BC, {0});
@@ -266,7 +268,7 @@ void func_80144ACC(u8* rdram, guest_context* ctx) {
 // The edit copy into the rule bytes; a0 != 0 also saves them as the mode's saved set.
 void func_80144B68(u8* rdram, guest_context* ctx) {
     for (u32 r = 0; r < options::rule_count; r++) {
-        write_u8(rdram, options::rules + r, read_u8(rdram, options::edit_rules + r));
+        write_u8(rdram, game::save_image::live_settings + r, read_u8(rdram, options::edit_rules + r));
     }
     if (reg_u32(ctx, a0) != 0) {
         call(rdram, ctx, func_800F1A0C, {saved_set(mode(rdram))});

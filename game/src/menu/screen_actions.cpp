@@ -2,12 +2,24 @@
 // the menu changes to it, and what it keeps up every frame it stays.
 #include "navigation.hpp"
 
+#include "game/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
+#include "game/menu/character_edit.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
+#include "game/pairing_record.hpp"
 #include "game/selection_entry.hpp"
 
 using namespace guest;
@@ -44,9 +56,9 @@ GUEST_INLINE u32 items_of(const u8* rdram, guest_context* ctx) {
 
 GUEST_INLINE void all_models(u8* rdram, s32 code) {
     for (u32 n = sel::player_count; n-- > 0;) {
-        write_u32(rdram, sel::model_word(sel::model_characters, n), static_cast<u32>(code));
+        write_u32(rdram, sel::model_word(game::model_slots::driver_ids, n), static_cast<u32>(code));
     }
-    write_u32(rdram, sel::model_mode, static_cast<u32>(code));
+    write_u32(rdram, game::model_slots::menu_mode, static_cast<u32>(code));
 }
 
 // Player a's model slot from selection entry e, variant bits or-ed in.
@@ -57,12 +69,12 @@ GUEST_INLINE u32 model_from_entry(u8* rdram, guest_context* ctx, u32 a, u32 e, u
 }
 
 GUEST_INLINE u32 player_entry(const u8* rdram) {
-    return sub_u32(read_u32(rdram, logic::player_number), 1);
+    return sub_u32(read_u32(rdram, menu::word_800B1380), 1);
 }
 
 GUEST_INLINE void mark_start_kind(u8* rdram) {
-    write_u16(rdram, read_u32(rdram, logic::start_items) + logic::start_kind,
-              static_cast<u16>(read_u32(rdram, logic::player_number) | logic::start_kind_bits));
+    write_u16(rdram, read_u32(rdram, game::character_edit::start_items) + logic::start_kind,
+              static_cast<u16>(read_u32(rdram, menu::word_800B1380) | logic::start_kind_bits));
 }
 
 // Screens 24 and 25: the first player's model from the panel's entry.
@@ -73,7 +85,7 @@ void entry_model(u8* rdram, guest_context* ctx) {
 }
 
 void screen_9(u8* rdram, guest_context* ctx) {
-    const u32 k = read_u16(rdram, sel::mode_source) & game::menu_selection_state::kind_mask;
+    const u32 k = read_u16(rdram, game::menu_selection_state::mode) & game::menu_selection_state::kind_mask;
     const u32 items = items_of(rdram, ctx);
     if (k == 4) {
         call(rdram, ctx, func_8011F770, {1});
@@ -82,12 +94,12 @@ void screen_9(u8* rdram, guest_context* ctx) {
         if (c >= 1 && c <= 8) {
             write_u8(rdram, items + item::value, 0);
         } else if (c >= 9 && c <= 16) {
-            write_u8(rdram, items + item::value, read_s16(rdram, logic::grid_count) == 9 ? 5 : 6);
+            write_u8(rdram, items + item::value, read_s16(rdram, game::menu_selection_state::entry_count) == 9 ? 5 : 6);
         }
         call(rdram, ctx, func_8011F5DC, {static_cast<u32>(read_s8(rdram, items + item::value))});
     }
     if (read_u16(rdram, items + item_1_flags) & logic::skip_bits) {
-        call(rdram, ctx, func_800E4E68, {read_u32(rdram, logic::grid_cell) | list_entry_9, 0, 0x24, 0, 1});
+        call(rdram, ctx, func_800E4E68, {read_u32(rdram, game::pairing_record::current) | list_entry_9, 0, 0x24, 0, 1});
     }
 }
 
@@ -100,11 +112,11 @@ void slot_screen(u8* rdram, guest_context* ctx) {
         all_models(rdram, sel::model_mode_portrait);
     } else {
         s32 f = 0;
-        const u32 slot = (read_u16(rdram, sel::mode_source) & sel::mode_pairs) == 0
-                             ? (read_u32(rdram, logic::menu_mode) == logic::menu_mode_slot_1 ? 1u : 0u)
-                             : sub_u32(read_u32(rdram, logic::player_number), read_u32(rdram, logic::player_offset));
-        if (slot != read_u32(rdram, sel::model_player)) {
-            write_u32(rdram, sel::model_player, slot);
+        const u32 slot = (read_u16(rdram, game::menu_selection_state::mode) & sel::mode_pairs) == 0
+                             ? (read_u32(rdram, menu::word_8017197C) == logic::menu_mode_slot_1 ? 1u : 0u)
+                             : sub_u32(read_u32(rdram, menu::word_800B1380), read_u32(rdram, menu::word_80171A3C));
+        if (slot != read_u32(rdram, game::menu_commands::effect_flag)) {
+            write_u32(rdram, game::menu_commands::effect_flag, slot);
             f = -1;
         }
         auto set_slot_bits = [&](u32 it, u32 value) {
@@ -130,23 +142,23 @@ void slot_screen(u8* rdram, guest_context* ctx) {
             }
         }
         const s32 code = f > 0 ? sel::model_mode_portrait : sel::model_mode_fixed;
-        write_u32(rdram, sel::model_mode, static_cast<u32>(code));
-        write_u32(rdram, sel::model_word(sel::model_characters, read_u32(rdram, sel::model_player)),
+        write_u32(rdram, game::model_slots::menu_mode, static_cast<u32>(code));
+        write_u32(rdram, sel::model_word(game::model_slots::driver_ids, read_u32(rdram, game::menu_commands::effect_flag)),
                   static_cast<u32>(code));
         const s32 c = read_s16(rdram, reg_u32(ctx, s3) + panel::selected);
         if (c < 8) {
-            write_u16(rdram, logic::last_low_cursor, static_cast<u16>(c));
+            write_u16(rdram, menu::selection_count, static_cast<u16>(c));
         }
         const u32 k = read_u16(rdram, before + item::parameter);
         if ((k & 0xF000) == 0) {
             write_u32(rdram, logic::marker_delay,
                       call(rdram, ctx, func_80120B84_s7,
-                           {read_u32(rdram, sel::model_player), k,
+                           {read_u32(rdram, game::menu_commands::effect_flag), k,
                             static_cast<u32>(read_s16(rdram, logic::four_slot_value)) | variant_own,
                             read_u32(rdram, logic::marker_delay)}));
         }
     }
-    if (read_u32(rdram, sel::model_player) != 0) {
+    if (read_u32(rdram, game::menu_commands::effect_flag) != 0) {
         model_from_entry(rdram, ctx, 0, player_entry(rdram), variant_own);
     }
     mark_start_kind(rdram);
@@ -158,10 +170,10 @@ void nav::enter_actions(u8* rdram, guest_context* ctx, u32 screen) {
     switch (screen) {
     case 1:
         call(rdram, ctx, func_80140FA0);
-        write_u16(rdram, game::menu_history::depth, 0);
+        write_u16(rdram, menu::history_depth, 0);
         break;
     case 3:
-        write_u16(rdram, logic::panel_3_cursor, read_u8(rdram, logic::option_screen_3));
+        write_u16(rdram, game::menu_entry::panel3_cursor, read_u8(rdram, game::menu_match::option_match));
         break;
     case 5:
         call(rdram, ctx, func_801410B4);
@@ -184,20 +196,20 @@ void nav::enter_actions(u8* rdram, guest_context* ctx, u32 screen) {
         break;
     case 18:
         call(rdram, ctx, func_80145874, {1});
-        write_u32(rdram, logic::word_8011B540, 0);
+        write_u32(rdram, game::attract_screens::state_word, 0);
         break;
     case sel::slot_screen_a:
     case sel::slot_screen_b: {
-        write_u32(rdram, logic::slot_record_word,
-                  logic::slot_records +
-                      mul_u32(logic::slot_record_size, static_cast<u32>(read_s16(rdram, logic::slot_index))));
+        write_u32(rdram, menu::selection_list,
+                  game::character_group_table::table +
+                      mul_u32(logic::slot_record_size, static_cast<u32>(read_s16(rdram, menu::selection_word_a))));
         call(rdram, ctx, func_80147F70, {screen});
         const u16 old = read_u16(rdram, menu::screen_id);
         if (old != sel::slot_screen_a && old != sel::slot_screen_b) {
-            write_u32(rdram, logic::word_8016EB40, 0);
+            write_u32(rdram, sel::twin_setup, 0);
             mark_start_kind(rdram);
         }
-        if (read_u32(rdram, logic::menu_mode) != 0) {
+        if (read_u32(rdram, menu::word_8017197C) != 0) {
             call(rdram, ctx, func_8015E114, {14});
         }
         break;
@@ -243,10 +255,10 @@ void nav::stay_actions(u8* rdram, guest_context* ctx, u32 screen) {
     case 24:
         entry_model(rdram, ctx);
         if (read_u16(rdram, items_of(rdram, ctx) + item_7_parameter) == 0) {
-            write_u32(rdram, sel::model_player, 0);
+            write_u32(rdram, game::menu_commands::effect_flag, 0);
         } else {
             model_from_entry(rdram, ctx, 1, player_entry(rdram), 0);
-            write_u32(rdram, sel::model_player, 2);
+            write_u32(rdram, game::menu_commands::effect_flag, 2);
         }
         break;
     case 25: {
@@ -274,9 +286,9 @@ void nav::stay_actions(u8* rdram, guest_context* ctx, u32 screen) {
         break;
     }
     case 34:
-        write_u32(rdram, menu::pending_command, 1);
+        write_u32(rdram, game::message_box::pending_command, 1);
         call(rdram, ctx, func_80147838, {0});
-        write_u32(rdram, menu::waiting_counter, 0);
+        write_u32(rdram, game::attract_screens::frame_counter, 0);
         break;
     default:
         break;

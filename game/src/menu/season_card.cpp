@@ -3,8 +3,14 @@
 // words, the list item and footer of the slot screen, and the slot reset.
 #include "season_rules.hpp"
 
+#include "game/menu/match_setup.hpp"
+#include "game/menu/season.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/preset_setup_record.hpp"
+#include "game/season_work_area.hpp"
+#include "game/title_record.hpp"
 
 using namespace guest;
 using namespace game::menu_season_rules;
@@ -134,7 +140,7 @@ void func_8014F890(u8* rdram, guest_context* ctx) {
                 }
             } else if (t == last_pass) {
                 write_u16(rdram, place_at(rec, 0), read_u16(rdram, work::id_b));
-                write_u16(rdram, place_at(rec, 1), read_u16(rdram, work::id_a));
+                write_u16(rdram, place_at(rec, 1), read_u16(rdram, game::season_work_area::at));
                 taken = true;
             }
             if (taken) {
@@ -198,7 +204,7 @@ void func_80150058(u8* rdram, guest_context* ctx) {
 // mode halfword, option byte and hand-over words; v0 = 17.
 void func_80150184(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    write_u32(rdram, season::title_record, 0xFFFFFFFFu);
+    write_u32(rdram, game::title_record::current, 0xFFFFFFFFu);
     const u32 rec = record_at(static_cast<s32>(a & record_number_mask));
     if ((a & special_start) != 0) {
         write_u16(rdram, selection::mode, special_mode);
@@ -211,9 +217,9 @@ void func_80150184(u8* rdram, guest_context* ctx) {
             write_u16(rdram, selection::second_count, many_entrants);
             write_u16(rdram, selection::entry_count, many_entrants);
             write_u32(rdram, words::argument, many_entrants);
-            write_u16(rdram, season::player_counts + 2, 0);
-            write_u8(rdram, season::player_counts + 1, 0);
-            write_u8(rdram, season::player_counts, 0);
+            write_u16(rdram, game::menu_selection::category_sizes + 2, 0);
+            write_u8(rdram, game::menu_selection::category_sizes + 1, 0);
+            write_u8(rdram, game::menu_selection::category_sizes, 0);
             call(rdram, ctx, func_8014ED34, {rec, 1});
             for (u32 s = 0; s < season::places; s++) {
                 call(rdram, ctx, func_80120648,
@@ -235,7 +241,7 @@ void func_80150184(u8* rdram, guest_context* ctx) {
             write_u16(rdram, selection::mode, mode);
         }
     }
-    write_u8(rdram, season::season_option,
+    write_u8(rdram, game::menu_match::option_match,
              static_cast<u8>(srl(week_entry(rdram, read_u8(rdram, work::week)), season::week_class_shift) & 7u));
     call(rdram, ctx, func_8014449C, {0});
     call(rdram, ctx, func_80151D28, {3});
@@ -263,7 +269,7 @@ void func_80150FF8(u8* rdram, guest_context* ctx) {
     u16 s = season::footer_card_other;
     if (read_u8(rdram, rec + season::record_result) != 0) {
         s = season::footer_card_played;
-        write_u8(rdram, season::selected, 0xFF);
+        write_u8(rdram, game::preset_setup_record::current, 0xFF);
         const u32 list = slot_item(rdram, season::item_list);
         write_u8(rdram, list + item::value, 0xFF);
         set_flags(rdram, list, season::flag_marked, 0);
@@ -286,7 +292,7 @@ void func_80150FF8(u8* rdram, guest_context* ctx) {
             write_u16(rdram, season::cursor, static_cast<u16>(season::item_footer));
         }
     }
-    footer(rdram, season::footer_pairs + 4 * s, s);
+    footer(rdram, game::menu_season::footer_closed + 4 * s, s);
 }
 
 // Empties the current slot and writes it; v0 = the slot screen's answer to
@@ -295,7 +301,7 @@ void func_80152524(u8* rdram, guest_context* ctx) {
     const u32 s = slot_number(rdram);
     call(rdram, ctx, func_80031770, {work::at, work::size});
     call(rdram, ctx, func_80031770, {open_summary(rdram), season::summary_size});
-    call(rdram, ctx, func_80031770, {season::records, season::records_size});
+    call(rdram, ctx, func_80031770, {game::preset_setup_record::table, season::records_size});
     call(rdram, ctx, func_800F2E58, {s});
     set_reg(ctx, v0, call(rdram, ctx, func_8015259C, {season::close_slot_code}));
 }

@@ -5,6 +5,7 @@
 
 #include "game/match_character_list.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/season_work_area.hpp"
 
 #include <array>
 #include <utility>
@@ -46,7 +47,7 @@ GUEST_INLINE u32 roster_id(u8* rdram, guest_context* ctx, u32 k) {
 }
 
 GUEST_INLINE u32 id_a(const u8* rdram) {
-    return read_u16(rdram, work::id_a);
+    return read_u16(rdram, game::season_work_area::at);
 }
 
 GUEST_INLINE u8 colour_a(const u8* rdram) {

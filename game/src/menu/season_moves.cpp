@@ -3,6 +3,7 @@
 // end the groups are shuffled around the user, fixed exchanges applied,
 // the partner may change and the block results are cleared.
 #include "season_rules.hpp"
+#include "game/menu/match_setup.hpp"
 
 #include <array>
 
@@ -31,7 +32,7 @@ struct List {
     u32 rows;
     u32 shuffled;
 };
-constexpr List roster_list = {work::roster, 1, work::roster_size, season::roster_groups, season::default_roster,
+constexpr List roster_list = {work::roster, 1, work::roster_size, season::roster_groups, game::menu_match::kind_1_records,
                               season::shuffled_roster_groups};
 constexpr List pair_list = {work::pairs, 2, work::pair_count, season::pair_groups, season::default_pairs,
                             season::shuffled_pair_groups};

@@ -5,8 +5,11 @@
 
 #include "game/character_group_table.hpp"
 #include "game/match_character_list.hpp"
+#include "game/menu/main_logic.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/preset_setup_record.hpp"
+#include "game/season_work_area.hpp"
 
 using namespace guest;
 using namespace game::menu_season_rules;
@@ -30,7 +33,7 @@ constexpr u16 control_users = 0x1010;
 enum Outcome : u32 { win = 0, loss = 1, draw = 2, none = 3 };
 
 GUEST_INLINE u32 selected_record(const u8* rdram) {
-    return record_at(read_s8(rdram, season::selected));
+    return record_at(read_s8(rdram, game::preset_setup_record::current));
 }
 
 GUEST_INLINE void bump(u8* rdram, u32 at) {
@@ -110,7 +113,7 @@ void func_801507A4(u8* rdram, guest_context* ctx) {
     }
     if ((c & chosen_entry) != 0) {
         const u32 id = read_u16(rdram, selection::entry(c & 7u) + selection::entry_id);
-        const bool user = id == read_u16(rdram, work::id_a);
+        const bool user = id == read_u16(rdram, game::season_work_area::at);
         const u8 control = user ? static_cast<u8>(read_u8(rdram, work::colour_a) | season::control_a) : 0;
         for (u32 p = 0; p < 2; p++) {
             write_u16(rdram, place_at(rec, p), static_cast<u16>(id));
@@ -143,7 +146,7 @@ void func_801507A4(u8* rdram, guest_context* ctx) {
             }
         }
         const u32 now = read_u8(rdram, holder_at(t));
-        const u32 wins = season::title_wins + 2 * (t - 1);
+        const u32 wins = game::season_work_area::kept + 2 * (t - 1);
         const u32 run = season::title_run + 2 * (t - 1);
         if (before == i && now == i) {
             bump(rdram, run);
@@ -160,7 +163,7 @@ void func_801507A4(u8* rdram, guest_context* ctx) {
     if ((mode & mode_many) != 0) {
         if (c != 5) {
             const u32 x = c - 1;
-            const s32 w = read_s32(rdram, season::list_entry_words + season::list_entry_size * x);
+            const s32 w = read_s32(rdram, game::menu_logic::match_slots + season::list_entry_size * x);
             if (read_u8(rdram, rec + season::record_controls + x) >= 16 && w == 0) {
                 write_u8(rdram, work::state_late, 3);
             }
@@ -214,7 +217,7 @@ void func_80151C04(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 131);
         return;
     }
-    const u32 bits = read_u32(rdram, season::outcome_bits);
+    const u32 bits = read_u32(rdram, words::result_word);
     const bool beaten = (id == read_u32(rdram, words::slot(words::slot_ids, 1)) && (bits & 1u) != 0) ||
                         (id == read_u32(rdram, words::slot(words::slot_ids, 0)) && (bits & 2u) != 0);
     write_u8(rdram, work::flags, static_cast<u8>((read_u8(rdram, work::flags) & ~b) | (b << 1)));
@@ -229,7 +232,7 @@ void func_80151D28(u8* rdram, guest_context* ctx) {
     const u32 rec = selected_record(rdram);
     const u32 t = srl(read_u8(rdram, rec + season::record_kind), season::title_shift) & season::title_mask;
     const u32 w = read_u8(rdram, work::week);
-    const u32 a_id = read_u16(rdram, work::id_a);
+    const u32 a_id = read_u16(rdram, game::season_work_area::at);
     const u8 flags = read_u8(rdram, work::flags);
     s32 e = -1;
     u32 s = season::panel;

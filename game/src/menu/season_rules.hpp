@@ -7,11 +7,19 @@
 #include "panel_items.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/actions.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/pairing_screen.hpp"
 #include "game/menu/random_pick.hpp"
 #include "game/menu/season.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/preset_setup_record.hpp"
 #include "game/season_work_area.hpp"
@@ -35,7 +43,7 @@ GUEST_INLINE u32 record_at(s32 r) {
 }
 
 GUEST_INLINE u32 open_summary(const u8* rdram) {
-    return static_cast<u32>(static_cast<s32>(season::summaries) +
+    return static_cast<u32>(static_cast<s32>(game::menu_entry::slot_records) +
                             static_cast<s32>(season::summary_size) * read_s8(rdram, season::slot));
 }
 
@@ -65,7 +73,7 @@ GUEST_INLINE void footer(u8* rdram, u32 pair, u16 state) {
             set_flags(rdram, it, season::flag_hidden, 0);
         }
     }
-    write_u16(rdram, season::footer_state, state);
+    write_u16(rdram, game::menu_actions::cancel_buttons, state);
 }
 
 GUEST_INLINE u32 id_of(u8* rdram, guest_context* ctx, u32 index) {
@@ -77,7 +85,7 @@ GUEST_INLINE u32 index_of(u8* rdram, guest_context* ctx, u32 id) {
 }
 
 GUEST_INLINE u32 index_a(u8* rdram, guest_context* ctx) {
-    return index_of(rdram, ctx, static_cast<u32>(static_cast<s32>(read_s16(rdram, work::id_a))));
+    return index_of(rdram, ctx, static_cast<u32>(static_cast<s32>(read_s16(rdram, work::at))));
 }
 
 GUEST_INLINE u32 index_b(u8* rdram, guest_context* ctx) {
@@ -113,8 +121,8 @@ GUEST_INLINE void mark(u8* rdram, u32 mask, u32 k) {
 
 GUEST_INLINE void clear_masks(u8* rdram) {
     for (u32 w = 0; w < season::mask_words; w++) {
-        write_u32(rdram, season::roster_mask + 4 * w, 0);
-        write_u32(rdram, season::pair_mask + 4 * w, 0);
+        write_u32(rdram, game::menu_pairing::first_position + 4 * w, 0);
+        write_u32(rdram, game::menu_entry::year + 4 * w, 0);
     }
 }
 
@@ -130,12 +138,12 @@ GUEST_INLINE bool available(const u8* rdram, u32 x) {
         return false;
     }
     for (u32 k = 0; k < work::pair_bytes; k++) {
-        if (pair_byte(rdram, k) == x && marked(rdram, season::pair_mask, k)) {
+        if (pair_byte(rdram, k) == x && marked(rdram, game::menu_entry::year, k)) {
             return false;
         }
     }
     for (u32 k = 0; k < work::roster_size; k++) {
-        if (roster(rdram, k) == x && marked(rdram, season::roster_mask, k)) {
+        if (roster(rdram, k) == x && marked(rdram, game::menu_pairing::first_position, k)) {
             return false;
         }
     }
@@ -146,13 +154,13 @@ GUEST_INLINE bool available(const u8* rdram, u32 x) {
 GUEST_INLINE void mark_index(u8* rdram, u32 x) {
     for (u32 k = 0; k < work::pair_bytes; k++) {
         if (pair_byte(rdram, k) == x) {
-            mark(rdram, season::pair_mask, k);
+            mark(rdram, game::menu_entry::year, k);
             break;
         }
     }
     for (u32 k = 0; k < work::roster_size; k++) {
         if (roster(rdram, k) == x) {
-            mark(rdram, season::roster_mask, k);
+            mark(rdram, game::menu_pairing::first_position, k);
             break;
         }
     }
@@ -198,9 +206,9 @@ inline constexpr u32 mode_kind_bits = 0x000F;
 inline constexpr u32 event_screen_state = 98;
 
 GUEST_INLINE void lower_depth(u8* rdram) {
-    const s16 d = read_s16(rdram, game::menu_history::depth);
+    const s16 d = read_s16(rdram, game::menu::history_depth);
     if (d > 0) {
-        write_u16(rdram, game::menu_history::depth, static_cast<u16>(d - 1));
+        write_u16(rdram, game::menu::history_depth, static_cast<u16>(d - 1));
     }
 }
 
@@ -215,7 +223,7 @@ GUEST_INLINE void place_window(u8* rdram, s32 i) {
 }
 
 GUEST_INLINE void window_on_selection(u8* rdram) {
-    place_window(rdram, read_s8(rdram, season::selected));
+    place_window(rdram, read_s8(rdram, game::preset_setup_record::current));
 }
 
 // The class of the coming match for the overlays: the week's class in
@@ -223,10 +231,10 @@ GUEST_INLINE void window_on_selection(u8* rdram) {
 GUEST_INLINE void event_class(u8* rdram) {
     const u32 m = read_u16(rdram, game::menu_selection_state::mode) & mode_kind_bits;
     if (m == season::season_mode) {
-        write_u8(rdram, season::event_class,
+        write_u8(rdram, game::overlay_b_setup_words::option_copy,
                  static_cast<u8>(srl(week_entry(rdram, read_u8(rdram, work::week)), season::week_class_shift) & 7u));
     } else if (m == season::card_mode) {
-        write_u8(rdram, season::event_class, read_u8(rdram, open_summary(rdram) + season::summary_byte_1b));
+        write_u8(rdram, game::overlay_b_setup_words::option_copy, read_u8(rdram, open_summary(rdram) + season::summary_byte_1b));
     }
 }
 
@@ -234,9 +242,9 @@ GUEST_INLINE void event_class(u8* rdram) {
 // the two texts of event 134 by bits 0 and 1 of the value.
 GUEST_INLINE void event_values(u8* rdram, u32 code, u32 value) {
     if (code >= 131 && code <= 133) {
-        write_u32(rdram, season::event_value_a, value);
+        write_u32(rdram, game::attract_screens::chosen_words, value);
     } else if (code == 134) {
-        write_u32(rdram, season::event_value_a, 259u + (value & 1u));
+        write_u32(rdram, game::attract_screens::chosen_words, 259u + (value & 1u));
         write_u32(rdram, season::event_value_b, (value & 2u) != 0 ? 258u : 257u);
     }
 }
@@ -248,8 +256,8 @@ GUEST_INLINE u32 slot_number(const u8* rdram) {
 // Hands an answer and a return screen to the event screen; v0 of its set-up.
 GUEST_INLINE u32 leave_to_event_screen(u8* rdram, guest_context* ctx, u32 answer, u32 argument) {
     write_u32(rdram, game::overlay_b_setup_words::match_option, 0);
-    write_u32(rdram, season::event_answer, answer);
-    write_u32(rdram, season::event_return, argument);
+    write_u32(rdram, game::menu_commands::argument_word, answer);
+    write_u32(rdram, game::attract_screens::state_word, argument);
     call(rdram, ctx, func_8015EC58, {0xFFFFFFFFu});
     return call(rdram, ctx, func_8015E0C4, {event_screen_state});
 }
@@ -258,9 +266,9 @@ GUEST_INLINE u32 leave_to_event_screen(u8* rdram, guest_context* ctx, u32 answer
 // finish row the pair reads as zeros.
 GUEST_INLINE void store_finish(u8* rdram, guest_context* ctx, u32 rec) {
     write_u8(rdram, rec + season::record_finish,
-             static_cast<u8>(call(rdram, ctx, func_8011FBE0, {read_u32(rdram, season::outcome_bits)})));
-    const s32 rows = read_s16(rdram, season::finish_count);
-    const u32 row = season::finish_rows + season::finish_row_size * static_cast<u32>(rows - 1);
+             static_cast<u8>(call(rdram, ctx, func_8011FBE0, {read_u32(rdram, game::overlay_b_setup_words::result_word)})));
+    const s32 rows = read_s16(rdram, game::match_rules::result_count);
+    const u32 row = game::menu_selection::setup_records + season::finish_row_size * static_cast<u32>(rows - 1);
     write_u8(rdram, rec + season::record_result_first, rows > 0 ? static_cast<u8>(read_u16(rdram, row)) : 0);
     write_u8(rdram, rec + season::record_result_second, rows > 0 ? static_cast<u8>(read_u16(rdram, row + 2)) : 0);
 }

@@ -2,6 +2,8 @@
 // the block, who qualifies to challenge a title, the weighted random
 // challenger and the places of a title match.
 #include "season_rules.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/season_work_area.hpp"
 
 #include <array>
 #include <utility>
@@ -81,7 +83,7 @@ GUEST_INLINE Group list_group(const u8* rdram, u32 t, u32 g) {
 }
 
 GUEST_INLINE u32 default_row(u32 t, u32 position) {
-    return (t == title_pair ? season::default_pairs : season::default_roster) + season::default_row_size * position;
+    return (t == title_pair ? season::default_pairs : game::menu_match::kind_1_records) + season::default_row_size * position;
 }
 
 // The challenger at a position: the roster place, or the second member of the pair.
@@ -99,7 +101,7 @@ GUEST_INLINE bool acceptable(u8* rdram, guest_context* ctx, u32 t, u32 x) {
 // The holder of a barred index takes its default optional place again.
 GUEST_INLINE u32 restore_barred(u8* rdram, u8 x) {
     for (u32 k = work::fixed_places; k < work::roster_size; k++) {
-        if (read_u8(rdram, season::default_roster + season::default_row_size * k + season::row_index) == x) {
+        if (read_u8(rdram, game::menu_match::kind_1_records + season::default_row_size * k + season::row_index) == x) {
             write_u8(rdram, work::roster_place(k), x);
             break;
         }
@@ -248,7 +250,7 @@ void func_8014DC84(u8* rdram, guest_context* ctx) {
     const u32 kind_byte = read_u8(rdram, rec + season::record_kind);
     const u32 t = (srl(kind_byte, season::title_shift) & season::title_mask) - 1;
     const u32 h = holder(rdram, t);
-    const u32 id_a = static_cast<u16>(read_s16(rdram, work::id_a));
+    const u32 id_a = static_cast<u16>(read_s16(rdram, game::season_work_area::at));
     const u8 flags = read_u8(rdram, work::flags);
 
     u32 p = none;

@@ -3,11 +3,13 @@
 // screen's items in and out.
 #include "season_rules.hpp"
 
+#include "game/menu/actions.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/shared_panel.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/preset_setup_record.hpp"
 
 using namespace guest;
 using namespace game::menu_season_rules;
@@ -84,7 +86,7 @@ GUEST_INLINE void build_card(u8* rdram, guest_context* ctx) {
     if ((week_entry(rdram, week(rdram)) & season::week_block_start) != 0) {
         call(rdram, ctx, func_8014C610);
     }
-    call(rdram, ctx, func_80031770, {season::records, season::records_size});
+    call(rdram, ctx, func_80031770, {game::preset_setup_record::table, season::records_size});
     const u32 e = call(rdram, ctx, func_8014FF40, {week(rdram)});
     call(rdram, ctx, func_8014F890, {e});
     write_slot(rdram, ctx);
@@ -149,7 +151,7 @@ void func_8015259C(u8* rdram, guest_context* ctx) {
                 footer(rdram, season::footer_running, season::footer_running_state);
             }
             write_u16(rdram, selection::entry_count, 2);
-            write_u16(rdram, history::depth, 0);
+            write_u16(rdram, game::menu::history_depth, 0);
         }
         sound = sound_confirm;
         break;
@@ -165,13 +167,13 @@ void func_8015259C(u8* rdram, guest_context* ctx) {
         slide(rdram, ctx, season::item_summary, true);
         slide(rdram, ctx, season::item_list, false);
         running_footer(rdram);
-        write_u16(rdram, history::depth, 0);
+        write_u16(rdram, game::menu::history_depth, 0);
         sound = sound_commit;
         break;
     case 0x614:
         slide(rdram, ctx, season::item_summary, false);
         slide(rdram, ctx, season::item_second, true);
-        if (read_u16(rdram, season::footer_state) == season::footer_running_state) {
+        if (read_u16(rdram, game::menu_actions::cancel_buttons) == season::footer_running_state) {
             footer(rdram, season::footer_running_second, season::footer_running_second_state);
         } else {
             footer(rdram, season::footer_over_second, season::footer_over_second_state);
@@ -182,7 +184,7 @@ void func_8015259C(u8* rdram, guest_context* ctx) {
     case 0x615:
         slide(rdram, ctx, season::item_summary, true);
         slide(rdram, ctx, season::item_second, false);
-        if (read_u16(rdram, season::footer_state) == season::footer_running_second_state) {
+        if (read_u16(rdram, game::menu_actions::cancel_buttons) == season::footer_running_second_state) {
             footer(rdram, season::footer_running, season::footer_running_state);
         } else {
             footer(rdram, season::footer_over, season::footer_over_state);
@@ -198,14 +200,14 @@ void func_8015259C(u8* rdram, guest_context* ctx) {
         event_class(rdram);
         result = static_cast<s32>(leave_to_event_screen(rdram, ctx, answer_card, read_u16(rdram, game::menu::screen_id)));
         write_u16(rdram, selection::entry_count, 2);
-        write_u16(rdram, history::depth, 0);
+        write_u16(rdram, game::menu::history_depth, 0);
         sound = sound_commit;
         break;
     case 0x617:
     case 0x618:
         if (row_highlighted(rdram)) {
             result = static_cast<s32>(call(rdram, ctx, func_80150184,
-                                           {static_cast<u32>(static_cast<s32>(read_s8(rdram, season::selected)))}));
+                                           {static_cast<u32>(static_cast<s32>(read_s8(rdram, game::preset_setup_record::current)))}));
             sound = sound_confirm;
         } else {
             result = without_row(rdram, sound);
@@ -213,7 +215,7 @@ void func_8015259C(u8* rdram, guest_context* ctx) {
         break;
     case 0x619:
         if (row_highlighted(rdram)) {
-            const u32 s = static_cast<u32>(static_cast<s32>(read_s8(rdram, season::selected)));
+            const u32 s = static_cast<u32>(static_cast<s32>(read_s8(rdram, game::preset_setup_record::current)));
             call(rdram, ctx, func_80150184, {s | decided});
             call(rdram, ctx, func_80147838, {0});
             call(rdram, ctx, func_80149014);
@@ -240,7 +242,7 @@ void func_8015259C(u8* rdram, guest_context* ctx) {
         const bool held = read_u8(rdram, work::holders) == i;
         result = static_cast<s32>(leave_to_event_screen(rdram, ctx, held ? answer_title_held : answer_title_open,
                                         held ? title_held_return : title_open_return));
-        write_u16(rdram, history::depth, 0);
+        write_u16(rdram, game::menu::history_depth, 0);
         sound = sound_commit;
         break;
     }

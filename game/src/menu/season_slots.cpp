@@ -4,7 +4,11 @@
 #include "season_rules.hpp"
 
 #include "game/character_group_table.hpp"
+#include "game/menu/actions.hpp"
+#include "game/menu/match_setup.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/preset_setup_record.hpp"
+#include "game/season_work_area.hpp"
 
 #include <array>
 
@@ -35,7 +39,7 @@ GUEST_INLINE bool locked(u8* rdram, guest_context* ctx, u32 x) {
 GUEST_INLINE void take_defaults(u8* rdram) {
     for (u32 k = 0; k < work::roster_size; k++) {
         write_u8(rdram, work::roster_place(k),
-                 read_u8(rdram, season::default_roster + season::default_row_size * k + season::row_index));
+                 read_u8(rdram, game::menu_match::kind_1_records + season::default_row_size * k + season::row_index));
     }
     for (u32 p = 0; p < work::pair_count; p++) {
         const u32 row = season::default_pairs + season::default_row_size * p;
@@ -141,20 +145,20 @@ GUEST_INLINE void rebuild_pairs(u8* rdram, u32 a, u32 b) {
 // Sets up the slot screen: every slot's summary afresh, no records, the
 // three slot buttons at home; v0 = 13.
 void func_8014BE24(u8* rdram, guest_context* ctx) {
-    write_u8(rdram, season::selected, 0);
+    write_u8(rdram, game::preset_setup_record::current, 0);
     write_u8(rdram, season::slot, 0);
     write_u16(rdram, season::screen_state, season::state_choosing);
     zero(rdram, ctx, work::at, work::size);
     for (u32 s = 0; s < season::slot_count; s++) {
         call(rdram, ctx, func_800F33B0, {s});
     }
-    zero(rdram, ctx, season::records, season::records_size);
+    zero(rdram, ctx, game::preset_setup_record::table, season::records_size);
     call(rdram, ctx, func_80149EF4, {0xFFFFFFFFu});
     for (u32 j = 0; j < season::item_held_count; j++) {
         set_flags(rdram, slot_item(rdram, j), season::flag_held, 0);
     }
     call(rdram, ctx, func_80149CF4, {0xFFFFFFFFu, 0xFFFFFFFFu});
-    write_u16(rdram, season::footer_state, season::footer_closed_state);
+    write_u16(rdram, game::menu_actions::cancel_buttons, season::footer_closed_state);
     footer(rdram, season::footer_closed, season::footer_closed_state);
     write_u16(rdram, season::cursor, static_cast<u16>(season::item_buttons));
     set_reg(ctx, v0, season::panel);
@@ -179,7 +183,7 @@ void func_8014BF54(u8* rdram, guest_context* ctx) {
 
     const u32 first = selection::entry(0);
     const u32 second = selection::entry(1);
-    write_u16(rdram, work::id_a, read_u16(rdram, first + selection::entry_id));
+    write_u16(rdram, game::season_work_area::at, read_u16(rdram, first + selection::entry_id));
     write_u8(rdram, work::colour_a, read_u8(rdram, first + selection::entry_colour));
     write_u8(rdram, summary + season::summary_colour_a, read_u8(rdram, first + selection::entry_colour));
     write_u16(rdram, work::id_b, read_u16(rdram, second + selection::entry_id));

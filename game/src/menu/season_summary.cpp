@@ -4,6 +4,7 @@
 #include "composite_steps.hpp"
 
 #include "game/menu/setup_drawers.hpp"
+#include "game/season_work_area.hpp"
 
 using namespace game::menu_composites;
 namespace item = game::menu_item;
@@ -67,12 +68,12 @@ GUEST_INLINE u32 value(const u8* rdram, u32 at) {
 GUEST_INLINE void holder(u8* rdram, guest_context* ctx, const DrawList& list, u32 tmpl, u32 index_at,
                          const Pair& ys) {
     const u32 id = call(rdram, ctx, func_80009EB4, {read_u8(rdram, index_at)});
-    const u32 own = read_u16(rdram, sd::own_id);
+    const u32 own = read_u16(rdram, game::season_work_area::at);
     u32 costume = 0;
     if (id == own) {
-        costume = read_u8(rdram, sd::own_costume);
-    } else if (id == read_u16(rdram, sd::partner_id)) {
-        costume = read_u8(rdram, sd::partner_costume);
+        costume = read_u8(rdram, game::season_work_area::colour_a);
+    } else if (id == read_u16(rdram, game::season_work_area::id_b)) {
+        costume = read_u8(rdram, game::season_work_area::colour_b);
     }
     const u32 palette = id == own ? sd::own_palette : sd::holder_palette;
     cell(list, call(rdram, ctx, func_80009964, {id, costume}), palette, tmpl, 4, ys, 0);
@@ -93,7 +94,9 @@ void func_8013FD94(u8* rdram, guest_context* ctx) {
     if (code < 0) {
         image = call(rdram, ctx, func_800EBF2C, {as_word(code), palette | image_request});
     } else if ((as_word(code) & 0xFF00u) == 0) {
-        image = call(rdram, ctx, func_800EC0F0, {as_word(code)});
+        // assumed: the number image takes the cell's palette argument with the
+        // request bits, as the text and glyph lookups beside it do.
+        image = call(rdram, ctx, func_800EC0F0, {as_word(code), palette | image_request});
     } else {
         image = call(rdram, ctx, func_800E50AC, {as_word(code), palette | image_request});
     }
@@ -162,7 +165,7 @@ void func_8013FF6C(u8* rdram, guest_context* ctx) {
     rows.at(101);
     for (u32 k = 0; k < 2; k++) {
         cell(list, k == 0 ? 428 : 427, 0, tmpl, 8 + 3 * k, ys, 0);
-        cell(list, sd::value_glyph_base + value(rdram, sd::season_states + k), 0, tmpl, 9 + 3 * k, ys, 0);
+        cell(list, sd::value_glyph_base + value(rdram, game::season_work_area::state_late + k), 0, tmpl, 9 + 3 * k, ys, 0);
     }
     list.store();
 }
@@ -182,10 +185,10 @@ void func_80140484(u8* rdram, guest_context* ctx) {
     for (u32 k = 0; k < 5; k++) {
         rows.at(16 * slot);
         cell(list, sd::first_title_glyph + k, 0, tmpl, 2, ys, 0);
-        holder(rdram, ctx, list, tmpl, sd::holders + k, ys);
+        holder(rdram, ctx, list, tmpl, game::season_work_area::holders + k, ys);
         if (k == 1) {
             rows.at(16 * slot + 14);
-            holder(rdram, ctx, list, tmpl, sd::second_holder, ys);
+            holder(rdram, ctx, list, tmpl, game::season_work_area::pair_holder_second, ys);
             slot++;
         }
         slot++;

@@ -2,9 +2,20 @@
 // each adds a step and jumps back into S7, usually into the middle of a
 // function. They run in the frame of the function that jumped in.
 #include "game/functions.hpp"
+#include "game/menu/id_screen.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu/season.hpp"
 #include "game/menu/section8.hpp"
+#include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/save_memory.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/scene/scene.hpp"
+#include "game/title_record.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -14,11 +25,11 @@ namespace item = game::menu_item;
 namespace {
 
 GUEST_INLINE void request_sound(u8* rdram, u32 id) {
-    write_u32(rdram, sec::sound_request, id);
+    write_u32(rdram, game::menu::sound_request, id);
 }
 
 GUEST_INLINE u32 screen(const u8* rdram) {
-    return read_u16(rdram, sec::screen_id);
+    return read_u16(rdram, game::menu::screen_id);
 }
 
 // The code of an item's description.
@@ -63,7 +74,7 @@ u32 two_tone_offset(const guest_context* ctx) {
 
 // Leaving the edit: grid sub-mode v0, step -1, the back sound, result 24.
 void func_8016CB5C(u8* rdram, guest_context* ctx) {
-    write_u32(rdram, sec::grid_mode, reg_u32(ctx, v0));
+    write_u32(rdram, game::menu::word_8017197C, reg_u32(ctx, v0));
     call(rdram, ctx, func_80158C2C, {0xFFFFFFFFu});
     request_sound(rdram, sec::sound_back);
     set_reg(ctx, v0, 24);
@@ -85,7 +96,7 @@ void func_8016CB84(u8* rdram, guest_context* ctx) {
 
 // The idle step while the first set-up entry's byte is 12: the panel 29 grid.
 void func_8016CC98(u8* rdram, guest_context* ctx) {
-    if (read_s8(rdram, sec::entry_byte) != static_cast<guest::s8>(sec::entry_stop)) {
+    if (read_s8(rdram, game::menu_selection_state::entries) != static_cast<guest::s8>(sec::entry_stop)) {
         func_80125FC8(rdram, ctx);
         return;
     }
@@ -128,7 +139,7 @@ void func_8016CD78(u8* rdram, guest_context* ctx) {
     const u32 kind = reg_u32(ctx, t0);
     const bool opens = kind != sec::open_kind && srl(kind, 8) == sec::open_kind_group;
     set_reg(ctx, v0, opens ? sec::sound_open : sec::sound_confirm);
-    if (read_s32(rdram, sec::sound_request) < 0) {
+    if (read_s32(rdram, game::menu::sound_request) < 0) {
         func_80126378(rdram, ctx);
     } else {
         func_801264BC(rdram, ctx);
@@ -148,14 +159,14 @@ void func_8016CDCC(u8* rdram, guest_context* ctx) {
 void func_8016CDF0(u8* rdram, guest_context* ctx) {
     bool check = true;
     if (screen(rdram) == sec::option_screen) {
-        set_reg(ctx, s5, static_cast<u32>(static_cast<s32>(read_s8(rdram, sec::history_switch))));
+        set_reg(ctx, s5, static_cast<u32>(static_cast<s32>(read_s8(rdram, game::menu_history::entries))));
         set_reg(ctx, s6, 1);
         check = reg_s32(ctx, s5) == 1;
     } else {
         set_reg(ctx, s5, add_u32(reg_u32(ctx, s5), 2));
     }
-    if (check && read_s16(rdram, sec::history_switch) == sec::history_pair) {
-        write_u32(rdram, sec::record_word, reg_u32(ctx, s1));
+    if (check && read_s16(rdram, game::menu_history::entries) == sec::history_pair) {
+        write_u32(rdram, game::title_record::current, reg_u32(ctx, s1));
     }
     set_reg(ctx, s1, static_cast<u32>(static_cast<s32>(read_s16(
                          rdram, read_u32(rdram, reg_u32(ctx, s2) + item::description) + sec::description_code))));
@@ -166,14 +177,14 @@ void func_8016CDF0(u8* rdram, guest_context* ctx) {
 // option byte replaces the option byte unless it is unset (0xFF).
 void func_8016CE8C(u8* rdram, guest_context* ctx) {
     if (read_s16(rdram, sec::panel_1_cursor) == 3) {
-        const s32 b = read_s8(rdram, sec::record_index);
-        const u32 at = read_u32(rdram, sec::record_block) + static_cast<u32>(b) * sec::record_size + sec::record_option_at;
+        const s32 b = read_s8(rdram, game::menu_season::slot);
+        const u32 at = read_u32(rdram, game::save_memory::image) + static_cast<u32>(b) * sec::record_size + sec::record_option_at;
         const u8 c = read_u8(rdram, at);
         if (c != 0xFF) {
-            write_u8(rdram, sec::option_byte, c);
+            write_u8(rdram, game::menu_match::option_match, c);
         }
     }
-    set_reg(ctx, v0, read_u8(rdram, sec::option_byte));
+    set_reg(ctx, v0, read_u8(rdram, game::menu_match::option_match));
     call_address(rdram, ctx, sec::rule_tail);
 }
 
@@ -190,8 +201,8 @@ void func_8016CEF4(u8* rdram, guest_context* ctx) {
 // two-tone mode; t8 keeps the colour offset of the one-tone modes.
 void func_8016CF08(u8* rdram, guest_context* ctx) {
     const u32 value = reg_u32(ctx, v0);
-    write_u8(rdram, sec::colour_target, static_cast<u8>(value));
-    const u32 n = read_u8(rdram, sec::colour_codes + (value & 0xFFu));
+    write_u8(rdram, game::overlay_b_setup_words::option_copy, static_cast<u8>(value));
+    const u32 n = read_u8(rdram, game::ropes::rope_style_codes + (value & 0xFFu));
     if (n == sec::two_tone_code) {
         func_8016D270(rdram, ctx);
         return;
@@ -234,9 +245,9 @@ void func_8016CF44(u8* rdram, guest_context* ctx) {
 void func_8016CF50(u8* rdram, guest_context* ctx) {
     const u32 at = add_u32(reg_u32(ctx, v0), reg_u32(ctx, a1));
     const u32 p = reg_u32(ctx, s0);
-    write_u8(rdram, p, read_u8(rdram, sec::colour_red + at));
-    write_u8(rdram, p + 1, read_u8(rdram, sec::colour_green + at));
-    write_u8(rdram, p + 2, read_u8(rdram, sec::colour_blue + at));
+    write_u8(rdram, p, read_u8(rdram, game::ropes::rope_reds + at));
+    write_u8(rdram, p + 1, read_u8(rdram, game::ropes::rope_greens + at));
+    write_u8(rdram, p + 2, read_u8(rdram, game::ropes::rope_blues + at));
     write_u8(rdram, p + 3, 0xFF);
     func_8016D2B8(rdram, ctx);
 }
@@ -275,7 +286,7 @@ void func_8016CFC0(u8* rdram, guest_context* ctx) {
 // The entry action's prompt: chosen by panel 27's item 7.
 void func_8016CFE0(u8* rdram, guest_context* ctx) {
     write_u32(rdram, reg_u32(ctx, sp) + 16, reg_u32(ctx, v0));
-    const u32 choice = read_u16(rdram, read_u32(rdram, sec::panel_27_items) + sec::panel_27_choice);
+    const u32 choice = read_u16(rdram, read_u32(rdram, game::id_screen::items) + sec::panel_27_choice);
     set_reg(ctx, s5, choice);
     set_reg(ctx, a0, choice == sec::option_screen ? sec::prompt_29 : sec::prompt_other);
     set_reg(ctx, s6, sec::option_screen);
@@ -284,7 +295,7 @@ void func_8016CFE0(u8* rdram, guest_context* ctx) {
 
 // The confirm buttons: on screen 27 also bit 0x1000.
 void func_8016D130(u8* rdram, guest_context* ctx) {
-    const u32 pressed = read_u16(rdram, sec::button_bits);
+    const u32 pressed = read_u16(rdram, game::message_box::buttons_pressed);
     const u32 mask = screen(rdram) == sec::grid_screen ? sec::confirm_mask_27 : sec::confirm_mask;
     set_reg(ctx, v0, mask & (pressed | reg_u32(ctx, v0)));
     set_reg(ctx, v1, pressed);
@@ -295,7 +306,7 @@ void func_8016D130(u8* rdram, guest_context* ctx) {
 
 // The enter buttons: on screen 27 only bit 0x8000.
 void func_8016D164(u8* rdram, guest_context* ctx) {
-    const u32 pressed = read_u16(rdram, sec::button_bits);
+    const u32 pressed = read_u16(rdram, game::message_box::buttons_pressed);
     const u32 mask = screen(rdram) == sec::grid_screen ? sec::enter_mask_27 : sec::enter_mask;
     set_reg(ctx, v0, mask & pressed);
     set_reg(ctx, v1, pressed);

@@ -4,8 +4,10 @@
 // the reset of one selection entry, the history push and the pair-mode test.
 
 #include "game/functions.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu_history.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/selection_entry.hpp"
 #include "zarn/guest.hpp"
 
@@ -38,21 +40,21 @@ GUEST_INLINE void reset_entries(u8* rdram, guest_context* ctx) {
 
 // Pushes a history entry; a negative depth counts as 0, the depth wraps at 64.
 GUEST_INLINE void push(u8* rdram, u32 value) {
-    s32 d = read_s16(rdram, history::depth);
+    s32 d = read_s16(rdram, game::menu::history_depth);
     if (d < 0) {
         d = 0;
     }
     write_u16(rdram, history::entry(static_cast<u32>(d)), static_cast<u16>(value));
     d++;
-    write_u16(rdram, history::depth, d >= static_cast<s32>(history::count) ? 0 : static_cast<u16>(d));
+    write_u16(rdram, game::menu::history_depth, d >= static_cast<s32>(history::count) ? 0 : static_cast<u16>(d));
 }
 
 GUEST_INLINE bool pair_mode(const u8* rdram) {
-    return (read_u16(rdram, menu_selection::mode_source) & menu_selection::mode_pairs) != 0;
+    return (read_u16(rdram, game::menu_selection_state::mode) & menu_selection::mode_pairs) != 0;
 }
 
 GUEST_INLINE u32 mode_number(const u8* rdram) {
-    return read_u16(rdram, menu_selection::mode_source) & menu_selection_state::kind_mask;
+    return read_u16(rdram, game::menu_selection_state::mode) & menu_selection_state::kind_mask;
 }
 
 } // namespace game::menu_selection_rules

@@ -11,9 +11,12 @@
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/pairing_record.hpp"
 #include "game/saved_registers.hpp"
 #include "game/selection_entry.hpp"
+#include "game/title_record.hpp"
 #include "selection_rules.hpp"
 
 using namespace guest;
@@ -90,7 +93,7 @@ GUEST_INLINE void leave_start_frame(u8* rdram, guest_context* ctx) {
 
 // The Start step's new depth: 64 or more starts the history again.
 GUEST_INLINE void set_depth(u8* rdram, s32 depth) {
-    write_u16(rdram, history::depth, depth >= static_cast<s32>(history::count) ? 0 : static_cast<u16>(depth));
+    write_u16(rdram, menu::history_depth, depth >= static_cast<s32>(history::count) ? 0 : static_cast<u16>(depth));
 }
 
 } // namespace
@@ -118,8 +121,8 @@ void func_8011EFBC(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_80120648, {i, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 5});
         call(rdram, ctx, func_8011EF90, {entry::at(i) + entry::settings});
     }
-    write_u32(rdram, sel::pick_counter, 0);
-    write_u32(rdram, sel::side_counter, 0);
+    write_u32(rdram, menu::word_800B1380, 0);
+    write_u32(rdram, menu::word_80171A3C, 0);
 }
 
 // The kind of set-up a rule word asks for.
@@ -129,11 +132,11 @@ void func_8011FBE0(u8*, guest_context* ctx) {
 
 // Result record a0 := result byte a1, the rule word's kind and the current set-up record.
 void func_8011FC68(u8* rdram, guest_context* ctx) {
-    const u32 r = sel::results + sel::result_size * reg_u32(ctx, a0);
+    const u32 r = game::pairing_record::table + sel::result_size * reg_u32(ctx, a0);
     write_u8(rdram, r + sel::result_byte, reg_u8(ctx, a1));
     write_u8(rdram, r + sel::result_kind,
-             static_cast<u8>(call(rdram, ctx, func_8011FBE0, {read_u32(rdram, sel::rule_word)})));
-    const s32 j = read_s16(rdram, sel::current_setup);
+             static_cast<u8>(call(rdram, ctx, func_8011FBE0, {read_u32(rdram, words::result_word)})));
+    const s32 j = read_s16(rdram, game::match_rules::result_count);
     const u32 s = sel::setup_records + sel::setup_record_size * static_cast<u32>(j - 1);
     write_u8(rdram, r + sel::result_a, static_cast<u8>(read_u16(rdram, s)));
     write_u8(rdram, r + sel::result_b, static_cast<u8>(read_u16(rdram, s + 2)));
@@ -142,14 +145,14 @@ void func_8011FC68(u8* rdram, guest_context* ctx) {
 
 // The result byte of record a0.
 void func_8011FD84(u8* rdram, guest_context* ctx) {
-    const u32 r = sel::results + sel::result_size * reg_u32(ctx, a0);
+    const u32 r = game::pairing_record::table + sel::result_size * reg_u32(ctx, a0);
     set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s8(rdram, r + sel::result_byte))));
 }
 
 // Remembers the current screen and its panel's cursor as the previous ones.
 void func_8011FD98(u8* rdram, guest_context*) {
     const u16 screen = read_u16(rdram, menu::screen_id);
-    write_u16(rdram, match::previous_screen, screen);
+    write_u16(rdram, menu::entry_mode, screen);
     write_u16(rdram, match::previous_item, read_u16(rdram, panel::at(screen) + panel::selected));
 }
 
@@ -263,8 +266,8 @@ void func_80120944(u8* rdram, guest_context* ctx) {
 // Participant a0's side: 1 or 2 when a rule splits the field, else 3.
 void func_80120958(u8* rdram, guest_context* ctx) {
     const u32 p = reg_u32(ctx, a0);
-    const u16 m = read_u16(rdram, sel::mode_source);
-    const u32 w = read_u32(rdram, sel::rule_word);
+    const u16 m = read_u16(rdram, game::menu_selection_state::mode);
+    const u32 w = read_u32(rdram, words::result_word);
     u32 side = 3;
     if (m & sel::mode_pairs) {
         if (w & 0x200) {
@@ -287,11 +290,11 @@ void func_80120958(u8* rdram, guest_context* ctx) {
 // Which participant the rules let choose the sides; -1 when one was set.
 void func_80120A54(u8* rdram, guest_context* ctx) {
     write_u32(rdram, sel::side_choice, 0xFFFFFFFFu);
-    const u16 m = read_u16(rdram, sel::mode_source);
-    const u32 w = read_u32(rdram, sel::rule_word);
+    const u16 m = read_u16(rdram, game::menu_selection_state::mode);
+    const u32 w = read_u32(rdram, words::result_word);
     if ((m & game::menu_selection_state::kind_mask) == sel::mode_no_sides || w == 0 ||
-        read_s32(rdram, sel::record_index) < 0 ||
-        ((read_u8(rdram, sel::rule_override) & override_bit) == 0 && (w & rule_bit_16))) {
+        read_s32(rdram, game::title_record::current) < 0 ||
+        ((read_u8(rdram, words::rule_flags_low) & override_bit) == 0 && (w & rule_bit_16))) {
         set_reg(ctx, v0, 0);
         return;
     }
@@ -347,7 +350,7 @@ void func_80120EA0(u8* rdram, guest_context* ctx) {
 
 // The screen a0 entries below the top of the history, -1 when there is none.
 void func_80120F08(u8* rdram, guest_context* ctx) {
-    const s32 i = read_s16(rdram, history::depth) - reg_s32(ctx, a0);
+    const s32 i = read_s16(rdram, menu::history_depth) - reg_s32(ctx, a0);
     set_reg(ctx, v0,
             i > 0 ? read_u16(rdram, history::entry(static_cast<u32>(i - 1))) & history::screen_mask : 0xFFFFFFFFu);
 }

@@ -3,6 +3,7 @@
 // laid out as a scaled mesh.
 #include "composite_steps.hpp"
 
+#include "game/menu/season.hpp"
 #include "game/menu/setup_drawers.hpp"
 
 #include <algorithm>
@@ -233,7 +234,7 @@ void func_801407C4(u8* rdram, guest_context* ctx) {
         ys.set(v2.y, v3.y);
         draw_image(list, week_record, xs, ys, 0, texels_of(v3.s));
     }
-    const u32 marker = srl(read_u16(rdram, sd::week_markers + mul_u32(week, 2)), 8) & 7u;
+    const u32 marker = srl(read_u16(rdram, game::menu_season::week_table + mul_u32(week, 2)), 8) & 7u;
     template_pairs(rdram, tmpl, 6, 7, xs, ys);
     ys.set(template_vertex(rdram, tmpl, 0).y, template_vertex(rdram, tmpl, 1).y);
     list.hand_on(func_80136CA4, {marker, xs.at, ys.at});

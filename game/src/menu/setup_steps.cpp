@@ -4,11 +4,19 @@
 // participant slots.
 #include "panel_items.hpp"
 
+#include "game/character_group_table.hpp"
 #include "game/functions.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/option_panels.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/setup_steps.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/item_description.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 using namespace guest;
 namespace setup = game::menu_setup;
@@ -32,7 +40,7 @@ constexpr u16 flag_grid = 0x0008;
 constexpr u16 no_cursor = 0x000F;
 
 GUEST_INLINE u16 mode_word(const u8* rdram) {
-    return read_u16(rdram, setup::mode);
+    return read_u16(rdram, game::menu_selection_state::mode);
 }
 GUEST_INLINE u32 mode_number(const u8* rdram) {
     return mode_word(rdram) & setup::mode_number;
@@ -56,7 +64,7 @@ GUEST_INLINE void set_pad(u8* rdram, u32 slot, u8 pad) {
 // Marks the items first..last that need more controllers than are present,
 // then moves the selection off an item that cannot hold it.
 void refresh_availability(u8* rdram, guest_context* ctx, u32 p, u32 items, u32 first, u32 last, u32 direction) {
-    const s32 present = read_s32(rdram, setup::present_controllers);
+    const s32 present = read_s32(rdram, game::main_loop::answered_pads);
     for (u32 j = first; j <= last; j++) {
         const u32 it = nth(items, j);
         const u16 kind = read_u16(rdram, it + item::kind);
@@ -85,12 +93,12 @@ void func_80140FA0(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8011E5A0);
     write_u16(rdram, menu::selection_count, 0);
     write_u16(rdram, menu::selection_word_a, 0);
-    write_u32(rdram, menu::selection_list, menu::selection_list_start);
-    write_u32(rdram, setup::sides, 0);
+    write_u32(rdram, menu::selection_list, game::character_group_table::table);
+    write_u32(rdram, game::menu_selection_state::side_a, 0);
     write_u32(rdram, menu::word_800B1380, 0);
-    write_u32(rdram, menu::word_8003DD1C, 0);
-    write_u16(rdram, setup::history_depth, 0);
-    write_u32(rdram, setup::grid_mode, 0);
+    write_u32(rdram, game::overlay_b_setup_words::argument, 0);
+    write_u16(rdram, menu::history_depth, 0);
+    write_u32(rdram, menu::word_8017197C, 0);
     for (const u32 p : {setup::slot_panel_a, setup::slot_panel_b}) {
         write_u16(rdram, item_of(rdram, p, 8) + item::parameter, 0);
         write_u16(rdram, panel::at(p) + panel::selected, 0);
@@ -108,7 +116,7 @@ void func_80140FA0(u8* rdram, guest_context* ctx) {
 void func_801410B4(u8* rdram, guest_context* ctx) {
     (void)ctx;
     const u16 m = mode_word(rdram);
-    write_u16(rdram, setup::mode, m & static_cast<u16>(~setup::variant_bits));
+    write_u16(rdram, game::menu_selection_state::mode, m & static_cast<u16>(~setup::variant_bits));
     u32 first = 0;
     u32 n = 2;
     switch (m & setup::mode_number) {
@@ -140,10 +148,10 @@ void func_801411C8(u8* rdram, guest_context* ctx) {
     const u32 it = item_of(rdram, setup::variant_panel, static_cast<u32>(read_s16(rdram, pn + panel::selected)));
     const u16 m = mode_word(rdram);
     if ((m & setup::mode_number) == 0) {
-        call(rdram, ctx, func_8015EC58, {static_cast<u32>(read_s16(rdram, setup::screen_id))});
-        const s16 depth = read_s16(rdram, setup::history_depth);
+        call(rdram, ctx, func_8015EC58, {static_cast<u32>(read_s16(rdram, menu::screen_id))});
+        const s16 depth = read_s16(rdram, menu::history_depth);
         if (depth > 0) {
-            write_u16(rdram, setup::history_depth, static_cast<u16>(depth - 1));
+            write_u16(rdram, menu::history_depth, static_cast<u16>(depth - 1));
         }
         set_reg(ctx, v0, setup::leave_screen);
         return;
@@ -157,15 +165,15 @@ void func_801411C8(u8* rdram, guest_context* ctx) {
     case 0x60E: bits = setup::variant_80; count = 3; break;
     default: func_801412C0(rdram, ctx); return;
     }
-    write_u16(rdram, setup::mode, m | bits);
-    write_u16(rdram, setup::choice_value, count);
+    write_u16(rdram, game::menu_selection_state::mode, m | bits);
+    write_u16(rdram, game::menu_selection_state::choice_value, count);
     func_801412E0(rdram, ctx);
 }
 
 // Any other variant: the default bits and a count of two.
 void func_801412C0(u8* rdram, guest_context* ctx) {
-    write_u16(rdram, setup::mode, mode_word(rdram) | setup::variant_default);
-    write_u16(rdram, setup::choice_value, 2);
+    write_u16(rdram, game::menu_selection_state::mode, mode_word(rdram) | setup::variant_default);
+    write_u16(rdram, game::menu_selection_state::choice_value, 2);
     func_801412E0(rdram, ctx);
 }
 
@@ -226,7 +234,7 @@ void func_801414A0(u8* rdram, guest_context* ctx) {
     u32 list = 0;
     switch (mode_word(rdram) & 0xF0u) {
     case setup::variant_many: list = setup::list_many; break;
-    case setup::variant_pairs: list = setup::list_pairs; break;
+    case setup::variant_pairs: list = game::menu_options::list_pairs; break;
     case setup::variant_80: list = setup::list_80; break;
     default: break;
     }
@@ -308,7 +316,7 @@ void func_80141828(u8* rdram, guest_context* ctx) {
     for (u32 i = 0; i < setup::slot_total; i++) {
         set_pad(rdram, i, i < 4 ? read_u8(rdram, rec + setup::entry_pads + i) : 0);
     }
-    write_u32(rdram, setup::grid_mode, 0);
+    write_u32(rdram, menu::word_8017197C, 0);
     if (k >= 0) {
         set_reg(ctx, v0, call(rdram, ctx, func_80153BE4, {0xFFFFFFFFu}));
     } else {
@@ -319,12 +327,12 @@ void func_80141828(u8* rdram, guest_context* ctx) {
 // Lays out the four team counts of panel 7 as a grid (a0 nonzero) or as bars.
 void func_801418A4(u8* rdram, guest_context* ctx) {
     const bool grid = reg_u32(ctx, a0) != 0;
-    const s32 setting = read_s16(rdram, setup::team_setting);
+    const s32 setting = read_s16(rdram, game::menu_selection_state::second_count);
     s32 y = 0;
     u32 sum = 0;
     for (u32 i = 0; i < 4; i++) {
         const u32 it = item_of(rdram, setup::team_panel, i);
-        const u8 count = read_u8(rdram, setup::team_counts + i);
+        const u8 count = read_u8(rdram, game::menu_selection::category_sizes + i);
         write_u8(rdram, it + item::value, count);
         if (grid) {
             write_u16(rdram, it + item::kind, static_cast<u16>(setup::team_kind_grid + i));
@@ -377,7 +385,7 @@ void func_80141A80(u8* rdram, guest_context* ctx) {
             b = read_u16(rdram, setup::pad_pressed + mul_u32(p, 2));
         }
         if (static_cast<s32>(i) == selected) {
-            b |= read_u16(rdram, setup::pressed);
+            b |= read_u16(rdram, game::menu_commands::buttons_repeated);
         }
         const u32 it = item_of(rdram, setup::team_panel, i);
         const s32 before = value_of(rdram, it);
@@ -391,7 +399,7 @@ void func_80141A80(u8* rdram, guest_context* ctx) {
         }
         if (v != before) {
             set_value(rdram, it, v);
-            write_u32(rdram, setup::sound_request, setup::sound_count_moved);
+            write_u32(rdram, menu::sound_request, setup::sound_count_moved);
             result = setup::team_panel;
         }
     }
@@ -410,27 +418,27 @@ void func_80141A80(u8* rdram, guest_context* ctx) {
 // Stores the team counts (a0 < 0) or derives them from the participant count.
 void func_80141BF0(u8* rdram, guest_context* ctx) {
     const s32 direction = reg_s32(ctx, a0);
-    write_u32(rdram, setup::grid_mode, 0);
+    write_u32(rdram, menu::word_8017197C, 0);
     if (direction < 0) {
         write_u16(rdram, shared_code_item(rdram) + item::parameter, 2);
         for (u32 i = 0; i < 4; i++) {
-            write_u8(rdram, setup::team_counts + i, read_u8(rdram, item_of(rdram, setup::team_panel, i) + item::value));
+            write_u8(rdram, game::menu_selection::category_sizes + i, read_u8(rdram, item_of(rdram, setup::team_panel, i) + item::value));
         }
         set_reg(ctx, v0, 19);
         return;
     }
-    const s32 n = read_s16(rdram, setup::team_setting);
+    const s32 n = read_s16(rdram, game::menu_selection_state::second_count);
     if ((mode_word(rdram) & setup::variant_halves) != 0 || n == 4) {
         for (u32 i = 0; i < 4; i++) {
-            write_u8(rdram, setup::team_counts + i, 0);
+            write_u8(rdram, game::menu_selection::category_sizes + i, 0);
         }
-        write_u16(rdram, setup::choice_value, 4);
+        write_u16(rdram, game::menu_selection_state::choice_value, 4);
         set_reg(ctx, v0, 19);
         return;
     }
-    write_u16(rdram, setup::choice_value, static_cast<u16>(n));
+    write_u16(rdram, game::menu_selection_state::choice_value, static_cast<u16>(n));
     for (u32 i = 0; i < 4; i++) {
-        write_u8(rdram, setup::team_counts + i, static_cast<u8>(quot_s32(n, 4)));
+        write_u8(rdram, game::menu_selection::category_sizes + i, static_cast<u8>(quot_s32(n, 4)));
     }
     set_reg(ctx, v0, call(rdram, ctx, func_801418A4, {0}));
 }
@@ -438,7 +446,7 @@ void func_80141BF0(u8* rdram, guest_context* ctx) {
 // Sets up the participant-count spinner, item 0 of panel 8, from the stored setting.
 void func_80141CF8(u8* rdram, guest_context* ctx) {
     const u16 m = mode_word(rdram);
-    const s32 n = read_s16(rdram, (m & setup::variant_many) != 0 ? setup::team_setting : setup::count_setting);
+    const s32 n = read_s16(rdram, (m & setup::variant_many) != 0 ? game::menu_selection_state::second_count : game::menu_selection_state::entry_count);
     const u32 it = item_of(rdram, setup::spinner_panel, 0);
     s32 value = 0;
     u16 kind = 0;
@@ -490,22 +498,22 @@ void func_80141EC8(u8* rdram, guest_context* ctx) {
     const s32 value = read_s8(rdram, item_of(rdram, setup::spinner_panel, 0) + item::shown);
     if ((m & setup::variant_many) != 0) {
         const u32 factor = (m & setup::variant_halves) != 0 ? 2 : 4;
-        write_u16(rdram, setup::team_setting, static_cast<u16>(mul_u32(static_cast<u32>(value), factor)));
+        write_u16(rdram, game::menu_selection_state::second_count, static_cast<u16>(mul_u32(static_cast<u32>(value), factor)));
         set_reg(ctx, v0, call(rdram, ctx, func_80141BF0, {0}));
         return;
     }
-    write_u32(rdram, setup::sides, 0);
+    write_u32(rdram, game::menu_selection_state::side_a, 0);
     const u16 count = static_cast<u16>(value + 1);
-    write_u16(rdram, setup::count_setting, count);
+    write_u16(rdram, game::menu_selection_state::entry_count, count);
     const u32 shared = shared_code_item(rdram);
     if ((m & setup::variant_pairs) != 0) {
         write_u16(rdram, shared + item::parameter, 7);
-        write_u16(rdram, setup::choice_value, static_cast<u16>(mul_u32(count, 2)));
+        write_u16(rdram, game::menu_selection_state::choice_value, static_cast<u16>(mul_u32(count, 2)));
     } else {
         write_u16(rdram, shared + item::parameter, 6);
-        write_u16(rdram, setup::choice_value, count);
+        write_u16(rdram, game::menu_selection_state::choice_value, count);
     }
     clear_flags(rdram, shared, flag_faded);
-    write_u32(rdram, setup::grid_mode, 0);
+    write_u32(rdram, menu::word_8017197C, 0);
     set_reg(ctx, v0, 19);
 }

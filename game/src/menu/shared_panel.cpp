@@ -4,10 +4,16 @@
 // code.
 #include "game/functions.hpp"
 #include "game/menu/character_grid.hpp"
+#include "game/menu/layers.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu/option_panels.hpp"
+#include "game/menu/picker_drawers.hpp"
 #include "game/menu/shared_panel.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/title_record.hpp"
 
 using namespace guest;
 namespace sp = game::shared_panel;
@@ -69,7 +75,7 @@ GUEST_INLINE u32 mode_nibble(const u8* rdram) {
     return mode_word(rdram) & selection::kind_mask;
 }
 GUEST_INLINE s32 grid_mode(const u8* rdram) {
-    return read_s32(rdram, grid::sub_mode);
+    return read_s32(rdram, game::menu::word_8017197C);
 }
 
 // The item the cursor of panel n is on.
@@ -82,7 +88,7 @@ GUEST_INLINE u32 cursor_item(const u8* rdram, u32 n) {
 // The record item of panel 10 the current record names; 0 when the record is
 // none or past the panel's items (it would index outside the item array).
 GUEST_INLINE u32 record_item(const u8* rdram) {
-    const s32 r = read_s32(rdram, sp::current_record);
+    const s32 r = read_s32(rdram, game::title_record::current);
     if (r < 0 || r >= sp::record_items) {
         return 0;
     }
@@ -146,7 +152,7 @@ GUEST_INLINE void open_list_box(u8* rdram, guest_context* ctx, u32 source, u32 b
 }
 
 GUEST_INLINE u16 table_kind(const u8* rdram, u16 source_kind) {
-    return read_u16(rdram, sp::kind_table + sp::kind_entry_size * (source_kind & 0x7Fu) + sp::kind_entry_kind);
+    return read_u16(rdram, game::menu_image_box::backgrounds + sp::kind_entry_size * (source_kind & 0x7Fu) + sp::kind_entry_kind);
 }
 
 // A value box over the frame, opened from source (home, position and size from
@@ -310,7 +316,7 @@ GUEST_INLINE void mode_legend(u8* rdram, u32 src) {
         open_legend(s1);
         next = s2;
     }
-    set_kind(rdram, next, 0x6580u + read_u8(rdram, sp::option_byte));
+    set_kind(rdram, next, 0x6580u + read_u8(rdram, game::menu_match::option_match));
     open_legend(next);
 }
 
@@ -336,11 +342,11 @@ void func_8015E114(u8* rdram, guest_context* ctx) {
     const s32 code = reg_s32(ctx, a0);
     const bool everyone = grid_mode(rdram) == grid::everyone;
     if (code == 14 && everyone) {
-        write_u32(rdram, sp::backdrop_code, 5);
+        write_u32(rdram, game::menu_layers::requested_code, 5);
     } else if (code == 13 && everyone) {
-        write_u32(rdram, sp::backdrop_code, 4);
+        write_u32(rdram, game::menu_layers::requested_code, 4);
     } else if (code >= 0) {
-        write_u32(rdram, sp::backdrop_code, static_cast<u32>(code));
+        write_u32(rdram, game::menu_layers::requested_code, static_cast<u32>(code));
     }
 }
 
@@ -472,7 +478,7 @@ void func_8015E4C4(u8* rdram, guest_context* ctx) {
         break;
     case -1100:
         if (const u32 record = record_item(rdram); record != 0) {
-            set_kind(rdram, s(10), 0x8300u | read_u32(rdram, sp::current_record));
+            set_kind(rdram, s(10), 0x8300u | read_u32(rdram, game::title_record::current));
             open(rdram, s(10), record, sp::keep_kind);
         }
         break;
@@ -646,7 +652,7 @@ void func_8015F740(u8* rdram, guest_context* ctx) {
     case 7: {
         const u32 target = shared(rdram, 12);
         from_item(target);
-        const u32 option = sp::option_records + sp::option_record_size * read_u8(rdram, it + sp::option_number);
+        const u32 option = game::menu_options::option_records + sp::option_record_size * read_u8(rdram, it + sp::option_number);
         set_kind(rdram, target, read_u16(rdram, option + sp::option_record_kind));
         break;
     }

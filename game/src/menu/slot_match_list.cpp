@@ -3,9 +3,16 @@
 // selection into a card.
 #include "season_rules.hpp"
 
+#include "game/menu/actions.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/save_image.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/preset_setup_record.hpp"
+#include "game/title_record.hpp"
 
 using namespace guest;
 using namespace game::menu_season_rules;
@@ -50,7 +57,7 @@ GUEST_INLINE void window(u8* rdram, s32 sel) {
 }
 
 GUEST_INLINE void set_selected(u8* rdram, s32 sel) {
-    write_u8(rdram, season::selected, static_cast<u8>(sel));
+    write_u8(rdram, game::preset_setup_record::current, static_cast<u8>(sel));
 }
 
 } // namespace
@@ -63,9 +70,9 @@ void func_8014B834(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, static_cast<u32>(no_result));
         return;
     }
-    const s32 before = read_s8(rdram, season::selected);
+    const s32 before = read_s8(rdram, game::preset_setup_record::current);
     const s16 cur = read_s16(rdram, season::cursor);
-    const u16 buttons = read_u16(rdram, season::pressed);
+    const u16 buttons = read_u16(rdram, game::menu_commands::buttons_repeated);
     const bool up = (buttons & season::button_up) != 0;
     const bool down = (buttons & season::button_down) != 0;
     const u32 list = list_item(rdram);
@@ -125,7 +132,7 @@ void func_8014B834(u8* rdram, guest_context* ctx) {
             result = season::panel;
         }
     }
-    const s32 now = read_s8(rdram, season::selected);
+    const s32 now = read_s8(rdram, game::preset_setup_record::current);
     if (scrolled) {
         write_u32(rdram, sound_request, sound_list_moved);
     } else if (now != before) {
@@ -143,15 +150,15 @@ void func_8014B834(u8* rdram, guest_context* ctx) {
 void func_8014BB04(u8* rdram, guest_context* ctx) {
     const u32 rec = record_at(reg_s32(ctx, a0));
     if (read_u16(rdram, season::screen_state) != season::state_open) {
-        write_u16(rdram, season::saved_depth, read_u16(rdram, history::depth));
+        write_u16(rdram, game::menu_actions::saved_depth, read_u16(rdram, game::menu::history_depth));
         write_u16(rdram, selection::mode, season::card_mode_word);
         call(rdram, ctx, func_8011EFBC);
-        write_u32(rdram, season::title_record, 0xFFFFFFFFu);
+        write_u32(rdram, game::title_record::current, 0xFFFFFFFFu);
         set_reg(ctx, v0, entry_screen);
         return;
     }
     const bool titled = read_u8(rdram, rec + season::record_origin) == season::from_title_record;
-    write_u32(rdram, season::title_record,
+    write_u32(rdram, game::title_record::current,
               titled ? read_u8(rdram, rec + season::record_title_index) : 0xFFFFFFFFu);
     const u32 kind = read_u8(rdram, rec + season::record_kind);
     write_u16(rdram, selection::mode,
@@ -162,7 +169,7 @@ void func_8014BB04(u8* rdram, guest_context* ctx) {
         write_u16(rdram, selection::second_count, many_entrants);
         write_u32(rdram, words::argument, many_entrants);
         for (u32 k = 0; k < season::places; k++) {
-            write_u8(rdram, season::player_counts + k, 0);
+            write_u8(rdram, game::menu_selection::category_sizes + k, 0);
         }
         for (u32 k = 0; k < season::places; k++) {
             call(rdram, ctx, func_80120648,
@@ -178,15 +185,15 @@ void func_8014BB04(u8* rdram, guest_context* ctx) {
 // Stores the selection, the rule bytes and the kind into the selected card;
 // v0 = 13.
 void func_8014BC6C(u8* rdram, guest_context* ctx) {
-    const u32 rec = record_at(read_s8(rdram, season::selected));
-    call(rdram, ctx, func_80031450, {season::rules, rec + season::record_rules, season::rule_count});
+    const u32 rec = record_at(read_s8(rdram, game::preset_setup_record::current));
+    call(rdram, ctx, func_80031450, {game::save_image::live_settings, rec + season::record_rules, season::rule_count});
     for (u32 k = 0; k < season::places; k++) {
         const u32 e = selection::entry(k);
         const s16 id = read_s16(rdram, e + selection::entry_id);
         write_u16(rdram, place_at(rec, k), id < 0 ? 0 : static_cast<u16>(id));
         write_u8(rdram, rec + season::record_controls + k, id < 0 ? 0 : read_u8(rdram, e + selection::entry_colour));
     }
-    const s32 title = read_s32(rdram, season::title_record);
+    const s32 title = read_s32(rdram, game::title_record::current);
     if (title >= 0) {
         write_u8(rdram, rec + season::record_origin, season::from_title_record);
         write_u8(rdram, rec + season::record_title_index, static_cast<u8>(title));
@@ -206,6 +213,6 @@ void func_8014BC6C(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_80149EF4, {static_cast<u32>(static_cast<s32>(read_s16(rdram, list_item(rdram) + item::target_x)))});
     footer(rdram, season::footer_stored, season::footer_stored_state);
     call(rdram, ctx, func_8015EC58, {static_cast<u32>(shared_panel_code)});
-    write_u16(rdram, history::depth, static_cast<u16>(read_u16(rdram, season::saved_depth) - 1));
+    write_u16(rdram, game::menu::history_depth, static_cast<u16>(read_u16(rdram, game::menu_actions::saved_depth) - 1));
     set_reg(ctx, v0, season::panel);
 }

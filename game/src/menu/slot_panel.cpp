@@ -7,9 +7,13 @@
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/option_panels.hpp"
+#include "game/menu/setup_steps.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/message_box.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
 using namespace guest;
@@ -41,7 +45,7 @@ GUEST_INLINE s32 controller(const u8* rdram, u32 i) {
 }
 
 GUEST_INLINE u32 waiting(u32 i) {
-    return options::waiting + 4 * i;
+    return game::attract_screens::screen_words + 4 * i;
 }
 
 GUEST_INLINE u32 choice_list(const u8* rdram, u32 m) {
@@ -75,7 +79,7 @@ GUEST_INLINE u32 choice_list(const u8* rdram, u32 m) {
         return options::list_one;
     }
     default:
-        return (m & selection::sub_pairs) != 0 ? options::list_pairs : options::list_ordinary;
+        return (m & selection::sub_pairs) != 0 ? options::list_pairs : game::menu_setup::list_default;
     }
 }
 
@@ -120,7 +124,7 @@ void func_801456C8(u8* rdram, guest_context* ctx) {
         const u16 b = read_u16(rdram, options::pad_pressed + options::pad_record_size * (p - 1));
         if (read_u32(rdram, waiting(i)) != 0) {
             w++;
-            if ((b & pad_a) != 0 || (read_u16(rdram, options::menu_new_press) & menu_start) != 0) {
+            if ((b & pad_a) != 0 || (read_u16(rdram, game::message_box::buttons_pressed) & menu_start) != 0) {
                 write_u32(rdram, waiting(i), 0);
                 set_flags(rdram, it, flags(rdram, it) | items::dimmed);
                 write_u32(rdram, menu::sound_request, options::sound_commit);
@@ -180,7 +184,7 @@ void func_80145874(u8* rdram, guest_context* ctx) {
             write_u16(rdram, it + item::kind, options::empty_choice);
             set_flags(rdram, it, flags(rdram, it) | items::inactive);
         }
-        const s32 present = read_s32(rdram, match::present_controllers);
+        const s32 present = read_s32(rdram, game::main_loop::answered_pads);
         for (u32 i = 1; i <= options::choice_items; i++) {
             const u32 it = item_of(rdram, options::slot_panel, i);
             const u16 kind = read_u16(rdram, it + item::kind);

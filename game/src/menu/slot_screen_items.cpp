@@ -4,7 +4,10 @@
 #include "season_rules.hpp"
 #include "selection_rules.hpp"
 
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu_history.hpp"
+#include "game/preset_setup_record.hpp"
 
 using namespace guest;
 using namespace game::menu_season_rules;
@@ -75,14 +78,14 @@ void func_80149CF4(u8* rdram, guest_context* ctx) {
                 set_flags(rdram, it, 0, season::flag_held | season::flag_hidden);
                 write_f32(rdram, it + item::y, season::forward_y);
                 write_u16(rdram, it + item::kind, season::card_button_kind);
-                write_u32(rdram, it + item::model, season::card_button_data);
+                write_u32(rdram, it + item::model, game::menu_entry::preview_slot);
                 display(rdram, ctx, it, display_forward);
             } else {
                 set_flags(rdram, it, season::flag_held, 0);
             }
             write_u16(rdram, it + item::kind, card ? season::card_button_kind
                                                    : static_cast<u16>(season::button_kind + j));
-            write_u32(rdram, it + item::model, card ? season::card_button_data : season::season_button_data);
+            write_u32(rdram, it + item::model, card ? game::menu_entry::preview_slot : season::season_button_data);
         } else if (how == 0) {
             display(rdram, ctx, it, 0);
             if (chosen) {
@@ -127,7 +130,7 @@ void func_80149EF4(u8* rdram, guest_context* ctx) {
             }
         }
     }
-    write_u8(rdram, season::selected, static_cast<u8>(i));
+    write_u8(rdram, game::preset_setup_record::current, static_cast<u8>(i));
     place_window(rdram, i);
     set_reg(ctx, v0, static_cast<u32>(i));
 }
@@ -140,7 +143,7 @@ void func_8014A120(u8* rdram, guest_context* ctx) {
         footer(rdram, season::footer_played, season::footer_played_state);
         const u32 list = slot_item(rdram, season::item_list);
         write_u8(rdram, list + item::value, no_row);
-        write_u8(rdram, season::selected, 0xFF);
+        write_u8(rdram, game::preset_setup_record::current, 0xFF);
         set_flags(rdram, list, season::flag_marked, 0);
         write_u16(rdram, season::cursor, static_cast<u16>(season::item_footer));
     } else if (read_u8(rdram, r + season::record_origin) == season::from_title_record) {
@@ -170,9 +173,9 @@ void func_8014A448(u8* rdram, guest_context* ctx) {
         footer(rdram, season::footer_check, season::footer_check_state);
         reason = reason_ready;
     }
-    const s16 depth = read_s16(rdram, history::depth);
+    const s16 depth = read_s16(rdram, game::menu::history_depth);
     if (depth > 0) {
-        write_u16(rdram, history::depth, static_cast<u16>(depth - 1));
+        write_u16(rdram, game::menu::history_depth, static_cast<u16>(depth - 1));
     }
     call(rdram, ctx, func_80120EA0, {season::panel, reason});
 }

@@ -87,8 +87,8 @@ GUEST_INLINE bool acceptable(u8* rdram, guest_context* ctx, u32 id) {
 }
 
 GUEST_INLINE void set_slot(u8* rdram, s32 slot) {
-    write_u16(rdram, sel::current_slot, static_cast<u16>(slot));
-    write_u32(rdram, sel::slot_record_word, sel::slot_record(static_cast<u32>(slot)));
+    write_u16(rdram, menu::selection_word_a, static_cast<u16>(slot));
+    write_u32(rdram, menu::selection_list, sel::slot_record(static_cast<u32>(slot)));
 }
 
 } // namespace
@@ -131,7 +131,7 @@ void func_8011F3B0(u8* rdram, guest_context* ctx) {
     const s32 d = reg_s32(ctx, a0);
     const u32 screen = read_u16(rdram, menu::screen_id);
     write_u16(rdram, sel::slide_velocity, 0);
-    const s32 start = read_s16(rdram, sel::current_slot);
+    const s32 start = read_s16(rdram, menu::selection_word_a);
     s32 slot = start;
     bool found = false;
     for (u32 turn = 0; turn < sel::slot_count && !found; turn++) {
@@ -146,7 +146,7 @@ void func_8011F3B0(u8* rdram, guest_context* ctx) {
         for (s32 i = 0; i < count && !found; i++) {
             found = acceptable(rdram, ctx, call(rdram, ctx, func_80009F40, {static_cast<u32>(slot), static_cast<u32>(i)}));
         }
-        if (!found && read_s32(rdram, sel::menu_mode) == sel::menu_mode_open_slots && count <= 7) {
+        if (!found && read_s32(rdram, menu::word_8017197C) == sel::menu_mode_open_slots && count <= 7) {
             found = true;
         }
     }
@@ -182,12 +182,12 @@ void func_8011F5DC(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0);
         return;
     }
-    const u32 first = item_at(rdram, sel::row_items, 0);
+    const u32 first = item_at(rdram, menu::pick_record, 0);
     write_f32(rdram, first + item::x, to_float(a.x));
     write_f32(rdram, first + item::y, row_y);
-    const bool pairs = read_s16(rdram, sel::row_count) == pair_row_count;
+    const bool pairs = read_s16(rdram, game::menu_selection_state::entry_count) == pair_row_count;
     for (u32 j = 1; j <= sel::row_last_item; j++) {
-        const u32 it = item_at(rdram, sel::row_items, j);
+        const u32 it = item_at(rdram, menu::pick_record, j);
         const s32 dx = read_s16(rdram, read_u32(rdram, it + item::description));
         float x = to_float(a.x + dx);
         if (pairs && j >= shifted_rows_first && j <= shifted_rows_last) {
@@ -201,13 +201,13 @@ void func_8011F5DC(u8* rdram, guest_context* ctx) {
 // Scrolls screen 9's grid in both axes toward the cursor (modes with nine
 // or more rows); v0 = -1 while either axis moves.
 void func_8011F770(u8* rdram, guest_context* ctx) {
-    const s32 n = read_s16(rdram, sel::row_count);
+    const s32 n = read_s16(rdram, game::menu_selection_state::entry_count);
     if (n < scroll_min_rows) {
         set_reg(ctx, v0, 0);
         return;
     }
-    const s32 cx = read_s16(rdram, sel::row_column);
-    const s32 cy = read_s16(rdram, sel::row_row);
+    const s32 cx = read_s16(rdram, game::menu_selection_state::side_a);
+    const s32 cy = read_s16(rdram, game::menu_selection_state::side_b);
     const bool near = cx < sel::row_height || cy < sel::row_height;
     const s32 m1 = near ? -5 : -16;
     const s32 m2 = near ? -2 : -16;
@@ -231,9 +231,9 @@ void func_8011F770(u8* rdram, guest_context* ctx) {
     const bool moving = y.v != 0 || x.v != 0;
     const s32 row_y_top = quot_s32(y.x, sel::row_height);
     const s32 col = quot_s32(x.x, sel::row_height);
-    const u32 first = item_at(rdram, sel::row_items, 0);
-    const u32 bar = item_at(rdram, sel::row_items, sel::row_bar_item);
-    const u32 last = item_at(rdram, sel::row_items, sel::row_last_item);
+    const u32 first = item_at(rdram, menu::pick_record, 0);
+    const u32 bar = item_at(rdram, menu::pick_record, sel::row_bar_item);
+    const u32 last = item_at(rdram, menu::pick_record, sel::row_last_item);
     write_f32(rdram, first + item::x,
               static_cast<float>(read_f64(rdram, sel::row_base_x) - static_cast<double>(rem_s32(x.x, sel::row_height))));
     write_f32(rdram, first + item::y, to_float(24 - rem_s32(y.x, sel::row_height)));
@@ -245,7 +245,7 @@ void func_8011F770(u8* rdram, guest_context* ctx) {
     const s32 lo = moving ? row_y_top - 1 : row_y_top;
     const s32 hi = row_y_top + sel::window_rows - 1 + (moving ? 1 : 0);
     for (s32 i = 0; i + 1 < n; i++) {
-        const u32 it = item_at(rdram, sel::row_items, static_cast<u32>(i + 1));
+        const u32 it = item_at(rdram, menu::pick_record, static_cast<u32>(i + 1));
         write_f32(rdram, it + item::y, to_float(sel::row_height * i - y.x - 32));
         write_u16(rdram, it + item::parameter, (i < lo || i > hi) ? 1 : 0);
     }
@@ -255,7 +255,7 @@ void func_8011F770(u8* rdram, guest_context* ctx) {
 // The first four-slot value character a0 can still take, -1 when none.
 void func_801203B0(u8* rdram, guest_context* ctx) {
     const s16 b = reg_s16(ctx, a0);
-    const u16 m = read_u16(rdram, sel::mode_source);
+    const u16 m = read_u16(rdram, game::menu_selection_state::mode);
     const auto taken = [&](s32 f) {
         for (u32 i = 0; i < entry::count; i++) {
             const u32 e = entry::at(i);
@@ -269,7 +269,7 @@ void func_801203B0(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0xFFFFFFFFu);
         return;
     }
-    if ((read_u32(rdram, sel::menu_mode) & sel::menu_mode_one_slot) || rules::mode_number(rdram) == 1) {
+    if ((read_u32(rdram, menu::word_8017197C) & sel::menu_mode_one_slot) || rules::mode_number(rdram) == 1) {
         set_reg(ctx, v0, taken(-1) ? 0xFFFFFFFFu : 0);
         return;
     }
@@ -307,10 +307,10 @@ void func_80120474(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 index = call(rdram, ctx, func_80147B3C, {static_cast<u32>(slot), static_cast<u32>(id)});
-    write_u16(rdram, sel::pick_item, static_cast<u16>(index));
+    write_u16(rdram, menu::selection_count, static_cast<u16>(index));
     const u32 pe = panel::at(screen);
     u32 result = screen;
-    if (slot == read_s16(rdram, sel::current_slot)) {
+    if (slot == read_s16(rdram, menu::selection_word_a)) {
         write_u16(rdram, pe + panel::selected, static_cast<u16>(index));
     } else {
         const u32 other = twin_of(screen);
@@ -320,6 +320,6 @@ void func_80120474(u8* rdram, guest_context* ctx) {
         result = other;
     }
     write_u32(rdram, sel::twin_setup, 0);
-    write_u16(rdram, sel::current_slot, static_cast<u16>(slot));
+    write_u16(rdram, menu::selection_word_a, static_cast<u16>(slot));
     set_reg(ctx, v0, result);
 }

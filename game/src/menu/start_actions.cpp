@@ -5,10 +5,19 @@
 
 #include "game/functions.hpp"
 #include "game/menu/actions.hpp"
+#include "game/menu/character_edit.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
+#include "game/preset_setup_record.hpp"
 #include "game/saved_registers.hpp"
 #include "game/selection_entry.hpp"
 #include "selection_rules.hpp"
@@ -58,11 +67,11 @@ GUEST_INLINE void or_flags(u8* rdram, u32 it, u16 bits) {
 }
 
 GUEST_INLINE u32 start_item(const u8* rdram, u32 j) {
-    return read_u32(rdram, act::panel_31_items) + mul_u32(item::size, j);
+    return read_u32(rdram, game::character_edit::start_items) + mul_u32(item::size, j);
 }
 
 GUEST_INLINE bool enough_picks(const u8* rdram, s32 count) {
-    return count >= read_s16(rdram, act::picks_needed);
+    return count >= read_s16(rdram, state::choice_value);
 }
 
 GUEST_INLINE void hand_over(u8* rdram, guest_context* ctx) {
@@ -84,20 +93,21 @@ void func_80121C74(u8* rdram, guest_context* ctx) {
             count++;
         }
     }
-    const u32 side = read_u32(rdram, sel::side_counter);
+    const u32 side = read_u32(rdram, menu::word_80171A3C);
     const u32 p = panel::at(screen);
     const u32 current = item_of(rdram, p, static_cast<u32>(read_s16(rdram, p + panel::selected)));
     write_u16(rdram, current + item::highlight, act::highlight_full);
     write_u16(rdram, current + item::motion, 0);
-    const u32 picked = read_u32(rdram, sel::pick_counter);
+    const u32 picked = read_u32(rdram, menu::word_800B1380);
     const u32 counter = add_u32(picked, 1);
-    write_u32(rdram, sel::pick_counter, counter);
-    const u16 mode = read_u16(rdram, sel::mode_source);
+    write_u32(rdram, menu::word_800B1380, counter);
+    const u16 mode = read_u16(rdram, state::mode);
     const u32 k = mode & state::kind_mask;
     s32 result = -1;
 
     if (first != 0) {
-        result = static_cast<s32>(call(rdram, ctx, func_80158AC4));
+        // The edit starts on the entry of the pick just made.
+        result = static_cast<s32>(call(rdram, ctx, func_80158AC4, {picked}));
         or_flags(rdram, start_item(rdram, 1), act::start_item_1_flag);
         write_u16(rdram, start_item(rdram, 0) + item::kind, act::start_item_0_kind);
         write_u8(rdram, start_item(rdram, 0) + item::alpha, 0);
@@ -108,7 +118,7 @@ void func_80121C74(u8* rdram, guest_context* ctx) {
     } else if (k == 3) {
         if (enough_picks(rdram, count)) {
             hand_over(rdram, ctx);
-            const s16 part = read_s16(rdram, act::taking_part);
+            const s16 part = read_s16(rdram, state::second_count);
             write_u32(rdram, words::argument, static_cast<u32>(static_cast<s32>(part)));
             result = act::pick_done_screen;
             if ((mode & act::mode_hand_kind_3) == 0 && part != act::taking_part_four) {
@@ -121,7 +131,7 @@ void func_80121C74(u8* rdram, guest_context* ctx) {
             result = static_cast<s32>(call(rdram, ctx, func_8014235C));
         }
     } else if (k == 10) {
-        const s32 m = read_s32(rdram, sel::menu_mode);
+        const s32 m = read_s32(rdram, menu::word_8017197C);
         if (m == mode_pick_table) {
             u32 e = 0;
             if (nav::action_code(rdram, current) == action_character) {
@@ -132,22 +142,22 @@ void func_80121C74(u8* rdram, guest_context* ctx) {
                                                mul_u32(item::size, act::picked_item) + item::parameter);
             write_u16(rdram, act::character_table + mul_u32(2, n), static_cast<u16>(e));
             call(rdram, ctx, func_80158934, {0});
-            write_u32(rdram, sel::menu_mode, 0);
-            const s32 d = read_s16(rdram, history::depth);
+            write_u32(rdram, menu::word_8017197C, 0);
+            const s32 d = read_s16(rdram, menu::history_depth);
             if (d >= 1) {
-                write_u16(rdram, history::depth, static_cast<u16>(d - 1));
+                write_u16(rdram, menu::history_depth, static_cast<u16>(d - 1));
             }
             result = act::back;
         } else if (m == mode_pick_a) {
             call(rdram, ctx, func_801483B4, {screen});
         } else if (m == mode_pick_b) {
-            write_u32(rdram, sel::model_mode, static_cast<u32>(act::model_portrait));
-            write_u32(rdram, sel::model_word(sel::model_characters, 1), static_cast<u32>(act::model_portrait));
-            write_u32(rdram, sel::model_word(sel::model_characters, 0), static_cast<u32>(act::model_portrait));
+            write_u32(rdram, game::model_slots::menu_mode, static_cast<u32>(act::model_portrait));
+            write_u32(rdram, sel::model_word(game::model_slots::driver_ids, 1), static_cast<u32>(act::model_portrait));
+            write_u32(rdram, sel::model_word(game::model_slots::driver_ids, 0), static_cast<u32>(act::model_portrait));
             call(rdram, ctx, func_801483B4, {screen});
         } else if (m == mode_pick_leave) {
             call(rdram, ctx, func_80158C2C, {0});
-            write_u32(rdram, act::marker_delay, 0);
+            write_u32(rdram, game::menu_logic::marker_delay, 0);
             result = pick_leave_screen;
         } else {
             result = static_cast<s32>(call(rdram, ctx, func_80158AC4, {sub_u32(counter, 1)}));
@@ -155,7 +165,7 @@ void func_80121C74(u8* rdram, guest_context* ctx) {
     } else {
         if (k == 11) {
             const u32 record = (mode & sel::mode_pairs) != 0 ? act::row_record_13 : act::row_record_11;
-            const u32 row = static_cast<u32>(static_cast<s32>(read_s8(rdram, act::slot_row)));
+            const u32 row = static_cast<u32>(static_cast<s32>(read_s8(rdram, game::preset_setup_record::current)));
             call(rdram, ctx, func_800EF3D0, {record, act::slot_row_names + mul_u32(act::slot_row_size, row)});
         }
         if (enough_picks(rdram, count)) {
@@ -175,15 +185,15 @@ void func_80121C74(u8* rdram, guest_context* ctx) {
         o = 0;
     } else if ((mode & sel::mode_pairs) != 0) {
         o &= ~1u;
-    } else if ((mode & state::copy_entries) != 0 && read_s16(rdram, act::taking_part) > act::taking_part_four) {
+    } else if ((mode & state::copy_entries) != 0 && read_s16(rdram, state::second_count) > act::taking_part_four) {
         o = call(rdram, ctx, func_80121B70, {o}) & 0xFFu;
     }
-    write_u32(rdram, sel::side_counter, o);
+    write_u32(rdram, menu::word_80171A3C, o);
     if (o == side) {
         set_reg(ctx, v0, screen);
         return;
     }
-    write_u32(rdram, act::slot_flags, 0);
+    write_u32(rdram, sel::twin_setup, 0);
     result = screen == sel::slot_screen_a ? act::side_screen_b : act::side_screen_a;
     clear_models(rdram);
     set_reg(ctx, v0, static_cast<u32>(result));
@@ -223,7 +233,7 @@ void func_80122110(u8* rdram, guest_context* ctx) {
         break;
     case 9:
     case 13:
-        if (read_s16(rdram, history::depth) == 0) {
+        if (read_s16(rdram, menu::history_depth) == 0) {
             set_reg(ctx, v0, 1);
             set_reg(ctx, v1, static_cast<u32>(c));
             set_reg(ctx, a0, screen);
@@ -270,7 +280,7 @@ void func_80122110(u8* rdram, guest_context* ctx) {
     case 25:
         if (c == 6) {
             // The push with the commit result, through its own entry.
-            s32 d = read_s16(rdram, history::depth);
+            s32 d = read_s16(rdram, menu::history_depth);
             if (d < 0) {
                 d = 0;
             }
@@ -290,7 +300,7 @@ void func_80122110(u8* rdram, guest_context* ctx) {
         if (code >= action_model_first && code <= action_model_last) {
             move = 13;
         } else if (code == action_model_leave) {
-            write_u32(rdram, sel::model_mode, static_cast<u32>(model_base - read_u8(rdram, it + item::kind + 1)));
+            write_u32(rdram, game::model_slots::menu_mode, static_cast<u32>(model_base - read_u8(rdram, it + item::kind + 1)));
             if (call(rdram, ctx, func_8015B25C) == 0) {
                 call(rdram, ctx, func_8015B750, {model_leave_step});
                 rules::push(rdram, history_value(c, screen));
@@ -328,11 +338,11 @@ void func_80122110(u8* rdram, guest_context* ctx) {
         return;
     default:
         if (code == code_reset) {
-            write_u32(rdram, act::idle_exit, 0);
-            if ((read_u16(rdram, game::menu_logic::buttons_held) & act::button_z) != 0) {
-                write_u32(rdram, menu::pending_command, act::wait_command);
-                write_u32(rdram, menu::waiting_counter, 0);
-                write_u32(rdram, menu::command_code_b, 1);
+            write_u32(rdram, menu::idle_exit, 0);
+            if ((read_u16(rdram, game::menu_commands::buttons_held) & act::button_z) != 0) {
+                write_u32(rdram, game::message_box::pending_command, act::wait_command);
+                write_u32(rdram, game::attract_screens::frame_counter, 0);
+                write_u32(rdram, game::menu_commands::argument_word, 1);
             } else {
                 result = code_reset;
             }

@@ -8,7 +8,12 @@
 // reaches a slot's keys; every piece copied is itself bounded by the longest
 // record a piece comes from.
 #include "game/functions.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/layers.hpp"
+#include "game/menu/season.hpp"
 #include "game/menu/texts.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/setup_entries.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -183,8 +188,8 @@ GUEST_INLINE u32 put_value(u8* rdram, u32 dst, s32 v, bool pad) {
 // The name of list n for a quoted name: a list header's text in the list mode,
 // else the title of list area n.
 GUEST_INLINE u32 put_list_name(u8* rdram, guest_context* ctx, u32 dst, u32 n) {
-    if ((read_u16(rdram, texts::mode) & 0xFu) == texts::list_mode_kind) {
-        return put_text(rdram, dst, texts::list_headers + mul_u32(texts::list_header_size, n),
+    if ((read_u16(rdram, game::menu_selection_state::mode) & 0xFu) == texts::list_mode_kind) {
+        return put_text(rdram, dst, game::menu_entry::slot_records + mul_u32(texts::list_header_size, n),
                         texts::list_header_size);
     }
     const Frame name(ctx, texts::area_name_size + 4);
@@ -253,13 +258,13 @@ void func_80126F40(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     const u32 b = reg_u32(ctx, a1);
     if (is_empty(rdram, a)) {
-        set_reg(ctx, v0, texts::default_text);
+        set_reg(ctx, v0, game::menu_layers::plate_no_text);
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, a, b, texts::default_text, [&](u32 dst) {
+    set_reg(ctx, v0, slot_text(rdram, ctx, a, b, game::menu_layers::plate_no_text, [&](u32 dst) {
                 dst = put_text(rdram, dst, a);
                 if (!is_empty(rdram, b)) {
-                    dst = put_text(rdram, dst, texts::separator);
+                    dst = put_text(rdram, dst, game::menu_layers::plate_pair_prefix);
                     put_text(rdram, dst, b);
                 }
             }));
@@ -269,19 +274,19 @@ void func_80126F40(u8* rdram, guest_context* ctx) {
 void func_80126FE8(u8* rdram, guest_context* ctx) {
     const u32 text = reg_u32(ctx, a0);
     if (is_empty(rdram, text)) {
-        set_reg(ctx, v0, texts::default_text);
+        set_reg(ctx, v0, game::menu_layers::plate_no_text);
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, text, texts::kind_name, texts::default_text, [&](u32 dst) {
-                put_text(rdram, put_text(rdram, dst, texts::name_prefix), text);
+    set_reg(ctx, v0, slot_text(rdram, ctx, text, texts::kind_name, game::menu_layers::plate_no_text, [&](u32 dst) {
+                put_text(rdram, put_text(rdram, dst, game::menu_layers::plate_name_prefix), text);
             }));
 }
 
 // The separator and the text.
 void func_8012706C(u8* rdram, guest_context* ctx) {
     const u32 text = reg_u32(ctx, a0);
-    set_reg(ctx, v0, slot_text(rdram, ctx, text, texts::kind_prefixed, texts::default_text, [&](u32 dst) {
-                put_text(rdram, put_text(rdram, dst, texts::separator), text);
+    set_reg(ctx, v0, slot_text(rdram, ctx, text, texts::kind_prefixed, game::menu_layers::plate_no_text, [&](u32 dst) {
+                put_text(rdram, put_text(rdram, dst, game::menu_layers::plate_pair_prefix), text);
             }));
 }
 
@@ -328,7 +333,7 @@ void func_80127338(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, message(rdram, ctx, n == 0 ? msg_round : msg_round_other));
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, sll(form, 16) | n, texts::kind_numbered, texts::default_text,
+    set_reg(ctx, v0, slot_text(rdram, ctx, sll(form, 16) | n, texts::kind_numbered, game::menu_layers::plate_no_text,
                                [&](u32 dst) { call(rdram, ctx, func_801270E4, {dst, form, n}); }));
 }
 
@@ -353,7 +358,7 @@ void func_80127490(u8* rdram, guest_context* ctx) {
 // Minutes and seconds, both two digits.
 void func_801274AC(u8* rdram, guest_context* ctx) {
     const s32 v = static_cast<s32>(mul_u32(reg_u32(ctx, a0), 60) + reg_u32(ctx, a1));
-    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(v) | 0x10000u, texts::kind_clock, texts::default_text,
+    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(v) | 0x10000u, texts::kind_clock, game::menu_layers::plate_no_text,
                                [&](u32 dst) {
                                    const s32 m = quot_s32(v, 60);
                                    const s32 s = v - m * 60;
@@ -388,7 +393,7 @@ void func_80127704(u8* rdram, guest_context* ctx) {
     }
     const u32 half = date & 0xFFFFu;
     set_reg(ctx, v0, slot_text(rdram, ctx, date, pad ? texts::kind_padded_date : texts::kind_date,
-                               texts::default_text, [&](u32 dst) {
+                               game::menu_layers::plate_no_text, [&](u32 dst) {
                                    put_date(rdram, ctx, dst, static_cast<s32>(half & 31u),
                                             static_cast<s32>(srl(half, 5) & 15u),
                                             static_cast<s32>(rem_u32(srl(half, 9), 100)), pad);
@@ -408,7 +413,7 @@ void func_80127980(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, texts::zero_time);
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, v, texts::kind_time, texts::default_text,
+    set_reg(ctx, v0, slot_text(rdram, ctx, v, texts::kind_time, game::menu_layers::plate_no_text,
                                [&](u32 dst) { put_clock(rdram, ctx, dst, static_cast<s32>(v), pad); }));
 }
 
@@ -425,7 +430,7 @@ void func_80127BD4(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, texts::zero_value);
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, v | 0x40000u, texts::kind_value, texts::default_text,
+    set_reg(ctx, v0, slot_text(rdram, ctx, v | 0x40000u, texts::kind_value, game::menu_layers::plate_no_text,
                                [&](u32 dst) { put_value(rdram, dst, static_cast<s32>(v), pad); }));
 }
 
@@ -433,14 +438,14 @@ void func_80127BD4(u8* rdram, guest_context* ctx) {
 void func_80127D6C(u8* rdram, guest_context* ctx) {
     const s32 n = reg_s32(ctx, a0);
     if (n == 0) {
-        set_reg(ctx, v0, texts::default_text);
+        set_reg(ctx, v0, game::menu_layers::plate_no_text);
         return;
     }
     if (n > 99) {
         set_reg(ctx, v0, texts::ordinal_above_99);
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_ordinal, texts::default_text,
+    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_ordinal, game::menu_layers::plate_no_text,
                                [&](u32 dst) { put_text(rdram, put_number(rdram, ctx, dst, n), ordinal_suffix(n)); }));
 }
 
@@ -448,10 +453,10 @@ void func_80127D6C(u8* rdram, guest_context* ctx) {
 void func_80127ED8(u8* rdram, guest_context* ctx) {
     const s32 n = reg_s32(ctx, a0);
     if (n == 0) {
-        set_reg(ctx, v0, texts::default_text);
+        set_reg(ctx, v0, game::menu_layers::plate_no_text);
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_lettered, texts::default_text,
+    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_lettered, game::menu_layers::plate_no_text,
                                [&](u32 dst) {
                                    const s32 letter = quot_s32(n, 32);
                                    if (letter != 0) {
@@ -476,24 +481,24 @@ void func_80127F74(u8* rdram, guest_context* ctx) {
 void func_80127FE0(u8* rdram, guest_context* ctx) {
     const s32 n = reg_s32(ctx, a0);
     if (n < 1 || n > 54) {
-        set_reg(ctx, v0, texts::default_text);
+        set_reg(ctx, v0, game::menu_layers::plate_no_text);
         return;
     }
     if (n == 54) {
         set_reg(ctx, v0, texts::pair_54);
         return;
     }
-    const u32 pair = read_u16(rdram, texts::name_pairs + mul_u32(2, as_word(n)));
-    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_name_pair, texts::default_text,
+    const u32 pair = read_u16(rdram, game::menu_season::week_table + mul_u32(2, as_word(n)));
+    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_name_pair, game::menu_layers::plate_no_text,
                                [&](u32 dst) { call(rdram, ctx, func_80127F74, {dst, pair}); }));
 }
 
 // Round a0 + 1 with the suffix of the pair mode.
 void func_801280B4(u8* rdram, guest_context* ctx) {
     const u32 n = reg_u32(ctx, a0);
-    set_reg(ctx, v0, slot_text(rdram, ctx, n | 0x10000u, texts::kind_round, texts::default_text, [&](u32 dst) {
+    set_reg(ctx, v0, slot_text(rdram, ctx, n | 0x10000u, texts::kind_round, game::menu_layers::plate_no_text, [&](u32 dst) {
                 dst = put_number(rdram, ctx, dst, static_cast<s32>(n + 1));
-                const bool pairs = (read_u16(rdram, texts::mode) & game::menu_selection_state::sub_pairs) != 0;
+                const bool pairs = (read_u16(rdram, game::menu_selection_state::mode) & game::menu_selection_state::sub_pairs) != 0;
                 put_text(rdram, dst, pairs ? texts::round_suffix_a : texts::round_suffix_b);
             }));
 }
@@ -501,14 +506,14 @@ void func_801280B4(u8* rdram, guest_context* ctx) {
 // The entry table's title with its place texts.
 void func_80128158(u8* rdram, guest_context* ctx) {
     const s32 n = reg_s32(ctx, a0);
-    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_entry_title, texts::default_text,
+    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_entry_title, game::menu_layers::plate_no_text,
                                [&](u32 dst) {
-                                   dst = put_text(rdram, dst, texts::table_header);
+                                   dst = put_text(rdram, dst, game::setup_entries::table_header);
                                    dst = put_text(rdram, dst, message(rdram, ctx, msg_entry_title));
                                    if (n >= 16 && n <= 21) {
                                        dst = put_text(rdram, dst,
                                                       message(rdram, ctx, msg_entry_place + as_word(2 * (n - 16))));
-                                       const bool two = read_s16(rdram, texts::entry_count) == 2;
+                                       const bool two = read_s16(rdram, game::menu_selection_state::entry_count) == 2;
                                        put_text(rdram, dst,
                                                 message(rdram, ctx, two ? msg_entry_double : msg_entry_single));
                                    }
@@ -531,7 +536,7 @@ void func_80128290(u8* rdram, guest_context* ctx) {
 // A place in a slot.
 void func_801283C8(u8* rdram, guest_context* ctx) {
     const u32 v = reg_u32(ctx, a0);
-    set_reg(ctx, v0, slot_text(rdram, ctx, v | 0x10000u, texts::kind_place, texts::default_text,
+    set_reg(ctx, v0, slot_text(rdram, ctx, v | 0x10000u, texts::kind_place, game::menu_layers::plate_no_text,
                                [&](u32 dst) { call(rdram, ctx, func_80128290, {dst, v}); }));
 }
 
@@ -577,28 +582,28 @@ void func_801285A8(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, message(rdram, ctx, read_u16(rdram, texts::move_names + mul_u32(2, v & 15u))));
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, v | 0x10000u, texts::kind_move, texts::default_text,
+    set_reg(ctx, v0, slot_text(rdram, ctx, v | 0x10000u, texts::kind_move, game::menu_layers::plate_no_text,
                                [&](u32 dst) { call(rdram, ctx, func_80128434, {dst, v}); }));
 }
 
 // The description of move a0 in the other class.
 void func_8012863C(u8* rdram, guest_context* ctx) {
     const u32 v = reg_u32(ctx, a0) | 0x300u;
-    set_reg(ctx, v0, slot_text(rdram, ctx, v | 0x10000u, texts::kind_move, texts::default_text,
+    set_reg(ctx, v0, slot_text(rdram, ctx, v | 0x10000u, texts::kind_move, game::menu_layers::plate_no_text,
                                [&](u32 dst) { call(rdram, ctx, func_80128434, {dst, v}); }));
 }
 
 // The one character at a0.
 void func_801286D4(u8* rdram, guest_context* ctx) {
     const u8 c = read_u8(rdram, reg_u32(ctx, a0));
-    set_reg(ctx, v0, slot_text(rdram, ctx, c, texts::kind_character, texts::default_text,
+    set_reg(ctx, v0, slot_text(rdram, ctx, c, texts::kind_character, game::menu_layers::plate_no_text,
                                [&](u32 dst) { put_char(rdram, dst, c); }));
 }
 
 // The name of list a0 in quotes.
 void func_80128734(u8* rdram, guest_context* ctx) {
     const u32 n = reg_u32(ctx, a0);
-    set_reg(ctx, v0, slot_text(rdram, ctx, n | 0x1000u, texts::kind_quoted, texts::default_text, [&](u32 dst) {
+    set_reg(ctx, v0, slot_text(rdram, ctx, n | 0x1000u, texts::kind_quoted, game::menu_layers::plate_no_text, [&](u32 dst) {
                 dst = put_text(rdram, dst, texts::quote_open);
                 dst = put_list_name(rdram, ctx, dst, n);
                 put_char(rdram, dst, '"');

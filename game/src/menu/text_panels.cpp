@@ -7,7 +7,18 @@
 
 #include "game/functions.hpp"
 #include "game/indexed_image_header.hpp"
+#include "game/menu/drawers.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/texts.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/pair_record.hpp"
+#include "game/pairing_record.hpp"
+#include "game/preset_setup_record.hpp"
+#include "game/title_record.hpp"
 
 using namespace game::menu_lists;
 namespace texts = game::menu_texts;
@@ -103,7 +114,7 @@ GUEST_INLINE void settings_panel(u8* rdram, const DrawList& list, u32 code, u32 
 }
 
 GUEST_INLINE u32 mode_word(const u8* rdram) {
-    return read_u16(rdram, texts::mode);
+    return read_u16(rdram, selection::mode);
 }
 
 // The name of character id/variant for the settings bar.
@@ -219,11 +230,11 @@ void func_80129454(u8* rdram, guest_context* ctx) {
     if ((s & selection::fixed_two) != 0) {
         t = message(rdram, ctx, msg_title_fixed);
     } else if (kind == 5) {
-        const bool own = static_cast<s32>(read_s16(rdram, texts::entry_count)) - 2 ==
-                         read_s32(rdram, texts::hand_over_argument);
+        const bool own = static_cast<s32>(read_s16(rdram, selection::entry_count)) - 2 ==
+                         read_s32(rdram, game::overlay_b_setup_words::argument);
         t = move_text(0x10000u + 0x100u + (own ? 0x100u : 0u) + read_u8(rdram, texts::group_number_byte));
     } else if (kind == 1) {
-        const s32 preset = read_s8(rdram, texts::preset_current);
+        const s32 preset = read_s8(rdram, game::preset_setup_record::current);
         const u32 v = read_u8(rdram, texts::preset_moves + as_word(preset * static_cast<s32>(texts::preset_size)));
         if ((v & 0x70u) != 0) {
             t = move_text(0x10000u + v);
@@ -232,8 +243,8 @@ void func_80129454(u8* rdram, guest_context* ctx) {
         }
     } else if (kind == 7) {
         t = call(rdram, ctx, func_80128158, {read_u32(rdram, texts::table_word)});
-    } else if (read_s32(rdram, texts::group_number) >= 0) {
-        t = move_text(read_u32(rdram, texts::group_number) | 0x10400u);
+    } else if (read_s32(rdram, game::title_record::current) >= 0) {
+        t = move_text(read_u32(rdram, game::title_record::current) | 0x10400u);
     } else {
         u32 id = (s & 0x40u) != 0 ? msg_title_many : msg_title_plain;
         if ((s & selection::variant_400) != 0) {
@@ -275,14 +286,14 @@ void func_801296E4(u8* rdram, guest_context* ctx) {
             text_at(list, n(3), xr, y + 12, 128, 33);
         }
     } else {
-        s32 ga = read_s16(rdram, texts::side_a);
-        s32 gb = read_s16(rdram, texts::side_b);
-        if (read_s16(rdram, texts::entry_count) != 2) {
-            ga = read_u8(rdram, texts::pair_sides + as_word(ga));
-            gb = read_u8(rdram, texts::pair_sides + as_word(gb));
+        s32 ga = read_s16(rdram, selection::side_a);
+        s32 gb = read_s16(rdram, selection::side_b);
+        if (read_s16(rdram, selection::entry_count) != 2) {
+            ga = read_u8(rdram, game::menu_match::side_a_pair + as_word(ga));
+            gb = read_u8(rdram, game::menu_match::side_a_pair + as_word(gb));
         }
-        text_at(list, texts::pairs + as_word(ga * static_cast<s32>(texts::pair_size)), xl, y - 6, 128, 17);
-        text_at(list, texts::pairs + as_word(gb * static_cast<s32>(texts::pair_size)), xr, y - 6, 128, 33);
+        text_at(list, game::pair_record::table + as_word(ga * static_cast<s32>(texts::pair_size)), xl, y - 6, 128, 17);
+        text_at(list, game::pair_record::table + as_word(gb * static_cast<s32>(texts::pair_size)), xr, y - 6, 128, 33);
         u32 members_a = 0;
         u32 members_b = 0;
         if ((s & selection::sub_single) != 0) {
@@ -311,7 +322,7 @@ void func_80129B78(u8* rdram, guest_context* ctx) {
     list.put(cmd_call, texts::picture_list);
     list.put(cmd_call, texts::clip_list);
     enum class Mode { none, quad, image } mode = Mode::none;
-    u32 row = read_u32(rdram, texts::panel_rows + mul_u32(4, read_u8(rdram, texts::row_set)));
+    u32 row = read_u32(rdram, texts::panel_rows + mul_u32(4, read_u8(rdram, game::overlay_b_setup_words::option_copy)));
     const auto corner = [&](s32 px, s32 py) {
         return sll(as_word(px), 18) | sll(as_word(wrap_add(py, y)) & 0x3FFFu, 2);
     };
@@ -424,7 +435,7 @@ void func_8012A1D8(u8* rdram, guest_context* ctx) {
             if (g < 0) {
                 return;
             }
-            const u32 r = texts::pairs + as_word(g * static_cast<s32>(texts::pair_size));
+            const u32 r = game::pair_record::table + as_word(g * static_cast<s32>(texts::pair_size));
             names[first] = name_of(rdram, ctx, read_u16(rdram, r + game::pair_record::first_id),
                                    read_u8(rdram, r + game::pair_record::first_colour));
             if ((s & selection::sub_pairs) != 0) {
@@ -432,18 +443,18 @@ void func_8012A1D8(u8* rdram, guest_context* ctx) {
                                            read_u8(rdram, r + game::pair_record::second_colour));
             }
         };
-        group(read_s16(rdram, texts::side_a), 0);
-        group(read_s16(rdram, texts::side_b), 2);
+        group(read_s16(rdram, selection::side_a), 0);
+        group(read_s16(rdram, selection::side_b), 2);
     } else if ((b & 0x80u) != 0) {
-        const s32 g = read_s16(rdram, texts::hand_over_group);
-        k = read_s32(rdram, texts::hand_over_choice);
-        m = read_s32(rdram, texts::hand_over_message);
-        const u32 times = texts::group_times + as_word((g - 1) * static_cast<s32>(texts::group_time_size));
+        const s32 g = read_s16(rdram, game::match_rules::result_count);
+        k = read_s32(rdram, game::menu::pick_choice);
+        m = read_s32(rdram, game::menu::selection_kind);
+        const u32 times = game::menu_selection::setup_records + as_word((g - 1) * static_cast<s32>(texts::group_time_size));
         minutes = read_s16(rdram, times);
         seconds = read_s16(rdram, times + 2);
         const auto player = [&](u32 p) {
-            return name_of(rdram, ctx, read_u32(rdram, texts::player_ids + 4 * p),
-                           read_u32(rdram, texts::player_variants + 4 * p));
+            return name_of(rdram, ctx, read_u32(rdram, game::overlay_b_setup_words::slot_ids + 4 * p),
+                           read_u32(rdram, game::overlay_b_setup_words::slot_colours + 4 * p));
         };
         if (single) {
             names[0] = player(0);
@@ -454,7 +465,7 @@ void func_8012A1D8(u8* rdram, guest_context* ctx) {
             }
         }
     } else {
-        const u32 e = texts::results + mul_u32(texts::result_size, b);
+        const u32 e = game::pairing_record::table + mul_u32(texts::result_size, b);
         k = read_s8(rdram, e);
         m = read_s8(rdram, e + 1);
         minutes = read_u8(rdram, e + 4);
@@ -610,7 +621,7 @@ void func_8012AFBC(u8* rdram, guest_context* ctx) {
             list.hand_on(func_800E4788, {message(rdram, ctx, read_u16(rdram, entry)), x, y, f,
                                          flags | read_u16(rdram, entry + 2), mode});
         } else if (kind == 0) {
-            list.hand_on(func_800E3D2C, {read_u16(rdram, texts::block_images + mul_u32(2, u)), x, y,
+            list.hand_on(func_800E3D2C, {read_u16(rdram, game::menu_drawers::image_files + mul_u32(2, u)), x, y,
                                          as_word(static_cast<s16>(f & 0xFFFFu)), flags, mode});
         }
     }

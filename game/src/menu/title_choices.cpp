@@ -4,6 +4,7 @@
 // entries with section-8 pieces between them.
 #include "game/functions.hpp"
 #include "game/menu/titles.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/title_record.hpp"
 #include "title_steps.hpp"
 
@@ -83,7 +84,7 @@ void func_801559E0(u8* rdram, guest_context* ctx) {
 // The list's input step on the pressed buttons; v0 = 12 when one of the
 // cursor buttons was pressed, else -1.
 void func_80155B40(u8* rdram, guest_context* ctx) {
-    const u32 pressed = read_u16(rdram, titles::buttons_pressed);
+    const u32 pressed = read_u16(rdram, game::menu_commands::buttons_repeated);
     set_reg(ctx, v0, static_cast<u32>(read_s16(rdram, titles::choice_cursor)));
     set_reg(ctx, a0, static_cast<u32>(window(rdram)));
     set_reg(ctx, v1, pressed);

@@ -1,9 +1,17 @@
 // Screen 10: the cartridge title records as a list, a record's holder history,
 // a new record or holder entry through the entry screen, the delete after the
 // player confirmed it, and the way on to the controller-pak transfer.
+#include "game/elimination_record.hpp"
 #include "game/functions.hpp"
+#include "game/match_character_list.hpp"
+#include "game/menu/character_edit.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/main_logic.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/titles.hpp"
 #include "game/menu_item.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/title_record.hpp"
 #include "title_steps.hpp"
 
@@ -55,37 +63,37 @@ GUEST_INLINE u8 index_of(u8* rdram, guest_context* ctx, u32 id) {
 // to start from into the entry screen's buffer.
 void prepare_holder(u8* rdram, guest_context* ctx) {
     const u32 record = title::at(static_cast<u32>(read_s32(rdram, title::current)));
-    const s32 x = read_s32(rdram, titles::side);
+    const s32 x = read_s32(rdram, game::menu_selection::side_choice);
     const u32 x4 = static_cast<u32>(4 * x);
-    const u16 m = read_u16(rdram, titles::mode);
+    const u16 m = read_u16(rdram, game::menu_selection_state::mode);
     const u32 next = add_u32(read_u16(rdram, record + title::counter), 1);
     write_u32(rdram, title::next_entry, next);
     call(rdram, ctx, func_80031770, {title::scratch, title::holder_size});
     s32 n;
     if ((m & titles::mode_list) == 0) {
-        write_u8(rdram, title::scratch + holder::first, index_of(rdram, ctx, read_u32(rdram, titles::slot_ids + x4)));
+        write_u8(rdram, title::scratch + holder::first, index_of(rdram, ctx, read_u32(rdram, game::overlay_b_setup_words::slot_ids + x4)));
         if ((m & titles::mode_pairs) == 0) {
             write_u8(rdram, title::scratch + holder::second, 0);
             write_u8(rdram, title::scratch + holder::second_attr, 0);
-            write_u8(rdram, title::scratch + holder::first_attr, read_u8(rdram, titles::slot_colours + x4 + 3));
+            write_u8(rdram, title::scratch + holder::first_attr, read_u8(rdram, game::overlay_b_setup_words::slot_colours + x4 + 3));
         } else {
             write_u8(rdram, title::scratch + holder::second,
                      index_of(rdram, ctx, read_u32(rdram, titles::partner_ids + x4)));
-            write_u8(rdram, title::scratch + holder::first_attr, read_u8(rdram, titles::slot_colours + x4 + 3));
+            write_u8(rdram, title::scratch + holder::first_attr, read_u8(rdram, game::overlay_b_setup_words::slot_colours + x4 + 3));
             write_u8(rdram, title::scratch + holder::second_attr, read_u8(rdram, titles::partner_colours + x4 + 3));
         }
-        n = read_u32(rdram, titles::slot_controllers + x4) == 0
-                ? read_s16(rdram, titles::slot_names + static_cast<u32>(2 * x))
+        n = read_u32(rdram, game::overlay_b_setup_words::slot_controllers + x4) == 0
+                ? read_s16(rdram, game::overlay_b_setup_words::slot_halfwords + static_cast<u32>(2 * x))
                 : -1;
     } else {
         const u32 side = static_cast<u32>(titles::list_slot_size * x);
-        const u32 w = read_u32(rdram, titles::list_slots + side);
+        const u32 w = read_u32(rdram, game::menu_logic::match_slots + side);
         write_u8(rdram, title::scratch + holder::first,
-                 index_of(rdram, ctx, read_u16(rdram, titles::list_ids + mul_u32(2, w))));
-        write_u8(rdram, title::scratch + holder::first_attr, read_u8(rdram, titles::list_colours + w));
+                 index_of(rdram, ctx, read_u16(rdram, game::match_character_list::ids + mul_u32(2, w))));
+        write_u8(rdram, title::scratch + holder::first_attr, read_u8(rdram, game::match_character_list::colours + w));
         write_u8(rdram, title::scratch + holder::second, 0);
         write_u8(rdram, title::scratch + holder::second_attr, 0);
-        n = read_u8(rdram, titles::list_players + side) != 0 ? -1 : read_u8(rdram, titles::list_names + w);
+        n = read_u8(rdram, game::elimination_record::table + side) != 0 ? -1 : read_u8(rdram, game::match_character_list::entry_bytes + w);
     }
     call(rdram, ctx, func_80031770, {titles::text_buffer, titles::text_buffer_size});
     if (n >= 0) {
@@ -113,11 +121,11 @@ u32 leave_screen(u8* rdram, guest_context* ctx) {
     const u32 history = list_item(rdram, titles::history_item);
     if (value_of(rdram, history) == titles::entry_stored) {
         call(rdram, ctx, func_800F1D38);
-        call(rdram, ctx, func_800F0CDC, {read_u32(rdram, titles::date_word)});
+        call(rdram, ctx, func_800F0CDC, {read_u32(rdram, game::menu_entry::packed)});
         set_value(rdram, history, 0);
         write_u16(rdram, titles::entry_state, 0);
-        set_flags(rdram, item_of(rdram, titles::shared_items, titles::shared_history_item), titles::dim);
-        if ((read_u16(rdram, titles::mode) & titles::mode_number) == titles::mode_season) {
+        set_flags(rdram, item_of(rdram, game::character_edit::start_items, titles::shared_history_item), titles::dim);
+        if ((read_u16(rdram, game::menu_selection_state::mode) & titles::mode_number) == titles::mode_season) {
             return call(rdram, ctx, func_8015E0C4, {titles::season_state});
         }
         return titles::entry_done_screen;
@@ -260,7 +268,7 @@ void func_80153D94(u8* rdram, guest_context* ctx) {
         const u32 record = title::at(static_cast<u32>(read_s32(rdram, title::current)));
         const u32 row = item_of(rdram, titles::choice_items, static_cast<u32>(read_s16(rdram, titles::choice_cursor)));
         write_u8(rdram, record + title::choice, static_cast<u8>(kind_of(rdram, row)));
-        write_u8(rdram, record + title::mode_flag, (read_u16(rdram, titles::mode) & titles::mode_pairs) ? 1 : 0);
+        write_u8(rdram, record + title::mode_flag, (read_u16(rdram, game::menu_selection_state::mode) & titles::mode_pairs) ? 1 : 0);
         call(rdram, ctx, func_800F1D38);
         lower_depth(rdram);
         lower_depth(rdram);

@@ -2,7 +2,11 @@
 // may be changed, the scratch entry compared with and stored into the current
 // record, and the clear of a record that the transfer screen confirmed.
 #include "game/functions.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/season.hpp"
 #include "game/menu/titles.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/preset_setup_record.hpp"
 #include "game/title_record.hpp"
 #include "title_steps.hpp"
 
@@ -43,7 +47,7 @@ void func_80153990(u8* rdram, guest_context* ctx) {
     const u32 storage_only = reg_u32(ctx, a1);
     const u32 record = title::at(static_cast<u32>(n));
     const s16 s = read_s16(rdram, record + title::use_status);
-    const u16 m = read_u16(rdram, titles::mode);
+    const u16 m = read_u16(rdram, game::menu_selection_state::mode);
     const u32 mode_number = m & titles::mode_number;
     u32 code = 0;
     if (s == title::status_current) {
@@ -51,13 +55,13 @@ void func_80153990(u8* rdram, guest_context* ctx) {
     } else if (s == title::status_free) {
         if (mode_number == titles::mode_card) {
             for (u32 e = 0; e < titles::card_record_count; e++) {
-                const u32 card = titles::card_records + mul_u32(titles::card_record_size, e);
+                const u32 card = game::preset_setup_record::table + mul_u32(titles::card_record_size, e);
                 const u8 b = read_u8(rdram, card);
                 if (b == 0) {
                     break;
                 }
                 if (b == titles::card_title && static_cast<s32>(read_u8(rdram, card + titles::card_record)) == n) {
-                    code = sll(static_cast<u32>(read_s8(rdram, titles::save_slot)), 4) | titles::lock_card;
+                    code = sll(static_cast<u32>(read_s8(rdram, game::menu_season::slot)), 4) | titles::lock_card;
                     break;
                 }
             }
@@ -109,7 +113,7 @@ void func_80154598(u8* rdram, guest_context* ctx) {
 void func_8015466C(u8* rdram, guest_context* ctx) {
     const u32 record = current_record(rdram);
     s32 n = read_s32(rdram, title::next_entry);
-    write_u16(rdram, title::scratch + holder::date, read_u16(rdram, titles::date_word + 2));
+    write_u16(rdram, title::scratch + holder::date, read_u16(rdram, game::menu_entry::packed + 2));
     if (read_u8(rdram, title::scratch + holder::repeat) != 0) {
         n = n - 1;
     } else if (n > static_cast<s32>(title::last_slot)) {

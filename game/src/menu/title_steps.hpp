@@ -3,6 +3,7 @@
 // Small steps the title screens share: items of a panel by index, their flag
 // and motion fields, and going back one screen.
 
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/titles.hpp"
 #include "game/menu_item.hpp"
 #include "zarn/guest.hpp"
@@ -53,14 +54,14 @@ GUEST_INLINE float home_y(const u8* rdram, u32 it, s32 lift = 0) {
 
 // Back one screen, never below 0.
 GUEST_INLINE void lower_depth(u8* rdram) {
-    const s16 d = read_s16(rdram, titles::history_depth);
+    const s16 d = read_s16(rdram, game::menu::history_depth);
     if (d > 0) {
-        write_u16(rdram, titles::history_depth, static_cast<u16>(d - 1));
+        write_u16(rdram, game::menu::history_depth, static_cast<u16>(d - 1));
     }
 }
 
 GUEST_INLINE void request_sound(u8* rdram, u32 id) {
-    write_u32(rdram, titles::sound_request, id);
+    write_u32(rdram, game::menu::sound_request, id);
 }
 
 } // namespace game::title_steps

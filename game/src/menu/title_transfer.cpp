@@ -2,8 +2,14 @@
 // file 0 of the first controller's pak. Changes stay in memory, marked per
 // side, until the player leaves with the save item.
 #include "game/functions.hpp"
+#include "game/kernel/controllers.hpp"
+#include "game/menu/character_edit.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/pairing_screen.hpp"
 #include "game/menu/titles.hpp"
 #include "game/menu_item.hpp"
+#include "game/overlay_a/message_box.hpp"
 #include "game/title_record.hpp"
 #include "title_steps.hpp"
 
@@ -33,7 +39,7 @@ GUEST_INLINE bool characters(const u8* rdram) {
 }
 
 GUEST_INLINE bool pak_present(const u8* rdram) {
-    const u32 status = read_u32(rdram, titles::status_pointer);
+    const u32 status = read_u32(rdram, game::controllers::pad_states);
     return read_u8(rdram, status + titles::status_pak) == titles::pak_usable;
 }
 
@@ -60,18 +66,18 @@ void set_up(u8* rdram, guest_context* ctx, bool of_characters) {
     clear_flags(rdram, transfer_item(rdram, titles::cancel_item), titles::shown_bits);
     write_u16(rdram, titles::transfer_cursor, 0);
     for (u32 k = 0; k < titles::entry_word_count; k++) {
-        write_u32(rdram, titles::entry_words + 4 * k, 0);
+        write_u32(rdram, game::menu_pairing::first_position + 4 * k, 0);
     }
     const u16 column_kind = of_characters ? titles::cartridge_characters_kind : titles::cartridge_titles_kind;
     set_kind(rdram, transfer_item(rdram, titles::cartridge_item), column_kind);
     if (pak_present(rdram)) {
         const u32 r = call(rdram, ctx, of_characters ? func_800F4304 : func_800F46F4, {0});
         if (r == 0) {
-            write_u32(rdram, titles::pak_read, 1);
+            write_u32(rdram, game::menu_pairing::first_position, 1);
         }
     }
     const u32 pak = transfer_item(rdram, titles::pak_item);
-    if (read_u32(rdram, titles::pak_read) == 0) {
+    if (read_u32(rdram, game::menu_pairing::first_position) == 0) {
         set_kind(rdram, pak, column_kind | titles::no_pak_bits);
         set_flags(rdram, pak, titles::mark);
     } else {
@@ -79,7 +85,7 @@ void set_up(u8* rdram, guest_context* ctx, bool of_characters) {
         clear_flags(rdram, pak, titles::mark);
     }
     set_value(rdram, pak, titles::pak_column_value);
-    for (u32 word : {titles::picked, titles::viewed, titles::grid_column, titles::grid_row}) {
+    for (u32 word : {game::menu_entry::step, game::menu_entry::code, game::menu_entry::column, game::menu_entry::row}) {
         write_u32(rdram, word, static_cast<u32>(titles::none));
     }
     set_reg(ctx, v0, titles::transfer_screen);
@@ -87,7 +93,7 @@ void set_up(u8* rdram, guest_context* ctx, bool of_characters) {
 
 // The title record under the cursor opens in the detail items.
 void view(u8* rdram, u16 operation) {
-    write_u32(rdram, titles::viewed, static_cast<u32>(read_s16(rdram, titles::transfer_cursor) - 3));
+    write_u32(rdram, game::menu_entry::code, static_cast<u32>(read_s16(rdram, titles::transfer_cursor) - 3));
     set_flags(rdram, transfer_item(rdram, titles::cartridge_item), titles::dim);
     set_flags(rdram, transfer_item(rdram, titles::pak_item), titles::dim);
     const u32 detail = transfer_item(rdram, titles::detail_item);
@@ -117,8 +123,8 @@ void close_view(u8* rdram) {
     set_flags(rdram, transfer_item(rdram, titles::choice_item), titles::dim);
     set_flags(rdram, transfer_item(rdram, titles::cancel_item), titles::dim);
     request_sound(rdram, titles::sound_open);
-    write_u16(rdram, titles::transfer_cursor, static_cast<u16>(read_s32(rdram, titles::viewed) + 3));
-    write_u32(rdram, titles::viewed, static_cast<u32>(titles::none));
+    write_u16(rdram, titles::transfer_cursor, static_cast<u16>(read_s32(rdram, game::menu_entry::code) + 3));
+    write_u32(rdram, game::menu_entry::code, static_cast<u32>(titles::none));
 }
 
 void close_grid(u8* rdram, guest_context* ctx) {
@@ -148,10 +154,10 @@ void open_grid(u8* rdram, u32 operation_item) {
     clear_flags(rdram, transfer_item(rdram, titles::detail_item), titles::shown_bits);
     set_flags(rdram, transfer_item(rdram, titles::choice_item), titles::dim);
     set_flags(rdram, transfer_item(rdram, titles::cancel_item), titles::dim);
-    write_u32(rdram, titles::grid_column, 0);
-    write_u32(rdram, titles::grid_row, 0);
-    write_u32(rdram, titles::picked, static_cast<u32>(titles::none));
-    write_u32(rdram, titles::viewed, static_cast<u32>(titles::none));
+    write_u32(rdram, game::menu_entry::column, 0);
+    write_u32(rdram, game::menu_entry::row, 0);
+    write_u32(rdram, game::menu_entry::step, static_cast<u32>(titles::none));
+    write_u32(rdram, game::menu_entry::code, static_cast<u32>(titles::none));
 }
 
 GUEST_INLINE u16 side_of(s32 record) {
@@ -186,12 +192,12 @@ void title_slot(u8* rdram, guest_context* ctx, s32 s, u16 o) {
         request_sound(rdram, titles::sound_refuse);
         return;
     }
-    const s32 j = read_s32(rdram, titles::picked);
+    const s32 j = read_s32(rdram, game::menu_entry::step);
     if (j == titles::none) {
         if (!used) {
             request_sound(rdram, titles::sound_refuse);
         } else {
-            write_u32(rdram, titles::picked, static_cast<u32>(s));
+            write_u32(rdram, game::menu_entry::step, static_cast<u32>(s));
             call(rdram, ctx, func_801555C8, {titles::pad_down});
         }
         return;
@@ -208,7 +214,7 @@ void title_slot(u8* rdram, guest_context* ctx, s32 s, u16 o) {
         call(rdram, ctx, func_80031450, {from, record, title::size});
     }
     mark_side(rdram, side_of(s));
-    write_u32(rdram, titles::picked, static_cast<u32>(titles::none));
+    write_u32(rdram, game::menu_entry::step, static_cast<u32>(titles::none));
 }
 
 // Writes what changed: the pak first, the cartridge only when that worked.
@@ -217,7 +223,7 @@ void save(u8* rdram, guest_context* ctx) {
     if (flags(rdram) & titles::pak_changed) {
         r = call(rdram, ctx, characters(rdram) ? func_800F44F4 : func_800F47B4, {0});
     }
-    write_u32(rdram, titles::command_code, r);
+    write_u32(rdram, game::message_box::code_word, r);
     if (r != 0) {
         call(rdram, ctx, func_800F8E0C, {r | titles::pak_write_failed, 0});
     } else if (flags(rdram) & titles::cartridge_changed) {
@@ -249,17 +255,17 @@ void func_80154780(u8* rdram, guest_context* ctx) {
     const u32 of_characters = reg_u32(ctx, a0);
     u32 r = call(rdram, ctx, func_800F0050, {0});
     if (r != 0) {
-        write_u32(rdram, titles::command_code, r);
+        write_u32(rdram, game::message_box::code_word, r);
         r = call(rdram, ctx, func_800F0050, {0});
     }
     if (r != 0) {
-        write_u32(rdram, titles::command_code, r);
+        write_u32(rdram, game::message_box::code_word, r);
         call(rdram, ctx, func_800F8E0C, {r | titles::pak_set_up_failed, 0});
         call(rdram, ctx, func_8015EC58, {titles::panel_pak_failed});
-        set_reg(ctx, v0, static_cast<u32>(read_s16(rdram, titles::screen_id)));
+        set_reg(ctx, v0, static_cast<u32>(read_s16(rdram, game::menu::screen_id)));
         return;
     }
-    write_u32(rdram, titles::command_code, 0);
+    write_u32(rdram, game::message_box::code_word, 0);
     if (of_characters == 0) {
         call(rdram, ctx, func_800F1D08);
         set_reg(ctx, v0, call(rdram, ctx, func_80154834));
@@ -296,7 +302,7 @@ void func_801549B4(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_80031450, {a, b, titles::character_record_size});
     } else {
         for (u32 k = 0; k < titles::text_records; k++) {
-            const u32 buffer = titles::text_swap + mul_u32(titles::text_record_size, k);
+            const u32 buffer = game::character_edit::text_copies + mul_u32(titles::text_record_size, k);
             const u32 a = call(rdram, ctx, func_8000A63C, {from, k});
             const u32 b = call(rdram, ctx, func_8000A63C, {to, k});
             call(rdram, ctx, func_80031450, {a, buffer, titles::text_record_size});
@@ -305,9 +311,9 @@ void func_801549B4(u8* rdram, guest_context* ctx) {
         }
         const u32 a = call(rdram, ctx, func_8000A784, {from});
         const u32 b = call(rdram, ctx, func_8000A784, {to});
-        call(rdram, ctx, func_80031450, {a, titles::record_swap, titles::character_record_size});
+        call(rdram, ctx, func_80031450, {a, game::character_edit::record_copy, titles::character_record_size});
         call(rdram, ctx, func_80031450, {b, a, titles::character_record_size});
-        call(rdram, ctx, func_80031450, {titles::record_swap, b, titles::character_record_size});
+        call(rdram, ctx, func_80031450, {game::character_edit::record_copy, b, titles::character_record_size});
         mark_side(rdram, source < static_cast<s32>(titles::character_slots) ? titles::cartridge_changed
                                                                             : titles::pak_changed);
     }
@@ -320,8 +326,8 @@ void func_801549B4(u8* rdram, guest_context* ctx) {
 void func_80154D3C(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     const bool of_characters = characters(rdram);
-    const s32 column = read_s32(rdram, titles::grid_column);
-    const s32 row = read_s32(rdram, titles::grid_row);
+    const s32 column = read_s32(rdram, game::menu_entry::column);
+    const s32 row = read_s32(rdram, game::menu_entry::row);
     const s32 s = column * static_cast<s32>(of_characters ? titles::character_rows : titles::title_rows) + row;
     const u16 o = kind_of(rdram, transfer_item(rdram, value_of(rdram, transfer_item(rdram, titles::choice_item))));
     switch (a) {
@@ -331,36 +337,36 @@ void func_80154D3C(u8* rdram, guest_context* ctx) {
             break;
         }
         if (o == titles::view_kind) {
-            const u32 n = read_u32(rdram, titles::edit_entry);
+            const u32 n = read_u32(rdram, game::menu::word_800B1380);
             const u32 id = (column != 0 ? titles::pak_first_id : titles::cartridge_first_id) + static_cast<u32>(row);
             call(rdram, ctx, func_80120648, {n, 0, id, 0, titles::edit_control});
-            write_u32(rdram, titles::grid_sub_mode, static_cast<u32>(titles::edit_sub_mode));
-            write_u32(rdram, titles::edit_entry, add_u32(n, 1));
+            write_u32(rdram, game::menu::word_8017197C, static_cast<u32>(titles::edit_sub_mode));
+            write_u32(rdram, game::menu::word_800B1380, add_u32(n, 1));
             call(rdram, ctx, func_8015E4C4, {titles::popup_edit});
             request_sound(rdram, titles::sound_open);
-            set_reg(ctx, v0, call(rdram, ctx, func_80158AC4, {sub_u32(read_u32(rdram, titles::edit_entry), 1)}));
+            set_reg(ctx, v0, call(rdram, ctx, func_80158AC4, {sub_u32(read_u32(rdram, game::menu::word_800B1380), 1)}));
             return;
         }
-        if (read_s32(rdram, titles::picked) == titles::none) {
-            write_u32(rdram, titles::picked, static_cast<u32>(s));
+        if (read_s32(rdram, game::menu_entry::step) == titles::none) {
+            write_u32(rdram, game::menu_entry::step, static_cast<u32>(s));
             call(rdram, ctx, func_801555C8, {titles::pad_down});
         } else {
-            call(rdram, ctx, func_801549B4, {read_u32(rdram, titles::picked), static_cast<u32>(s), o});
-            write_u32(rdram, titles::picked, static_cast<u32>(titles::none));
+            call(rdram, ctx, func_801549B4, {read_u32(rdram, game::menu_entry::step), static_cast<u32>(s), o});
+            write_u32(rdram, game::menu_entry::step, static_cast<u32>(titles::none));
         }
         request_sound(rdram, titles::sound_confirm);
         break;
     case titles::view_action_a:
     case titles::view_action_b:
     case titles::view_kind: {
-        const s32 p = read_s32(rdram, titles::picked);
+        const s32 p = read_s32(rdram, game::menu_entry::step);
         if (p != titles::none) {
             const u32 shift = of_characters ? 4 : 3;
-            write_u32(rdram, titles::grid_column, static_cast<u32>(sra(p, shift)));
-            write_u32(rdram, titles::grid_row, static_cast<u32>(p) & (sll(1, shift) - 1));
-            write_u32(rdram, titles::picked, static_cast<u32>(titles::none));
+            write_u32(rdram, game::menu_entry::column, static_cast<u32>(sra(p, shift)));
+            write_u32(rdram, game::menu_entry::row, static_cast<u32>(p) & (sll(1, shift) - 1));
+            write_u32(rdram, game::menu_entry::step, static_cast<u32>(titles::none));
             request_sound(rdram, titles::sound_refuse);
-        } else if (read_s32(rdram, titles::viewed) != titles::none) {
+        } else if (read_s32(rdram, game::menu_entry::code) != titles::none) {
             close_view(rdram);
         } else {
             close_grid(rdram, ctx);

@@ -2,6 +2,7 @@
 // pak, walked by the d-pad with wrap-around; the picked slot and a pak column
 // without a readable file are stepped over.
 #include "game/functions.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/menu/titles.hpp"
 #include "game/menu_item.hpp"
 #include "title_steps.hpp"
@@ -27,12 +28,12 @@ void func_801555C8(u8* rdram, guest_context* ctx) {
     const bool of_characters = (read_u16(rdram, titles::transfer_flags) & titles::kind_characters) != 0;
     const s32 rows = static_cast<s32>(of_characters ? titles::character_rows : titles::title_rows);
     const s32 step = static_cast<s32>(titles::column_step);
-    const s32 column0 = read_s32(rdram, titles::grid_column);
-    const s32 row0 = read_s32(rdram, titles::grid_row);
+    const s32 column0 = read_s32(rdram, game::menu_entry::column);
+    const s32 row0 = read_s32(rdram, game::menu_entry::row);
     s32 column = column0;
     s32 row = row0;
     u32 r = 0xFFFFFFFFu;
-    const s32 picked = read_s32(rdram, titles::picked);
+    const s32 picked = read_s32(rdram, game::menu_entry::step);
     const bool pak = read_s32(rdram, titles::column_available + 4) != 0;
     for (u32 walk = 0; walk < walk_limit; walk++) {
         if (mask & titles::pad_up) {
@@ -71,8 +72,8 @@ void func_801555C8(u8* rdram, guest_context* ctx) {
         }
         break;
     }
-    write_u32(rdram, titles::grid_column, static_cast<u32>(column));
-    write_u32(rdram, titles::grid_row, static_cast<u32>(row));
+    write_u32(rdram, game::menu_entry::column, static_cast<u32>(column));
+    write_u32(rdram, game::menu_entry::row, static_cast<u32>(row));
     write_u16(rdram, titles::transfer_cursor, static_cast<u16>(column + static_cast<s32>(titles::column_cursor_base)));
     const u32 detail = item_of(rdram, titles::transfer_items, titles::detail_item);
     const u32 second = item_of(rdram, titles::transfer_items, titles::second_detail_item);

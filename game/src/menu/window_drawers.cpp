@@ -4,8 +4,11 @@
 #include "composite_steps.hpp"
 
 #include "game/menu/drawers.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/menu/record_drawers.hpp"
+#include "game/overlay_a/main_loop.hpp"
 
 using namespace game::menu_composites;
 namespace item = game::menu_item;
@@ -102,10 +105,10 @@ void func_80133CCC(u8* rdram, guest_context* ctx) {
     list.put(quad_0);
     const u32 strips = call(rdram, ctx, func_80128B0C, {as_word(t), v});
 
-    const s32 r = read_s32(rdram, records::cursor);
+    const s32 r = read_s32(rdram, game::menu_entry::row);
     s32 z = 0;
     if (r < 6) {
-        const s32 c = read_s32(rdram, window::cursor_column);
+        const s32 c = read_s32(rdram, game::menu_entry::column);
         s32 divisor = 0;
         switch (t) {
         case 64: divisor = 5; break;
@@ -146,7 +149,7 @@ void func_80133CCC(u8* rdram, guest_context* ctx) {
         z = (kind & bit_plain) != 0 ? -1 : 1;
     }
     list.put(cmd_primitive_colour, alpha);
-    const s32 lines = read_s32(rdram, window::line_count);
+    const s32 lines = read_s32(rdram, game::menu_entry::rows);
     if (z != 0 && lines >= 7) {
         const Pair xs{rdram, list.local(0)};
         const Pair ys{rdram, list.local(8)};
@@ -227,7 +230,7 @@ void func_80134778(u8* rdram, guest_context* ctx) {
         default: label = glyph(654); break;
         }
     }
-    const u32 picture = full ? window::full_picture_key : window::picture_key;
+    const u32 picture = full ? game::menu_entry::original : game::menu_entry::buffer;
     const s32 f = static_cast<s32>(call(rdram, ctx, func_80155E6C, {k}));
     const TemplateVertex t0 = template_vertex(rdram, tmpl, 0);
     const TemplateVertex t1 = template_vertex(rdram, tmpl, 1);
@@ -275,9 +278,9 @@ void func_80134778(u8* rdram, guest_context* ctx) {
             gauge_band(rdram, list, 8, gauge_x(b0, w, i, s), gauge_x(b0, w, i + 1, s), true);
             list.put(quad_8);
         }
-        if (read_s32(rdram, window::cursor_column) < 15 && (read_u8(rdram, game::menu::pulse) & 0xC0u) != 0) {
+        if (read_s32(rdram, game::menu_entry::column) < 15 && (read_u8(rdram, game::menu::pulse) & 0xC0u) != 0) {
             const u32 h = call(rdram, ctx, func_80155E84, {k});
-            const s32 q = read_s32(rdram, records::dimmed_entry);
+            const s32 q = read_s32(rdram, game::menu_entry::step);
             s32 lo = q, hi = q + 1;
             if ((h & 1u) != 0) {
                 const u32 range = add_u32(window::ranges, mul_u32(as_word(q), 2));
@@ -339,7 +342,7 @@ void func_80135318(u8* rdram, guest_context* ctx) {
     const Pair xs{rdram, list.local(0)};
     const Pair ys{rdram, list.local(8)};
     list.put(cmd_pipe_sync, 0);
-    if (static_cast<s32>(p) >= read_s32(rdram, window::page_count)) {
+    if (static_cast<s32>(p) >= read_s32(rdram, game::main_loop::answered_pads)) {
         list.put(cmd_shaded, shaded_w1);
         list.put(cmd_pipe_sync, 0);
         list.put(cmd_primitive_colour, srl(alpha, 2));
@@ -362,7 +365,7 @@ void func_80135318(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800E2890, {frame_phase(rdram), xs.at, ys.at});
     textured_quad(rdram, list, xs, ys, 0, 0, 3072, 512);
     list.hand_on(func_80009618, {});
-    const u32 codes = window::page_entries + mul_u32(p, 32);
+    const u32 codes = game::menu_options::layout_lists + mul_u32(p, 32);
     for (s32 i = 0; i < 10; i++) {
         const s32 dy = wrap_mul(line_pitch, i);
         const u32 e = read_u16(rdram, codes + 2 * static_cast<u32>(i));

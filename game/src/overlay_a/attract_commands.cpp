@@ -3,6 +3,7 @@
 #include "command_words.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "zarn/guest.hpp"
 
@@ -152,7 +153,7 @@ void func_800FB2B0(u8* rdram, guest_context* ctx) {
                 trigger(rdram, ctx, 3);
             } else if (p == 1) {
                 trigger(rdram, ctx, 4);
-                set(rdram, as::effect_counter, 0);
+                set(rdram, game::background_scene::swing_counter, 0);
             }
         }
         break;
@@ -221,10 +222,10 @@ void func_800FB41C(u8* rdram, guest_context* ctx) {
     }
     set(rdram, as::frame_counter, c);
     light_models(rdram, ctx, 0, light_of(rdram));
-    if (word(rdram, as::layer_set_word) == 6) {
-        const s32 e = word(rdram, as::effect_counter);
+    if (word(rdram, game::background_scene::requested_set) == 6) {
+        const s32 e = word(rdram, game::background_scene::swing_counter);
         if ((p >= 5 && e <= 127) || (c >= 8 && e <= 63)) {
-            set(rdram, as::effect_counter, e + 1);
+            set(rdram, game::background_scene::swing_counter, e + 1);
         }
     }
 }

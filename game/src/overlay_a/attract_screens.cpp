@@ -5,7 +5,11 @@
 #include "game/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/screen_pair_record.hpp"
 #include "layout_pick.hpp"
 #include "zarn/guest.hpp"
@@ -30,19 +34,19 @@ constexpr u32 partner_field = 34;
 constexpr float ahead = 500.0f;
 
 GUEST_INLINE s32 entry(const u8* rdram, s32 i) {
-    return read_s32(rdram, word_at(character_words, static_cast<u32>(i)));
+    return read_s32(rdram, word_at(game::overlay_b_setup_words::slot_ids, static_cast<u32>(i)));
 }
 GUEST_INLINE s32 group(const u8* rdram) {
     return read_s32(rdram, group_index);
 }
 GUEST_INLINE u16 options(const u8* rdram) {
-    return read_u16(rdram, game_option);
+    return read_u16(rdram, game::menu_selection_state::mode);
 }
 GUEST_INLINE u32 arg(s32 v) {
     return static_cast<u32>(v);
 }
 GUEST_INLINE u32 layer_kind(const u8* rdram) {
-    return read_u8(rdram, layer_set_kinds + static_cast<u32>(read_s32(rdram, layer_set_word)));
+    return read_u8(rdram, layer_set_kinds + static_cast<u32>(read_s32(rdram, game::background_scene::requested_set)));
 }
 GUEST_INLINE void set_screen_word(u8* rdram, u32 i, s32 value) {
     write_u32(rdram, word_at(screen_words, i), static_cast<u32>(value));
@@ -61,7 +65,7 @@ void copy_earlier(u8* rdram, s32 g) {
         const u32 j = static_cast<u32>(3 - i);
         const u32 k = static_cast<u32>(i);
         write_u32(rdram, word_at(chosen_words, j), arg(entry(rdram, i)));
-        write_u32(rdram, word_at(chosen_seconds, j), read_u32(rdram, word_at(second_words, k)));
+        write_u32(rdram, word_at(chosen_seconds, j), read_u32(rdram, word_at(game::overlay_b_setup_words::slot_colours, k)));
         s32 style = i + 2;
         if ((o & style_twelve) != 0) {
             style = i + 12;
@@ -84,7 +88,7 @@ void stop_loop_sound(u8* rdram, guest_context* ctx) {
 
 // The layers and particles kinds B and C share.
 void intro_layers(u8* rdram, guest_context* ctx) {
-    write_u32(rdram, layer_set_word, read_u8(rdram, intro_layer_set));
+    write_u32(rdram, game::background_scene::requested_set, read_u8(rdram, game::menu_match::option_step));
     call(rdram, ctx, func_8001D7AC, {0});
     write_u32(rdram, particle_mode, arg(particles_of(read_u32(rdram, config_word))));
     call(rdram, ctx, func_800EACCC, {0, 0});
@@ -305,7 +309,7 @@ void func_800F9F48(u8* rdram, guest_context* ctx) {
 void func_800FA154(u8* rdram, guest_context* ctx) {
     s32 v = reg_s32(ctx, a0);
     s32 k = rem_s32(v - first_screen, 4);
-    if (k == kind_d && (read_u32(rdram, option_word) & skip_kind_d) != 0) {
+    if (k == kind_d && (read_u32(rdram, game::overlay_b_setup_words::match_option) & skip_kind_d) != 0) {
         v++;
         k = kind_a;
     }
@@ -318,7 +322,7 @@ void func_800FA154(u8* rdram, guest_context* ctx) {
         return;
     }
     const s32 g = quot_s32(v - first_screen, 4);
-    if (read_s32(rdram, word_at(group_words, static_cast<u32>(g))) < 0) {
+    if (read_s32(rdram, word_at(game::overlay_b_setup_words::slot_controllers, static_cast<u32>(g))) < 0) {
         set_reg(ctx, v0, arg(end_command));
         return;
     }
@@ -363,7 +367,7 @@ void func_800FA154(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800EE704);
 
     if (k == kind_a) {
-        write_u32(rdram, layer_set_word, 7);
+        write_u32(rdram, game::background_scene::requested_set, 7);
         call(rdram, ctx, func_8001D7AC, {1});
         call(rdram, ctx, func_800EACCC, {arg(-1), 0});
         call(rdram, ctx, func_800EE730, {1, 12});
@@ -374,7 +378,7 @@ void func_800FA154(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800E6354);
         stop_loop_sound(rdram, ctx);
     } else if (k == kind_d) {
-        write_u32(rdram, layer_set_word, 7);
+        write_u32(rdram, game::background_scene::requested_set, 7);
         write_u32(rdram, particle_mode, 0);
         call(rdram, ctx, func_800E9D80, {0});
         call(rdram, ctx, func_8001D7AC, {1});
@@ -402,7 +406,7 @@ void func_800FA154(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800EE730, {1, arg(e)});
             write_u32(rdram, follow_weight, 0);
             write_u32(rdram, panel_alpha, (config & config_panel) != 0 ? 160 : 0);
-            write_u32(rdram, effect_counter, (config & config_fixed_layout) != 0 ? 1 : 0);
+            write_u32(rdram, game::background_scene::swing_counter, (config & config_fixed_layout) != 0 ? 1 : 0);
         }
     }
     call(rdram, ctx, func_800F97E8, {1});

@@ -5,6 +5,7 @@
 #include "game/indexed_image_header.hpp"
 #include "game/mesh_slot.hpp"
 #include "game/overlay_a/backdrop_plane.hpp"
+#include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/scene_models.hpp"
 #include "game/overlay_a/sprites.hpp"
 
@@ -129,16 +130,16 @@ void func_800E77EC(u8* rdram, guest_context* ctx) {
     list.put(cmd_call, models::layer_setup_list);
     tint(rdram, ctx, list.word(), full_level);
 
-    const u32 table = read_u32(rdram, flip_book);
+    const u32 table = read_u32(rdram, game::background_scene::sequence);
     if (table != 0) {
         list.put(backdrop_vertex_load, physical(vertices));
-        const u32 entry = table + 2 * read_u32(rdram, position);
+        const u32 entry = table + 2 * read_u32(rdram, game::background_scene::sequence_position);
         s32 next = read_s16(rdram, entry + entry_next);
         if (next < 0) {
             next = read_s16(rdram, table + jump_unit * read_s16(rdram, entry + entry_jump));
         }
         const u32 next_picture = call(rdram, ctx, func_800EBF2C, {static_cast<u32>(next), 0});
-        const u32 m = read_u32(rdram, fade_counter);
+        const u32 m = read_u32(rdram, game::background_scene::sequence_counter);
         if (m != 0 && next_picture != 0) {
             call(rdram, ctx, func_800E74B8, {list.word(), next_picture});
             const s32 d = read_u16(rdram, entry + entry_duration) & duration_bits;

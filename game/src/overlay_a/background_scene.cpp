@@ -7,7 +7,12 @@
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/item_object.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/item_objects.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/scene_models.hpp"
+#include "game/overlay_a/sprites.hpp"
 #include "game/scene_object.hpp"
 #include "game/sprite_record.hpp"
 
@@ -35,7 +40,7 @@ constexpr float root_parent_tilt = 1.0f;  // degrees about x
 constexpr u32 culling_on = 0x00000400;
 
 GUEST_INLINE u32 layer_node(const u8* rdram, u32 k) {
-    return read_u32(rdram, layer_nodes) + node_size * k;
+    return read_u32(rdram, game::scene_models::nodes) + node_size * k;
 }
 
 GUEST_INLINE void hide(u8* rdram, u32 node) {
@@ -65,7 +70,7 @@ GUEST_INLINE void for_each_descriptor(const u8* rdram, u32 list, Visit visit) {
 }
 
 GUEST_INLINE u32 record_count(const u8* rdram) {
-    const u32 count = read_u32(rdram, layer_record_count);
+    const u32 count = read_u32(rdram, game::item_objects::record_count);
     return count < layer_record_capacity ? count : layer_record_capacity;
 }
 
@@ -90,18 +95,18 @@ void release_set(u8* rdram, guest_context* ctx) {
         write_u32(rdram, p + particle::growth, 0);
         hide(rdram, p);
     }
-    free_set_file(rdram, ctx, banner_file);
-    free_set_file(rdram, ctx, multi_image_file);
-    write_u32(rdram, layer_record_count, 0);
+    free_set_file(rdram, ctx, game::scene_models::texture_file);
+    free_set_file(rdram, ctx, game::scene_models::mesh_file);
+    write_u32(rdram, game::item_objects::record_count, 0);
     write_u32(rdram, sequence_position, 0);
     write_u32(rdram, sequence_counter, 0);
 }
 
 GUEST_INLINE s16 level(const u8* rdram, u32 i) {
-    return read_s16(rdram, levels + 2 * i);
+    return read_s16(rdram, sprites::screen_tint + 2 * i);
 }
 GUEST_INLINE void set_level(u8* rdram, u32 i, s32 value) {
-    store_s16(rdram, levels + 2 * i, value);
+    store_s16(rdram, sprites::screen_tint + 2 * i, value);
 }
 
 // The value and duration of the pair at halfword position p.
@@ -153,15 +158,15 @@ void build_plain_layer(u8* rdram, guest_context* ctx, u32 d, s32 frame) {
         const s32 frames = static_cast<s32>(srl(animation, desc::animation_frames_shift) & 0xFu);
         image += rem_s32(phase + quot_s32(frame, 2), frames);
     }
-    const ListWord list{rdram, list_position};
-    list.put(cmd_call, layer_setup_list);
+    const ListWord list{rdram, game::scene_models::node_list_position};
+    list.put(cmd_call, game::scene_models::layer_setup_list);
     if ((flags & desc::no_culling) == 0) {
         list.put(cmd_set_geometry, culling_on);
     }
-    call(rdram, ctx, func_800E721C, {list_position, 0});
+    call(rdram, ctx, func_800E721C, {game::scene_models::node_list_position, 0});
     const u32 count = read_u8(rdram, d + desc::mesh_count);
     for (u32 j = 0; j < count; j++) {
-        const u32 entry = image_table + 16u * static_cast<u32>(image + static_cast<s32>(j));
+        const u32 entry = game::scene_models::mesh_slots + 16u * static_cast<u32>(image + static_cast<s32>(j));
         list.put(cmd_call, read_u32(rdram, entry + image_list_word));
     }
     list.put(cmd_end, 0);
@@ -282,23 +287,23 @@ void func_800E95BC(u8* rdram, guest_context* ctx) {
     write_u32(rdram, parent + object::first_child, root);
     write_u32(rdram, root + object::parent, parent);
     write_u32(rdram, root + object::first_child, root + node_size);
-    write_u32(rdram, layer_nodes, root + node_size);
+    write_u32(rdram, game::scene_models::nodes, root + node_size);
     build_matrix(rdram, ctx, identity, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
 
-    write_u32(rdram, loader_vertices, call(rdram, ctx, func_80000898, {game::scene_models::vertex_bytes}));
-    write_u32(rdram, loader_lists, call(rdram, ctx, func_80000898, {game::scene_models::mesh_list_bytes}));
+    write_u32(rdram, game::scene_models::vertex_buffer, call(rdram, ctx, func_80000898, {game::scene_models::vertex_bytes}));
+    write_u32(rdram, game::scene_models::mesh_list_buffer, call(rdram, ctx, func_80000898, {game::scene_models::mesh_list_bytes}));
     write_u32(rdram, list_buffer, call(rdram, ctx, func_80000898, {list_buffer_bytes}));
 
     write_u32(rdram, list_half, 0);
-    const u32 record = set_records + mul_u32(52, read_u32(rdram, current_set));
-    write_u32(rdram, current_record, record);
-    write_u32(rdram, current_descriptors, read_u32(rdram, record + set::node_table));
+    const u32 record = game::scene_models::descriptors + mul_u32(52, read_u32(rdram, current_set));
+    write_u32(rdram, game::scene_models::current_descriptor, record);
+    write_u32(rdram, game::scene_models::current_node_table, read_u32(rdram, record + set::node_table));
 
     for (u32 k = 1; k <= layer_count; k++) {
         const u32 n = root + node_size * k;
         call(rdram, ctx, func_80001740, {n, class_front, 0, 0, 0});
-        write_u32(rdram, n + object::vertices, node_vertices);
-        write_u32(rdram, n + object::display_list, empty_list);
+        write_u32(rdram, n + object::vertices, sprites::vertex_template);
+        write_u32(rdram, n + object::display_list, sprites::node_list);
         call(rdram, ctx, func_80001814, {n, 1});
         call(rdram, ctx, func_800017AC, {n});
         write_u32(rdram, n + object::parent, root);
@@ -309,15 +314,15 @@ void func_800E95BC(u8* rdram, guest_context* ctx) {
 
     write_u32(rdram, alpha, 255);
     for (u32 i = 0; i < 4; i++) {
-        store_s16(rdram, levels + 2 * i, neutral_level);
+        store_s16(rdram, sprites::screen_tint + 2 * i, neutral_level);
     }
     for (u32 i = 0; i < 3; i++) {
         write_f32(rdram, root_translation + 4 * i, 0.0f);
         write_f32(rdram, root_angles + 4 * i, 0.0f);
     }
-    write_f32(rdram, fade_level, 0.0f);
-    for (u32 word : {cleared_at_setup, last_trigger, swing_counter, fade_mode, banner_file, multi_image_file,
-                     counted_layers, sequence_position, sequence_id, sequence_counter, sequence}) {
+    write_f32(rdram, sprites::sprite_scale, 0.0f);
+    for (u32 word : {cleared_at_setup, last_trigger, swing_counter, fade_mode, game::scene_models::texture_file, game::scene_models::mesh_file,
+                     game::scene_models::counted_nodes, sequence_position, sequence_id, sequence_counter, sequence}) {
         write_u32(rdram, word, 0);
     }
     for (u32 word : {last_request, requested_set, current_set}) {
@@ -327,12 +332,12 @@ void func_800E95BC(u8* rdram, guest_context* ctx) {
 
 // Frees the loader's and the layers' buffers and the current set's files.
 void func_800E9860(u8* rdram, guest_context* ctx) {
-    for (u32 word : {loader_vertices, loader_lists, list_buffer}) {
+    for (u32 word : {game::scene_models::vertex_buffer, game::scene_models::mesh_list_buffer, list_buffer}) {
         call(rdram, ctx, func_800009A0, {read_u32(rdram, word)});
     }
-    free_set_file(rdram, ctx, banner_file);
-    free_set_file(rdram, ctx, multi_image_file);
-    write_u32(rdram, layer_record_count, 0);
+    free_set_file(rdram, ctx, game::scene_models::texture_file);
+    free_set_file(rdram, ctx, game::scene_models::mesh_file);
+    write_u32(rdram, game::item_objects::record_count, 0);
 }
 
 // Turns the triggered layers' nodes to angles f12, f14, a2 at the fade's
@@ -345,14 +350,14 @@ void func_800E98E4(u8* rdram, guest_context* ctx) {
     const u32 point = frame.address(0x20);
     const u32 count = record_count(rdram);
     for (u32 i = 0; i < count; i++) {
-        const u32 r = layer_records + layer::size * i;
+        const u32 r = game::item_objects::records + layer::size * i;
         if ((read_u16(rdram, record_object(rdram, r) + desc::trigger_flags) & desc::not_rotated) != 0 ||
             read_u16(rdram, r + layer::layer_state) != 0) {
             continue;
         }
         const u32 m = read_u32(rdram, r + layer::node) + object::world_matrix;
         game::guest_calls::transform_point(rdram, ctx, m, 0.0f, 0.0f, 0.0f, point, point + 4, point + 8);
-        build_matrix(rdram, ctx, m, ax, ay, az, read_f32(rdram, fade_level), read_f32(rdram, point),
+        build_matrix(rdram, ctx, m, ax, ay, az, read_f32(rdram, sprites::sprite_scale), read_f32(rdram, point),
                      read_f32(rdram, point + 4), read_f32(rdram, point + 8));
     }
 }
@@ -364,34 +369,34 @@ void func_800E9A2C(u8* rdram, guest_context* ctx) {
     const s32 frame = reg_s32(ctx, a1);
     const OriginalDepth stack_depth(ctx, 0x30);
     write_u32(rdram, build_cleared, 0);
-    write_u32(rdram, sound_request, 0xFFFFFFFFu);
+    write_u32(rdram, game::item_objects::sound_cue, 0xFFFFFFFFu);
     u32 next_record = 0;
-    for_each_descriptor(rdram, read_u32(rdram, current_descriptors), [&](u32 d, u32 k) {
+    for_each_descriptor(rdram, read_u32(rdram, game::scene_models::current_node_table), [&](u32 d, u32 k) {
         const u32 flags = read_u16(rdram, d + desc::flags);
         const u32 n = layer_node(rdram, k);
         if ((flags & desc::triggered) != 0) {
             if (next_record >= layer_record_capacity) {
                 return;
             }
-            const u32 r = layer_records + layer::size * next_record++;
-            write_u32(rdram, read_u32(rdram, r + layer::node) + object::display_list, read_u32(rdram, list_position));
+            const u32 r = game::item_objects::records + layer::size * next_record++;
+            write_u32(rdram, read_u32(rdram, r + layer::node) + object::display_list, read_u32(rdram, game::scene_models::node_list_position));
             write_u16(rdram, r + layer::layer_state, 0);
             call(rdram, ctx, func_800E8D1C,
-                 {list_position, r, layer_alpha, static_cast<u32>(read_s16(rdram, record_drawer_value))});
+                 {game::scene_models::node_list_position, r, layer_alpha, static_cast<u32>(read_s16(rdram, record_drawer_value))});
             const s32 timer = read_s16(rdram, r + layer::frame);
             if (timer >= 0) {
                 store_s16(rdram, r + layer::frame, timer + 1);
             }
         } else if ((flags & desc::own_drawer) != 0) {
-            write_u32(rdram, n + object::display_list, read_u32(rdram, list_position));
+            write_u32(rdram, n + object::display_list, read_u32(rdram, game::scene_models::node_list_position));
             call(rdram, ctx, func_800E77EC,
-                 {list_position, d, image_table + 16u * read_u8(rdram, d + desc::first_mesh)});
+                 {game::scene_models::node_list_position, d, game::scene_models::mesh_slots + 16u * read_u8(rdram, d + desc::first_mesh)});
         } else {
-            write_u32(rdram, n + object::display_list, read_u32(rdram, list_position));
+            write_u32(rdram, n + object::display_list, read_u32(rdram, game::scene_models::node_list_position));
             build_plain_layer(rdram, ctx, d, frame);
         }
     });
-    const s32 sound = read_s32(rdram, sound_request);
+    const s32 sound = read_s32(rdram, game::item_objects::sound_cue);
     if (sound >= 0) {
         call(rdram, ctx, func_80015C24, {static_cast<u32>(sound) & 0xFFFFu});
     }
@@ -401,13 +406,13 @@ void func_800E9A2C(u8* rdram, guest_context* ctx) {
 void func_800E9D80(u8* rdram, guest_context* ctx) {
     const s32 code = reg_s32(ctx, a0);
     if (code == 0) {
-        write_u32(rdram, trigger_zero_seen, 1);
+        write_u32(rdram, game::item_objects::stop_looping, 1);
         return;
     }
-    write_u32(rdram, trigger_zero_seen, 0);
+    write_u32(rdram, game::item_objects::stop_looping, 0);
     const u32 count = record_count(rdram);
     for (u32 i = 0; i < count; i++) {
-        const u32 r = layer_records + layer::size * i;
+        const u32 r = game::item_objects::records + layer::size * i;
         const u32 o = record_object(rdram, r);
         if ((read_u16(rdram, o + desc::trigger_flags) & desc::accepts_triggers) == 0) {
             continue;
@@ -423,8 +428,8 @@ void func_800E9D80(u8* rdram, guest_context* ctx) {
 void func_800E9F6C(u8* rdram, guest_context* ctx) {
     const s32 frame = reg_s32(ctx, a0);
     const OriginalDepth stack_depth(ctx, 0x38);
-    const u32 d = read_u32(rdram, current_record);
-    const s32 mode = read_s32(rdram, particle_mode);
+    const u32 d = read_u32(rdram, game::scene_models::current_descriptor);
+    const s32 mode = read_s32(rdram, game::attract_screens::particle_mode);
     s32 period = read_s16(rdram, d + set::particle_period);
     if (period == 0) {
         return;
@@ -446,7 +451,7 @@ void func_800EA3F4(u8* rdram, guest_context* ctx) {
     const s32 w = (counter & 0x40) != 0 ? 64 - phase : phase;
     const u32 group = static_cast<u32>(sra(counter, 7)) & 3u;
     const s32 amplitude = read_s16(rdram, swing_amplitudes + 2 * group);
-    for_each_descriptor(rdram, read_u32(rdram, current_descriptors), [&](u32 d, u32 k) {
+    for_each_descriptor(rdram, read_u32(rdram, game::scene_models::current_node_table), [&](u32 d, u32 k) {
         const u32 flags = read_u16(rdram, d + desc::flags);
         if ((flags & desc::swinging) == 0) {
             return;
@@ -470,7 +475,7 @@ void func_800EA554(u8* rdram, guest_context* ctx) {
     const s32 frame = reg_s32(ctx, a2);
     const OriginalDepth stack_depth(ctx, 0x48);
     const u32 half = read_u32(rdram, list_half);
-    write_u32(rdram, list_position, read_u32(rdram, list_buffer) + list_half_bytes * (half & 1u));
+    write_u32(rdram, game::scene_models::node_list_position, read_u32(rdram, list_buffer) + list_half_bytes * (half & 1u));
     if (read_s32(rdram, current_set) >= 0) {
         call(rdram, ctx, func_800EA3F4, {read_u32(rdram, swing_counter)});
     }
@@ -479,7 +484,7 @@ void func_800EA554(u8* rdram, guest_context* ctx) {
     const s32 c = read_s32(rdram, current_set);
     const s32 m = read_s32(rdram, fade_mode);
     const bool gradual = r >= 0 && m == 0;
-    float f = read_f32(rdram, fade_level);
+    float f = read_f32(rdram, sprites::sprite_scale);
     if (r == c) {
         if (gradual) {
             f = static_cast<float>(static_cast<double>(f) + read_f64(rdram, fade_in_step));
@@ -489,7 +494,7 @@ void func_800EA554(u8* rdram, guest_context* ctx) {
         }
     } else if (c >= 0) {
         if (gradual) {
-            write_u32(rdram, banner_timer, 0);
+            write_u32(rdram, game::menu_commands::scroll, 0);
             write_u32(rdram, current_set, static_cast<u32>(fading_out));
         } else {
             f = 0.0f;
@@ -513,12 +518,12 @@ void func_800EA554(u8* rdram, guest_context* ctx) {
             write_u32(rdram, last_request, static_cast<u32>(r));
         } else {
             if (call(rdram, ctx, func_800E8E70, {static_cast<u32>(r)}) == 0) {
-                write_f32(rdram, fade_level, f);
+                write_f32(rdram, sprites::sprite_scale, f);
                 return;
             }
             write_u32(rdram, last_request, static_cast<u32>(r));
             write_u32(rdram, current_set, static_cast<u32>(r));
-            if (read_s32(rdram, particle_mode) != 0) {
+            if (read_s32(rdram, game::attract_screens::particle_mode) != 0) {
                 for (s32 s = 0; s < particle_pre_run; s++) {
                     call(rdram, ctx, func_800E9F6C, {static_cast<u32>(s)});
                     call(rdram, ctx, func_800E64E8, {0, 0, 1});
@@ -531,13 +536,13 @@ void func_800EA554(u8* rdram, guest_context* ctx) {
             }
         }
     }
-    write_f32(rdram, fade_level, f);
+    write_f32(rdram, sprites::sprite_scale, f);
 
     if (read_s32(rdram, current_set) >= 0) {
         call(rdram, ctx, func_800E9A2C, {read_u32(rdram, alpha), static_cast<u32>(frame)});
     }
     if (r >= 0) {
-        const u32 d = read_u32(rdram, current_record);
+        const u32 d = read_u32(rdram, game::scene_models::current_descriptor);
         build_matrix(rdram, ctx, parent + object::local_matrix, root_parent_tilt, 0.0f, 0.0f, root_parent_scale, 0.0f,
                      0.0f, 0.0f);
         const float scale = static_cast<float>(read_u16(rdram, d + set::root_scale)) * f / 2048.0f;
@@ -545,17 +550,17 @@ void func_800EA554(u8* rdram, guest_context* ctx) {
                      read_f32(rdram, root_angles + 4), read_f32(rdram, root_angles + 8), scale,
                      read_f32(rdram, root_translation), read_f32(rdram, root_translation + 4),
                      read_f32(rdram, root_translation + 8) + static_cast<float>(read_u16(rdram, d + set::root_z_offset)));
-        if (read_s32(rdram, particle_mode) != 0) {
+        if (read_s32(rdram, game::attract_screens::particle_mode) != 0) {
             call(rdram, ctx, func_800E9F6C, {static_cast<u32>(frame)});
         }
     }
     call(rdram, ctx, func_800E64E8,
          {half, static_cast<u32>(quot_s32(read_s32(rdram, alpha), 2) + 128), 0});
 
-    const u32 base = read_s32(rdram, current_set) == no_set ? base_list : empty_list;
-    write_u32(rdram, tint_node + object::display_list, read_u32(rdram, list_position));
-    call(rdram, ctx, func_800E5958, {list_position, 0xFF, levels});
-    const ListWord list{rdram, list_position};
+    const u32 base = read_s32(rdram, current_set) == no_set ? base_list : sprites::node_list;
+    write_u32(rdram, tint_node + object::display_list, read_u32(rdram, game::scene_models::node_list_position));
+    call(rdram, ctx, func_800E5958, {game::scene_models::node_list_position, 0xFF, sprites::screen_tint});
+    const ListWord list{rdram, game::scene_models::node_list_position};
     list.put(cmd_call, base);
     list.put(cmd_end, 0);
     for (u32 k = 1; k < sprites::trailing_count; k++) {
@@ -636,7 +641,7 @@ void func_800EAD34(u8* rdram, guest_context* ctx) {
     } else if (command >= 0) {
         write_u32(rdram, sequence, 0);
         write_u32(rdram, sequence_id, 0);
-        write_u32(rdram, particle_mode, 0);
+        write_u32(rdram, game::attract_screens::particle_mode, 0);
         write_u32(rdram, sequence_position, 0);
         write_u32(rdram, sequence_counter, 0);
     } else {
@@ -668,7 +673,7 @@ void func_800EB7F8(u8* rdram, guest_context* ctx) {
 
 // v0 = the current set's answer value.
 void func_800EB804(u8* rdram, guest_context* ctx) {
-    set_reg(ctx, v0, read_u16(rdram, read_u32(rdram, current_record) + set::value));
+    set_reg(ctx, v0, read_u16(rdram, read_u32(rdram, game::scene_models::current_descriptor) + set::value));
 }
 
 // Nothing.
@@ -682,17 +687,17 @@ void func_800EB81C(u8* rdram, guest_context* ctx) {
     if (c == no_set) {
         for (u32 k = 0; k < layer_count; k++) {
             const u32 n = layer_node(rdram, k);
-            write_u32(rdram, n + object::display_list, empty_list);
+            write_u32(rdram, n + object::display_list, sprites::node_list);
             hide(rdram, n);
         }
     } else if (c >= first_near_set && c <= last_near_set) {
-        for_each_descriptor(rdram, read_u32(rdram, current_descriptors), [&](u32, u32 k) {
+        for_each_descriptor(rdram, read_u32(rdram, game::scene_models::current_node_table), [&](u32, u32 k) {
             const u32 n = layer_node(rdram, k);
             set_class(rdram, n, depth_of(rdram, n) < depth ? class_near_set : class_far_set);
         });
     } else {
         const s32 swing = read_s32(rdram, swing_counter);
-        for_each_descriptor(rdram, read_u32(rdram, current_descriptors), [&](u32 d, u32 k) {
+        for_each_descriptor(rdram, read_u32(rdram, game::scene_models::current_node_table), [&](u32 d, u32 k) {
             const u32 n = layer_node(rdram, k);
             const u32 flags = read_u16(rdram, d + desc::flags);
             if (swing == 0 && (flags & desc::hidden_unswung) != 0) {

@@ -4,8 +4,10 @@
 #include "emitter_lists.hpp"
 #include "game/functions.hpp"
 #include "game/indexed_image_header.hpp"
+#include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/backgrounds.hpp"
 #include "game/overlay_a/image_emitters.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "texture_commands.hpp"
 
 #include "../kernel/textures/mesh_lists.hpp"
@@ -59,7 +61,7 @@ void func_800E5714(u8* rdram, guest_context* ctx) {
     const u32 mode = reg_u32(ctx, a1);
     const u32 level = read_u8(rdram, saved_picture_level);
     const s32 inset = read_s32(rdram, saved_picture_inset);
-    const u32 picture = read_u32(rdram, saved_picture);
+    const u32 picture = read_u32(rdram, game::main_loop::shown_picture);
 
     const LocalList list(rdram, ctx, pointer);
     list.put(cmd_call, physical(saved_picture_setup_list));
@@ -86,7 +88,7 @@ void func_800E5714(u8* rdram, guest_context* ctx) {
               screen_height});
     }
     list.put(cmd_filtering, bilinear);
-    list.put(cmd_call, saved_picture_finish_list);
+    list.put(cmd_call, game::background_scene::base_list);
     list.put(cmd_end, 0);
     list.store();
 }

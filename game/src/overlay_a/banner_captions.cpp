@@ -4,6 +4,7 @@
 #include "game/background_set.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/scene_models.hpp"
 #include "game/text_sprite_slot.hpp"
 
 #include "emitter_lists.hpp"
@@ -114,17 +115,17 @@ void func_800EB27C(u8* rdram, guest_context* ctx) {
     if (c < 0 || c > last_banner_set) {
         return;
     }
-    const s32 alpha = banner_alpha(static_cast<s32>(timer & 0xFFu));
+    const s32 fade = banner_alpha(static_cast<s32>(timer & 0xFFu));
     const LocalList list(rdram, ctx, pointer);
     list.put(texel_combine_w0, texel_combine_w1);
-    list.put(cmd_primitive_colour, 0xFFFFFF00u | static_cast<u32>(alpha));
+    list.put(cmd_primitive_colour, 0xFFFFFF00u | static_cast<u32>(fade));
 
-    u32 e = read_u32(rdram, read_u32(rdram, current_record) + game::background_set::banner_entries);
+    u32 e = read_u32(rdram, read_u32(rdram, game::scene_models::current_descriptor) + game::background_set::banner_entries);
     for (u32 i = 0; read_u16(rdram, e + entry_image) != 0; i++, e += entry_size) {
         const s32 w = static_cast<s32>(sll(1, read_u8(rdram, e + entry_log2_width)));
         const s32 h = static_cast<s32>(sll(1, read_u8(rdram, e + entry_log2_height)));
         list.put(cmd_call, banner_setup_list);
-        const u32 image = call(rdram, ctx, func_800EC434, {read_u32(rdram, banner_file), read_u16(rdram, e + entry_image)});
+        const u32 image = call(rdram, ctx, func_800EC434, {read_u32(rdram, game::scene_models::texture_file), read_u16(rdram, e + entry_image)});
         call(rdram, ctx, func_800EC490,
              {list.word(), 0, static_cast<u32>(w), static_cast<u32>(h), image + image_texels, image + image_palette});
         const s32 ex = read_s16(rdram, e + entry_x);
@@ -141,10 +142,10 @@ void func_800EB27C(u8* rdram, guest_context* ctx) {
             draw_quad(rdram, ctx, list.word(), {x0, y0, x1, y1, 0, 0, w, h});
         }
     }
-    if (alpha != 0) {
+    if (fade != 0) {
         call(rdram, ctx, func_800EAE98,
              {list.word(), static_cast<u32>(static_cast<s32>(read_s16(rdram, e + entry_x))),
-              static_cast<u32>(static_cast<s32>(read_s16(rdram, e + entry_y))), static_cast<u32>(alpha), first,
+              static_cast<u32>(static_cast<s32>(read_s16(rdram, e + entry_y))), static_cast<u32>(fade), first,
               second, read_u8(rdram, e + entry_log2_width) == 0 ? caption_style_plain : caption_style_other,
               timer & small_second_line});
     }

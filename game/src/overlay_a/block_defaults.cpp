@@ -5,6 +5,8 @@
 #include "game/character_save_extension.hpp"
 #include "game/character_save_record.hpp"
 #include "game/functions.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/overlay_a/block_defaults.hpp"
 #include "game/overlay_a/character_saves.hpp"
 #include "game/overlay_a/list_areas.hpp"
@@ -80,11 +82,11 @@ GUEST_INLINE void options_defaults(u8* rdram, guest_context* ctx) {
                  {image + map::user_settings + settings::packed_size * k, copy.address(), k});
         }
     }
-    call(rdram, ctx, func_80031450, {option_defaults, option_bytes, option_byte_count});
+    call(rdram, ctx, func_80031450, {option_defaults, game::menu_match::option_0, option_byte_count});
     store_option_bits(rdram);
     for (u32 port = 0; port < options::port_count; port++) {
         call(rdram, ctx, func_800EF4DC, {port});
-        call(rdram, ctx, func_800F26C0, {options::live_rows + row::size * port, port});
+        call(rdram, ctx, func_800F26C0, {game::menu_options::layout_records + row::size * port, port});
     }
     for (u32 n = 0; n < options::name_count; n++) {
         const u32 buffer = options::name_buffers + options::name_buffer_size * n;
@@ -146,7 +148,7 @@ void func_800EF454(u8* rdram, guest_context* ctx) {
 
 // Port a0's button row at its defaults.
 void func_800EF4DC(u8* rdram, guest_context* ctx) {
-    default_button_row(rdram, options::live_rows + row::size * reg_u32(ctx, a0));
+    default_button_row(rdram, game::menu_options::layout_records + row::size * reg_u32(ctx, a0));
 }
 
 // Writes block a0's default contents into the image; nothing for a block

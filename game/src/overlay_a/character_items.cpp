@@ -16,7 +16,6 @@ namespace source = game::choice_source_record;
 namespace {
 
 constexpr u32 item_array_bytes = 2 * items::item_count;
-constexpr u32 profile_array_bytes = 2 * items::profile_field_count;
 constexpr u32 choice_records_size = choice::size * choice::count;
 
 // Stack arguments and the callee's argument area come first in a frame.

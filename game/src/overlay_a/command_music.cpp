@@ -4,6 +4,9 @@
 #include "game/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -37,7 +40,7 @@ GUEST_INLINE s32 row_music(const u8* rdram, u32 r) {
 s32 attract_music(u8* rdram, guest_context* ctx, s32 p, s32 c) {
     const s32 t = rem_s32(p - first_screen, 4) == kind_a ? c : c + late_music_frames;
     const s32 g = read_s32(rdram, group_index);
-    const u32 character = read_u32(rdram, word_at(character_words, static_cast<u32>(g)));
+    const u32 character = read_u32(rdram, word_at(game::overlay_b_setup_words::slot_ids, static_cast<u32>(g)));
     const u32 r = call(rdram, ctx, func_80009B7C, {character});
     const s32 limit = (read_u32(rdram, config_word) & config_late_music) != 0 ? late_music_frames : music_frames;
     if (t < limit) {
@@ -56,12 +59,12 @@ s32 attract_music(u8* rdram, guest_context* ctx, s32 p, s32 c) {
 }
 
 s32 script_music_track(const u8* rdram) {
-    const s32 id = read_s32(rdram, script_id);
+    const s32 id = read_s32(rdram, game::menu_commands::argument_word);
     if (id < first_scene_script) {
         return title_track;
     }
     if (id < first_demo_script) {
-        return read_u8(rdram, scene_tracks + read_u8(rdram, scene_id));
+        return read_u8(rdram, scene_tracks + read_u8(rdram, game::overlay_b_setup_words::option_copy));
     }
     return read_s32(rdram, script_music);
 }
@@ -70,7 +73,7 @@ s32 script_music_track(const u8* rdram) {
 
 // v0 = the track to request for the pending command, -1 for none this frame.
 void func_800FCF38(u8* rdram, guest_context* ctx) {
-    const s32 p = read_s32(rdram, pending_command);
+    const s32 p = read_s32(rdram, game::message_box::pending_command);
     const s32 c = read_s32(rdram, frame_counter);
     s32 track = no_request;
     if (p < first_screen || p > last_command) {

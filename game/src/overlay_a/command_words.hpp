@@ -6,7 +6,10 @@
 // target.
 
 #include "game/functions.hpp"
+#include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::command_words {
@@ -29,14 +32,14 @@ GUEST_INLINE s32 counter(const u8* rdram) {
 
 // The menu mode word and the four slot character words.
 GUEST_INLINE void set_mode(u8* rdram, s32 mode) {
-    set(rdram, mc::menu_mode, mode);
+    set(rdram, game::model_slots::menu_mode, mode);
     for (u32 k = 0; k < 4; k++) {
-        set(rdram, mc::slot_words + 4 * k, mode);
+        set(rdram, game::model_slots::driver_ids + 4 * k, mode);
     }
 }
 
 GUEST_INLINE u32 pressed(const u8* rdram) {
-    return read_u16(rdram, mc::buttons_pressed);
+    return read_u16(rdram, game::message_box::buttons_pressed);
 }
 GUEST_INLINE bool confirmed(const u8* rdram) {
     return (pressed(rdram) & mc::confirm) != 0;
@@ -45,7 +48,7 @@ GUEST_INLINE bool confirmed(const u8* rdram) {
 // The second light value of the posed models: 128 without a glow, else
 // (255 - glow) / 4 + 64.
 GUEST_INLINE s32 light_of(const u8* rdram) {
-    const s32 g = read_s16(rdram, mc::glow);
+    const s32 g = read_s16(rdram, game::background_scene::glow);
     return g == 0 ? 128 : quot_s32(255 - g, 4) + 64;
 }
 

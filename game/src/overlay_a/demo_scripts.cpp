@@ -4,8 +4,17 @@
 #include "command_words.hpp"
 #include "game/character_menu_record.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/text.hpp"
+#include "game/menu/actions.hpp"
+#include "game/menu/season.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/season_work_area.hpp"
+#include "game/title_record.hpp"
 #include "layout_pick.hpp"
 #include "zarn/guest.hpp"
 
@@ -45,14 +54,14 @@ GUEST_INLINE s32 script(const u8* rdram) {
     return word(rdram, mc::argument_word);
 }
 GUEST_INLINE u32 scene(const u8* rdram) {
-    return read_u8(rdram, as::scene_id);
+    return read_u8(rdram, game::overlay_b_setup_words::option_copy);
 }
 GUEST_INLINE s32 character(const u8* rdram, u32 k) {
-    return word(rdram, as::character_words + 4 * k);
+    return word(rdram, game::overlay_b_setup_words::slot_ids + 4 * k);
 }
 GUEST_INLINE u32 current_entry(const u8* rdram) {
     const u32 base = read_u32(rdram, mc::script_entries(arg(script(rdram))));
-    return base + entry::size * read_u32(rdram, mc::code_word);
+    return base + entry::size * read_u32(rdram, game::message_box::code_word);
 }
 GUEST_INLINE void show(u8* rdram, guest_context* ctx, u32 key, s32 x, s32 y, u32 flags, u32 style) {
     call(rdram, ctx, func_800E4D5C, {key, arg(x), arg(y), flags, style});
@@ -73,17 +82,17 @@ s32 slot_character(u8* rdram, guest_context* ctx, s32 code, u32 k) {
     case 0:
         return -1;
     case -1:
-        set(rdram, as::second_words + 4 * k, read_u8(rdram, mc::saved_second));
-        set(rdram, mc::saved_slot, arg(k));
-        return read_s16(rdram, mc::saved_character);
+        set(rdram, game::overlay_b_setup_words::slot_colours + 4 * k, read_u8(rdram, game::season_work_area::colour_a));
+        set(rdram, game::text::current_player, arg(k));
+        return read_s16(rdram, game::season_work_area::at);
     case -2:
-        return static_cast<s32>(call(rdram, ctx, func_80009EB4, {read_u8(rdram, mc::table_character)}));
+        return static_cast<s32>(call(rdram, ctx, func_80009EB4, {read_u8(rdram, game::season_work_area::block_counters)}));
     case -3:
         return word(rdram, as::chosen_words);
     case -4:
         return word(rdram, as::chosen_words + 4);
     case -5:
-        return read_s16(rdram, mc::other_character);
+        return read_s16(rdram, game::season_work_area::id_c);
     default:
         return code;
     }
@@ -92,15 +101,15 @@ s32 slot_character(u8* rdram, guest_context* ctx, s32 code, u32 k) {
 // Keys of plain screens 2 and 3: the record's name and number, and for 4 the
 // scene's.
 void plain_names(u8* rdram, guest_context* ctx, s32 id, s32 c, bool number_first) {
-    const u32 b = arg(read_s8(rdram, mc::record_byte));
+    const u32 b = arg(read_s8(rdram, game::menu_season::slot));
     const u32 name = mc::s7_names + mc::s7_record_size * b;
-    const u32 number = mc::s7_numbers + mc::s7_record_size * b;
+    const u32 number = game::menu_actions::header_records + mc::s7_record_size * b;
     if (number_first ? (c >= 360 && c < 460) : c <= 240) {
         const u32 k = id == 4 ? call(rdram, ctx, func_800F0F28, {scene(rdram)}) : name;
         show(rdram, ctx, k, 240, 160, caption_flags, name_style);
     }
     if (number_first ? (c >= 340 && c < 440) : c <= 240) {
-        const u32 k = id == 4 ? key_of(rdram, ctx, mc::s7_byte_key, read_u8(rdram, mc::saved_scene))
+        const u32 k = id == 4 ? key_of(rdram, ctx, mc::s7_byte_key, read_u8(rdram, game::season_work_area::week))
                               : call_address(rdram, ctx, mc::s7_number_key, {arg(read_s16(rdram, number)), 0});
         show(rdram, ctx, k, 360, 200, caption_flags, name_style);
     }
@@ -108,8 +117,8 @@ void plain_names(u8* rdram, guest_context* ctx, s32 id, s32 c, bool number_first
 
 s32 title_screen(u8* rdram, guest_context* ctx) {
     show(rdram, ctx, 0x6503, 240, 40, 0, 2);
-    const s32 w = word(rdram, mc::title_word);
-    const u16 options = read_u16(rdram, as::game_option);
+    const s32 w = word(rdram, game::title_record::current);
+    const u16 options = read_u16(rdram, game::menu_selection_state::mode);
     u32 s = 0;
     if (w < 0 || (options & 0xF) == 1) {
         show(rdram, ctx, 0x488, 240, 180, 0x8030, 0x802);
@@ -121,15 +130,15 @@ s32 title_screen(u8* rdram, guest_context* ctx) {
     }
     set_mode(rdram, -7);
     pose(rdram, ctx, 0, s);
-    set(rdram, mc::event_values, title_value_0);
+    set(rdram, as::chosen_seconds, title_value_0);
     if ((options & as::near_partner) == 0) {
         show(rdram, ctx, key_of(rdram, ctx, mc::s7_character_key, 0), 240, 204, caption_flags, 0x802);
-        set(rdram, mc::model_positions, 0x1C);
+        set(rdram, as::chosen_styles, 0x1C);
     } else {
         pose(rdram, ctx, 1, s);
-        set(rdram, mc::model_positions, 0x20);
-        set(rdram, mc::model_positions + 4, 0x24);
-        set(rdram, mc::event_values + 4, title_value_1);
+        set(rdram, as::chosen_styles, 0x20);
+        set(rdram, as::chosen_styles + 4, 0x24);
+        set(rdram, as::chosen_seconds + 4, title_value_1);
         show(rdram, ctx, key_of(rdram, ctx, mc::s7_character_key, 0), 224, 204, caption_flags, 0x102);
         show(rdram, ctx, key_of(rdram, ctx, mc::s7_character_key, 1), 256, 204, caption_flags, 2);
         show(rdram, ctx, mc::title_text, 240, 204, caption_flags, 0x802);
@@ -140,8 +149,8 @@ s32 title_screen(u8* rdram, guest_context* ctx) {
 s32 caption_screen(u8* rdram, guest_context* ctx, s32 id, s32 c) {
     plain_names(rdram, ctx, id, c, true);
     if (c < 320) {
-        const u32 times = word(rdram, as::layer_set_word) == 8 ? mc::caption_times_set_8 : mc::caption_times;
-        const u32 e = read_u32(rdram, mc::code_word);
+        const u32 times = word(rdram, game::background_scene::requested_set) == 8 ? mc::caption_times_set_8 : mc::caption_times;
+        const u32 e = read_u32(rdram, game::message_box::code_word);
         const u32 h = read_u16(rdram, times + 2 * e);
         const s32 frame = static_cast<s32>(h & 0x7FF);
         if (frame != 0 && c >= frame) {
@@ -150,7 +159,7 @@ s32 caption_screen(u8* rdram, guest_context* ctx, s32 id, s32 c) {
                     call(rdram, ctx, func_800E9D80, {13 + n});
                 }
             }
-            write_u32(rdram, mc::code_word, e + 1);
+            write_u32(rdram, game::message_box::code_word, e + 1);
         } else {
             call(rdram, ctx, func_800EAC24, {16, 16, 16, 16});
         }
@@ -207,8 +216,8 @@ void prepare_posed(u8* rdram, guest_context* ctx) {
     } else {
         set(rdram, as::screen_words + 4, 1);
         set(rdram, as::pair_word, -1);
-        set(rdram, as::character_words + 8, character(rdram, 1));
-        set(rdram, as::second_words + 8, word(rdram, as::second_words + 4));
+        set(rdram, game::overlay_b_setup_words::slot_ids + 8, character(rdram, 1));
+        set(rdram, game::overlay_b_setup_words::slot_colours + 8, word(rdram, game::overlay_b_setup_words::slot_colours + 4));
     }
     set(rdram, as::group_index, 0);
     set(rdram, as::particle_mode, game::layout_pick::particles_of(read_u32(rdram, as::config_word)));
@@ -248,7 +257,7 @@ void func_800FBD6C(u8* rdram, guest_context* ctx) {
         }
         const s16 value = read_s16(rdram, ev + event::value);
         if (value != 0) {
-            set(rdram, mc::event_values + 4 * arg(slot), value);
+            set(rdram, as::chosen_seconds + 4 * arg(slot), value);
         }
         const u32 layout = read_u8(rdram, ev + event::layout);
         if (layout != 0) {
@@ -288,7 +297,7 @@ void func_800FBD6C(u8* rdram, guest_context* ctx) {
                 style |= slot_lit;
             }
             pose(rdram, ctx, k, style);
-            write_u32(rdram, mc::model_positions + 4 * k, ((srl(flags, 8) & 0xF) + k) * 4);
+            write_u32(rdram, as::chosen_styles + 4 * k, ((srl(flags, 8) & 0xF) + k) * 4);
         }
     }
     u32 camera = 0;
@@ -315,7 +324,7 @@ void func_800FC0C0(u8* rdram, guest_context* ctx) {
     set(rdram, as::particle_mode, 0);
     set(rdram, mc::caption_level, 0);
     set(rdram, as::frame_counter, 0);
-    set(rdram, as::option_word, 0);
+    set(rdram, game::overlay_b_setup_words::match_option, 0);
     set(rdram, mc::no_skip, 0);
     bool posed = false;
     if (i < mc::first_script) {
@@ -340,7 +349,7 @@ void func_800FC0C0(u8* rdram, guest_context* ctx) {
             break;
         }
     } else {
-        write_u16(rdram, as::game_option, script_options);
+        write_u16(rdram, game::menu_selection_state::mode, script_options);
         set(rdram, as::model_phases, 0);
         set(rdram, as::model_phases + 4, 0);
         set(rdram, as::animation_ids, 0);
@@ -349,10 +358,10 @@ void func_800FC0C0(u8* rdram, guest_context* ctx) {
         set(rdram, as::script_music, -1);
         const u32 e = current_entry(rdram);
         for (u32 k = 0; k < 3; k++) {
-            set(rdram, as::second_words + 4 * k, 0);
+            set(rdram, game::overlay_b_setup_words::slot_colours + 4 * k, 0);
             const s32 code = read_s16(rdram, e + entry::slots + 2 * k);
-            set(rdram, as::character_words + 4 * k, slot_character(rdram, ctx, code, k));
-            set(rdram, mc::model_positions + 4 * k, arg(k));
+            set(rdram, game::overlay_b_setup_words::slot_ids + 4 * k, slot_character(rdram, ctx, code, k));
+            set(rdram, as::chosen_styles + 4 * k, arg(k));
         }
         posed = read_u8(rdram, e + entry::kind) == 0;
         if (posed) {
@@ -368,14 +377,14 @@ void func_800FC0C0(u8* rdram, guest_context* ctx) {
         set(rdram, mc::no_skip, skippable_id(i) ? 1 : 0);
     }
     if (posed) {
-        set(rdram, as::layer_set_word, static_cast<s32>(scene(rdram)));
+        set(rdram, game::background_scene::requested_set, static_cast<s32>(scene(rdram)));
         call(rdram, ctx, func_8001D7AC, {0});
     } else {
-        set(rdram, as::layer_set_word, read_u8(rdram, as::layer_set_kinds + scene(rdram)));
+        set(rdram, game::background_scene::requested_set, read_u8(rdram, as::layer_set_kinds + scene(rdram)));
         call(rdram, ctx, func_8001C2DC, {scene(rdram)});
         call(rdram, ctx, func_8001D7AC, {1});
     }
-    set(rdram, as::effect_counter, 0);
+    set(rdram, game::background_scene::swing_counter, 0);
     call(rdram, ctx, func_800E6354);
     call(rdram, ctx, func_800E1F70);
 }
@@ -418,7 +427,7 @@ void func_800FC5BC(u8* rdram, guest_context* ctx) {
                 set(rdram, as::frame_counter, end_counter);
                 result = 1;
             } else {
-                write_u32(rdram, mc::code_word, read_u32(rdram, mc::code_word) + 1);
+                write_u32(rdram, game::message_box::code_word, read_u32(rdram, game::message_box::code_word) + 1);
                 call(rdram, ctx, func_800FC0C0);
                 set(rdram, mc::fade_target, 0);
             }
@@ -445,7 +454,7 @@ void func_800FCD78(u8* rdram, guest_context* ctx) {
         next = static_cast<s32>(call_address(rdram, ctx, mc::s7_demo_end, {2, 4})) == mc::restart_demo ? 98 : 103;
     } else if (i == 0) {
         next = state == 9 ? 106 : 103;
-        const u32 mode = read_u16(rdram, as::game_option) & 0xF;
+        const u32 mode = read_u16(rdram, game::menu_selection_state::mode) & 0xF;
         if (mode == 5) {
             call(rdram, ctx, func_800F2664);
         } else if (mode == 4) {

@@ -5,6 +5,7 @@
 #include "game/fade_entry.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -24,7 +25,7 @@ GUEST_INLINE u32 fade_at(const u8* rdram, u32 index) {
 // What a request adds to its level in step mode flags AND 3.
 GUEST_INLINE u32 step_for(const u8* rdram, u32 flags) {
     switch (flags & step_mode_mask) {
-    case 0: return mul_u32(step_per_tick, read_u32(rdram, frame_ticks));
+    case 0: return mul_u32(step_per_tick, read_u32(rdram, game::main_loop::ticks));
     case 1: return step_full;
     case 2: return step_slow;
     default: return step_fast;
@@ -116,7 +117,7 @@ void func_800E4B1C(u8* rdram, guest_context* ctx) {
     const u32 value = reg_u32(ctx, a1);
     u32 step = value;
     switch (mode & step_mode_mask) {
-    case 0: step = mul_u32(value, read_u32(rdram, frame_ticks)); break;
+    case 0: step = mul_u32(value, read_u32(rdram, game::main_loop::ticks)); break;
     case 1: step = step_full; break;
     case 2: step = static_cast<u32>(quot_s32(static_cast<s32>(value), 2)); break;
     default: break;

@@ -2,6 +2,7 @@
 // their 112-byte form, with the location of each record worked out on load,
 // and the eleven member lists with one index byte per member.
 #include "game/character_group_row.hpp"
+#include "game/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/group_record.hpp"
 #include "game/list_entry.hpp"
@@ -9,6 +10,7 @@
 #include "game/overlay_a/group_records.hpp"
 #include "game/overlay_a/list_areas.hpp"
 #include "game/overlay_a/setup_entries.hpp"
+#include "game/title_record.hpp"
 #include "save_access.hpp"
 #include "save_records.hpp"
 #include "zarn/guest.hpp"
@@ -29,7 +31,7 @@ namespace setup = game::setup_entries;
 namespace {
 
 GUEST_INLINE u32 member_list(u32 i) {
-    return member_lists + row::size * i;
+    return game::character_group_table::table + row::size * i;
 }
 GUEST_INLINE u32 saved_list(const u8* rdram, u32 i) {
     return image_at(rdram) + saved_member_lists + saved_list_size * i;
@@ -134,13 +136,13 @@ void func_800F1B0C(u8* rdram, guest_context* ctx) {
 
 // Loads group 0 from block 2; v0 = 0.
 void func_800F1D08(u8* rdram, guest_context* ctx) {
-    call(rdram, ctx, func_800F1B0C, {groups, image_at(rdram) + saved_groups});
+    call(rdram, ctx, func_800F1B0C, {game::title_record::area, image_at(rdram) + saved_groups});
     set_reg(ctx, v0, 0);
 }
 
 // Packs the eight records of group 0 into block 2 and writes it; v0 = 0.
 void func_800F1D38(u8* rdram, guest_context* ctx) {
-    pack_group(rdram, ctx, groups, image_at(rdram) + saved_groups);
+    pack_group(rdram, ctx, game::title_record::area, image_at(rdram) + saved_groups);
     write_block(rdram, ctx, groups_block);
     set_reg(ctx, v0, 0);
 }

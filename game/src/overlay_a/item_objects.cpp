@@ -3,6 +3,7 @@
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
 #include "game/item_object.hpp"
+#include "game/overlay_a/backgrounds.hpp"
 #include "game/overlay_a/item_objects.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/scene_object.hpp"
@@ -338,7 +339,7 @@ void func_800E8D1C(u8* rdram, guest_context* ctx) {
     const u32 o = reg_u32(ctx, a1);
     const OriginalDepth stack_depth(ctx, 0x20);
     const ListWord list{rdram, pointer};
-    list.put(dl::cmd_call, opening_list);
+    list.put(dl::cmd_call, sprites::node_list);
     write_u8(rdram, o + item::red, read_u8(rdram, item_colour));
     write_u8(rdram, o + item::green, read_u8(rdram, item_colour + 1));
     write_u8(rdram, o + item::blue, read_u8(rdram, item_colour + 2));
@@ -361,6 +362,6 @@ void func_800E8D1C(u8* rdram, guest_context* ctx) {
                                              read_u8(rdram, o + item::alpha));
         call(rdram, ctx, func_800E8A08, {pointer, o, 0});
     }
-    list.put(dl::cmd_call, closing_list);
+    list.put(dl::cmd_call, game::backgrounds::fixed_list_b);
     list.put(dl::cmd_end, 0);
 }

@@ -4,7 +4,9 @@
 #include "game/functions.hpp"
 #include "game/list_entry.hpp"
 #include "game/list_header.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/overlay_a/list_areas.hpp"
+#include "game/preset_setup_record.hpp"
 #include "save_access.hpp"
 #include "save_records.hpp"
 #include "zarn/guest.hpp"
@@ -23,10 +25,10 @@ GUEST_INLINE u32 area_at(const u8* rdram, u32 j) {
     return image_at(rdram) + areas + area_size * j;
 }
 GUEST_INLINE u32 header_at(u32 j) {
-    return headers + header::size * j;
+    return game::menu_entry::slot_records + header::size * j;
 }
 GUEST_INLINE u32 entry_at(u32 e) {
-    return list_entries + entry::size * e;
+    return game::preset_setup_record::table + entry::size * e;
 }
 GUEST_INLINE u32 width(const u8* rdram, u32 field) {
     return read_u8(rdram, field_widths + field);
@@ -138,7 +140,7 @@ void func_800F2B30(u8* rdram, guest_context* ctx) {
     const u32 area = area_at(rdram, j);
     const u32 head = header_at(j);
     call(rdram, ctx, func_80031770, {head, header::size});
-    call(rdram, ctx, func_80031770, {list_entries, entry::size * entry::count});
+    call(rdram, ctx, func_80031770, {game::preset_setup_record::table, entry::size * entry::count});
     call(rdram, ctx, func_80007184, {head + header::title, area + title, header::title_size});
     write_u16(rdram, head + header::value, read_u16(rdram, area + value));
     write_u8(rdram, head + header::empty_mark, read_u8(rdram, area + empty_mark));

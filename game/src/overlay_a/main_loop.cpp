@@ -4,8 +4,15 @@
 // teardown and the looping sound.
 
 #include "game/functions.hpp"
+#include "game/kernel/animation.hpp"
+#include "game/menu/drawers.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/model_slot.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/model_slots.hpp"
+#include "game/s6/step_machine.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sdk_adapters.hpp"
 
@@ -105,19 +112,19 @@ void func_800E1C40(u8* rdram, guest_context* ctx) {
     const u32 buffers = call(rdram, ctx, func_800E95BC, {layer_root, node_chain});
     call(rdram, ctx, func_800E5EA0, {layer_root, buffers});
     call(rdram, ctx, func_800E4A28);
-    call_address(rdram, ctx, sub_init);
+    call_address(rdram, ctx, game::menu::init_stub);
     call(rdram, ctx, func_80002568, {node_chain});
-    write_u32(rdram, setup_word_8, 8);
+    write_u32(rdram, game::attract_screens::phase_word, 8);
     write_u8(rdram, setup_byte_80, 0x80);
-    write_u32(rdram, sequence_clock, 0);
-    write_u32(rdram, setup_word_a, 0);
+    write_u32(rdram, game::s6_steps::sequence_clock, 0);
+    write_u32(rdram, game::menu_commands::effect_flag, 0);
     for (u32 i = 0; i < 4; i++) {
-        write_u32(rdram, setup_minus_ones + 4 * i, static_cast<u32>(-1));
+        write_u32(rdram, game::model_slots::driver_ids + 4 * i, static_cast<u32>(-1));
     }
     for (u32 i = 0; i < 16; i++) {
-        write_u8(rdram, setup_bytes + i, 0);
+        write_u8(rdram, game::model_slots::driver_variants + i, 0);
     }
-    write_u32(rdram, setup_word_b, 0);
+    write_u32(rdram, game::attract_screens::variant_word, 0);
     write_u32(rdram, setup_word_c, 0);
     write_u8(rdram, setup_byte_40, 0x40);
     write_u32(rdram, last_selector, static_cast<u32>(-1));
@@ -130,14 +137,14 @@ void func_800E1C40(u8* rdram, guest_context* ctx) {
 // The 3D background scene and the four model slots.
 void func_800E1DF0(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800110C0);
-    write_u16(rdram, streaming_half, 0);
-    write_u32(rdram, model_block, call(rdram, ctx, func_80000898, {model_block_size}));
+    write_u16(rdram, game::animation::sounds_enabled, 0);
+    write_u32(rdram, game::model_slots::slot_block, call(rdram, ctx, func_80000898, {model_block_size}));
     call(rdram, ctx, func_80020460);
     for (u32 i = 0; i < slot_count; i++) {
         call(rdram, ctx, func_800144C0, {i, 1, 0});
         call(rdram, ctx, func_80014E38, {i, 0x80});
     }
-    const u32 base = read_u32(rdram, model_block);
+    const u32 base = read_u32(rdram, game::model_slots::slot_block);
     for (u32 k = 0; k < slot_count; k++) {
         const u32 s = base + mul_u32(slot::size, k);
         for (u32 i = 0; i < 3; i++) {
@@ -170,7 +177,7 @@ void func_800E1F08(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8001128C);
     call(rdram, ctx, func_8001F74C);
     call(rdram, ctx, func_8001C078);
-    call(rdram, ctx, func_800009A0, {read_u32(rdram, model_block)});
+    call(rdram, ctx, func_800009A0, {read_u32(rdram, game::model_slots::slot_block)});
 }
 
 // Seeds the frame time.
@@ -196,7 +203,7 @@ void func_800E1FB8(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800025D8);
     call(rdram, ctx, func_80002700, {1});
     call(rdram, ctx, func_800EB81C,
-         {static_cast<u32>(average_depth(rdram)), static_cast<u32>(static_cast<s32>(read_s16(rdram, camera_depth)))});
+         {static_cast<u32>(average_depth(rdram)), static_cast<u32>(static_cast<s32>(read_s16(rdram, game::menu_drawers::frame_counter)))});
     write_u32(rdram, time_previous, read_u32(rdram, time_now));
     write_u32(rdram, time_previous + 4, read_u32(rdram, time_now + 4));
     call(rdram, ctx, func_80003330);
@@ -262,11 +269,11 @@ void func_800E2704(u8* rdram, guest_context* ctx) {
     write_u32(rdram, half_ticks, static_cast<u32>(quot_s32(static_cast<s32>(add_u32(static_cast<u32>(ticks_now), 1)), 2)));
     call(rdram, ctx, func_800E5050);
     call(rdram, ctx, func_800E24D4);
-    const u32 done = call_address(rdram, ctx, sub_frame);
+    const u32 done = call_address(rdram, ctx, game::menu::frame_stub);
     if (done != 0) {
         call(rdram, ctx, func_80003390);
         call(rdram, ctx, func_800E22B8, {0});
-        call_address(rdram, ctx, sub_exit);
+        call_address(rdram, ctx, game::menu::exit_stub);
         call(rdram, ctx, func_800EC1B8);
         call(rdram, ctx, func_80009780);
         call(rdram, ctx, func_800F4D64);

@@ -6,9 +6,20 @@
 #include "command_words.hpp"
 #include "game/character_menu_record.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/animation.hpp"
 #include "game/keyed_entry_record.hpp"
+#include "game/menu/id_screen.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/point_editor.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/item_choices.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -52,7 +63,7 @@ struct Ctx {
 };
 
 GUEST_INLINE s32 pending(const u8* rdram) {
-    return word(rdram, as::pending_command);
+    return word(rdram, game::message_box::pending_command);
 }
 GUEST_INLINE s32 fade(const u8* rdram) {
     return word(rdram, mc::fade);
@@ -61,10 +72,10 @@ GUEST_INLINE void set_fade(u8* rdram, s32 f) {
     set(rdram, mc::fade, f);
 }
 GUEST_INLINE void sound(u8* rdram, s32 id) {
-    set(rdram, mc::sound_request, id);
+    set(rdram, game::message_box::sound_request, id);
 }
 GUEST_INLINE void next(u8* rdram, s32 n) {
-    set(rdram, as::pending_command, n);
+    set(rdram, game::message_box::pending_command, n);
     set(rdram, as::frame_counter, 0);
 }
 GUEST_INLINE void advance(u8* rdram) {
@@ -74,16 +85,16 @@ GUEST_INLINE void done(u8* rdram) {
     next(rdram, 0);
 }
 GUEST_INLINE void end(u8* rdram) {
-    set(rdram, as::pending_command, 0);
+    set(rdram, game::message_box::pending_command, 0);
 }
 GUEST_INLINE bool confirmed_or_c_left(const u8* rdram) {
     return (pressed(rdram) & mc::confirm_or_c_left) != 0;
 }
 GUEST_INLINE s32 s7_screen_code(const u8* rdram, u32 screen) {
-    return read_s8(rdram, mc::s7_screens + mc::s7_screen_size * screen + mc::s7_screen_code);
+    return read_s8(rdram, game::message_box::s7_screens + mc::s7_screen_size * screen + mc::s7_screen_code);
 }
 GUEST_INLINE bool s7_four(const u8* rdram) {
-    return word(rdram, mc::s7_mode) == s7_mode_four;
+    return word(rdram, game::menu::word_8017197C) == s7_mode_four;
 }
 GUEST_INLINE void clear_screen_words(u8* rdram) {
     for (u32 k = 0; k < 4; k++) {
@@ -100,21 +111,21 @@ GUEST_INLINE void models_off(u8* rdram) {
     set(rdram, as::variant_word, -1);
 }
 GUEST_INLINE u32 selection_value(const u8* rdram, u32 index) {
-    return arg(read_s16(rdram, mc::selection_values + 2 * index));
+    return arg(read_s16(rdram, game::item_choices::menu_ids + 2 * index));
 }
 
 // The options stored, the sub-overlay asked to exit to its first screen.
 void default_path(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800F0D2C);
     set(rdram, mc::exit_request, -1);
-    write_u16(rdram, mc::previous_screen, 1);
-    set(rdram, as::pending_command, 0);
+    write_u16(rdram, game::menu::entry_mode, 1);
+    set(rdram, game::message_box::pending_command, 0);
     set_fade(rdram, full);
 }
 
 // What the intro and the demo reset before they start.
 void scene_reset(u8* rdram, guest_context* ctx) {
-    set(rdram, mc::last_trigger, 0);
+    set(rdram, game::background_scene::last_trigger, 0);
     set_screen(rdram, ctx, 0);
     set_mode(rdram, -1);
     set(rdram, as::follow_weight, 0);
@@ -127,15 +138,15 @@ void scene_reset(u8* rdram, guest_context* ctx) {
 
 void scene_start(u8* rdram, guest_context* ctx) {
     set(rdram, mc::scroll, 0);
-    set(rdram, mc::draw_parameter, -1);
+    set(rdram, game::background_scene::fade_mode, -1);
     set(rdram, as::pick_mask, 0);
     set(rdram, mc::second_mask, 0);
-    write_u16(rdram, mc::sounds_enabled, 1);
+    write_u16(rdram, game::animation::sounds_enabled, 1);
     call(rdram, ctx, func_80015D10, {0});
 }
 
 void intro_start(u8* rdram, guest_context* ctx) {
-    if ((read_u16(rdram, as::game_option) & skip_intro) != 0) {
+    if ((read_u16(rdram, game::menu_selection_state::mode) & skip_intro) != 0) {
         next(rdram, end_of_intro);
         return;
     }
@@ -143,15 +154,15 @@ void intro_start(u8* rdram, guest_context* ctx) {
     if (counter(rdram) > 16) {
         set(rdram, as::frame_counter, 0);
         set(rdram, as::state_word, 0);
-        set(rdram, mc::code_word, 0);
+        set(rdram, game::message_box::code_word, 0);
         set(rdram, mc::argument_word, 0);
-        set(rdram, as::pending_command, as::first_screen);
+        set(rdram, game::message_box::pending_command, as::first_screen);
         set_fade(rdram, -full);
-        call(rdram, ctx, func_8001C2DC, {read_u8(rdram, as::scene_id)});
+        call(rdram, ctx, func_8001C2DC, {read_u8(rdram, game::overlay_b_setup_words::option_copy)});
         set(rdram, mc::scroll, 0);
         call(rdram, ctx, func_800FA154, {arg(as::first_screen)});
         scene_start(rdram, ctx);
-        set(rdram, mc::driver_kind, 2);
+        set(rdram, game::model_slots::driver_kind, 2);
     }
 }
 
@@ -159,7 +170,7 @@ void intro_start(u8* rdram, guest_context* ctx) {
 // long form apply to the A/B choice (kinds A and C) or the plain one (kind D).
 void choose(u8* rdram, guest_context* ctx, s32 skip, s32 long_skip, bool plain_skips) {
     const s32 state = word(rdram, as::state_word);
-    const bool longer = (read_u16(rdram, as::game_option) & as::near_partner) != 0 && word(rdram, as::pair_word) != 0;
+    const bool longer = (read_u16(rdram, game::menu_selection_state::mode) & as::near_partner) != 0 && word(rdram, as::pair_word) != 0;
     const s32 k = longer ? long_skip : skip;
     const s32 p = pending(rdram);
     s32 choice = p + 1;
@@ -170,19 +181,19 @@ void choose(u8* rdram, guest_context* ctx, s32 skip, s32 long_skip, bool plain_s
     } else if ((state & ab_decided) != 0) {
         choice = p + k;
     }
-    set(rdram, mc::code_word, static_cast<s32>(call(rdram, ctx, func_800FA154, {arg(choice)})));
+    set(rdram, game::message_box::code_word, static_cast<s32>(call(rdram, ctx, func_800FA154, {arg(choice)})));
 }
 
 void switch_screen(u8* rdram) {
-    set(rdram, as::pending_command, word(rdram, mc::code_word));
+    set(rdram, game::message_box::pending_command, word(rdram, game::message_box::code_word));
     set(rdram, as::frame_counter, 0);
     set(rdram, as::state_word, 0);
     set(rdram, mc::argument_word, 0);
-    set(rdram, mc::code_word, 0);
+    set(rdram, game::message_box::code_word, 0);
 }
 
 void kind_a(u8* rdram, guest_context* ctx) {
-    set(rdram, mc::menu_mode, -8);
+    set(rdram, game::model_slots::menu_mode, -8);
     const s32 state = word(rdram, as::state_word);
     const s32 c = counter(rdram);
     s32 f = fade(rdram);
@@ -234,11 +245,11 @@ void kind_b(u8* rdram, guest_context* ctx) {
     static constexpr s32 durations[4] = {90, 360, 189, 360};
     const s32 duration = durations[srl(read_u32(rdram, as::config_word), 6) & 3];
     if (counter(rdram) >= duration) {
-        set(rdram, as::pending_command, static_cast<s32>(call(rdram, ctx, func_800FA154, {arg(pending(rdram) + 1)})));
+        set(rdram, game::message_box::pending_command, static_cast<s32>(call(rdram, ctx, func_800FA154, {arg(pending(rdram) + 1)})));
         set(rdram, mc::argument_word, 0);
         set(rdram, as::state_word, 0);
         set(rdram, as::frame_counter, 0);
-        set(rdram, mc::code_word, 0);
+        set(rdram, game::message_box::code_word, 0);
     }
 }
 
@@ -344,29 +355,29 @@ void intro_end(u8* rdram, guest_context* ctx) {
         set(rdram, as::loop_sound, -1);
     }
     set(rdram, mc::exit_request, -2);
-    set(rdram, as::pending_command, 0);
-    write_u16(rdram, mc::previous_screen, 34);
+    set(rdram, game::message_box::pending_command, 0);
+    write_u16(rdram, game::menu::entry_mode, 34);
     call(rdram, ctx, func_800F1EBC);
 }
 
 void pak_check(u8* rdram, guest_context* ctx) {
-    set(rdram, mc::pak_result, static_cast<s32>(call(rdram, ctx, func_800F0050, {0})));
-    set(rdram, mc::pak_number, 0);
+    set(rdram, game::message_box::pak_result, static_cast<s32>(call(rdram, ctx, func_800F0050, {0})));
+    set(rdram, game::message_box::port_word, 0);
     if (word(rdram, mc::argument_word) == 0) {
         set_fade(rdram, -256);
     } else {
         call(rdram, ctx, func_800F08F8);
         set_fade(rdram, -128);
     }
-    call(rdram, ctx, func_800F0690, {read_u32(rdram, mc::pak_number)});
-    set(rdram, mc::code_word, call(rdram, ctx, func_800F09A4) == 0 ? -1 : 0);
+    call(rdram, ctx, func_800F0690, {read_u32(rdram, game::message_box::port_word)});
+    set(rdram, game::message_box::code_word, call(rdram, ctx, func_800F09A4) == 0 ? -1 : 0);
     advance(rdram);
 }
 
 void show_models(u8* rdram, guest_context* ctx) {
     set_mode(rdram, -6);
     light_models(rdram, ctx, 1000, 32);
-    const u16 o = read_u16(rdram, as::game_option);
+    const u16 o = read_u16(rdram, game::menu_selection_state::mode);
     u32 models = 2;
     if ((o & fewer_models) == 0) {
         models = (o & three_models) == 0 ? 4 : 3;
@@ -380,7 +391,7 @@ void show_models(u8* rdram, guest_context* ctx) {
 void preview_refresh(u8* rdram, guest_context* ctx) {
     set_mode(rdram, -10);
     if (word(rdram, as::animation_ids) != 0) {
-        call_address(rdram, ctx, mc::s7_entry_model, {0, arg(read_s16(rdram, mc::s7_entry_half)), 0, mc::model_kind});
+        call_address(rdram, ctx, mc::s7_entry_model, {0, arg(read_s16(rdram, game::point_editor::current_entry)), 0, mc::model_kind});
     }
     if (word(rdram, as::screen_words) != 0) {
         call_address(rdram, ctx, mc::s7_character_model, {1, mc::preview_character, 0, mc::model_kind});
@@ -392,11 +403,11 @@ void preview_refresh(u8* rdram, guest_context* ctx) {
 
 void selection_setup(u8* rdram, guest_context* ctx) {
     set_mode(rdram, -10);
-    set(rdram, mc::choice_word, 0);
+    set(rdram, game::main_loop::setup_word_c, 0);
     set(rdram, as::variant_word, 0);
     next(rdram, 73);
     const s32 state = word(rdram, as::state_word);
-    const u32 value = word(rdram, mc::code_word) < 0 ? arg(state) : selection_value(rdram, arg(state));
+    const u32 value = word(rdram, game::message_box::code_word) < 0 ? arg(state) : selection_value(rdram, arg(state));
     call(rdram, ctx, func_800FB97C, {value});
     call_address(rdram, ctx, mc::s7_choice_setup, {1, mc::preview_character, 0});
     call_address(rdram, ctx, mc::s7_choice_setup, {2, mc::preview_character, 0});
@@ -405,7 +416,7 @@ void selection_setup(u8* rdram, guest_context* ctx) {
 
 void selection_step(u8* rdram, guest_context* ctx) {
     preview_refresh(rdram, ctx);
-    const s32 n = word(rdram, mc::code_word);
+    const s32 n = word(rdram, game::message_box::code_word);
     const s32 old = word(rdram, as::state_word);
     s32 state = old;
     if (n > 0) {
@@ -418,7 +429,7 @@ void selection_step(u8* rdram, guest_context* ctx) {
         if (state != old) {
             set(rdram, as::state_word, state);
             call_address(rdram, ctx, mc::s7_choice_update,
-                         {read_u32(rdram, mc::s7_menu_object) + mc::s7_menu_part, mc::choice_panel, arg(state)});
+                         {read_u32(rdram, game::id_screen::items) + mc::s7_menu_part, mc::choice_panel, arg(state)});
             call(rdram, ctx, func_800FB97C, {selection_value(rdram, arg(state))});
             sound(rdram, sound_move);
         }
@@ -438,13 +449,13 @@ void selection_step(u8* rdram, guest_context* ctx) {
 
 void selection_end(u8* rdram, guest_context* ctx) {
     done(rdram);
-    write_u16(rdram, mc::screen_id, static_cast<u16>(word(rdram, mc::argument_word)));
-    const s16 s7_count = read_s16(rdram, mc::s7_counter);
+    write_u16(rdram, game::menu::screen_id, static_cast<u16>(word(rdram, mc::argument_word)));
+    const s16 s7_count = read_s16(rdram, game::menu::history_depth);
     if (s7_count > 0) {
-        write_u16(rdram, mc::s7_counter, static_cast<u16>(s7_count - 1));
+        write_u16(rdram, game::menu::history_depth, static_cast<u16>(s7_count - 1));
     }
     set_mode(rdram, -1);
-    call_address(rdram, ctx, mc::s7_choice_end, {word(rdram, mc::code_word) < 0 ? 3u : 1u});
+    call_address(rdram, ctx, mc::s7_choice_end, {word(rdram, game::message_box::code_word) < 0 ? 3u : 1u});
 }
 
 void model_screen_end(u8* rdram, guest_context* ctx) {
@@ -452,18 +463,18 @@ void model_screen_end(u8* rdram, guest_context* ctx) {
     if (call_address(rdram, ctx, mc::s7_busy) != 0) {
         return;
     }
-    const s32 code = word(rdram, mc::code_word);
+    const s32 code = word(rdram, game::message_box::code_word);
     if (code == reopen_pak) {
         clear_screen_words(rdram);
         next(rdram, demo_start);
     } else {
         set_mode(rdram, -1);
         if (code >= 0) {
-            write_u16(rdram, mc::screen_id, static_cast<u16>(code));
+            write_u16(rdram, game::menu::screen_id, static_cast<u16>(code));
         }
         done(rdram);
     }
-    set(rdram, mc::code_word, 0);
+    set(rdram, game::message_box::code_word, 0);
 }
 
 void keyed_list(u8* rdram, guest_context* ctx) {
@@ -500,7 +511,7 @@ void demo_step(u8* rdram, guest_context* ctx) {
     set_mode(rdram, -1);
     call(rdram, ctx, func_800EE92C, {1, 1});
     call(rdram, ctx, func_8001D7AC, {0});
-    set(rdram, as::layer_set_word, -1);
+    set(rdram, game::background_scene::requested_set, -1);
     call(rdram, ctx, func_80015DDC, {0});
     next(rdram, n);
 }
@@ -508,9 +519,9 @@ void demo_step(u8* rdram, guest_context* ctx) {
 void demo_begin(u8* rdram, guest_context* ctx) {
     scene_reset(rdram, ctx);
     if (counter(rdram) > 16) {
-        set(rdram, as::pending_command, 99);
+        set(rdram, game::message_box::pending_command, 99);
         set(rdram, as::frame_counter, 0);
-        set(rdram, mc::code_word, 0);
+        set(rdram, game::message_box::code_word, 0);
         set_fade(rdram, -full);
         call(rdram, ctx, func_800FC0C0);
         set(rdram, as::follow_weight, 0);
@@ -523,7 +534,7 @@ void screen_return(u8* rdram, guest_context* ctx) {
     set(rdram, as::follow_weight, 0);
     set(rdram, mc::caption_level, 0);
     const s32 state = word(rdram, as::state_word);
-    write_u16(rdram, mc::screen_id, static_cast<u16>(state));
+    write_u16(rdram, game::menu::screen_id, static_cast<u16>(state));
     set_screen(rdram, ctx, s7_screen_code(rdram, arg(state)));
     call(rdram, ctx, func_800F97E8, {1});
     set(rdram, mc::fade_target, 0);
@@ -552,7 +563,7 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
         if (c < 16) {
             set_fade(rdram, -8 * c);
         } else {
-            set(rdram, mc::prompt_row, 1);
+            set(rdram, game::message_box::prompt_row, 1);
             advance(rdram);
         }
         return true;
@@ -586,12 +597,12 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
         advance(rdram);
         return true;
     case 59: {
-        const s32 result = word(rdram, mc::pak_result);
+        const s32 result = word(rdram, game::message_box::pak_result);
         if (result == 3 || result == 4 || result == 10 || result == 11) {
             next(rdram, 48);
             set(rdram, mc::argument_word, reopen_pak);
             set(rdram, as::state_word, 0);
-            set(rdram, mc::code_word, result | 0x100);
+            set(rdram, game::message_box::code_word, result | 0x100);
         } else {
             call(rdram, ctx, func_800F9180);
         }
@@ -670,7 +681,7 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
     case 76:
         set_fade(rdram, fade(rdram) + 8);
         if (fade(rdram) >= full) {
-            write_u16(rdram, mc::previous_screen, 0);
+            write_u16(rdram, game::menu::entry_mode, 0);
             set(rdram, mc::exit_request, -3);
             done(rdram);
         }
@@ -692,7 +703,7 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
         return true;
     case 85: {
         show_models(rdram, ctx);
-        const s32 code = s7_screen_code(rdram, read_u16(rdram, mc::screen_id));
+        const s32 code = s7_screen_code(rdram, read_u16(rdram, game::menu::screen_id));
         set_screen(rdram, ctx, code < 0 ? 12 : code);
         next(rdram, 86);
         return true;
@@ -710,7 +721,7 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
         keyed_list(rdram, ctx);
         return true;
     case 93:
-        set(rdram, as::pending_command, 94);
+        set(rdram, game::message_box::pending_command, 94);
         sound(rdram, sound_open);
         return true;
     case 94:
@@ -796,7 +807,7 @@ void func_800FD184(u8* rdram, guest_context* ctx) {
     if (sub_u32(arg(p), 1) >= last_command || !run_row(rdram, ctx, p)) {
         default_path(rdram, ctx);
     }
-    const s32 s = word(rdram, mc::sound_request);
+    const s32 s = word(rdram, game::message_box::sound_request);
     if (s >= 0) {
         call(rdram, ctx, func_80015C24, {arg(static_cast<s16>(s & 0xFFFF))});
     }

@@ -3,6 +3,7 @@
 // sub-overlays write.
 
 #include "game/functions.hpp"
+#include "game/kernel/controllers.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "zarn/guest.hpp"
 
@@ -12,7 +13,7 @@ using namespace game::main_loop;
 namespace {
 
 GUEST_INLINE u32 pad_at(u32 i) {
-    return pads + mul_u32(pad_size, i);
+    return game::controllers::pad_states + mul_u32(pad_size, i);
 }
 
 GUEST_INLINE u32 repeat_mask_at(u32 i) {

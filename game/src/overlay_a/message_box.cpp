@@ -2,6 +2,10 @@
 // with their repair and creation prompts, the confirmations sub-overlay S7
 // asks before a menu action, and the action once the box has closed.
 #include "game/functions.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "message_prompt.hpp"
 #include "zarn/guest.hpp"
@@ -44,15 +48,15 @@ constexpr u32 character_id_mask = 0xFFF;
 constexpr u32 other_side_bit = 0x8000;
 
 GUEST_INLINE s32 answer_step(u8* rdram, s32 answer) {
-    set_word(rdram, box::argument_word, answer);
+    set_word(rdram, game::menu_commands::argument_word, answer);
     return answer;
 }
 
 // S7's counter goes down by one, not below 0.
 GUEST_INLINE void lower(u8* rdram) {
-    const s16 counter = read_s16(rdram, box::s7_counter);
+    const s16 counter = read_s16(rdram, game::menu::history_depth);
     if (counter > 0) {
-        write_u16(rdram, box::s7_counter, static_cast<u16>(counter - 1));
+        write_u16(rdram, game::menu::history_depth, static_cast<u16>(counter - 1));
     }
 }
 
@@ -61,7 +65,7 @@ GUEST_INLINE s32 repair_prompt(u8* rdram, guest_context* ctx, u32 c) {
     show_list(rdram, ctx, (c & low_byte) == 11 ? 11 : 8);
     const s32 a = prompt(rdram, ctx, box::key_repair_prompt, repair_x, repair_y);
     if (a == box::answer_second) {
-        set_word(rdram, box::argument_word, 0);
+        set_word(rdram, game::menu_commands::argument_word, 0);
         return 1;
     }
     if (a == box::answer_first) {
@@ -194,7 +198,7 @@ void func_800F809C(u8* rdram, guest_context* ctx) {
         break;
     case 0x40B: {
         flag(rdram);
-        const u32 v = read_u32(rdram, box::state_word);
+        const u32 v = read_u32(rdram, game::attract_screens::state_word);
         const u32 base = (v & 4u) != 0 ? 22 : 24;
         show_list(rdram, ctx, base + 1 - (srl(v, 7) & 1u));
         r = close_on_confirm(rdram);
@@ -209,13 +213,13 @@ void func_800F809C(u8* rdram, guest_context* ctx) {
 
 // The action of a confirmed S7 menu code, once the box has closed.
 void func_800F8BEC(u8* rdram, guest_context* ctx) {
-    const s32 a = word(rdram, box::argument_word);
-    const u32 v = read_u32(rdram, box::state_word);
+    const s32 a = word(rdram, game::menu_commands::argument_word);
+    const u32 v = read_u32(rdram, game::attract_screens::state_word);
     const u32 c = read_u32(rdram, box::code_word);
     switch (sub_u32(c, 0x401)) {
     case 0:
     case 1: {
-        write_u16(rdram, box::screen_id, static_cast<u16>(v));
+        write_u16(rdram, game::menu::screen_id, static_cast<u16>(v));
         const u32 screen = add_u32(box::s7_screens, mul_u32(box::s7_screen_size, v));
         call_address(rdram, ctx, s7_go_to_screen, {static_cast<u32>(static_cast<s32>(read_s8(rdram, screen + box::s7_screen_code)))});
         break;
@@ -227,8 +231,8 @@ void func_800F8BEC(u8* rdram, guest_context* ctx) {
             call_address(rdram, ctx, s7_leave_edit, {0xFFFFFFFFu});
             call_address(rdram, ctx, s7_reset_edit);
             call_address(rdram, ctx, s7_show_edit, {1});
-            write_u16(rdram, box::screen_id, static_cast<u16>(edit_screen));
-            write_u32(rdram, box::state_word, 0);
+            write_u16(rdram, game::menu::screen_id, static_cast<u16>(edit_screen));
+            write_u32(rdram, game::attract_screens::state_word, 0);
         }
         break;
     case 3: {
@@ -236,11 +240,11 @@ void func_800F8BEC(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_8000AF38, {v & character_id_mask});
             call(rdram, ctx, func_800F1270, {v & character_id_mask, 0xFFFFFFFFu});
         }
-        if ((read_u16(rdram, box::game_option) & box::mode_mask) != box::mode_without_music) {
+        if ((read_u16(rdram, game::menu_selection_state::mode) & box::mode_mask) != box::mode_without_music) {
             call_address(rdram, ctx, s7_play_music, {music_of_character_screens});
         }
         const s32 screen = (v & other_side_bit) != 0 ? other_character_screen : character_screen;
-        write_u16(rdram, box::screen_id, static_cast<u16>(screen));
+        write_u16(rdram, game::menu::screen_id, static_cast<u16>(screen));
         call_address(rdram, ctx, s7_character_screen, {static_cast<u32>(screen)});
         break;
     }
@@ -279,8 +283,8 @@ void func_800F8E0C(u8* rdram, guest_context* ctx) {
     const u32 code = reg_u32(ctx, a0);
     const u32 state = reg_u32(ctx, a1);
     set_word(rdram, box::pending_command, box::command_opening);
-    write_u32(rdram, box::frame_counter, 0);
-    write_u32(rdram, box::argument_word, 0);
-    write_u32(rdram, box::state_word, state);
+    write_u32(rdram, game::attract_screens::frame_counter, 0);
+    write_u32(rdram, game::menu_commands::argument_word, 0);
+    write_u32(rdram, game::attract_screens::state_word, state);
     write_u32(rdram, box::code_word, code);
 }

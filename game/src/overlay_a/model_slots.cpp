@@ -7,12 +7,18 @@
 
 #include "game/character_sub_record.hpp"
 #include "game/edit_record.hpp"
+#include "game/figures/figure_slots.hpp"
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu_history.hpp"
 #include "game/model_slot.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/sprites.hpp"
 #include "zarn/guest.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,7 +120,7 @@ GUEST_INLINE void take_pending(u8* rdram, u32 s) {
 }
 
 GUEST_INLINE bool trace_on() {
-    static const bool on = std::getenv("QZV_TRACE") != nullptr;
+    static const bool on = platform::debug_switches::is_set(platform::debug_switches::trace);
     return on;
 }
 
@@ -124,9 +130,9 @@ GUEST_INLINE bool trace_on() {
 // first byte for modes -1 and -2, every other screen for -6 and -2.
 void func_8003B6A8(u8* rdram, guest_context* ctx) {
     set_reg(ctx, s4, 1);
-    const s32 pairing = read_s8(rdram, pairing_switch);
+    const s32 pairing = read_s8(rdram, game::menu_history::entries);
     set_reg(ctx, s5, static_cast<u32>(pairing));
-    const s32 screen = read_s16(rdram, screen_id);
+    const s32 screen = read_s16(rdram, game::menu::screen_id);
     if (pairing == 1 && (screen == pairing_screen_first || screen == pairing_screen_last)) {
         set_reg(ctx, s4, static_cast<u32>(screen));
         const s32 mode = reg_s32(ctx, a0);
@@ -321,10 +327,10 @@ void func_800F53C8(u8* rdram, guest_context* ctx) {
     }
     call(rdram, ctx, func_800EF014,
          {light_direction, bits(direction[0]), bits(direction[1]), bits(direction[2])});
-    write_u8(rdram, light_intensity, static_cast<u8>(intensity));
-    write_u8(rdram, light_second, static_cast<u8>(second));
+    write_u8(rdram, game::main_loop::setup_byte_80, static_cast<u8>(intensity));
+    write_u8(rdram, game::main_loop::setup_byte_40, static_cast<u8>(second));
     call(rdram, ctx, func_80001CE4,
-         {game::screen_assets::figure_nodes + scene_record_size * index, light_direction, intensity, second});
+         {game::figure_slots::figure_nodes + scene_record_size * index, light_direction, intensity, second});
     write_u16(rdram, s + slot::light_refresh, 0);
 }
 
@@ -458,8 +464,8 @@ void func_800F5AA8(u8* rdram, guest_context* ctx) {
 // Once a frame: the ambient colour, then the driver of the loaded sub-overlay takes the slots' load steps.
 void func_800F5BB4(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8000DC3C,
-         {sext16(read_s16(rdram, ambient_colour)), sext16(read_s16(rdram, ambient_colour + 2)),
-          sext16(read_s16(rdram, ambient_colour + 4)), 255});
+         {sext16(read_s16(rdram, game::sprites::screen_tint)), sext16(read_s16(rdram, game::sprites::screen_tint + 2)),
+          sext16(read_s16(rdram, game::sprites::screen_tint + 4)), 255});
     write_u32(rdram, load_lock, 0);
     const s32 kind = read_s32(rdram, driver_kind);
     if (kind == 2) {
@@ -470,7 +476,7 @@ void func_800F5BB4(u8* rdram, guest_context* ctx) {
             call_address(rdram, ctx, s7_slot_request,
                          {1, read_u32(rdram, driver_ids + 4), read_u32(rdram, driver_variants + 4)});
             call_address(rdram, ctx, s7_slot_finish, {2});
-            lit = read_u32(rdram, frame_counter) & 1;
+            lit = read_u32(rdram, game::main_loop::frame_counter) & 1;
         } else {
             call_address(rdram, ctx, s7_slot_finish, {1});
         }
@@ -496,7 +502,7 @@ void func_800F5C94(u8* rdram, guest_context* ctx) {
                      {i, read_u32(rdram, driver_ids + 4 * i), read_u32(rdram, driver_variants + 4 * i)});
     }
     set_reg(ctx, a0, read_u32(rdram, slot_block));
-    set_reg(ctx, v1, read_u32(rdram, frame_counter) & 3);
+    set_reg(ctx, v1, read_u32(rdram, game::main_loop::frame_counter) & 3);
     func_800F5D4C(rdram, ctx);
 }
 

@@ -1,6 +1,7 @@
 // The values an editable menu option may take, for the menus to step through,
 // and the pieces of the multi-part image file 154.
 #include "game/functions.hpp"
+#include "game/menu/character_edit.hpp"
 #include "game/option_record.hpp"
 #include "game/overlay_a/option_values.hpp"
 #include "zarn/guest.hpp"
@@ -74,7 +75,7 @@ void func_800F5D90(u8* rdram, guest_context* ctx) {
     const u32 fallback = reg_u32(ctx, a2);
     // The limit is the low byte of what the limit functions answer, signed.
     const s32 limit = static_cast<s8>(option_limit(rdram, ctx, option, fallback));
-    const u32 r = option_records + record::size * option;
+    const u32 r = game::character_edit::part_records + record::size * option;
     u32 count = 0;
     if (read_u8(rdram, r + record::uses_list) != 0) {
         const u32 values = read_u32(rdram, r + record::values);

@@ -2,7 +2,9 @@
 // layout of each port as nibbles, seven names and a few loose values, moved
 // between the block and their live globals.
 #include "game/button_assignment_row.hpp"
+#include "game/character_group_table.hpp"
 #include "game/functions.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/overlay_a/options_block.hpp"
 #include "game/overlay_a/save_image.hpp"
 #include "save_access.hpp"
@@ -50,7 +52,7 @@ void func_800F0CDC(u8* rdram, guest_context* ctx) {
 // Stores the saved word and the option bits, then writes block 1; v0 = 0.
 void func_800F0D2C(u8* rdram, guest_context* ctx) {
     const u32 at = image_at(rdram);
-    write_u32(rdram, at + saved_word, read_u32(rdram, live_word));
+    write_u32(rdram, at + saved_word, read_u32(rdram, game::character_group_table::unlock_mask));
     game::save_records::store_option_bits(rdram);
     write_options(rdram, ctx);
     set_reg(ctx, v0, 0);
@@ -59,13 +61,13 @@ void func_800F0D2C(u8* rdram, guest_context* ctx) {
 // Loads the saved word, the option bytes and the four button rows; v0 = 0.
 void func_800F0E20(u8* rdram, guest_context* ctx) {
     const u32 at = image_at(rdram);
-    write_u32(rdram, live_word, read_u32(rdram, at + saved_word));
+    write_u32(rdram, game::character_group_table::unlock_mask, read_u32(rdram, at + saved_word));
     const u32 bits = read_u16(rdram, at + option_bits);
     for (const OptionField& field : option_fields) {
         write_u8(rdram, field.live, static_cast<u8>(srl(bits, field.shift) & field.mask));
     }
     for (u32 port = 0; port < port_count; port++) {
-        call(rdram, ctx, func_800F2750, {live_rows + row::size * port, port});
+        call(rdram, ctx, func_800F2750, {game::menu_options::layout_records + row::size * port, port});
     }
     set_reg(ctx, v0, 0);
 }

@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/overlay_a/pak_access.hpp"
+#include "game/overlay_a/save_memory.hpp"
 #include "game/pak_file_list_entry.hpp"
 #include "game/sdk/pak.hpp"
 #include "pak_guard.hpp"
@@ -21,7 +22,7 @@ using game::sdk::pak_ok;
 namespace {
 
 GUEST_INLINE u32 list_at(const u8* rdram) {
-    return read_u32(rdram, pak::file_list);
+    return read_u32(rdram, game::save_memory::pak_file_list);
 }
 GUEST_INLINE s32 count(const u8* rdram) {
     return read_s32(rdram, pak::file_count);
@@ -69,7 +70,7 @@ GUEST_INLINE void free_list(u8* rdram, guest_context* ctx) {
     if (list != 0) {
         call(rdram, ctx, func_800009A0, {list});
     }
-    write_u32(rdram, pak::file_list, 0);
+    write_u32(rdram, game::save_memory::pak_file_list, 0);
 }
 
 } // namespace
@@ -105,21 +106,21 @@ void func_800EFE4C(u8*, guest_context*) {}
 void func_800EFE54(u8* rdram, guest_context* ctx) {
     const u32 port = reg_u32(ctx, a0);
     write_u32(rdram, pak::flags, 0);
-    if (port != read_u8(rdram, pak::open_port)) {
+    if (port != read_u8(rdram, game::save_memory::pak_port)) {
         const s32 r = set_up(rdram, ctx, port);
         if (r != pak_ok) {
             set_reg(ctx, v0, static_cast<u32>(r));
             return;
         }
-        write_u8(rdram, pak::open_port, static_cast<u8>(port));
+        write_u8(rdram, game::save_memory::pak_port, static_cast<u8>(port));
     }
     store(rdram, pak_ok);
     store(rdram, find_file(rdram, ctx));
     if (stored(rdram) == pak_new_accessory) {
-        write_u8(rdram, pak::open_port, pak::no_port);
+        write_u8(rdram, game::save_memory::pak_port, pak::no_port);
         write_u32(rdram, pak::flags, read_u32(rdram, pak::flags) | pak::flag_exchanged);
         if (set_up(rdram, ctx, port) == pak_ok) {
-            write_u8(rdram, pak::open_port, static_cast<u8>(port));
+            write_u8(rdram, game::save_memory::pak_port, static_cast<u8>(port));
             store(rdram, find_file(rdram, ctx));
         }
     }
@@ -152,7 +153,7 @@ void func_800F0690(u8* rdram, guest_context* ctx) {
         free_list(rdram, ctx);
         const s32 files = count(rdram);
         const u32 list = files > 0 ? call(rdram, ctx, func_80000898, {entry_field::size * static_cast<u32>(files)}) : 0;
-        write_u32(rdram, pak::file_list, list);
+        write_u32(rdram, game::save_memory::pak_file_list, list);
         if (list == 0) {
             write_u32(rdram, pak::file_count, 0);
         }
@@ -227,7 +228,7 @@ void func_800F0A60(u8* rdram, guest_context* ctx) {
     enter(rdram, ctx);
     const s32 r = static_cast<s32>(call(rdram, ctx, func_800351F0, {pak::record}));
     store(rdram, r);
-    write_u8(rdram, pak::open_port, pak::no_port);
+    write_u8(rdram, game::save_memory::pak_port, pak::no_port);
     leave(rdram, ctx);
     set_reg(ctx, v0, static_cast<u32>(r));
 }
@@ -239,8 +240,8 @@ void func_800F4DAC(u8* rdram, guest_context* ctx) {
     const u32 port = reg_u32(ctx, a0);
     enter(rdram, ctx);
     const s32 r = set_up(rdram, ctx, port);
-    if (r != pak_ok || port != read_u8(rdram, pak::open_port)) {
-        write_u8(rdram, pak::open_port, pak::no_port);
+    if (r != pak_ok || port != read_u8(rdram, game::save_memory::pak_port)) {
+        write_u8(rdram, game::save_memory::pak_port, pak::no_port);
     }
     leave(rdram, ctx);
     set_reg(ctx, v0, static_cast<u32>(r));

@@ -10,8 +10,10 @@
 #include "game/kernel/characters.hpp"
 #include "game/overlay_a/group_records.hpp"
 #include "game/overlay_a/pak_access.hpp"
+#include "game/overlay_a/save_memory.hpp"
 #include "game/pak_save_file.hpp"
 #include "game/sdk/pak.hpp"
+#include "game/title_record.hpp"
 #include "pak_guard.hpp"
 #include "save_records.hpp"
 #include "zarn/guest.hpp"
@@ -34,7 +36,7 @@ constexpr u32 file_port = 0;
 constexpr u32 first_custom_index = 76;
 
 GUEST_INLINE u32 buffer_at(const u8* rdram) {
-    return read_u32(rdram, pak::pak_buffer);
+    return read_u32(rdram, game::save_memory::pak_buffer);
 }
 GUEST_INLINE u32 character_at(const u8* rdram, u32 k) {
     return buffer_at(rdram) + file::characters + file::character_size * k;
@@ -46,7 +48,7 @@ GUEST_INLINE u32 groups_at(const u8* rdram) {
     return buffer_at(rdram) + file::groups;
 }
 GUEST_INLINE u32 group_table(u32 port) {
-    return game::group_records::groups + game::group_record::group_size * (port + 1);
+    return game::title_record::area + game::group_record::group_size * (port + 1);
 }
 GUEST_INLINE u32 character_index(u32 port, u32 k) {
     return first_custom_index + file::character_count * port + k;
@@ -146,16 +148,16 @@ void func_800F0098(u8* rdram, guest_context* ctx) {
 
     enter(rdram, ctx);
     s32 r = pak_ok;
-    if (read_u8(rdram, pak::open_port) != file_port) {
+    if (read_u8(rdram, game::save_memory::pak_port) != file_port) {
         r = set_up(rdram, ctx, file_port);
         if (r == pak_ok) {
-            write_u8(rdram, pak::open_port, file_port);
+            write_u8(rdram, game::save_memory::pak_port, file_port);
         }
     }
     if (r == pak_ok) {
         r = static_cast<s32>(call(rdram, ctx, func_80033C40,
                                   {pak::record, pak::company_code, pak::game_code, pak::file_name,
-                                   pak::file_extension, pak::file_size, pak::file_number}));
+                                   pak::file_extension, pak::file_size, game::save_memory::pak_file_number}));
     }
     if (r == pak_ok) {
         r = transfer_file(rdram, ctx, true);

@@ -2,6 +2,8 @@
 // in eight rows with their sizes and the free space, two rows below them
 // (leave, format the save memory), and the delete and format prompts.
 #include "game/functions.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/pak_access.hpp"
 #include "game/sdk/pak.hpp"
@@ -99,7 +101,7 @@ void func_800F8E3C(u8* rdram, guest_context* ctx) {
         } else if (g == leave_row) {
             show(rdram, ctx, box::key_cursor, 120 - d, 184, cursor_style);
         } else {
-            show(rdram, ctx, box::key_cursor, 120 - (word(rdram, box::frame_counter) & 7), 200, cursor_style);
+            show(rdram, ctx, box::key_cursor, 120 - (word(rdram, game::attract_screens::frame_counter) & 7), 200, cursor_style);
         }
     }
     show(rdram, ctx, box::key_pak_title, 240, 24, title_style);
@@ -141,10 +143,10 @@ void func_800F9180(u8* rdram, guest_context* ctx) {
         set_word(rdram, box::pak_result, r);
         if (unusable_pak(r)) {
             set_word(rdram, box::pending_command, box::command_first_phase);
-            set_word(rdram, box::state_word, pak_message_state);
-            set_word(rdram, box::argument_word, box::reopen_pak);
+            set_word(rdram, game::attract_screens::state_word, pak_message_state);
+            set_word(rdram, game::menu_commands::argument_word, box::reopen_pak);
             write_u32(rdram, box::code_word, static_cast<u32>(r) | pak_message);
-            write_u32(rdram, box::frame_counter, 0);
+            write_u32(rdram, game::attract_screens::frame_counter, 0);
             return;
         }
         rebuild(rdram, ctx);
@@ -157,7 +159,7 @@ void func_800F9180(u8* rdram, guest_context* ctx) {
         sound(rdram, box::sound_confirm);
         if (g == leave_row) {
             set_word(rdram, box::pending_command, box::command_close_pak_screen);
-            write_u32(rdram, box::frame_counter, 0);
+            write_u32(rdram, game::attract_screens::frame_counter, 0);
         } else {
             set_word(rdram, box::pending_command, g < 0 ? box::command_format_prompt : box::command_delete_prompt);
             set_word(rdram, box::prompt_row, 1);
@@ -168,7 +170,7 @@ void func_800F9180(u8* rdram, guest_context* ctx) {
             set_word(rdram, box::code_word, leave_row);
         }
     } else {
-        const u32 held = read_u16(rdram, box::buttons_repeated);
+        const u32 held = read_u16(rdram, game::menu_commands::buttons_repeated);
         const s32 n = file_count(rdram, ctx);
         s32 moved = g;
         if ((held & box::button_up) != 0) {
@@ -181,7 +183,7 @@ void func_800F9180(u8* rdram, guest_context* ctx) {
             sound(rdram, box::sound_move);
         }
     }
-    call(rdram, ctx, func_800F8E3C, {read_u32(rdram, box::frame_counter) & 6u});
+    call(rdram, ctx, func_800F8E3C, {read_u32(rdram, game::attract_screens::frame_counter) & 6u});
 }
 
 // One frame of the delete prompt for the file of the code word; the list is

@@ -2,7 +2,9 @@
 // screen to the next, the view built from them every frame, optionally turned
 // towards a followed point, and the sub-overlays' accessors.
 #include "game/functions.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/curves.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
 #include "game/screen_layout_table.hpp"
 
@@ -126,7 +128,7 @@ void func_800EE2B4(u8* rdram, guest_context* ctx) {
 // channels become the camera vector.
 void func_800EE34C(u8* rdram, guest_context* ctx) {
     const u32 hold = reg_u32(ctx, a0);
-    const s32 step = read_s32(rdram, frame_step);
+    const s32 step = read_s32(rdram, game::main_loop::ticks);
     const u32 p = entry_path(rdram, read_s32(rdram, entry_index));
     for (u32 i = 0; i < channel_count; i++) {
         const s32 direction = read_s32(rdram, word_of(channel_direction, i));
@@ -317,7 +319,7 @@ void func_800EEAD8(u8* rdram, guest_context* ctx) {
 
     build_matrix(rdram, ctx, m, vector(3), vector(4), vector(5), 1.0f, vector(0), vector(1), vector(2));
     game::guest_calls::transform_point(rdram, ctx, m, 0.0f, 0.0f, 0.0f, eye, eye + 4, eye + 8);
-    const s32 weight = read_s32(rdram, follow_weight);
+    const s32 weight = read_s32(rdram, game::attract_screens::follow_weight);
     if (weight == 0) {
         game::guest_calls::transform_point(rdram, ctx, m, 0.0f, 0.0f, look_distance, look_at, look_at + 4, look_at + 8);
     } else {

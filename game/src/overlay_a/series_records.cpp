@@ -4,8 +4,12 @@
 #include "game/functions.hpp"
 #include "game/list_entry.hpp"
 #include "game/list_header.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/season.hpp"
 #include "game/overlay_a/list_areas.hpp"
 #include "game/overlay_a/series_records.hpp"
+#include "game/preset_setup_record.hpp"
+#include "game/season_work_area.hpp"
 #include "save_access.hpp"
 #include "save_records.hpp"
 #include "zarn/guest.hpp"
@@ -28,10 +32,10 @@ GUEST_INLINE u32 record_at(const u8* rdram, u32 n) {
     return image_at(rdram) + records + record_size * n;
 }
 GUEST_INLINE u32 tally(u32 i) {
-    return tallies + tally_size * i;
+    return game::season_work_area::results + tally_size * i;
 }
 GUEST_INLINE u32 entry_at(u32 m) {
-    return areas::list_entries + entry::size * m;
+    return game::preset_setup_record::table + entry::size * m;
 }
 GUEST_INLINE u32 width(const u8* rdram, u32 field) {
     return read_u8(rdram, field_widths + field);
@@ -47,7 +51,7 @@ struct IndexList {
     u32 size;
 };
 GUEST_INLINE IndexList index_list(u32 flag) {
-    return flag != 0 ? IndexList{list_b, list_b_size} : IndexList{list_a, list_a_size};
+    return flag != 0 ? IndexList{game::season_work_area::pairs, list_b_size} : IndexList{game::season_work_area::roster, list_a_size};
 }
 
 // Where a participant's table index stands in the chosen list; 63 for none.
@@ -139,10 +143,10 @@ struct Run {
     u32 size;
 };
 constexpr Run runs[] = {
-    {run_nine, saved_run_nine, run_nine_size},
-    {run_six, saved_run_six, run_six_size},
-    {list_a, saved_list_a, list_a_size},
-    {list_b, saved_list_b, list_b_size},
+    {game::season_work_area::events, saved_run_nine, run_nine_size},
+    {game::season_work_area::holders, saved_run_six, run_six_size},
+    {game::season_work_area::roster, saved_list_a, list_a_size},
+    {game::season_work_area::pairs, saved_list_b, list_b_size},
 };
 
 } // namespace
@@ -158,18 +162,18 @@ void func_800F2E58(u8* rdram, guest_context* ctx) {
     const u32 r = record_at(rdram, n);
     call(rdram, ctx, func_80031770, {r, record_size});
     for (u32 k = 0; k < id_count; k++) {
-        write_u8(rdram, r + saved_ids + k, static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, ids + 2 * k))));
+        write_u8(rdram, r + saved_ids + k, static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, game::season_work_area::at + 2 * k))));
     }
     u32 pairs = 0;
     for (u32 k = 0; k < pair_value_count; k++) {
         pairs |= sll(read_u8(rdram, pair_values[k]) & 3u, 2 * k);
     }
     write_u8(rdram, r + saved_pairs, static_cast<u8>(pairs));
-    write_u8(rdram, r + saved_value_a, read_u8(rdram, value_a));
-    write_u8(rdram, r + saved_value_b, read_u8(rdram, value_b));
-    write_u8(rdram, r + saved_value_c, read_u8(rdram, value_c));
+    write_u8(rdram, r + saved_value_a, read_u8(rdram, game::season_work_area::week));
+    write_u8(rdram, r + saved_value_b, read_u8(rdram, game::season_work_area::appearances));
+    write_u8(rdram, r + saved_value_c, read_u8(rdram, game::season_work_area::flags));
     for (u32 i = 0; i < run_five_size; i++) {
-        write_u8(rdram, r + saved_run_five + i, read_u8(rdram, run_five + i));
+        write_u8(rdram, r + saved_run_five + i, read_u8(rdram, game::season_work_area::block_counters + i));
     }
     for (u32 i = 0; i < saved_tallies; i++) {
         for (u32 c = 0; c < tally_counts; c++) {
@@ -177,8 +181,8 @@ void func_800F2E58(u8* rdram, guest_context* ctx) {
         }
     }
     for (u32 p = 0; p < nibble_pair_count; p++) {
-        const u32 low = read_u8(rdram, nibble_pairs + 2 * p) & 15u;
-        const u32 high = sll(read_u8(rdram, nibble_pairs + 2 * p + 1), 4);
+        const u32 low = read_u8(rdram, game::season_work_area::kept + 2 * p) & 15u;
+        const u32 high = sll(read_u8(rdram, game::season_work_area::kept + 2 * p + 1), 4);
         write_u8(rdram, r + saved_nibbles + p, static_cast<u8>(low | high));
     }
     for (const Run& run : runs) {
@@ -208,20 +212,20 @@ void func_800F33B0(u8* rdram, guest_context* ctx) {
     const u32 n = reg_u32(ctx, a0);
     if (n < slot_count) {
         const u32 r = record_at(rdram, n);
-        call(rdram, ctx, func_80031770, {state, state_size});
-        call(rdram, ctx, func_80031770, {areas::list_entries, entry::size * entry::count});
+        call(rdram, ctx, func_80031770, {game::season_work_area::at, state_size});
+        call(rdram, ctx, func_80031770, {game::preset_setup_record::table, entry::size * entry::count});
         for (u32 k = 0; k < id_count; k++) {
-            write_u16(rdram, ids + 2 * k, static_cast<u16>(id_of(rdram, ctx, read_u8(rdram, r + saved_ids + k))));
+            write_u16(rdram, game::season_work_area::at + 2 * k, static_cast<u16>(id_of(rdram, ctx, read_u8(rdram, r + saved_ids + k))));
         }
         const u32 pairs = read_u8(rdram, r + saved_pairs);
         for (u32 k = 0; k < pair_value_count; k++) {
             write_u8(rdram, pair_values[k], static_cast<u8>(srl(pairs, 2 * k) & 3u));
         }
-        write_u8(rdram, value_a, read_u8(rdram, r + saved_value_a));
-        write_u8(rdram, value_b, read_u8(rdram, r + saved_value_b));
-        write_u8(rdram, value_c, read_u8(rdram, r + saved_value_c));
+        write_u8(rdram, game::season_work_area::week, read_u8(rdram, r + saved_value_a));
+        write_u8(rdram, game::season_work_area::appearances, read_u8(rdram, r + saved_value_b));
+        write_u8(rdram, game::season_work_area::flags, read_u8(rdram, r + saved_value_c));
         for (u32 i = 0; i < run_five_size; i++) {
-            write_u8(rdram, run_five + i, read_u8(rdram, r + saved_run_five + i));
+            write_u8(rdram, game::season_work_area::block_counters + i, read_u8(rdram, r + saved_run_five + i));
         }
         for (u32 i = 0; i < saved_tallies; i++) {
             for (u32 c = 0; c < tally_counts; c++) {
@@ -232,8 +236,8 @@ void func_800F33B0(u8* rdram, guest_context* ctx) {
         sum_tallies(rdram);
         for (u32 p = 0; p < nibble_pair_count; p++) {
             const u32 both = read_u8(rdram, r + saved_nibbles + p);
-            write_u8(rdram, nibble_pairs + 2 * p, static_cast<u8>(both & 15u));
-            write_u8(rdram, nibble_pairs + 2 * p + 1, static_cast<u8>(srl(both, 4)));
+            write_u8(rdram, game::season_work_area::kept + 2 * p, static_cast<u8>(both & 15u));
+            write_u8(rdram, game::season_work_area::kept + 2 * p + 1, static_cast<u8>(srl(both, 4)));
         }
         for (const Run& run : runs) {
             copy(rdram, ctx, r + run.saved, run.live, run.size);
@@ -242,16 +246,16 @@ void func_800F33B0(u8* rdram, guest_context* ctx) {
             unpack_entry(rdram, ctx, r + saved_entries + saved_entry_size * m, entry_at(m));
         }
     }
-    const s32 t = n < slot_count ? static_cast<s32>(n) : read_s8(rdram, shown_header);
+    const s32 t = n < slot_count ? static_cast<s32>(n) : read_s8(rdram, game::menu_season::slot);
     // A header number outside 0 to 2 names no list header.
     if (t < 0 || t >= static_cast<s32>(slot_count)) {
         return;
     }
-    const u32 head = areas::headers + header::size * static_cast<u32>(t);
+    const u32 head = game::menu_entry::slot_records + header::size * static_cast<u32>(t);
     call(rdram, ctx, func_80031770, {head, header::size});
-    write_u16(rdram, head + header::value, read_u8(rdram, value_a));
-    write_u8(rdram, head + header::first_index, static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, ids))));
-    write_u8(rdram, head + header::second_index, static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, ids + 2))));
+    write_u16(rdram, head + header::value, read_u8(rdram, game::season_work_area::week));
+    write_u8(rdram, head + header::first_index, static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, game::season_work_area::at))));
+    write_u8(rdram, head + header::second_index, static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, game::season_work_area::at + 2))));
     write_u8(rdram, head + header::first_value, read_u8(rdram, pair_values[0]));
     write_u8(rdram, head + header::second_value, read_u8(rdram, pair_values[1]));
 }

@@ -3,8 +3,14 @@
 // entry; both keep the sixteen entry option records and the live settings record.
 #include "game/entry_option_record.hpp"
 #include "game/functions.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu/texts.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/overlay_a/save_image.hpp"
 #include "game/overlay_a/setup_entries.hpp"
+#include "game/pair_record.hpp"
+#include "game/pairing_record.hpp"
+#include "game/title_record.hpp"
 #include "save_access.hpp"
 #include "save_records.hpp"
 #include "zarn/guest.hpp"
@@ -20,34 +26,34 @@ constexpr u32 live_settings = game::save_image::live_settings;
 namespace {
 
 GUEST_INLINE bool two_per_entry(const u8* rdram) {
-    return (read_u16(rdram, mode_flags) & mode_double) != 0;
+    return (read_u16(rdram, game::menu_selection_state::mode) & mode_double) != 0;
 }
 GUEST_INLINE u32 setup_entry(u32 e) {
-    return setup_entries + setup_entry_size * e;
+    return game::menu_selection_state::entries + setup_entry_size * e;
 }
 GUEST_INLINE u32 table_entry(u32 i) {
-    return table_entries + table_entry_size * i;
+    return game::pair_record::table + table_entry_size * i;
 }
 GUEST_INLINE u32 option_record(u32 i) {
-    return entry_options + entry_option::slot_size * i;
+    return game::pairing_record::table + entry_option::slot_size * i;
 }
 
 // The globals the setup word carries.
 GUEST_INLINE void apply_setup_word(u8* rdram, u32 word) {
-    const u32 flags = read_u16(rdram, mode_flags) & mode_kept;
-    write_u16(rdram, mode_flags, static_cast<u16>(flags | ((word & word_double) != 0 ? mode_double : mode_single)));
-    write_u16(rdram, count, static_cast<u16>((srl(word, word_count_shift) & 15u) + 1));
+    const u32 flags = read_u16(rdram, game::menu_selection_state::mode) & mode_kept;
+    write_u16(rdram, game::menu_selection_state::mode, static_cast<u16>(flags | ((word & word_double) != 0 ? mode_double : mode_single)));
+    write_u16(rdram, game::menu_selection_state::entry_count, static_cast<u16>((srl(word, word_count_shift) & 15u) + 1));
     const u32 group = srl(word, word_group_shift) & 15u;
-    write_u32(rdram, group_number, group == group_none_stored ? 0xFFFFFFFFu : group);
-    write_u8(rdram, option_byte, static_cast<u8>(srl(word, word_option_shift) & 7u));
+    write_u32(rdram, game::title_record::current, group == group_none_stored ? 0xFFFFFFFFu : group);
+    write_u8(rdram, game::menu_match::option_match, static_cast<u8>(srl(word, word_option_shift) & 7u));
 }
 
 GUEST_INLINE u32 setup_word_of(const u8* rdram) {
-    const u32 flags = read_u16(rdram, mode_flags);
+    const u32 flags = read_u16(rdram, game::menu_selection_state::mode);
     u32 word = (flags & mode_double) != 0 ? word_double : 0;
-    word |= add_u32(mul_u32(read_u16(rdram, count), 2), 30) & 0x1Eu;
-    word |= sll(read_u32(rdram, group_number) & 15u, word_group_shift);
-    word |= sll(read_u8(rdram, option_byte) & 7u, word_option_shift);
+    word |= add_u32(mul_u32(read_u16(rdram, game::menu_selection_state::entry_count), 2), 30) & 0x1Eu;
+    word |= sll(read_u32(rdram, game::title_record::current) & 15u, word_group_shift);
+    word |= sll(read_u8(rdram, game::menu_match::option_match) & 7u, word_option_shift);
     return word | word_stored;
 }
 
@@ -70,7 +76,7 @@ GUEST_INLINE u8 two_bits(u32 value, u32 shift) {
 GUEST_INLINE void pack_table(u8* rdram, guest_context* ctx, const TableForm& form) {
     const u32 base = image_at(rdram) + form.base;
     const bool two = form.block == double_block;
-    write_u32(rdram, base + form.word, read_u32(rdram, table_word));
+    write_u32(rdram, base + form.word, read_u32(rdram, game::menu_texts::table_word));
     call(rdram, ctx, func_80007158, {base, table_header, table_header_size});
     pack_settings(rdram, ctx, base + form.settings, live_settings, two ? double_kind : read_u8(rdram, live_settings));
     for (u32 i = 0; i < entry_count; i++) {
@@ -100,7 +106,7 @@ GUEST_INLINE void pack_table(u8* rdram, guest_context* ctx, const TableForm& for
 GUEST_INLINE void unpack_table(u8* rdram, guest_context* ctx, const TableForm& form) {
     const u32 base = image_at(rdram) + form.base;
     const bool two = form.block == double_block;
-    write_u32(rdram, table_word, read_u32(rdram, base + form.word));
+    write_u32(rdram, game::menu_texts::table_word, read_u32(rdram, base + form.word));
     call(rdram, ctx, func_80007184, {table_header, base, table_header_size});
     unpack_settings(rdram, ctx, base + form.settings, live_settings);
     u32 in_use = 0;
@@ -130,7 +136,7 @@ GUEST_INLINE void unpack_table(u8* rdram, guest_context* ctx, const TableForm& f
         const u8 value = static_cast<u8>(srl(flags, 4));
         write_u8(rdram, entry_values + i, value == value_eleven || value == value_twelve ? value_loaded : value);
     }
-    write_u16(rdram, entries_in_use, static_cast<u16>(in_use));
+    write_u16(rdram, game::menu_selection_state::second_count, static_cast<u16>(in_use));
     unpack_options(rdram, ctx, base + form.options);
 }
 

@@ -3,6 +3,7 @@
 #include "game/display_list_writer.hpp"
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/scene_object.hpp"
 #include "game/sprite_record.hpp"
@@ -84,8 +85,8 @@ void func_800E5EA0(u8* rdram, guest_context* ctx) {
         write_u32(rdram, r + object::parent, parent);
         write_u32(rdram, r + object::next_sibling, i + 1 < pool_count ? r + sprite::size : trailing_node(0));
         const u32 second_pair = quad_size * 2 * ((i >> 1) & 1u);
-        write_sprite_list(rdram, r + sprite::list_a, forward_quad + second_pair);
-        write_sprite_list(rdram, r + sprite::list_b, forward_quad + quad_size + second_pair);
+        write_sprite_list(rdram, r + sprite::list_a, game::sprites::quads + second_pair);
+        write_sprite_list(rdram, r + sprite::list_b, game::sprites::quads + quad_size + second_pair);
         store_s16(rdram, r + sprite::age, sprite::age_free);
         store_s16(rdram, r + sprite::height, 0);
         store_s16(rdram, r + sprite::vertical_speed, 0);
@@ -131,7 +132,7 @@ void func_800E6354(u8* rdram, guest_context* ctx) {
         store_s16(rdram, r + sprite::vertical_speed, 0);
         store_s16(rdram, r + sprite::age_step, 0);
     }
-    if (read_u32(rdram, warm_up) != 0) {
+    if (read_u32(rdram, game::attract_screens::particle_mode) != 0) {
         for (s32 s = 0; s < warm_up_steps; s++) {
             call(rdram, ctx, func_800E9F6C, {static_cast<u32>(s)});
             call(rdram, ctx, func_800E64E8, {0, 0, 1});
@@ -175,7 +176,7 @@ void func_800E64E8(u8* rdram, guest_context* ctx) {
     write_u32(rdram, step_counter, counter);
     const float spin =
         static_cast<float>(static_cast<double>(static_cast<s32>((counter & 0x3FFu) * 360u)) * read_f64(rdram, spin_factor));
-    call(rdram, ctx, func_800E6178, {forward_quad + quad_size * parity, static_cast<u32>(trunc_w_s(spin))});
+    call(rdram, ctx, func_800E6178, {game::sprites::quads + quad_size * parity, static_cast<u32>(trunc_w_s(spin))});
     call(rdram, ctx, func_800E6178, {backward_quad + quad_size * parity, static_cast<u32>(trunc_w_s(-spin))});
 
     for (u32 i = 0; i < pool_count; i++) {

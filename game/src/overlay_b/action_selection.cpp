@@ -136,8 +136,8 @@ void func_800F65A0_s9(u8* rdram, guest_context* ctx) {
     const auto k = static_cast<s32>(reg_u32(ctx, a2));
     const u32 record = set_record(owner, k);
     write_u32(rdram, a + actor::action_record, record);
-    write_u16(rdram, a + actor::action_kind, read_u16(rdram, index_entry(action_kinds, owner, k)));
-    write_u16(rdram, a + actor::action_record_id, read_u16(rdram, index_entry(variant_columns, owner, k)));
+    write_u16(rdram, a + actor::action_kind, read_u16(rdram, index_entry(ar::action_kinds, owner, k)));
+    write_u16(rdram, a + actor::action_record_id, read_u16(rdram, index_entry(ar::action_record_ids, owner, k)));
     u16 bits = static_cast<u16>(read_u16(rdram, a + actor::action_entry_flags) &
                                 ~(entry_flag_copied | entry_profile_action | entry_marked));
     if ((read_u32(rdram, record + ar::action_bits) & ar::flagged_action) != 0) {
@@ -171,7 +171,7 @@ void func_800F6684(u8* rdram, guest_context* ctx) {
 void func_800F66BC_s9(u8* rdram, guest_context* ctx) {
     const u32 x = reg_u32(ctx, a0);
     const s16 k = reg_s16(ctx, a2);
-    set_reg(ctx, a3, read_u16(rdram, index_entry(variant_columns, read_s8(rdram, x + actor::index), k)));
+    set_reg(ctx, a3, read_u16(rdram, index_entry(ar::action_record_ids, read_s8(rdram, x + actor::index), k)));
     set_reg(ctx, a2, widened(k));
     func_800F671C_s9(rdram, ctx);
 }

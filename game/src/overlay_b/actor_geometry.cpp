@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_geometry.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/zone_record.hpp"
 
@@ -195,7 +196,7 @@ void func_800F5FF8(u8* rdram, guest_context* ctx) {
     default: break;
     }
     if (g >= 0) {
-        const u32 reference = read_u32(rdram, side_angles + 4 * static_cast<u32>(g));
+        const u32 reference = read_u32(rdram, game::direction_codes::quarter_angles_a + 4 * static_cast<u32>(g));
         const u32 facing = read_u32(rdram, a + actor::facing);
         const s32 diff = static_cast<s32>(call(rdram, ctx, func_80139F9C, {reference, facing}));
         side = diff >= -diagonal_band && diff <= diagonal_band ? g : (g + 1) & 3;

@@ -14,6 +14,7 @@
 #include "overlay_terms.hpp"
 
 using namespace guest;
+using game::overlay_terms::enter;
 using game::overlay_terms::flags_of;
 using game::overlay_terms::state_of;
 namespace actor = game::actor_record;
@@ -79,9 +80,6 @@ GUEST_INLINE u32 with_feature(const u8* rdram, u32 a, u32 s, u32 m) {
     return has_feature(rdram, a, m) ? s : 0;
 }
 
-GUEST_INLINE void enter(u8* rdram, guest_context* ctx, u32 a, s16 state) {
-    call(rdram, ctx, func_800F4F50, {a, static_cast<u32>(state)});
-}
 GUEST_INLINE s16 quarter_of(u8* rdram, guest_context* ctx, u32 a, u32 d) {
     return static_cast<s16>(call(rdram, ctx, func_800F5FF8, {a, d & 0xFFFF}));
 }

@@ -32,13 +32,13 @@ void set_up(const PairFrame& p, s32 slot, u32 mode) {
     call(p.rdram, p.ctx, func_800F653C, {p.a, own_index(p), static_cast<u32>(slot)});
     p.plays(p.a, p.kind_animation(p.a, 0), mode);
     call(p.rdram, p.ctx, func_800F67DC, {p.a, 0});
-    advance(p);
+    advance(p.rdram, p.a);
 }
 // C: the contact try; the sub-step moves on with a contact.
 void contact(const PairFrame& p) {
     clear_replay_bit(p);
     if ((call(p.rdram, p.ctx, func_80144FA8, {p.a, p.b}) & 0xFF) != 0) {
-        advance(p);
+        advance(p.rdram, p.a);
     }
 }
 // K: the push as the animation runs out, the glide, the extra step, the end.
@@ -83,12 +83,12 @@ void func_80145FA0(u8* rdram, guest_context* ctx) {
     case 0:
         p.plays(p.a, feature(rdram, p.a) ? 5936 : static_cast<s16>(call(rdram, ctx, func_8013C3C0, {p.context, 0, 0})), 2);
         call(rdram, ctx, func_80140570, {p.a, 0, 0});
-        advance(p);
+        advance(p.rdram, p.a);
         [[fallthrough]];
     case 1:
         if (timed_move_done(p)) {
             if (feature(rdram, p.a)) {
-                advance(p);
+                advance(p.rdram, p.a);
             } else {
                 p.plays(p.a, 5937, 2);
                 p.go(5);
@@ -122,12 +122,12 @@ void func_801462B0(u8* rdram, guest_context* ctx) {
                       static_cast<u16>(read_u16(rdram, p.b + actor::recovery_count) + read_u8(rdram, p.a + actor::anim_frame_mark_a) / 3));
         }
         call(rdram, ctx, func_80140570, {p.a, 0, 0});
-        advance(p);
+        advance(p.rdram, p.a);
         return;
     }
     case 1:
         if (timed_move_done(p)) {
-            advance(p);
+            advance(p.rdram, p.a);
         }
         return;
     case 2: contact(p); [[fallthrough]];
@@ -183,7 +183,7 @@ void func_80146BB0_s9(u8* rdram, guest_context* ctx) {
             return;
         }
         call(rdram, ctx, func_800F67DC, {a, 0});
-        advance(p);
+        advance(p.rdram, p.a);
         return;
     }
     case 1:
@@ -191,7 +191,7 @@ void func_80146BB0_s9(u8* rdram, guest_context* ctx) {
             return;
         }
         p.plays(a, p.kind_animation(a, 1), 1);
-        advance(p);
+        advance(p.rdram, p.a);
         return;
     case 2:
         clear_replay_bit(p);
@@ -199,7 +199,7 @@ void func_80146BB0_s9(u8* rdram, guest_context* ctx) {
             set_flags(rdram, a, 0x0008, 0x0020);
         }
         if ((call(rdram, ctx, func_80144FA8, {a, p.b}) & 0xFF) != 0) {
-            advance(p);
+            advance(p.rdram, p.a);
         }
         if (!level_two) {
             set_flags(rdram, a, 0x0020, 0x0008);

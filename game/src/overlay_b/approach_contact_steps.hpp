@@ -9,6 +9,7 @@
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/replay_control.hpp"
 
 #include "pair_steps.hpp"
@@ -51,7 +52,7 @@ GUEST_INLINE bool past_mark_b(const u8* rdram, u32 a) {
 GUEST_INLINE void clear_replay_bit(const PairFrame& p) {
     namespace rc = game::replay_control;
     const u32 i = read_u8(p.rdram, p.context + game::actor_frame_context::actor_index);
-    write_u32(p.rdram, rc::replay_flags, read_u32(p.rdram, rc::replay_flags) & ~read_u32(p.rdram, rc::actor_replay_bits + 4 * i));
+    write_u32(p.rdram, game::match_state::match_flags, read_u32(p.rdram, game::match_state::match_flags) & ~read_u32(p.rdram, rc::actor_replay_bits + 4 * i));
 }
 
 // No contact by the end: the meter step, the lying actor's slot 35 and

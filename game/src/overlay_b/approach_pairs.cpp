@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/cue_pairs.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 
 #include "cue_pair_steps.hpp"
 #include "pair_body_steps.hpp"
@@ -180,7 +181,7 @@ void func_801213E0(u8* rdram, guest_context* ctx) {
     case 1: {
         const u32 side = approach_side(rdram, ctx, p);
         approach_set_up(rdram, ctx, p, cp::approach_offsets_b + cp::approach_offset_b_size * side,
-                        cp::approach_angles_b + 4 * side);
+                        game::direction_codes::quarter_angles_a + 4 * side);
         advance(rdram, p.a);
         [[fallthrough]];
     }

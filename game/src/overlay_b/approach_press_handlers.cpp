@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
 #include "control_handler_steps.hpp"
@@ -42,10 +43,10 @@ constexpr u16 stopped = 0x0001;
 constexpr u8 b_only = 0x01;
 
 GUEST_INLINE bool count_close(const u8* rdram) {
-    return read_s8(rdram, data::count_setting) != 0 && read_s8(rdram, data::count_remaining) < 4;
+    return read_s8(rdram, setup::match_style) != 0 && read_s8(rdram, game::match_rules::count_remaining) < 4;
 }
 GUEST_INLINE bool team_rules_for(const u8* rdram, const Scene& s) {
-    return any(read_u32(rdram, data::match_options), team_rules) && !any(read_u32(rdram, setup::rule_flags), team_off) &&
+    return any(read_u32(rdram, setup::match_option), team_rules) && !any(read_u32(rdram, setup::rule_flags), team_off) &&
            !any(read_u8(rdram, s.a + actor::actor_flags), option_actor);
 }
 GUEST_INLINE bool stopped_now(const u8* rdram, const Scene& s) {

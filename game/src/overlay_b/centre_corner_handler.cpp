@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -54,7 +55,7 @@ Found action_test(const u8* rdram, const Scene& s, u32 m) {
         if (read_s16(rdram, entry + 2) != parameter(rdram, s)) {
             continue;
         }
-        const u32 record = cc::action_records + 0x4480 * i + 32 * static_cast<u32>(static_cast<s32>(id));
+        const u32 record = ar::action_records + 0x4480 * i + 32 * static_cast<u32>(static_cast<s32>(id));
         if (any(read_u32(rdram, record + ar::action_bits), m)) {
             return {true, id};
         }
@@ -135,7 +136,7 @@ void decide(u8* rdram, guest_context* ctx, const Scene& s) {
             return;
         }
     }
-    if (!any(control_flags(rdram, s), 0x0010) || !any(read_u32(rdram, data::settings_word), manoeuvres_allowed) ||
+    if (!any(control_flags(rdram, s), 0x0010) || !any(read_u32(rdram, game::overlay_b_setup_words::rule_flags), manoeuvres_allowed) ||
         half(rdram, s.c + rec::level) == 0 || own > theirs) {
         return_to_caller(rdram, s);
         return;
@@ -216,7 +217,7 @@ void func_8011A5E4(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     const u32 target_index = index_arg(rdram, s.t);
     u32 result = 0;
-    if (any(read_u32(rdram, data::match_options), pair_rules) && !any(read_u32(rdram, data::settings_word), free_rules) &&
+    if (any(read_u32(rdram, game::overlay_b_setup_words::match_option), pair_rules) && !any(read_u32(rdram, game::overlay_b_setup_words::rule_flags), free_rules) &&
         half(rdram, s.c + rec::target_quadrant) == (any(target_index, 0x02) ? 0 : 2) &&
         any(flags_of(rdram, read_u32(rdram, cc::second_actor)), posture_bit)) {
         const u32 partner = actor::at(target_index ^ 1);

@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -261,7 +262,7 @@ void func_8010C4CC(u8* rdram, guest_context* ctx) {
 void func_8010C8A0(u8* rdram, guest_context* ctx) {
     const u32 target_angle = read_u32(rdram, game::control::record(rdram) + rec::target_angle);
     for (u32 i = 0; i < data::direction_count; i++) {
-        if (angle_gap(rdram, ctx, read_u32(rdram, data::side_directions + 4 * i), target_angle) < direction_width) {
+        if (angle_gap(rdram, ctx, read_u32(rdram, game::direction_codes::quarter_angles_a + 4 * i), target_angle) < direction_width) {
             set_reg(ctx, v0, 2 * i);
             return;
         }
@@ -270,8 +271,8 @@ void func_8010C8A0(u8* rdram, guest_context* ctx) {
     const u32 corner = frame.address(0);
     const u32 out = frame.address(16);
     for (u32 i = 0; i < data::direction_count; i++) {
-        write_u32(rdram, corner, read_u32(rdram, data::corner_points + 8 * i));
-        write_u32(rdram, corner + 8, read_u32(rdram, data::corner_points + 8 * i + 4));
+        write_u32(rdram, corner, read_u32(rdram, game::direction_codes::quarter_points + 8 * i));
+        write_u32(rdram, corner + 8, read_u32(rdram, game::direction_codes::quarter_points + 8 * i + 4));
         call(rdram, ctx, func_8013A1A8, {cc::actor_point, corner, out});
         if (angle_gap(rdram, ctx, read_u32(rdram, out + 0xC), target_angle) < direction_width) {
             set_reg(ctx, v0, 2 * i + 1);

@@ -4,8 +4,12 @@
 // final choice and its two distance choosers), with the busy test of the
 // actors that share the target and the waiting handlers.
 #include "game/functions.hpp"
+#include "game/overlay_b/control_moves.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
+#include "game/overlay_b/gauge_meter.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "decision_terms.hpp"
 #include "zarn/guest.hpp"
@@ -74,12 +78,12 @@ bool repeat_chance(u8* rdram, guest_context* ctx, const Scene& x) {
     if (field(rdram, x.c, rec::target_gauge_estimate) >= 40) {
         return false;
     }
-    const bool doubled = read_u8(rdram, setup_rule_value) == 1;
-    const s32 m = read_s16(rdram, clock_minutes);
+    const bool doubled = read_u8(rdram, game::overlay_b_setup_words::rule_value) == 1;
+    const s32 m = read_s16(rdram, game::match_rules::match_clock);
     if (!chance(rdram, ctx, product(doubled ? 200 : 100, m))) {
         return false;
     }
-    const s32 h = read_s16(rdram, target_gauge_marks + 2 * widened(index_of(rdram, x.t)));
+    const s32 h = read_s16(rdram, game::gauge_meter::gauge_last_change + 2 * widened(index_of(rdram, x.t)));
     if (field(rdram, x.c, rec::target_state_estimate) < 81 && h <= 24 && state_of(rdram, x.t) != 49) {
         return false;
     }
@@ -303,7 +307,7 @@ void func_80104EF0(u8* rdram, guest_context* ctx) {
         }
     }
     const u32 i = own_index(rdram, x);
-    if (read_s16(rdram, special_records + special_count_stride * i + special_list_word) == 0) {
+    if (read_s16(rdram, game::control_moves::list_counts + special_count_stride * i + special_list_word) == 0) {
         set_reg(ctx, v0, set_handler(rdram, ctx, 105, 5));
         return;
     }

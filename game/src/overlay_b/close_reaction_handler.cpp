@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -51,7 +52,7 @@ GUEST_INLINE bool nearer(u8* rdram, guest_context* ctx, u32 x, u32 limit) {
 
 // Far from the target: the partner or another actor near.
 bool someone_near(u8* rdram, guest_context* ctx, const Scene& s) {
-    const u32 options = read_u32(rdram, data::match_options);
+    const u32 options = read_u32(rdram, game::overlay_b_setup_words::match_option);
     const u32 target_index = index_arg(rdram, s.t);
     const u32 partner = actor::at(target_index ^ 1);
     if (any(options, team_rules) && any(read_u16(rdram, s.a + actor::state_flags), team_posture) &&

@@ -3,7 +3,9 @@
 // each shot fixes. Its routine runs on through one entry of the section
 // table, carried by the registers named below.
 #include "game/functions.hpp"
+#include "game/kernel/animation.hpp"
 #include "game/overlay_b/camera_state.hpp"
+#include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
@@ -118,7 +120,7 @@ void finish_close_up(u8* rdram, guest_context* ctx) {
             const double a = k(rdram, heading_factor) * static_cast<double>(quarters - focus_heading(rdram, j));
             write_f32(rdram, cam::shot_angle, wrapped(rdram, a, heading_turn, heading_turn_up));
             set_half(rdram, cam::side_index, static_cast<s32>((side + 1) & 3u));
-            if (half(rdram, cam::second_request) == 0 && read_s8(rdram, cam::extra_blocked) == 0) {
+            if (half(rdram, game::hud::frozen) == 0 && read_s8(rdram, game::animation::setup_cleared) == 0) {
                 write_u32(rdram, cam::extra_goal,
                           read_u32(rdram, cam::extra_values + 4 * random_mod(rdram, ctx, 3)));
             }
@@ -238,7 +240,7 @@ void func_800ED464(u8* rdram, guest_context* ctx) {
         const Point v = view(rdram, static_cast<u32>(j));
         f = {v.x, v.y, -v.z};
     }
-    if (shot_number < first_pair_shot && half(rdram, cam::second_request) == 0) {
+    if (shot_number < first_pair_shot && half(rdram, game::hud::frozen) == 0) {
         const Point va = view(rdram, static_cast<u32>(read_s16(rdram, list)));
         const Point vb = view(rdram, static_cast<u32>(read_s16(rdram, list + 2)));
         const float dx = va.x - vb.x, dz = va.z - vb.z;

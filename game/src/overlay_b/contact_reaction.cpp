@@ -4,6 +4,7 @@
 // the receiver, counts the contacts of a 60-frame window and sends the
 // receiver into its reaction state.
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/contact.hpp"
 #include "game/overlay_b/match_state.hpp"
@@ -474,7 +475,7 @@ void func_8012FB00(u8* rdram, guest_context* ctx) {
     const u32 b = reg_u32(ctx, a2);
     const s16 mode = reg_s16(ctx, a3);
     write_u16(rdram, b + actor::landing_flags, 0);
-    const u32 value_at = contact::action_slot_values +
+    const u32 value_at = game::action_records::action_kinds +
                          contact::action_slot_values_per_table *
                              static_cast<u32>(static_cast<s32>(read_s8(rdram, x + actor::action_table))) +
                          2 * static_cast<u32>(static_cast<s32>(read_s16(rdram, x + actor::action_slot)));

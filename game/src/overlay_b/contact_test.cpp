@@ -244,7 +244,7 @@ bool accepts(u8* rdram, guest_context* ctx, u32 frame, u32 a, u32 t, s16 kind) {
     case 22: return levels_meet(af, tf) && within(rdram, ctx, base, b1, base_reach) && segment_test(rdram, ctx, a, t);
     case 23: return joint_set_test(rdram, ctx, a, t, contact::target_joint_set_one, 1);
     case 24: return joint_set_test(rdram, ctx, a, t, contact::target_joint_set_three, 3);
-    case 25: return joint_set_test(rdram, ctx, a, t, contact::target_joint_set_seven, 7);
+    case 25: return joint_set_test(rdram, ctx, a, t, contact::row_by_count, 7);
     case 27: {
         if (!within(rdram, ctx, base, b1, base_reach)) {
             return false;

@@ -10,6 +10,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "control_switch.hpp"
 #include "overlay_terms.hpp"
@@ -176,8 +177,8 @@ GUEST_INLINE bool flagged_move(const guest::u8* rdram, const Scene& s, guest::s3
                control_context::flagged_move);
 }
 GUEST_INLINE bool option_lock(const guest::u8* rdram) {
-    return any(guest::read_u32(rdram, game::control_handlers::match_options), 0x400) &&
-           any(guest::read_u32(rdram, game::control_handlers::settings_word), 0x400);
+    return any(guest::read_u32(rdram, game::overlay_b_setup_words::match_option), 0x400) &&
+           any(guest::read_u32(rdram, game::overlay_b_setup_words::rule_flags), 0x400);
 }
 
 // The eighth away from the target, turned from the area's edge beyond the

@@ -9,6 +9,7 @@
 #include "game/overlay_b/actor_geometry.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/state_entry.hpp"
@@ -198,7 +199,7 @@ void func_800F9BA8(u8* rdram, guest_context* ctx) {
     const s16 side = read_s16(rdram, x + actor::direction_quarter);
     const u32 point = x + actor::joint_point(static_cast<u32>(static_cast<s32>(k)));
     const u32 side_angle =
-        read_u32(rdram, game::actor_geometry::side_angles + 4 * static_cast<u32>(static_cast<s32>(side)));
+        read_u32(rdram, game::direction_codes::quarter_angles_a + 4 * static_cast<u32>(static_cast<s32>(side)));
     const u32 turn = call(rdram, ctx, func_80139F9C, {0, side_angle});
     call(rdram, ctx, func_8013A758, {0, point, turn, out});
     write_u32(rdram, out + 8, read_u32(rdram, point + 4));
@@ -304,8 +305,8 @@ void func_800FA644(u8* rdram, guest_context* ctx) {
     const float ax = read_f32(rdram, a + actor::base_x);
     const float az = read_f32(rdram, a + actor::base_z);
     for (u32 k = 0; k < cc::corner_count; k++) {
-        const float dx = read_f32(rdram, cc::corner_points + 8 * k) - ax;
-        const float dz = read_f32(rdram, cc::corner_points + 8 * k + 4) - az;
+        const float dx = read_f32(rdram, game::direction_codes::quarter_points + 8 * k) - ax;
+        const float dz = read_f32(rdram, game::direction_codes::quarter_points + 8 * k + 4) - az;
         write_f32(rdram, c + rec::corner_distance(k), sqrt_s(dx * dx + dz * dz));
     }
     {

@@ -8,6 +8,7 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/movement_body.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/overlay_b/state_bodies.hpp"
 
 #include "movement_steps.hpp"
 #include "zarn/guest.hpp"
@@ -66,7 +67,7 @@ u32 hit_placement(u8* rdram, u32 a) {
         place(rdram, a, mb::side_positions_a, s);
         return static_cast<u32>(table_word(rdram, dc::quarter_angles_c, s));
     }
-    place(rdram, a, mb::side_positions_c, s);
+    place(rdram, a, game::state_bodies::quarter_points_b, s);
     return static_cast<u32>(table_word(rdram, dc::quarter_angles_d, s));
 }
 

@@ -25,6 +25,7 @@ using overlay_terms::magnitude;
 using overlay_terms::clear_half;
 using overlay_terms::status_b;
 using overlay_terms::floor_distance;
+using overlay_terms::advance;
 
 using namespace guest;
 namespace actor = actor_record;
@@ -33,10 +34,6 @@ GUEST_INLINE void set_facing(u8* rdram, u32 x, s32 facing) {
     write_u32(rdram, x + actor::facing, static_cast<u32>(facing));
 }
 
-// The next sub-step, from the next frame.
-GUEST_INLINE void advance(u8* rdram, u32 x) {
-    pair_body::set_sub_step(rdram, x, pair_body::sub_step(rdram, x) + 1);
-}
 // Sub-step `step` (-1: the next), run again in this frame.
 GUEST_INLINE void step_now(u8* rdram, guest_context* ctx, u32 x, s32 step) {
     call(rdram, ctx, func_800F5460, {x, static_cast<u32>(step)});

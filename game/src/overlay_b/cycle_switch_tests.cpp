@@ -83,7 +83,7 @@ GUEST_INLINE s16 margin(u8* rdram, guest_context* ctx, u32 mode) {
 // v0 = 1 when the controlled actor may take handler 106.
 void func_8010F4D4(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
-    const u32 options = read_u32(rdram, data::match_options);
+    const u32 options = read_u32(rdram, setup::match_option);
     const bool yes = any(flags_of(rdram, s.a), low_layer) && !any(options, solo_rules) &&
                      (!any(options, team_rules) || second_ready(rdram)) &&
                      (!any(options, crowd_rules) || ready_actor(rdram, s, false)) && margin(rdram, ctx, 1) >= 81 &&
@@ -94,7 +94,7 @@ void func_8010F4D4(u8* rdram, guest_context* ctx) {
 // v0 = 1 when the controlled actor may take handler 107.
 void func_8010F6B4(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
-    const u32 options = read_u32(rdram, data::match_options);
+    const u32 options = read_u32(rdram, setup::match_option);
     bool yes = !any(options, solo_rules);
     if (yes && any(options, team_rules)) {
         const u32 second = read_u32(rdram, cc::second_actor);
@@ -123,8 +123,8 @@ void func_8010F930(u8* rdram, guest_context* ctx) {
 // v0 = 1 when it switched to handler 96 or 97 by the rule bits and chance.
 void func_8010FE1C(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
-    const u32 options = read_u32(rdram, data::match_options);
-    const u32 settings = read_u32(rdram, data::settings_word);
+    const u32 options = read_u32(rdram, setup::match_option);
+    const u32 settings = read_u32(rdram, setup::rule_flags);
     if (any(read_u32(rdram, s.a + actor::status_bits_b), 0x780) || any(options, wide_switch) || option_lock(rdram)) {
         set_reg(ctx, v0, 0);
         return;

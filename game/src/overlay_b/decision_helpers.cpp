@@ -8,6 +8,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/decision_helpers.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
@@ -370,7 +371,7 @@ void func_80100E54(u8* rdram, guest_context* ctx) {
     } else if ((s == 73 && read_s16(rdram, linked + actor::sub_step) == 5) || s == 88 || s == 104 || s == 106) {
         const auto i = static_cast<u32>(index_of(rdram, linked));
         const auto slot = static_cast<u32>(static_cast<s32>(read_s16(rdram, linked + actor::action_slot)));
-        const u32 record = cc::action_records + 0x4480 * i + 32 * slot;
+        const u32 record = ar::action_records + 0x4480 * i + 32 * slot;
         result = any(read_u32(rdram, record + ar::action_bits), 0x0600) ? 1 : 0;
     }
     set_reg(ctx, v0, result);
@@ -448,7 +449,7 @@ void func_80101118(u8* rdram, guest_context* ctx) {
             result = set_handler(rdram, ctx, 25);
         }
     } else if (kind == 1 || kind == 2) {
-        const s32 n = read_s8(rdram, match_countdown);
+        const s32 n = read_s8(rdram, game::match_rules::count_remaining);
         const u32 offsets = kind == 1 ? countdown_offsets_1 : countdown_offsets_2;
         const u32 z_limit = kind == 1 ? timed_z_kind_1 : timed_z_kind_2;
         s32 u = static_cast<s16>(n - read_u16(rdram, offsets + 2 * trait) + 1);

@@ -11,6 +11,7 @@
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/decision_helpers.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
 #include "control_switch.hpp"
@@ -112,8 +113,8 @@ GUEST_INLINE bool recent(const guest::u8* rdram, guest::u32 a, guest::s16 handle
 
 // A counted match in its last counts.
 GUEST_INLINE bool counted_match_ending(const guest::u8* rdram) {
-    return guest::read_u8(rdram, decision_choosers::match_kind) != 0 &&
-           guest::read_s8(rdram, decision_helpers::match_countdown) < 4;
+    return guest::read_u8(rdram, game::overlay_b_setup_words::match_style) != 0 &&
+           guest::read_s8(rdram, game::match_rules::count_remaining) < 4;
 }
 
 // A profile byte the control step copied, as a signed table index.

@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/profile_record.hpp"
 
 #include "approach_measures.hpp"
@@ -61,7 +62,7 @@ float corner_line(u8* rdram, guest_context* ctx, u32 k) {
     const Frame frame(ctx, 32);
     const u32 corner = frame.address(0);
     const u32 edge = frame.address(16);
-    pair_as_point(rdram, data::corner_points + 8 * k, corner);
+    pair_as_point(rdram, game::direction_codes::quarter_points + 8 * k, corner);
     const u32 toward = direction_between(rdram, ctx, corner, cc::target_point);
     call(rdram, ctx, func_8013E898, {corner, toward, edge});
     return floor_distance(rdram, ctx, corner, edge);

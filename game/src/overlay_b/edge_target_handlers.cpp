@@ -9,6 +9,7 @@
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/push_sequence_handlers.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "axis_push_steps.hpp"
 #include "zarn/guest.hpp"
@@ -101,7 +102,7 @@ void func_8011A984(u8* rdram, guest_context* ctx) {
         }
         const u16 mask = quarter_button(rdram, q);
         write_u16(rdram, push::edge_mask, mask);
-        if (any(read_u32(rdram, data::match_options), push::edge_options) &&
+        if (any(read_u32(rdram, game::overlay_b_setup_words::match_option), push::edge_options) &&
             read_f64(rdram, push::room_needed) > static_cast<double>(room) && chance(rdram, ctx, 700)) {
             keep(rdram, s, mask);
         } else {

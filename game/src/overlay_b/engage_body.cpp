@@ -50,7 +50,6 @@ struct Engage {
     s16 quarter(u32 a) const { return read_s16(rdram, a + actor::direction_quarter); }
     bool same_quarter() const { return quarter(x) == quarter(l); }
     bool stance_bit() const { return (read_u8(rdram, x + actor::stance_flags) & 0x01) != 0; }
-    void enter(s16 state) const { call(rdram, ctx, func_800F4F50, {x, static_cast<u32>(state)}); }
     void choose() const { call(rdram, ctx, func_80149E84, {context}); }
 };
 
@@ -59,12 +58,12 @@ void first_match(const Engage& e) {
     if ((e.xf() & 0x0010) != 0) {
         e.choose();
     } else if (e.stance_bit()) {
-        e.enter(39);
+        enter(e.rdram, e.ctx, e.x, 39);
     } else if ((e.xf() & 0x0020) != 0 && (e.lf() & 0x0010) != 0 && e.same_quarter() && e.within(1) &&
                e.along(codes::quarter_angles_b, e.quarter(e.x))) {
-        e.enter(46);
+        enter(e.rdram, e.ctx, e.x, 46);
     } else {
-        e.enter(35);
+        enter(e.rdram, e.ctx, e.x, 35);
     }
 }
 
@@ -76,19 +75,19 @@ bool second_match(const Engage& e) {
         e.choose();
     } else if ((e.xf() & 0x0008) != 0 && (e.lf() & 0x0080) != 0 && e.within(2) &&
                e.along(codes::quarter_angles_a, e.quarter(e.l))) {
-        e.enter(176);
+        enter(e.rdram, e.ctx, e.x, 176);
     } else if (e.stance_bit()) {
-        e.enter(38);
+        enter(e.rdram, e.ctx, e.x, 38);
     } else if ((e.xf() & 0x0020) != 0 && (e.lf() & 0x0010) != 0 && e.same_quarter() && e.within(3) &&
                e.along(codes::quarter_angles_b, e.quarter(e.x))) {
-        e.enter(45);
+        enter(e.rdram, e.ctx, e.x, 45);
     } else if ((e.lf() & 0x0800) != 0 && (e.xf() & e.lf() & 0x0028) != 0 &&
                e.apart(read_u32(rdram, e.x + actor::facing), read_u32(rdram, e.l + actor::facing)) >= turned_limit) {
-        e.enter(36);
+        enter(e.rdram, e.ctx, e.x, 36);
     } else if ((marks & 0x01) != 0 && (e.xf() & e.lf() & 0x0008) != 0 && e.within(4)) {
-        e.enter(43);
+        enter(e.rdram, e.ctx, e.x, 43);
     } else if ((marks & 0x08) != 0 && (e.xf() & e.lf() & 0x0008) != 0 && e.within(5)) {
-        e.enter(44);
+        enter(e.rdram, e.ctx, e.x, 44);
     } else {
         return false;
     }
@@ -125,7 +124,7 @@ void func_80130730(u8* rdram, guest_context* ctx) {
             break;
         }
         if ((m & 0x0C) == 0x04) {
-            e.enter(83);
+            enter(e.rdram, e.ctx, e.x, 83);
             write_u16(rdram, x + actor::sub_step, 1);
             break;
         }

@@ -4,6 +4,7 @@
 // event bits are held for the whole state; while another slot holds them
 // the body waits.
 #include "game/functions.hpp"
+#include "game/match_character_list.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/action_records.hpp"
@@ -19,6 +20,7 @@
 #include "overlay_terms.hpp"
 
 using namespace guest;
+using game::overlay_terms::advance;
 using game::overlay_terms::any;
 using game::overlay_terms::mode_options;
 using game::overlay_terms::or_byte;
@@ -56,9 +58,6 @@ constexpr u8 leave_lock = 0x40;       // control_lock_bits
 GUEST_INLINE void set_step(u8* rdram, u32 a, s32 step) {
     write_u16(rdram, a + actor::sub_step, static_cast<u16>(step));
 }
-GUEST_INLINE void advance(u8* rdram, u32 a) {
-    set_step(rdram, a, sub_step(rdram, a) + 1);
-}
 GUEST_INLINE u16 shared(const u8* rdram) {
     return read_u16(rdram, match::shared_event_bits);
 }
@@ -93,7 +92,7 @@ void place(u8* rdram, guest_context* ctx, u32 context, u32 a, u32 index) {
     call(rdram, ctx, func_80015834, {index, 1});
     write_u16(rdram, a + actor::state_flags,
               static_cast<u16>((read_u16(rdram, a + actor::state_flags) & 0xFF47) | 0x0020));
-    const u32 place_at = bodies::entry_places + bodies::entry_place_size * read_u8(rdram, bodies::entry_place_index);
+    const u32 place_at = bodies::entry_places + bodies::entry_place_size * read_u8(rdram, setup::option_copy);
     write_f32(rdram, a + actor::position_x, 0.0f);
     write_f32(rdram, a + actor::position_z, read_f32(rdram, place_at));
     write_f32(rdram, a + actor::position_y, read_f32(rdram, place_at + 4));
@@ -172,7 +171,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
     write_u16(rdram, match::shared_event_bits, held);
     if (step >= walk_in_step) {
         write_u16(rdram, game::replay_control::display_mode_bits,
-                  static_cast<u16>(read_u16(rdram, bodies::entry_display_bits + 2 * index) | arrived_display));
+                  static_cast<u16>(read_u16(rdram, game::match_rules::display_codes + 2 * index) | arrived_display));
     } else if (step >= first_loading_step) {
         write_u16(rdram, game::replay_control::display_mode_bits, walking_display);
     }
@@ -231,7 +230,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         break;
     case 6:
         call(rdram, ctx, func_80147EF0,
-             {index, setup_block(rdram, a), bodies::profile_records + bodies::profile_record_size * index});
+             {index, setup_block(rdram, a), game::match_rules::profiles + bodies::profile_record_size * index});
         advance(rdram, a);
         break;
     case 7:
@@ -245,7 +244,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         }
         break;
     case 9: {
-        const u32 variant = read_u8(rdram, bodies::model_variants + read_u8(rdram, a + actor::setup_block_index));
+        const u32 variant = read_u8(rdram, game::match_character_list::colours + read_u8(rdram, a + actor::setup_block_index));
         const u32 id = static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::character_id)));
         if ((call(rdram, ctx, func_80015904, {index, id, variant}) & 0xFFFF) == 0) {
             advance(rdram, a);

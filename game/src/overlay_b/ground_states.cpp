@@ -3,7 +3,9 @@
 // state by the recovery kind, and the limit contact of a struck actor.
 #include "game/functions.hpp"
 #include "game/overlay_b/action_records.hpp"
+#include "game/overlay_b/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_handlers.hpp"
 #include "game/overlay_b_setup_words.hpp"
@@ -46,7 +48,7 @@ GUEST_INLINE u32 second_side_bit(const u8* rdram, u32 a) {
     return (read_u16(rdram, a + actor::motion_flags) >> 1) & 1u;
 }
 GUEST_INLINE s16 ground_animation(const u8* rdram, u32 kind) {
-    return read_s16(rdram, ground_animations + 2 * kind);
+    return read_s16(rdram, game::actor_animation::follow_on_animations + 2 * kind);
 }
 GUEST_INLINE bool lying_kind(u32 kind) {
     return kind >= 20 && kind <= 47;
@@ -425,7 +427,7 @@ void func_800F1368(u8* rdram, guest_context* ctx) {
         if (layer_b) {
             play(rdram, ctx, a, 6296, 0);
             const u32 side = widened(half(rdram, a + actor::direction_quarter));
-            write_u32(rdram, a + actor::facing, read_u32(rdram, ground_facings + 4 * side));
+            write_u32(rdram, a + actor::facing, read_u32(rdram, game::direction_codes::quarter_angles_b + 4 * side));
         } else {
             play(rdram, ctx, a, 6294, 1);
         }
@@ -519,8 +521,10 @@ void func_800F1684(u8* rdram, guest_context* ctx) {
         release(rdram, ctx, release_resting);
         return;
     }
+    // The quarter choice reads the walls crossed as its action code, as the
+    // other state bodies hand it on.
     if (half(rdram, a + actor::animation_frame) < contact_frame_limit &&
-        (read_u32(rdram, setup::match_option) & 0x20000) == 0 && triggered(call(rdram, ctx, func_8012D340, {a}))) {
+        (read_u32(rdram, setup::match_option) & 0x20000) == 0 && triggered(call(rdram, ctx, func_8012D340, {a, m}))) {
         enter(rdram, ctx, a, 123);
         return;
     }
@@ -530,7 +534,7 @@ void func_800F1684(u8* rdram, guest_context* ctx) {
         release(rdram, ctx, release_resting);
         return;
     }
-    const u32 edge = read_u32(rdram, edge_facings + 4 * widened(v));
+    const u32 edge = read_u32(rdram, game::direction_codes::quarter_angles_d + 4 * widened(v));
     const s32 o = magnitude(rdram, ctx, angle_difference(rdram, ctx, edge, read_u32(rdram, a + actor::facing)));
     if (o >= band_low && o <= band_high) {
         release(rdram, ctx, release_resting);

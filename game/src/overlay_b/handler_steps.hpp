@@ -29,6 +29,8 @@ using overlay_terms::magnitude;
 using overlay_terms::index_arg;
 using overlay_terms::sub_step;
 using overlay_terms::set_sub_step;
+using overlay_terms::advance;
+using overlay_terms::enter;
 namespace actor = game::actor_record;
 namespace context = game::actor_frame_context;
 
@@ -61,9 +63,6 @@ GUEST_INLINE void hide_input(u8* rdram) {
     guest::write_u16(rdram, block + context::stick_active, 0);
 }
 
-GUEST_INLINE void advance(u8* rdram, u32 a) {
-    set_sub_step(rdram, a, static_cast<s16>(sub_step(rdram, a) + 1));
-}
 GUEST_INLINE bool animation_done(const u8* rdram, u32 a) {
     return guest::read_s16(rdram, a + actor::animation_frames_left) <= 0;
 }
@@ -87,9 +86,6 @@ GUEST_INLINE void clear_byte(u8* rdram, u32 a, u32 field, u8 bits) {
 }
 
 // The actor enters state s and runs it again in this frame.
-GUEST_INLINE void enter(u8* rdram, guest_context* ctx, u32 a, u32 s) {
-    guest::call(rdram, ctx, func_800F4F50, {a, s});
-}
 // The actor enters state s once its animation has run out.
 GUEST_INLINE void enter_when_done(u8* rdram, guest_context* ctx, u32 a, u32 s) {
     if (animation_done(rdram, a)) {

@@ -29,9 +29,6 @@ constexpr u16 refused = 0x0008;
 constexpr u16 swung = 0x0010;
 constexpr s32 turn_rate = 34;
 
-GUEST_INLINE void advance(u8* rdram, u32 a) {
-    write_u16(rdram, a + actor::sub_step, static_cast<u16>(read_s16(rdram, a + actor::sub_step) + 1));
-}
 GUEST_INLINE void keep_together(u8* rdram, guest_context* ctx, u32 a, u32 b) {
     call(rdram, ctx, func_801392D0, {a, b, 0, game::guest_calls::bits(4.0f), 0, 0xFFFFE});
 }

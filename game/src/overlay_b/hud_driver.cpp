@@ -4,6 +4,7 @@
 // the per-slot elements hidden or shown all at once.
 #include "game/functions.hpp"
 #include "game/overlay_b/hud.hpp"
+#include "game/overlay_b/match_state.hpp"
 
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"
@@ -43,7 +44,7 @@ void func_800E7844(u8* rdram, guest_context* ctx) {
         if ((read_u16(rdram, frame_counter) & marker_blink_bits) != 0) {
             screen::show(rdram, marker_node);
         }
-    } else if (read_u8(rdram, hide_settings) != 0 || read_u16(rdram, meters_enabled) == 0) {
+    } else if (read_u8(rdram, game::match_state::settings_byte_a) != 0 || read_u16(rdram, meters_enabled) == 0) {
         call(rdram, ctx, func_800E9164);
     } else if (status != 0) {
         call(rdram, ctx, func_800E9110);

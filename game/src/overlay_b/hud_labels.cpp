@@ -88,7 +88,7 @@ bool move_slot(u8* rdram, guest_context* ctx, u32 i) {
 
 // Takes the script's commands until one must wait or the script ends.
 void run_script(u8* rdram, guest_context* ctx) {
-    for (u32 at = read_u32(rdram, script); at != 0; at = read_u32(rdram, script)) {
+    for (u32 at = read_u32(rdram, game::hud::label_script); at != 0; at = read_u32(rdram, game::hud::label_script)) {
         const u32 w = read_u32(rdram, at);
         if (w == 0) {
             return;
@@ -135,7 +135,7 @@ void run_script(u8* rdram, guest_context* ctx) {
                 load_alternate(rdram, ctx, id);
             }
         }
-        write_u32(rdram, script, at + 4);
+        write_u32(rdram, game::hud::label_script, at + 4);
     }
 }
 
@@ -171,8 +171,8 @@ void func_800E4C94(u8* rdram, guest_context* ctx) {
         any = move_slot(rdram, ctx, i) || any;
     }
     run_script(rdram, ctx);
-    const u32 at = read_u32(rdram, script);
+    const u32 at = read_u32(rdram, game::hud::label_script);
     if (!any && at != 0 && read_u32(rdram, at) == 0) {
-        write_u32(rdram, script, 0);
+        write_u32(rdram, game::hud::label_script, 0);
     }
 }

@@ -4,6 +4,8 @@
 // script and fills a timed event.
 #include "game/functions.hpp"
 #include "game/overlay_b/hud.hpp"
+#include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "overlay_terms.hpp"
 #include "screen_nodes.hpp"
@@ -171,7 +173,7 @@ void func_800E5678(u8* rdram, guest_context* ctx) {
     const s32 t = reg_s16(ctx, a2);
     const CountLook look = count_look(rdram, reg_s16(ctx, a3));
     float y = 52.0f;
-    if (read_u16(rdram, layout) == 0) {
+    if (read_u16(rdram, game::match_state::timed_event_shown) == 0) {
         x -= 160.0f;
         y = 16.0f;
     }
@@ -283,7 +285,7 @@ void func_800E966C(u8* rdram, guest_context* ctx) {
         const u16 pending = read_u16(rdram, pending_script);
         if (pending < script_requests) {
             if (read_u32(rdram, label_script) == 0) {
-                const bool second = (read_u32(rdram, option_word) & 0x400) != 0;
+                const bool second = (read_u32(rdram, game::overlay_b_setup_words::match_option) & 0x400) != 0;
                 write_u32(rdram, label_script, read_u32(rdram, (second ? outcome_scripts_b : outcome_scripts) + 4 * pending));
             }
             write_u16(rdram, pending_script, no_script);
@@ -378,7 +380,7 @@ void func_800EA1A0(u8* rdram, guest_context* ctx) {
             break;
         }
     }
-    if ((read_u32(rdram, result_word) & 0x100000) != 0) {
+    if ((read_u32(rdram, game::overlay_b_setup_words::result_word) & 0x100000) != 0) {
         set_half(rdram, frozen, 1);
         set_half(rdram, clock_phase, 1);
     }

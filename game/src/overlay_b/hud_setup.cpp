@@ -6,7 +6,10 @@
 #include "game/asset_file_info.hpp"
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
+#include "game/kernel/textures.hpp"
 #include "game/overlay_b/hud.hpp"
+#include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/scene_object.hpp"
 
 #include "overlay_terms.hpp"
@@ -67,9 +70,9 @@ void intensity_sprite(u8* rdram, guest_context* ctx, u32 sprite, u32 texture, u3
 
 // The label image of slot i by its model id word, its label word and the option word.
 void label_image(u8* rdram, guest_context* ctx, u32 i) {
-    const s32 w = read_s32(rdram, model_words + 4 * i);
-    const u32 c = read_u32(rdram, label_words + 4 * i);
-    const u32 opt = read_u32(rdram, option_word);
+    const s32 w = read_s32(rdram, game::overlay_b_setup_words::slot_ids + 4 * i);
+    const u32 c = read_u32(rdram, game::overlay_b_setup_words::slot_controllers + 4 * i);
+    const u32 opt = read_u32(rdram, game::overlay_b_setup_words::match_option);
     const auto offset = [&](bool low) { return read_s8(rdram, (low ? label_offsets_low : label_offsets_high) + c); };
     u32 texture = label_variant_texture;
     u32 palette = 0x493;
@@ -90,7 +93,7 @@ void label_image(u8* rdram, guest_context* ctx, u32 i) {
 
 // The elements of slot i: label, bar, icon with its three quads, indicator.
 void slot_elements(u8* rdram, guest_context* ctx, u32 i) {
-    const u32 opt = read_u32(rdram, option_word);
+    const u32 opt = read_u32(rdram, game::overlay_b_setup_words::match_option);
     const u32 label = label_quads + quad_size * i;
     quad(rdram, ctx, label, 1);
     label_image(rdram, ctx, i);
@@ -109,7 +112,7 @@ void slot_elements(u8* rdram, guest_context* ctx, u32 i) {
     quad(rdram, ctx, indicator, 1);
     screen::set_up(rdram, ctx, indicator_nodes + node_size * i);
     if ((opt & second_indicator_option) == 0) {
-        if (read_s32(rdram, model_words + 4 * i) > 0) {
+        if (read_s32(rdram, game::overlay_b_setup_words::slot_ids + 4 * i) > 0) {
             screen::share_image(rdram, ctx, indicator, indicator_images);
         }
     } else {
@@ -128,7 +131,7 @@ GUEST_INLINE void release_image(u8* rdram, guest_context* ctx, u32 image) {
 
 // Builds the match HUD.
 void func_800E5D30(u8* rdram, guest_context* ctx) {
-    const u32 n = read_u8(rdram, entry_counts + read_u32(rdram, setup_word));
+    const u32 n = read_u8(rdram, entry_counts + read_u32(rdram, game::overlay_b_setup_words::setup_kind));
     write_u16(rdram, entry_count, static_cast<u16>(n));
     write_u16(rdram, frozen, 0);
     write_u16(rdram, clock_phase, 1);
@@ -144,7 +147,7 @@ void func_800E5D30(u8* rdram, guest_context* ctx) {
         load_image(rdram, ctx, glyphs + image_size * g, first_glyph_file + g, glyph_palette_file);
     }
 
-    write_u16(rdram, layout, n < 5 && read_u8(rdram, layout_settings) == 0 ? 1 : 0);
+    write_u16(rdram, game::match_state::timed_event_shown, n < 5 && read_u8(rdram, layout_settings) == 0 ? 1 : 0);
     write_u32(rdram, te::countdown, 0);
     write_u16(rdram, te::y, 111);
     write_u8(rdram, te::event_id, 0);
@@ -160,7 +163,7 @@ void func_800E5D30(u8* rdram, guest_context* ctx) {
     for (u32 k = 0; k < te::image_count; k++) {
         const u32 image = te::images + image_size * k;
         load_image(rdram, ctx, image, 0x503 + 2 * k, 0x502 + 2 * k);
-        if (read_u16(rdram, grey_mode) == 1) {
+        if (read_u16(rdram, game::textures::grey_mode) == 1) {
             call(rdram, ctx, func_8000BA34, {read_u32(rdram, image + 4), palette_colours});
         }
     }
@@ -184,7 +187,7 @@ void func_800E5D30(u8* rdram, guest_context* ctx) {
 
     write_u16(rdram, count_value, no_value);
     write_u16(rdram, count_frame, no_value);
-    write_u16(rdram, count_extra, 0);
+    write_u16(rdram, te::script_choice, 0);
     write_u16(rdram, pending_script, no_value);
     write_u16(rdram, script_delay, 0);
     for (u32 j = 0; j < 2; j++) {
@@ -260,7 +263,7 @@ void func_800E7E04(u8* rdram, guest_context* ctx) {
             write_u8(rdram, meter(i) + meter_flags, static_cast<u8>(i));
         }
     }
-    const bool second = (read_u32(rdram, option_word) & second_indicator_option) != 0;
+    const bool second = (read_u32(rdram, game::overlay_b_setup_words::match_option) & second_indicator_option) != 0;
     for (u32 i = 0; i < entries; i++) {
         const u32 m = meter(i);
         const u32 s = read_u8(rdram, m + meter_flags) & 3u;
@@ -336,7 +339,7 @@ void func_800E79AC(u8* rdram, guest_context* ctx) {
         }
         release_quad(rdram, ctx, marker_quad);
     }
-    write_u32(rdram, labels::script, 0);
+    write_u32(rdram, game::hud::label_script, 0);
     for (u32 r = 0; r < labels::count; r++) {
         screen::hide(rdram, labels::nodes + node_size * r);
         release_quad(rdram, ctx, labels::sprites + quad_size * r);

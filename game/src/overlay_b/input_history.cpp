@@ -2,6 +2,7 @@
 // button configuration, the ten-frame histories shifted once a frame, and
 // the pattern byte of the two main buttons held or released.
 #include "game/functions.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/overlay_b/actor_input_record.hpp"
 
 #include "zarn/guest.hpp"
@@ -45,7 +46,7 @@ GUEST_INLINE u8 pair_flags(u16 h) {
 void func_8013EAD0(u8* rdram, guest_context* ctx) {
     const s32 i = reg_s16(ctx, a0);
     const u32 half = reg_u32(ctx, a1);
-    const u32 row = button_map_rows + static_cast<u32>(static_cast<s32>(button_map_row_size) * i);
+    const u32 row = game::menu_options::layout_records + static_cast<u32>(static_cast<s32>(button_map_row_size) * i);
     u16 out = read_u16(rdram, half) & passed_through;
     u16 considered = 0;
     for (u32 k = 0; k < button_map_slots; k++) {

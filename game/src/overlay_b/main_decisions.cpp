@@ -4,9 +4,13 @@
 // ordered chain of helpers, chance tests and hand-offs; the order of its
 // tests is the order of its draws.
 #include "game/functions.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
+#include "game/overlay_b/direction_codes.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "decision_terms.hpp"
 #include "zarn/guest.hpp"
@@ -398,11 +402,11 @@ void func_800FCDF0(u8* rdram, guest_context* ctx) {
     if (final_list && chance(rdram, ctx, k.b) && decided(rdram, ctx, func_80106EA4, {i})) {
         return;
     }
-    const s8 kind = read_s8(rdram, match_kind);
+    const s8 kind = read_s8(rdram, game::overlay_b_setup_words::match_style);
     if (kind == 1 || kind == 2) {
         const s32 level = trait(rdram, trait_26);
         const s8 limit = read_s8(rdram, (kind == 1 ? follow_limits_1 : follow_limits_2) + 2 * widened(level));
-        if (!(read_s8(rdram, game::decision_helpers::match_countdown) > limit)) {
+        if (!(read_s8(rdram, game::match_rules::count_remaining) > limit)) {
             k.a = 0;
         }
     }
@@ -448,8 +452,8 @@ void func_800FD4CC(u8* rdram, guest_context* ctx) {
         set_handler(rdram, ctx, 52);
         return;
     }
-    if (any(flags_of(rdram, x.t), 0x0020) && read_s8(rdram, match_kind) != 0 &&
-        read_u8(rdram, game::decision_helpers::match_countdown) < 6) {
+    if (any(flags_of(rdram, x.t), 0x0020) && read_s8(rdram, game::overlay_b_setup_words::match_style) != 0 &&
+        read_u8(rdram, game::match_rules::count_remaining) < 6) {
         set_handler(rdram, ctx, 25);
         return;
     }
@@ -511,12 +515,12 @@ void func_800FF50C(u8* rdram, guest_context* ctx) {
         if (above(rdram, read_f32(rdram, x.c + rec::corner_distance(widened(q))), secondary_point_near)) {
             const Frame frame(ctx, geo::offset_record_size);
             const u32 point = frame.address();
-            const u32 entry = fixed_points + 8 * widened(q);
+            const u32 entry = game::direction_codes::quarter_points + 8 * widened(q);
             write_f32(rdram, point + 0, read_f32(rdram, entry));
             write_f32(rdram, point + 4, 0.0f);
             write_f32(rdram, point + 8, read_f32(rdram, entry + 4));
             const u32 eighth = call(rdram, ctx, func_80139F68, {cc::actor_point, point});
-            write_u16(rdram, x.c + rec::buttons_held, read_u16(rdram, direction_inputs + 2 * eighth));
+            write_u16(rdram, x.c + rec::buttons_held, read_u16(rdram, game::control_handlers::eighth_buttons + 2 * eighth));
         }
         return;
     }

@@ -5,6 +5,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/clock_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -51,7 +52,7 @@ GUEST_INLINE s16 seconds_of(const u8* rdram, u32 c) {
     return read_s16(rdram, c + clock::seconds);
 }
 GUEST_INLINE s8 count_start(const u8* rdram) {
-    return read_s8(rdram, rules::count_starts + widened(read_s8(rdram, rules::count_setting)));
+    return read_s8(rdram, rules::count_starts + widened(read_s8(rdram, game::overlay_b_setup_words::match_style)));
 }
 GUEST_INLINE bool tick(u8* rdram, guest_context* ctx, u32 c) {
     return (call(rdram, ctx, func_801444E0, {c, widened(rules::frames_per_second)}) & 0xFF) != 0;
@@ -60,7 +61,7 @@ GUEST_INLINE void reset_clock(u8* rdram, guest_context* ctx, u32 c, s16 minutes 
     call(rdram, ctx, func_80144548, {c, widened(minutes), 0});
 }
 GUEST_INLINE void set_event_flags(u8* rdram, u16 bits) {
-    write_u16(rdram, rules::event_flags, static_cast<u16>(read_u16(rdram, rules::event_flags) | bits));
+    write_u16(rdram, game::match_state::shared_event_bits, static_cast<u16>(read_u16(rdram, game::match_state::shared_event_bits) | bits));
 }
 
 void end_hold(u8* rdram, guest_context* ctx, u32 k) {
@@ -131,7 +132,7 @@ void func_80123AFC(u8* rdram, guest_context* ctx) {
 // the count runs out, else 0.
 void func_80123B48(u8* rdram, guest_context* ctx) {
     set_reg(ctx, v0, 0);
-    if (read_s8(rdram, rules::count_setting) == 0 || (read_u32(rdram, rules::rule_settings) & no_area_count) != 0 ||
+    if (read_s8(rdram, game::overlay_b_setup_words::match_style) == 0 || (read_u32(rdram, game::overlay_b_setup_words::rule_flags) & no_area_count) != 0 ||
         read_s8(rdram, rules::hold_actor) != nobody) {
         return;
     }
@@ -178,9 +179,9 @@ void func_80123D64(u8* rdram, guest_context* ctx) {
     if (tick(rdram, ctx, rules::match_clock)) {
         call(rdram, ctx, func_8011FFCC);
         if (minutes_of(rdram, rules::match_clock) >= late_minutes) {
-            const u32 opts = read_u32(rdram, rules::match_options);
+            const u32 opts = read_u32(rdram, game::overlay_b_setup_words::match_option);
             if ((opts & single_draw) != 0) {
-                if ((read_u16(rdram, rules::event_flags) & late_drawn) == 0) {
+                if ((read_u16(rdram, game::match_state::shared_event_bits) & late_drawn) == 0) {
                     if (chance(rdram, ctx, once_chance)) {
                         set_event_flags(rdram, late_bits);
                     }
@@ -191,12 +192,12 @@ void func_80123D64(u8* rdram, guest_context* ctx) {
             }
         }
     }
-    const s8 setting = read_s8(rdram, rules::time_limit_setting);
+    const s8 setting = read_s8(rdram, game::overlay_b_setup_words::rule_value);
     if (setting != 0) {
         call(rdram, ctx, func_800E91E4, {widened(seconds_of(rdram, rules::match_clock)), widened(minutes_of(rdram, rules::match_clock))});
         if (minutes_of(rdram, rules::match_clock) == read_s16(rdram, rules::time_limits + 2 * widened(setting))) {
-            if ((read_u32(rdram, rules::match_options) & timed_end) != 0) {
-                write_u8(rdram, rules::match_flags, static_cast<u8>(read_u8(rdram, rules::match_flags) | rules::ended_by_time));
+            if ((read_u32(rdram, game::overlay_b_setup_words::match_option) & timed_end) != 0) {
+                write_u8(rdram, game::match_state::match_status, static_cast<u8>(read_u8(rdram, game::match_state::match_status) | rules::ended_by_time));
                 set_reg(ctx, v0, 1);
                 return;
             }

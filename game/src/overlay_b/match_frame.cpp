@@ -4,10 +4,14 @@
 // the frame posted to the graphics thread; the two request records alternate.
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
+#include "game/kernel/animation.hpp"
 #include "game/overlay_b/camera_state.hpp"
+#include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/sound/events.hpp"
 
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"
@@ -46,7 +50,7 @@ GUEST_INLINE u32 figure(u32 base, u32 i) {
 // One match frame; a0 = the frame's end code.
 void func_800EADBC(u8* rdram, guest_context* ctx) {
     const s16 end_code = reg_s16(ctx, a0);
-    write_u8(rdram, hud_hidden_copy, static_cast<u8>(call(rdram, ctx, func_8013D980)));
+    write_u8(rdram, game::animation::setup_cleared, static_cast<u8>(call(rdram, ctx, func_8013D980)));
     call(rdram, ctx, func_800EB284, {static_cast<u32>(static_cast<s32>(end_code))});
 
     const u32 k = read_u32(rdram, record_index);
@@ -70,7 +74,7 @@ void func_800EADBC(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_80014F60, {i});
         float lean = 0.0f;
         if (static_cast<double>(std::fabs(read_f32(rdram, figure(figure_sway, i)))) > read_f64(rdram, lean_threshold)) {
-            lean = read_f32(rdram, figure(figure_lean, i));
+            lean = read_f32(rdram, figure(cam::figure_records, i));
         }
         call(rdram, ctx, func_800147C4, {i, bits(90.0f), bits(lean)});
         const u32 count = read_u16(rdram, ms::present_actor_count);
@@ -82,13 +86,13 @@ void func_800EADBC(u8* rdram, guest_context* ctx) {
     }
 
     if (end_code == 0 &&
-        (read_u8(rdram, hud_hidden_copy) == 0 || (call(rdram, ctx, func_8013D994) & 0xFF) != 0)) {
+        (read_u8(rdram, game::animation::setup_cleared) == 0 || (call(rdram, ctx, func_8013D994) & 0xFF) != 0)) {
         call(rdram, ctx, func_8001F354);
         call(rdram, ctx, func_80021978);
         call(rdram, ctx, func_8001DACC);
     }
     call(rdram, ctx, func_800164BC,
-         {static_cast<u32>(static_cast<s32>(static_cast<s16>(read_u16(rdram, mode_half) | static_cast<u16>(end_code))))});
+         {static_cast<u32>(static_cast<s32>(static_cast<s16>(read_u16(rdram, game::hud::frozen) | static_cast<u16>(end_code))))});
     call(rdram, ctx, func_800025D8);
     call(rdram, ctx, func_80002700, {1});
     call(rdram, ctx, func_800E7844, {static_cast<u32>(static_cast<s32>(end_code))});
@@ -108,9 +112,9 @@ void func_800EB284(u8* rdram, guest_context* ctx) {
     const Frame frame(ctx, 24);
     const u32 list = frame.address(16);
     u32 listed = 0;
-    const s16 r = read_s16(rdram, cam::event_request);
+    const s16 r = read_s16(rdram, game::replay_control::display_mode_bits);
     if (r == cancel) {
-        write_u16(rdram, cam::event_request, 0);
+        write_u16(rdram, game::replay_control::display_mode_bits, 0);
         write_u16(rdram, cam::camera_enabled, 0);
     } else {
         write_u16(rdram, cam::camera_enabled, 1);
@@ -151,11 +155,11 @@ void func_800EB284(u8* rdram, guest_context* ctx) {
                 continue;
             }
             const s16 c = static_cast<s16>(call(rdram, ctx, func_80010F08, {static_cast<u32>(static_cast<s32>(a))}));
-            if (read_u16(rdram, cam::event_request) == 0 && c != 0 && (c < 8 || c > 11)) {
-                write_u16(rdram, cam::event_request,
+            if (read_u16(rdram, game::replay_control::display_mode_bits) == 0 && c != 0 && (c < 8 || c > 11)) {
+                write_u16(rdram, game::replay_control::display_mode_bits,
                           static_cast<u16>((c + request_post_base) | ((a + 1) << 8)));
             }
-            write_u8(rdram, slot_bytes + static_cast<u32>(a),
+            write_u8(rdram, game::sound_events::rumble_boost_flags + static_cast<u32>(a),
                      static_cast<u8>(call(rdram, ctx, func_80122D68, {static_cast<u32>(static_cast<s32>(a))})));
         }
     }
@@ -164,19 +168,19 @@ void func_800EB284(u8* rdram, guest_context* ctx) {
         if (read_u16(rdram, cam::camera_enabled) == 0) {
             write_f32(rdram, cam::extra_goal, 0.0f);
         } else {
-            const u16 now = read_u16(rdram, cam::event_request);
+            const u16 now = read_u16(rdram, game::replay_control::display_mode_bits);
             if (listed >= 3 && (now & held_bit) == 0) {
                 call(rdram, ctx, func_800EB640);
-                write_u16(rdram, cam::event_request, 0);
+                write_u16(rdram, game::replay_control::display_mode_bits, 0);
                 write_f32(rdram, cam::extra_goal, 0.0f);
                 write_u16(rdram, cam::close_up_run, 0);
             } else if ((now & close_up_kinds) >= close_up_first && (now & actor_bits) != 0) {
                 if (read_u16(rdram, cam::close_up_run) == 0) {
-                    write_u16(rdram, cam::event_request, static_cast<u16>(now | close_up_hold_bit));
+                    write_u16(rdram, game::replay_control::display_mode_bits, static_cast<u16>(now | close_up_hold_bit));
                 }
                 call(rdram, ctx, func_800ED464,
-                     {static_cast<u32>(static_cast<s32>(read_s16(rdram, cam::event_request))), list});
-                write_u16(rdram, cam::event_request, 0);
+                     {static_cast<u32>(static_cast<s32>(read_s16(rdram, game::replay_control::display_mode_bits))), list});
+                write_u16(rdram, game::replay_control::display_mode_bits, 0);
                 write_u16(rdram, cam::close_up_run, 1);
             } else {
                 call(rdram, ctx, func_800EBEFC, {static_cast<u32>(static_cast<s32>(static_cast<s16>(now))), list});

@@ -5,6 +5,8 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/replay_control.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -41,13 +43,13 @@ GUEST_INLINE void world_step(u8* rdram, guest_context* ctx, u32 mode) {
     call(rdram, ctx, func_801267E8, {mode});
 }
 GUEST_INLINE void advance(u8* rdram) {
-    write_u8(rdram, rules::match_phase, static_cast<u8>(read_s8(rdram, rules::match_phase) + 1));
+    write_u8(rdram, game::match_state::match_phase, static_cast<u8>(read_s8(rdram, game::match_state::match_phase) + 1));
 }
 GUEST_INLINE bool flag(const u8* rdram, u8 bit) {
-    return (read_u8(rdram, rules::match_flags) & bit) != 0;
+    return (read_u8(rdram, game::match_state::match_status) & bit) != 0;
 }
 GUEST_INLINE void set_match_flags(u8* rdram, u8 set, u8 clear = 0) {
-    write_u8(rdram, rules::match_flags, static_cast<u8>((read_u8(rdram, rules::match_flags) & ~clear) | set));
+    write_u8(rdram, game::match_state::match_status, static_cast<u8>((read_u8(rdram, game::match_state::match_status) & ~clear) | set));
 }
 
 // The play phase's checks; every decided one moves the phase on.
@@ -92,7 +94,7 @@ void copy_back(u8* rdram) {
 }
 
 void end_wait_step(u8* rdram, guest_context* ctx) {
-    const u32 world = read_u32(rdram, rules::world_flags);
+    const u32 world = read_u32(rdram, game::match_state::match_flags);
     if (flag(rdram, rules::ended_by_time)) {
         world_step(rdram, ctx, world_full);
     } else {
@@ -101,7 +103,7 @@ void end_wait_step(u8* rdram, guest_context* ctx) {
             const s8 featured = read_s8(rdram, rules::featured_actor);
             if (featured >= 0) {
                 const u16 code = read_u16(rdram, rules::display_codes + 2 * static_cast<u32>(static_cast<s32>(featured)));
-                write_u16(rdram, rules::display_state, static_cast<u16>(code | featured_display));
+                write_u16(rdram, game::replay_control::display_mode_bits, static_cast<u16>(code | featured_display));
             }
         }
         if ((world & alternative_world) != 0) {
@@ -116,7 +118,7 @@ void end_wait_step(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800E3A24, {static_cast<u32>(static_cast<s32>(read_s16(rdram, rules::end_display_code)))});
     }
     if (frames >= press_from) {
-        if ((read_u32(rdram, rules::match_options) & timed_end_wait) != 0) {
+        if ((read_u32(rdram, game::overlay_b_setup_words::match_option) & timed_end_wait) != 0) {
             if (frames >= timed_end_frame) {
                 frames = rules::end_wait_over;
             }
@@ -126,9 +128,9 @@ void end_wait_step(u8* rdram, guest_context* ctx) {
                 if ((read_u16(rdram, rules::pad_record(p) + rules::pad_pressed) & end_buttons) == 0) {
                     continue;
                 }
-                const u32 w = read_u32(rdram, rules::world_flags);
+                const u32 w = read_u32(rdram, game::match_state::match_flags);
                 if ((w & press_rule_bits) == press_first_marks) {
-                    write_u32(rdram, rules::world_flags, w | press_mark);
+                    write_u32(rdram, game::match_state::match_flags, w | press_mark);
                     set_match_flags(rdram, 0, rules::end_display_pending);
                 } else {
                     frames = rules::end_wait_over;
@@ -149,13 +151,13 @@ void end_wait_step(u8* rdram, guest_context* ctx) {
 
 // One frame of the match's phase machine.
 void func_801226A0(u8* rdram, guest_context* ctx) {
-    switch (read_s8(rdram, rules::match_phase)) {
+    switch (read_s8(rdram, game::match_state::match_phase)) {
     case set_up:
         world_step(rdram, ctx, world_reset);
         write_u16(rdram, rules::result_count, 0);
         write_u16(rdram, rules::start_frames, 0);
         write_u16(rdram, rules::keep_entry_records, 0);
-        write_u16(rdram, rules::event_flags, 0);
+        write_u16(rdram, game::match_state::shared_event_bits, 0);
         call(rdram, ctx, func_8013CA90);
         call(rdram, ctx, func_80144548, {rules::match_clock, 0, 0});
         call(rdram, ctx, func_80144548, {rules::display_clock, 0, 0});
@@ -171,14 +173,14 @@ void func_801226A0(u8* rdram, guest_context* ctx) {
         const s16 frames = static_cast<s16>(read_s16(rdram, rules::start_frames) + 1);
         write_u16(rdram, rules::start_frames, static_cast<u16>(frames));
         if (frames >= start_count_frames) {
-            write_u8(rdram, rules::start_flags, static_cast<u8>(read_u8(rdram, rules::start_flags) | start_over));
+            write_u8(rdram, game::match_state::match_status_b, static_cast<u8>(read_u8(rdram, game::match_state::match_status_b) | start_over));
             call(rdram, ctx, func_800EA5A8, {start_event});
             advance(rdram);
         }
         break;
     }
     case play:
-        if ((read_u32(rdram, rules::world_flags) & alternative_world) != 0) {
+        if ((read_u32(rdram, game::match_state::match_flags) & alternative_world) != 0) {
             call(rdram, ctx, func_8013D35C);
             break;
         }
@@ -210,7 +212,7 @@ void func_801227C0_s9(u8* rdram, guest_context* ctx) {
 
 // v0 = the actor the result display follows (s8), -1 for none.
 void func_80127388(u8* rdram, guest_context* ctx) {
-    const u32 bits = read_u32(rdram, rules::result_bits);
+    const u32 bits = read_u32(rdram, game::overlay_b_setup_words::result_word);
     s8 winners[2] = {-1, -1};
     s8 losers[3] = {-1, -1, -1};
     u32 nw = 0;
@@ -241,7 +243,7 @@ void func_80127388(u8* rdram, guest_context* ctx) {
         (read_u8(rdram, actor::at(static_cast<u32>(static_cast<s32>(losers[0]))) + actor::actor_flags) & computer) == 0) {
         featured = losers[0];
     }
-    if ((read_u32(rdram, rules::match_options) & pair_rules) != 0) {
+    if ((read_u32(rdram, game::overlay_b_setup_words::match_option) & pair_rules) != 0) {
         const u32 partner = actor::at(static_cast<u32>(static_cast<s32>(winners[0])) ^ 1);
         write_u16(rdram, partner + actor::extra_flags,
                   static_cast<u16>(read_u16(rdram, partner + actor::extra_flags) | partner_featured));

@@ -3,9 +3,13 @@
 // the next entrant or retired, the display code of the end wait and the
 // statistics of the entrant rules.
 #include "game/functions.hpp"
+#include "game/match_character_list.hpp"
+#include "game/menu/record_drawers.hpp"
+#include "game/menu/selection.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/clock_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -89,7 +93,7 @@ void no_entrant(u8* rdram, u32 a) {
 
 void take_entrant(u8* rdram, u32 k, u32 a, u32 e) {
     write_u8(rdram, a + actor::setup_block_index, static_cast<u8>(e));
-    write_u16(rdram, a + actor::character_id, read_u16(rdram, rules::entrant_ids + 2 * e));
+    write_u16(rdram, a + actor::character_id, read_u16(rdram, game::match_character_list::ids + 2 * e));
     write_u32(rdram, rules::stats_of(k) + rules::stats_entrant, e);
     or_byte(rdram, a + actor::aux_flags, replaced);
 }
@@ -107,13 +111,13 @@ void func_80124B60(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_801251AC, {winners, losers, code});
     }
     write_u16(rdram, rules::result_count, 0);
-    const u32 record = rules::result_record;
+    const u32 record = game::menu_selection::setup_records;
     write_u16(rdram, record + rules::result_minutes, read_u16(rdram, rules::match_clock + clock::minutes));
     write_u16(rdram, record + rules::result_seconds, read_u16(rdram, rules::match_clock + clock::seconds));
     const s8 first_loser = read_s8(rdram, losers);
     s16 loser_value = -1;
     if (first_loser != none && !any(code, no_loser_value)) {
-        loser_value = read_s16(rdram, rules::loser_values + rules::loser_value_stride * index_of(first_loser));
+        loser_value = read_s16(rdram, game::menu_records::icon_files + rules::loser_value_stride * index_of(first_loser));
     }
     write_u16(rdram, record + rules::result_loser_value, static_cast<u16>(loser_value));
     const s8 first = read_s8(rdram, winners);
@@ -169,7 +173,7 @@ void func_80124B60(u8* rdram, guest_context* ctx) {
             bits |= second_marked;
         }
     }
-    write_u32(rdram, rules::result_bits, bits);
+    write_u32(rdram, game::overlay_b_setup_words::result_word, bits);
     write_u32(rdram, record + rules::result_word, bits);
     call(rdram, ctx, func_80127380);
     const s32 winner_average = winner_count != 0 ? quot_s32(winner_sum, winner_count) : 0;
@@ -189,7 +193,8 @@ void func_80124B60(u8* rdram, guest_context* ctx) {
         }
     }
     write_u16(rdram, rules::result_count, static_cast<u16>(read_s16(rdram, rules::result_count) + 1));
-    call(rdram, ctx, func_800EA1A0);
+    // The outcome label is picked from the bits just recorded.
+    call(rdram, ctx, func_800EA1A0, {read_u32(rdram, game::overlay_b_setup_words::result_word)});
 }
 
 // Adds a result to the entrant rules' statistics: winners a0, losers a1, code a2.
@@ -245,7 +250,7 @@ void func_80125900(u8* rdram, guest_context* ctx) {
             if (e < read_s16(rdram, rules::entrant_count)) {
                 const u32 ue = static_cast<u32>(static_cast<s32>(e));
                 take_entrant(rdram, k, a, ue);
-                write_u16(rdram, rules::levels + 2 * k, read_u8(rdram, rules::entrant_levels + ue));
+                write_u16(rdram, game::overlay_b_setup_words::slot_halfwords + 2 * k, read_u8(rdram, game::match_character_list::entry_bytes + ue));
                 write_u16(rdram, rules::next_entrant, static_cast<u16>(e + 1));
                 set_reg(ctx, v0, 1);
                 return;

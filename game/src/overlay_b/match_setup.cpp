@@ -3,9 +3,13 @@
 // model, the fade rectangle and the HUD; and all of it released again.
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
+#include "game/kernel/textures.hpp"
 #include "game/overlay_b/camera_state.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/replay_control.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/sound/events.hpp"
 
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"
@@ -59,7 +63,7 @@ void func_800EA9B0(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8000DC78);
 
     write_f32(rdram, cam::extra_value, 0.0f);
-    write_u16(rdram, cam::event_request, 0);
+    write_u16(rdram, game::replay_control::display_mode_bits, 0);
     write_u16(rdram, override_track, 0xFFFF);
     for (u32 k = 0; k < 12; k++) {
         write_f32(rdram, cam::current + 4 * k, work_values[k]);
@@ -67,7 +71,7 @@ void func_800EA9B0(u8* rdram, guest_context* ctx) {
     write_f32(rdram, cam::zoom, start_zoom);
 
     call(rdram, ctx, func_8001F21C);
-    call(rdram, ctx, func_8001B06C, {read_u16(rdram, ms::present_actor_count), read_u8(rdram, scene_choice)});
+    call(rdram, ctx, func_8001B06C, {read_u16(rdram, ms::present_actor_count), read_u8(rdram, game::overlay_b_setup_words::option_copy)});
     call(rdram, ctx, func_80020460);
     call(rdram, ctx, func_8001F81C);
 
@@ -77,7 +81,7 @@ void func_800EA9B0(u8* rdram, guest_context* ctx) {
         u16 variant = 0;
         if (m > 0) {
             model = static_cast<u32>(m);
-            const u32 word = read_u32(rdram, variant_words + 4 * i);
+            const u32 word = read_u32(rdram, game::overlay_b_setup_words::slot_colours + 4 * i);
             variant = (word & variant_unset) != 0 ? u16{0} : static_cast<u16>(word);
         }
         write_u16(rdram, variants + 2 * i, variant);
@@ -89,7 +93,7 @@ void func_800EA9B0(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800EB140, {model_object(i), view});
         call(rdram, ctx, func_80002568, {model_object(i)});
         call(rdram, ctx, func_800147C4, {i, bits(90.0f), bits(0.0f)});
-        write_u8(rdram, slot_bytes + i, 0);
+        write_u8(rdram, game::sound_events::rumble_boost_flags + i, 0);
         if (m < 0) {
             call(rdram, ctx, func_80015834, {i, 0});
         }
@@ -109,7 +113,7 @@ void func_800EB098(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_80003374);
     for (u32 i = 0; i < slots; i++) {
         call(rdram, ctx, func_800148A0, {i});
-        write_u8(rdram, slot_bytes + i, 0);
+        write_u8(rdram, game::sound_events::rumble_boost_flags + i, 0);
     }
     call(rdram, ctx, func_80020D2C);
     call(rdram, ctx, func_8000F4D4, {fade_rect});
@@ -119,7 +123,7 @@ void func_800EB098(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8001128C);
     call(rdram, ctx, func_800E79AC);
     call(rdram, ctx, func_800E3F04);
-    write_u16(rdram, grey_mode, 0);
+    write_u16(rdram, game::textures::grey_mode, 0);
 }
 
 // Places model object a0 from view record a1: on the floor's height inside

@@ -4,9 +4,16 @@
 // carried standing, its first action, the option rules' placements, links and
 // computer control, and the facings, controller numbers and statistics.
 #include "game/functions.hpp"
+#include "game/menu/selection.hpp"
+#include "game/overlay_b/action_records.hpp"
+#include "game/overlay_b/action_tables.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/clock_record.hpp"
+#include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/direction_codes.hpp"
+#include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -61,7 +68,7 @@ constexpr u32 stats_counter_end = 24;
 constexpr u32 trait_bytes[actor::attribute_count] = {1, 4, 2, 3, 5};
 
 GUEST_INLINE s16 controller_of(const u8* rdram, u32 i) {
-    return read_s16(rdram, rules::controller_map + 2 * i);
+    return read_s16(rdram, game::match_state::model_ids + 2 * i);
 }
 GUEST_INLINE s16 input_of(const u8* rdram, u32 i) {
     return read_s16(rdram, rules::input_pad + 2 * i);
@@ -100,7 +107,7 @@ void two_actor_placement(u8* rdram, u32 a, u32 i, u32 opts) {
 }
 
 void pair_placement(u8* rdram, u32 a, u32 i) {
-    const bool ring = any(read_u32(rdram, rules::rule_settings), ring_variant);
+    const bool ring = any(read_u32(rdram, game::overlay_b_setup_words::rule_flags), ring_variant);
     const bool no_fourth = controller_of(rdram, 3) == actor::no_pad;
     write_u8(rdram, a + actor::second_link_index, static_cast<u8>(i ^ 1));
     if (i == 2 && no_fourth) {
@@ -180,7 +187,7 @@ void face_actors(u8* rdram, guest_context* ctx) {
             write_u32(rdram, a + actor::facing, read_u32(rdram, record.address(12)));
         } else {
             const u32 q = call(rdram, ctx, func_800F60EC, {a + actor::position});
-            write_u32(rdram, a + actor::facing, read_u32(rdram, rules::quarter_facings + 4 * (q & 3)));
+            write_u32(rdram, a + actor::facing, read_u32(rdram, game::direction_codes::quarter_angles_b + 4 * (q & 3)));
         }
     }
 }
@@ -220,30 +227,30 @@ void number_inputs(u8* rdram, u32 opts) {
 void func_80122180(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8013B3C8, {first_draw_skip});
     write_u16(rdram, rules::start_half, 0);
-    write_u8(rdram, rules::start_flags, 0);
-    write_u8(rdram, rules::match_flags, 0);
-    write_u8(rdram, rules::match_phase, 0);
+    write_u8(rdram, game::match_state::match_status_b, 0);
+    write_u8(rdram, game::match_state::match_status, 0);
+    write_u8(rdram, game::match_state::match_phase, 0);
     const u32 before = mode_options(rdram);
     u32 opts = before & ~entrant_groups;
-    if (any(before, many_entrants) && read_u8(rdram, rules::entrant_flag_bytes) != 0) {
+    if (any(before, many_entrants) && read_u8(rdram, game::menu_selection::category_sizes) != 0) {
         opts |= entrant_groups;
     }
-    write_u32(rdram, rules::match_options, opts);
+    write_u32(rdram, game::overlay_b_setup_words::match_option, opts);
     if (any(opts, two_actors_only)) {
-        write_u32(rdram, rules::controller_words + 8, 0xFFFFFFFFu);
-        write_u32(rdram, rules::controller_words + 12, 0xFFFFFFFFu);
-        write_u8(rdram, rules::count_setting, 0);
-        write_u32(rdram, rules::rule_settings, read_u32(rdram, rules::rule_settings) & kept_settings);
+        write_u32(rdram, game::overlay_b_setup_words::slot_ids + 8, 0xFFFFFFFFu);
+        write_u32(rdram, game::overlay_b_setup_words::slot_ids + 12, 0xFFFFFFFFu);
+        write_u8(rdram, game::overlay_b_setup_words::match_style, 0);
+        write_u32(rdram, game::overlay_b_setup_words::rule_flags, read_u32(rdram, game::overlay_b_setup_words::rule_flags) & kept_settings);
     }
     for (u32 i = 0; i < actor::count; i++) {
-        write_u16(rdram, rules::controller_map + 2 * i, static_cast<u16>(read_u32(rdram, rules::controller_words + 4 * i)));
+        write_u16(rdram, game::match_state::model_ids + 2 * i, static_cast<u16>(read_u32(rdram, game::overlay_b_setup_words::slot_ids + 4 * i)));
     }
     {
         const Frame record(ctx, 16);
-        call(rdram, ctx, func_80003E98, {record.address(), rules::action_records_file, rules::action_records_at});
-        call(rdram, ctx, func_80003E98, {record.address(), rules::animation_base_file, rules::animation_base_at});
+        call(rdram, ctx, func_80003E98, {record.address(), rules::action_records_file, game::action_tables::common_actions});
+        call(rdram, ctx, func_80003E98, {record.address(), rules::animation_base_file, game::control_context::animation_bases});
         for (u32 n = 0; n < rules::block_file_count; n++) {
-            call(rdram, ctx, func_80003E98, {record.address(), rules::block_files + n, rules::blocks_at + rules::block_size * n});
+            call(rdram, ctx, func_80003E98, {record.address(), rules::block_files + n, game::action_tables::variant_rows + rules::block_size * n});
         }
     }
     call(rdram, ctx, func_80122458);
@@ -263,7 +270,7 @@ void func_80122180(u8* rdram, guest_context* ctx) {
         }
     }
     for (u32 i = 0; i < actor::count; i++) {
-        write_u16(rdram, rules::input_pad + 2 * i, static_cast<u16>(read_u32(rdram, rules::input_words + 4 * i)));
+        write_u16(rdram, rules::input_pad + 2 * i, static_cast<u16>(read_u32(rdram, game::overlay_b_setup_words::slot_controllers + 4 * i)));
     }
 }
 
@@ -281,16 +288,16 @@ void func_80122458(u8* rdram, guest_context* ctx) {
             if (any(opts, entrant_groups)) {
                 u32 sum = 0;
                 for (u32 k = 0; k < i; k++) {
-                    sum += read_u8(rdram, rules::entrant_flag_bytes + k);
+                    sum += read_u8(rdram, game::menu_selection::category_sizes + k);
                 }
                 write_u8(rdram, a + actor::setup_block_index, static_cast<u8>(sum));
-                write_u8(rdram, a + actor::entrant_last, static_cast<u8>(sum + read_u8(rdram, rules::entrant_flag_bytes + i)));
+                write_u8(rdram, a + actor::entrant_last, static_cast<u8>(sum + read_u8(rdram, game::menu_selection::category_sizes + i)));
             } else {
                 write_u8(rdram, a + actor::setup_block_index, static_cast<u8>(i));
             }
             e = read_u8(rdram, a + actor::setup_block_index);
         }
-        const u32 source = rules::profile_sources + rules::profile_source_size * e;
+        const u32 source = game::action_records::packed_setup_blocks + rules::profile_source_size * e;
         call(rdram, ctx, func_80147E68, {i, source + rules::profile_source_part});
         call(rdram, ctx, func_80147EF0, {i, source, rules::profiles + rules::profile_size * i});
     }
@@ -386,13 +393,13 @@ void func_80125D34(u8* rdram, guest_context* ctx) {
     if (any(opts, many_entrants)) {
         if (any(opts, entrant_groups)) {
             for (u32 i = 0; i < actor::count; i++) {
-                if (read_u8(rdram, rules::entrant_flag_bytes + i) == 1) {
+                if (read_u8(rdram, game::menu_selection::category_sizes + i) == 1) {
                     or_byte(rdram, actor::at(i) + actor::aux_flags, last_entrant);
                 }
             }
         } else {
             write_u16(rdram, rules::next_entrant, 4);
-            write_u16(rdram, rules::entrant_count, static_cast<u16>(read_u32(rdram, rules::entrant_number)));
+            write_u16(rdram, rules::entrant_count, static_cast<u16>(read_u32(rdram, game::overlay_b_setup_words::argument)));
         }
     }
     if (any(opts, random_values)) {
@@ -424,5 +431,5 @@ void func_80125D34(u8* rdram, guest_context* ctx) {
 // Clears actor a0's flag countdown.
 void func_8012A6A4(u8* rdram, guest_context* ctx) {
     const u32 i = static_cast<u32>(static_cast<s32>(reg_s8(ctx, a0)));
-    write_u16(rdram, rules::flag_countdowns + 2 * i, 0);
+    write_u16(rdram, game::gauge_meter::gauge_drop_frames + 2 * i, 0);
 }

@@ -2,8 +2,10 @@
 // its meter read with the flash of a change, the bar's colour from blue over
 // green to red, the pulse of bar and icon, the full and empty icons with the
 // blink of a running-out full state, the bar placed and the indicator blink.
+#include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_b/hud.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"
@@ -76,7 +78,7 @@ void update_label_palettes(u8* rdram, guest_context* ctx, u32 n, u32 entries) {
             write_u16(rdram, visibility, static_cast<u16>(mask));
         }
     }
-    const bool by_label_word = (read_u32(rdram, option_word) & label_word_option) != 0;
+    const bool by_label_word = (read_u32(rdram, game::overlay_b_setup_words::match_option) & label_word_option) != 0;
     for (u32 i = 0; i < entries; i++) {
         const u32 family = read_u8(rdram, meter(i) + meter_flags) & 2u;
         u32 p = 0;
@@ -87,7 +89,7 @@ void update_label_palettes(u8* rdram, guest_context* ctx, u32 n, u32 entries) {
             }
         } else {
             const u32 b = (mask >> i) & 1u;
-            p = by_label_word ? b | (2 * read_u32(rdram, label_words + 4 * i)) : b + family + 2;
+            p = by_label_word ? b | (2 * read_u32(rdram, game::overlay_b_setup_words::slot_controllers + 4 * i)) : b + family + 2;
             if (highlighted(rdram, ctx, i)) {
                 p += 10;
             }
@@ -113,7 +115,7 @@ void entry(u8* rdram, guest_context* ctx, u32 i, u32 n) {
                  static_cast<u8>(read_u8(rdram, m + meter_flags) | (v > old ? rise_flash : fall_flash)));
         write_u8(rdram, m + meter_flash, flash_frames);
     }
-    write_u8(rdram, meter_copies + i, static_cast<u8>(v));
+    write_u8(rdram, game::figure_slots::slot_levels + i, static_cast<u8>(v));
 
     Colour c{};
     if (v < colour_turn) {
@@ -216,7 +218,7 @@ void entry(u8* rdram, guest_context* ctx, u32 i, u32 n) {
     }
     const u32 indicator = indicator_nodes + node_size * i;
     const u16 frames = read_u16(rdram, meter_frames);
-    if ((read_u32(rdram, option_word) & second_indicator_option) == 0) {
+    if ((read_u32(rdram, game::overlay_b_setup_words::match_option) & second_indicator_option) == 0) {
         if ((frames & 8) == 0 && call(rdram, ctx, func_8014416C, {i}) != 0) {
             screen::show(rdram, indicator);
         } else {

@@ -36,13 +36,10 @@ bool large_turn(const PairFrame& p) {
                        {read_u32(p.rdram, codes::quarter_angles_d + static_cast<u32>(4 * q)), read_u32(p.rdram, p.a + actor::facing)});
     return static_cast<s32>(call(p.rdram, p.ctx, func_80139E50, {d})) >= 1024;
 }
-void enter(const PairFrame& p, s16 state) {
-    call(p.rdram, p.ctx, func_800F4F50, {p.a, static_cast<u32>(state)});
-}
 // The end of the two turning bodies: state 10 at its sub-step 3.
 void to_option_state(const PairFrame& p, u32 mode) {
     p.plays(p.a, closing_animation, mode);
-    enter(p, option_state);
+    enter(p.rdram, p.ctx, p.a, option_state);
     p.go(option_sub_step);
 }
 
@@ -58,12 +55,12 @@ void func_80143BD4(u8* rdram, guest_context* ctx) {
     switch (p.step()) {
     case 0:
         p.plays(a, (read_u16(rdram, partner_of(rdram, a) + actor::state_flags) & 0x0200) != 0 ? 6594 : 6593, 2);
-        advance(p);
+        advance(p.rdram, p.a);
         return;
     case 1: {
         const u8 hold = read_u8(rdram, a + actor::hold_flags);
         if ((pressed & 0x08) != 0 && (hold & 0x03) != 0 && (hold & 0x20) == 0) {
-            enter(p, standing_state);
+            enter(p.rdram, p.ctx, p.a, standing_state);
         } else {
             call(rdram, ctx, func_8013B5B0, {p.context, 0});
         }
@@ -71,7 +68,7 @@ void func_80143BD4(u8* rdram, guest_context* ctx) {
     }
     case 2:
         p.plays(a, large_turn(p) ? 6596 : 6595, 1);
-        advance(p);
+        advance(p.rdram, p.a);
         return;
     case 3:
         write_u16(rdram, a + actor::state_flags, static_cast<u16>(read_u16(rdram, a + actor::state_flags) | 0x0040));
@@ -99,7 +96,7 @@ void func_80143D9C(u8* rdram, guest_context* ctx) {
         write_u32(rdram, a + actor::facing, read_u32(rdram, codes::quarter_angles_b + static_cast<u32>(4 * q)));
         p.plays(a, 6597, 2);
         call(rdram, ctx, func_8014BC98, {a});
-        advance(p);
+        advance(p.rdram, p.a);
         return;
     }
     case 1:
@@ -110,7 +107,7 @@ void func_80143D9C(u8* rdram, guest_context* ctx) {
     case 2:
         p.plays(a, large_turn(p) ? 6601 : 6600, 2);
         call(rdram, ctx, func_8014BC98, {a});
-        advance(p);
+        advance(p.rdram, p.a);
         return;
     case 3:
         if (read_s16(rdram, a + actor::animation_frames_left) > 0) {
@@ -134,7 +131,7 @@ void func_80143F00(u8* rdram, guest_context* ctx) {
         p.plays(a, 6598, 2);
         call(rdram, ctx, func_80140570, {a, partner_of(rdram, a), 0});
         call(rdram, ctx, func_8014BC98, {a});
-        advance(p);
+        advance(p.rdram, p.a);
         return;
     case 1:
     case 3:

@@ -4,6 +4,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/option_gates.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "option_terms.hpp"
 #include "overlay_terms.hpp"
@@ -108,7 +109,7 @@ void func_801433AC(u8* rdram, guest_context* ctx) {
     }
     const auto n = static_cast<s16>(read_u16(rdram, frames) + 1);
     write_u16(rdram, frames, static_cast<u16>(n));
-    const s32 select = read_s8(rdram, mark_limit_select);
+    const s32 select = read_s8(rdram, game::overlay_b_setup_words::pair_value);
     if (n > read_s16(rdram, mark_hold_limits + static_cast<u32>(2 * select))) {
         write_u8(rdram, mark, static_cast<u8>(read_u8(rdram, mark) | mark_long));
     }

@@ -10,9 +10,11 @@
 #include "game/overlay_b/option_tests.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::enter;
 using game::guest_calls::bits;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
@@ -50,9 +52,6 @@ GUEST_INLINE bool has8(const u8* rdram, u32 address, u8 bits) {
 }
 GUEST_INLINE bool has16(const u8* rdram, u32 address, u16 bits) {
     return (read_u16(rdram, address) & bits) != 0;
-}
-GUEST_INLINE void enter(u8* rdram, guest_context* ctx, u32 a, s16 state) {
-    call(rdram, ctx, func_800F4F50, {a, static_cast<u32>(s32{state})});
 }
 GUEST_INLINE bool re_enter(u8* rdram, guest_context* ctx, s32 k) {
     return (call(rdram, ctx, func_8012B23C, {static_cast<u32>(k)}) & 0xFF) != 0;

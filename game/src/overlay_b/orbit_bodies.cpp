@@ -41,9 +41,6 @@ GUEST_INLINE u32 range(const PairFrame& p, float divisor) {
 GUEST_INLINE void restart(const PairFrame& p) {
     call(p.rdram, p.ctx, func_8013B87C, {p.a, static_cast<u32>(animation_of(p.rdram, p.a)), 1});
 }
-GUEST_INLINE void enter(const PairFrame& p, s16 state) {
-    call(p.rdram, p.ctx, func_800F4F50, {p.a, static_cast<u32>(state)});
-}
 
 // Sub-step 1 of the first body: the reply bits and the curve toward the
 // point beside the partner.
@@ -135,7 +132,7 @@ void orbit(const PairFrame& p) {
         if ((steps_of(rdram, l) & 0x0018) != 0) {
             set_steps(rdram, a, 0x0020);
             p.plays(a, animation_of(rdram, a) + 4, 1);
-            advance(p);
+            advance(p.rdram, p.a);
         } else {
             restart(p);
         }
@@ -160,11 +157,11 @@ void func_801418C0(u8* rdram, guest_context* ctx) {
             or_half(rdram, a + actor::motion_flags, 0x0100);
             p.plays(a, static_cast<s16>(call(rdram, ctx, func_8013C3C0, {p.context, 0, 0})), 3);
         }
-        advance(p);
+        advance(p.rdram, p.a);
         return;
     case 1:
         orbit_start(p);
-        advance(p);
+        advance(p.rdram, p.a);
         [[fallthrough]];
     case 2: {
         or_half(rdram, a + actor::state_flags, 0x0001);
@@ -178,7 +175,7 @@ void func_801418C0(u8* rdram, guest_context* ctx) {
             if (!on_ground) {
                 p.plays(a, 5999, 2);
             }
-            advance(p);
+            advance(p.rdram, p.a);
         }
         return;
     }
@@ -204,7 +201,7 @@ void func_801418C0(u8* rdram, guest_context* ctx) {
             set_steps(rdram, a, 0x0001);
             p.plays(a, p.kind_animation(a, 0), 2);
             call(rdram, ctx, func_800F6964, {a});
-            advance(p);
+            advance(p.rdram, p.a);
         }
         return;
     case 5:
@@ -219,7 +216,7 @@ void func_801418C0(u8* rdram, guest_context* ctx) {
         range(p, 4.0f);
         if (ran_out(p)) {
             p.plays(a, animation_of(rdram, a) + 2, 0);
-            advance(p);
+            advance(p.rdram, p.a);
         }
         return;
     }
@@ -242,14 +239,14 @@ void func_80142088(u8* rdram, guest_context* ctx) {
     switch (p.step()) {
     case 0:
         call(rdram, ctx, func_8013C1E4, {a});
-        advance(p);
+        advance(p.rdram, p.a);
         [[fallthrough]];
     case 1: {
         call(rdram, ctx, func_80142468, {a, l, pressed});
         const u16 s = steps_of(rdram, l);
         if ((s & 0x0001) != 0) {
             p.plays(a, p.kind_animation(l, 1), 6);
-            advance(p);
+            advance(p.rdram, p.a);
         } else if ((s & 0x0002) != 0) {
             p.plays(a, p.kind_animation(a, 0), 6);
             call(rdram, ctx, func_800F5138, {a, 73, l, 74});
@@ -271,7 +268,7 @@ void func_80142088(u8* rdram, guest_context* ctx) {
         range(p, 4.0f);
         if (ran_out(p)) {
             p.plays(a, animation_of(rdram, l) + 1, 0);
-            advance(p);
+            advance(p.rdram, p.a);
         }
         return;
     case 4:
@@ -283,7 +280,7 @@ void func_80142088(u8* rdram, guest_context* ctx) {
         if (ran_out(p)) {
             if ((steps_of(rdram, l) & 0x0020) != 0) {
                 p.plays(a, animation_of(rdram, l) + 1, 1);
-                advance(p);
+                advance(p.rdram, p.a);
             } else {
                 restart(p);
             }
@@ -295,11 +292,11 @@ void func_80142088(u8* rdram, guest_context* ctx) {
         if (ran_out(p)) {
             call(rdram, ctx, func_8013BF8C, {a});
             if ((steps_of(rdram, a) & 0x0008) != 0) {
-                enter(p, 52);
+                enter(p.rdram, p.ctx, p.a, 52);
                 p.go(1);
             } else {
                 or_half(rdram, a + actor::motion_flags, 0x0010);
-                enter(p, 51);
+                enter(p.rdram, p.ctx, p.a, 51);
             }
         }
         return;

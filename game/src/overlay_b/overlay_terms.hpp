@@ -116,8 +116,8 @@ GUEST_INLINE u32 index_arg(const u8* rdram, u32 x) {
     return widened(index_of(rdram, x));
 }
 
-// Actor x's state, its sub-step, the frames left of its animation and the
-// animation's id, facing, pair step bits, second status word, a word of its
+// Actor x's state, its sub-step (and the next one, and a state entered), the
+// frames left of its animation and the animation's id, facing, pair step bits, second status word, a word of its
 // profile and the flags of its action record.
 GUEST_INLINE s16 state_of(const u8* rdram, u32 x) {
     return guest::read_s16(rdram, x + actor_record::state_id);
@@ -127,6 +127,14 @@ GUEST_INLINE s16 sub_step(const u8* rdram, u32 x) {
 }
 GUEST_INLINE void set_sub_step(u8* rdram, u32 x, s16 step) {
     guest::write_u16(rdram, x + actor_record::sub_step, static_cast<u16>(step));
+}
+// Actor x goes on to its next sub-step.
+GUEST_INLINE void advance(u8* rdram, u32 x) {
+    set_sub_step(rdram, x, static_cast<s16>(sub_step(rdram, x) + 1));
+}
+// Actor x enters a state, which runs again in this frame.
+GUEST_INLINE void enter(u8* rdram, guest_context* ctx, u32 x, s32 state) {
+    guest::call(rdram, ctx, func_800F4F50, {x, static_cast<u32>(state)});
 }
 GUEST_INLINE s16 frames_left(const u8* rdram, u32 x) {
     return guest::read_s16(rdram, x + actor_record::animation_frames_left);

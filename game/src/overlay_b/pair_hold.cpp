@@ -41,7 +41,6 @@ constexpr u32 facing_distance_bits = 0x42903333u;  // 72.1
 constexpr float side_distance = 76.0f;
 constexpr float far_distance = 80.0f;
 constexpr float follow_distance = 82.5f;
-constexpr float glide_range_divisor = 16.0f;
 constexpr float hold_range_divisor = 4.0f;
 constexpr u32 all_boxes = 0xFFFFE;
 constexpr s32 half_turn = 0x800;
@@ -59,10 +58,6 @@ GUEST_INLINE void set_turn_step(u8* rdram, guest_context* ctx, u32 a) {
 }
 GUEST_INLINE void move_by(u8* rdram, guest_context* ctx, u32 a, u32 vector) {
     call(rdram, ctx, func_8013D9B0, {a, vector});
-}
-GUEST_INLINE void turn_by_step(u8* rdram, guest_context* ctx, u32 a) {
-    write_u32(rdram, a + actor::facing,
-              static_cast<u32>(angle_sum(rdram, ctx, facing_of(rdram, a), read_s32(rdram, a + actor::turn_step))));
 }
 GUEST_INLINE void pair_range(u8* rdram, guest_context* ctx, u32 a, u32 b, float divisor, u32 result_to = 0) {
     const u32 r = call(rdram, ctx, func_80139298, {a, b, 0, game::guest_calls::bits(divisor), all_boxes});

@@ -19,6 +19,8 @@ namespace game::pair_steps {
 using namespace guest;
 using overlay_terms::flags_of;
 using overlay_terms::status_b;
+using overlay_terms::advance;
+using overlay_terms::enter;
 
 // One frame of a pair body: the frame context and its two actors, A the
 // current one and B its partner (the leader, for a following body).
@@ -46,10 +48,7 @@ GUEST_INLINE u32 own_index(const PairFrame& p) {
     return static_cast<u32>(static_cast<s32>(read_s8(p.rdram, p.context + game::actor_frame_context::actor_index)));
 }
 
-// The next sub-step of A, from the next frame, and A's animation played out.
-GUEST_INLINE void advance(const PairFrame& p) {
-    p.go(static_cast<s16>(p.step() + 1));
-}
+// A's animation played out.
 GUEST_INLINE bool ran_out(const PairFrame& p) {
     return !p.playing();
 }

@@ -66,7 +66,7 @@ void func_80129A30(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_8013DB00, {p.a, 0, drive_speed_mode});
             const u32 s = fpr_bits(ctx, 0);
             call(rdram, ctx, func_8013A0D8,
-                 {read_u32(rdram, cp::drive_angles + 4 * static_cast<u32>(k)), s, p.a + actor::velocity});
+                 {read_u32(rdram, codes::quarter_angles_a + 4 * static_cast<u32>(k)), s, p.a + actor::velocity});
             advance(rdram, p.a);
         }
         break;

@@ -3,6 +3,7 @@
 // link helpers of the paired states.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/option_gates.hpp"
 #include "game/guest_calls.hpp"
 
@@ -112,8 +113,8 @@ void func_80143778(u8* rdram, guest_context* ctx) {
         placed(rdram, b, partner_placement_high, partner_placement_low) && near_pair(rdram, ctx, a, b)) {
         const u8 b_marks = read_u8(rdram, b + actor::mark_bits);
         const u32 quarter_mask = read_u16(
-            rdram, quarter_input_masks + static_cast<u32>(2 * read_s16(rdram, b + actor::direction_quarter)));
-        const u32 k = read_u16(rdram, (flags & far_corner) != 0 ? pair_input_mask_a : pair_input_mask_b);
+            rdram, game::control_handlers::quarter_buttons + static_cast<u32>(2 * read_s16(rdram, b + actor::direction_quarter)));
+        const u32 k = read_u16(rdram, (flags & far_corner) != 0 ? game::control_handlers::corner_buttons : pair_input_mask_b);
         if ((b_marks & mark_partner) != 0 && (quarter_mask & m) != 0) {
             set_reg(ctx, v0, enter_pair(rdram, ctx, a, b, 0));
             return;

@@ -48,9 +48,6 @@ GUEST_INLINE void next_from_list(const PairFrame& p, u32 mode) {
 GUEST_INLINE void skip_list(const PairFrame& p, u32 bytes) {
     write_u32(p.rdram, p.a + actor::anim_list_ptr, read_u32(p.rdram, p.a + actor::anim_list_ptr) + bytes);
 }
-GUEST_INLINE void enter(const PairFrame& p, u32 who, s16 state) {
-    call(p.rdram, p.ctx, func_800F4F50, {who, static_cast<u32>(state)});
-}
 
 // Sub-step 1 of the leader: the glide beside the follower and the list to play.
 void approach_set_up(const PairFrame& p) {
@@ -163,7 +160,7 @@ void func_8013FDF0(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8013BF8C, {a});
         if ((steps_of(rdram, a) & long_ending) == 0) {
             if ((steps_of(rdram, a) & second_ending) == 0) {
-                enter(p, a, resting);
+                enter(p.rdram, p.ctx, a, resting);
             } else {
                 call(rdram, ctx, func_800F76E8, {a});
             }
@@ -234,7 +231,7 @@ void func_8014025C(u8* rdram, guest_context* ctx) {
             if ((steps_of(rdram, l) & second_ending) == 0) {
                 call(rdram, ctx, func_800F76E8, {f});
             } else {
-                enter(p, f, resting);
+                enter(p.rdram, p.ctx, f, resting);
             }
             return;
         }
@@ -255,7 +252,7 @@ void func_8014025C(u8* rdram, guest_context* ctx) {
             return;
         }
         call(rdram, ctx, func_8013BF8C, {f});
-        enter(p, f, 52);
+        enter(p.rdram, p.ctx, f, 52);
         p.go(1);
         return;
     default: return;

@@ -176,7 +176,7 @@ void func_800F6FDC_s9(u8* rdram, guest_context* ctx) {
     if ((record_flags & paired_flag_bits) != 0) {
         call(rdram, ctx, func_8013BFD4, {a});
         call(rdram, ctx, func_8013BFD4, {b});
-        const u32 kind = actions::index_entry(actions::action_kinds, read_s8(rdram, a + actor::action_table),
+        const u32 kind = actions::index_entry(ar::action_kinds, read_s8(rdram, a + actor::action_table),
                                               read_s16(rdram, a + actor::action_slot));
         write_u16(rdram, b + actor::contact_value, read_u16(rdram, kind));
         const u16 second = (record_flags & paired_second_form) != 0 ? 2 : 0;

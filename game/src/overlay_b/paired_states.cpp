@@ -4,6 +4,7 @@
 // request bits choose.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/state_handlers.hpp"
 
 #include "handler_steps.hpp"
@@ -334,7 +335,7 @@ void func_800F4054(u8* rdram, guest_context* ctx) {
     if (sub_step(rdram, a) == 0) {
         const s16 side = half(rdram, b + actor::target_quarter);
         set_half(rdram, a + actor::target_quarter, side);
-        const u32 edge = read_u32(rdram, edge_facings + 4 * widened(side));
+        const u32 edge = read_u32(rdram, game::direction_codes::quarter_angles_d + 4 * widened(side));
         const s32 d = magnitude(rdram, ctx, angle_difference(rdram, ctx, read_u32(rdram, b + actor::facing), edge));
         u32 action = 141;
         if (d >= 1024) {

@@ -3,6 +3,7 @@
 // state or a pair state (v0 = 1) or leaves the frame to the next check.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/standing_checks.hpp"
@@ -74,13 +75,13 @@ void func_80149844(u8* rdram, guest_context* ctx) {
         const s32 toward = static_cast<s32>(call(rdram, ctx, func_8013A258, {f.c + actor::base_position, o + actor::base_position}));
         if (f.apart(toward, read_s32(rdram, f.c + actor::turn_step)) < target_front) {
             write_u8(rdram, f.c + actor::target_index, static_cast<u8>(other));
-            f.enter(162);
+            enter(f.rdram, f.ctx, f.c, 162);
             f.drop();
             done(ctx, true);
             return;
         }
     }
-    f.enter(3);
+    enter(f.rdram, f.ctx, f.c, 3);
     done(ctx, true);
 }
 
@@ -98,7 +99,7 @@ void func_80149CB0(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_80149E84, {f.context});
             done(ctx, true);
         } else if ((f.flags(f.c) & side_plane) != 0) {
-            f.enter(178);
+            enter(f.rdram, f.ctx, f.c, 178);
             done(ctx, true);
         } else {
             done(ctx, false);
@@ -110,7 +111,7 @@ void func_80149CB0(u8* rdram, guest_context* ctx) {
     if (f.shared() && (f.flags(f.l) & standing_up) != 0 && f.within(pair_range, d)) {
         call(rdram, ctx, func_8013C15C, {f.l, 0});
         if (f.apart(f.facing(f.c), read_s32(rdram, d)) < narrow_front) {
-            f.enter(f.has_byte(f.c, actor::stance_flags, 0x01) ? 40 : 108);
+            enter(f.rdram, f.ctx, f.c, f.has_byte(f.c, actor::stance_flags, 0x01) ? 40 : 108);
             done(ctx, true);
             return;
         }
@@ -118,14 +119,14 @@ void func_80149CB0(u8* rdram, guest_context* ctx) {
     const u8 block = read_u8(rdram, f.l + actor::contact_block_bits);
     if (f.shared() && (block & 0x01) != 0 && (block & 0x10) == 0 && f.within(reach_range, d, 1) &&
         f.apart(read_s32(rdram, d), f.facing(f.c)) < wide_front) {
-        f.enter(41);
+        enter(f.rdram, f.ctx, f.c, 41);
         done(ctx, true);
         return;
     }
     if (f.state(f.c) == waiting_state) {
         f.set(f.c, actor::motion_flags, turning);
     }
-    f.enter(34);
+    enter(f.rdram, f.ctx, f.c, 34);
     done(ctx, true);
 }
 
@@ -136,20 +137,20 @@ void func_80149E84(u8* rdram, guest_context* ctx) {
     const u32 q = static_cast<u32>(static_cast<s32>(read_s16(rdram, f.c + actor::direction_quarter)));
     const u16 held = f.held();
     const u16 partner = f.flags(f.l);
-    if ((held & read_u16(rdram, codes::quarter_direction_masks + 2 * q)) != 0) {
-        f.enter(31);
-    } else if ((held & read_u16(rdram, codes::quarter_input_masks + 2 * q)) != 0) {
-        f.enter(32);
+    if ((held & read_u16(rdram, game::control_handlers::quarter_buttons_c + 2 * q)) != 0) {
+        enter(f.rdram, f.ctx, f.c, 31);
+    } else if ((held & read_u16(rdram, game::control_handlers::quarter_buttons + 2 * q)) != 0) {
+        enter(f.rdram, f.ctx, f.c, 32);
     } else if ((partner & layer_a) != 0) {
-        f.enter(31);
+        enter(f.rdram, f.ctx, f.c, 31);
     } else if ((partner & layer_c) != 0) {
-        f.enter(32);
+        enter(f.rdram, f.ctx, f.c, 32);
     } else if ((partner & layer_b) != 0) {
         f.clear(f.c, actor::motion_flags, 0x0004);
         if (f.difference(f.facing(f.c), f.linked_angle()) <= 0) {
             f.set(f.c, actor::motion_flags, 0x0004);
         }
-        f.enter(33);
+        enter(f.rdram, f.ctx, f.c, 33);
     }
 }
 
@@ -159,7 +160,7 @@ void func_80149F5C(u8* rdram, guest_context* ctx) {
     f.clear(f.c, actor::motion_flags, turning);
     const u16 held = f.held();
     if ((f.flags(f.c) & side_plane) != 0 && (held & hold_bit) != 0) {
-        f.enter(185);
+        enter(f.rdram, f.ctx, f.c, 185);
         done(ctx, true);
         return;
     }
@@ -178,7 +179,7 @@ void func_80149F5C(u8* rdram, guest_context* ctx) {
     if ((f.flags(f.c) & layer_b) != 0 && (f.profile_bits(f.c, profile::profile_bits) & 0x0004) != 0) {
         call(rdram, ctx, func_80149E84, {f.context});
     } else {
-        f.enter(83);
+        enter(f.rdram, f.ctx, f.c, 83);
     }
     done(ctx, true);
 }
@@ -208,9 +209,9 @@ void func_8014A194(u8* rdram, guest_context* ctx) {
     }
     const u16 own = f.flags(f.c);
     if ((own & side_plane) != 0) {
-        f.enter(179);
+        enter(f.rdram, f.ctx, f.c, 179);
     } else if ((own & layer_b) != 0) {
-        f.enter(9);
+        enter(f.rdram, f.ctx, f.c, 9);
     } else if (f.standing_partner() && f.within(pair_range)) {
         f.drop();
         f.pair(59, 60);
@@ -222,7 +223,7 @@ void func_8014A194(u8* rdram, guest_context* ctx) {
         f.pair(67, 68);
     } else {
         f.drop();
-        f.enter(79);
+        enter(f.rdram, f.ctx, f.c, 79);
     }
     done(ctx, true);
 }
@@ -240,7 +241,7 @@ void func_8014A364(u8* rdram, guest_context* ctx) {
         const s32 d = f.apart(f.facing(f.l), f.linked_angle());
         if (d < 113 || d >= 1936) {
             f.drop();
-            f.enter(29);
+            enter(f.rdram, f.ctx, f.c, 29);
             done(ctx, true);
             return;
         }
@@ -275,7 +276,7 @@ void func_8014A364(u8* rdram, guest_context* ctx) {
         return;
     } else {
         f.drop();
-        f.enter(118);
+        enter(f.rdram, f.ctx, f.c, 118);
     }
     done(ctx, true);
 }
@@ -314,11 +315,11 @@ void func_8014A7B8(u8* rdram, guest_context* ctx) {
     }
     f.drop();
     if ((f.flags(f.c) & side_plane) != 0) {
-        f.enter(187);
+        enter(f.rdram, f.ctx, f.c, 187);
     } else if ((call(rdram, ctx, func_800F7C9C, {f.c, f.l, 102}) & 0xFF) == 0) {
-        f.enter(waiting_state);
+        enter(f.rdram, f.ctx, f.c, waiting_state);
     } else {
-        f.enter(83);
+        enter(f.rdram, f.ctx, f.c, 83);
         f.go(3);
         write_u32(rdram, f.c + actor::status_bits_b, 0x00400000u);
     }

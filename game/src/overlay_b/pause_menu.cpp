@@ -6,6 +6,7 @@
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
+#include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
@@ -261,7 +262,7 @@ void func_800E2FE4(u8* rdram, guest_context* ctx) {
                     } else {
                         end_code = static_cast<s16>(c + 2);
                         call(rdram, ctx, func_80122EBC);
-                        write_u32(rdram, loop::result_word, 0);
+                        write_u32(rdram, setup::result_word, 0);
                     }
                     call(rdram, ctx, func_80003BD4, {read_u8(rdram, saved_volume)});
                 } else {
@@ -292,7 +293,7 @@ void func_800E2FE4(u8* rdram, guest_context* ctx) {
                     toggle(rdram, ms::settings_byte_a);
                     break;
                 case 4:
-                    toggle(rdram, ms::settings_byte_b);
+                    toggle(rdram, game::hud::layout_settings);
                     write_u16(rdram, ms::timed_event_shown, static_cast<u16>(read_u16(rdram, ms::timed_event_shown) ^ 1));
                     break;
                 case 5:

@@ -4,6 +4,7 @@
 // two measures of the room behind the actor.
 #include "game/functions.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/profile_record.hpp"
 
@@ -218,7 +219,7 @@ void func_80103F80(u8* rdram, guest_context* ctx) {
     const float s = reg_f32(ctx, 0);
     const u32 turn = call(rdram, ctx, func_80139F9C,
                           {read_u32(rdram, offset + geo::offset_angle),
-                           read_u32(rdram, side_directions + 4 * widened(room.side))});
+                           read_u32(rdram, game::direction_codes::quarter_angles_b + 4 * widened(room.side))});
     const auto off_line = static_cast<s32>(call(rdram, ctx, func_80139E50, {turn}));
     const u32 a = game::control::controlled(rdram);
     const float reach = read_f32(rdram, cc::move_slot(static_cast<u32>(index_of(rdram, a)), reach_slot) +

@@ -2,9 +2,11 @@
 // computer levels with random tie-breaks, the remaining entrants placed, some
 // time added to the match clock; and the level groups it draws from.
 #include "game/functions.hpp"
+#include "game/match_character_list.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/clock_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -51,7 +53,7 @@ constexpr u32 other_code = 0x1000;
 constexpr u32 ends_match = 0x100000;
 
 GUEST_INLINE s16 level_of(const u8* rdram, u32 i) {
-    return read_s16(rdram, rules::levels + 2 * i);
+    return read_s16(rdram, game::overlay_b_setup_words::slot_halfwords + 2 * i);
 }
 GUEST_INLINE u32 index_of(u32 v0) {
     return static_cast<u32>(static_cast<s32>(static_cast<s8>(v0)));
@@ -101,7 +103,7 @@ void drawn_sides(u8* rdram, guest_context* ctx, u32 table, u32 winners, u32 lose
 }
 
 void give_entrant(u8* rdram, u32 i, u32 e) {
-    write_u16(rdram, actor::at(i) + actor::character_id, read_u16(rdram, rules::entrant_ids + 2 * e));
+    write_u16(rdram, actor::at(i) + actor::character_id, read_u16(rdram, game::match_character_list::ids + 2 * e));
     write_u32(rdram, rules::stats_of(i) + rules::stats_entrant, e);
     write_u16(rdram, rules::next_entrant, static_cast<u16>(e + 1));
 }
@@ -118,18 +120,18 @@ void place_entrants(u8* rdram, guest_context* ctx, u32 table) {
         }
         write_u16(rdram, a + actor::extra_flags, static_cast<u16>(read_u16(rdram, a + actor::extra_flags) & ~out));
         const u32 e = static_cast<u32>(static_cast<s32>(read_s16(rdram, rules::next_entrant)));
-        write_u16(rdram, rules::levels + 2 * i, read_u8(rdram, rules::entrant_levels + e));
+        write_u16(rdram, game::overlay_b_setup_words::slot_halfwords + 2 * i, read_u8(rdram, game::match_character_list::entry_bytes + e));
         give_entrant(rdram, i, e);
     }
     while (entrants_left(rdram)) {
         build_groups(rdram, ctx, table);
         const u32 x = index_of(call(rdram, ctx, func_80123720, {table}));
         const u32 e = static_cast<u32>(static_cast<s32>(read_s16(rdram, rules::next_entrant)));
-        u32 v = read_u8(rdram, rules::entrant_levels + e);
+        u32 v = read_u8(rdram, game::match_character_list::entry_bytes + e);
         if (v >= level_choices) {
             v = rem_u32(draw(rdram, ctx), level_choices);
         }
-        write_u16(rdram, rules::levels + 2 * x, static_cast<u16>(v));
+        write_u16(rdram, game::overlay_b_setup_words::slot_halfwords + 2 * x, static_cast<u16>(v));
         give_entrant(rdram, x, e);
     }
 }
@@ -151,7 +153,7 @@ void func_80122F2C(u8* rdram, guest_context* ctx) {
     const u32 losers = frame.address(4);
     const u32 table = frame.address(8);
     guest::fill_guest(rdram, winners, none, 8);
-    const u32 opts = read_u32(rdram, rules::match_options);
+    const u32 opts = read_u32(rdram, game::overlay_b_setup_words::match_option);
     if (any(opts, head_to_head) && any(opts, pair_rules)) {
         u32 a_best = 0;
         u32 a_second = 0;
@@ -180,7 +182,7 @@ void func_80122F2C(u8* rdram, guest_context* ctx) {
     if (any(opts, two_actors_only)) {
         code = event_256_code;
     } else if (any(opts, coded_rules)) {
-        if (read_s8(rdram, rules::count_setting) != 0 && chance(rdram, ctx, count_chance)) {
+        if (read_s8(rdram, game::overlay_b_setup_words::match_style) != 0 && chance(rdram, ctx, count_chance)) {
             code = count_code;
         } else {
             code = chance(rdram, ctx, hold_chance) ? hold_code : other_code;

@@ -3,6 +3,7 @@
 // the hold of the button that started a sequence with its chance test.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/press_counters.hpp"
 
 #include "overlay_terms.hpp"
@@ -31,7 +32,7 @@ s16 threshold(const u8* rdram, u32 a, s32 i) {
     case 74: return 8;
     case 72:
     case 78: {
-        const u32 settings = press_settings + static_cast<u32>(static_cast<s32>(press_settings_size) * i);
+        const u32 settings = game::match_rules::actor_clocks + static_cast<u32>(static_cast<s32>(press_settings_size) * i);
         switch (read_s16(rdram, settings + threshold_selector)) {
         case 1: return 1;
         case 0: return 2;

@@ -7,6 +7,8 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/direction_codes.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -40,8 +42,8 @@ constexpr u8 held_by_second = 0x03;
 constexpr u8 held_by_second_b = 0x02;
 
 GUEST_INLINE bool pair_rules_free(const u8* rdram, const Scene& s) {
-    return !any(read_u32(rdram, data::match_options), pair_rules) ||
-           any(read_u32(rdram, data::settings_word), free_rules) ||
+    return !any(read_u32(rdram, game::overlay_b_setup_words::match_option), pair_rules) ||
+           any(read_u32(rdram, game::overlay_b_setup_words::rule_flags), free_rules) ||
            any(read_u8(rdram, s.a + actor::actor_flags), single_role);
 }
 
@@ -192,7 +194,7 @@ void func_801151B8(u8* rdram, guest_context* ctx) {
     const s16 own_quarter = half(rdram, s.c + rec::own_side);
     switch (step_of(rdram, s)) {
     case 0:
-        if (any(read_u32(rdram, data::match_options), no_quarter_approach) || !any(f, postures)) {
+        if (any(read_u32(rdram, game::overlay_b_setup_words::match_option), no_quarter_approach) || !any(f, postures)) {
             switch_to(rdram, 0);
             break;
         }
@@ -231,7 +233,7 @@ void func_801151B8(u8* rdram, guest_context* ctx) {
             break;
         }
         const u32 toward = direction_between(rdram, ctx, cc::actor_point, cc::target_point);
-        if (angle_gap(rdram, ctx, toward, table_u32(rdram, data::quarter_angles, own_quarter)) < lined_up) {
+        if (angle_gap(rdram, ctx, toward, table_u32(rdram, game::direction_codes::quarter_angles_b, own_quarter)) < lined_up) {
             if (!any(flags_of(rdram, s.t), guarded)) {
                 set_step(rdram, s, 3);
             }

@@ -11,10 +11,12 @@
 #include "game/overlay_b/state_bodies.hpp"
 #include "game/guest_calls.hpp"
 
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/traps.hpp"
 
 using namespace guest;
+using game::overlay_terms::enter;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace bodies = game::state_bodies;
@@ -47,7 +49,6 @@ struct Body {
     u16 flags() const { return read_u16(rdram, a + actor::state_flags); }
     void set_flags(u16 f) const { write_u16(rdram, a + actor::state_flags, f); }
     void running() const { set_flags(static_cast<u16>(flags() | 0x0001)); }
-    void enter(s16 state) const { call(rdram, ctx, func_800F4F50, {a, static_cast<u32>(state)}); }
     s16 target() const { return read_s16(rdram, a + actor::target_quarter); }
     void set_target(u32 q) const { write_u16(rdram, a + actor::target_quarter, static_cast<u16>(q)); }
     u32 quarter_of(u32 point) const { return call(rdram, ctx, func_800F60EC, {point}); }
@@ -77,7 +78,7 @@ GUEST_INLINE u32 quarter_angle(const u8* rdram, u32 table, u32 q) {
     return read_u32(rdram, table + 4 * q);
 }
 GUEST_INLINE u32 quarter_mask(const u8* rdram, u32 q) {
-    return read_u16(rdram, game::option_gates::quarter_input_masks + 2 * q);
+    return read_u16(rdram, game::control_handlers::quarter_buttons + 2 * q);
 }
 
 // The angle of the floor vector (x, z).
@@ -137,7 +138,7 @@ void func_8012C5B8(u8* rdram, guest_context* ctx) {
                                              2 * static_cast<u32>(static_cast<s32>(b.target())));
         if (b.walk(code) != 0) {
             b.set_target(b.quarter_of(b.a + actor::base_position));
-            b.enter(corner_state);
+            enter(b.rdram, b.ctx, b.a, corner_state);
         }
         break;
     }
@@ -158,7 +159,7 @@ void func_8012C6A4(u8* rdram, guest_context* ctx) {
         const auto q = static_cast<u32>(static_cast<s32>(b.target()));
         b.turn_toward(quarter_angle(rdram, codes::quarter_angles_a, q), 0);
         if (b.walk(quarter_mask(rdram, q)) != 0) {
-            b.enter(wall_state);
+            enter(b.rdram, b.ctx, b.a, wall_state);
         }
         break;
     }
@@ -187,7 +188,7 @@ void func_8012C774(u8* rdram, guest_context* ctx) {
         b.turn_toward(quarter_angle(rdram, codes::quarter_angles_a, q), 0);
         const u32 r = b.walk(quarter_mask(rdram, q));
         if ((quarter_mask(rdram, q) & r) != 0) {
-            b.enter(wall_state);
+            enter(b.rdram, b.ctx, b.a, wall_state);
         }
         break;
     }
@@ -268,7 +269,7 @@ void func_8012C8A4(u8* rdram, guest_context* ctx) {
 void func_8012CBF8(u8* rdram, guest_context* ctx) {
     const Body b = body_of(rdram, ctx);
     if ((call(rdram, ctx, func_801431F0, {b.a}) & 0xFF) != 0) {
-        b.enter(standing_state);
+        enter(b.rdram, b.ctx, b.a, standing_state);
         return;
     }
     write_u16(rdram, b.a + actor::landing_count, 0);
@@ -288,14 +289,14 @@ void func_8012CBF8(u8* rdram, guest_context* ctx) {
         keep_apart(b);
         if (call(rdram, ctx, func_80139CCC, {b.a, 0, 3}) == k) {
             b.set_target(qb);
-            b.enter(wall_state);
+            enter(b.rdram, b.ctx, b.a, wall_state);
             call(rdram, ctx, func_8014BC98, {b.a});
         }
         return;
     }
     if ((flags & 0x0010) != 0) {
         write_u16(rdram, b.a + actor::target_quarter, read_u16(rdram, b.a + actor::direction_quarter));
-        b.enter(wall_state);
+        enter(b.rdram, b.ctx, b.a, wall_state);
         return;
     }
     if ((flags & 0x0020) == 0) {
@@ -313,7 +314,7 @@ void func_8012CBF8(u8* rdram, guest_context* ctx) {
     const auto distance = static_cast<double>(read_f32(rdram, record + geo::offset_distance));
     if ((read_u16(rdram, b.a + actor::extra_flags) & 0x0001) == 0 && distance < read_f64(rdram, bodies::quarter_arrival)) {
         b.set_target(q);
-        b.enter(corner_state);
+        enter(b.rdram, b.ctx, b.a, corner_state);
         return;
     }
     const u32 angle = read_u32(rdram, record + geo::offset_angle);
@@ -337,7 +338,7 @@ void func_8012D0D0(u8* rdram, guest_context* ctx) {
     case 0: {
         const bool raised = (b.flags() & 0x0008) != 0;
         if (timed) {
-            call(rdram, ctx, func_80140570, {b.a, 0});
+            call(rdram, ctx, func_80140570, {b.a, 0, 0});
         } else {
             const s32 d = b.difference(read_u32(rdram, b.a + actor::turn_step), b.facing());
             write_u32(rdram, b.a + actor::turn_step, static_cast<u32>(quot_s32(d, turn_sixths)));

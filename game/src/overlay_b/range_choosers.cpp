@@ -4,6 +4,7 @@
 // choosers of the main decisions.
 #include "game/functions.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/profile_record.hpp"
 
 #include "decision_terms.hpp"
@@ -141,7 +142,7 @@ bool classes_14_25_driven(u8* rdram, guest_context* ctx, const Scene& x, u16 w) 
 // The pair rule of the far-range chooser: true when it decided (also
 // without a handler).
 bool far_pair_rule(u8* rdram, guest_context* ctx, const Scene& x, s32 odds) {
-    if (read_s16(rdram, clock_minutes) <= 0 || !any(mode_options(rdram), 0x0200) ||
+    if (read_s16(rdram, game::match_rules::match_clock) <= 0 || !any(mode_options(rdram), 0x0200) ||
         any(play_options(rdram), 0x0040)) {
         return false;
     }

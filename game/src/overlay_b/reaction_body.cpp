@@ -40,9 +40,6 @@ GUEST_INLINE void set_status(u8* rdram, u32 x, u32 v) {
 GUEST_INLINE bool passes(u8* rdram, guest_context* ctx, u32 x, u32 test_class) {
     return (call(rdram, ctx, func_80120BA0, {x, 0, test_class}) & 0xFF) != 0;
 }
-GUEST_INLINE void enter(u8* rdram, guest_context* ctx, u32 x, s16 state) {
-    call(rdram, ctx, func_800F4F50, {x, static_cast<u32>(state)});
-}
 
 enum class SlotPath { finish, heavy, keep };
 

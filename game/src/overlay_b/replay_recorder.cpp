@@ -178,7 +178,7 @@ void func_8013CAA4(u8* rdram, guest_context* ctx) {
     if ((read_u16(rdram, match::shared_event_bits) & event_mask) != 0) {
         return;
     }
-    if ((flags(rdram) & event_setup) == 0 && read_u8(rdram, replay_block_byte) == 0) {
+    if ((flags(rdram) & event_setup) == 0 && read_u8(rdram, match::settings_byte_c) == 0) {
         automatic_trigger(rdram);
     }
     if ((flags(rdram) & start_pending) != 0) {

@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/movement_body.hpp"
@@ -202,7 +203,7 @@ u32 side_choice(u8* rdram, guest_context* ctx, u32 a, u32 hi, u32 lo) {
         return 1;
     }
     const u32 d8 = call(rdram, ctx, func_80139F50, {read_u32(rdram, a + actor::facing)});
-    if ((read_u16(rdram, game::decision_choosers::direction_inputs + 2 * d8) & hi) != 0) {
+    if ((read_u16(rdram, game::control_handlers::eighth_buttons + 2 * d8) & hi) != 0) {
         enter(rdram, ctx, a, 22);
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -62,7 +63,7 @@ GUEST_INLINE s16 entry_handler(const u8* rdram, u32 list, s32 e) {
 }
 
 bool room_ahead(u8* rdram, guest_context* ctx, const Scene& s) {
-    const u32 options = read_u32(rdram, data::match_options);
+    const u32 options = read_u32(rdram, game::overlay_b_setup_words::match_option);
     if (!any(options, room_rules) && !option_lock(rdram)) {
         return false;
     }

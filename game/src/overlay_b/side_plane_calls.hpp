@@ -19,14 +19,12 @@ using guest::s32;
 using guest::u16;
 using guest::u32;
 using guest::u8;
+using overlay_terms::advance;
 using overlay_terms::chance;
+using overlay_terms::enter;
 
 GUEST_INLINE void play(u8* rdram, guest_context* ctx, u32 a, s16 id, u32 mode) {
     guest::call(rdram, ctx, func_8013B744, {a, static_cast<u32>(static_cast<s32>(id)), mode});
-}
-// Enters a state that runs again in this frame.
-GUEST_INLINE void enter(u8* rdram, guest_context* ctx, u32 a, s16 state) {
-    guest::call(rdram, ctx, func_800F4F50, {a, static_cast<u32>(static_cast<s32>(state))});
 }
 // Enters a state that first runs in the next frame.
 GUEST_INLINE void enter_next(u8* rdram, guest_context* ctx, u32 a, s16 state) {
@@ -47,10 +45,6 @@ GUEST_INLINE void move_by_vector(u8* rdram, guest_context* ctx, u32 a) {
 }
 GUEST_INLINE void meter(u8* rdram, guest_context* ctx, u32 a, s32 change) {
     guest::call(rdram, ctx, func_8012A9F4, {a, static_cast<u32>(change)});
-}
-GUEST_INLINE void advance(u8* rdram, u32 a) {
-    guest::write_u16(rdram, a + actor_record::sub_step,
-                     static_cast<u16>(guest::read_u16(rdram, a + actor_record::sub_step) + 1));
 }
 
 } // namespace game::side_plane_calls

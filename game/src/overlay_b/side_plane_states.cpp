@@ -8,6 +8,8 @@
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_geometry.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/side_plane.hpp"
 
@@ -332,7 +334,7 @@ void func_800F8C58(u8* rdram, guest_context* ctx) {
     switch (b.step) {
     case 0: {
         const u32 side_angle =
-            read_u32(rdram, game::actor_geometry::side_angles + side_entry(rdram, a, actor::direction_quarter));
+            read_u32(rdram, game::direction_codes::quarter_angles_a + side_entry(rdram, a, actor::direction_quarter));
         const auto d = static_cast<s32>(
             call(rdram, ctx, func_80139F9C, {side_angle, read_u32(rdram, b.context + fc::linked_angle)}));
         play(rdram, ctx, a, d < 0 ? 6525 : 6524, climb_mode);
@@ -362,7 +364,7 @@ void func_800F8D00(u8* rdram, guest_context* ctx) {
         if (frames_left(rdram, a) == 1) {
             or_half(rdram, b.l + actor::extra_flags, 0x0100);
             write_u8(rdram, b.l + actor::leader_index, read_u8(rdram, b.context + fc::actor_index));
-            write_u32(rdram, a + actor::facing, read_u32(rdram, plane_facings + side_entry(rdram, a, actor::direction_quarter)));
+            write_u32(rdram, a + actor::facing, read_u32(rdram, game::direction_codes::quarter_angles_b + side_entry(rdram, a, actor::direction_quarter)));
             set_vector(rdram, a, 0.0f, -2.61f, 0.0f);
             play(rdram, ctx, a, 6493, 9);
             advance(rdram, a);
@@ -475,7 +477,7 @@ void func_800F9138(u8* rdram, guest_context* ctx) {
     switch (b.step) {
     case 0: {
         play(rdram, ctx, a, 6505, 2);
-        const u32 side_angle = read_u32(rdram, game::actor_geometry::side_angles + side_entry(rdram, a, actor::target_quarter));
+        const u32 side_angle = read_u32(rdram, game::direction_codes::quarter_angles_a + side_entry(rdram, a, actor::target_quarter));
         const u32 toward = call(rdram, ctx, func_80139EB0, {side_angle, 2048});
         const auto diff = static_cast<s32>(call(rdram, ctx, func_80139F9C, {toward, read_u32(rdram, a + actor::facing)}));
         // One frame or none to turn in: the whole turn at once.
@@ -584,7 +586,7 @@ void func_800F9690(u8* rdram, guest_context* ctx) {
         if (frame(rdram, a) <= read_u8(rdram, a + actor::anim_frame_mark_b)) {
             const u32 limits = keep_in(rdram, ctx, a, 4.0f, floor_limits);
             if (limits != 0 && !mark(rdram, a) && frame(rdram, a) >= read_u8(rdram, a + actor::anim_frame_mark_a) &&
-                (limits & read_u16(rdram, side_buttons + 2 * static_cast<u32>(static_cast<s32>(
+                (limits & read_u16(rdram, game::control_handlers::quarter_buttons + 2 * static_cast<u32>(static_cast<s32>(
                                                                   half(rdram, a + actor::target_quarter))))) != 0) {
                 or_half(rdram, a + actor::feedback_bits, hit_event_0);
                 set_mark(rdram, a);

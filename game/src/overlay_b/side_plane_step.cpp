@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/side_plane.hpp"
 #include "game/overlay_b_setup_words.hpp"
@@ -159,7 +160,7 @@ void func_800F8310(u8* rdram, guest_context* ctx) {
     const bool near = static_cast<double>(read_f32(rdram, context + fc::linked_distance)) <= read_f64(rdram, reach_limit) &&
                       static_cast<double>(read_f32(rdram, l + actor::position_y)) <= read_f64(rdram, height_limit);
     if (pressed < strike_presses || (read_u16(rdram, l + actor::state_flags) & on_plane) == 0 || near ||
-        (held & code & read_u16(rdram, side_buttons + 2 * static_cast<u32>(static_cast<s32>(side)))) == 0) {
+        (held & code & read_u16(rdram, game::control_handlers::quarter_buttons + 2 * static_cast<u32>(static_cast<s32>(side)))) == 0) {
         set_reg(ctx, v0, 0);
         return;
     }

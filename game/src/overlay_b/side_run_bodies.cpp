@@ -4,6 +4,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/option_gates.hpp"
 #include "game/overlay_b/profile_record.hpp"
@@ -161,7 +162,7 @@ void func_8011D2BC(u8* rdram, guest_context* ctx) {
         }
         add_velocity(rdram, ctx, a);
         const u32 u = situation(rdram, ctx, a, 1.0f, 2);
-        const u16 mask = read_u16(rdram, side_entry(side_of(rdram, a), game::option_gates::quarter_input_masks, 2));
+        const u16 mask = read_u16(rdram, side_entry(side_of(rdram, a), game::control_handlers::quarter_buttons, 2));
         if ((u & 0xFFFF & mask) != 0) {
             play(rdram, ctx, a, 5811, 3);
             bump(rdram, a, actor::state_counter_a, 1);

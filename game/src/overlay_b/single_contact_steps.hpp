@@ -8,6 +8,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/replay_control.hpp"
 #include "game/guest_calls.hpp"
@@ -22,6 +23,8 @@ using namespace guest;
 using overlay_terms::flags_of;
 using overlay_terms::status_b;
 using overlay_terms::sub_step;
+using overlay_terms::advance;
+using overlay_terms::enter;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 
@@ -35,9 +38,6 @@ GUEST_INLINE u32 current(const u8* rdram, u32 context) {
 }
 GUEST_INLINE u32 linked_of(const u8* rdram, u32 context) {
     return read_u32(rdram, context + frame::linked_actor);
-}
-GUEST_INLINE void advance(u8* rdram, u32 x) {
-    write_u16(rdram, x + actor::sub_step, static_cast<u16>(sub_step(rdram, x) + 1));
 }
 GUEST_INLINE void or_motion(u8* rdram, u32 x, u16 bits) {
     overlay_terms::or_half(rdram, x + actor::motion_flags, bits);
@@ -55,7 +55,7 @@ GUEST_INLINE void animate(u8* rdram, guest_context* ctx, u32 x, s32 id, u32 mode
 GUEST_INLINE void clear_replay_bit(u8* rdram, u32 context) {
     const u32 i = read_u8(rdram, context + frame::actor_index);
     const u32 bits = read_u32(rdram, replay_control::actor_replay_bits + 4 * i);
-    write_u32(rdram, replay_control::replay_flags, read_u32(rdram, replay_control::replay_flags) & ~bits);
+    write_u32(rdram, game::match_state::match_flags, read_u32(rdram, game::match_state::match_flags) & ~bits);
 }
 
 // S: the action entry of slot, its kind's animation in mode, the next action.

@@ -8,6 +8,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -245,7 +246,7 @@ void func_801177A0(u8* rdram, guest_context* ctx) {
                 break;
             }
             const u32 toward = direction_between(rdram, ctx, cc::actor_point, cc::target_point);
-            if (angle_gap(rdram, ctx, toward, table_u32(rdram, data::quarter_angles, dq)) < lined_up) {
+            if (angle_gap(rdram, ctx, toward, table_u32(rdram, game::direction_codes::quarter_angles_b, dq)) < lined_up) {
                 press(rdram, s, button_a);
                 hold(rdram, s, table_u16(rdram, data::quarter_buttons, dq));
                 break;
@@ -293,7 +294,7 @@ void func_80117B44(u8* rdram, guest_context* ctx) {
             set_step(rdram, s, 3);
         } else if (state == 1) {
             const Frame frame(ctx, 16);
-            pair_as_point(rdram, data::corner_points + 8 * tq, frame.address());
+            pair_as_point(rdram, game::direction_codes::quarter_points + 8 * tq, frame.address());
             if (read_f64(rdram, data::corner_walk_reached) >
                 static_cast<double>(floor_distance(rdram, ctx, frame.address(), cc::actor_point))) {
                 set_step(rdram, s, 2);

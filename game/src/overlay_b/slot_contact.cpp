@@ -9,6 +9,7 @@
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::enter;
 namespace actor = game::actor_record;
 using game::overlay_terms::triggered;
 using game::overlay_terms::state_of;
@@ -41,9 +42,6 @@ GUEST_INLINE void change_u16(u8* rdram, u32 at, u16 set, u16 clear = 0) {
 }
 GUEST_INLINE void change_u32(u8* rdram, u32 at, u32 set, u32 clear = 0) {
     write_u32(rdram, at, (read_u32(rdram, at) & ~clear) | set);
-}
-GUEST_INLINE void enter(u8* rdram, guest_context* ctx, u32 x, s16 state) {
-    call(rdram, ctx, func_800F4F50, {x, static_cast<u32>(state)});
 }
 GUEST_INLINE void enter_now(u8* rdram, guest_context* ctx, u32 x, s16 state) {
     call(rdram, ctx, func_800F5078, {x, static_cast<u32>(state)});

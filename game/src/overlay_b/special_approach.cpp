@@ -52,9 +52,6 @@ s8 contact_test(const PairFrame& p, u32 n) {
     write_u8(p.rdram, target_slot(p), static_cast<u8>(t));
     return t;
 }
-void enter(const PairFrame& p, u32 who, s16 state) {
-    call(p.rdram, p.ctx, func_800F4F50, {who, static_cast<u32>(state)});
-}
 void walls(const PairFrame& p) {
     call(p.rdram, p.ctx, func_80139250, {p.a, game::guest_calls::bits(4.0f), 0, all_boxes});
 }
@@ -165,7 +162,7 @@ void outcome(const PairFrame& p) {
         return;
     }
     if ((f & holds) != 0) {
-        enter(p, target, 52);
+        enter(p.rdram, p.ctx, target, 52);
         write_u16(rdram, target + actor::sub_step, 7);
         write_u8(rdram, target + actor::linked_index, read_u8(rdram, a + actor::index));
         if ((read_u16(rdram, target + actor::motion_flags) & 0x0001) == 0 && (bits & 0x10) != 0) {
@@ -179,7 +176,7 @@ void outcome(const PairFrame& p) {
         p.plays(a, p.kind_animation(a, 1), 1);
         call(rdram, ctx, func_800F6964, {a});
         if ((f & cued) == 0) {
-            enter(p, target, 110);
+            enter(p.rdram, p.ctx, target, 110);
             take_over(p, target);
         }
         p.go(4);
@@ -206,7 +203,7 @@ void outcome(const PairFrame& p) {
             write_u16(rdram, p.b + actor::sub_step, 3);
             return;
         }
-        enter(p, target, 110);
+        enter(p.rdram, p.ctx, target, 110);
     }
     finish(4, 4);
 }
@@ -251,7 +248,7 @@ void func_80146F78(u8* rdram, guest_context* ctx) {
             if ((link_of(rdram, a) & hit) == 0) {
                 miss_path(p);
             } else {
-                enter(p, a, 51);
+                enter(p.rdram, p.ctx, a, 51);
             }
             return;
         }

@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_animation.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/profile_record.hpp"
 
 #include "zarn/guest.hpp"
@@ -227,7 +228,7 @@ void func_8013CA68(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     const u32 offset = reg_u32(ctx, a1);
     const s32 kind = read_s16(rdram, a + actor::action_kind);
-    const u32 base = widened(read_s16(rdram, kind_animation_base + 2 * static_cast<u32>(kind)));
+    const u32 base = widened(read_s16(rdram, game::control_context::animation_bases + 2 * static_cast<u32>(kind)));
     const u32 id = add_u32(add_u32(widened(kind_animation_origin), offset), base);
     set_reg(ctx, v0, widened(static_cast<s16>(id)));
 }

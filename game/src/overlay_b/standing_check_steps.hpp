@@ -9,11 +9,13 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/guest_calls.hpp"
 
+#include "overlay_terms.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::standing_check_steps {
 
 using namespace guest;
+using game::overlay_terms::enter;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 
@@ -51,7 +53,6 @@ struct CheckFrame {
     s16 step() const { return read_s16(rdram, c + actor::sub_step); }
     void go(s16 s) const { write_u16(rdram, c + actor::sub_step, static_cast<u16>(s)); }
 
-    void enter(s32 state) const { call(rdram, ctx, func_800F4F50, {c, static_cast<u32>(state)}); }
     void pair(s32 own, s32 partner) const {
         call(rdram, ctx, func_800F5138, {c, static_cast<u32>(own), l, static_cast<u32>(partner)});
     }

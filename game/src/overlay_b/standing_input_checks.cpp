@@ -3,6 +3,7 @@
 // with the quarter the state then heads for in target_quarter.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/standing_checks.hpp"
@@ -64,7 +65,7 @@ void func_801494FC(u8* rdram, guest_context* ctx) {
         if ((s & eighth_mask(rdram, ctx, k)) != 0) {
             aim(f, static_cast<s32>(call(rdram, ctx, func_8013F204, {s})));
             if (call(rdram, ctx, func_80143778, {f.c, held}) == 0) {
-                f.enter(121);
+                enter(f.rdram, f.ctx, f.c, 121);
             }
             answer(ctx, true);
             return;
@@ -74,7 +75,7 @@ void func_801494FC(u8* rdram, guest_context* ctx) {
         const s16 q = own_side(f);
         aim(f, q);
         if (pressed) {
-            if ((held & k & quarter_mask(rdram, codes::quarter_direction_masks, q)) != 0) {
+            if ((held & k & quarter_mask(rdram, game::control_handlers::quarter_buttons_c, q)) != 0) {
                 if ((read_u32(rdram, setup::match_option) & 0x200) != 0) {
                     if (call(rdram, ctx, func_80143778, {f.c, held}) != 0) {
                         answer(ctx, true);
@@ -88,15 +89,15 @@ void func_801494FC(u8* rdram, guest_context* ctx) {
                     }
                 }
                 if (triggered(call(rdram, ctx, func_8012D5B0, {f.c}))) {
-                    f.enter(122);
+                    enter(f.rdram, f.ctx, f.c, 122);
                     answer(ctx, true);
                     return;
                 }
             }
-            if ((held & k & quarter_mask(rdram, codes::quarter_input_masks, q)) != 0 &&
+            if ((held & k & quarter_mask(rdram, game::control_handlers::quarter_buttons, q)) != 0 &&
                 triggered(call(rdram, ctx, func_8012D588, {f.c}))) {
                 aim(f, static_cast<s16>(call(rdram, ctx, func_800F5FF8, {f.c, k})));
-                f.enter(121);
+                enter(f.rdram, f.ctx, f.c, 121);
                 answer(ctx, true);
                 return;
             }
@@ -105,9 +106,9 @@ void func_801494FC(u8* rdram, guest_context* ctx) {
     if ((own & layer_c) != 0 && pressed) {
         const s16 q = own_side(f);
         aim(f, q);
-        if ((held & k & quarter_mask(rdram, codes::quarter_direction_masks, q)) != 0 &&
+        if ((held & k & quarter_mask(rdram, game::control_handlers::quarter_buttons_c, q)) != 0 &&
             triggered(call(rdram, ctx, func_8012D5B0, {f.c}))) {
-            f.enter(122);
+            enter(f.rdram, f.ctx, f.c, 122);
             answer(ctx, true);
             return;
         }
@@ -117,7 +118,7 @@ void func_801494FC(u8* rdram, guest_context* ctx) {
         return;
     }
     if ((held & 0x0800) != 0 && (k & 0x0020) != 0 && count_press(f)) {
-        f.enter(181);
+        enter(f.rdram, f.ctx, f.c, 181);
         answer(ctx, true);
         return;
     }
@@ -128,7 +129,7 @@ void func_801494FC(u8* rdram, guest_context* ctx) {
         }
         if (count_press(f)) {
             aim(f, read_s16(rdram, f.c + actor::direction_quarter));
-            f.enter(122);
+            enter(f.rdram, f.ctx, f.c, 122);
             answer(ctx, true);
             return;
         }
@@ -153,7 +154,7 @@ void func_801499F8(u8* rdram, guest_context* ctx) {
                 const u32 s = call(rdram, ctx, func_80145624, {f.c, f.l});
                 if ((s & 0xFFFF) != 0) {
                     write_u16(rdram, f.c + actor::action_slot, static_cast<u16>(s));
-                    f.enter(10);
+                    enter(f.rdram, f.ctx, f.c, 10);
                     answer(ctx, true);
                     return;
                 }
@@ -162,14 +163,14 @@ void func_801499F8(u8* rdram, guest_context* ctx) {
                 (f.flags(f.l) & layer_a) != 0 && (f.profile_bits(f.c, profile::action_feature_bits) & 0x4000) != 0 &&
                 triggered(call(rdram, ctx, func_8014A8CC, {f.c}))) {
                 f.drop();
-                f.enter(127);
+                enter(f.rdram, f.ctx, f.c, 127);
                 answer(ctx, true);
                 return;
             }
             if (f.stick() && toward && triggered(call(rdram, ctx, func_8014A8CC, {f.c})) &&
                 !f.has_byte(f.c, actor::actor_flags, 0x01)) {
                 f.drop();
-                f.enter(28);
+                enter(f.rdram, f.ctx, f.c, 28);
                 answer(ctx, true);
                 return;
             }
@@ -198,7 +199,7 @@ void func_801499F8(u8* rdram, guest_context* ctx) {
     aim(f, d);
     if (triggered(call(rdram, ctx, func_8014A8CC, {f.c}))) {
         write_u16(rdram, f.c + actor::action_slot, static_cast<u16>(s));
-        f.enter(10);
+        enter(f.rdram, f.ctx, f.c, 10);
         answer(ctx, true);
         return;
     }
@@ -224,6 +225,6 @@ void func_8014BF70(u8* rdram, guest_context* ctx) {
     }
     const s32 q = static_cast<s32>(call(rdram, ctx, func_8013F204, {h}));
     aim(f, ((q == 1 || q == 3) && (h & 0x2000) != 0) ? (q | 0x2000) : q);
-    f.enter(149);
+    enter(f.rdram, f.ctx, f.c, 149);
     answer(ctx, true);
 }

@@ -3,6 +3,7 @@
 // one-animation states.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_handlers.hpp"
 #include "game/overlay_b_setup_words.hpp"
@@ -258,7 +259,7 @@ void func_800EF228(u8* rdram, guest_context* ctx) {
     }
     if (release(rdram, ctx, release_standing) && has(rdram, a, actor::state_flags, side_plane)) {
         const u32 side = widened(half(rdram, a + actor::target_quarter));
-        write_u32(rdram, a + actor::facing, read_u32(rdram, side_facings + 4 * side));
+        write_u32(rdram, a + actor::facing, read_u32(rdram, game::direction_codes::quarter_angles_a + 4 * side));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -177,7 +178,7 @@ void b_or_18(u8* rdram, guest_context* ctx, const Cycle& k) {
 }
 // F: C right under the wide switch, a direction by room, else H.
 void c_right_or_room(u8* rdram, guest_context* ctx, const Cycle& k) {
-    if (any(read_u32(rdram, data::match_options), wide_switch) && chance(rdram, ctx, 500)) {
+    if (any(read_u32(rdram, game::overlay_b_setup_words::match_option), wide_switch) && chance(rdram, ctx, 500)) {
         keep_for_state(rdram, k.s, c_right);
     } else if (chance(rdram, ctx, 250)) {
         keep_direction(rdram, k.s, call(rdram, ctx, func_8010EF1C));

@@ -6,7 +6,9 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/cue_pairs.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b_setup_words.hpp"
@@ -62,7 +64,7 @@ GUEST_INLINE double limit(const u8* rdram, u32 n) {
     return read_f64(rdram, cp::swing_limit(n));
 }
 GUEST_INLINE s32 eighth_angle(const u8* rdram, s32 h) {
-    return read_s32(rdram, cp::eighth_angles + 4 * static_cast<u32>(h));
+    return read_s32(rdram, game::control_handlers::eighth_angles + 4 * static_cast<u32>(h));
 }
 GUEST_INLINE s32 off_angle(u8* rdram, guest_context* ctx, s32 a, s32 b) {
     return magnitude(rdram, ctx, angle_difference(rdram, ctx, a, b));
@@ -424,7 +426,7 @@ u32 position_test(u8* rdram, guest_context* ctx, u32 a, u32 l, s32 h) {
         if ((h & 1) != 0) {
             return 0;
         }
-        angle = read_s32(rdram, cp::quarter_angles + 4 * uq);
+        angle = read_s32(rdram, game::direction_codes::quarter_angles_b + 4 * uq);
         if (off_angle(rdram, ctx, angle, facing) > side_reach) {
             return 0;
         }
@@ -478,7 +480,7 @@ u32 position_test(u8* rdram, guest_context* ctx, u32 a, u32 l, s32 h) {
         if ((read_u32(rdram, setup::rule_flags) & settings_no_edges) != 0) {
             return 0;
         }
-        angle = read_s32(rdram, cp::quarter_angles + 4 * uq);
+        angle = read_s32(rdram, game::direction_codes::quarter_angles_b + 4 * uq);
         if (off_angle(rdram, ctx, angle, facing) > side_reach) {
             return 0;
         }
@@ -506,7 +508,7 @@ u32 position_test(u8* rdram, guest_context* ctx, u32 a, u32 l, s32 h) {
         if ((f & admits_corner) == 0) {
             return 0;
         }
-        angle = read_s32(rdram, cp::corner_angles + 4 * uq);
+        angle = read_s32(rdram, game::direction_codes::quarter_angles_d + 4 * uq);
         if (off_angle(rdram, ctx, angle, facing) >= corner_reach) {
             return 0;
         }

@@ -8,6 +8,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
 #include "control_handler_steps.hpp"
@@ -139,8 +140,8 @@ void func_8010D8C8(u8* rdram, guest_context* ctx) {
         if (!count_state(state_of(rdram, s.a))) {
             switch_to(rdram, 0);
         } else if (any(read_u16(rdram, s.a + actor::state_flags), timed_bit) &&
-                   !any(read_u32(rdram, setup::rule_flags), counts_off) && read_s8(rdram, data::count_setting) != 0 &&
-                   read_s8(rdram, data::count_remaining) <= last_counts) {
+                   !any(read_u32(rdram, setup::rule_flags), counts_off) && read_s8(rdram, setup::match_style) != 0 &&
+                   read_s8(rdram, game::match_rules::count_remaining) <= last_counts) {
             press(rdram, s, button_r);
         }
         break;

@@ -113,9 +113,10 @@ void func_800EA2C8(u8* rdram, guest_context* ctx) {
     const s16 k = read_s16(rdram, buffer_index);
     write_u32(rdram, node + game::scene_object::display_list, read_u32(rdram, buffer_words + 4 * static_cast<u32>(k)));
     write_u16(rdram, buffer_index, static_cast<u16>(rem_s32(k + 1, 3)));
-    const u32 record = images + 8 * static_cast<u32>(static_cast<s32>(read_s8(rdram, image)));
+    const u32 image_record = images + 8 * static_cast<u32>(static_cast<s32>(read_s8(rdram, image)));
     call(rdram, ctx, func_8000EF44,
-         {node, record, bit_cast<u32>(static_cast<float>(480 - s)), bit_cast<u32>(static_cast<float>(read_s16(rdram, y)))});
+         {node, image_record, bit_cast<u32>(static_cast<float>(480 - s)),
+          bit_cast<u32>(static_cast<float>(read_s16(rdram, y)))});
 }
 
 // Fills the banner for event a0 (its low byte, signed).

@@ -121,7 +121,7 @@ void func_8012BAD0(u8* rdram, guest_context* ctx) {
                 b.set_flags(static_cast<u16>(b.flags() | 0x0010));
                 id = turned ? 5979 : 5980;
             }
-            call(rdram, ctx, func_80140570, {b.a, 0});
+            call(rdram, ctx, func_80140570, {b.a, 0, 0});
             b.animate(id, 2);
         }
         b.set_step(1);
@@ -211,7 +211,7 @@ void func_8012BEF4(u8* rdram, guest_context* ctx) {
             id = b.stance(1);
         }
         b.animate(id, 2);
-        call(rdram, ctx, func_80140570, {b.a, b.l});
+        call(rdram, ctx, func_80140570, {b.a, b.l, 0});
         b.set_step(1);
         [[fallthrough]];
     }
@@ -308,7 +308,7 @@ void func_8012C270(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_8014BC98, {b.a});
         }
         b.animate(b.stance(1), 0);
-        call(rdram, ctx, func_80140570, {b.a, 0});
+        call(rdram, ctx, func_80140570, {b.a, 0, 0});
         b.set_step(1);
         [[fallthrough]];
     }

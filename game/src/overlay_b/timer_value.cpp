@@ -100,10 +100,10 @@ s16 mode_4(const u8* rdram, const Actor& x) {
         return 0;
     }
     const s16 v = non_negative(180 - (q(x.h(actor::gauge), 4) + q(x.h(actor::meter), 2)));
-    if (read_s8(rdram, ch::count_setting) == 0) {
+    if (read_s8(rdram, setup::match_style) == 0) {
         return v;
     }
-    return read_s8(rdram, ch::count_remaining) >= least_count ? v : s16{0};
+    return read_s8(rdram, game::match_rules::count_remaining) >= least_count ? v : s16{0};
 }
 
 s16 shared_base(const u8* rdram, const Actor& x, u32 b, s16 mode) {

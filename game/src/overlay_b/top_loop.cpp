@@ -4,6 +4,8 @@
 // released once the closing fade is through; the fades themselves and the
 // music tracks the loop and the phase machine choose.
 #include "game/functions.hpp"
+#include "game/kernel/animation.hpp"
+#include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
@@ -70,7 +72,7 @@ void func_800E1BC0(u8* rdram, guest_context* ctx) {
     s16 finished = 0;
     bool music_started = false;
     s16 track = 0;
-    s16 base = static_cast<s16>(read_u8(rdram, base_track));
+    s16 base = static_cast<s16>(read_u8(rdram, setup::step_value));
     s16 music_delay = music_delay_frames;
     s16 post_step = 0;
 
@@ -123,7 +125,7 @@ void func_800E1BC0(u8* rdram, guest_context* ctx) {
             if ((pressed(rdram, static_cast<u32>(owner - 1)) & resume_buttons) != 0) {
                 owner = 0;
             }
-        } else if (fading_in == 0 && !ending(rdram) && read_s16(rdram, opening) == 0) {
+        } else if (fading_in == 0 && !ending(rdram) && read_s16(rdram, game::hud::clock_phase) == 0) {
             if ((read_u32(rdram, setup::match_option) & attract_mode) != 0) {
                 for (u32 i = 0; i < pad_count; i++) {
                     if ((pressed(rdram, i) & attract_buttons) != 0) {
@@ -140,9 +142,9 @@ void func_800E1BC0(u8* rdram, guest_context* ctx) {
         }
         call(rdram, ctx, func_800EADBC, {static_cast<u32>(static_cast<s32>(end_code))});
         if (music_started) {
-            if (read_s16(rdram, mode_half) != 0) {
-                if (read_s16(rdram, sound_events) != 0 && (call(rdram, ctx, func_8013D980) & 0xFF) != 0) {
-                    write_u16(rdram, sound_events, 0);
+            if (read_s16(rdram, game::hud::frozen) != 0) {
+                if (read_s16(rdram, game::animation::sounds_enabled) != 0 && (call(rdram, ctx, func_8013D980) & 0xFF) != 0) {
+                    write_u16(rdram, game::animation::sounds_enabled, 0);
                 }
                 if (music_delay > 0) {
                     music_delay--;
@@ -154,7 +156,7 @@ void func_800E1BC0(u8* rdram, guest_context* ctx) {
                 track = chosen >= 0 ? chosen : base;
             }
             call(rdram, ctx, func_80016248, {static_cast<u32>(static_cast<s32>(track)), 8, static_cast<u32>(-128)});
-        } else if (read_s16(rdram, opening) == 0) {
+        } else if (read_s16(rdram, game::hud::clock_phase) == 0) {
             music_started = true;
             track = base;
         }
@@ -163,7 +165,7 @@ void func_800E1BC0(u8* rdram, guest_context* ctx) {
     if (post_step == 1) {
         call(rdram, ctx, func_80122F2C);
     } else if (countdown != 0) {
-        write_u32(rdram, result_word, 0);
+        write_u32(rdram, setup::result_word, 0);
     }
     call(rdram, ctx, func_80004BB4, {1});
     call(rdram, ctx, func_80004628, {0});
@@ -180,7 +182,7 @@ void func_800E1BC0(u8* rdram, guest_context* ctx) {
 // The track of the highest-numbered actor flagged in the result word; 0 for none.
 void func_800E3988(u8* rdram, guest_context* ctx) {
     s32 k = -1;
-    const u32 flags = read_u32(rdram, result_word);
+    const u32 flags = read_u32(rdram, setup::result_word);
     for (s32 i = 0; i < 4; i++) {
         if ((flags & (1u << i)) != 0) {
             k = i;

@@ -27,7 +27,6 @@ constexpr s16 no_return_index = 50;
 constexpr s32 turned_away = 1025;
 constexpr s32 split_apart = 1822;
 constexpr u32 turn_slot = 10;
-constexpr u32 reach_slot = 12;
 constexpr s16 leg_frames = 48;
 constexpr s16 turn_frames = 20;
 constexpr s16 parked = 8;

@@ -5,6 +5,7 @@
 #include "game/guest_calls.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
+#include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/standing_checks.hpp"
 
 #include "standing_check_steps.hpp"
@@ -119,7 +120,7 @@ void func_8014AAE8(u8* rdram, guest_context* ctx) {
                 return;
             }
             if (f.stick()) {
-                f.enter(27);
+                enter(f.rdram, f.ctx, f.c, 27);
                 f.go(2);
                 return;
             }
@@ -166,7 +167,7 @@ void func_8014ADD0(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800F5610, {f.c, static_cast<u32>(f.linked_angle()), 113, 0x200});
         const u16 held = f.held();
         if (f.stick()) {
-            f.enter(27);
+            enter(f.rdram, f.ctx, f.c, 27);
             f.go(2);
             return;
         }
@@ -182,10 +183,10 @@ void func_8014ADD0(u8* rdram, guest_context* ctx) {
         } else if (!option_gate(f) && (f.flags(f.c) & layer_a) != 0) {
             f.go(3);
         } else if ((held & hold_bit) != 0) {
-            f.enter(83);
+            enter(f.rdram, f.ctx, f.c, 83);
             f.go(7);
         } else if ((held & strong_bit) != 0) {
-            f.enter(37);
+            enter(f.rdram, f.ctx, f.c, 37);
         }
         return;
     }
@@ -213,15 +214,15 @@ void func_8014B0AC(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8013BF8C, {f.c});
     const u16 held = f.held();
     if (!option_gate(f) && (f.flags(f.c) & layer_c) == 0) {
-        f.enter(51);
+        enter(f.rdram, f.ctx, f.c, 51);
     } else if ((held & strong_bit) != 0) {
-        f.enter(34);
+        enter(f.rdram, f.ctx, f.c, 34);
         f.go(1);
     } else if ((held & hold_bit) != 0) {
-        f.enter(83);
+        enter(f.rdram, f.ctx, f.c, 83);
         f.go(1);
     } else {
-        f.enter(51);
+        enter(f.rdram, f.ctx, f.c, 51);
     }
 }
 
@@ -239,7 +240,7 @@ void func_8014B15C(u8* rdram, guest_context* ctx) {
         }
     } else if (read_s16(rdram, a + actor::state_id) == 82) {
         const u32 i = static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::index)));
-        const s16 p = read_s16(rdram, checks::opening_marks + 2 * i);
+        const s16 p = read_s16(rdram, game::gauge_meter::gauge_last_change + 2 * i);
         const s16 g = read_s16(rdram, a + actor::gauge);
         s32 offset = 0;
         if (p > 29) {
@@ -301,7 +302,7 @@ void func_8014B274(u8* rdram, guest_context* ctx) {
         keep_in_walls(f);
         if (frames_left(f) <= 0) {
             f.set(f.c, actor::motion_flags, mirrored);
-            f.enter(82);
+            enter(f.rdram, f.ctx, f.c, 82);
         }
         return;
     default: return;

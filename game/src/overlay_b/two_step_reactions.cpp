@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/movement_body.hpp"
+#include "game/overlay_b/state_bodies.hpp"
 
 #include "movement_steps.hpp"
 #include "zarn/guest.hpp"
@@ -120,7 +121,7 @@ void func_8011CB24(u8* rdram, guest_context* ctx) {
     switch (sub_step(rdram, a)) {
     case 0: {
         const s16 s = side_of(rdram, a);
-        const u32 at = side_entry(s, mb::side_positions_c, mb::side_position_size);
+        const u32 at = side_entry(s, game::state_bodies::quarter_points_b, mb::side_position_size);
         write_f32(rdram, a + actor::position_x, read_f32(rdram, at));
         write_f32(rdram, a + actor::position_z, read_f32(rdram, at + 4));
         play(rdram, ctx, a, 5881, 0);

@@ -9,6 +9,8 @@
 #include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/sound/events.hpp"
 
 #include "zarn/guest.hpp"
 
@@ -219,7 +221,7 @@ void func_801267E8(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8014B73C);
     call(rdram, ctx, func_8014B9A8);
     for (u32 i = 0; i < actor::count; i++) {
-        write_u8(rdram, rules::pad_driven + i, any(read_u8(rdram, actor::at(i) + actor::actor_flags), computer) ? 0 : 1);
+        write_u8(rdram, game::sound_events::slot_rumble_enabled + i, any(read_u8(rdram, actor::at(i) + actor::actor_flags), computer) ? 0 : 1);
     }
     call(rdram, ctx, func_8013B8A4);
     call(rdram, ctx, func_8013CAA4);
@@ -235,7 +237,7 @@ void func_80126D54(u8* rdram, guest_context* ctx) {
     if (read_s16(rdram, a + actor::pad_index) == actor::no_pad) {
         return;
     }
-    const u32 options = read_u32(rdram, rules::match_options);
+    const u32 options = read_u32(rdram, game::overlay_b_setup_words::match_option);
     if (!any(options, no_pads)) {
         pad_input(rdram, ctx, i, a, options);
     }

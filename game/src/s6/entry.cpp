@@ -4,7 +4,18 @@
 
 #include "game/functions.hpp"
 #include "game/game_thread.hpp"
+#include "game/menu/drawers.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
+#include "game/s6/step_machine.hpp"
 #include "game/s6_step_record.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/low_memory.hpp"
@@ -31,7 +42,7 @@ GUEST_INLINE bool bit2_mode(const u8* rdram) {
 // further than the table's end; without one the run starts at step 0.
 GUEST_INLINE void start_at_bit2_part(u8* rdram) {
     s32 index = 0;
-    for (u32 r = step_records; r < step_records_end; r += step::size, index++) {
+    for (u32 r = game::s6_cast::step_records; r < step_records_end; r += step::size, index++) {
         write_u32(rdram, current_step, static_cast<u32>(index));
         write_u32(rdram, current_record, r);
         if (read_u8(rdram, r + step::kind) == step::kind_bit2_start) {
@@ -41,7 +52,7 @@ GUEST_INLINE void start_at_bit2_part(u8* rdram) {
         }
     }
     write_u32(rdram, current_step, 0);
-    write_u32(rdram, current_record, step_records);
+    write_u32(rdram, current_record, game::s6_cast::step_records);
 }
 
 // The block for the frame's lists, taken again while the heap refuses it; 0 none.
@@ -67,17 +78,17 @@ GUEST_INLINE void open_half(u8* rdram, u32 block) {
 // The commands the first frame after power-on posts.
 GUEST_INLINE void post_first_command(u8* rdram) {
     if (read_u32(rdram, zarn::low_memory::tv_type) == 0) {
-        write_u32(rdram, pending_command, first_command);
-        write_u32(rdram, command_frames, 0);
-        write_u32(rdram, tv_word, 1);
-    } else if (read_s32(rdram, answered_pads) == 0) {
-        write_u32(rdram, pending_command, first_command);
-        write_u32(rdram, command_frames, 0);
-        write_u32(rdram, tv_word, 0);
-    } else if ((read_u16(rdram, buttons_held) & start_button) != 0) {
-        write_u32(rdram, pending_command, start_command);
-        write_u32(rdram, command_frames, 0);
-        write_u32(rdram, command_argument, 0);
+        write_u32(rdram, game::message_box::pending_command, first_command);
+        write_u32(rdram, game::attract_screens::frame_counter, 0);
+        write_u32(rdram, game::attract_screens::state_word, 1);
+    } else if (read_s32(rdram, game::main_loop::answered_pads) == 0) {
+        write_u32(rdram, game::message_box::pending_command, first_command);
+        write_u32(rdram, game::attract_screens::frame_counter, 0);
+        write_u32(rdram, game::attract_screens::state_word, 0);
+    } else if ((read_u16(rdram, game::menu_commands::buttons_held) & start_button) != 0) {
+        write_u32(rdram, game::message_box::pending_command, start_command);
+        write_u32(rdram, game::attract_screens::frame_counter, 0);
+        write_u32(rdram, game::menu_commands::argument_word, 0);
     }
 }
 
@@ -85,15 +96,15 @@ GUEST_INLINE void post_first_command(u8* rdram) {
 // requested (the exit word turns -1 once it is there), else in by itself
 // while nothing else holds it.
 GUEST_INLINE s32 step_fade_level(u8* rdram, guest_context* ctx) {
-    s32 e = read_s32(rdram, exit_word);
-    s32 level = read_s32(rdram, screen_fade);
+    s32 e = read_s32(rdram, game::menu_commands::exit_request);
+    s32 level = read_s32(rdram, game::menu_commands::fade);
     if (e > 0) {
         const s32 was = level;
         if (level >= 0) {
             level = plus(level, fade_out_step);
             if (level >= fade_full) {
                 level = fade_full;
-                write_u32(rdram, framed_panel, 0);
+                write_u32(rdram, game::attract_screens::panel_alpha, 0);
                 if (was >= fade_full) {
                     e = exit_finished;
                 }
@@ -102,25 +113,25 @@ GUEST_INLINE s32 step_fade_level(u8* rdram, guest_context* ctx) {
             level = plus(level, -fade_out_step);
             if (level < -(fade_full - 1)) {
                 level = -fade_full;
-                write_u32(rdram, framed_panel, 0);
+                write_u32(rdram, game::attract_screens::panel_alpha, 0);
                 if (was >= -fade_full) {
                     e = exit_finished;
                 }
             }
         }
-        write_u32(rdram, exit_word, static_cast<u32>(e));
-        write_u32(rdram, screen_fade, static_cast<u32>(level));
+        write_u32(rdram, game::menu_commands::exit_request, static_cast<u32>(e));
+        write_u32(rdram, game::menu_commands::fade, static_cast<u32>(level));
         if (e < 0) {
             call(rdram, ctx, func_80016248, {exit_music_track, exit_music_fade, exit_music_volume});
         }
-    } else if (read_s32(rdram, step_fade) == 0 && read_s32(rdram, pending_command) == 0 &&
+    } else if (read_s32(rdram, step_fade) == 0 && read_s32(rdram, game::message_box::pending_command) == 0 &&
                read_s32(rdram, skip_flag) == 0) {
         if (level > 0) {
             level = level < fade_in_fall ? 0 : plus(level, -fade_in_fall);
         } else if (level < 0) {
             level = level >= -(fade_in_rise - 1) ? 0 : plus(level, fade_in_rise);
         }
-        write_u32(rdram, screen_fade, static_cast<u32>(level));
+        write_u32(rdram, game::menu_commands::fade, static_cast<u32>(level));
     }
     return level;
 }
@@ -145,13 +156,13 @@ void func_8011C938_s6(u8* rdram, guest_context* ctx) {
 // Sets the sequence up: layout, the list block, the scene nodes and the first step.
 void func_8011EE44(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800EE220, {layout_table});
-    write_u32(rdram, driver_kind, 1);
-    write_u32(rdram, exit_word, 0);
-    write_u32(rdram, screen_fade, fade_full);
+    write_u32(rdram, game::model_slots::driver_kind, 1);
+    write_u32(rdram, game::menu_commands::exit_request, 0);
+    write_u32(rdram, game::menu_commands::fade, fade_full);
     write_u32(rdram, drawing::list_half_index, 0);
     write_u32(rdram, drawing::list_block, call(rdram, ctx, func_80000898, {list_block_size}));
-    call(rdram, ctx, func_80001740, {root_node, 0, 0, 0, 0});
-    write_u32(rdram, first_child, call(rdram, ctx, func_8011F4C0, {root_node, 0}));
+    call(rdram, ctx, func_80001740, {game::main_loop::second_chain, 0, 0, 0, 0});
+    write_u32(rdram, game::menu::root_first_child, call(rdram, ctx, func_8011F4C0, {game::main_loop::second_chain, 0}));
     for (u32 a : {cleared_pair, current_step, once_flag, skip_flag, selection, music_start, frames, cast_step,
                   start_time, end_time, sequence_clock}) {
         write_u32(rdram, a, 0);
@@ -161,16 +172,16 @@ void func_8011EE44(u8* rdram, guest_context* ctx) {
     if (bit2) {
         start_at_bit2_part(rdram);
     } else {
-        write_u32(rdram, current_record, step_records);
+        write_u32(rdram, current_record, game::s6_cast::step_records);
     }
     write_u32(rdram, scene_entry_index, 0);
-    write_u32(rdram, layer_set, static_cast<u32>(-1));
+    write_u32(rdram, game::background_scene::requested_set, static_cast<u32>(-1));
     write_u32(rdram, cleared_main, 0);
     call(rdram, ctx, func_800EE730, {layout_scale, layout_scale});
-    write_u32(rdram, scene_option, 0);
+    write_u32(rdram, game::overlay_b_setup_words::match_option, 0);
     write_u32(rdram, scene_state, 0);
-    write_u32(rdram, scene_id, static_cast<u32>(-1));
-    write_u32(rdram, draw_parameter, 1);
+    write_u32(rdram, game::s6_cast::scene_id, static_cast<u32>(-1));
+    write_u32(rdram, game::background_scene::fade_mode, 1);
     write_u32(rdram, entry_cleared_c, 0);
     write_u32(rdram, music_selector, 0);
     write_u32(rdram, step_fade, bit2 ? fade_full : 0);
@@ -187,31 +198,31 @@ void func_8011F054(u8* rdram, guest_context* ctx) {
 
 // One frame of the sequence; v0 0 while it runs, -1 or 1 when it has ended.
 void func_8011F078(u8* rdram, guest_context* ctx) {
-    write_u32(rdram, selector, 0);
+    write_u32(rdram, game::main_loop::selector, 0);
     const u32 block = list_block(rdram, ctx);
     if (block != 0) {
         open_half(rdram, block);
     }
-    write_u32(rdram, menu_mode, static_cast<u32>(-1));
-    write_u16(rdram, frame_counter, static_cast<u16>(read_u16(rdram, frame_counter) + 1));
+    write_u32(rdram, game::model_slots::menu_mode, static_cast<u32>(-1));
+    write_u16(rdram, game::menu_drawers::frame_counter, static_cast<u16>(read_u16(rdram, game::menu_drawers::frame_counter) + 1));
     if (read_s32(rdram, has_run) == 0) {
         post_first_command(rdram);
     }
     write_u32(rdram, has_run, 1);
-    if (read_s32(rdram, pending_command) != 0) {
-        write_u32(rdram, command_frames, add_u32(read_u32(rdram, command_frames), 1));
-        call(rdram, ctx, func_800FD184);
+    if (read_s32(rdram, game::message_box::pending_command) != 0) {
+        write_u32(rdram, game::attract_screens::frame_counter, add_u32(read_u32(rdram, game::attract_screens::frame_counter), 1));
+        call(rdram, ctx, func_800FD184, {read_u32(rdram, game::message_box::pending_command)});
     }
-    const s32 command = read_s32(rdram, pending_command);
+    const s32 command = read_s32(rdram, game::message_box::pending_command);
     if (command == 0 || command == step_command_a || command == step_command_b) {
         if (bit2_mode(rdram)) {
             call(rdram, ctx, func_8011F3F0);
             write_u32(rdram, skip_flag, 1);
         }
         call(rdram, ctx, func_8011EC20, {static_cast<u32>(command)});
-        if (read_s32(rdram, pending_command) == 0 && read_s32(rdram, skip_flag) != 0 &&
-            (read_u16(rdram, buttons_pressed) & skip_buttons) != 0) {
-            write_u32(rdram, exit_word, 1);
+        if (read_s32(rdram, game::message_box::pending_command) == 0 && read_s32(rdram, skip_flag) != 0 &&
+            (read_u16(rdram, game::message_box::buttons_pressed) & skip_buttons) != 0) {
+            write_u32(rdram, game::menu_commands::exit_request, 1);
         }
     }
     const s32 level = step_fade_level(rdram, ctx);
@@ -219,13 +230,13 @@ void func_8011F078(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_80121FA8, {drawing::list_pointer, static_cast<u32>(level)});
         call(rdram, ctx, func_80122204, {drawing::list_pointer});
     }
-    const s32 e = read_s32(rdram, exit_word);
+    const s32 e = read_s32(rdram, game::menu_commands::exit_request);
     if (e >= 0) {
         call(rdram, ctx, func_800EC274);
         set_reg(ctx, v0, 0);
         return;
     }
-    write_u32(rdram, framed_panel, 0);
+    write_u32(rdram, game::attract_screens::panel_alpha, 0);
     write_u32(rdram, overlay_loop_flags, bit2_mode(rdram) ? bit2_exit_flags : 0);
     set_reg(ctx, v0, e == exit_finished ? static_cast<u32>(-1) : 1);
 }
@@ -243,5 +254,5 @@ void func_8011F3F0(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800E4D5C, {text, caption_x, read_u8(rdram, e + caption_row), style, caption_mode});
         }
     }
-    write_u32(rdram, panel_level, panel_level_on);
+    write_u32(rdram, game::menu_commands::caption_level, panel_level_on);
 }

@@ -7,8 +7,12 @@
 
 #include "game/fade_entry.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/s6/frame_drawing.hpp"
+#include "game/s6/step_machine.hpp"
 #include "game/s6_picture_node.hpp"
 #include "game/scene_object.hpp"
 #include "zarn/guest.hpp"
@@ -191,21 +195,21 @@ void func_80121FA8(u8* rdram, guest_context* ctx) {
         level = fill_full;
     }
     list.put(cmd_call, setup_list);
-    const s32 image = read_s32(rdram, caption_image);
+    const s32 image = read_s32(rdram, game::background_scene::sequence_value);
     if (image > 0) {
         list.put(cmd_call, picture_list);
         const u32 shown = call(rdram, ctx, func_800E5D64,
-                               {pointer, word_of(image), read_u32(rdram, caption_image_next), caption_level});
-        write_u32(rdram, caption_image_next, 0xFFFFFFFFu);
-        write_u32(rdram, caption_image, shown);
-    } else if (read_s32(rdram, caption_image_next) > 0) {
-        call(rdram, ctx, func_800EBF2C, {read_u32(rdram, caption_image_next), 0});
-        write_u32(rdram, caption_image_next, 0xFFFFFFFFu);
+                               {pointer, word_of(image), read_u32(rdram, game::background_scene::sequence_next), caption_level});
+        write_u32(rdram, game::background_scene::sequence_next, 0xFFFFFFFFu);
+        write_u32(rdram, game::background_scene::sequence_value, shown);
+    } else if (read_s32(rdram, game::background_scene::sequence_next) > 0) {
+        call(rdram, ctx, func_800EBF2C, {read_u32(rdram, game::background_scene::sequence_next), 0});
+        write_u32(rdram, game::background_scene::sequence_next, 0xFFFFFFFFu);
     }
     if (level < 0) {
         fill(rdram, ctx, pointer, level < -255 ? fill_floor : level);
     }
-    const u32 bars = read_u32(rdram, panel_level);
+    const u32 bars = read_u32(rdram, game::menu_commands::caption_level);
     if (bars != 0) {
         call(rdram, ctx, func_800E53F8, {pointer, bars});
     }
@@ -215,7 +219,7 @@ void func_80121FA8(u8* rdram, guest_context* ctx) {
     } else if (level < -255) {
         fill(rdram, ctx, pointer, -level - 256);
     }
-    if (read_u32(rdram, framed_panel) != 0) {
+    if (read_u32(rdram, game::attract_screens::panel_alpha) != 0) {
         call(rdram, ctx, func_800E5714, {pointer, panel_brightness});
     }
     list.put(cmd_end, 0);
@@ -231,15 +235,15 @@ void func_80122204(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800EEA14, {first_block_node + object::local_matrix});
     list.put(cmd_call, block_list);
     list.put(cmd_filtering, bilinear);
-    list.put(cmd_call, block_finish_list);
+    list.put(cmd_call, game::background_scene::base_list);
     list.put(cmd_end, 0);
-    write_u32(rdram, second_block_node + object::display_list, read_u32(rdram, pointer));
-    call(rdram, ctx, func_800EEA14, {second_block_node + object::local_matrix});
+    write_u32(rdram, game::s6_steps::scene_nodes + object::display_list, read_u32(rdram, pointer));
+    call(rdram, ctx, func_800EEA14, {game::s6_steps::scene_nodes + object::local_matrix});
     list.put(cmd_call, setup_list);
     list.put(cmd_primitive_colour, 0x000000FFu);
     list.put(environment_colour, white);
     list.put(cmd_filtering, bilinear);
-    list.put(cmd_call, block_finish_list);
+    list.put(cmd_call, game::background_scene::base_list);
     list.put(cmd_end, 0);
     for (u32 i = 0; i < picture::count; i++) {
         call(rdram, ctx, func_80121764, {pointer, game::s6_steps::picture_nodes + picture::size * i});

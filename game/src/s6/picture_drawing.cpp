@@ -6,6 +6,8 @@
 #include "picture_commands.hpp"
 
 #include "game/functions.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/sprites.hpp"
 #include "game/s6/frame_drawing.hpp"
 #include "game/s6_picture_def.hpp"
 #include "game/s6_picture_node.hpp"
@@ -119,7 +121,7 @@ GUEST_INLINE void white_mask(u8* rdram, guest_context* ctx, const ListWord& list
 
 // Kinds 2 and 3: the twenty waiting images in turn, the next one asked for.
 GUEST_INLINE void waiting(u8* rdram, guest_context* ctx, const ListWord& list, u32 kind) {
-    const s32 n = rem_s32(read_s32(rdram, frame_counter), static_cast<s32>(wait_image_count));
+    const s32 n = rem_s32(read_s32(rdram, game::main_loop::frame_counter), static_cast<s32>(wait_image_count));
     const u32 image = call(rdram, ctx, func_800EBF2C, {wait_images + word_of(n), 0});
     if (image != 0) {
         full_screen(rdram, ctx, list, image, kind == 2 ? kind_2_corners : kind_3_corners);
@@ -201,7 +203,7 @@ void func_801200DC(u8* rdram, guest_context* ctx) {
     case 8: {
         list.put(cmd_call, picture_list);
         list.put(cmd_call, clip_list);
-        set_reg(ctx, s3, read_u32(rdram, frame_counter));
+        set_reg(ctx, s3, read_u32(rdram, game::main_loop::frame_counter));
         set_reg(ctx, s4, call(rdram, ctx, func_800EBF2C, {diamond_image_a, 0}));
         if (reg_u32(ctx, s4) != 0) {
             put_palette(list, reg_u32(ctx, s4) + image_header, true);
@@ -331,7 +333,7 @@ void func_80121764(u8* rdram, guest_context* ctx) {
             }
         }
     }
-    list.put(cmd_call, closing_list);
+    list.put(cmd_call, game::sprites::node_list);
     list.put(cmd_end, 0);
     local.store();
 }

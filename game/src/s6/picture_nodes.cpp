@@ -5,6 +5,9 @@
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/overlay_a/backgrounds.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_picture_node.hpp"
@@ -118,7 +121,7 @@ GUEST_INLINE void run_program(u8* rdram, guest_context* ctx, s32 p, u32 i, u32 n
         store(rdram, n + picture::offset_a, 0);
         store(rdram, n + picture::offset_b, 0);
         store(rdram, n + picture::level, 255);
-        const u32 k = rem_u32(quot_u32(read_u32(rdram, game::model_slots::frame_counter), 4), frame_table_length);
+        const u32 k = rem_u32(quot_u32(read_u32(rdram, game::main_loop::frame_counter), 4), frame_table_length);
         store(rdram, n + picture::frame_value, read_s8(rdram, frame_table + k));
         const u32 k_next = k + 1 == frame_table_length ? 0 : k + 1;
         const s32 id = read_u16(rdram, read_u32(rdram, n + picture::picture)) + read_s8(rdram, frame_table + k_next);
@@ -211,7 +214,7 @@ void func_8011F4C0(u8* rdram, guest_context* ctx) {
     for (u32 i = 0; i < scene_node_count; i++) {
         const u32 node = scene_nodes + scene_node_size * i;
         const u32 next = i + 1 < scene_node_count ? node + scene_node_size : picture_nodes;
-        make_node(rdram, ctx, node, scene_node_defs[i].kind, root, next, scene_vertices, scene_list, 0,
+        make_node(rdram, ctx, node, scene_node_defs[i].kind, root, next, game::menu::fixed_vertices, game::backgrounds::saved_picture_setup_list, 0,
                   scene_node_defs[i].depth);
     }
     call(rdram, ctx, func_8011E280, {root, end});

@@ -8,6 +8,7 @@
 #include "picture_commands.hpp"
 
 #include "game/functions.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/s6/frame_drawing.hpp"
 #include "game/s6_picture_def.hpp"
 #include "game/s6_picture_node.hpp"
@@ -30,7 +31,6 @@ constexpr u32 shake_y = 28; // oy0, oy1
 constexpr u32 centre_y = 36;
 constexpr u32 saved_floats = 0x50;
 constexpr u32 saved_ra = 0x78;
-constexpr u32 saved_s = 0x7C;
 constexpr unsigned saved[] = {ra, s0, s1, s2, s3, s4, s5, s6, s7};
 constexpr unsigned float_count = 5; // f20, f22, .., f28
 
@@ -226,7 +226,7 @@ void func_80120D60_s6(u8* rdram, guest_context* ctx) {
     const s32 hh = static_cast<s32>(srl(mul_u32(mul_u32(h, s), reg_u32(ctx, t9)), 9));
     s32 shake[4] = {0, 0, 0, 0};
     if ((read_u16(rdram, d + def::visible_width) & def::shake) != 0) {
-        call(rdram, ctx, func_800E2810, {read_u32(rdram, frame_counter), frame + shake_x, frame + shake_y});
+        call(rdram, ctx, func_800E2810, {read_u32(rdram, game::main_loop::frame_counter), frame + shake_x, frame + shake_y});
         for (u32 i = 0; i < 4; i++) {
             shake[i] = static_cast<s32>(mul_u32(read_u32(rdram, frame + shake_x + 4 * i), shake_scale));
         }

@@ -5,6 +5,8 @@
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_backdrop_entry.hpp"
 #include "game/s6_step_record.hpp"
@@ -138,7 +140,7 @@ void func_8011D178(u8* rdram, guest_context* ctx) {
     const s32 t = quot_s32(read_s32(rdram, sequence_clock) - start, 2);
     const s32 n = read_s32(rdram, frames);
 
-    const u32 b = read_u32(rdram, current_backdrop);
+    const u32 b = read_u32(rdram, game::s6_cast::current_backdrop);
     Light light = plain_light;
     if ((read_u32(rdram, b + backdrop::flags) & backdrop::scene_positive) != 0) {
         light = raised_light;
@@ -267,9 +269,9 @@ void func_8011D178(u8* rdram, guest_context* ctx) {
         set_word(rdram, music_start, start);
         break;
     case 10: {
-        const s32 level = read_s32(rdram, panel_level);
+        const s32 level = read_s32(rdram, game::menu_commands::caption_level);
         if (level != 0) {
-            set_word(rdram, panel_level, level - 16 < 512 ? 0 : level - 16);
+            set_word(rdram, game::menu_commands::caption_level, level - 16 < 512 ? 0 : level - 16);
         }
         break;
     }

@@ -5,10 +5,15 @@
 
 #include "game/functions.hpp"
 #include "game/game_thread.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
 #include "game/overlay_a/sprites.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_backdrop_entry.hpp"
 #include "game/s6_cast_slot.hpp"
@@ -30,7 +35,7 @@ namespace scene = game::background_scene;
 namespace {
 
 GUEST_INLINE u32 step_at(s32 index) {
-    return step_records + mul_u32(step::size, static_cast<u32>(index));
+    return game::s6_cast::step_records + mul_u32(step::size, static_cast<u32>(index));
 }
 
 GUEST_INLINE u32 current_entry(const u8* rdram) {
@@ -71,20 +76,20 @@ GUEST_INLINE void choose_scene(u8* rdram, guest_context* ctx, u32 b) {
     const u32 flags = read_u32(rdram, b + backdrop::flags);
     const s32 id = read_s16(rdram, b + backdrop::scene);
     const s32 state = read_s32(rdram, scene_state);
-    const bool same = id == read_s32(rdram, scene_id);
+    const bool same = id == read_s32(rdram, game::s6_cast::scene_id);
     bool stays = false;
     if ((flags & backdrop::scene_negative) != 0) {
         stays = state < 0 && same;
         if (!stays) {
             hide_scene_if_shown(rdram, ctx);
             write_u32(rdram, scene_state, static_cast<u32>(-1));
-            write_u32(rdram, scene_option, option_negative);
+            write_u32(rdram, game::overlay_b_setup_words::match_option, option_negative);
         }
     } else if ((flags & backdrop::scene_positive) != 0) {
         stays = state > 0 && same;
         if (!stays) {
             hide_scene_if_shown(rdram, ctx);
-            write_u32(rdram, scene_option, 0);
+            write_u32(rdram, game::overlay_b_setup_words::match_option, 0);
             write_u32(rdram, scene_state, 1);
         }
     } else {
@@ -97,7 +102,7 @@ GUEST_INLINE void choose_scene(u8* rdram, guest_context* ctx, u32 b) {
         }
         return;
     }
-    write_u32(rdram, scene_id, static_cast<u32>(id));
+    write_u32(rdram, game::s6_cast::scene_id, static_cast<u32>(id));
 }
 
 } // namespace
@@ -117,15 +122,15 @@ void func_8011DFCC(u8* rdram, guest_context* ctx) {
             fade = fade + speed > 0 ? 0 : fade + speed;
         }
         write_u32(rdram, step_fade, static_cast<u32>(fade));
-        if (fade == 0 && read_s32(rdram, exit_word) == 0) {
-            write_u32(rdram, screen_fade, 0);
+        if (fade == 0 && read_s32(rdram, game::menu_commands::exit_request) == 0) {
+            write_u32(rdram, game::menu_commands::fade, 0);
         }
     }
 
     const u32 r = read_u32(rdram, current_record);
     const u16 flags = read_u16(rdram, r + step::flags);
     const s32 clock = read_s32(rdram, sequence_clock);
-    const s32 ticks = read_s32(rdram, game::screen_layouts::frame_step);
+    const s32 ticks = read_s32(rdram, game::main_loop::ticks);
     if (read_u16(rdram, r + step::duration) != 0) {
         const s32 end = read_s32(rdram, end_time);
         const u32 type = flags & step::fade_type_mask;
@@ -142,7 +147,7 @@ void func_8011DFCC(u8* rdram, guest_context* ctx) {
         }
         if (clock >= end) {
             if ((flags & step::last_step) != 0) {
-                write_u32(rdram, exit_word, static_cast<u32>(exit_finished));
+                write_u32(rdram, game::menu_commands::exit_request, static_cast<u32>(exit_finished));
             } else {
                 write_u32(rdram, current_step, read_u32(rdram, current_step) + 1);
             }
@@ -153,8 +158,8 @@ void func_8011DFCC(u8* rdram, guest_context* ctx) {
     }
 
     const s32 value = read_s32(rdram, step_fade);
-    if (value != 0 && read_s32(rdram, exit_word) == 0) {
-        write_u32(rdram, screen_fade, static_cast<u32>(value));
+    if (value != 0 && read_s32(rdram, game::menu_commands::exit_request) == 0) {
+        write_u32(rdram, game::menu_commands::fade, static_cast<u32>(value));
     }
     write_u32(rdram, sequence_clock, static_cast<u32>(clock + ticks));
     write_u32(rdram, frames, read_u32(rdram, frames) + 1);
@@ -202,8 +207,8 @@ void func_8011E6A4(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8011DBE8, {0});
     write_u32(rdram, programmed_entry, read_u32(rdram, scene_entry_index));
 
-    write_u32(rdram, framed_panel, (flags & step::framed_panel) != 0 ? framed_panel_on : 0);
-    write_u32(rdram, panel_level, (flags & step::panel_level) != 0 ? panel_level_on : 0);
+    write_u32(rdram, game::attract_screens::panel_alpha, (flags & step::framed_panel) != 0 ? framed_panel_on : 0);
+    write_u32(rdram, game::menu_commands::caption_level, (flags & step::panel_level) != 0 ? panel_level_on : 0);
 
     write_u32(rdram, scene::sequence_next, 0);
     write_u32(rdram, scene::sequence_value, 0);
@@ -223,8 +228,8 @@ void func_8011E6A4(u8* rdram, guest_context* ctx) {
     }
 
     const u32 b = backdrops + mul_u32(backdrop::size, static_cast<u32>(static_cast<s32>(read_s16(rdram, r + step::backdrop))));
-    write_u32(rdram, current_backdrop, b);
-    write_u32(rdram, game::sprites::warm_up, flag_bit(flags, step::sprite_warm_up));
+    write_u32(rdram, game::s6_cast::current_backdrop, b);
+    write_u32(rdram, game::attract_screens::particle_mode, flag_bit(flags, step::sprite_warm_up));
     call(rdram, ctx, func_800E6354);
 
     write_u32(rdram, entry_cleared_a, 0);
@@ -284,7 +289,7 @@ void func_8011EC20(u8* rdram, guest_context* ctx) {
     if (next != read_s32(rdram, current_step)) {
         const u32 r = step_at(next);
         for (u32 i = 0; i < cast::count; i++) {
-            const u32 c = cast_slots + cast::size * i;
+            const u32 c = game::s6_cast::cast_slots + cast::size * i;
             const u32 word = read_u32(rdram, r + step::cast_words + 4 * i);
             write_u32(rdram, c + cast::cast_word, word);
             if ((word & cast::path_bit) != 0) {

@@ -6,10 +6,12 @@
 #include "../kernel/kernel_calls.hpp"
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/saved_registers.hpp"
 #include "game/scene/scene.hpp"
 #include "game/scene_object.hpp"
 #include "zarn/sections.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,7 +91,7 @@ GUEST_INLINE void colour_vertex(u8* rdram, guest_context* ctx) {
 
 // The style continuation's first entry: the code of the chosen rope style.
 GUEST_INLINE void choose_style(u8* rdram, guest_context* ctx) {
-    const u32 choice = read_u8(rdram, ropes::rope_style_choice);
+    const u32 choice = read_u8(rdram, game::overlay_b_setup_words::option_copy);
     set_reg(ctx, t0, choice);
     const u32 code = read_u8(rdram, ropes::rope_style_codes + choice);
     set_reg(ctx, a3, code);
@@ -118,7 +120,7 @@ void func_8001DD50(u8* rdram, guest_context* ctx) {
     const u32 r = reg_u32(ctx, a1);
     const u32 n = ++trace_calls;
     if (trace_switch < 0) {
-        trace_switch = std::getenv("QZV_TRACE") != nullptr ? 1 : 0;
+        trace_switch = platform::debug_switches::is_set(platform::debug_switches::trace) ? 1 : 0;
     }
     if (trace_switch == 1 && (n <= 120 || (n & 0xFF8) < 24)) {
         std::fprintf(stderr, "[vosk][rope] dest=0x%08X idx=%d ra=0x%08X n=%u\n", vertices, static_cast<int>(r),

@@ -4,6 +4,8 @@
 #include "game/draw_node.hpp"
 #include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/images.hpp"
+#include "game/kernel/textures.hpp"
 #include "game/scene/scene.hpp"
 #include "game/scene_object.hpp"
 
@@ -114,7 +116,7 @@ void func_8001FBFC(u8* rdram, guest_context* ctx) {
     const u32 list = b + fb::list_size * read_u8(rdram, b + fb::next_list);
     if (c < read_u8(rdram, sx::flipbook_frame_counts + f)) {
         u32 colour;
-        if (read_u16(rdram, game::venue::grey_palette_mode) == 1) {
+        if (read_u16(rdram, game::textures::grey_mode) == 1) {
             colour = f == plain_flipbook ? 0xFFFFFF7Fu : 0x7F7F7F7Fu;
         } else {
             colour = static_cast<u32>(read_u8(rdram, sx::flipbook_red + f)) << 24 |
@@ -186,7 +188,7 @@ void func_800210A0(u8* rdram, guest_context* ctx) {
                 }
                 write_u8(rdram, b + fb::frame, 0);
                 write_u8(rdram, b + fb::delay, 0);
-                write_u16(rdram, sx::prop_colours + 2 * i, static_cast<u16>(call(rdram, ctx, func_8001FFE4, {i})));
+                write_u16(rdram, game::character_palettes::paint_colours + 2 * i, static_cast<u16>(call(rdram, ctx, func_8001FFE4, {i})));
             }
         } else {
             write_u8(rdram, s + ps::points, 0);

@@ -2,6 +2,8 @@
 // light rig, the second group of large and turned parts, the flat parts, and
 // venue 4's extra parts.
 #include "game/guest_calls.hpp"
+#include "game/kernel/textures.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "../kernel/kernel_calls.hpp"
 #include "venue_groups.hpp"
 
@@ -49,7 +51,7 @@ void func_8001AF10(u8* rdram, guest_context* ctx) {
             const u32 block = game::kernel_calls::allocate(rdram, ctx, size);
             write_u32(rdram, vn::venue4_buffers + 4 * (4 * r + c), block);
             game::kernel_calls::load_file(rdram, ctx, info, id, block);
-            if (read_u16(rdram, vn::grey_palette_mode) == 1) {
+            if (read_u16(rdram, game::textures::grey_mode) == 1) {
                 call(rdram, ctx, func_8000BA34, {block, srl(size, 1)});
             }
         }
@@ -65,7 +67,7 @@ void func_8001B06C(u8* rdram, guest_context* ctx) {
     const s16 venue = reg_s16(ctx, a1);
     const s32 v = rem_s32(venue, 8);
     write_u16(rdram, vn::venue_index, static_cast<u16>(v));
-    if ((read_u32(rdram, vn::game_option_word) & vn::variant_option) != 0) {
+    if ((read_u32(rdram, game::overlay_b_setup_words::match_option) & vn::variant_option) != 0) {
         write_u16(rdram, vn::venue_variant, 1);
         write_u16(rdram, vn::venue_light_timer, 0);
     } else {

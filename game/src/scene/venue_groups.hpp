@@ -7,6 +7,7 @@
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/mesh_record.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/scene/scene.hpp"
 #include "game/scene_object.hpp"
 
@@ -29,7 +30,7 @@ GUEST_INLINE s32 count_by_index(const u8* rdram, u32 table, s32 i) {
 GUEST_INLINE s32 current_venue(const u8* rdram) { return read_s16(rdram, vn::venue_index); }
 GUEST_INLINE s32 current_variant(const u8* rdram) { return read_s16(rdram, vn::venue_variant); }
 GUEST_INLINE s32 option_variant(const u8* rdram) {
-    return (read_u32(rdram, vn::game_option_word) & vn::variant_option) != 0 ? 1 : 0;
+    return (read_u32(rdram, game::overlay_b_setup_words::match_option) & vn::variant_option) != 0 ? 1 : 0;
 }
 GUEST_INLINE bool has_top_parts(const u8* rdram, s32 v) { return by_index(rdram, vn::top_b_textures, v) != 0; }
 

@@ -153,9 +153,9 @@ void func_80033190(u8* rdram, guest_context* ctx) {
 // Sets both contexts up for the TV type's mode, black, and swaps once.
 void func_80037A20(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_80031770, {vi_contexts, 2 * context::size});
-    write_u32(rdram, vi_current_context, vi_first_context);
+    write_u32(rdram, vi_current_context, game::sdk::vi_contexts);
     write_u32(rdram, vi_next_context, vi_second_context);
-    for (const u32 c : {vi_first_context, vi_second_context}) {
+    for (const u32 c : {game::sdk::vi_contexts, vi_second_context}) {
         write_u16(rdram, c + context::retraces_per_message, 1);
         write_u32(rdram, c + context::frame_buffer, vi_initial_frame_buffer);
     }

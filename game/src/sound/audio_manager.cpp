@@ -10,6 +10,7 @@
 #include "game/audio_scheduler_client.hpp"
 #include "game/audio_task_hooks.hpp"
 #include "game/audio_task_request.hpp"
+#include "game/kernel/graphics.hpp"
 #include "game/os_task.hpp"
 #include "game/rsp_task_request.hpp"
 #include "game/saved_registers.hpp"
@@ -96,7 +97,7 @@ void func_80026D00(u8* rdram, guest_context* ctx) {
     write_u32(rdram, record + scheduled::flags, audio_task_kind);
     write_u32(rdram, t + task::type, task::type_audio);
     write_u32(rdram, t + task::flags, 0);
-    write_u32(rdram, t + task::ucode_boot, audio_ucode_boot);
+    write_u32(rdram, t + task::ucode_boot, game::graphics::ucode_boot);
     write_u32(rdram, t + task::ucode_boot_size, audio_ucode_boot_size);
     write_u32(rdram, t + task::ucode, read_u32(rdram, r + request::ucode));
     write_u32(rdram, t + task::ucode_size, audio_ucode_size);

@@ -5,6 +5,8 @@
 
 #include "game/figures/figure_slots.hpp"
 #include "game/figures/figures.hpp"
+#include "game/joint_record.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 using namespace guest;
 using namespace game::sound_events;
@@ -109,13 +111,13 @@ void func_80015E3C(u8* rdram, guest_context* ctx) {
         s32 n = code - event_code_base;
         const u32 r = read_u8(rdram, event_rumble_codes + word_of(n));
         if (r != 0 && read_s8(rdram, slot_rumble_enabled + s) != 0) {
-            const s8 pad = static_cast<s8>(read_u32(rdram, slot_pad_numbers + mul_u32(4, s)) - 1);
+            const s8 pad = static_cast<s8>(read_u32(rdram, game::overlay_b_setup_words::slot_controllers + mul_u32(4, s)) - 1);
             call(rdram, ctx, func_80016638,
                  {word_of(pad), word_of(read_s8(rdram, rumble_pulse_counts + r)),
                   word_of(read_s8(rdram, rumble_on_frames + r)), word_of(read_s8(rdram, rumble_off_frames + r))});
         }
 
-        const float y = read_f32(rdram, fs::pose_records + mul_u32(fs::pose_records_stride, s) + pose_height);
+        const float y = read_f32(rdram, game::joint_record::first + mul_u32(fs::pose_records_stride, s) + pose_height);
         if (static_cast<double>(y) >= read_f64(rdram, shake_height_threshold)) {
             if (n >= 24 && n <= 29) {
                 call(rdram, ctx, func_8001BB10, {word_of(n - 24)});

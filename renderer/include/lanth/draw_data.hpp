@@ -87,9 +87,20 @@ struct GPUTile {
     };
     std::array<std::uint32_t, 16> words{};
 };
+// What the raster programs read of a tile's texture, in their order.
 struct TileTexture {
-    std::array<std::uint32_t, 13> words{};
+    // Scale of the tile's upper-left corner and of its coordinates.
+    float ulScale[2] = {};
+    float tcScale[2] = {};
+    // A framebuffer copy's texel offset and mask, 64 bits each, low word first.
+    std::uint32_t texelShift[2] = {};
+    std::uint32_t texelMask[2] = {};
+    // The element of the texture arrays of its draw's batch.
+    std::uint32_t element = 0;
+    float size[3] = {};
+    std::uint32_t flags = 0;
 };
+static_assert(sizeof(TileTexture) == 52, "the raster programs read 52-byte tile textures");
 struct RDPRecord {
     std::array<std::uint32_t, 12> words{};
 };
@@ -98,6 +109,8 @@ struct ClipRatios {
 };
 
 struct TileTextureKey {
+    static constexpr std::uint32_t NoCacheSlot = 0xFFFFFFFFu;
+
     std::uint64_t hash = 0;
     std::uint8_t fromFramebuffer = 0;
     std::uint16_t width = 0;
@@ -105,6 +118,9 @@ struct TileTextureKey {
     std::uint8_t fbFlagBits = 0;
     std::uint8_t exceedsTMEM = 0;
     std::uint8_t active = 0;
+    // The texture cache's slot the tile was bound to; none for a framebuffer
+    // copy or a tile not bound yet.
+    std::uint32_t cacheSlot = NoCacheSlot;
 };
 
 struct DrawData {

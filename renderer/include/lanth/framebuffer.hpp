@@ -15,6 +15,11 @@
 
 namespace Lanth {
 
+// The raster programs dither each draw into a 16-bit image by its own mode, as
+// the console does, so read-backs and reinterpretations of the image's pixels
+// add none (dither pattern 3).
+inline constexpr std::uint32_t ReadbackDitherPattern = 3;
+
 // FNV-1a over the key's little-endian bytes.
 struct Fnv1aKeyHash {
     std::size_t operator()(std::uint64_t value) const {
@@ -47,7 +52,6 @@ struct Framebuffer {
     std::int32_t cpuChangedBytes = 0;
     std::uint32_t ramSize = 0;
     std::uint64_t ramHash = 0;
-    std::int32_t ditherCounts[4] = {};
     std::unordered_map<std::uint64_t, std::uint64_t, Fnv1aKeyHash> tileCopyIds;
     std::uint64_t tileCopyIdsSync = 0;
     std::uint64_t tileCopyIdsTimestamp = 0;
@@ -61,9 +65,6 @@ struct Framebuffer {
     void resetModifiedRegion();
     bool isModifiedByOtherType(std::int32_t type) const { return modifiedType != 0 && modifiedType != type; }
     void clearChangeFlags() { widthChanged = sizChanged = overwritten = 0; }
-    void addDrawCounters(const std::uint32_t counts[4]);
-    // Index of the largest dither count compared unsigned, the first on ties.
-    std::uint32_t dominantDitherMode() const;
 
     // Guest memory is `rdram` of `rdramSize` bytes; nothing outside it is read or written.
 

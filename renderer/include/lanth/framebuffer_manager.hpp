@@ -93,7 +93,7 @@ struct TMEMRegion {
     std::uint8_t drawnThisFrame = 0;
 };
 
-class RenderTarget;
+struct RenderTarget;
 class RenderTargetManager;
 class ShaderLibrary;
 class TextureCache;

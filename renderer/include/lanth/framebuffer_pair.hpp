@@ -84,9 +84,6 @@ struct FramebufferPair {
     std::vector<FramebufferOperation> preOperations;
     std::vector<FramebufferOperation> postOperations;
     std::uint32_t cycleTypeCounts[4] = {};
-    // Draws per RGB dither mode (other-mode high bits 6-7), added to the colour
-    // framebuffer when the pair closes.
-    std::uint32_t ditherCounts[4] = {};
     // Union of the scissors draws were made under.
     FixedRect scissorUnion;
     // Union of the drawn bounds inside their scissors, in the colour image.

@@ -135,8 +135,9 @@ public:
     void recordDrawCalls(const RecordDrawCallsParams& params);
     // The tiles of the workload up to count; those before first were bound
     // by an earlier call for the same workload (a frame rendered in parts)
-    // and keep what they were given.
-    void addTextureBindings(const TileTextureKey* keys, std::uint32_t count, TileTexture* tileTextures,
+    // and keep what they were given. A key learns the cache slot its tile
+    // was bound to, a record its texture and its element.
+    void addTextureBindings(TileTextureKey* keys, std::uint32_t count, TileTexture* tileTextures,
                             FramebufferManager& framebufferManager, TextureCache& textureCache, std::uint64_t frame,
                             std::uint32_t first = 0);
     void uploadDrawData(RenderWorker* worker, Workload& workload);
@@ -163,8 +164,6 @@ public:
     std::vector<std::uint32_t> textureVersions;
     std::vector<Texture*> textures;
     std::vector<Texture*> replacements;
-    std::vector<std::uint32_t> freeSlots;
-    std::uint32_t textureSlotCount = 0;
     std::uint32_t tableVersion = 0;
     std::uint32_t replacementsEnabled = 0;
     std::vector<GpuDraw> gpuDraws;

@@ -14,10 +14,8 @@
 
 namespace Lanth {
 
-class RasterShaderCache;
 class ScratchTexturePool;
 class ShaderLibrary;
-struct RecordDrawCallsParams;
 struct RenderWorker;
 
 // What the per-pair set-up resolves; recomputed each time it runs.
@@ -85,11 +83,5 @@ struct TargetPreparationArguments {
 // the target has not read yet come from guest memory.
 PairPreparation preparePairTargets(const TargetPreparationArguments& arguments, const FramebufferPair& pair,
                                    std::uint32_t i, const PairSetup& setup);
-
-// What recording pair i draws with, from its set-up: the framebuffer of its
-// colour target and the given depth target, its sizes and the shader cache.
-RecordDrawCallsParams recordParameters(const PairSetup& setup, RenderWorker* worker, FramebufferStorageCache& storage,
-                                       RenderTarget* depthTarget, Workload& workload, std::uint32_t i,
-                                       RasterShaderCache* rasterShaderCache);
 
 } // namespace Lanth

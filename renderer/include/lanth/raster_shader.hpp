@@ -6,6 +6,7 @@
 // DirectX Shader Compiler, which this build does not have.
 
 #include "lanth/draw_call.hpp"
+#include "lanth/raster_flags.h"
 #include "lanth/raster_pipeline.hpp"
 #include "lanth/spirv_parser.hpp"
 
@@ -27,8 +28,8 @@ struct RasterShaderText {
 
 class RasterShader {
 public:
-    // Bit 3 of the flags: no separate flat-shaded colour.
-    static constexpr std::uint32_t NoFlatColorFlag = 1u << 3;
+    // Smooth shading: no separate flat-shaded colour.
+    static constexpr std::uint32_t NoFlatColorFlag = FlagSmoothShading;
 
     // Builds both programs and the pipeline. Raises std::runtime_error
     // "Shader compilation error: …" when a program cannot be made, and then

@@ -13,6 +13,7 @@
 #include "lanth/framebuffer_manager.hpp"
 #include "lanth/framebuffer_operation.hpp"
 #include "lanth/game_editor.hpp"
+#include "lanth/pair_run.hpp"
 #include "lanth/presets.hpp"
 #include "lanth/rdp.hpp"
 #include "lanth/render_target_manager.hpp"
@@ -44,7 +45,6 @@ class RasterShaderCache;
 class ShaderLibrary;
 class TextureCache;
 class WorkloadQueue;
-struct PairSetup;
 struct Present;
 struct RenderWorker;
 
@@ -183,6 +183,8 @@ public:
     std::unique_ptr<FramebufferRendererResources> framebufferRendererResources;
     // The depth target of pairs without a depth image.
     std::unique_ptr<RenderTarget> ownDepthTarget;
+    // The pairs of the full sync rendered to RAM, at native scale.
+    PairRun pairRun;
     // Readbacks recorded so far; each seeds its dither noise.
     std::uint32_t readbackSequence = 0;
     std::uint64_t frameCounter = 0;

@@ -45,7 +45,7 @@ struct VI {
     float verticalOffset() const;
     // (x, y, width, height) as fractions of the frame.
     static float4 defaultCropRect();
-    // The margins of "QZV_CROP", read once per process, as (x, y, width, height) fractions.
+    // The margins of the crop switch, read once per process, as (x, y, width, height) fractions.
     static float4 cropRect();
 
     bool operator==(const VI& other) const = default;

@@ -14,6 +14,7 @@
 #include "lanth/framebuffer_storage_cache.hpp"
 #include "lanth/interpolated_data.hpp"
 #include "lanth/interpolation_matcher.hpp"
+#include "lanth/pair_run.hpp"
 #include "lanth/render_target.hpp"
 #include "lanth/scratch_texture_pool.hpp"
 #include "lanth/timer.hpp"
@@ -150,6 +151,8 @@ public:
     std::unique_ptr<FramebufferRendererResources> rendererResources;
     std::unique_ptr<WorldTransformPass> worldTransformPass;
     std::unique_ptr<RenderTarget> ownedTarget;
+    // The workload's pairs of one output frame.
+    PairRun pairRun;
     std::unique_ptr<kestra::RenderQueryPool> queryPool;
     ScratchTexturePool scratchTexturePool;
     ProfilingTimer cpuTimer{120};

@@ -1,4 +1,5 @@
 #include "zarn_host/audio_output.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <SDL.h>
 
@@ -81,7 +82,7 @@ std::uint64_t now_ms() {
 bool log_enabled() {
     AudioOutput& o = output();
     if (!o.log) {
-        o.log = std::getenv("QZV_AUDIO_LOG") != nullptr;
+        o.log = platform::debug_switches::is_set(platform::debug_switches::audio_log);
     }
     return *o.log;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/dynamic_library.hpp"
 #include "platform/threads.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <atomic>
 #include <cstdio>
@@ -56,7 +57,7 @@ std::optional<int> start_capture_trigger() {
         return std::nullopt;
     }
     capture_api.store(api);
-    const int delay = capture_delay_from(std::getenv("QZV_RDC_T"));
+    const int delay = capture_delay_from(platform::debug_switches::text(platform::debug_switches::capture_delay));
     std::fprintf(stderr, "[qzv][renderdoc] in-app API active; capture will trigger at t+%ds\n", delay);
     platform::start_thread(capture_trigger_thread, delay).detach();
     return delay;

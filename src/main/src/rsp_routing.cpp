@@ -3,6 +3,7 @@
 #include "rsp/vosk_audio.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <array>
 #include <cstdio>
@@ -51,7 +52,7 @@ Routing& routing() {
 bool audio_log() {
     Routing& r = routing();
     if (!r.audio_log) {
-        r.audio_log = std::getenv("QZV_AUDIO_LOG") != nullptr;
+        r.audio_log = platform::debug_switches::is_set(platform::debug_switches::audio_log);
     }
     return *r.audio_log;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/threads.hpp"
 #include "zarn/runtime.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <SDL_syswm.h>
 
@@ -107,7 +108,7 @@ SDL_Window* program_window() {
 void update_frame(void*) {
     if (!pads_attached) {
         pads_attached = true;
-        attach_virtual_pads(virtual_pad_count(std::getenv("QZV_VPADS")));
+        attach_virtual_pads(virtual_pad_count(platform::debug_switches::text(platform::debug_switches::virtual_pads)));
     }
     serve_virtual_pads(SDL_GetTicks64());
     // The thread sleeps until an event comes (or briefly, to see the exit flag)

@@ -6,6 +6,7 @@
 
 #include "platform/thread_inspection.hpp"
 #include "platform/threads.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <array>
 #include <cstdio>
@@ -47,7 +48,7 @@ void sampling_profiler_thread(int delay_seconds) {
 }
 
 bool start_sampling_profiler() {
-    const char* text = std::getenv("QZV_SAMPLE");
+    const char* text = platform::debug_switches::text(platform::debug_switches::sample);
     if (text == nullptr) {
         return false;
     }

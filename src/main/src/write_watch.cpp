@@ -8,6 +8,7 @@
 #include "platform/thread_inspection.hpp"
 #include "platform/threads.hpp"
 #include "zarn/guest.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -142,7 +143,7 @@ void write_watch_thread(std::uint32_t guest_address) {
 }
 
 bool start_write_watch() {
-    const char* text = std::getenv("QZVX_WRITEWATCH");
+    const char* text = platform::debug_switches::text(platform::debug_switches::write_watch);
     if (text == nullptr) {
         return false;
     }

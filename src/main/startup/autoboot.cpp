@@ -21,7 +21,7 @@ std::filesystem::path autoboot_rom_path(std::string_view value) {
 }
 
 void report_autoboot_failure(zarn::RomCheckResult result, const std::filesystem::path& path) {
-    std::fprintf(stderr, "QZV_AUTOBOOT ROM validation failed (err=%d) for %s.\n", static_cast<int>(result),
+    std::fprintf(stderr, "%s ROM validation failed (err=%d) for %s.\n", autoboot_variable, static_cast<int>(result),
                  path.string().c_str());
     std::fflush(stderr);
     vetrin::error_exit("src/main/main", 182, "exit_error", 1);

@@ -36,6 +36,8 @@
 #include "platform/timer.hpp"
 
 #include "zarn/ai.hpp"
+#include "zarn/backup_files.hpp"
+#include "zarn/file_notices.hpp"
 #include "zarn/pak.hpp"
 
 #include <SDL.h>
@@ -202,9 +204,15 @@ int run_program(int argc, const char* const* argv, const GameProgram& game) {
 
     zarnui::supported_games.push_back(game.descriptor);
     zarn::register_game(game.descriptor);
+    if (game.descriptor.rom_hash == 0) {
+        std::fprintf(stderr, "[qzv] %s\n", std::string(zarn::missing_rom_digest_text).c_str());
+    }
     const std::filesystem::path data_folder = zarnui::get_app_folder_path();
-    std::error_code ignored;
-    std::filesystem::create_directories(data_folder, ignored);
+    // A folder that cannot be written costs what would be stored there, not
+    // the start: the player is told where and why, and the rest runs.
+    if (const std::error_code error = zarn::probe_writable_folder(data_folder)) {
+        zarn::tell_unwritable_data_folder(data_folder, error);
+    }
     zarn::set_data_folder(data_folder);
     if (game.register_sections != nullptr) {
         game.register_sections();
@@ -216,7 +224,7 @@ int run_program(int argc, const char* const* argv, const GameProgram& game) {
     create_config_pages();
 
     const std::string game_id = game.descriptor.game_id;
-    const char* autoboot = std::getenv(autoboot_variable);
+    const char* autoboot = platform::debug_switches::text(platform::debug_switches::autoboot);
     if (autoboot != nullptr) {
         const std::filesystem::path rom = autoboot_rom_path(autoboot);
         const zarn::RomCheckResult result = zarn::select_rom(rom, game_id);

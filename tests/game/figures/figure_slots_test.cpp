@@ -4,7 +4,10 @@
 #include "game/figures/figure_slots.hpp"
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
+#include "game/joint_record.hpp"
+#include "game/kernel/animation.hpp"
 #include "game/kernel/characters.hpp"
+#include "game/match_character_list.hpp"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +63,7 @@ TEST_F(FigureSlots, SizeValuesWithHighBitsAreStoredAs128) {
     };
     for (const Case& c : {Case{0x100, 128}, Case{0xFF, 0xFF}, Case{0x7F, 0x7F}, Case{0xFFFF, 128}, Case{0x1040, 128}}) {
         w.call(func_80014AD4, {2, record_at, c.given});
-        EXPECT_EQ(w.u16_at(fs::slot_size_values + 4), c.stored) << c.given;
+        EXPECT_EQ(w.u16_at(game::animation::scale_settings + 4), c.stored) << c.given;
     }
 }
 
@@ -204,7 +207,7 @@ TEST_F(FigureSlots, SetUpInitialisesTheTablesOnceAndBuildsTheFigure) {
     for (u32 k = 0; k < 21; k++) {
         w.put_u8(code + k, static_cast<u8>(0xA5 ^ (k * 37)));
     }
-    w.put_u16(game::characters::match_ids + 2 * 3, 0x402);
+    w.put_u16(game::match_character_list::ids + 2 * 3, 0x402);
     w.put_u8(game::characters::match_height + 244 * 3, 0x77);
     // The expected record: the same code unpacked, byte 0x33 cleared.
     w.call(func_8001AC78, {code, 0x80438000});
@@ -264,7 +267,7 @@ TEST_F(FigureSlots, SetUpInitialisesTheTablesOnceAndBuildsTheFigure) {
     EXPECT_EQ(w.u16_at(figures::slot_character_ids + 2), 0x402);
     EXPECT_EQ(w.u16_at(fs::slot_requested_ids + 2), 0x402);
     EXPECT_EQ(w.u16_at(fs::slot_variants + 2), 1);
-    EXPECT_EQ(w.u16_at(fs::slot_size_values + 2), 0x77);
+    EXPECT_EQ(w.u16_at(game::animation::scale_settings + 2), 0x77);
     // 800 vertex entries of 16 bytes and 1192 command entries of 8.
     std::vector<u32> sizes;
     for (const auto& a : character_test::neighbours().allocations) {
@@ -320,7 +323,7 @@ TEST_F(FigureSlots, SetUpInitialisesTheTablesOnceAndBuildsTheFigure) {
 class FigureFrame : public FigureSlots {
 protected:
     static constexpr u32 slot = 2;
-    static u32 pose(u32 i) { return fs::pose_records + 2480 * slot + 124 * i; }
+    static u32 pose(u32 i) { return game::joint_record::first + 2480 * slot + 124 * i; }
     static u32 blob(u32 i) { return fs::blob_nodes + 4400 * slot + 220 * i; }
     FigureFrame() {
         w.put_u64(fs::blob_size_unit, 0x3FE0000000000000ull);        // 0.5

@@ -368,28 +368,28 @@ TEST_F(FullSetUp, HeadsAreCompletedByStyleUnlessTheirDataHasThem) {
         {0x21, 0, 0x08, {head(3, 0x0E03, 0x0F03, 5, 10)}},
         {0x21, 0x0E, 0x0E, {head(3, 0x0E03, 0x0F03, 5, 10), head(2, 0x0E02, 0x0F02, 5, 10)}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "style " << int{c.style} << ", halves " << c.slot_3_half << " "
-                                        << c.slot_2_half);
-        w.put_u8(headers_at + 0x10 * 3, c.style);
+    for (const Case& row : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << int{row.style} << ", halves " << row.slot_3_half << " "
+                                        << row.slot_2_half);
+        w.put_u8(headers_at + 0x10 * 3, row.style);
         w.put_bytes(slot_data(3), std::vector<u8>(0x20, 0));
         w.put_bytes(slot_data(2), std::vector<u8>(0x20, 0));
-        if (c.slot_3_half != 0) {
-            w.put_u16(slot_data(3) + c.slot_3_half, 1);
+        if (row.slot_3_half != 0) {
+            w.put_u16(slot_data(3) + row.slot_3_half, 1);
         }
-        if (c.slot_2_half != 0) {
-            w.put_u16(slot_data(2) + c.slot_2_half, 1);
+        if (row.slot_2_half != 0) {
+            w.put_u16(slot_data(2) + row.slot_2_half, 1);
         }
         // A texture part whose data has +0x0E takes the variant loader's flag.
-        const u32 flag_2 = c.slot_2_half == 0x0E ? 1 : 0;
-        const u32 flag_3 = c.slot_3_half == 0x0E ? 1 : 0;
+        const u32 flag_2 = row.slot_2_half == 0x0E ? 1 : 0;
+        const u32 flag_3 = row.slot_3_half == 0x0E ? 1 : 0;
         set_up();
         figures_test::expect_calls(join({{model(1, id_of(fd::extra_list, 0), 96)},
                                          primary(),
                                          {variant(2, id_of(fd::extra_list, 1), flag_2),
                                           variant(3, id_of(fd::extra_list, 2), flag_3),
                                           variant(5, id_of(fd::extra_list, 4), 0)},
-                                         c.heads, body_lists(), late_lists(0),
+                                         row.heads, body_lists(), late_lists(0),
                                          {model(1, id_of(fd::alternative_list, 0), 0xE0)}}));
     }
 }

@@ -5,6 +5,7 @@
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/scene/scene.hpp"
 
 #include <gtest/gtest.h>
 
@@ -154,16 +155,16 @@ TEST_F(ScreenAssets, TheSetIsLoadedOnceInItsOrderAndFreedOnceInTheSame) {
             load.push_back({"D394", {0x80073D00 + 144 * s + 36 * n}});
         }
     }
-    w.put_u16(game::graphics::tint_flag, 7);
+    w.put_u16(game::ropes::scene_two_cycle_flag, 7);
     w.call(func_80016F3C, {0x10000}); // only the low half counts: no colour
     EXPECT_EQ(w.u32_at(screen::screen_set_loaded), 1u);
-    EXPECT_EQ(w.u16_at(game::graphics::tint_flag), 0);
+    EXPECT_EQ(w.u16_at(game::ropes::scene_two_cycle_flag), 0);
     figures_test::expect_calls(load);
 
     loader_calls().clear();
     w.call(func_80016F3C, {1});
     EXPECT_TRUE(loader_calls().empty()) << "a loaded set is not loaded again";
-    EXPECT_EQ(w.u16_at(game::graphics::tint_flag), 0);
+    EXPECT_EQ(w.u16_at(game::ropes::scene_two_cycle_flag), 0);
 
     Calls release;
     for (const auto& c : load) {
@@ -192,7 +193,7 @@ TEST_F(ScreenAssets, TheSetIsLoadedOnceInItsOrderAndFreedOnceInTheSame) {
 
     // Loaded in colour, the draw colour is the grey tint.
     w.call(func_80016F3C, {1});
-    EXPECT_EQ(w.u16_at(game::graphics::tint_flag), 1);
+    EXPECT_EQ(w.u16_at(game::ropes::scene_two_cycle_flag), 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/textures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST_F(SlotListLoaders, LoadClassSkipsOtherClassesButAdvances) {
 TEST_F(SlotListLoaders, SmallSetters) {
     for (const auto& [mode, grey] : std::vector<std::pair<u32, u16>>{{0, 1}, {0x10000, 1}, {5, 0}, {0xFFFF, 0}}) {
         w.call(func_80015B84, {mode});
-        EXPECT_EQ(w.u16_at(figures::grey_palette_mode), grey) << mode;
+        EXPECT_EQ(w.u16_at(game::textures::grey_mode), grey) << mode;
     }
     w.call(func_80017694, {2, 0x12345});
     EXPECT_EQ(w.u16_at(figures::slot_character_ids + 4), 0x2345);

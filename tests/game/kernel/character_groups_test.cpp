@@ -1,6 +1,7 @@
 #include "character_world.hpp"
 
 #include "game/character_group_row.hpp"
+#include "game/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
 
@@ -13,7 +14,7 @@ namespace chars = game::characters;
 namespace row = game::character_group_row;
 
 constexpr u32 row_at(u32 r) {
-    return chars::group_table + row::size * r;
+    return game::character_group_table::table + row::size * r;
 }
 
 struct Slot {

@@ -2,6 +2,7 @@
 #include "heap_view.hpp"
 
 #include "game/character_definition.hpp"
+#include "game/character_menu_record.hpp"
 #include "game/character_record.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
@@ -55,7 +56,7 @@ TEST(RecordReport, HeightsAreReportedOnTheDisplayScale) {
         w.put_u8(r + rec::byte_4, 0x44);
         w.put_u8(r + rec::byte_5, 0x55);
         w.put_u8(r + rec::style, 2);
-        w.put_u16(chars::overlay_output_table + 24, 0x1234);
+        w.put_u16(game::character_menu_record::table + 24, 0x1234);
         w.call(func_8000B048, {0x404, 0, output_at});
         EXPECT_EQ(w.bytes_at(output_at, 4), (std::vector<u8>{0x34, 0x44, 0x55, static_cast<u8>(shown)})) << height;
         ASSERT_EQ(neighbours().report_record.size(), 1u);

@@ -1,9 +1,12 @@
 #include "character_world.hpp"
 
 #include "game/character_group_row.hpp"
+#include "game/character_group_table.hpp"
 #include "game/character_record.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
+#include "game/match_character_list.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +19,7 @@ namespace row = game::character_group_row;
 namespace rec = game::character_record;
 
 constexpr u32 row_at(u32 r) {
-    return chars::group_table + row::size * r;
+    return game::character_group_table::table + row::size * r;
 }
 
 void member(CharacterWorld& w, u32 r, u32 slot, u16 id) {
@@ -46,9 +49,9 @@ TEST(CharacterHeights, RecordHeightOnTheDisplayScale) {
 
 TEST(CharacterHeights, DuringAMatchFromTheMatchTable) {
     CharacterWorld w;
-    w.put_u16(chars::match_ids + 2 * 3, 0x403);
+    w.put_u16(game::match_character_list::ids + 2 * 3, 0x403);
     w.put_u8(chars::match_height + 244 * 3, 200);
-    w.put_u8(chars::match_style + 244 * 3, 9);
+    w.put_u8(game::match_character_list::records + 244 * 3, 9);
     EXPECT_EQ(w.call(func_80009A34, {0x403}), 200u);
     EXPECT_EQ(w.call(func_80009A34, {0x404}), 128u);
     EXPECT_EQ(w.call(func_80009B7C, {0x403}), 9u);
@@ -68,10 +71,10 @@ TEST_P(CharacterStyle, RecordStyleUnlessModeOverlayAOverridesIt) {
     EXPECT_EQ(w.reg(guest::sp), zarn::test::GuestMachine::stack_top);
     EXPECT_EQ(w.reg(guest::ra), 0x80001234u);
 
-    w.put_u32(chars::overlay_style_count, 2);
+    w.put_u32(game::attract_screens::pair_word, 2);
     w.put_u8(chars::overlay_style_bytes + 12, 17);
     EXPECT_EQ(w.call(func_80009B7C, {0x403}), 17u);
-    w.put_u32(chars::overlay_style_count, 0xFFFFFFFFu);
+    w.put_u32(game::attract_screens::pair_word, 0xFFFFFFFFu);
     EXPECT_EQ(w.call(func_80009B7C, {0x403}), 4u);
     EXPECT_EQ(w.reg(guest::sp), zarn::test::GuestMachine::stack_top);
 }

@@ -2,6 +2,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/character_packing.hpp"
+#include "game/overlay_b/action_records.hpp"
 
 #include <gtest/gtest.h>
 
@@ -241,8 +242,8 @@ void put_move_tables(CharacterWorld& w) {
     for (const Category& c : categories) {
         w.put_u16(packing::category_ranges + 2 * c.number, c.first);
         w.put_u16(packing::category_ranges + 2 * c.number + 2, c.past);
-        w.put_u16(packing::category_bits + 2 * c.number, c.bits);
-        w.put_u32(packing::category_id_lists + 4 * c.number, next);
+        w.put_u16(game::action_records::action_value_widths + 2 * c.number, c.bits);
+        w.put_u32(game::action_records::action_code_tables + 4 * c.number, next);
         for (u16 id = c.first; id < c.past; id++) {
             w.put_u16(next, id);
             next += 2;
@@ -251,7 +252,7 @@ void put_move_tables(CharacterWorld& w) {
         next += 2;
     }
     for (u32 kind = 0; kind < kind_entries.size(); kind++) {
-        w.put_u32(packing::kind_move_lists + 4 * kind, next);
+        w.put_u32(game::action_records::action_schema_lists + 4 * kind, next);
         for (const Entry& e : kind_entries[kind]) {
             w.put_u16(next, e.slot);
             for (u32 k = 0; k < 4; k++) {

@@ -2,6 +2,7 @@
 #include "heap_view.hpp"
 
 #include "game/character_group_row.hpp"
+#include "game/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
 
@@ -92,7 +93,7 @@ TEST(CharacterLists, PositionOfTheIndexInEachList) {
     w.define(3, 0x403);
     w.define(7, 0x407);
     w.define(9, 0x409);
-    w.put_bytes(chars::index_list_a, {3, 7, 0});
+    w.put_bytes(game::character_group_table::lockable, {3, 7, 0});
     w.put_bytes(chars::index_list_b, {9, 0});
     EXPECT_EQ(w.call(func_80009FF0, {0x407}), 2u);
     EXPECT_EQ(w.reg(guest::v1), 7u);
@@ -100,29 +101,29 @@ TEST(CharacterLists, PositionOfTheIndexInEachList) {
     EXPECT_EQ(w.call(func_8000A078, {0x409}), 1u);
     // No definition: index 0 is never in a list, since 0 ends it.
     EXPECT_EQ(w.call(func_80009FF0, {0x999}), 0u);
-    w.put_u8(chars::index_list_a, 0);
+    w.put_u8(game::character_group_table::lockable, 0);
     EXPECT_EQ(w.call(func_80009FF0, {0x403}), 0u);
 }
 
 TEST(CharacterBlocks, StartingAllocatesOnceAndAlwaysResetsTheGroups) {
     CharacterWorld w;
     w.fill_defaults();
-    w.put_u16(chars::group_table + game::character_group_row::count, 5);
+    w.put_u16(game::character_group_table::table + game::character_group_row::count, 5);
     EXPECT_EQ(w.call(func_8000A414), 1u);
     ASSERT_EQ(neighbours().allocations.size(), 1u);
     EXPECT_EQ(neighbours().allocations[0].size, 14288u);
     const u32 block = w.u32_at(chars::regular_record_block);
     EXPECT_EQ(block, neighbours().allocations[0].address);
     EXPECT_TRUE(w.defaults_are_zero());
-    EXPECT_EQ(w.u16_at(chars::group_table + game::character_group_row::count), 0u);
+    EXPECT_EQ(w.u16_at(game::character_group_table::table + game::character_group_row::count), 0u);
 
     w.fill_defaults();
-    w.put_u16(chars::group_table + game::character_group_row::count, 5);
+    w.put_u16(game::character_group_table::table + game::character_group_row::count, 5);
     EXPECT_EQ(w.call(func_8000A414), 0u);
     EXPECT_EQ(neighbours().allocations.size(), 1u);
     EXPECT_EQ(w.u32_at(chars::regular_record_block), block);
     EXPECT_TRUE(w.defaults_are_zero());
-    EXPECT_EQ(w.u16_at(chars::group_table + game::character_group_row::count), 0u);
+    EXPECT_EQ(w.u16_at(game::character_group_table::table + game::character_group_row::count), 0u);
 }
 
 TEST(CharacterBlocks, ARecordOfIndexZeroStartsCleared) {

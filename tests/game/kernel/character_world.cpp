@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/characters.hpp"
+#include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"

@@ -2,6 +2,7 @@
 
 #include "game/functions.hpp"
 #include "game/heap_block_header.hpp"
+#include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"
 
 #include <algorithm>

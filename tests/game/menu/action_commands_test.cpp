@@ -1,9 +1,15 @@
 #include "action_world.hpp"
 
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/main_logic.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu/titles.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
+#include "game/preset_setup_record.hpp"
 #include "game/selection_entry.hpp"
+#include "game/title_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +39,8 @@ struct CommandWorld : ActionWorld {
             put_u8(entry::at(i) + entry::slot_value, 3);
             put_bytes(entry::at(i) + entry::settings, {1, 2, 3, 4, 5, 6, 7, 8});
         }
-        put_u32(sel::pick_counter, 7);
-        put_u32(sel::side_counter, 2);
+        put_u32(game::menu::word_800B1380, 7);
+        put_u32(game::menu::word_80171A3C, 2);
     }
     u32 run(u32 code) {
         const u32 s = screen();
@@ -50,15 +56,15 @@ void expect_reset(const CommandWorld& w, const char* name) {
         EXPECT_EQ(w.bytes_at(entry::at(i) + entry::settings, 8), (std::vector<u8>{255, 50, 50, 50, 50, 50, 0, 0}))
             << name << " " << i;
     }
-    EXPECT_EQ(w.u32_at(sel::pick_counter), 0u) << name;
-    EXPECT_EQ(w.u32_at(sel::side_counter), 0u) << name;
+    EXPECT_EQ(w.u32_at(game::menu::word_800B1380), 0u) << name;
+    EXPECT_EQ(w.u32_at(game::menu::word_80171A3C), 0u) << name;
 }
 
 TEST(ActionCommands, SlotResetThroughTheNavigationStep) {
     CommandWorld w(9, 2);
     w.carry(0x402);
     expect_reset(w, "0x402");
-    EXPECT_EQ(w.u16_at(sel::mode_source), 2u);
+    EXPECT_EQ(w.u16_at(state::mode), 2u);
     EXPECT_EQ(w.screen(), 5u);
     EXPECT_TRUE(w.caller_restored());
     // The effect step saw the code first.
@@ -81,36 +87,36 @@ TEST(ActionCommands, Commands) {
     const auto none = [](CommandWorld&) {};
     const auto nothing = [](const CommandWorld&) {};
     const auto depth_is = [](s32 d) { return [d](const CommandWorld& w) { EXPECT_EQ(w.depth(), d); }; };
-    const auto with_depth = [](u16 d) { return [d](CommandWorld& w) { w.put_u16(history::depth, d); }; };
+    const auto with_depth = [](u16 d) { return [d](CommandWorld& w) { w.put_u16(game::menu::history_depth, d); }; };
     const CommandCase cases[] = {
         {"0x404", 0x404, none, 3, [](const CommandWorld& w) {
-             EXPECT_EQ(w.u16_at(sel::mode_source), 0x43u);
-             EXPECT_EQ(w.u16_at(act::picks_needed), 4u);
-             EXPECT_EQ(w.u16_at(act::taking_part), 4u);
+             EXPECT_EQ(w.u16_at(state::mode), 0x43u);
+             EXPECT_EQ(w.u16_at(state::choice_value), 4u);
+             EXPECT_EQ(w.u16_at(state::second_count), 4u);
          }, true},
         {"0x408", 0x408, none, 19, [](const CommandWorld& w) {
-             EXPECT_EQ(w.u16_at(sel::mode_source), 10u);
-             EXPECT_EQ(w.u32_at(act::record_index), 0xFFFFFFFFu);
-             EXPECT_EQ(w.u16_at(act::entries_used), 1u);
-             EXPECT_EQ(w.u16_at(act::picks_needed), 1u);
-             EXPECT_EQ(w.u32_at(sel::menu_mode), 1u);
+             EXPECT_EQ(w.u16_at(state::mode), 10u);
+             EXPECT_EQ(w.u32_at(game::title_record::current), 0xFFFFFFFFu);
+             EXPECT_EQ(w.u16_at(state::entry_count), 1u);
+             EXPECT_EQ(w.u16_at(state::choice_value), 1u);
+             EXPECT_EQ(w.u32_at(game::menu::word_8017197C), 1u);
          }, true},
-        {"0x409", 0x409, none, 15, [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(sel::mode_source), 9u); }, true},
+        {"0x409", 0x409, none, 15, [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(state::mode), 9u); }, true},
         {"0x40A", 0x40A, none, 30, nothing, true},
         {"0x405", 0x405, [](CommandWorld&) { neighbours().answers["func_8014A000"] = {21}; }, 21,
-         [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(sel::mode_source), 11u); }, true},
+         [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(state::mode), 11u); }, true},
         {"0x407", 0x407, [](CommandWorld&) { neighbours().answers["func_8014BE24"] = {22}; }, 22,
-         [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(sel::mode_source), 1u); }, true},
+         [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(state::mode), 1u); }, true},
         {"0x411", 0x411, [](CommandWorld&) { neighbours().answers["func_80141CF8"] = {8}; }, 8,
-         [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(sel::mode_source), 0x243u); }},
+         [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(state::mode), 0x243u); }},
         {"0x412", 0x412, [](CommandWorld&) { neighbours().answers["func_80141CF8"] = {0}; }, 0,
-         [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(sel::mode_source), 0x143u); }},
+         [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(state::mode), 0x143u); }},
         {"0x413 with a state", 0x413, [](CommandWorld& w) { w.put_u16(w.panel(5) + panel::state, 1); }, 17, nothing},
         {"0x413", 0x413, [](CommandWorld&) { neighbours().answers["func_80141BF0"] = {12}; }, 12,
          [](const CommandWorld&) { EXPECT_EQ(calls_of("func_80141BF0")[0].args[0], 0xFFFFFFFFu); }},
         {"0x41C on 24", 0x41C, [](CommandWorld& w) {
              w.show(24, 2);
-             w.put_u16(history::depth, 2);
+             w.put_u16(game::menu::history_depth, 2);
          }, stays, [](const CommandWorld& w) {
              EXPECT_EQ(w.cursor(24), 7u);
              EXPECT_EQ(w.queued_sound(), 0x401);
@@ -130,7 +136,7 @@ TEST(ActionCommands, Commands) {
         {"0x425 toggles", 0x425, [](CommandWorld& w) {
              w.put_u16(w.item_at(5, 7) + item::parameter, 1);
              w.put_u16(w.item_at(5, 10) + item::flags, 0x0105);
-             w.put_u16(history::depth, 1);
+             w.put_u16(game::menu::history_depth, 1);
          }, stays, [](const CommandWorld& w) {
              EXPECT_EQ(w.u16_at(w.item_at(5, 10) + item::flags), 0x0101u);
              EXPECT_EQ(w.queued_sound(), 0x404);
@@ -141,13 +147,13 @@ TEST(ActionCommands, Commands) {
              w.put_u16(w.panel(27) + panel::state, 4);
          }, 27, [](const CommandWorld& w) {
              EXPECT_EQ(w.u16_at(w.panel(27) + panel::state), 0u);
-             EXPECT_EQ(w.u32_at(sel::model_characters), 0xFFFFFFFFu);
+             EXPECT_EQ(w.u32_at(game::model_slots::driver_ids), 0xFFFFFFFFu);
          }},
         {"0x425 to 29", 0x425, [](CommandWorld& w) { w.item_is(5, 2, 0x652); }, 29, nothing},
         {"0x425 other kind", 0x425, [](CommandWorld& w) { w.item_is(5, 2, 0x653); }, stays, nothing},
         {"0x426 in mode 4", 0x426, [](CommandWorld& w) {
-             w.put_u32(sel::menu_mode, 4);
-             w.put_u16(history::depth, 1);
+             w.put_u32(game::menu::word_8017197C, 4);
+             w.put_u16(game::menu::history_depth, 1);
          }, back, [](const CommandWorld& w) {
              EXPECT_EQ(w.queued_sound(), 0x402);
              EXPECT_EQ(w.depth(), 0);
@@ -159,7 +165,7 @@ TEST(ActionCommands, Commands) {
              w.put_u16(w.item_at(31, 8) + item::kind, 0x0106);
          }, 19, [](const CommandWorld& w) {
              EXPECT_EQ(w.u8_at(entry::at(6) + entry::slot_value), 2u);
-             EXPECT_EQ(w.u32_at(sel::menu_mode), 2u);
+             EXPECT_EQ(w.u32_at(game::menu::word_8017197C), 2u);
          }},
         {"0x429", 0x429, [](CommandWorld& w) {
              w.item_is(5, 2, 0x0777);
@@ -184,7 +190,12 @@ TEST(ActionCommands, Commands) {
              w.put_u16(w.item_at(5, 20) + item::parameter, 2);
              w.put_u8(w.item_at(5, 20) + item::value, 3);
              neighbours().answers["func_8015D64C"] = {28};
-         }, 28, [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(w.item_at(5, 20) + item::parameter), 5u); }},
+         }, 28, [](const CommandWorld& w) {
+             EXPECT_EQ(w.u16_at(w.item_at(5, 20) + item::parameter), 5u);
+             // The entrant list is built from the item's row.
+             ASSERT_EQ(calls_of("func_8015D64C").size(), 1u);
+             EXPECT_EQ(calls_of("func_8015D64C")[0].args[0], 3u);
+         }},
         {"0x437 other", 0x437, with_depth(1), stays, [](const CommandWorld& w) {
              EXPECT_EQ(w.u8_at(w.item_at(5, 20) + item::value), 0xFFu);
              EXPECT_EQ(w.cursor(28), 19u);
@@ -192,23 +203,23 @@ TEST(ActionCommands, Commands) {
              EXPECT_EQ(w.depth(), 0);
          }},
         {"0x43D at the screen", 0x43D, [](CommandWorld& w) {
-             w.put_u16(history::depth, 1);
+             w.put_u16(game::menu::history_depth, 1);
              neighbours().answers["func_8015DAA8"] = {5};
          }, stays, depth_is(0)},
         {"0x43D elsewhere", 0x43D, [](CommandWorld& w) {
-             w.put_u16(history::depth, 1);
+             w.put_u16(game::menu::history_depth, 1);
              neighbours().answers["func_8015DAA8"] = {6};
          }, 6, depth_is(1)},
         {"0x441 locked", 0x441, [](CommandWorld& w) {
-             w.put_u32(act::slot_locks, 1);
-             w.put_u16(history::depth, 1);
+             w.put_u32(sel::slide_velocity, 1);
+             w.put_u16(game::menu::history_depth, 1);
          }, stays, [](const CommandWorld& w) {
              EXPECT_EQ(w.depth(), 0);
              EXPECT_TRUE(calls_of("func_801435EC").empty());
          }},
         {"0x444", 0x444, none, stays, [](const CommandWorld& w) {
-             EXPECT_EQ(w.u32_at(game::menu::pending_command), 85u);
-             EXPECT_EQ(w.u32_at(game::menu::command_code_a), 34u);
+             EXPECT_EQ(w.u32_at(game::message_box::pending_command), 85u);
+             EXPECT_EQ(w.u32_at(game::message_box::code_word), 34u);
          }},
         // Kind 0x01FF passes 0x7F, the list's new record: record 0 is free, the
         // name entry answers.
@@ -218,11 +229,11 @@ TEST(ActionCommands, Commands) {
          }, 25, [](const CommandWorld& w) {
              EXPECT_EQ(calls_of("func_80153D94")[0].args[0], 0x7Fu);
              EXPECT_EQ(calls_of("func_80159764")[0].args[0], titles::name_entry);
-             EXPECT_EQ(w.u32_at(act::record_index), 0u);
+             EXPECT_EQ(w.u32_at(game::title_record::current), 0u);
          }},
         {"0x455 kind 1", 0x455, [](CommandWorld& w) {
              w.item_is(5, 2, 0xABCD);
-             w.put_u16(sel::mode_source, 1);
+             w.put_u16(state::mode, 1);
              neighbours().answers["func_8015259C"] = {0};
          }, 0, [](const CommandWorld&) { EXPECT_EQ(calls_of("func_8015259C")[0].args[0], 0xAB4Du); }},
         {"0x456 other kind", 0x456, [](CommandWorld& w) {
@@ -231,20 +242,20 @@ TEST(ActionCommands, Commands) {
          }, 0,
          [](const CommandWorld&) { EXPECT_EQ(calls_of("func_8014A744")[0].args[0], 0u); }},
         {"0x457", 0x457, [](CommandWorld& w) {
-             w.put_u8(act::slot_row, 2);
+             w.put_u8(game::preset_setup_record::current, 2);
              w.put_u16(act::slot_row_ids + 2 * 56, 9);
-             w.put_u16(history::depth, 3);
+             w.put_u16(game::menu::history_depth, 3);
          }, 5, [](const CommandWorld& w) {
-             EXPECT_EQ(w.u16_at(sel::mode_source), 11u);
+             EXPECT_EQ(w.u16_at(state::mode), 11u);
              EXPECT_EQ(w.u16_at(w.item_at(5, 2) + item::target_x), 2u);
              EXPECT_EQ(w.u16_at(act::saved_depth), 3u);
-             EXPECT_EQ(w.u32_at(act::record_index), 0xFFFFFFFFu);
+             EXPECT_EQ(w.u32_at(game::title_record::current), 0xFFFFFFFFu);
          }, true},
-        {"0x457 unused row", 0x457, [](CommandWorld& w) { w.put_u8(act::slot_row, 2); }, 5,
+        {"0x457 unused row", 0x457, [](CommandWorld& w) { w.put_u8(game::preset_setup_record::current, 2); }, 5,
          [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(w.item_at(5, 2) + item::target_x), 0xFFFFu); }, true},
         {"0x459 on 22", 0x459, [](CommandWorld& w) { w.show(22, 0); }, 18, [](const CommandWorld& w) {
-             EXPECT_EQ(w.u32_at(game::menu::pending_command), 85u);
-             EXPECT_EQ(w.u32_at(game::menu::command_code_a), 0xFFFFFFFFu);
+             EXPECT_EQ(w.u32_at(game::message_box::pending_command), 85u);
+             EXPECT_EQ(w.u32_at(game::message_box::code_word), 0xFFFFFFFFu);
              EXPECT_EQ(w.queued_sound(), 0x42A);
          }},
         {"0x401 does nothing", 0x401, none, stays, nothing},
@@ -253,7 +264,7 @@ TEST(ActionCommands, Commands) {
     };
     for (const CommandCase& c : cases) {
         CommandWorld w;
-        w.put_u32(game::menu::pending_command, 0);
+        w.put_u32(game::message_box::pending_command, 0);
         c.set_up(w);
         const u32 r = w.run(c.code);
         EXPECT_EQ(static_cast<s32>(r), c.result == stays ? static_cast<s32>(w.screen()) : c.result) << c.name;
@@ -261,7 +272,7 @@ TEST(ActionCommands, Commands) {
         if (c.resets) {
             expect_reset(w, c.name);
         } else {
-            EXPECT_EQ(w.u32_at(sel::pick_counter), 7u) << c.name;
+            EXPECT_EQ(w.u32_at(game::menu::word_800B1380), 7u) << c.name;
         }
         ASSERT_FALSE(calls_of("func_8015E4C4").empty()) << c.name;
         EXPECT_EQ(calls_of("func_8015E4C4")[0].args[0], c.code) << c.name;
@@ -271,14 +282,14 @@ TEST(ActionCommands, Commands) {
 TEST(ActionCommands, LeaveCommandOnScreenTwentyTwoKeepsTheCodeOfItsPendingCommand) {
     for (u32 pending : {98u, 40u}) {
         CommandWorld w(22, 1);
-        w.put_u32(game::menu::pending_command, pending);
+        w.put_u32(game::message_box::pending_command, pending);
         w.put_u32(sel::side_choice, 0);
         // No current record: no side is chosen and the return path runs; in
         // kind 0 it gives screen 1.
-        w.put_u32(act::record_index, 0xFFFFFFFFu);
+        w.put_u32(game::title_record::current, 0xFFFFFFFFu);
         const u32 r = w.run(0x45B);
-        EXPECT_EQ(w.u32_at(game::menu::pending_command), 85u);
-        EXPECT_EQ(static_cast<s32>(w.u32_at(game::menu::command_code_a)), pending == 98 ? -2 : -1);
+        EXPECT_EQ(w.u32_at(game::message_box::pending_command), 85u);
+        EXPECT_EQ(static_cast<s32>(w.u32_at(game::message_box::code_word)), pending == 98 ? -2 : -1);
         EXPECT_EQ(w.queued_sound(), 0x42A);
         EXPECT_EQ(r, 1u);
         EXPECT_TRUE(calls_of("func_80153D94").empty());
@@ -289,7 +300,7 @@ TEST(ActionCommands, LeaveCommandOnScreenTwentyTwoKeepsTheCodeOfItsPendingComman
 TEST(ActionCommands, ThePopOfFourThirtyTakesUpToTwo) {
     for (auto [before, after] : {std::pair{3, 1}, std::pair{2, 0}, std::pair{1, 0}, std::pair{0, 0}, std::pair{-2, -2}}) {
         CommandWorld w;
-        w.put_u16(history::depth, static_cast<u16>(before));
+        w.put_u16(game::menu::history_depth, static_cast<u16>(before));
         EXPECT_EQ(w.run(0x430), static_cast<u32>(back)) << before;
         EXPECT_EQ(w.depth(), after) << before;
         EXPECT_EQ(w.queued_sound(), 0x42A);
@@ -302,11 +313,11 @@ TEST(ActionCommands, ThePopOfFourThirtyTakesUpToTwo) {
 struct ChooseWorld : CommandWorld {
     ChooseWorld() : CommandWorld(19, 2) {
         item_is(19, 2, 0x8200, 0x0123, 0x417);
-        put_u16(act::pick_side, 1);
-        put_u32(sel::pick_counter, 3);
-        put_u32(sel::menu_mode, 0);
-        put_u16(sel::mode_source, 2);
-        put_u16(act::picks_needed, 60);
+        put_u16(game::menu_logic::four_slot_value, 1);
+        put_u32(game::menu::word_800B1380, 3);
+        put_u32(game::menu::word_8017197C, 0);
+        put_u16(state::mode, 2);
+        put_u16(state::choice_value, 60);
         history({0x0005, 0x0113});
     }
 };
@@ -329,18 +340,18 @@ TEST(ActionCommands, ChoosingATakenCharacterOnlyPops) {
         ChooseWorld w;
         w.put_u16(entry::at(9) + entry::id, 0x0123);
         w.put_u8(entry::at(9) + entry::slot_value, c.side_of_holder);
-        w.put_u32(sel::menu_mode, c.mode);
-        w.put_u16(sel::mode_source, c.kind);
+        w.put_u32(game::menu::word_8017197C, c.mode);
+        w.put_u16(state::mode, c.kind);
         w.run(0x417);
         EXPECT_EQ(calls_of("func_80121C74").empty(), c.taken) << c.name;
         if (c.taken) {
             EXPECT_EQ(w.depth(), 1) << c.name;
             EXPECT_EQ(w.u16_at(entry::at(3) + entry::id), 103u) << c.name;
-            EXPECT_EQ(w.u32_at(sel::pick_counter), 3u) << c.name;
+            EXPECT_EQ(w.u32_at(game::menu::word_800B1380), 3u) << c.name;
         } else {
             EXPECT_EQ(w.u16_at(entry::at(3) + entry::id), 0x0123u) << c.name;
             EXPECT_EQ(w.u8_at(entry::at(3) + entry::slot_value), 1u) << c.name;
-            EXPECT_EQ(w.u32_at(sel::pick_counter), 4u) << c.name;
+            EXPECT_EQ(w.u32_at(game::menu::word_800B1380), 4u) << c.name;
             EXPECT_EQ(calls_of("func_80121C74")[0].args[0], 0u);
             EXPECT_EQ(w.queued_sound(), 0x402) << c.name;
             EXPECT_FALSE(calls_of("func_8011F068").empty()) << c.name;
@@ -367,26 +378,26 @@ TEST(ActionCommands, PicksPastTheLastSlotWriteNothing) {
             }
             w.put_bytes(after_table, pattern);
             const std::vector<u8> below = w.bytes_at(entry::at(0), entry::count * entry::size);
-            w.put_u32(sel::pick_counter, static_cast<u32>(n));
+            w.put_u32(game::menu::word_800B1380, static_cast<u32>(n));
             w.put_u16(w.panel(19) + panel::state, 4);
             w.run(code);
             EXPECT_EQ(w.bytes_at(after_table, span), pattern) << code << " " << n;
             if (code == 0x428) {
                 EXPECT_EQ(w.bytes_at(entry::at(0), entry::count * entry::size), below) << n;
-                EXPECT_EQ(static_cast<s32>(w.u32_at(sel::pick_counter)), n + 1) << n;
+                EXPECT_EQ(static_cast<s32>(w.u32_at(game::menu::word_800B1380)), n + 1) << n;
             }
         }
     }
     // Slot 49 is still written.
     ChooseWorld w;
     neighbours().answers["func_80158C2C"] = {24}; // the copy-mode preview is not this test's subject
-    w.put_u32(sel::pick_counter, 49);
+    w.put_u32(game::menu::word_800B1380, 49);
     w.put_u16(w.panel(19) + panel::state, 4);
     w.put_u8(entry::at(4) + entry::slot_value, 2);
     w.run(0x428);
     EXPECT_EQ(w.u16_at(entry::at(49) + entry::id), 104u);
     EXPECT_EQ(w.u8_at(entry::at(49) + entry::slot_value), 2u);
-    EXPECT_EQ(w.u32_at(sel::pick_counter), 50u);
+    EXPECT_EQ(w.u32_at(game::menu::word_800B1380), 50u);
     EXPECT_EQ(calls_of("func_80158C2C")[0].args[0], 2u);
 }
 
@@ -397,8 +408,8 @@ TEST(ActionCommands, PicksPastTheLastSlotWriteNothing) {
 // and the return path's screen ends the chain.
 void holder_entry_stored(CommandWorld& w) {
     w.put_u16(w.item_at(titles::list_screen, titles::history_item) + item::parameter, titles::entry_stored);
-    w.put_u16(sel::mode_source, 3); // the return path of other kinds gives screen 1
-    w.put_u32(act::record_index, 0xFFFFFFFFu); // no current record: no side choice
+    w.put_u16(state::mode, 3); // the return path of other kinds gives screen 1
+    w.put_u32(game::title_record::current, 0xFFFFFFFFu); // no current record: no side choice
 }
 
 TEST(ActionCommands, ACommandResultRunsAgainAtOnce) {
@@ -452,8 +463,8 @@ TEST(ActionCommands, StoredRulesByKind) {
     // Kind 5 commits through overlay A's step at 0x800F23CC, then starts.
     {
         CommandWorld w;
-        w.put_u16(sel::mode_source, 5);
-        w.put_u16(history::depth, 4);
+        w.put_u16(state::mode, 5);
+        w.put_u16(game::menu::history_depth, 4);
         w.run(0x41E);
         EXPECT_EQ(calls_of("func_800F23CC_s4").size(), 1u);
         EXPECT_EQ(calls_of("func_80142600").size(), 1u);
@@ -463,8 +474,8 @@ TEST(ActionCommands, StoredRulesByKind) {
     // Kind 1 with 8 entries starts without the commit.
     {
         CommandWorld w;
-        w.put_u16(sel::mode_source, 1);
-        w.put_u16(act::entries_used, 8);
+        w.put_u16(state::mode, 1);
+        w.put_u16(state::entry_count, 8);
         w.run(0x41E);
         EXPECT_TRUE(calls_of("func_800F23CC_s4").empty());
         EXPECT_EQ(calls_of("func_80142600").size(), 1u);
@@ -472,12 +483,12 @@ TEST(ActionCommands, StoredRulesByKind) {
     // Kind 11 by panel 13's state and the current record.
     {
         CommandWorld w;
-        w.put_u16(sel::mode_source, 11);
+        w.put_u16(state::mode, 11);
         w.put_u16(w.panel(13) + panel::state, 2);
         EXPECT_EQ(w.run(0x41E), 18u);
         CommandWorld u;
-        u.put_u16(sel::mode_source, 11);
-        u.put_u32(act::record_index, 0xFFFFFFFFu);
+        u.put_u16(state::mode, 11);
+        u.put_u32(game::title_record::current, 0xFFFFFFFFu);
         neighbours().answers["func_80159764"] = {24};
         EXPECT_EQ(u.run(0x41E), 24u);
         EXPECT_EQ(calls_of("func_80159764")[0].args[0], 0x5111u);

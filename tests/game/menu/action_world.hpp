@@ -11,7 +11,9 @@
 #include "game/item_description.hpp"
 #include "game/menu/actions.hpp"
 #include "game/menu/character_edit.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
+#include "game/menu/pairing_screen.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
@@ -22,7 +24,7 @@ namespace menu_test {
 class ActionWorld : public FrameWorld {
 public:
     ActionWorld() {
-        put_u32(game::menu_actions::save_choice, 0);
+        put_u32(game::menu_pairing::first_position, 0);
         // Overlay A's model slots and the edited variant's copy, which the
         // character edit steps preview.
         put_u32(game::model_slots::slot_block, 0x80AD0000u);
@@ -37,7 +39,7 @@ public:
     }
     u32 cursor(u32 n) const { return u16_at(panel(n) + game::menu_panel::selected); }
     u32 screen() const { return u16_at(game::menu::screen_id); }
-    s32 depth() const { return static_cast<s16>(u16_at(game::menu_history::depth)); }
+    s32 depth() const { return static_cast<s16>(u16_at(game::menu::history_depth)); }
     s32 queued_sound() const { return static_cast<s32>(u32_at(game::menu::sound_request)); }
 
     // The navigation step's cancel, Start and action-code entries on the current screen.

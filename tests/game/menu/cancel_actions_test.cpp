@@ -1,8 +1,13 @@
 #include "action_world.hpp"
 
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/pairing_screen.hpp"
+#include "game/menu/picker_drawers.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu/titles.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/model_slots.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +44,14 @@ u32 it(ActionWorld& w, u32 s, u32 j) {
 // B on each screen, called as the navigation step calls it.
 TEST(CancelActions, EachScreensCancel) {
     const auto none = [](ActionWorld&) {};
-    const auto slot_picked = [](ActionWorld& w) { w.put_u32(titles::picked, 9); };
+    const auto slot_picked = [](ActionWorld& w) { w.put_u32(game::menu_entry::step, 9); };
     const CancelCase cases[] = {
         {"7 on 5 goes back", 7, 5, none, back, -1},
         {"7 moves to 5", 7, 2, none, 7, 5},
         {"7 with item 4 set stays", 7, 2, [](ActionWorld& w) { w.put_u8(it(w, 7, 4) + item::value, 3); }, 7, -1},
         {"9 saves", 9, 3, none, std::nullopt, -1, "func_801435EC", static_cast<u32>(-1090)},
         {"9 without a save leaves the side", 9, 16,
-         [](ActionWorld& w) { w.put_u32(act::save_choice, 0xFFFFFFFFu); }, 9, 19},
+         [](ActionWorld& w) { w.put_u32(game::menu_pairing::first_position, 0xFFFFFFFFu); }, 9, 19},
         {"9 save item", 9, 0, [](ActionWorld& w) { w.item_is(9, 0, 0x62C); }, std::nullopt, -1, "func_801435EC",
          static_cast<u32>(-1089)},
         {"9 slot item", 9, 18, [](ActionWorld& w) { w.item_is(9, 18, 0x632); }, 9, 19},
@@ -66,12 +71,12 @@ TEST(CancelActions, EachScreensCancel) {
         {"13 down on 11", 13, 11, [](ActionWorld& w) { w.put_u16(act::cancel_buttons, 0x0400); }, 13, 12},
         {"13 save kind 1", 13, 11, [](ActionWorld& w) {
              w.put_u16(act::cancel_buttons, 0x0100);
-             w.put_u16(sel::mode_source, 0x41);
+             w.put_u16(game::menu_selection_state::mode, 0x41);
              neighbours().answers["func_8015259C"] = {12};
          }, 12, -1, "func_8015259C", 0x62D},
         {"13 save other kind", 13, 11, [](ActionWorld& w) {
              w.put_u16(act::cancel_buttons, 0x0100);
-             w.put_u16(sel::mode_source, 3);
+             w.put_u16(game::menu_selection_state::mode, 3);
              neighbours().answers["func_8014A744"] = {10};
          }, 10, -1, "func_8014A744", 0x62D},
         {"15 on 10", 15, 10, none, back, -1},
@@ -107,7 +112,8 @@ TEST(CancelActions, EachScreensCancel) {
         {"27 other", 27, 2, none, 27, 9},
         {"28 on 19", 28, 19, none, back, -1},
         {"28 on 20", 28, 20, none, 28, 19},
-        {"28 memory item", 28, 4, [](ActionWorld& w) { w.item_is(28, 4, 0, 1, 0x438); }, 28, -1, "func_8015CFA4"},
+        {"28 memory item", 28, 4, [](ActionWorld& w) { w.item_is(28, 4, 0, 1, 0x438); }, 28, -1, "func_8015CFA4",
+         0x438},
         {"28 other", 28, 4, none, 28, 19},
         {"29 on 12", 29, 12, none, back, -1},
         {"29 plain kind", 29, 3, [](ActionWorld& w) { w.item_is(29, 3, 0x6236, 1, 0x43D); }, 29, 12},
@@ -157,7 +163,7 @@ TEST(CancelActions, ConfirmTypeCancelsStoreTheValueAndQueueTheirSound) {
         ActionWorld w;
         w.show(c.screen, 2);
         w.item_is(c.screen, 2, 0x0101, 1, c.code);
-        w.put_u16(act::confirm_value, 0x1234);
+        w.put_u16(game::menu_slot_column::slot_words, 0x1234);
         w.call(func_801227DC, {w.panel(c.screen), w.item_at(c.screen, 2)});
         if (c.field == item::value) {
             EXPECT_EQ(w.u8_at(w.item_at(c.screen, 2) + item::value), 0x34u) << c.screen;
@@ -170,7 +176,7 @@ TEST(CancelActions, ConfirmTypeCancelsStoreTheValueAndQueueTheirSound) {
     ActionWorld w;
     w.show(17, 2);
     w.item_is(17, 2, 0, 1, 0x41C);
-    w.put_u16(act::confirm_value, 0x0077);
+    w.put_u16(game::menu_slot_column::slot_words, 0x0077);
     w.call(func_801227DC, {w.panel(17), w.item_at(17, 2)});
     EXPECT_EQ(w.u8_at(w.item_at(17, 2) + item::value), 0x77u);
     EXPECT_EQ(w.queued_sound(), -1);
@@ -184,7 +190,7 @@ TEST(CancelActions, HistoryPushesOfScreensElevenAndThirteen) {
     for (s16 before : {s16{-4}, s16{63}, s16{2}}) {
         ActionWorld w;
         w.show(13, 11);
-        w.put_u16(history::depth, static_cast<u16>(before));
+        w.put_u16(game::menu::history_depth, static_cast<u16>(before));
         w.put_u16(act::cancel_buttons, 0x0100);
         // The slot screens' own steps answer in place: only the push is looked at.
         neighbours().answers["func_8015259C"] = {0};
@@ -201,11 +207,11 @@ TEST(CancelActions, ScreenTwentyFourSideThreeClearsTheModels) {
     w.show(24, 7);
     w.put_u16(w.item_at(24, 7) + item::parameter, 3);
     for (u32 n = 0; n < 4; n++) {
-        w.put_u32(sel::model_word(sel::model_characters, n), 5 + n);
+        w.put_u32(sel::model_word(game::model_slots::driver_ids, n), 5 + n);
     }
     w.call(func_801227DC, {w.panel(24), w.item_at(24, 7)});
     for (u32 n = 0; n < 4; n++) {
-        EXPECT_EQ(static_cast<s32>(w.u32_at(sel::model_word(sel::model_characters, n))), -1) << n;
+        EXPECT_EQ(static_cast<s32>(w.u32_at(sel::model_word(game::model_slots::driver_ids, n))), -1) << n;
     }
 }
 
@@ -257,26 +263,26 @@ TEST(CancelActions, SlotScreensNegateTheModeWordBeforeTheGridStep) {
         ActionWorld w;
         w.show(20, 2);
         w.history({0x0005});
-        w.put_u32(sel::menu_mode, c.mode);
-        w.put_u32(sel::model_word(sel::model_characters, 0), 7);
+        w.put_u32(game::menu::word_8017197C, c.mode);
+        w.put_u32(sel::model_word(game::model_slots::driver_ids, 0), 7);
         w.cancel();
         const auto steps = calls_of("func_801483B4");
         ASSERT_EQ(steps.size(), 1u) << c.mode;
         EXPECT_EQ(steps[0].args[0], 20u);
         EXPECT_EQ(steps[0].args.back(), 0u - c.mode) << c.mode;
-        EXPECT_EQ(w.u32_at(sel::menu_mode), c.mode_after) << c.mode;
+        EXPECT_EQ(w.u32_at(game::menu::word_8017197C), c.mode_after) << c.mode;
         EXPECT_EQ(calls_of("func_80120F38").size(), c.back ? 1u : 0u) << c.mode;
         EXPECT_EQ(w.sounds(), std::vector<u32>{0x403}) << c.mode;
     }
     // The model words it sets, seen before the screen's stay actions run.
     ActionWorld w;
     w.show(19, 2);
-    w.put_u32(sel::menu_mode, 0x81);
-    w.put_u32(sel::model_word(sel::model_characters, 0), 7);
+    w.put_u32(game::menu::word_8017197C, 0x81);
+    w.put_u32(sel::model_word(game::model_slots::driver_ids, 0), 7);
     EXPECT_EQ(w.call(func_801227DC, {w.panel(19), w.item_at(19, 2)}), 19u);
-    EXPECT_EQ(static_cast<s32>(w.u32_at(sel::model_mode)), -2);
-    EXPECT_EQ(static_cast<s32>(w.u32_at(sel::model_word(sel::model_characters, 1))), -2);
-    EXPECT_EQ(w.u32_at(sel::model_word(sel::model_characters, 0)), 7u);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(game::model_slots::menu_mode)), -2);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(sel::model_word(game::model_slots::driver_ids, 1))), -2);
+    EXPECT_EQ(w.u32_at(sel::model_word(game::model_slots::driver_ids, 0)), 7u);
 }
 
 TEST(CancelActions, TheSecondItemOfScreensTwentyOneAndTwentyTwoLeavesThroughTheCommand) {

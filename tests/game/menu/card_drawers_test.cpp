@@ -1,9 +1,11 @@
 #include "emitter_expectations.hpp"
 #include "item_drawers.hpp"
 
+#include "game/elimination_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/record_drawers.hpp"
+#include "game/player_summary_words.hpp"
 #include "game/menu_item.hpp"
 
 #include <gtest/gtest.h>
@@ -104,10 +106,10 @@ TEST_F(CardDrawers, RowQuadsTakeTheirPairsAndWidths) {
 TEST_F(CardDrawers, TheCardReadsItsPlayersTenRowWords) {
     const u32 p = 2;
     for (u32 r = 0; r < 10; r++) {
-        w.put_u32(cards::row_words + 44 * p + 4 * r, 5 + r);
-        w.put_u32(cards::row_words + 44 * 1 + 4 * r, 0x3F); // another player's
+        w.put_u32(game::player_summary_words::table + 44 * p + 4 * r, 5 + r);
+        w.put_u32(game::player_summary_words::table + 44 * 1 + 4 * r, 0x3F); // another player's
     }
-    w.put_u32(cards::players + 28 * p + 0x18, 3);
+    w.put_u32(game::elimination_record::table + 28 * p + 0x18, 3);
     run(func_801313C4, item_of(0x7302));
     std::vector<u32> keys;
     for (const Asked& a : row_texts()) {

@@ -8,8 +8,12 @@
 #include "game/kernel/characters.hpp"
 #include "game/menu/character_edit.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/titles.hpp"
 #include "game/menu_item.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/option_values.hpp"
 #include "game/selection_entry.hpp"
 
 #include <gtest/gtest.h>
@@ -120,7 +124,7 @@ protected:
             }
         }
         put_entry(0, edited, 2);
-        w.put_u32(edit::entry_count, 1);
+        w.put_u32(game::menu::word_800B1380, 1);
         w.put_u16(game::menu::history_depth, 0);
         neighbours().calls.clear();
     }
@@ -162,9 +166,9 @@ protected:
         neighbours().calls.clear();
     }
     void add_source(u16 id, u8 colour) {
-        const u32 n = w.u32_at(edit::entry_count);
+        const u32 n = w.u32_at(game::menu::word_800B1380);
         put_entry(n, id, colour);
-        w.put_u32(edit::entry_count, n + 1);
+        w.put_u32(game::menu::word_800B1380, n + 1);
     }
 };
 
@@ -207,7 +211,7 @@ TEST_F(CharacterEdit, StepsOutsideTheTableChangeNothing) {
         EXPECT_EQ(w.call(func_80158C2C, {step}), 24u);
         EXPECT_EQ(w.bytes_at(0x8011B000, 0x1400), before);
         EXPECT_EQ(w.bytes_at(it24(0), 13 * item::size), panel);
-        EXPECT_EQ(w.u32_at(edit::entry_count), 2u);
+        EXPECT_EQ(w.u32_at(game::menu::word_800B1380), 2u);
         EXPECT_EQ(depth(), 3);
     }
     EXPECT_TRUE(neighbours().calls.empty());
@@ -231,11 +235,11 @@ TEST_F(CharacterEdit, ConfirmWithEverySwitchOffLoadsNoPartAndDropsTheLastEntry) 
         EXPECT_EQ(w.call(func_80158C2C, {c.step}), 24u);
         EXPECT_EQ(w.bytes_at(edit::text_copies, 4 * 66), texts) << c.step;
         EXPECT_EQ(w.bytes_at(edit::record_copy, 188), record) << c.step;
-        EXPECT_EQ(w.u32_at(edit::entry_count), 1u);
+        EXPECT_EQ(w.u32_at(game::menu::word_800B1380), 1u);
         EXPECT_EQ(static_cast<s16>(w.u16_at(entry::at(1) + entry::id)), -1);
         EXPECT_EQ(w.u8_at(entry::at(1) + entry::slot_value), 0xFF);
         EXPECT_EQ(depth(), c.depth_after) << c.step;
-        EXPECT_EQ(w.u32_at(edit::grid_mode), 1u);
+        EXPECT_EQ(w.u32_at(game::menu::word_8017197C), 1u);
         // It ends as the leave does.
         EXPECT_EQ(w.u16_at(it24(7) + item::parameter), 0u);
         EXPECT_EQ(static_cast<s16>(w.u16_at(it24(7) + item::motion)), -128);
@@ -307,8 +311,8 @@ TEST_F(CharacterEdit, EnteringCopyModeOpensThePartSwitchesByClass) {
     };
     for (const Case c : {Case{template_id, 0, true}, Case{edited, 0, false}, Case{template_id, 4, false}}) {
         put_entry(0, c.id, 0);
-        w.put_u32(edit::entry_count, 1);
-        w.put_u32(edit::grid_mode, static_cast<u32>(c.mode));
+        w.put_u32(game::menu::word_800B1380, 1);
+        w.put_u32(game::menu::word_8017197C, static_cast<u32>(c.mode));
         start();
         add_source(source, 2);
         for (u32 j = 8; j < 13; j++) {
@@ -331,7 +335,7 @@ TEST_F(CharacterEdit, EnteringCopyModeOpensThePartSwitchesByClass) {
         EXPECT_EQ(w.f32_at(it24(7) + item::y), 96.2f);
         EXPECT_EQ(w.u16_at(w.panel(24) + 4), 7u);
         EXPECT_EQ(w.bytes_at(wanted(1), 57), look_of(w.call(func_8000A63C, {source, 2})));
-        w.put_u32(edit::grid_mode, 0);
+        w.put_u32(game::menu::word_8017197C, 0);
     }
 }
 
@@ -340,11 +344,11 @@ TEST_F(CharacterEdit, ACountPastTheSelectionTableReadsAndDropsNoEntry) {
         start();
         const auto entries = w.bytes_at(entry::at(0), 50 * 12);
         const auto after = w.bytes_at(entry::at(50), 24);
-        w.put_u32(edit::entry_count, count);
+        w.put_u32(game::menu::word_800B1380, count);
         w.put_u16(game::menu::history_depth, 3);
         for (u32 step : {0u, 2u, 1u, 3u, static_cast<u32>(-2)}) {
             EXPECT_EQ(w.call(func_80158C2C, {step}), 24u) << count << " " << step;
-            EXPECT_EQ(w.u32_at(edit::entry_count), count) << step;
+            EXPECT_EQ(w.u32_at(game::menu::word_800B1380), count) << step;
         }
         EXPECT_EQ(w.bytes_at(entry::at(0), 50 * 12), entries) << count;
         EXPECT_EQ(w.bytes_at(entry::at(50), 24), after) << count;
@@ -357,9 +361,9 @@ TEST_F(CharacterEdit, BackOutDropsTheEntryAndTheLevelWithTheBackSound) {
     w.put_u16(game::menu::history_depth, 2);
     w.put_u16(it24(7) + item::parameter, 3);
     EXPECT_EQ(w.call(func_80158C2C, {static_cast<u32>(-2)}), 24u);
-    EXPECT_EQ(w.u32_at(edit::entry_count), 1u);
+    EXPECT_EQ(w.u32_at(game::menu::word_800B1380), 1u);
     EXPECT_EQ(depth(), 1);
-    EXPECT_EQ(w.u32_at(edit::grid_mode), 1u);
+    EXPECT_EQ(w.u32_at(game::menu::word_8017197C), 1u);
     EXPECT_EQ(w.u32_at(game::menu::sound_request), 0x403u);
     EXPECT_EQ(w.u16_at(it24(7) + item::parameter), 0u);
     EXPECT_EQ(calls_of("func_8016CB5C").size(), 1u);
@@ -444,7 +448,7 @@ protected:
     void set_value(u32 j, s16 v) { w.put_u16(it25(j) + item::target_x, static_cast<u16>(v)); }
     u32 step(u32 j, u16 pad) {
         w.put_u16(w.panel(25) + 4, static_cast<u16>(j));
-        w.put_u16(edit::pressed, pad);
+        w.put_u16(game::menu_commands::buttons_repeated, pad);
         w.put_u32(game::menu::sound_request, 0xFFFFFFFFu);
         return w.call(func_80159614);
     }
@@ -482,13 +486,13 @@ TEST_F(ProfilePanel, LoadFindsTheListIndexesAndTheirWindows) {
         EXPECT_EQ(window(5), std::vector<u8>(3, c.second_top)) << int(c.second);
     }
     const u32 t = w.u32_at(edit::current_text);
-    EXPECT_EQ(w.bytes_at(edit::first_text_buffer, 28), w.bytes_at(t, 28));
+    EXPECT_EQ(w.bytes_at(game::menu_titles::text_buffer, 28), w.bytes_at(t, 28));
     EXPECT_EQ(w.bytes_at(edit::second_text_buffer, 14), w.bytes_at(t + 29, 14));
 }
 
 TEST_F(ProfilePanel, LoadLocksTheItemsOfAHiddenCharacter) {
     for (const s32 mode : {0, 4}) {
-        w.put_u32(edit::grid_mode, static_cast<u32>(mode));
+        w.put_u32(game::menu::word_8017197C, static_cast<u32>(mode));
         for (u32 j = 0; j < 6; j++) {
             w.put_u16(it25(j) + item::flags, mode == 4 ? 0 : 0x0008);
         }
@@ -555,8 +559,8 @@ TEST_F(ProfilePanel, StepsDownTheLongListMoveTheWindowAtEight) {
 }
 
 TEST_F(ProfilePanel, StoreWritesTheTextsAndAttributesBack) {
-    w.put_string(edit::first_text_buffer, "NEW FIRST NAME");
-    w.put_bytes(edit::first_text_buffer + 15, pattern(13, 0x61));
+    w.put_string(game::menu_titles::text_buffer, "NEW FIRST NAME");
+    w.put_bytes(game::menu_titles::text_buffer + 15, pattern(13, 0x61));
     w.put_string(edit::second_text_buffer, "SHORT");
     w.put_bytes(edit::second_text_buffer + 6, pattern(8, 0x41));
     set_value(2, 75);
@@ -565,7 +569,7 @@ TEST_F(ProfilePanel, StoreWritesTheTextsAndAttributesBack) {
     set_value(5, 40);
     w.call(func_80159554);
     const u32 t = w.u32_at(edit::current_text);
-    EXPECT_EQ(w.bytes_at(t, 28), w.bytes_at(edit::first_text_buffer, 28));
+    EXPECT_EQ(w.bytes_at(t, 28), w.bytes_at(game::menu_titles::text_buffer, 28));
     EXPECT_EQ(w.u8_at(t + 28), 0u);
     EXPECT_EQ(w.bytes_at(t + 29, 14), w.bytes_at(edit::second_text_buffer, 14));
     EXPECT_EQ(w.u8_at(t + 43), 0u);
@@ -735,7 +739,7 @@ TEST_F(Appearance, StagingPreviewTakesColoursNotInTheListAsTheFirst) {
 TEST_F(Appearance, StoreAddsPartTwentyOneFromSevenAndPacksThroughOverlayA) {
     for (const s8 hair : {6, 7}) {
         for (u32 p = 0; p < 22; p++) {
-            w.put_u8(edit::part_values + p, static_cast<u8>(p == 13 ? hair : (p % 5) + 1));
+            w.put_u8(game::option_values::first_selection_a + p, static_cast<u8>(p == 13 ? hair : (p % 5) + 1));
             pair(p, static_cast<u8>(p), static_cast<u8>(p + 20));
         }
         pair(22, 30, 31);
@@ -777,7 +781,7 @@ TEST_F(Appearance, StoreAddsPartTwentyOneFromSevenAndPacksThroughOverlayA) {
 
 TEST_F(Appearance, StoreWithTheSecondHairRowTakesPartsNineteenAndTwenty) {
     for (u32 p = 0; p < 22; p++) {
-        w.put_u8(edit::part_values + p, static_cast<u8>(p + 1));
+        w.put_u8(game::option_values::first_selection_a + p, static_cast<u8>(p + 1));
         pair(p, static_cast<u8>(p), static_cast<u8>(p + 20));
     }
     pair(22, 30, 31);
@@ -817,11 +821,11 @@ TEST_F(Appearance, SetUpDerivesValuesAndIndexesAndShowsTheCategories) {
         w.put_u16(it26(13) + item::parameter, 5);
         w.put_bytes(it26(11) + item::value, {2, 2, 2});
         EXPECT_EQ(w.call(func_80159A78), 10u);
-        auto source = [](u32 p) { return p == 13 ? 0u : p == 15 || p == 16 ? 13u : p == 21 ? 1u : p; };
+        auto colour_source = [](u32 p) { return p == 13 ? 0u : p == 15 || p == 16 ? 13u : p == 21 ? 1u : p; };
         for (u32 p = 0; p < 22; p++) {
-            EXPECT_EQ(w.u8_at(edit::part_values + p), staged[3 * map_of(p)]) << p;
-            EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * p), index_of(staged[3 * map_of(source(p)) + 1])) << p;
-            EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * p + 1), index_of(staged[3 * map_of(source(p)) + 2])) << p;
+            EXPECT_EQ(w.u8_at(game::option_values::first_selection_a + p), staged[3 * map_of(p)]) << p;
+            EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * p), index_of(staged[3 * map_of(colour_source(p)) + 1])) << p;
+            EXPECT_EQ(w.u8_at(edit::colour_pairs + 2 * p + 1), index_of(staged[3 * map_of(colour_source(p)) + 2])) << p;
         }
         EXPECT_EQ(w.u16_at(it26(10) + item::flags) & 3, 0);
         for (u32 j : {11u, 12u}) {
@@ -843,20 +847,20 @@ TEST_F(Appearance, PartCopyNeedsBothButtonsAmongTheFirstVisibleItems) {
         w.put_u16(it26(j) + item::parameter, static_cast<u16>(0x100 + j));
     }
     for (u32 p = 0; p < 22; p++) {
-        w.put_u8(edit::part_values + p, static_cast<u8>(p + 1));
+        w.put_u8(game::option_values::first_selection_a + p, static_cast<u8>(p + 1));
         pair(p, static_cast<u8>(p), static_cast<u8>(p + 1));
     }
     // Item 3 (part 4) stops the walk: part 6 on item 5 is not reached.
     w.put_u16(it26(3) + item::flags, 0x0008);
     w.put_bytes(wanted(0), std::vector<u8>(57, 0xEE));
     w.call(func_8015A7D8, {6, 2});
-    EXPECT_EQ(w.u8_at(edit::part_values + 6), 7u);
+    EXPECT_EQ(w.u8_at(game::option_values::first_selection_a + 6), 7u);
     EXPECT_EQ(w.u16_at(it26(5) + item::parameter), 0x105u);
     EXPECT_EQ(wanted_entry(map_of(6)), (std::vector<u8>{7, list(6), list(7)}));
     // Both reached: the value, the button's value and the pair are copied.
     w.put_u16(it26(3) + item::flags, 0);
     w.call(func_8015A7D8, {6, 2});
-    EXPECT_EQ(w.u8_at(edit::part_values + 6), 3u);
+    EXPECT_EQ(w.u8_at(game::option_values::first_selection_a + 6), 3u);
     EXPECT_EQ(w.u16_at(it26(5) + item::parameter), 0x101u);
     EXPECT_EQ(w.bytes_at(edit::colour_pairs + 12, 2), (std::vector<u8>{2, 3}));
     EXPECT_EQ(wanted_entry(map_of(6)), (std::vector<u8>{3, list(2), list(3)}));
@@ -904,8 +908,8 @@ protected:
     }
     u32 frame(u32 focus, u16 pad, u16 fresh = 0) {
         w.put_u16(w.panel(26) + 4, static_cast<u16>(focus));
-        w.put_u16(edit::pressed, pad);
-        w.put_u16(edit::new_press, fresh);
+        w.put_u16(game::menu_commands::buttons_repeated, pad);
+        w.put_u16(game::message_box::buttons_pressed, fresh);
         w.put_u32(game::menu::sound_request, 0xFFFFFFFFu);
         return w.call(func_8015B2F0);
     }
@@ -1039,7 +1043,7 @@ TEST_F(AppearanceLists, ClosingTheValueListCommitsTheColourSlotsEvenOnCancel) {
         w.put_u16(list_item + item::parameter, 4);
         w.put_u16(opener + item::parameter, 0x8003);
         value_list(20, 2, 5);
-        w.put_u8(edit::part_values + 2, 9);
+        w.put_u8(game::option_values::first_selection_a + 2, 9);
         w.put_u8(edit::part_records + 12 * 2 + 7, 6);
         w.put_u16(colours + item::parameter, 0x0105); // slots 0 and 2, open state 0x100
         w.put_bytes(colours + item::target_x, {0x21, 0x22});
@@ -1050,12 +1054,12 @@ TEST_F(AppearanceLists, ClosingTheValueListCommitsTheColourSlotsEvenOnCancel) {
         EXPECT_EQ(w.u16_at(colours + item::parameter), 0x0205u);
         if (choice == 0) {
             EXPECT_EQ(w.u16_at(opener + item::parameter), 3u);
-            EXPECT_EQ(w.u8_at(edit::part_values + 2), 9u);
+            EXPECT_EQ(w.u8_at(game::option_values::first_selection_a + 2), 9u);
             EXPECT_EQ(w.u8_at(wanted(0) + 3 * map_of(2)), 9u);
             EXPECT_NE(w.u16_at(list_item + item::flags) & 2, 0);
         } else {
             EXPECT_EQ(w.u16_at(opener + item::parameter), 0x60u + 7);
-            EXPECT_EQ(w.u8_at(edit::part_values + 2), 0x60u + 7);
+            EXPECT_EQ(w.u8_at(game::option_values::first_selection_a + 2), 0x60u + 7);
         }
         EXPECT_EQ(w.u16_at(list_item + item::motion), 128u);
         EXPECT_EQ(w.u16_at(list_item + item::flags) & 0xF0, 0x30);
@@ -1140,13 +1144,13 @@ TEST_F(AppearanceLists, TakingTheValueGoesToTheColourListAndPreviews) {
     w.put_u16(it26(8) + item::parameter, 3);
     w.put_u16(opener + item::parameter, 0x8005);
     value_list(20, 2, 4);
-    w.put_u8(edit::part_values + 2, 5);
+    w.put_u8(game::option_values::first_selection_a + 2, 5);
     w.put_u16(it26(9) + item::parameter, 0x0301);
     w.put_u8(it26(9) + item::value, 1);
     w.call(func_8015AD50, {0xFFFFFFFFu});
     EXPECT_EQ(w.u16_at(opener + item::parameter), 0x66u);
     EXPECT_EQ(wanted_entry(map_of(2))[0], 0x66);
-    EXPECT_EQ(w.u8_at(edit::part_values + 2), 5u) << "the part value waits for the close";
+    EXPECT_EQ(w.u8_at(game::option_values::first_selection_a + 2), 5u) << "the part value waits for the close";
     EXPECT_EQ(row(9), 0);
     EXPECT_EQ(w.u16_at(it26(9) + item::parameter) & 0x300, 0);
     EXPECT_EQ(w.u16_at(w.panel(26) + 4), 9u);
@@ -1177,11 +1181,11 @@ TEST_F(AppearanceLists, CategoryButtonsOpenAndCloseTheirParts) {
     };
     for (const Case& c : cases) {
         for (u32 p = 0; p < 22; p++) {
-            w.put_u8(edit::part_values + p, static_cast<u8>(0x30 + p));
+            w.put_u8(game::option_values::first_selection_a + p, static_cast<u8>(0x30 + p));
         }
-        w.put_u8(edit::part_values + 13, static_cast<u8>(c.hair_value));
+        w.put_u8(game::option_values::first_selection_a + 13, static_cast<u8>(c.hair_value));
         w.put_u8(it26(11) + item::value, static_cast<u8>(c.hair_row));
-        w.put_u32(edit::grid_mode, static_cast<u32>(c.mode));
+        w.put_u32(game::menu::word_8017197C, static_cast<u32>(c.mode));
         for (u32 j = 0; j < 14; j++) {
             w.put_u16(it26(j) + item::flags, 0);
         }

@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/menu/character_grid.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/main_logic.hpp"
 #include "game/menu/shared_panel.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
@@ -33,8 +34,8 @@ protected:
         w.put_u32(panel::at(grid_panel) + panel::items, items_at);
         w.fill_bytes(items_at, 0, 12 * item::size);
         w.put_u8(items_at + item::alpha, 0x77); // item 0's opacity, copied into empty places
-        w.put_u16(grid::group_row, 3);
-        w.put_u32(grid::group_row_pointer, 0x8009EE50u + 56 * 3); // as a fresh start leaves it
+        w.put_u16(game::menu::selection_word_a, 3);
+        w.put_u32(game::menu::selection_list, 0x8009EE50u + 56 * 3); // as a fresh start leaves it
         w.put_u32(game::shared_panel::items, shared_items_at);    // the edit steps hide its boxes
         mode(grid::browse);
     }
@@ -45,8 +46,8 @@ protected:
     u16 value(u32 n) const { return w.u16_at(it(n) + item::parameter); }
     s16 cursor() const { return static_cast<s16>(w.u16_at(panel::at(grid_panel) + panel::selected)); }
     void set_cursor(s16 c) { w.put_u16(panel::at(grid_panel) + panel::selected, static_cast<u16>(c)); }
-    void mode(s32 m) { w.put_u32(grid::sub_mode, static_cast<u32>(m)); }
-    s32 mode() const { return static_cast<s32>(w.u32_at(grid::sub_mode)); }
+    void mode(s32 m) { w.put_u32(game::menu::word_8017197C, static_cast<u32>(m)); }
+    s32 mode() const { return static_cast<s32>(w.u32_at(game::menu::word_8017197C)); }
     void set_flags(u32 n, u16 f) { w.put_u16(it(n) + item::flags, f); }
     // Only the listed items may take the cursor.
     void selectable_only(std::initializer_list<u32> ns) {
@@ -106,7 +107,7 @@ TEST_F(CharacterGrid, ACharacterWithEveryColourTakenShowsItsHighestEntrysColour)
 TEST_F(CharacterGrid, SecondPickOffersTheEmptyPlacesOfTheRow) {
     w.group(3, {id_of(1), id_of(2), id_of(3)});
     w.group(6, {id_of(10), id_of(11), id_of(12), id_of(13), id_of(14), id_of(15)});
-    w.put_u32(grid::group_row_pointer, 0x8009EE50u + 56 * 6);
+    w.put_u32(game::menu::selection_list, 0x8009EE50u + 56 * 6);
     mode(grid::second_pick);
     set_flags(3, 0x0007);
     w.call(func_80147C3C, {grid_panel});
@@ -131,12 +132,12 @@ TEST_F(CharacterGrid, SetUpPlacesTheCursorAndTheActionBySubMode) {
     w.group(3, {id_of(1), id_of(2)});
     // Sub-mode 0x80 with no saved cursor: the action item, and the saved cursor becomes 0.
     mode(grid::set_up);
-    w.put_u16(grid::saved_cursor, 0xFFFF);
+    w.put_u16(game::menu::selection_count, 0xFFFF);
     set_flags(8, 0);
     set_flags(11, 0x000B);
     w.call(func_80147F70, {grid_panel});
     EXPECT_EQ(cursor(), 11);
-    EXPECT_EQ(w.u16_at(grid::saved_cursor), 0u);
+    EXPECT_EQ(w.u16_at(game::menu::selection_count), 0u);
     EXPECT_EQ(flags(8), 0x0008u);
     EXPECT_EQ(flags(11), 0u);
     EXPECT_EQ(value(11), 0x8000u);
@@ -145,7 +146,7 @@ TEST_F(CharacterGrid, SetUpPlacesTheCursorAndTheActionBySubMode) {
 
     // Sub-mode 1 from saved cursor 1: the edit is offered, the colour follows the cursor.
     mode(grid::edit_offered);
-    w.put_u16(grid::saved_cursor, 1);
+    w.put_u16(game::menu::selection_count, 1);
     for (u32 c = 0; c < 3; c++) {
         w.entry(20 + c, static_cast<s16>(id_of(2)), static_cast<u8>(c), 0); // colour 3 is free
     }
@@ -154,11 +155,11 @@ TEST_F(CharacterGrid, SetUpPlacesTheCursorAndTheActionBySubMode) {
     EXPECT_EQ(value(11), 0x4000u);
     EXPECT_EQ(flags(8), 0u);
     EXPECT_EQ(value(8), id_of(2));
-    EXPECT_EQ(w.u16_at(grid::cursor_colour), 3u);
+    EXPECT_EQ(w.u16_at(game::menu_logic::four_slot_value), 3u);
 
     // Browsing from an empty place: the nearest member, preview and action inactive.
     mode(grid::browse);
-    w.put_u16(grid::saved_cursor, 4);
+    w.put_u16(game::menu::selection_count, 4);
     w.call(func_80147F70, {grid_panel});
     EXPECT_EQ(cursor(), 1);
     EXPECT_EQ(flags(8) & 0x0008u, 0x0008u);
@@ -201,14 +202,14 @@ TEST_F(CharacterGrid, EditCycleMovesThroughThePicksAndTheExchange) {
     w.group(5, {id_of(20)});
     w.entry(0, static_cast<s16>(id_of(2)), 0, 0);
     w.entry(1, static_cast<s16>(id_of(20)), 0, 0);
-    w.put_u32(game::menu_match::selection_count, 2);
+    w.put_u32(game::menu::word_800B1380, 2);
     w.put_u16(game::menu::history_depth, 3);
     w.call(func_801483B4, {grid_panel});
     EXPECT_EQ(mode(), grid::first_pick);
     EXPECT_EQ(w.u16_at(game::menu::history_depth), 1u);
-    EXPECT_EQ(w.u32_at(game::menu_match::selection_count), 0u) << "the exchange drops both selections";
-    w.put_u32(grid::sub_mode, static_cast<u32>(grid::second_pick));
-    w.put_u32(game::menu_match::selection_count, 2);
+    EXPECT_EQ(w.u32_at(game::menu::word_800B1380), 0u) << "the exchange drops both selections";
+    w.put_u32(game::menu::word_8017197C, static_cast<u32>(grid::second_pick));
+    w.put_u32(game::menu::word_800B1380, 2);
     w.put_u16(game::menu::history_depth, 1);
     w.call(func_801483B4, {grid_panel});
     EXPECT_EQ(w.u16_at(game::menu::history_depth), 0u) << "never below 0";

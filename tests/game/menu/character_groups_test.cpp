@@ -3,6 +3,7 @@
 #include "logic_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu_selection_state.hpp"
 
@@ -26,7 +27,7 @@ protected:
         for (s16 id : ids) {
             w.entry(n++, id, 0x02, 0);
         }
-        w.put_u32(match::selection_count, n);
+        w.put_u32(game::menu::word_800B1380, n);
     }
 };
 
@@ -59,7 +60,7 @@ TEST_F(CharacterGroups, ClassQueriesFollowTheGridSubMode) {
     };
     for (const Case c : {Case{4, 0xA01, -1, -1}, Case{0, 0xA01, -1, -1}, Case{0, 0xC05, 0, -1}, Case{0, id_of(3), 1, -1},
                          Case{1, 0xA01, -1, 0}, Case{1, 0xC05, 0, -1}}) {
-        w.put_u32(match::grid_mode, static_cast<u32>(c.grid));
+        w.put_u32(game::menu::word_8017197C, static_cast<u32>(c.grid));
         EXPECT_EQ(result(func_80147A34, {c.id}), c.a34) << c.grid << " " << std::hex << c.id;
         EXPECT_EQ(result(func_80147A6C, {c.id}), c.a6c) << c.grid << " " << std::hex << c.id;
     }
@@ -75,13 +76,13 @@ TEST_F(CharacterGroups, SaveBitTestReadsTheKeptWord) {
 TEST_F(CharacterGroups, ExchangeWithAnEmptyPlaceMovesTheCharacterIntoTheCurrentRow) {
     w.group(2, {id_of(1), id_of(2), id_of(3)});
     w.group(6, {id_of(7)});
-    w.put_u16(match::group_row, 6);
+    w.put_u16(game::menu::selection_word_a, 6);
     select({0x11, static_cast<s16>(id_of(2)), 0x1003});
     w.forget();
     w.call(func_8014827C);
     EXPECT_EQ(w.group_ids(2), (std::vector<u16>{id_of(1), id_of(3)}));
     EXPECT_EQ(w.group_ids(6), (std::vector<u16>{id_of(7), id_of(2)})) << "written at column 7, then compacted";
-    EXPECT_EQ(w.u32_at(match::selection_count), 1u);
+    EXPECT_EQ(w.u32_at(game::menu::word_800B1380), 1u);
     for (u32 n : {1u, 2u}) {
         EXPECT_EQ(w.u16_at(selection::entry(n)), 0xFFFF);
         EXPECT_EQ(w.u8_at(selection::entry(n) + 2), 0xFF);
@@ -93,17 +94,17 @@ TEST_F(CharacterGroups, ExchangeWithAnEmptyPlaceMovesTheCharacterIntoTheCurrentR
 TEST_F(CharacterGroups, ExchangeOfTwoCharactersSwapsThem) {
     w.group(2, {id_of(1), id_of(2)});
     w.group(5, {id_of(8), id_of(9)});
-    w.put_u16(match::group_row, 5);
+    w.put_u16(game::menu::selection_word_a, 5);
     select({static_cast<s16>(id_of(1)), static_cast<s16>(id_of(9))});
     w.call(func_8014827C);
     EXPECT_EQ(w.group_ids(2), (std::vector<u16>{id_of(9), id_of(2)}));
     EXPECT_EQ(w.group_ids(5), (std::vector<u16>{id_of(8), id_of(1)}));
-    EXPECT_EQ(w.u32_at(match::selection_count), 0u);
+    EXPECT_EQ(w.u32_at(game::menu::word_800B1380), 0u);
 }
 
 TEST_F(CharacterGroups, ExchangeOfACharacterInNoGroupTouchesNeitherTableNorSave) {
     w.group(2, {id_of(1), id_of(2)});
-    w.put_u16(match::group_row, 2);
+    w.put_u16(game::menu::selection_word_a, 2);
     const auto table = w.bytes_at(0x8009EE50u, 11 * 56);
     for (std::initializer_list<s16> pair : {std::initializer_list<s16>{static_cast<s16>(id_of(40)), 0x1001},
                                             std::initializer_list<s16>{static_cast<s16>(id_of(1)),
@@ -113,7 +114,7 @@ TEST_F(CharacterGroups, ExchangeOfACharacterInNoGroupTouchesNeitherTableNorSave)
         w.call(func_8014827C);
         EXPECT_EQ(w.bytes_at(0x8009EE50u, 11 * 56), table);
         EXPECT_TRUE(w.writes().empty());
-        EXPECT_EQ(w.u32_at(match::selection_count), 0u) << "the selections are still dropped";
+        EXPECT_EQ(w.u32_at(game::menu::word_800B1380), 0u) << "the selections are still dropped";
     }
 }
 

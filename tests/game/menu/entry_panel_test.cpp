@@ -4,8 +4,21 @@
 #include "title_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/character_edit.hpp"
+#include "game/menu/drawers.hpp"
 #include "game/menu/entry_panel.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/pairing_screen.hpp"
+#include "game/menu/picker_drawers.hpp"
+#include "game/menu/record_drawers.hpp"
+#include "game/menu/season.hpp"
 #include "game/menu/texts.hpp"
+#include "game/menu/titles.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/options_block.hpp"
+#include "game/pair_record.hpp"
+#include "game/preset_setup_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -67,12 +80,12 @@ protected:
             w.put_u16(d + entry::description_x, static_cast<u16>(40 + 3 * j));
         }
         for (u32 n = 0; n < 128; n++) {
-            w.put_u8(entry::params + 2 * n, 0);
-            w.put_u8(entry::params + 2 * n + 1, 0);
+            w.put_u8(game::menu_data::fill_levels + 2 * n, 0);
+            w.put_u8(game::menu_data::fill_levels + 2 * n + 1, 0);
         }
         for (const Param& p : params) {
-            w.put_u8(entry::params + 2 * (p.code & 0x7F), p.max);
-            w.put_u8(entry::params + 2 * (p.code & 0x7F) + 1, p.flags);
+            w.put_u8(game::menu_data::fill_levels + 2 * (p.code & 0x7F), p.max);
+            w.put_u8(game::menu_data::fill_levels + 2 * (p.code & 0x7F) + 1, p.flags);
         }
         for (u32 m = 0; m < 4; m++) {
             for (u32 i = 0; i < 4; i++) {
@@ -113,9 +126,9 @@ protected:
 
     void target_text(const std::string& s) {
         for (u32 i = 0; i < 40; i++) {
-            w.put_u8(entry::first_text + i, 0);
+            w.put_u8(game::menu_titles::text_buffer + i, 0);
         }
-        w.put_string(entry::first_text, s);
+        w.put_string(game::menu_titles::text_buffer, s);
     }
     void put_buffer(const std::string& s) {
         for (u32 i = 0; i < entry::buffer_size; i++) {
@@ -131,8 +144,8 @@ protected:
         w.put_u32(entry::row, static_cast<u32>(row));
     }
     u32 press(u16 held, u16 fresh = 0) {
-        w.put_u16(pad::buttons_pressed, held);
-        w.put_u16(pad::buttons_new, fresh);
+        w.put_u16(game::menu_commands::buttons_repeated, held);
+        w.put_u16(game::message_box::buttons_pressed, fresh);
         w.put_u32(game::menu::sound_request, 0xFFFFFFFFu);
         return w.call(func_8015733C);
     }
@@ -142,12 +155,12 @@ protected:
 
 TEST_F(EntryPanel, Targets) {
     w.put_u32(title::current, 3);
-    w.put_u8(entry::slot_index, 2);
-    w.put_u8(entry::card_index, 0xFF); // -1
+    w.put_u8(game::menu_season::slot, 2);
+    w.put_u8(game::preset_setup_record::current, 0xFF); // -1
     w.put_u32(entry::row_index, 2);
-    w.put_u32(entry::record_pointer, 0x80123400);
+    w.put_u32(game::menu::selection_list, 0x80123400);
     w.put_u16(entry::panel3_cursor, 2);
-    w.put_u32(entry::text_table + 8, 0x80135000);
+    w.put_u32(game::options_block::default_names + 8, 0x80135000);
     const std::pair<u32, u32> cases[] = {
         {0x5101, 0}, {0x5117, 0}, {0x5104, 0}, {0x5109, 0}, {0x510E, 0}, {0x0102, 0},
         {0x5102, 0x8011B550}, {0x510D, 0x8011B550}, {0x5110, 0x8011B550}, {0x5113, 0x8011B550},
@@ -227,13 +240,13 @@ TEST_F(EntryPanel, SetUpOfTextCodes) {
         EXPECT_EQ(kind(i), mode_button(0, i));
         EXPECT_TRUE(hidden(i));
     }
-    EXPECT_EQ(word(entry::last_column), 14);
+    EXPECT_EQ(word(game::menu_pairing::first_position), 14);
     EXPECT_EQ(word(entry::rows), 6);
 }
 
 TEST_F(EntryPanel, SetUpOfDatesAndPreviews) {
     w.put_u32(entry::packed, 0);
-    w.put_u8(entry::slot_index, 3);
+    w.put_u8(game::menu_season::slot, 3);
     EXPECT_EQ(open(0x510D), 23u);
     EXPECT_EQ(word(entry::year), 1950);
     EXPECT_EQ(word(entry::month), 0);
@@ -281,7 +294,7 @@ TEST_F(EntryPanel, CopiesStayInsideTheBuffers) {
     // No terminator within the buffer's 29 bytes.
     target_text(std::string(36, 'Q'));
     w.put_u32(entry::row_index, 0);
-    w.put_string(entry::row_texts, std::string(36, 'Q'));
+    w.put_string(game::pair_record::table, std::string(36, 'Q'));
     open(0x5116);
     EXPECT_EQ(text(entry::buffer), std::string(28, 'Q'));
     EXPECT_EQ(text(entry::original), std::string(28, 'Q'));
@@ -295,10 +308,10 @@ TEST_F(EntryPanel, CopiesStayInsideTheBuffers) {
     EXPECT_LE(word(entry::step), 27);
     EXPECT_EQ(w.u8_at(after_buffer), 0xEE);
     EXPECT_EQ(w.u8_at(entry::buffer + 28), 0u);
-    w.put_u8(entry::row_texts + 29, 0xDD);
+    w.put_u8(game::pair_record::table + 29, 0xDD);
     w.call(func_80156CC4, {23});
-    EXPECT_EQ(w.u8_at(entry::row_texts + 28), 0u);
-    EXPECT_EQ(w.u8_at(entry::row_texts + 29), 0xDD);
+    EXPECT_EQ(w.u8_at(game::pair_record::table + 28), 0u);
+    EXPECT_EQ(w.u8_at(game::pair_record::table + 29), 0xDD);
 }
 
 TEST_F(EntryPanel, KeyboardMoves) {
@@ -500,7 +513,7 @@ TEST_F(EntryPanel, FillPairsOnlyCommit) {
     neighbours().calls.clear();
     EXPECT_EQ(w.call(func_80156CC4, {23}), 23u);
     EXPECT_EQ(sound(), 0x403);
-    EXPECT_EQ(text(entry::first_text), "XY");
+    EXPECT_EQ(text(game::menu_titles::text_buffer), "XY");
     EXPECT_TRUE(calls_of("func_8014A448").empty());
 
     // The holder name commits empty and chains into the holder date.
@@ -510,7 +523,7 @@ TEST_F(EntryPanel, FillPairsOnlyCommit) {
     open(0x5113);
     put_buffer(fills);
     EXPECT_EQ(w.call(func_80156CC4, {23}), 23u);
-    EXPECT_EQ(text(entry::first_text), "");
+    EXPECT_EQ(text(game::menu_titles::text_buffer), "");
     EXPECT_EQ(word(entry::code), 0x5114);
     EXPECT_EQ(word(entry::packed), 0x645D);
     EXPECT_EQ(word(entry::year), 2000);
@@ -525,8 +538,8 @@ TEST_F(EntryPanel, CommitOfATextRunsTheFollowUpOnce) {
     neighbours().calls.clear();
     forced("func_8014A448") = {0}; // the footer check needs the slot screen: recorded only
     EXPECT_EQ(w.call(func_80156CC4, {23}), 512u);
-    EXPECT_EQ(text(entry::first_text), "CD");
-    EXPECT_EQ(word(entry::committed), 1);
+    EXPECT_EQ(text(game::menu_titles::text_buffer), "CD");
+    EXPECT_EQ(word(game::character_edit::commit_flag), 1);
     ASSERT_EQ(calls_of("func_8014A448").size(), 1u);
     EXPECT_EQ(calls_of("func_8014A448")[0].args[0], 0x5102u);
     EXPECT_EQ(sound(), 0x42A);
@@ -536,7 +549,29 @@ TEST_F(EntryPanel, CommitOfATextRunsTheFollowUpOnce) {
     neighbours().calls.clear();
     EXPECT_EQ(w.call(func_80156CC4, {23}), 512u);
     EXPECT_TRUE(calls_of("func_8014A448").empty());
-    EXPECT_EQ(text(entry::second_text), "Q");
+    EXPECT_EQ(text(game::character_edit::second_text_buffer), "Q");
+}
+
+// A committed holder name is compared with the entry before the next one of
+// the current record: the same name raises the repeat count, another clears it.
+TEST_F(EntryPanel, TheHolderNameIsComparedWithTheEntryBeforeTheNext) {
+    w.put_title(2, {"T", 3});
+    w.put_holder(2, 2, "AB", 4);
+    w.put_holder(2, 3, "CD", 7);
+    w.put_s32(title::current, 2);
+    const struct {
+        s32 next;
+        u8 repeat;
+    } cases[] = {{3, 5}, {4, 0}};
+    for (const auto& c : cases) {
+        w.put_s32(title::next_entry, c.next);
+        w.put_u8(title::scratch + game::title_record::holder::repeat, 0x55);
+        open(0x5113);
+        put_buffer("AB");
+        w.call(func_80156CC4, {23});
+        EXPECT_EQ(text(title::scratch + game::title_record::holder::name), "AB") << c.next;
+        EXPECT_EQ(w.u8_at(title::scratch + game::title_record::holder::repeat), c.repeat) << c.next;
+    }
 }
 
 TEST_F(EntryPanel, HolderDateStoresTheEntryAndReturnsToTheList) {
@@ -570,7 +605,7 @@ TEST_F(EntryPanel, CommandRow) {
     EXPECT_EQ(sound(), 0x42A);
     // Cancel on the row texts steps back one text while there is one.
     w.put_u32(entry::row_index, 2);
-    w.put_string(entry::row_texts + 22, "R1");
+    w.put_string(game::pair_record::table + 22, "R1");
     open(0x5116);
     at(8, 6);
     EXPECT_EQ(press(0, pad::button_b), 23u);
@@ -593,14 +628,14 @@ TEST_F(EntryPanel, CancelOfTheHolderDateGoesBackToTheName) {
     w.put_u32(entry::packed, 0x645D);
     open(0x5114);
     w.put_string(entry::scratch_name, "NAMEDNAME");
-    w.put_u8(entry::scratch_repeat, 7);
+    w.put_u8(game::menu_records::extra_flag, 7);
     target_text("");
     at(8, 6);
     neighbours().calls.clear();
     EXPECT_EQ(press(0, pad::button_b), 23u);
     EXPECT_EQ(calls_of("func_800F1D08").size(), 1u);
     EXPECT_EQ(w.bytes_at(entry::scratch_name, 11), std::vector<u8>(11, 0));
-    EXPECT_EQ(w.u8_at(entry::scratch_repeat), 0u);
+    EXPECT_EQ(w.u8_at(game::menu_records::extra_flag), 0u);
     EXPECT_EQ(word(entry::code), 0x5113);
     EXPECT_EQ(cursor(), 8u);
 }
@@ -641,7 +676,7 @@ TEST_F(EntryPanel, BackToTheProfilePanel) {
         w.put_u16(list + item::target_x, static_cast<u16>(c.value));
         w.put_u16(list + item::target_y, static_cast<u16>(c.count));
         EXPECT_EQ(open(25), 25u);
-        EXPECT_EQ(w.u16_at(entry::profile_value), static_cast<u16>(c.value));
+        EXPECT_EQ(w.u16_at(game::menu_slot_column::slot_words), static_cast<u16>(c.value));
         EXPECT_EQ(w.u8_at(list + item::value), c.top) << c.value;
         EXPECT_EQ(w.u8_at(list + item::shown), c.top) << c.value;
     }

@@ -2,9 +2,12 @@
 
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
 
 namespace menu_test {
 
@@ -21,8 +24,8 @@ FrameWorld::FrameWorld() {
     for (u32 n = 0; n < panel::count; n++) {
         count(n, 24);
     }
-    put_u32(logic::sound_request, 0xFFFFFFFFu);
-    put_u32(logic::attract_timer, 0xFFFFFFFFu);
+    put_u32(game::menu::sound_request, 0xFFFFFFFFu);
+    put_u32(game::menu::idle_exit, 0xFFFFFFFFu);
     put_u16(game::menu::enter_actions, 1);
 }
 
@@ -45,9 +48,9 @@ void FrameWorld::count(u32 n, u8 items) {
 }
 
 void FrameWorld::buttons(u16 held, u16 fresh, u16 pressed) {
-    put_u16(logic::buttons_held, held);
-    put_u16(logic::buttons_new, fresh);
-    put_u16(logic::buttons_pressed, pressed);
+    put_u16(game::menu_commands::buttons_held, held);
+    put_u16(game::message_box::buttons_pressed, fresh);
+    put_u16(game::menu_commands::buttons_repeated, pressed);
 }
 
 namespace {

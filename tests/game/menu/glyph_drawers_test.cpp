@@ -3,6 +3,8 @@
 
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/panels.hpp"
 #include "game/menu/texts.hpp"
 #include "game/menu_item.hpp"
 
@@ -127,8 +129,8 @@ TEST(GlyphDispatch, GlyphKindsTakeCodeAndFlagsFromTheGlyphTable) {
     // The dispatch: kinds below 0x1A7 through the glyph table, 0x1A7 itself as the code.
     MenuWorld world;
     world.describe(0, {ItemSpec{.kind = 0x01A6, .model = 1}, ItemSpec{.kind = 0x01A7, .model = 1}});
-    world.put_u16(texts::glyph_codes + 4 * 0xA6, 0x1B0);
-    world.put_u16(texts::glyph_flags + 4 * 0xA6, 0x0001);
+    world.put_u16(game::menu_panels::glyph_codes + 4 * 0xA6, 0x1B0);
+    world.put_u16(game::menu_panels::glyph_flags + 4 * 0xA6, 0x0001);
     world.put_u16(game::menu::entry_mode, 0);
     world.init();
     for (int i = 0; i < 4; i++) {
@@ -169,8 +171,8 @@ TEST_F(GlyphDrawers, IconWithoutImageIsAShadedQuadThenTheTextureCombiner) {
     put_template(1, 1, 110, 60, 80 << 5, 0);
     w.put_u16(texts::icons + 4 * 2, 0);
     w.put_u8(texts::icons + 4 * 2 + 3, 9); // label: glyph entry 9
-    w.put_u16(texts::glyph_codes + 4 * 9, 0x1B1);
-    w.put_u16(texts::glyph_flags + 4 * 9, 0x0002);
+    w.put_u16(game::menu_panels::glyph_codes + 4 * 9, 0x1B1);
+    w.put_u16(game::menu_panels::glyph_flags + 4 * 9, 0x0002);
     const u32 k = next_key++;
     w.put_u32(game::glyphs::resident_table + 4 * 0x1B1, k);
     image_for(k, 0, 40);
@@ -201,8 +203,8 @@ TEST_F(GlyphDrawers, GreyIconsTakeGreyColoursAndGreyLabelFlags) {
     put_template(1, 1, 110, 60, 80 << 5, 0);
     w.put_u16(texts::icons + 4 * 2, 0);
     w.put_u8(texts::icons + 4 * 2 + 3, 9);
-    w.put_u16(texts::glyph_codes + 4 * 9, 0x1B1);
-    w.put_u16(texts::glyph_flags + 4 * 9, 0x0002);
+    w.put_u16(game::menu_panels::glyph_codes + 4 * 9, 0x1B1);
+    w.put_u16(game::menu_panels::glyph_flags + 4 * 9, 0x0002);
     const u32 k = next_key++;
     w.put_u32(game::glyphs::resident_table + 4 * 0x1B1, k);
     image_for(k, 0x30, 40); // (2 & 0x08CA) | 0x35 = 0x37: style 0x30, centred and narrowed
@@ -264,7 +266,7 @@ TEST_F(GlyphDrawers, PicturePanelStartsWithItsTint) {
 }
 
 TEST_F(GlyphDrawers, LabelIdsOfListEntries) {
-    const u32 e = texts::list_headers + texts::list_header_size * 2;
+    const u32 e = game::menu_entry::slot_records + texts::list_header_size * 2;
     w.put_u16(e + 0x18, (49u << 9) | (3u << 5) | 7u);
     w.put_u8(e + 0x1A, 13);
     w.put_u8(e + 0x1B, 7);

@@ -1,9 +1,16 @@
 #include "frame_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_item.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/pairing_record.hpp"
 #include "game/selection_entry.hpp"
+#include "game/title_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +23,7 @@ namespace entry = game::selection_entry;
 namespace sel = game::menu_selection;
 
 u32 cell(u32 k) {
-    return logic::grid_cells + 8 * k;
+    return game::pairing_record::table + 8 * k;
 }
 
 std::vector<std::string> overlay_a_steps;
@@ -37,15 +44,15 @@ struct GridWorld : FrameWorld {
             }
             d.write(*this);
         }
-        put_u16(sel::mode_source, m);
-        put_u32(logic::grid_mode, static_cast<u32>(g));
+        put_u16(game::menu_selection_state::mode, m);
+        put_u32(game::menu::return_choice, static_cast<u32>(g));
         put_u32(logic::grid_state, logic::grid_stopped);
         put_u32(logic::grid_progress, 0);
-        put_u32(logic::grid_cell, 0);
-        put_u16(logic::grid_count, 4);
-        put_u16(logic::grid_x_offset, 0);
+        put_u32(game::pairing_record::current, 0);
+        put_u16(game::menu_selection_state::entry_count, 4);
+        put_u16(sel::slide, 0);
         put_f64(logic::grid_y_base, 0.5);
-        put_u32(logic::grid_table, 0x7F);
+        put_u32(game::pairing_record::column_1_count, 0x7F);
         put_bytes(cell(0), {0, 0, 9, 25});
     }
     u32 cursor() const { return item_at(9, 1); }
@@ -59,7 +66,7 @@ TEST(GridCursor, AMoveSpeedsUpAndStopsOnItsSixteenthFrame) {
     EXPECT_EQ(w.u16_at(w.cursor() + item::kind), 0x1319u); // cell byte +3 (G is not 1)
     std::vector<u32> progress;
     u32 frames = 0;
-    while (w.u32_at(logic::grid_mode) != 0 && frames < 100) {
+    while (w.u32_at(game::menu::return_choice) != 0 && frames < 100) {
         w.call(func_80124D78);
         frames++;
         progress.push_back(w.u32_at(logic::grid_progress));
@@ -78,11 +85,11 @@ TEST(GridCursor, GridModesThreeAndFourEndAtOnce) {
     for (s32 g : {3, 4}) {
         GridWorld w(5, g);
         w.call(func_80124D78);
-        EXPECT_EQ(w.u32_at(logic::grid_mode), 0u) << g;
+        EXPECT_EQ(w.u32_at(game::menu::return_choice), 0u) << g;
         EXPECT_EQ(w.u32_at(logic::grid_progress), 0u);
         EXPECT_EQ(overlay_a_steps.size(), 1u); // mode 5 without a pick
-        EXPECT_EQ(w.u16_at(logic::grid_stop_a), 9u);
-        EXPECT_EQ(w.u16_at(logic::grid_stop_b), 25u);
+        EXPECT_EQ(w.u16_at(game::menu_selection_state::side_a), 9u);
+        EXPECT_EQ(w.u16_at(game::menu_selection_state::side_b), 25u);
     }
 }
 
@@ -91,29 +98,29 @@ TEST(GridCursor, APairCommitPastTheTableWritesZeros) {
     w.put_u32(logic::grid_state, logic::grid_moving);
     w.put_u32(logic::grid_progress, 250);
     w.put_u32(logic::grid_speed, 10);
-    w.put_u16(logic::grid_count, 3);
-    w.put_u32(logic::grid_record, 0xFFFFFFFFu);
+    w.put_u16(game::menu_selection_state::entry_count, 3);
+    w.put_u32(game::title_record::current, 0xFFFFFFFFu);
     w.put_u16(game::menu::screen_id, 9);
     for (u32 k = 0; k < 2; k++) {
-        w.put_u32(logic::slot_ids + 4 * k, 0x77);
-        w.put_u32(logic::grid_slot_colours + 4 * k, 0x77);
+        w.put_u32(game::overlay_b_setup_words::slot_ids + 4 * k, 0x77);
+        w.put_u32(game::overlay_b_setup_words::slot_colours + 4 * k, 0x77);
     }
-    w.put_u32(logic::controller_words, 0x77);
+    w.put_u32(game::overlay_b_setup_words::slot_controllers, 0x77);
     w.call(func_80124D78);
 
-    EXPECT_EQ(w.u32_at(game::menu::command_code_a), 25u);
+    EXPECT_EQ(w.u32_at(game::message_box::code_word), 25u);
     for (u32 k = 0; k < 2; k++) {
-        EXPECT_EQ(w.u32_at(logic::slot_ids + 4 * k), 0u);
-        EXPECT_EQ(w.u32_at(logic::grid_slot_colours + 4 * k), 0u);
+        EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::slot_ids + 4 * k), 0u);
+        EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::slot_colours + 4 * k), 0u);
     }
-    EXPECT_EQ(w.u32_at(logic::controller_words), 0u);
-    EXPECT_EQ(w.u32_at(logic::grid_cell), 2u);
+    EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::slot_controllers), 0u);
+    EXPECT_EQ(w.u32_at(game::pairing_record::current), 2u);
     EXPECT_EQ(w.u8_at(cell(2) + 2), 25u);
     const auto next = calls_of("func_8014A590");
     ASSERT_EQ(next.size(), 1u);
     EXPECT_EQ(next[0].args[1], 9u);
     EXPECT_EQ(w.u16_at(game::menu::screen_id), 33u) << "the leave step's event screen";
-    EXPECT_EQ(w.u32_at(logic::grid_mode), 0u);
+    EXPECT_EQ(w.u32_at(game::menu::return_choice), 0u);
 }
 
 TEST(GridCursor, APairCommitInsideTheTableTakesBothEntries) {
@@ -122,7 +129,7 @@ TEST(GridCursor, APairCommitInsideTheTableTakesBothEntries) {
     w.put_u32(logic::grid_state, logic::grid_moving);
     w.put_u32(logic::grid_progress, 255);
     w.put_u32(logic::grid_speed, 1);
-    w.put_u32(logic::grid_record, 2);
+    w.put_u32(game::title_record::current, 2);
     w.put_u16(entry::at(6) + entry::id, 0x141);
     w.put_u8(entry::at(6) + entry::slot_value, 2);
     w.put_u8(entry::at(6) + entry::controller, 3);
@@ -131,12 +138,12 @@ TEST(GridCursor, APairCommitInsideTheTableTakesBothEntries) {
     // The holder entry is prepared and the entry screen set up.
     neighbours().answers["func_80159764"] = {21};
     w.call(func_80124D78);
-    EXPECT_EQ(w.u32_at(logic::slot_ids), 0x141u);
-    EXPECT_EQ(w.u32_at(logic::grid_slot_colours), 2u);
-    EXPECT_EQ(w.u32_at(logic::slot_ids + 4), 0x152u);
-    EXPECT_EQ(w.u32_at(logic::grid_slot_colours + 4), 1u);
-    EXPECT_EQ(w.u32_at(logic::controller_words), 3u);
-    EXPECT_EQ(w.u32_at(logic::side_choice), 0u);
+    EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::slot_ids), 0x141u);
+    EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::slot_colours), 2u);
+    EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::slot_ids + 4), 0x152u);
+    EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::slot_colours + 4), 1u);
+    EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::slot_controllers), 3u);
+    EXPECT_EQ(w.u32_at(sel::side_choice), 0u);
     ASSERT_EQ(calls_of("func_80153D94").size(), 1u);
     EXPECT_EQ(calls_of("func_80153D94")[0].args[0], 12u);
     EXPECT_EQ(calls_of("func_80159764").at(0).args[0], 0x5113u);
@@ -162,8 +169,8 @@ TEST(GridCursor, PositionsRoundTowardZero) {
 
 TEST(GridCursor, EndPointsOfTheLastMoveAndTheFirstPair) {
     GridWorld w(5, 1);
-    w.put_u16(logic::grid_count, 10);
-    w.put_u32(logic::grid_cell, 8);
+    w.put_u16(game::menu_selection_state::entry_count, 10);
+    w.put_u32(game::pairing_record::current, 8);
     grid_points = {1, 2, 3, 4, 5, 6};
     const u32 out = 0x80E00000u;
     EXPECT_EQ(w.call(func_80124924, {out, 0}), 1u);

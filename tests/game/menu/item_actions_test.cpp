@@ -1,6 +1,13 @@
 #include "action_world.hpp"
 
+#include "game/menu/character_edit.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/selection.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/item_choices.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +30,7 @@ struct ItemWorld : ActionWorld {
         action(s, 3, code);
         put_u16(active() + item::flags, flags);
         put_u16(active() + item::kind, kind);
-        put_u32(game::menu::pending_command, 0);
+        put_u32(game::message_box::pending_command, 0);
     }
     u32 active() const { return item_at(screen(), 3); }
     u32 run() {
@@ -82,7 +89,7 @@ TEST(ItemActions, PromptsByActionCode) {
         EXPECT_EQ(w.run(), 0xFFFFFFFFu) << c.name;
         EXPECT_EQ(w.prompts(), c.drawn) << c.name;
         EXPECT_TRUE(w.frame_back()) << c.name;
-        EXPECT_EQ(w.u32_at(game::menu::pending_command), 0u) << c.name;
+        EXPECT_EQ(w.u32_at(game::message_box::pending_command), 0u) << c.name;
     }
 }
 
@@ -114,7 +121,7 @@ TEST(ItemActions, EntryActionPostsCommandSeventyTwo) {
         neighbours().answers["func_801585B4"] = {classify};
         w.put_u16(w.active() + item::target_x, 5);
         w.put_u8(w.active() + item::value, static_cast<u8>(-2));
-        w.put_u8(act::list_values + 3, 0x21);
+        w.put_u8(game::item_choices::page_items + 3, 0x21);
         w.put_u16(w.item_at(27, 7) + item::parameter, 29);
         w.history({0x0001});
         w.press_c_left();
@@ -126,10 +133,10 @@ TEST(ItemActions, EntryActionPostsCommandSeventyTwo) {
         ASSERT_EQ(lists.size(), 1u);
         EXPECT_EQ(lists[0].args[0], 0x21u);
         EXPECT_EQ(lists[0].args[1], 0xFFFFFFFFu);
-        EXPECT_EQ(w.u32_at(act::value_8011B540), w.call(func_800F781C, {0x21, 0xFFFFFFFFu}));
-        EXPECT_EQ(w.u32_at(game::menu::command_code_a), 0xFFFFFFFFu);
-        EXPECT_EQ(w.u32_at(game::menu::pending_command), 72u);
-        EXPECT_EQ(w.u32_at(game::menu::command_code_b), 26u);
+        EXPECT_EQ(w.u32_at(game::attract_screens::state_word), w.call(func_800F781C, {0x21, 0xFFFFFFFFu}));
+        EXPECT_EQ(w.u32_at(game::message_box::code_word), 0xFFFFFFFFu);
+        EXPECT_EQ(w.u32_at(game::message_box::pending_command), 72u);
+        EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 26u);
         ASSERT_EQ(calls_of("func_8015C940").size(), 1u);
         EXPECT_EQ(calls_of("func_8015C940")[0].args[0], 2u);
         // A character that classifies as 0 takes panel 27's prompt through section 8.
@@ -143,7 +150,7 @@ TEST(ItemActions, EntryActionPostsCommandSeventyTwo) {
     EXPECT_EQ(w.run(), 0xFFFFFFFFu);
     EXPECT_TRUE(w.frame_back());
     EXPECT_EQ(w.prompts(), std::vector<std::vector<u32>>{prompt(1197)});
-    EXPECT_EQ(w.u32_at(game::menu::pending_command), 0u);
+    EXPECT_EQ(w.u32_at(game::message_box::pending_command), 0u);
     EXPECT_EQ(w.depth(), 0);
 }
 
@@ -155,7 +162,7 @@ TEST(ItemActions, ValueActionPostsItsWordsAndPushesTheHistory) {
     };
     for (const Case& c : {Case{2, 2, 3}, Case{63, 63, 0}, Case{-3, 0, 1}}) {
         ItemWorld w(12, 1077, 0x0000);
-        w.put_u16(history::depth, static_cast<u16>(c.depth_before));
+        w.put_u16(game::menu::history_depth, static_cast<u16>(c.depth_before));
         w.put_u16(w.active() + item::target_x, 0x0100);
         w.put_u8(w.active() + item::value, static_cast<u8>(-1));
         w.put_u16(w.active() + item::target_y, static_cast<u16>(-7));
@@ -165,10 +172,10 @@ TEST(ItemActions, ValueActionPostsItsWordsAndPushesTheHistory) {
         EXPECT_EQ(w.prompts(), std::vector<std::vector<u32>>{prompt(1191)});
         EXPECT_EQ(w.u16_at(history::entry(c.entry)), 0x030Cu) << c.depth_before;
         EXPECT_EQ(w.depth(), c.depth_after) << c.depth_before;
-        EXPECT_EQ(w.u32_at(game::menu::command_code_b), 12u);
-        EXPECT_EQ(w.u32_at(game::menu::pending_command), 72u);
-        EXPECT_EQ(w.u32_at(act::value_8011B540), 0xFFu);
-        EXPECT_EQ(w.u32_at(game::menu::command_code_a), static_cast<u32>(-7));
+        EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 12u);
+        EXPECT_EQ(w.u32_at(game::message_box::pending_command), 72u);
+        EXPECT_EQ(w.u32_at(game::attract_screens::state_word), 0xFFu);
+        EXPECT_EQ(w.u32_at(game::message_box::code_word), static_cast<u32>(-7));
         ASSERT_EQ(calls_of("func_8015C940").size(), 1u);
         EXPECT_EQ(calls_of("func_8015C940")[0].args[0], 0u);
     }
@@ -212,9 +219,9 @@ TEST(ItemActions, PairActionTakesBothLowKinds) {
         ItemWorld w(25, 1052, 0, c.kind);
         w.put_u16(w.item_at(25, 4) + item::target_x, 6);
         w.put_u16(w.item_at(25, 5) + item::target_x, 9);
-        w.put_u8(act::column_values + 6, c.x);
-        w.put_u8(act::row_values + 9, c.y);
-        w.put_u32(game::menu::waiting_counter, 5);
+        w.put_u8(game::character_edit::height_list + 6, c.x);
+        w.put_u8(game::character_edit::build_list + 9, c.y);
+        w.put_u32(game::attract_screens::frame_counter, 5);
         w.press_c_left();
         const u32 r = w.run();
         EXPECT_TRUE(w.frame_back());
@@ -222,13 +229,13 @@ TEST(ItemActions, PairActionTakesBothLowKinds) {
         EXPECT_EQ(w.prompts().size(), c.acts ? 1u : 0u) << c.kind;
         if (c.acts) {
             EXPECT_EQ(w.prompts()[0], prompt(1191));
-            EXPECT_EQ(w.u32_at(game::menu::pending_command), 69u);
-            EXPECT_EQ(w.u32_at(act::value_8011B540), c.x);
-            EXPECT_EQ(w.u32_at(game::menu::command_code_b), c.y);
-            EXPECT_EQ(w.u32_at(game::menu::waiting_counter), 0u);
-            EXPECT_EQ(static_cast<s32>(w.u32_at(sel::model_mode)), -1);
+            EXPECT_EQ(w.u32_at(game::message_box::pending_command), 69u);
+            EXPECT_EQ(w.u32_at(game::attract_screens::state_word), c.x);
+            EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), c.y);
+            EXPECT_EQ(w.u32_at(game::attract_screens::frame_counter), 0u);
+            EXPECT_EQ(static_cast<s32>(w.u32_at(game::model_slots::menu_mode)), -1);
             for (u32 n = 0; n < 4; n++) {
-                EXPECT_EQ(static_cast<s32>(w.u32_at(sel::model_word(sel::model_characters, n))), -1);
+                EXPECT_EQ(static_cast<s32>(w.u32_at(sel::model_word(game::model_slots::driver_ids, n))), -1);
             }
         }
     }
@@ -240,7 +247,7 @@ TEST(ItemActions, APostedCommandEndsTheLogicsFrame) {
     w.press_c_left();
     w.run_logic();
     EXPECT_EQ(calls_of("func_80125110").size(), 1u);
-    EXPECT_EQ(w.u32_at(game::menu::pending_command), 72u);
+    EXPECT_EQ(w.u32_at(game::message_box::pending_command), 72u);
     EXPECT_TRUE(calls_of("func_8016D164").empty());
     EXPECT_TRUE(w.caller_restored());
 }

@@ -83,6 +83,7 @@ void recorded(const char* name, u8* rdram, guest_context* ctx, int xs_arg, int y
         recorded<__real__Z13##fn##PhP13guest_context>(#fn, rdram, ctx, xs, ys);          \
     }
 DRAWER_WRAP(func_800EBF2C, -1, -1)
+DRAWER_WRAP(func_800EC0F0, -1, -1)
 DRAWER_WRAP(func_800ED8B0, -1, -1)
 DRAWER_WRAP(func_800E50AC, -1, -1)
 DRAWER_WRAP(func_800ED27C, -1, -1)

@@ -4,6 +4,12 @@
 #include "game/menu/draw_words.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/screen_fills.hpp"
 
 #include <gtest/gtest.h>
 
@@ -210,8 +216,8 @@ TEST_F(Layers, PictureStripsSkipWhatIsNotResident) {
 TEST_F(Layers, FadeFillsAroundTheTextPanelsAndThePlate) {
     put_text_panel(0, 50, 3, 1);
     // Banner timer 200: the banner draws at alpha 0.
-    w.put_u32(layers::plate, 0x12C8);
-    w.put_u16(menu::selection_mode, 0);
+    w.put_u32(game::menu_commands::scroll, 0x12C8);
+    w.put_u16(game::menu_selection_state::mode, 0);
     const Command panel = text_panel_start;
     const Command plate{banner_combiner, 0xFFFFFF00u};
     // -300: an opaque grey of 0 before the panels, white at 44 after the plate.
@@ -256,28 +262,70 @@ TEST_F(Layers, TextPanelsAgeAndGoOnTheSixthFrameAfter) {
     EXPECT_EQ(drawn[1].args[3], 0x0Bu);
 }
 
+// Overlay A's two black bars as they must stand in a list: the set-up at the
+// alpha, strips over rows 0 to the top height, strips from the bottom start to
+// row 239, between pipe syncs.
+std::vector<Command> caption_bars(u32 alpha, u32 top, u32 bottom) {
+    const Command sync{0xE7000000u, 0};
+    std::vector<Command> list = {sync, {0xFCFFFFFFu, 0xFFFDF6FBu}, {0xFA000000u, alpha}, sync};
+    const auto strips = [&](u32 from, u32 to) {
+        for (u32 y = from; y < to; y += 4) {
+            const u32 end = std::min(y + 4, to);
+            list.push_back({0xE4000000u | ((479u << 14) & 0xFFC000u) | ((end << 2) & 0xFFCu), (y << 2) & 0xFFCu});
+            list.push_back({0xE1000000u, 0});
+            list.push_back({0xF1000000u, 0x04000400u});
+        }
+    };
+    strips(0, top);
+    list.push_back(sync);
+    list.push_back(sync);
+    if (bottom <= 238) {
+        strips(bottom, 239);
+    }
+    list.push_back(sync);
+    return list;
+}
+
+// The bars take the word at 0x8011C258: its low byte is their alpha, the rest
+// the pair of the bar table they use; on a steady screen and in both halves
+// of a fade, whatever the fade fill before them left behind.
+TEST_F(Layers, CaptionBarsAreDrawnWithTheirWord) {
+    namespace fills = game::screen_fills;
+    // Pairs -1, 0, 1 and 2 differ, so a wrong pair shows.
+    w.put_bytes(fills::bar_table - 2, {30, 200, 20, 220, 40, 210, 8, 231});
+    w.put_u32(game::menu_commands::caption_level, (2u << 8) + 0xC0u);
+    const std::vector<Command> expected = caption_bars(0xC0, 8, 231);
+    for (const s32 level : {0, -100, 100, -300}) {
+        open_list();
+        w.call(func_8012B420, {list_pointer, static_cast<u32>(level)});
+        const auto list = list_commands();
+        EXPECT_NE(std::search(list.begin(), list.end(), expected.begin(), expected.end()), list.end()) << level;
+    }
+    w.put_u32(game::menu_commands::caption_level, 0);
+}
+
 TEST_F(Layers, BorderRequestIsDrawnOnce) {
-    w.put_u32(layers::border_request, 7);
+    w.put_u32(game::background_scene::sequence_value, 7);
     front(0);
-    EXPECT_EQ(w.u32_at(layers::border_request), 0xFFFFFFFFu);
+    EXPECT_EQ(w.u32_at(game::background_scene::sequence_value), 0xFFFFFFFFu);
     const auto list = list_commands();
     EXPECT_EQ(list[0], (Command{0xDE000000u, 0x00100158u}));
     EXPECT_EQ(list[1], (Command{0xDE000000u, 0x00100210u}));
     EXPECT_EQ(list.back(), (Command{0xDF000000u, 0}));
-    w.put_u32(layers::request_count, 9);
+    w.put_u32(game::draw_requests::anonymous_count, 9);
     front(0);
     EXPECT_EQ(list_commands(),
               (std::vector<Command>{{0xDE000000u, 0x00100158u},
                                     {0xDE000000u, 0x00100158u},
                                     {0xDE000000u, 0x00100210u},
                                     {0xDF000000u, 0}}));
-    EXPECT_EQ(w.u32_at(layers::request_count), 0u);
+    EXPECT_EQ(w.u32_at(game::draw_requests::anonymous_count), 0u);
 }
 
 TEST_F(Layers, PairPlateShowsAMessageOrTwoCharacters) {
-    w.put_u32(layers::plate, 0x0503);
-    w.put_u16(menu::selection_mode, 0x20);
-    w.put_u32(layers::plate_source, static_cast<u32>(-2));
+    w.put_u32(game::menu_commands::scroll, 0x0503);
+    w.put_u16(game::menu_selection_state::mode, 0x20);
+    w.put_u32(game::attract_screens::pair_word, static_cast<u32>(-2));
     w.put_u32(layers::plate_records + 24 + 8, 0x54);
     front(0);
     const auto plates = calls_of("func_800EB27C");
@@ -309,14 +357,14 @@ TEST_F(Layers, LayersStopAtTheEndOfTheirFrameHalf) {
     }
     // Room for the first command only: overlay A's fill then runs into the
     // kept room unchecked, and the bars after it are not drawn.
-    w.put_u32(layers::border_request, 0xFFFFFFFFu);
-    w.put_u32(layers::bars, 1);
+    w.put_u32(game::background_scene::sequence_value, 0xFFFFFFFFu);
+    w.put_u32(game::menu_commands::caption_level, 1);
     open_list();
     w.put_u32(list_pointer, list_start + draw::list_half - 0x200 - 8);
     EXPECT_EXIT(w.call(func_8012B420, {list_pointer, static_cast<u32>(-100)}), ::testing::ExitedWithCode(1),
                 "a drawer would write 0x0 bytes of commands");
     // A text panel drawn there stops at its first command, where the kept room begins.
-    w.put_u32(layers::bars, 0);
+    w.put_u32(game::menu_commands::caption_level, 0);
     put_text_panel(0, 50, 3, 1);
     open_list();
     const u32 kept = list_start + draw::list_half - 0x200;

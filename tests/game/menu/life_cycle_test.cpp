@@ -11,6 +11,11 @@
 #include "game/menu/selection.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/pairing_record.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
 #include "game/scene_object.hpp"
@@ -63,7 +68,7 @@ TEST_F(LifeCycle, InitTakesFourBlocksInOrderAndExitFreesThemTwoOneThreeFour) {
     }
     EXPECT_EQ(w.u32_at(draw::parity), 0u);
     EXPECT_EQ(w.f32_at(menu::item_scale), 1.0f);
-    EXPECT_EQ(w.u32_at(menu::exit_request), 0u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::exit_request), 0u);
     EXPECT_EQ(calls_of("func_800EE220").at(0).args[0], menu::layout_table);
     // The save copies come first, then the layout table.
     const auto names = call_names();
@@ -90,7 +95,7 @@ TEST_F(LifeCycle, TreeHangsTheLayerNodesThenThePanelsUnderTheRoot) {
                            {0x8011B128, 3, 0x8011C178, 16384.0f},
                            {0x8011C178, 5, mp::at(0) + mp::node, -16384.0f}};
     for (const Fixed& f : fixed) {
-        EXPECT_EQ(w.u32_at(f.node + object::parent), menu::root_node);
+        EXPECT_EQ(w.u32_at(f.node + object::parent), game::main_loop::second_chain);
         EXPECT_EQ(w.u32_at(f.node + object::next_sibling), f.next);
         EXPECT_EQ(w.u8_at(f.node + object::draw_class), f.kind);
         EXPECT_EQ(w.u32_at(f.node + object::vertices), 0x80100118u);
@@ -98,7 +103,7 @@ TEST_F(LifeCycle, TreeHangsTheLayerNodesThenThePanelsUnderTheRoot) {
         EXPECT_EQ(depth_of(f.node), f.depth);
     }
     for (u32 i = 0; i < mp::count; i++) {
-        EXPECT_EQ(w.u32_at(mp::at(i) + mp::node_parent), menu::root_node) << i;
+        EXPECT_EQ(w.u32_at(mp::at(i) + mp::node_parent), game::main_loop::second_chain) << i;
         EXPECT_EQ(w.u32_at(mp::at(i) + mp::node_next_sibling), i < 34 ? mp::at(i + 1) + mp::node : 0u) << i;
     }
 }
@@ -114,16 +119,16 @@ TEST_F(LifeCycle, AZeroHeapBlockEndsTheProcessBeforeAnythingIsBuilt) {
 }
 
 TEST_F(LifeCycle, EntryModeZeroShowsScreenZero) {
-    w.put_u32(menu::fade_level, 0);
+    w.put_u32(game::menu_commands::fade, 0);
     start(0);
     EXPECT_EQ(w.u16_at(menu::screen_id), 0u);
-    EXPECT_EQ(w.u32_at(menu::fade_level), 0u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::fade), 0u);
     EXPECT_TRUE(calls_of("func_80140FA0").empty());
     EXPECT_EQ(calls_of("func_80120648").size(), 50u);
     EXPECT_EQ(w.u8_at(menu::selection_result_bytes + 12 * 49), 255u);
     EXPECT_EQ(w.u8_at(menu::selection_result_bytes + 12 * 49 + 5), 50u);
-    EXPECT_EQ(w.u16_at(menu::selection_players), 8u);
-    EXPECT_EQ(w.u16_at(menu::selection_step), 8u);
+    EXPECT_EQ(w.u16_at(game::menu_selection_state::entry_count), 8u);
+    EXPECT_EQ(w.u16_at(game::menu_selection_state::choice_value), 8u);
     EXPECT_EQ(w.u32_at(menu::sound_request), 0xFFFFFFFFu);
     EXPECT_EQ(calls_of("func_800EE92C").at(0).args[0], 1u);
 }
@@ -132,11 +137,11 @@ TEST_F(LifeCycle, EntryModeOneStartsBlackAndFadesInBy32) {
     start(1);
     EXPECT_EQ(w.u16_at(menu::screen_id), 1u);
     EXPECT_EQ(calls_of("func_80140FA0").size(), 1u);
-    EXPECT_EQ(w.u32_at(menu::fade_level), 255u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::fade), 255u);
     std::vector<u32> levels;
     for (int f = 0; f < 9; f++) {
         EXPECT_EQ(w.frame(), 0u);
-        levels.push_back(w.u32_at(menu::fade_level));
+        levels.push_back(w.u32_at(game::menu_commands::fade));
     }
     EXPECT_EQ(levels, (std::vector<u32>{223, 191, 159, 127, 95, 63, 31, 0, 0}));
 }
@@ -146,7 +151,7 @@ TEST_F(LifeCycle, AReturnIntoTheMenuTakesItsSelectionKindFromTheReturnFlags) {
                                          {0x2000, 3},  {0x4000, 4},    {0x8000, 5},   {0x10000, 6},
                                          {0x20000, 7}, {0x40000, 8},   {0x80000, 9},  {0x6000, 3}};
     for (const auto& [flags, kind] : cases) {
-        w.put_u32(menu::return_flags, flags);
+        w.put_u32(game::overlay_b_setup_words::result_word, flags);
         start(2);
         EXPECT_EQ(w.u32_at(menu::selection_kind), kind) << std::hex << flags;
         w.exit();
@@ -154,10 +159,10 @@ TEST_F(LifeCycle, AReturnIntoTheMenuTakesItsSelectionKindFromTheReturnFlags) {
     start(2);
     // Bit 0x40 of the mode clear: the screen from the start step, with command 83 pending.
     EXPECT_EQ(w.u16_at(menu::screen_id), 22u);
-    EXPECT_EQ(w.u32_at(menu::pending_command), 83u);
-    EXPECT_EQ(w.u32_at(menu::command_code_b), static_cast<u32>(-2));
+    EXPECT_EQ(w.u32_at(game::message_box::pending_command), 83u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), static_cast<u32>(-2));
     EXPECT_EQ(w.u16_at(mp::at(22) + mp::state), 1u);
-    EXPECT_EQ(w.u32_at(menu::fade_level), 255u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::fade), 255u);
 }
 
 TEST_F(LifeCycle, ReturnPathsByTheModesLowBits) {
@@ -177,8 +182,8 @@ TEST_F(LifeCycle, ReturnPathsByTheModesLowBits) {
     for (const Case& c : cases) {
         neighbours() = Neighbours{};
         w.put_u32(menu::pick_record, data_at);
-        w.put_u16(menu::selection_mode, c.mode);
-        w.put_u16(menu::selection_players, c.players);
+        w.put_u16(game::menu_selection_state::mode, c.mode);
+        w.put_u16(game::menu_selection_state::entry_count, c.players);
         w.put_u16(menu::history_depth, 9);
         neighbours().answers[c.step] = {c.screen};
         start(5);
@@ -194,8 +199,8 @@ TEST_F(LifeCycle, ReturnPathsByTheModesLowBits) {
     // The full pick also marks the choice.
     EXPECT_TRUE(calls_of("func_801507A4").empty());
     neighbours() = Neighbours{};
-    w.put_u16(menu::selection_mode, 0x41);
-    w.put_u32(menu::return_flags, 2); // the second position won: class 2
+    w.put_u16(game::menu_selection_state::mode, 0x41);
+    w.put_u32(game::overlay_b_setup_words::result_word, 2); // the second position won: class 2
     start(5);
     EXPECT_EQ(calls_of("func_801507A4").at(0).args[0], 0x42u);
     EXPECT_EQ(w.u16_at(menu::screen_id), 9u);
@@ -205,7 +210,7 @@ TEST_F(LifeCycle, ReturnPathOfKindsFiveAndElevenAndTheReset) {
     start();
     w.put_u32(menu::pick_record, data_at);
     // The pairing screen shows the current pairing's value, -3, in the record's byte.
-    w.put_u16(menu::selection_players, 8);
+    w.put_u16(game::menu_selection_state::entry_count, 8);
     w.put_u32(game::pairing_record::current, 0);
     w.put_u8(game::menu_match::pairing_first_rows + 8, 0);
     w.put_u8(game::menu_match::pairing_rows + game::menu_match::pairing_row_b, static_cast<u8>(-3));
@@ -225,8 +230,8 @@ TEST_F(LifeCycle, ReturnPathOfKindsFiveAndElevenAndTheReset) {
         neighbours() = Neighbours{};
         w.put_u16(game::menu_selection::slide, 0);
         w.put_u16(game::menu_selection::slide_velocity, 0);
-        w.put_u32(menu::return_flags, 8); // the fourth position won: class 4
-        w.put_u16(menu::selection_mode, c.mode);
+        w.put_u32(game::overlay_b_setup_words::result_word, 8); // the fourth position won: class 4
+        w.put_u16(game::menu_selection_state::mode, c.mode);
         w.put_u16(menu::history_depth, 4);
         w.put_u32(menu::return_choice, 0);
         EXPECT_EQ(w.call(func_8011FDDC), c.result) << c.mode;
@@ -245,6 +250,54 @@ TEST_F(LifeCycle, ReturnPathOfKindsFiveAndElevenAndTheReset) {
             EXPECT_EQ(calls_of("func_80145BB8").size(), 1u);
         }
     }
+}
+
+// A replacement of the reset, installed in the function lookup as a mod's
+// is: it counts its runs and answers with a result of its own.
+u32 reset_replacement_runs = 0;
+constexpr u32 reset_replacement_result = 0x5Au;
+void reset_replacement(u8*, guest_context* ctx) {
+    reset_replacement_runs++;
+    guest::set_reg(ctx, guest::v0, reset_replacement_result);
+}
+
+TEST_F(LifeCycle, OtherKindsOfTheReturnPathGoOnInTheResetTheLookupNames) {
+    start();
+    struct Case {
+        u16 mode;
+        const char* kind;
+    };
+    // Kinds 0, 7 and 15 are none of 1, 5 and 11.
+    const Case cases[] = {{0x40, "0"}, {0x47, "7"}, {0x4F, "15"}};
+    w.stand_in(menu::reset_continuation, reset_replacement);
+    for (const Case& c : cases) {
+        neighbours() = Neighbours{};
+        reset_replacement_runs = 0;
+        w.put_u16(game::menu_selection_state::mode, c.mode);
+        w.put_u16(menu::history_depth, 4);
+        EXPECT_EQ(w.call(func_8011FDDC), reset_replacement_result) << c.kind;
+        EXPECT_EQ(reset_replacement_runs, 1u) << c.kind;
+        // The path's own copy of the reset does not run beside it, and the
+        // path leaves the history to the reset it went on in.
+        EXPECT_TRUE(calls_of("func_80120648").empty()) << c.kind;
+        EXPECT_TRUE(calls_of("func_80145BB8").empty()) << c.kind;
+        EXPECT_EQ(w.u16_at(menu::history_depth), 4u) << c.kind;
+    }
+    // Kind 11 keeps its own path: the replacement is not run.
+    neighbours() = Neighbours{};
+    reset_replacement_runs = 0;
+    w.put_u16(game::menu_selection_state::mode, 0x4B);
+    w.call(func_8011FDDC);
+    EXPECT_EQ(reset_replacement_runs, 0u);
+    EXPECT_EQ(calls_of("func_8014A2EC").size(), 1u);
+    // With the game's own reset back in the lookup the path resets the records.
+    w.stand_in(menu::reset_continuation, func_8011FEFC);
+    neighbours() = Neighbours{};
+    w.put_u16(game::menu_selection_state::mode, 0x47);
+    w.put_u16(menu::history_depth, 4);
+    EXPECT_EQ(w.call(func_8011FDDC), 1u);
+    EXPECT_EQ(calls_of("func_80120648").size(), 50u);
+    EXPECT_EQ(w.u16_at(menu::history_depth), 0u);
 }
 
 TEST_F(LifeCycle, PulseRunsFastInTheUpperHalfAndSlowInTheLower) {
@@ -274,14 +327,14 @@ TEST_F(LifeCycle, TheFrameFlipsItsHalvesAndStartsWithAnEndCommand) {
 
 TEST_F(LifeCycle, ExitRequestOneFadesOutOverThirtyThreeFrames) {
     start();
-    w.put_u32(menu::exit_request, 1);
+    w.put_u32(game::menu_commands::exit_request, 1);
     std::vector<u32> requests;
     std::vector<u32> levels;
     u32 result = 0;
     for (int f = 0; f < 33; f++) {
         result = w.frame();
-        requests.push_back(w.u32_at(menu::exit_request));
-        levels.push_back(w.u32_at(menu::fade_level));
+        requests.push_back(w.u32_at(game::menu_commands::exit_request));
+        levels.push_back(w.u32_at(game::menu_commands::fade));
         if (f < 32) {
             EXPECT_EQ(result, 0u) << f;
         }
@@ -312,7 +365,7 @@ TEST_F(LifeCycle, EndTestByExitRequestAndIdleExitWord) {
     start();
     for (const Case& c : cases) {
         neighbours().calls.clear();
-        w.put_u32(menu::exit_request, static_cast<u32>(c.request));
+        w.put_u32(game::menu_commands::exit_request, static_cast<u32>(c.request));
         w.put_u32(menu::idle_exit, static_cast<u32>(c.idle));
         w.put_u32(flags_word, flags_untouched);
         EXPECT_EQ(w.frame(), c.v0) << c.request << " " << c.idle;
@@ -324,7 +377,7 @@ TEST_F(LifeCycle, EndTestByExitRequestAndIdleExitWord) {
 TEST_F(LifeCycle, AtScreen34TheFinishWaitsForTheMovingLayers) {
     start();
     w.put_u16(menu::screen_id, 34);
-    w.put_u32(menu::exit_request, 1055);
+    w.put_u32(game::menu_commands::exit_request, 1055);
     w.put_u32(menu::idle_exit, static_cast<u32>(-2));
     EXPECT_EQ(w.frame(), 0u);
     EXPECT_EQ(w.frame(), 0u);
@@ -341,17 +394,17 @@ TEST_F(LifeCycle, AtScreen34TheFinishWaitsForTheMovingLayers) {
 
 TEST_F(LifeCycle, NoFadeStepWhileACommandIsPending) {
     start();
-    w.put_u32(menu::fade_level, 200);
-    w.put_u32(menu::pending_command, 5);
+    w.put_u32(game::menu_commands::fade, 200);
+    w.put_u32(game::message_box::pending_command, 5);
     w.frame();
-    EXPECT_EQ(w.u32_at(menu::fade_level), 200u);
-    w.put_u32(menu::pending_command, 0);
-    w.put_u32(menu::fade_level, static_cast<u32>(-100));
+    EXPECT_EQ(w.u32_at(game::menu_commands::fade), 200u);
+    w.put_u32(game::message_box::pending_command, 0);
+    w.put_u32(game::menu_commands::fade, static_cast<u32>(-100));
     w.frame();
-    EXPECT_EQ(static_cast<s32>(w.u32_at(menu::fade_level)), -84);
-    w.put_u32(menu::fade_level, static_cast<u32>(-15));
+    EXPECT_EQ(static_cast<s32>(w.u32_at(game::menu_commands::fade)), -84);
+    w.put_u32(game::menu_commands::fade, static_cast<u32>(-15));
     w.frame();
-    EXPECT_EQ(w.u32_at(menu::fade_level), 0u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::fade), 0u);
 }
 
 TEST_F(LifeCycle, FramePublishesTheCurrentPanelAndItemAfterTheMainLogic) {

@@ -12,6 +12,8 @@
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
 #include "game/overlay_a/character_items.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
 namespace menu_test {
@@ -78,7 +80,7 @@ LogicWorld::LogicWorld() {
     // And the move lists the record packing walks, each only its end.
     namespace packing = game::character_packing;
     for (u32 k = 0; k < packing::kind_count; k++) {
-        put_u32(packing::kind_move_lists + 4 * k, empty_list + 8);
+        put_u32(game::action_records::action_schema_lists + 4 * k, empty_list + 8);
     }
     put_u16(empty_list + 8, packing::move_list_end);
     put_u32(chars::regular_record_block, records_at);
@@ -97,7 +99,7 @@ LogicWorld::LogicWorld() {
     for (u32 n = 0; n < selection::entry_total; n++) {
         entry(n, -1, 0, 0);
     }
-    put_u32(match::present_controllers, 4);
+    put_u32(game::main_loop::answered_pads, 4);
     // The slot and pairing panels' items, as the menu's build would give them.
     put_u32(game::menu_panel::at(match::slot_panel) + game::menu_panel::items, items_at);
     put_u32(game::menu_panel::at(match::pairing_panel) + game::menu_panel::items, items_at + 0x1000);

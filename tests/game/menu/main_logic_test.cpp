@@ -2,11 +2,20 @@
 
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/model_slot.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/selection_entry.hpp"
 
 #include <gtest/gtest.h>
@@ -33,15 +42,15 @@ struct EditFrame : FrameWorld {
 
 TEST(MainLogic, PendingCommandOnlyCountsTheWaitAndHandsItOn) {
     EditFrame w;
-    w.put_u32(game::menu::pending_command, 0x77);
-    w.put_u32(game::menu::waiting_counter, 3);
-    w.put_u32(logic::sound_request, logic::sound_value);
+    w.put_u32(game::message_box::pending_command, 0x77);
+    w.put_u32(game::attract_screens::frame_counter, 3);
+    w.put_u32(game::menu::sound_request, logic::sound_value);
     w.put_u16(w.active() + item::flags, 0x0F00);
     w.put_u8(w.desc_at(5, 0) + desc::value_type, 3);
     w.buttons(0, 0, logic::pad_right);
     w.run_logic();
 
-    EXPECT_EQ(w.u32_at(game::menu::waiting_counter), 4u);
+    EXPECT_EQ(w.u32_at(game::attract_screens::frame_counter), 4u);
     const auto handed = calls_of("func_800FD184");
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0].args[0], 0x77u);
@@ -49,7 +58,7 @@ TEST(MainLogic, PendingCommandOnlyCountsTheWaitAndHandsItOn) {
     EXPECT_TRUE(calls_of("func_80125110").empty());
     EXPECT_TRUE(calls_of("func_8015F1B8").empty());
     EXPECT_TRUE(w.sounds().empty());
-    EXPECT_EQ(w.u32_at(logic::sound_request), logic::sound_value); // kept for a later frame
+    EXPECT_EQ(w.u32_at(game::menu::sound_request), logic::sound_value); // kept for a later frame
     EXPECT_TRUE(w.caller_restored());
 }
 
@@ -132,7 +141,7 @@ TEST(MainLogic, ScreenZeroPromptBlinksAndTheAttractEndsOnASilentPoll) {
     FrameWorld w;
     w.show(0, 0);
     neighbours().answers["func_80125110"] = {no_action};
-    w.put_u32(logic::attract_timer, 0);
+    w.put_u32(game::menu::idle_exit, 0);
     std::vector<u32> shown;
     for (u32 count = 1; count <= 48; count++) {
         neighbours().calls.clear();
@@ -152,16 +161,16 @@ TEST(MainLogic, ScreenZeroPromptBlinksAndTheAttractEndsOnASilentPoll) {
     EXPECT_EQ(shown, expected);
 
     // At 900 the poll still hears music: no exit; the next frame retries.
-    w.put_u32(logic::attract_timer, 899);
+    w.put_u32(game::menu::idle_exit, 899);
     neighbours().answers["func_80003B9C"] = {0x10000 | 1};
     w.run_logic();
-    EXPECT_EQ(w.u32_at(game::menu::exit_request), 0u);
-    EXPECT_EQ(w.u32_at(logic::attract_timer), 900u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::exit_request), 0u);
+    EXPECT_EQ(w.u32_at(game::menu::idle_exit), 900u);
     neighbours().answers["func_80003B9C"] = {0x10000};
     neighbours().calls.clear();
     w.run_logic();
-    EXPECT_EQ(w.u32_at(game::menu::exit_request), 1u);
-    EXPECT_EQ(static_cast<s32>(w.u32_at(logic::attract_timer)), -1);
+    EXPECT_EQ(w.u32_at(game::menu_commands::exit_request), 1u);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(game::menu::idle_exit)), -1);
     EXPECT_TRUE(calls_of("func_8016D164").empty()); // the frame ended at once
     EXPECT_TRUE(w.caller_restored());
 }
@@ -218,8 +227,8 @@ TEST(MainLogic, MusicFollowsTheScreen) {
     for (const MusicCase& c : cases) {
         FrameWorld w;
         w.put_u16(game::menu::screen_id, static_cast<u16>(c.screen));
-        w.put_u32(logic::menu_mode, c.menu_mode);
-        w.put_u16(game::menu_selection::mode_source, c.mode);
+        w.put_u32(game::menu::word_8017197C, c.menu_mode);
+        w.put_u16(game::menu_selection_state::mode, c.mode);
         w.call(func_80124794);
         EXPECT_EQ(static_cast<s32>(w.u32_at(logic::last_music)), c.track) << "screen " << c.screen;
         const auto played = calls_of("func_80016248");
@@ -237,7 +246,7 @@ TEST(MainLogic, MusicFollowsTheScreen) {
 TEST(MainLogic, MusicOfAPendingCommandIsOverlayAs) {
     FrameWorld w;
     w.put_u16(game::menu::screen_id, 15);
-    w.put_u32(game::menu::pending_command, 9);
+    w.put_u32(game::message_box::pending_command, 9);
     const u32 track = w.call(func_800FCF38);
     neighbours().calls.clear();
     w.call(func_80124794);
@@ -253,14 +262,14 @@ TEST(MainLogic, InputSourceByScreen) {
     EXPECT_EQ(w.call(func_801244C0), 5u);
     w.put_u16(game::menu::screen_id, 3);
     EXPECT_EQ(w.call(func_801244C0), 0u);
-    EXPECT_EQ(w.u32_at(game::menu::input_source), 0u);
+    EXPECT_EQ(w.u32_at(game::main_loop::selector), 0u);
 
     // Screens 19 and 20: mode 5 takes all, modes 2 and 3 the picking player's controller.
     w.put_u16(game::menu::screen_id, 19);
-    w.put_u16(game::menu_selection::mode_source, 5);
+    w.put_u16(game::menu_selection_state::mode, 5);
     EXPECT_EQ(w.call(func_801244C0), 5u);
-    w.put_u16(game::menu_selection::mode_source, 2);
-    w.put_u32(logic::player_number, 3);
+    w.put_u16(game::menu_selection_state::mode, 2);
+    w.put_u32(game::menu::word_800B1380, 3);
     w.put_u8(entry::at(3) + entry::controller, 4);
     EXPECT_EQ(w.call(func_801244C0), 3u);
     w.put_u8(entry::at(3) + entry::controller, 0);
@@ -268,12 +277,12 @@ TEST(MainLogic, InputSourceByScreen) {
 
     // Screen 23 keeps the word unless its record code takes a controller.
     w.put_u16(game::menu::screen_id, 23);
-    w.put_u32(game::menu::input_source, 7);
-    w.put_u32(logic::record_screen, 20757);
+    w.put_u32(game::main_loop::selector, 7);
+    w.put_u32(game::menu_entry::code, 20757);
     EXPECT_EQ(w.call(func_801244C0), 7u);
-    w.put_u32(logic::record_screen, 20756);
-    w.put_u32(logic::side_choice, 1);
-    w.put_u32(logic::controller_words + 4, 3);
+    w.put_u32(game::menu_entry::code, 20756);
+    w.put_u32(game::menu_selection::side_choice, 1);
+    w.put_u32(game::overlay_b_setup_words::slot_controllers + 4, 3);
     EXPECT_EQ(w.call(func_801244C0), 2u);
 }
 

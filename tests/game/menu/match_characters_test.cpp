@@ -8,7 +8,9 @@
 #include "game/match_character_list.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/season_work_area.hpp"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +116,7 @@ TEST_F(MatchCharacters, RandomFillAddsOnePerRowVisitAndStopsAfterARoundAddingNon
     w.group(6, {id_of(10)});
     w.group(7, {id_of(11)});
     w.put_u32(match::pick_counter, 0);
-    w.put_u32(match::frame_counter, 17);
+    w.put_u32(game::main_loop::frame_counter, 17);
     w.seed(4242);
 
     w.call(func_80144F58);
@@ -140,7 +142,7 @@ TEST_F(MatchCharacters, RandomFillColoursFollowThePickSequence) {
     w.group(1, {id_of(20)});
     w.group(4, {id_of(21)});
     w.put_u32(match::pick_counter, 3);
-    w.put_u32(match::frame_counter, -9);
+    w.put_u32(game::main_loop::frame_counter, -9);
     w.seed(77);
     u32 seed = 77;
     u32 counter = 3;
@@ -261,7 +263,7 @@ TEST_F(MatchCharacters, OpenPartnerPickEndsWhenNoCharacterFits) {
     w.put_u32(words::rule_flags, 0x200);
     std::vector<u8> roster(match::season_roster_size, 3);
     roster[1] = 4;
-    w.put_bytes(match::season_roster, roster);
+    w.put_bytes(game::season_work_area::roster, roster);
     w.lockable({30}, 0);
     w.relate(3, 4, 3, 3, 30);
     w.relate(4, 3, 4, 4, 30);
@@ -295,7 +297,7 @@ TEST_F(MatchCharacters, EntryBytesComeFromTheCodeOfEachListedCharacter) {
     d.write(w);
     std::vector<u8> roster(match::season_roster_size, 0);
     roster[7] = 7;
-    w.put_bytes(match::season_roster, roster);
+    w.put_bytes(game::season_work_area::roster, roster);
     w.put_u16(selection::mode, 0x0001);
     slots({static_cast<s32>(id_of(7)), static_cast<s32>(id_of(62)), static_cast<s32>(id_of(11)), -1}, {0, 0, 0, 0});
     w.call(func_80147838);

@@ -8,7 +8,10 @@
 #include "game/functions.hpp"
 #include "game/menu/match_results.hpp"
 #include "game/menu/match_setup.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
@@ -65,21 +68,21 @@ protected:
     LogicWorld w;
 
     DecidedResults() {
-        w.put_u32(match::frame_counter, static_cast<u32>(frame));
+        w.put_u32(game::main_loop::frame_counter, static_cast<u32>(frame));
         w.put_u16(selection::mode, 0);
         w.put_u32(words::match_option, 0);
         w.put_u32(words::rule_flags, 0);
-        w.put_u8(results::time_code, 0);
+        w.put_u8(words::rule_value, 0);
         w.put_u8(words::match_style, 0);
     }
     void start(u32 counter, u32 seed) {
         w.put_u32(match::pick_counter, counter);
         w.seed(seed);
     }
-    u32 bits() const { return w.u32_at(results::result_bits); }
+    u32 bits() const { return w.u32_at(words::result_word); }
     u32 seconds() const {
-        return 60 * w.u16_at(results::finish_records + results::finish_minutes) +
-               w.u16_at(results::finish_records + results::finish_seconds);
+        return 60 * w.u16_at(game::menu_selection::setup_records + results::finish_minutes) +
+               w.u16_at(game::menu_selection::setup_records + results::finish_seconds);
     }
     u32 decide() {
         w.call(func_80149014);
@@ -97,7 +100,7 @@ u32 time_after_finish(Draws& d, u32 full) {
 
 TEST_F(DecidedResults, WinnerBandsTieToTheFirstSideAndAFinishBitIsAdded) {
     // Time code 1 (300 s) makes the picks run to 11; rule bit 0x20 is the only finish.
-    w.put_u8(results::time_code, 1);
+    w.put_u8(words::rule_value, 1);
     w.put_u32(words::rule_flags, 0x20);
     struct Case {
         Bands bands;
@@ -155,16 +158,16 @@ TEST_F(DecidedResults, FullTimeDrawRecordsSixtyMinutesInOneFinishRecord) {
     // Style 1 and no time limit: the picks run to 11; option 0x20000 makes a draw 0x4800.
     w.put_u8(words::match_style, 1);
     w.put_u32(words::match_option, 0x20000);
-    w.put_u16(results::finish_count, 5);
+    w.put_u16(game::match_rules::result_count, 5);
     const u32 seed = seed_with(0, 11, {2, 2, 3});
     start(0, seed);
     EXPECT_EQ(decide(), 0x4800u);
-    const u32 f = results::finish_records;
+    const u32 f = game::menu_selection::setup_records;
     EXPECT_EQ(w.u16_at(f + results::finish_minutes), 60u);
     EXPECT_EQ(w.u16_at(f + results::finish_seconds), 0u);
     EXPECT_EQ(w.u16_at(f + results::finish_mark), 0xFFFFu);
     EXPECT_EQ(w.u32_at(f + results::finish_bits), 0x4800u);
-    EXPECT_EQ(w.u16_at(results::finish_count), 1u);
+    EXPECT_EQ(w.u16_at(game::match_rules::result_count), 1u);
     EXPECT_EQ(w.u32_at(match::pick_counter), 7u) << "the full time takes no time pick";
 }
 
@@ -195,7 +198,7 @@ TEST_F(DecidedResults, DrawnPartnersMarkSlotsWhoseCharacterIsNotThePartner) {
     start(2, 4242);
     const u32 got = decide();
     EXPECT_EQ(got & 0xC00000u, 0x400000u);
-    EXPECT_EQ(w.u32_at(results::finish_records + results::finish_bits) & 0xC00000u, 0u);
+    EXPECT_EQ(w.u32_at(game::menu_selection::setup_records + results::finish_bits) & 0xC00000u, 0u);
 }
 
 TEST(ResultClass, ByTheModesSubKind) {
@@ -210,7 +213,7 @@ TEST(ResultClass, ByTheModesSubKind) {
                           {0xC0, 4, 3},     {0x40, 0x10, 5},  {0x10, 2, 2},     {0x10, 8, 3},     {0x10, 1, 1}};
     for (const Case& c : cases) {
         w.put_u16(selection::mode, c.mode);
-        w.put_u32(results::result_bits, c.bits);
+        w.put_u32(words::result_word, c.bits);
         EXPECT_EQ(w.call(func_80148F70), c.cls) << std::hex << c.mode << " " << c.bits;
     }
 }
@@ -233,7 +236,7 @@ TEST_F(EliminationRun, OneEntrantEliminatesNobody) {
     for (u32 b = 0; b < 112; b++) {
         w.put_u8(record::table + b, 0x5A);
     }
-    w.put_u8(results::entrant_counts, 0);
+    w.put_u8(game::menu_selection::category_sizes, 0);
     start(0, 99);
     w.call(func_8014861C);
     EXPECT_EQ(bits(), 2u) << "position 1 started with entrant 0";
@@ -250,7 +253,7 @@ TEST_F(EliminationRun, ThirtyEntrantsGiveTwentyNineConsistentEliminations) {
     w.put_u32(words::argument, 30);
     // Slot 2 is a computer: it starts on side 1.
     table({0, 1, 2, 3}, {0, 0, 0, 1}, {1, 2, 0, 3});
-    w.put_bytes(results::entrant_counts, {5, 10, 7, 8});
+    w.put_bytes(game::menu_selection::category_sizes, {5, 10, 7, 8});
     for (u32 s = 1; s <= 20; s++) {
         start(s, 777 * s);
         w.call(func_8014861C);
@@ -321,7 +324,7 @@ TEST_F(EliminationRun, FirstEliminationDrawsPositionsAndBucketsInOrder) {
 TEST_F(EliminationRun, AStartTableWithoutRealEntrantsEndsTheRun) {
     w.put_u32(words::argument, 30);
     table({40, 41, 42, 43}, {0, 0, 0, 0}, {1, 1, 1, 1});
-    w.put_u32(results::result_bits, 0x201);
+    w.put_u32(words::result_word, 0x201);
     start(0, 5);
     w.call(func_8014861C);
     EXPECT_EQ(bits(), 0x201u) << "no position wins";

@@ -4,16 +4,19 @@
 #include "logic_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/match_character_list.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/random_pick.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/pair_record.hpp"
 #include "game/pairing_record.hpp"
 #include "game/preset_setup_record.hpp"
+#include "game/season_work_area.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +66,7 @@ TEST_F(MatchSetup, PickSumsOneToEightGeneratorValuesAndTheFrameCounterBySign) {
     };
     for (const Case c : {Case{0, 1234, 97}, Case{7, 1234, 97}, Case{3, -50, 1000}, Case{4, 0x7FFF0000, 13}}) {
         w.put_u32(match::pick_counter, c.counter);
-        w.put_u32(match::frame_counter, static_cast<u32>(c.frame));
+        w.put_u32(game::main_loop::frame_counter, static_cast<u32>(c.frame));
         w.seed(0x1234567u + c.counter);
         u32 seed = 0x1234567u + c.counter;
         const u32 expected = expected_pick(c.counter, seed, c.frame, c.m);
@@ -78,7 +81,7 @@ TEST_F(MatchSetup, PickTakesTheRemainderUnsigned) {
     // the value makes the sum 0xFFFFFFFF.
     w.put_u32(match::pick_counter, 0);
     w.seed(77);
-    w.put_u32(match::frame_counter, next_seed(77) + 1);
+    w.put_u32(game::main_loop::frame_counter, next_seed(77) + 1);
     EXPECT_EQ(pick(7), 0xFFFFFFFFu % 7);
 }
 
@@ -86,7 +89,7 @@ TEST_F(MatchSetup, StepValueIsPickOfSixPlusOneOnlyWithTheStepOption) {
     for (u8 option : {1, 2}) {
         w.put_u8(match::option_step, option);
         w.put_u32(match::pick_counter, 2);
-        w.put_u32(match::frame_counter, 40);
+        w.put_u32(game::main_loop::frame_counter, 40);
         w.seed(999);
         u32 seed = 999;
         const u32 expected = option == 1 ? expected_pick(2, seed, 40, 6) + 1 : 0;
@@ -143,7 +146,7 @@ TEST_F(MatchSetup, PairsNumberTheHumansAndAskForControllersWhenTooFew) {
     w.entry(3, id_of(11), 2, 0);
     w.entry(6, id_of(12), 3, 2);
     w.entry(7, id_of(13), 0, 0);
-    w.put_u32(match::present_controllers, 2);
+    w.put_u32(game::main_loop::answered_pads, 2);
     w.put_u32(pairing::current, 7);
     w.call(func_80145BB8, {1});
     EXPECT_EQ(w.slot_controller(0), 1);
@@ -162,7 +165,7 @@ TEST_F(MatchSetup, PairsNumberTheHumansAndAskForControllersWhenTooFew) {
     }
 
     // Enough controllers: the panel is left alone.
-    w.put_u32(match::present_controllers, 3);
+    w.put_u32(game::main_loop::answered_pads, 3);
     w.put_u16(slot_panel_item() + match::human_count, 0);
     w.call(func_80145BB8, {1});
     EXPECT_EQ(w.u16_at(panel::at(18) + panel::selected), 0);
@@ -196,8 +199,8 @@ TEST_F(MatchSetup, PresetFixedPairAndFixedTwoSlotBranches) {
     EXPECT_EQ(w.slot_id(3), -1) << "0x80 is not among bits 0x60";
     EXPECT_EQ(w.slot_colour(1), 1);
     EXPECT_EQ(w.slot_controller(0), 1);
-    EXPECT_EQ(w.u16_at(words::id_copies + 4), id_of(32));
-    EXPECT_EQ(w.u8_at(words::colour_copies + 2), 2);
+    EXPECT_EQ(w.u16_at(game::match_character_list::ids + 4), id_of(32));
+    EXPECT_EQ(w.u8_at(game::match_character_list::colours + 2), 2);
 
     // Kind 11 opens the slot panel's choice.
     mode(0x000B);
@@ -229,8 +232,8 @@ TEST_F(MatchSetup, PresetFixedPairAndFixedTwoSlotBranches) {
     EXPECT_EQ(w.slot_colour(3), 2);
 
     // Kind 1 with bit 0x2000: two computer slots.
-    w.put_u16(match::two_slot_id, id_of(60));
-    w.put_u8(match::two_slot_colour, 7);
+    w.put_u16(game::season_work_area::at, id_of(60));
+    w.put_u8(game::season_work_area::colour_a, 7);
     mode(0x0001 | 0x2000, 3);
     w.call(func_80145BB8, {1});
     EXPECT_EQ(w.slot_id(0), id_of(60));
@@ -321,14 +324,14 @@ TEST_F(MatchSetup, HandOverFillsFromTheEntriesThenDerives) {
     for (u32 n = 0; n < 4; n++) {
         w.entry(n, static_cast<s16>(id_of(5 + n)), static_cast<u8>(0x10 + n), static_cast<u8>(n));
     }
-    w.put_u16(match::previous_screen, 0);
+    w.put_u16(game::menu::entry_mode, 0);
     w.put_u16(game::menu::screen_id, 7);
     w.put_u16(panel::at(7) + panel::selected, 3);
     EXPECT_EQ(w.call(func_80146F48, {0}), 0u);
     EXPECT_EQ(w.slot_id(3), id_of(8));
     EXPECT_EQ(w.slot_colour(2), 0x12) << "the whole colour byte";
     EXPECT_EQ(w.slot_controller(3), 3) << "the control byte itself";
-    EXPECT_EQ(w.u16_at(match::previous_screen), 7);
+    EXPECT_EQ(w.u16_at(game::menu::entry_mode), 7);
     EXPECT_EQ(w.u16_at(match::previous_item), 3);
     EXPECT_EQ(w.u32_at(words::match_option), 0x2C0u | 0x1) << "slot 0 has controller 0";
 
@@ -348,7 +351,7 @@ TEST_F(MatchSetup, AttractSetUpDrawsAMatchAndKeepsTheOptionWordsOldBits) {
     w.put_u32(words::match_option, 0x30000);
     w.put_u32(words::argument, 0x55);
     w.put_u32(match::pick_counter, 5);
-    w.put_u32(match::frame_counter, 321);
+    w.put_u32(game::main_loop::frame_counter, 321);
     w.seed(0xBEEF);
 
     // The expected draws: the kind, then per slot a character and its colour.
@@ -367,7 +370,7 @@ TEST_F(MatchSetup, AttractSetUpDrawsAMatchAndKeepsTheOptionWordsOldBits) {
     EXPECT_EQ(w.u16_at(selection::mode), expected_mode);
     EXPECT_EQ(w.u32_at(words::argument), r == 1 ? 4u : 0x55u);
     for (u32 k = 0; k < 4; k++) {
-        EXPECT_EQ(w.u16_at(words::id_copies + 2 * k), id_of(indexes[k])) << k;
+        EXPECT_EQ(w.u16_at(game::match_character_list::ids + 2 * k), id_of(indexes[k])) << k;
         EXPECT_EQ(w.u16_at(selection::entry(k)), id_of(indexes[k])) << k;
         EXPECT_EQ(w.u8_at(selection::entry(k) + 2), colours[k]) << k;
         EXPECT_EQ(w.slot_controller(k), -1);
@@ -408,7 +411,7 @@ TEST_F(MatchSetup, AttractSetUpHandsTheDrawnMatchToTheSlots) {
             w.entry(n, -1, 0, 0);
         }
         w.put_u32(match::pick_counter, start % 8);
-        w.put_u32(match::frame_counter, static_cast<u32>(frame));
+        w.put_u32(game::main_loop::frame_counter, static_cast<u32>(frame));
         w.seed(start_seed);
         w.put_u32(words::match_option, 0);
         w.call(func_80146F48, {0xFFFFFFFFu});

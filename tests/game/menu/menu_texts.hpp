@@ -7,8 +7,12 @@
 #include "menu_drawing.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/layers.hpp"
 #include "game/menu/texts.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/overlay_a/glyphs.hpp"
+#include "game/overlay_a/setup_entries.hpp"
 #include "game/text_string_record.hpp"
 
 #include <string>
@@ -29,9 +33,9 @@ protected:
     MenuTexts() {
         namespace texts = game::menu_texts;
         put_string(0x8003DFBC, "0123456789ABCDEF");
-        put_string(texts::default_text, "");
-        put_string(texts::separator, " & ");
-        put_string(texts::name_prefix, "by ");
+        put_string(game::menu_layers::plate_no_text, "");
+        put_string(game::menu_layers::plate_pair_prefix, " & ");
+        put_string(game::menu_layers::plate_name_prefix, "by ");
         put_string(texts::unit_suffix, "pt");
         put_string(texts::ordinal_other, "th");
         put_string(texts::ordinal_1, "st");
@@ -43,12 +47,12 @@ protected:
         put_string(texts::move_separator, ": ");
         put_string(texts::quote_open, "\"");
         put_string(texts::minute_suffix, "mm");
-        put_string(texts::table_header, "Cup");
+        put_string(game::setup_entries::table_header, "Cup");
         put_string(name_a, "Ann");
         put_string(name_b, "Bea");
         put_string(empty_at, "");
         put_string(char_at, "Q");
-        put_string(texts::list_headers + texts::list_header_size, "List B");
+        put_string(game::menu_entry::slot_records + texts::list_header_size, "List B");
         put_string(texts::move_records + texts::move_record_size * 3, "Dan");
         for (u32 i = 0; i < 6; i++) {
             const u32 name = text_data_at + 0x800 + 16 * i;
@@ -61,7 +65,7 @@ protected:
         }
         w.put_u16(texts::move_names + 2 * 2, 0x1C2);
         w.put_u16(texts::move_names + 2 * 3, 0x1C3);
-        w.put_u16(texts::entry_count, 1);
+        w.put_u16(game::menu_selection_state::entry_count, 1);
         const std::vector<std::pair<u32, const char*>> messages = {
             {0x2A5, "Game"}, {0x2A6, "Round"}, {0x2A7, "Rounds"}, {0x2A8, "Match"}, {0x2A9, "Leg"},
             {0x2AA, "Set"},   {0x2AB, "Bout"},  {0x2D0, "m"},       {0x2D5, "Idx3"},  {0x2E1, "Final"},

@@ -16,6 +16,8 @@
 #include "game/menu_item.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/scene_models.hpp"
 #include "game/panel_description.hpp"
 #include "game/sdk/matrix.hpp"
 
@@ -79,9 +81,9 @@ MenuWorld::MenuWorld() {
     }
     // Overlay A's front-layer state as its list set-up leaves it.
     fill_bytes(text_panels_at, 0, 96 * 12);
-    put_u32(game::menu_layers::text_panels, text_panels_at);
-    put_u32(game::menu_layers::border_request, 0xFFFFFFFFu);
-    put_u32(game::menu_layers::border_b, 0xFFFFFFFFu);
+    put_u32(game::draw_requests::fade_table, text_panels_at);
+    put_u32(game::background_scene::sequence_value, 0xFFFFFFFFu);
+    put_u32(game::background_scene::sequence_next, 0xFFFFFFFFu);
     for (u32 i = 0; i < game::menu_panel::count; i++) {
         describe(i, {});
     }
@@ -106,7 +108,7 @@ MenuWorld::MenuWorld() {
     put_halves(layout_path_at + 0x20, {0, 0});
     // Background set 1 is shown; its banner has no images.
     put_u32(game::background_scene::current_set, banner_set);
-    put_u32(game::background_scene::current_record, game::background_scene::set_record(banner_set));
+    put_u32(game::scene_models::current_descriptor, game::background_scene::set_record(banner_set));
     put_u32(game::background_scene::set_record(banner_set) + game::background_set::banner_entries, banner_at);
     put_halves(banner_at, {0, 0, 0, 0, 0, 0});
 }
@@ -337,7 +339,7 @@ MENU_RECORDING_WRAP(_Z13func_80140FA0PhP13guest_context, func_80140FA0)
 // recorded at the link, answering what a case set (or 0 in a world without
 // panel 23's items), else run.
 constexpr u32 entry_items = game::menu_panel::at(23) + game::menu_panel::items;
-#define MENU_ANSWERING_WRAP(mangled, fn)                                  \
+#define MENU_ENTRY_SCREEN_WRAP(mangled, fn)                               \
     extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
     extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
         record(#fn, rdram, ctx);                                          \
@@ -349,8 +351,8 @@ constexpr u32 entry_items = game::menu_panel::at(23) + game::menu_panel::items;
         }                                                                 \
         __real_##mangled(rdram, ctx);                                     \
     }
-MENU_ANSWERING_WRAP(_Z13func_80159764PhP13guest_context, func_80159764)
-MENU_ANSWERING_WRAP(_Z13func_8015733CPhP13guest_context, func_8015733C)
+MENU_ENTRY_SCREEN_WRAP(_Z13func_80159764PhP13guest_context, func_80159764)
+MENU_ENTRY_SCREEN_WRAP(_Z13func_8015733CPhP13guest_context, func_8015733C)
 // The character under the text window's cursor: a zero byte in the fixture's
 // memory while panel 23 has no items, unless a test answers one.
 extern "C" void __real__Z13func_801564A0PhP13guest_context(u8* rdram, guest_context* ctx);

@@ -6,9 +6,14 @@
 
 #include "game/functions.hpp"
 #include "game/menu/selection.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/preset_setup_record.hpp"
+#include "game/season_work_area.hpp"
 #include "game/selection_entry.hpp"
+#include "game/title_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +68,7 @@ namespace preset = game::preset_setup_record;
 
 constexpr u32 unwritten = 0xA5A5A5A5u;
 constexpr u32 record_k = 3;
-constexpr u32 record_at = sel::character_records + sel::character_record_size * record_k;
+constexpr u32 record_at = game::title_record::area + sel::character_record_size * record_k;
 // The latest of the record's two history entries: its second slot.
 constexpr u32 history_entry_at = record_at + 18;
 // The record nine on, which section 5 gives the preset's holders.
@@ -79,22 +84,22 @@ protected:
     ModelCharacters() {
         seen().clear();
         for (u32 n = 0; n < 4; n++) {
-            w.put_u32(sel::model_word(sel::model_characters, n), unwritten);
-            w.put_u32(sel::model_word(sel::model_variants, n), unwritten);
+            w.put_u32(sel::model_word(game::model_slots::driver_ids, n), unwritten);
+            w.put_u32(sel::model_word(game::model_slots::driver_variants, n), unwritten);
         }
-        w.put_u32(sel::model_mode, 0);
-        w.put_u32(sel::model_player, 0);
-        w.put_u32(sel::record_index, record_k);
+        w.put_u32(game::model_slots::menu_mode, 0);
+        w.put_u32(game::menu_commands::effect_flag, 0);
+        w.put_u32(game::title_record::current, record_k);
         w.fill_bytes(record_at, 0, sel::character_record_size);
         w.fill_bytes(paired_at, 0, sel::character_record_size);
-        w.put_u16(sel::mode_source, 0);
+        w.put_u16(game::menu_selection_state::mode, 0);
         for (u32 i = 0; i < kept.size(); i++) {
             before[i] = 0x1000 * (i + 1) + 0x80E00000u;
             w.set_reg(kept[i], before[i]);
         }
     }
-    u32 character(u32 n) const { return w.u32_at(sel::model_word(sel::model_characters, n)); }
-    u32 variant(u32 n) const { return w.u32_at(sel::model_word(sel::model_variants, n)); }
+    u32 character(u32 n) const { return w.u32_at(sel::model_word(game::model_slots::driver_ids, n)); }
+    u32 variant(u32 n) const { return w.u32_at(sel::model_word(game::model_slots::driver_variants, n)); }
     void expect_frame_restored(u32 sp) {
         EXPECT_EQ(w.reg(guest::sp), sp);
         for (u32 i = 0; i < kept.size(); i++) {
@@ -106,11 +111,11 @@ protected:
 TEST_F(ModelCharacters, EarlyStepsAndTheFixedModeWriteNothing) {
     const u32 sp = w.reg(guest::sp);
     EXPECT_EQ(w.call(func_80120B84_s7, {1, id_of(4), 0x0F02, 5}), 5u);
-    w.put_u32(sel::model_mode, static_cast<u32>(-1));
+    w.put_u32(game::model_slots::menu_mode, static_cast<u32>(-1));
     for (u32 t : {6u, 7u, 40u}) {
         EXPECT_EQ(w.call(func_80120B84_s7, {1, id_of(4), 0x0F02, t}), t);
     }
-    w.put_u32(sel::model_mode, 0);
+    w.put_u32(game::model_slots::menu_mode, 0);
     EXPECT_EQ(static_cast<s32>(w.call(func_80120B84_s7, {1, id_of(4), 0, static_cast<u32>(-3)})), -3);
     for (u32 n = 0; n < 4; n++) {
         EXPECT_EQ(character(n), unwritten);
@@ -133,8 +138,8 @@ TEST_F(ModelCharacters, PlainVariantGoesStraightToTheSlotWords) {
 
 TEST_F(ModelCharacters, PortraitForTheCurrentPlayerOnly) {
     w.call(func_800E4A28); // overlay A's request lists
-    w.put_u32(sel::model_mode, static_cast<u32>(-2));
-    w.put_u32(sel::model_player, 2);
+    w.put_u32(game::model_slots::menu_mode, static_cast<u32>(-2));
+    w.put_u32(game::menu_commands::effect_flag, 2);
     w.call(func_80120B84_s7, {1, id_of(7), 0x0103, 6});
     EXPECT_TRUE(calls_of("func_800E4E68").empty());
     w.call(func_80120B84_s7, {2, id_of(7), 0x0103, 6});
@@ -151,7 +156,7 @@ TEST_F(ModelCharacters, RecordPathRunsThroughSectionFiveInTheFrame) {
     EXPECT_EQ(w.call(func_80120B84_s7, {1, id_of(9), 0x1F01, 8}), 6u);
     ASSERT_EQ(seen().size(), 1u);
     EXPECT_EQ(seen()[0].entry, "func_80120C68_s7");
-    const std::vector<u32> expected = {sel::character_records, 128 * record_k, record_at, 0x1001, record_k, 9,
+    const std::vector<u32> expected = {game::title_record::area, 128 * record_k, record_at, 0x1001, record_k, 9,
                                        id_of(9), 1, 1, 6, sp - 56};
     EXPECT_EQ(seen()[0].regs, expected)
         << "v0, v1, s0 = the record, s1 (bits 8-11 cleared), s2 = k, s3 = index, s4, s5, s6, a3, sp";
@@ -200,7 +205,7 @@ TEST_F(ModelCharacters, PresetKindGivesTheRecordsTheTitlesHolders) {
         seen().clear();
         w.fill_bytes(record_at, 0, sel::character_record_size);
         w.fill_bytes(paired_at, 0, sel::character_record_size);
-        w.put_u16(sel::mode_source, c.mode);
+        w.put_u16(game::menu_selection_state::mode, c.mode);
         w.put_u8(preset::current, static_cast<u8>(row));
         w.put_u8(preset::at(row) + sel::preset_title_byte, static_cast<u8>((title << 4) | 0x6));
         w.put_u8(preset::at(1) + sel::preset_title_byte, 0x10); // another record's title
@@ -208,7 +213,7 @@ TEST_F(ModelCharacters, PresetKindGivesTheRecordsTheTitlesHolders) {
         w.put_u8(sel::title_colour_sets + title, c.colours);
         w.put_u8(sel::title_holders + 1, 40);
         w.put_u8(sel::title_colour_sets + 1, 1);
-        w.put_u8(sel::pair_second, c.pair_second);
+        w.put_u8(game::season_work_area::pair_holder_second, c.pair_second);
         const u32 sp = w.reg(guest::sp);
         EXPECT_EQ(w.call(func_80120B84_s7, {2, id_of(9), 0x0F02, 6}), 6u) << c.name;
         EXPECT_EQ(w.u8_at(record_at + sel::character_variant), c.choice) << c.name;
@@ -230,7 +235,7 @@ TEST_F(ModelCharacters, PresetKindGivesTheRecordsTheTitlesHolders) {
 TEST_F(ModelCharacters, ThePresetsColourSetReachesTheVariantThroughTheHistory) {
     // The record's latest history entry names this character and slot: the
     // variant takes the record's byte +0x7D, which section 5 has just set.
-    w.put_u16(sel::mode_source, 0x0001);
+    w.put_u16(game::menu_selection_state::mode, 0x0001);
     w.put_u8(preset::current, 0);
     w.put_u8(preset::at(0) + sel::preset_title_byte, 0x20);
     w.put_u8(sel::title_holders + 2, 30);

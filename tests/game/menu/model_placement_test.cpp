@@ -2,8 +2,13 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
+#include "game/menu/setup_steps.hpp"
 #include "game/model_placement_entry.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/preview_placement_record.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>
@@ -25,7 +30,7 @@ protected:
     s32 heading(u32 n) const { return static_cast<s32>(w.u32_at(w.slot(n) + ms::facing)); }
     void set_heading(u32 n, s32 h) { w.put_u32(w.slot(n) + ms::facing, static_cast<u32>(h)); }
     void stick(s8 x, s8 y) {
-        w.put_u8(models::stick_x, static_cast<u8>(x));
+        w.put_u8(game::menu_setup::pad_pressed, static_cast<u8>(x));
         w.put_u8(models::stick_y, static_cast<u8>(y));
     }
     // A slot that is loading snaps to its target and takes the target heading as it is.
@@ -58,14 +63,14 @@ TEST_F(ModelPlacement, AModeChangeSetsTheStartingHeadingAndZoom) {
     };
     for (const Case& c : cases) {
         w.set_mode(c.mode, c.previous);
-        w.put_u32(models::focused_slot, c.focused);
-        w.put_u32(models::zoom, 77);
+        w.put_u32(game::menu_commands::effect_flag, c.focused);
+        w.put_u32(game::attract_screens::variant_word, 77);
         set_heading(c.slot, 500);
         w.wants(c.slot, -1); // only the mode-change step runs
         w.put_position(c.slot, 1.0f, 2.0f, 3.0f);
         place(c.slot);
         EXPECT_EQ(heading(c.slot), c.heading) << c.mode << " from " << c.previous;
-        EXPECT_EQ(w.u32_at(models::zoom), c.zoom) << c.mode << " from " << c.previous;
+        EXPECT_EQ(w.u32_at(game::attract_screens::variant_word), c.zoom) << c.mode << " from " << c.previous;
         expect_at(c.slot, 1.0f, 2.0f, 3.0f, "an empty slot is not moved");
     }
 }
@@ -87,14 +92,14 @@ TEST_F(ModelPlacement, TheStickActsFrom5AndTheZoomStaysIn0To128) {
     };
     for (const Case& c : cases) {
         w.set_mode(-11);
-        w.put_u32(models::focused_slot, 0);
+        w.put_u32(game::menu_commands::effect_flag, 0);
         w.shown(0, 5);
         loading(0);
-        w.put_u32(models::zoom, c.zoom);
+        w.put_u32(game::attract_screens::variant_word, c.zoom);
         stick(c.x, c.y);
         set_heading(0, 1000);
         place(0);
-        EXPECT_EQ(w.u32_at(models::zoom), c.zoom_after) << int(c.x) << "," << int(c.y);
+        EXPECT_EQ(w.u32_at(game::attract_screens::variant_word), c.zoom_after) << int(c.x) << "," << int(c.y);
         EXPECT_EQ(heading(0), c.heading) << int(c.x) << "," << int(c.y);
     }
 }
@@ -111,13 +116,13 @@ TEST_F(ModelPlacement, TheZoomStepIsWorkedInDoublePrecision) {
     for (const Case& c : cases) {
         w.put_f64(models::zoom_rate, c.rate);
         w.set_mode(-11);
-        w.put_u32(models::focused_slot, 0);
+        w.put_u32(game::menu_commands::effect_flag, 0);
         w.shown(0, 5);
         loading(0);
-        w.put_u32(models::zoom, c.zoom);
+        w.put_u32(game::attract_screens::variant_word, c.zoom);
         stick(0, c.y);
         place(0);
-        EXPECT_EQ(w.u32_at(models::zoom), c.after) << c.rate;
+        EXPECT_EQ(w.u32_at(game::attract_screens::variant_word), c.after) << c.rate;
     }
 }
 
@@ -138,8 +143,8 @@ TEST_F(ModelPlacement, ZoomedTargetsDivideTowardZero) {
     };
     for (const Case& c : cases) {
         w.set_mode(c.mode);
-        w.put_u32(models::focused_slot, c.focused);
-        w.put_u32(models::zoom, c.zoom);
+        w.put_u32(game::menu_commands::effect_flag, c.focused);
+        w.put_u32(game::attract_screens::variant_word, c.zoom);
         stick(0, 0);
         w.shown(c.slot, 5);
         loading(c.slot);
@@ -191,7 +196,7 @@ TEST_F(ModelPlacement, TheMoveIs30UnitsAlongTheLineAndSnapsBelow) {
     };
     for (const Case& c : cases) {
         w.set_mode(-11);
-        w.put_u32(models::focused_slot, 0);
+        w.put_u32(game::menu_commands::effect_flag, 0);
         w.shown(1, 5);
         w.put_position(1, c.px, c.py, c.pz);
         set_heading(1, 1792);
@@ -204,7 +209,7 @@ TEST_F(ModelPlacement, TheMoveIs30UnitsAlongTheLineAndSnapsBelow) {
 
 TEST_F(ModelPlacement, AtItsTargetAModelOnlyTurnsTheShortWay) {
     w.set_mode(-11);
-    w.put_u32(models::focused_slot, 0);
+    w.put_u32(game::menu_commands::effect_flag, 0);
     w.shown(0, 5);
     w.put_position(0, 57.0f, 97.0f, -896.0f);
     set_heading(0, 4000);
@@ -217,7 +222,7 @@ TEST_F(ModelPlacement, AtItsTargetAModelOnlyTurnsTheShortWay) {
     expect_at(0, 57.0f, 97.0f, -896.0f, "not moved");
     // At most 128 a frame: the single mode's other models face 2304.
     w.set_mode(-2);
-    w.put_u32(models::focused_slot, 3);
+    w.put_u32(game::menu_commands::effect_flag, 3);
     w.put_position(0, 48.0f, 80.0f, -512.0f);
     std::vector<s32> seen;
     set_heading(0, 200);
@@ -257,14 +262,14 @@ TEST_F(ModelPlacement, Mode9StandsThePairSideBySide) {
 TEST_F(ModelPlacement, Modes7And6StandAtTheirTableSpots) {
     w.set_mode(-7);
     w.shown(2, 5);
-    w.put_word(models::placement_indexes, 2, 8);
+    w.put_word(game::attract_screens::chosen_styles, 2, 8);
     w.put_halves(models::mode7_spots + 16, {0xFFF6, 20, 30, 0xF800});
     place(2);
     expect_at(2, -10.0f, 20.0f, 30.0f, "mode -7");
     EXPECT_EQ(heading(2), -2048) << "sign-extended";
 
     w.set_mode(-6);
-    w.put_u32(models::table_offset, 3);
+    w.put_u32(game::attract_screens::config_word, 3);
     w.put_halves(models::mode6_spots + 8 * 5, {40, 0xFFCE, 60, 1234});
     place(2);
     expect_at(2, 40.0f, -50.0f, 60.0f, "mode -6");
@@ -286,8 +291,8 @@ protected:
         ModelPlacement::SetUp();
         w.shown(0, 5);
         w.put_u8(models::walk_speed, 3 << 5);
-        w.put_word(models::path_words, 0, 1);
-        w.put_word(models::path_indexes, 0, 1);
+        w.put_word(game::attract_screens::screen_words, 0, 1);
+        w.put_word(game::attract_screens::animation_ids, 0, 1);
         w.put_position(0, 0.0f, 0.0f, 0.0f);
         set_heading(0, 0);
     }
@@ -330,15 +335,15 @@ TEST_F(ModelPaths, APausedOrStandingModelDoesNotMove) {
     w.put_path(1, {{0, 0, 0}, {0, 100, 0x2}});
     w.set_mode(-3);
     for (s32 t : {5, 6, 7}) {
-        w.put_word(models::counters, 0, static_cast<u32>(t));
+        w.put_word(game::attract_screens::model_phases, 0, static_cast<u32>(t));
         EXPECT_EQ(path_step(0), 0) << t;
         expect_at(0, 0.0f, 0.0f, 0.0f, std::to_string(t));
     }
-    w.put_word(models::counters, 0, 4);
+    w.put_word(game::attract_screens::model_phases, 0, 4);
     EXPECT_EQ(path_step(0), 3);
     const Vec3 walked = at(0);
     EXPECT_NEAR(walked.z, 3.0f, 0.01f);
-    w.put_word(models::path_words, 0, 0x80000001u);
+    w.put_word(game::attract_screens::screen_words, 0, 0x80000001u);
     EXPECT_EQ(path_step(0), 0);
     expect_at(0, walked, "bit 31");
 }
@@ -347,12 +352,12 @@ TEST_F(ModelPaths, ArrivalStartsThePauseThenTheNextPoint) {
     w.put_path(1, {{0, 0, 0}, {0, 2, 0x2}, {0, 50, 0}});
     w.set_mode(-3);
     EXPECT_EQ(path_step(0), 2);
-    EXPECT_EQ(w.word(models::counters, 0), 5u) << "4p - 3";
-    EXPECT_EQ(w.word(models::path_indexes, 0), 1u);
-    w.put_word(models::counters, 0, 8);
+    EXPECT_EQ(w.word(game::attract_screens::model_phases, 0), 5u) << "4p - 3";
+    EXPECT_EQ(w.word(game::attract_screens::animation_ids, 0), 1u);
+    w.put_word(game::attract_screens::model_phases, 0, 8);
     path_step(0);
-    EXPECT_EQ(w.word(models::path_indexes, 0), 2u);
-    EXPECT_EQ(w.word(models::counters, 0), 8u);
+    EXPECT_EQ(w.word(game::attract_screens::animation_ids, 0), 2u);
+    EXPECT_EQ(w.word(game::attract_screens::model_phases, 0), 8u);
 }
 
 TEST_F(ModelPaths, AFacingPointHoldsTheModelUntilItFaces) {
@@ -362,25 +367,25 @@ TEST_F(ModelPaths, AFacingPointHoldsTheModelUntilItFaces) {
     path_step(0);
     EXPECT_EQ(heading(0), 128);
     EXPECT_EQ(w.half(0, ms::next_request), 225);
-    EXPECT_EQ(w.word(models::path_indexes, 0), 1u) << "not facing yet";
+    EXPECT_EQ(w.word(game::attract_screens::animation_ids, 0), 1u) << "not facing yet";
     for (int f = 0; f < 7; f++) {
         path_step(0);
     }
     EXPECT_EQ(heading(0), 1024);
-    EXPECT_EQ(w.word(models::path_indexes, 0), 2u);
+    EXPECT_EQ(w.word(game::attract_screens::animation_ids, 0), 2u);
 }
 
 TEST_F(ModelPaths, AtPoint0AModelStartsThereFacingPoint1) {
     w.put_path(1, {{-20, 30, 0x0310}, {-20, 90, 0}});
-    w.put_word(models::path_indexes, 0, 0);
+    w.put_word(game::attract_screens::animation_ids, 0, 0);
     w.set_mode(-3);
     EXPECT_EQ(path_step(0), 0);
     expect_at(0, -20.0f, -400.0f, 30.0f, "point 0");
     EXPECT_EQ(heading(0), 0) << "dx 0, dz > 0";
-    EXPECT_EQ(w.word(models::path_indexes, 0), 1u);
+    EXPECT_EQ(w.word(game::attract_screens::animation_ids, 0), 1u);
     w.put_path(2, {{0, 0, 0x0300}, {0, 0, 0}});
-    w.put_word(models::path_words, 0, 2);
-    w.put_word(models::path_indexes, 0, 0);
+    w.put_word(game::attract_screens::screen_words, 0, 2);
+    w.put_word(game::attract_screens::animation_ids, 0, 0);
     path_step(0);
     EXPECT_EQ(heading(0), 0x300) << "no direction: the point's facing";
 }
@@ -388,13 +393,13 @@ TEST_F(ModelPaths, AtPoint0AModelStartsThereFacingPoint1) {
 // ---- Placement table of the cycling scene ----
 
 TEST_F(ModelPlacement, TheTableResetsToItsBaseAndTakesTheAnimatedPlace) {
-    const u32 e = models::placement_entries + entry::size * 2;
+    const u32 e = game::preview_placement_record::first + entry::size * 2;
     w.put_halves(e, {1, 2, 3, 4, 100, 200, 300, 400});
     w.call(func_8012C7A0, {2, 0});
     EXPECT_EQ(w.bytes_at(e, 8), w.bytes_at(e + 8, 8));
 
-    w.put_halves(models::placement_centre, {10, 0, 0xFFEC});
-    w.put_u32(models::heading_offset, static_cast<u32>(-1024)); // no turn
+    w.put_halves(game::attract_screens::camera_point, {10, 0, 0xFFEC});
+    w.put_u32(game::main_loop::setup_word_c, static_cast<u32>(-1024)); // no turn
     const u32 body = overlay::body_records + 2 * overlay::body_record_size + overlay::body_root;
     w.put_f32(body, 35.75f);
     w.put_f32(body + 8, -7.5f);
@@ -411,16 +416,16 @@ TEST_F(ModelPlacement, TheTableResetsToItsBaseAndTakesTheAnimatedPlace) {
 }
 
 TEST_F(ModelPlacement, TheTablePlacesOnlyInPhase0) {
-    const u32 e = models::placement_entries;
+    const u32 e = game::preview_placement_record::first;
     w.put_halves(e, {0, 0, 0, 1000});
-    w.put_halves(models::placement_centre, {5, 6, 7});
+    w.put_halves(game::attract_screens::camera_point, {5, 6, 7});
     w.put_position(0, 1.0f, 1.0f, 1.0f);
     w.call(func_8012C608, {0, 0x21});
     expect_at(0, 1.0f, 1.0f, 1.0f, "phase 1");
     w.call(func_8012C608, {0, 0x20});
     expect_at(0, 5.0f, 6.0f, 7.0f, "phase 0: the centre for a zero offset");
     EXPECT_EQ(heading(0), 488);
-    EXPECT_EQ(static_cast<s32>(w.u32_at(models::heading_offset)), -512);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(game::main_loop::setup_word_c)), -512);
 }
 
 } // namespace

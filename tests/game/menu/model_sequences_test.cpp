@@ -2,8 +2,12 @@
 
 #include "game/functions.hpp"
 #include "game/model_placement_entry.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
+#include "game/preview_placement_record.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>
@@ -24,9 +28,9 @@ protected:
         w.set_mode(-10);
         for (u32 n = 0; n < 4; n++) {
             w.shown(n, 5);
-            w.put_word(models::counters, n, 0xFFFFFFFFu); // idle: no new code
+            w.put_word(game::attract_screens::model_phases, n, 0xFFFFFFFFu); // idle: no new code
         }
-        w.put_u32(models::path_indexes, 300);
+        w.put_u32(game::attract_screens::animation_ids, 300);
         w.put_u32(models::second_codes, 400);
     }
     void step(u32 n) { w.call(func_8012C9E4, {n}); }
@@ -34,7 +38,7 @@ protected:
         w.set_half(n, ms::frame_counter, f);
         w.set_half(n, ms::last_frame, e);
     }
-    u32 phase() const { return w.u32_at(models::sequence_state); }
+    u32 phase() const { return w.u32_at(game::attract_screens::phase_word); }
 };
 
 TEST_F(CyclingScene, AFollowerIsPulledBackToTheLeadersFrameUntilItsEnd) {
@@ -60,14 +64,14 @@ TEST_F(CyclingScene, AFollowerIsPulledBackToTheLeadersFrameUntilItsEnd) {
 }
 
 TEST_F(CyclingScene, ThePhaseMovesOnlyPastTheEndAndCountersStartAtTheEnd) {
-    w.put_u32(models::sequence_state, 0x120);
+    w.put_u32(game::attract_screens::phase_word, 0x120);
     frames(0, 20, 20);
     step(0);
     EXPECT_EQ(phase(), 0x120u) << "f = e keeps the phase";
-    EXPECT_EQ(w.word(models::counters, 1), 1u);
-    EXPECT_EQ(w.word(models::counters, 2), 1u);
-    EXPECT_EQ(w.word(models::counters, 3), 0xFFFFFFFFu) << "slot 3 has no counter here";
-    EXPECT_EQ(w.word(models::counters, 0), 0u) << "slot 0 counts its own down in the same step";
+    EXPECT_EQ(w.word(game::attract_screens::model_phases, 1), 1u);
+    EXPECT_EQ(w.word(game::attract_screens::model_phases, 2), 1u);
+    EXPECT_EQ(w.word(game::attract_screens::model_phases, 3), 0xFFFFFFFFu) << "slot 3 has no counter here";
+    EXPECT_EQ(w.word(game::attract_screens::model_phases, 0), 0u) << "slot 0 counts its own down in the same step";
     frames(0, 21, 20);
     step(0);
     EXPECT_EQ(phase(), 0x121u);
@@ -90,10 +94,10 @@ TEST_F(CyclingScene, PhaseRules) {
         {0x100, 0x01000000, 400, 0, 0x101}, {0x101, 0x01000000, 0, 0, 0x100}, {0xFF2, 0, 400, 0, 0xFF0},
     };
     for (const Case& c : cases) {
-        w.put_u32(models::sequence_state, c.state);
-        w.put_u32(models::zoom, c.zoom);
+        w.put_u32(game::attract_screens::phase_word, c.state);
+        w.put_u32(game::attract_screens::variant_word, c.zoom);
         w.put_u32(models::second_codes, c.second);
-        w.put_u16(models::held_buttons, c.held);
+        w.put_u16(game::menu_commands::buttons_held, c.held);
         frames(0, 31, 30);
         step(0);
         EXPECT_EQ(phase(), c.after) << std::hex << c.state << " " << c.zoom << " " << c.second << " " << c.held;
@@ -101,10 +105,10 @@ TEST_F(CyclingScene, PhaseRules) {
 }
 
 TEST_F(CyclingScene, BackToPhase0RestoresTheBasePlacement) {
-    const u32 e = models::placement_entries;
+    const u32 e = game::preview_placement_record::first;
     w.put_halves(e, {1, 2, 3, 4, 0, 0, 0, 600});
-    w.put_halves(models::placement_centre, {8, 9, 10});
-    w.put_u32(models::sequence_state, 0x2);
+    w.put_halves(game::attract_screens::camera_point, {8, 9, 10});
+    w.put_u32(game::attract_screens::phase_word, 0x2);
     frames(0, 30, 30);
     step(0);
     EXPECT_EQ(w.bytes_at(e, 8), w.bytes_at(e + 8, 8));
@@ -127,9 +131,9 @@ TEST_F(CyclingScene, CountersChooseTheCodes) {
         {1, 0x0, 0, 301, 0}, {2, 0x1, 0, 402, 1}, {1, 0x2, 0, 403, 1}, {3, 0x1, 0x01000000, 301, 1},
     };
     for (const Case& c : cases) {
-        w.put_u32(models::sequence_state, c.state);
-        w.put_u32(models::zoom, c.zoom);
-        w.put_word(models::counters, c.slot, 0);
+        w.put_u32(game::attract_screens::phase_word, c.state);
+        w.put_u32(game::attract_screens::variant_word, c.zoom);
+        w.put_word(game::attract_screens::model_phases, c.slot, 0);
         frames(0, 5, 50);
         frames(c.slot, 1, 40);
         step(c.slot);
@@ -140,23 +144,23 @@ TEST_F(CyclingScene, CountersChooseTheCodes) {
 
 TEST_F(CyclingScene, AFollowerThatEndsEarlyIdlesOrAdoptsItsPlace) {
     frames(0, 10, 50);
-    w.put_word(models::counters, 1, 0);
+    w.put_word(game::attract_screens::model_phases, 1, 0);
     w.set_half(1, ms::next_request, 301);
     frames(1, 21, 20);
-    w.put_u32(models::sequence_state, 0x1);
+    w.put_u32(game::attract_screens::phase_word, 0x1);
     step(1);
     EXPECT_EQ(w.half(1, ms::next_request), models::code_by_class);
-    EXPECT_EQ(w.word(models::counters, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(w.word(game::attract_screens::model_phases, 1), 0xFFFFFFFFu);
     // At its last frame it takes the animated place instead.
-    const u32 e = models::placement_entries + entry::size;
+    const u32 e = game::preview_placement_record::first + entry::size;
     w.put_halves(e, {0, 0, 0, 0, 0, 0, 0, 0});
-    w.put_u32(models::heading_offset, static_cast<u32>(-1024));
+    w.put_u32(game::main_loop::setup_word_c, static_cast<u32>(-1024));
     const u32 body = overlay::body_records + overlay::body_record_size + overlay::body_root;
     w.put_f32(body, 3.5f);
     w.put_f32(body + 8, 4.5f);
-    w.put_halves(models::placement_centre, {0, 0, 0});
+    w.put_halves(game::attract_screens::camera_point, {0, 0, 0});
     w.set_half(1, ms::animation_id, 5650);
-    w.put_word(models::counters, 1, 0);
+    w.put_word(game::attract_screens::model_phases, 1, 0);
     frames(1, 20, 20);
     step(1);
     EXPECT_EQ(static_cast<s16>(w.u16_at(e + entry::x)), 3);
@@ -173,22 +177,22 @@ protected:
         w.set_mode(-8);
         w.shown(0, 5);
         w.shown(1, 5);
-        w.put_word(models::path_words, 0, 1);
-        w.put_word(models::path_words, 1, 2);
-        w.put_word(models::path_indexes, 0, 1);
+        w.put_word(game::attract_screens::screen_words, 0, 1);
+        w.put_word(game::attract_screens::screen_words, 1, 2);
+        w.put_word(game::attract_screens::animation_ids, 0, 1);
         w.put_word(models::next_paths, 0, 3);
         w.put_path(1, {{0, 0, 0}, {0, 100, 0x41}, {0, 200, 0x3}});
         w.put_path(3, {{0, 0, 0}});
     }
     void state(s32 t, s16 request, s16 f, s16 e) {
-        w.put_word(models::counters, 0, static_cast<u32>(t));
+        w.put_word(game::attract_screens::model_phases, 0, static_cast<u32>(t));
         w.set_half(0, ms::next_request, request);
         w.set_half(0, ms::frame_counter, f);
         w.set_half(0, ms::last_frame, e);
     }
     void step() { w.call(func_8012D4A8, {0, w.slot(0)}); }
-    s32 t() const { return static_cast<s32>(w.word(models::counters, 0)); }
-    u32 p() const { return w.word(models::path_words, 0); }
+    s32 t() const { return static_cast<s32>(w.word(game::attract_screens::model_phases, 0)); }
+    u32 p() const { return w.word(game::attract_screens::screen_words, 0); }
     s16 request() const { return w.half(0, ms::next_request); }
 };
 
@@ -209,14 +213,14 @@ TEST_F(WalkIn, State10SkipsTheBowToItsEndFromFrame10) {
     step();
     EXPECT_EQ(request(), 5649);
     EXPECT_NE(p() & 0x800, 0u);
-    w.put_word(models::path_words, 1, 0x802);
+    w.put_word(game::attract_screens::screen_words, 1, 0x802);
     state(10, 5700, 40, 40);
     step();
     EXPECT_EQ(request(), 226);
 }
 
 TEST_F(WalkIn, State11SwitchesToTheNextPathClearingTheHighBits) {
-    w.put_word(models::path_words, 0, 0xFF3D4305u);
+    w.put_word(game::attract_screens::screen_words, 0, 0xFF3D4305u);
     w.put_word(models::next_paths, 0, 0xAB07);
     w.put_u32(w.slot(0) + ms::display_state, 4);
     const u32 body = overlay::body_records + overlay::body_root;
@@ -226,14 +230,14 @@ TEST_F(WalkIn, State11SwitchesToTheNextPathClearingTheHighBits) {
     step();
     EXPECT_EQ(p(), 0x4307u);
     EXPECT_EQ(t(), 12);
-    EXPECT_EQ(w.word(models::path_indexes, 0), 1u);
+    EXPECT_EQ(w.word(game::attract_screens::animation_ids, 0), 1u);
     EXPECT_EQ(request(), models::code_by_class);
     EXPECT_EQ(w.half(0, ms::frame_counter), 0);
     EXPECT_EQ(w.half(0, ms::draw_half), 0);
     EXPECT_EQ(w.f32(0, ms::position), 301.0f);
     EXPECT_EQ(w.f32(0, ms::position + 4), 0.0f) << "raised: off the platform";
     // Still playing: nothing.
-    w.put_word(models::path_words, 0, 0xFF3D4305u);
+    w.put_word(game::attract_screens::screen_words, 0, 0xFF3D4305u);
     state(11, 225, 29, 30);
     step();
     EXPECT_EQ(p(), 0xFF3D4305u);
@@ -255,7 +259,7 @@ TEST_F(WalkIn, State13WaitsWhileTheLayoutMoves) {
     EXPECT_NE(p() & 0x800, 0u);
     // Before a last stop (pause length 7) the model holds.
     w.put_path(1, {{0, 0, 0}, {0, 100, 0x41}, {0, 200, 0x7}});
-    w.put_word(models::path_words, 0, 1);
+    w.put_word(game::attract_screens::screen_words, 0, 1);
     state(13, 5700, 6, 10);
     step();
     EXPECT_EQ(t(), 15);
@@ -269,7 +273,7 @@ TEST_F(WalkIn, AStopWaitsForThePartner) {
     EXPECT_EQ(request(), models::code_stand);
     EXPECT_EQ(p(), 0x801u);
     EXPECT_EQ(t(), 1);
-    w.put_word(models::path_words, 1, 0x802);
+    w.put_word(game::attract_screens::screen_words, 1, 0x802);
     step();
     EXPECT_EQ(request(), 226);
     state(1, 226, 11, 10);
@@ -277,7 +281,7 @@ TEST_F(WalkIn, AStopWaitsForThePartner) {
     EXPECT_EQ(t(), 4);
     EXPECT_NE(p() & 0x400, 0u);
     // Not a stop point: straight on.
-    w.put_word(models::path_indexes, 0, 2);
+    w.put_word(game::attract_screens::animation_ids, 0, 2);
     state(5, 5700, 0, 10);
     step();
     EXPECT_EQ(t(), 8);
@@ -306,12 +310,12 @@ TEST_F(WalkIn, State9WavesOrTakesItsShortForms) {
     step();
     EXPECT_EQ(request(), 5953);
     EXPECT_EQ(t(), 10);
-    w.put_word(models::path_words, 0, 0x8001);
+    w.put_word(game::attract_screens::screen_words, 0, 0x8001);
     state(9, 5700, 0, 10);
     step();
     EXPECT_EQ(request(), 5724);
     EXPECT_EQ(t(), 11);
-    w.put_word(models::path_words, 0, 0x101);
+    w.put_word(game::attract_screens::screen_words, 0, 0x101);
     state(9, 5700, 0, 10);
     step();
     EXPECT_EQ(request(), -5);

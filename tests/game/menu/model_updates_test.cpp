@@ -1,7 +1,11 @@
 #include "model_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/setup_steps.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>
@@ -24,7 +28,7 @@ protected:
         slot_test::put_animation(w, 6222, 40);
         slot_test::put_animation(w, 5700, 12);
     }
-    s32 counter(u32 n) const { return static_cast<s32>(w.word(models::counters, n)); }
+    s32 counter(u32 n) const { return static_cast<s32>(w.word(game::attract_screens::model_phases, n)); }
 };
 
 // ---- Requests ----
@@ -38,14 +42,14 @@ TEST_F(ModelUpdates, OrbitModesRequestTheirCodeEveryFrame) {
     for (const Case& c : cases) {
         w.set_mode(c.mode);
         w.shown(0, 7);
-        w.put_word(models::counters, 0, 5);
-        w.put_u32(models::sequence_state, 0x123);
+        w.put_word(game::attract_screens::model_phases, 0, 5);
+        w.put_u32(game::attract_screens::phase_word, 0x123);
         w.set_half(0, ms::draw_half, 2);
         w.update(0);
         EXPECT_EQ(w.half(0, ms::next_request), c.code) << c.mode;
         EXPECT_EQ(w.half(0, ms::draw_half), 0) << c.mode;
         EXPECT_EQ(counter(0), 0) << c.mode;
-        EXPECT_EQ(w.u32_at(models::sequence_state), 0u) << c.mode;
+        EXPECT_EQ(w.u32_at(game::attract_screens::phase_word), 0u) << c.mode;
         // A request written in between is overwritten on the next frame.
         w.set_half(0, ms::next_request, 5700);
         w.update(0);
@@ -57,7 +61,7 @@ TEST_F(ModelUpdates, OrbitModesRequestTheirCodeEveryFrame) {
 TEST_F(ModelUpdates, ModeMinus2WithVariantBitsTakesTheCounterTable) {
     // Slot 1 is not the focused slot: case 9 would ask it to idle (-1).
     w.set_mode(-2);
-    w.put_u32(models::focused_slot, 3);
+    w.put_u32(game::menu_commands::effect_flag, 3);
     w.shown(1, 4, 0x0300);
     w.update(1);
     EXPECT_EQ(fragment().k, 8u);
@@ -104,8 +108,8 @@ TEST_F(ModelUpdates, TheFragmentsCaseByModeAndPartBits) {
 
 TEST_F(ModelUpdates, ANegativeCharacterWordStaysHiddenUnbuiltAndUnmoved) {
     w.set_mode(-11);
-    w.put_u32(models::focused_slot, 0);
-    w.put_u8(models::stick_x, 100);
+    w.put_u32(game::menu_commands::effect_flag, 0);
+    w.put_u8(game::menu_setup::pad_pressed, 100);
     w.shown(0, 5);
     w.wants(0, -1);
     w.put_position(0, 1.0f, 2.0f, 3.0f);
@@ -167,8 +171,8 @@ TEST_F(ModelUpdates, AllColourBitsTakeTheColourSetFromTheTable) {
     w.set_mode(-11);
     w.shown(1, 5, 0x00F8);
     w.put_u8(w.slot(1) + ms::colour_set_choice, 3);
-    w.put_u8(models::colour_sets + 3, 17);
-    w.put_u8(models::colour_sets + 2, 9);
+    w.put_u8(game::s6_cast::look_animations + 3, 17);
+    w.put_u8(game::s6_cast::look_animations + 2, 9);
     w.update(1);
     EXPECT_EQ(calls_named("prop").back().args, (std::vector<u32>{1, 1, 17, 0}));
 }
@@ -182,7 +186,7 @@ TEST_F(ModelUpdates, ExtraSlotsFromTheFirstGivenToTheLast) {
     for (const Case& c : cases) {
         ModelWorld x;
         for (u32 n = 0; n < 4; n++) {
-            x.put_word(models::extra_characters, n, 3 + n);
+            x.put_word(game::attract_screens::chosen_words, n, 3 + n);
         }
         x.call(func_8012E0E4, {c.first});
         std::vector<u32> stepped;
@@ -202,9 +206,9 @@ TEST_F(ModelUpdates, AnExtraSlotStandsAtItsTableSpot) {
     const Case cases[] = {{299, -299, 90.0f}, {300, 0, 0.0f}, {0, -300, 0.0f}, {-120, 40, 90.0f}};
     for (const Case& c : cases) {
         ModelWorld x;
-        x.put_word(models::extra_characters, 3, 6);
-        x.put_word(models::stance_codes, 3, 0xABCD0102u);
-        x.put_word(models::placement_indexes, 3, 5);
+        x.put_word(game::attract_screens::chosen_words, 3, 6);
+        x.put_word(game::attract_screens::chosen_seconds, 3, 0xABCD0102u);
+        x.put_word(game::attract_screens::chosen_styles, 3, 5);
         x.put_u16(models::extra_spots + 40, static_cast<u16>(c.x));
         x.put_u16(models::extra_spots + 42, static_cast<u16>(c.z));
         x.put_u16(models::extra_spots + 44, 0xF123);
@@ -222,14 +226,14 @@ TEST_F(ModelUpdates, AnExtraSlotStandsAtItsTableSpot) {
 TEST_F(ModelUpdates, AnExtraSlotTurnsOnWithoutParts) {
     slot_test::put_loaded(w, 2, 6);
     w.put_u32(w.slot(2) + ms::display_state, state_hidden);
-    w.put_word(models::extra_characters, 2, 6);
+    w.put_word(game::attract_screens::chosen_words, 2, 6);
     w.set_half(2, ms::frame_counter, 9);
     w.call(func_8012E0E4, {2});
     EXPECT_EQ(w.u32_at(w.slot(2) + ms::display_state), 4u);
     EXPECT_EQ(w.half(2, ms::frame_counter), 0);
     EXPECT_EQ(w.builder_names(), (std::vector<std::string>{"prop", "held_item"}));
     EXPECT_EQ(calls_named("held_item")[0].args, (std::vector<u32>{2, 2, 0xFFFFFFFFu, 0}));
-    w.put_word(models::extra_characters, 2, 0xFFFFFFFEu);
+    w.put_word(game::attract_screens::chosen_words, 2, 0xFFFFFFFEu);
     w.call(func_8012E0E4, {2});
     EXPECT_EQ(w.u32_at(w.slot(2) + ms::display_state), state_hidden);
 }
@@ -292,35 +296,35 @@ TEST_F(ModelUpdates, SimpleCasesOfTheDispatch) {
         w.shown(2, 5);
         w.set_half(2, ms::next_request, 5700);
         w.set_half(2, ms::draw_half, 1);
-        w.put_word(models::counters, 2, 5);
-        w.put_u32(models::sequence_state, 0x37);
+        w.put_word(game::attract_screens::model_phases, 2, 5);
+        w.put_u32(game::attract_screens::phase_word, 0x37);
         w.update(2);
         EXPECT_EQ(fragment().k, static_cast<u32>(c.mode + 11));
         EXPECT_EQ(w.half(2, ms::next_request), c.request) << c.mode;
         EXPECT_EQ(counter(2), c.counter) << c.mode;
-        EXPECT_EQ(w.u32_at(models::sequence_state), c.state_word) << c.mode;
+        EXPECT_EQ(w.u32_at(game::attract_screens::phase_word), c.state_word) << c.mode;
     }
 }
 
 TEST_F(ModelUpdates, StanceAndSpotModesTakeTheirCodes) {
     w.set_mode(-7);
     w.shown(1, 5);
-    w.put_word(models::stance_codes, 1, 0x12341650u);
+    w.put_word(game::attract_screens::chosen_seconds, 1, 0x12341650u);
     w.update(1);
     EXPECT_EQ(w.u16_at(w.slot(1) + ms::next_request), 0x1650);
     EXPECT_EQ(w.half(1, ms::draw_half), 2);
 
     w.set_mode(-6);
-    w.put_u32(models::table_offset, 2);
+    w.put_u32(game::attract_screens::config_word, 2);
     w.put_u16(models::mode6_codes + 2 * 3, 5700);
-    w.put_word(models::path_words, 1, 0x4);
+    w.put_word(game::attract_screens::screen_words, 1, 0x4);
     w.set_half(1, ms::animation_request, 5700);
     w.set_half(1, ms::frame_counter, 6);
     w.update(1);
     EXPECT_EQ(w.half(1, ms::next_request), 5700);
     EXPECT_EQ(w.half(1, ms::frame_counter), 6) << "path word without bit 1 keeps the frame";
     for (u32 p : {0u, 2u}) {
-        w.put_word(models::path_words, 1, p);
+        w.put_word(game::attract_screens::screen_words, 1, p);
         w.set_half(1, ms::frame_counter, 6);
         w.update(1);
         EXPECT_EQ(w.half(1, ms::frame_counter), 0) << p;
@@ -341,9 +345,9 @@ TEST_F(ModelUpdates, CounterTableOfTheLiftModes) {
         w.set_mode(-4);
         w.shown(0, 5);
         w.set_half(0, ms::next_request, 5700);
-        w.put_word(models::counters, 0, static_cast<u32>(c.counter));
-        w.put_u32(models::sequence_state, static_cast<u32>(c.state));
-        w.put_u32(models::sequence_flags, c.flags);
+        w.put_word(game::attract_screens::model_phases, 0, static_cast<u32>(c.counter));
+        w.put_u32(game::attract_screens::phase_word, static_cast<u32>(c.state));
+        w.put_u32(game::attract_screens::second_config, c.flags);
         w.update(0);
         EXPECT_EQ(w.half(0, ms::next_request), c.expected) << c.counter << " " << c.state;
     }
@@ -353,15 +357,15 @@ TEST_F(ModelUpdates, Counter6TakesOverThePositionWhenTheEntryEnds) {
     w.set_mode(-3);
     w.shown(1, 5);
     slot_test::put_animation(w, 5800, 20);
-    w.put_word(models::counters, 1, 6);
-    w.put_u32(models::sequence_state, 6);
+    w.put_word(game::attract_screens::model_phases, 1, 6);
+    w.put_u32(game::attract_screens::phase_word, 6);
     w.set_half(1, ms::next_request, 224);
     w.set_half(1, ms::animation_request, 224);
     w.set_half(1, ms::last_frame, 20);
     w.set_half(1, ms::frame_counter, 19);
     w.update(1);
     EXPECT_EQ(w.half(1, ms::next_request), 224);
-    EXPECT_EQ(w.word(models::counters, 1), 6u);
+    EXPECT_EQ(w.word(game::attract_screens::model_phases, 1), 6u);
     const u32 body = overlay::body_records + overlay::body_record_size + overlay::body_root;
     w.put_f32(body, 12.5f);
     w.put_f32(body + 8, -40.25f);
@@ -373,12 +377,12 @@ TEST_F(ModelUpdates, Counter6TakesOverThePositionWhenTheEntryEnds) {
     EXPECT_EQ(w.f32(1, ms::position), 12.5f);
     EXPECT_EQ(w.f32(1, ms::position + 4), 7.0f) << "height kept";
     EXPECT_EQ(w.f32(1, ms::position + 8), -40.25f);
-    EXPECT_EQ(w.word(models::counters, 1), 7u);
+    EXPECT_EQ(w.word(game::attract_screens::model_phases, 1), 7u);
 }
 
 TEST_F(ModelUpdates, TheFocusedSingleModelTurnsAtCounters2And8) {
     w.set_mode(-2);
-    w.put_u32(models::focused_slot, 1);
+    w.put_u32(game::menu_commands::effect_flag, 1);
     w.shown(1, 5);
     std::vector<s16> requests;
     for (int turn = 0; turn < 10; turn++) {
@@ -396,10 +400,10 @@ TEST_F(ModelUpdates, TheFocusedSingleModelTurnsAtCounters2And8) {
     w.update(1);
     EXPECT_EQ(w.half(1, ms::next_request), 227);
     // A load under way resets the counter.
-    w.put_word(models::counters, 1, 5);
+    w.put_word(game::attract_screens::model_phases, 1, 5);
     w.set_half(1, ms::load_countdown, 2);
     w.update(1);
-    EXPECT_EQ(w.word(models::counters, 1), 0u);
+    EXPECT_EQ(w.word(game::attract_screens::model_phases, 1), 0u);
     EXPECT_EQ(w.half(1, ms::next_request), -1);
 }
 
@@ -409,7 +413,7 @@ TEST_F(ModelUpdates, OverlayAsDriverTakesEveryModelOfACharacterScreenThroughTheF
     // The slot screens' mode -2: overlay A's per-frame driver runs the update
     // of the four slots, and each goes on through the section-2 fragment.
     w.set_mode(-2);
-    w.put_u32(models::focused_slot, 1);
+    w.put_u32(game::menu_commands::effect_flag, 1);
     w.put_u32(overlay::driver_kind, 0);
     w.shown(0, 5, 0x0300); // part bits: the lift modes' counter case
     w.shown(1, 6, 0x0001);

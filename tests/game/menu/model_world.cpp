@@ -1,6 +1,10 @@
 #include "model_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/setup_steps.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
 #include "zarn/guest.hpp"
@@ -24,13 +28,13 @@ ModelWorld::ModelWorld() {
     put_f64(models::orbit_degrees, k_orbit);
     for (u32 n = 0; n < 4; n++) {
         wants(n, -1);
-        put_word(models::counters, n, 0);
-        put_word(models::path_words, n, 0x80000000u);
+        put_word(game::attract_screens::model_phases, n, 0);
+        put_word(game::attract_screens::screen_words, n, 0x80000000u);
         put_word(models::next_paths, n, 0);
-        put_word(models::path_indexes, n, 0);
-        put_word(models::stance_codes, n, 0);
-        put_word(models::extra_characters, n, 0xFFFFFFFFu);
-        put_word(models::placement_indexes, n, 0);
+        put_word(game::attract_screens::animation_ids, n, 0);
+        put_word(game::attract_screens::chosen_seconds, n, 0);
+        put_word(game::attract_screens::chosen_words, n, 0xFFFFFFFFu);
+        put_word(game::attract_screens::chosen_styles, n, 0);
     }
     for (u32 p = 0; p < 16; p++) {
         put_u32(models::slot_word(models::path_table, p), paths_at + path_stride * p);
@@ -39,14 +43,14 @@ ModelWorld::ModelWorld() {
     for (u32 i = 0; i < game::screen_layouts::channel_count; i++) {
         put_u32(game::screen_layouts::channel_direction + 4 * i, 0);
     }
-    put_u32(models::sequence_state, 0);
-    put_u32(models::focused_slot, 0);
-    put_u32(models::zoom, 0);
-    put_u16(models::stick_x, 0);
-    put_u16(models::held_buttons, 0);
-    put_u32(models::table_offset, 0);
-    put_u32(models::sequence_flags, 0);
-    put_u32(models::heading_offset, 0);
+    put_u32(game::attract_screens::phase_word, 0);
+    put_u32(game::menu_commands::effect_flag, 0);
+    put_u32(game::attract_screens::variant_word, 0);
+    put_u16(game::menu_setup::pad_pressed, 0);
+    put_u16(game::menu_commands::buttons_held, 0);
+    put_u32(game::attract_screens::config_word, 0);
+    put_u32(game::attract_screens::second_config, 0);
+    put_u32(game::main_loop::setup_word_c, 0);
     set_mode(-11);
 }
 
@@ -60,8 +64,8 @@ void ModelWorld::set_mode(s32 mode, s32 previous) {
 }
 
 void ModelWorld::wants(u32 n, s32 id, u32 variant) {
-    put_word(models::characters, n, static_cast<u32>(id));
-    put_word(models::variants, n, variant);
+    put_word(overlay::driver_ids, n, static_cast<u32>(id));
+    put_word(overlay::driver_variants, n, variant);
 }
 
 void ModelWorld::shown(u32 n, s16 id, u16 variant) {
@@ -70,7 +74,7 @@ void ModelWorld::shown(u32 n, s16 id, u16 variant) {
 }
 
 void ModelWorld::update(u32 n) {
-    call(func_8012DB64, {n, word(models::characters, n), word(models::variants, n)});
+    call(func_8012DB64, {n, word(overlay::driver_ids, n), word(overlay::driver_variants, n)});
 }
 
 void ModelWorld::put_path(u32 number, const std::vector<PathPoint>& points) {

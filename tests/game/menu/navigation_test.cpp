@@ -2,13 +2,20 @@
 
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
+#include "game/pairing_record.hpp"
 #include "game/panel_description.hpp"
 #include "game/selection_entry.hpp"
+#include "game/title_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +61,7 @@ TEST(Navigation, ANegativeActionCodeMakesAConfirmACancel) {
     EXPECT_EQ(calls_of("func_801227DC")[0].args[0], w.panel(5));
     EXPECT_EQ(calls_of("func_801227DC")[0].args[1], w.item_at(5, 0));
     EXPECT_FALSE(called("func_8016CDF0"));
-    EXPECT_EQ(w.u16_at(history::depth), 0u);
+    EXPECT_EQ(w.u16_at(game::menu::history_depth), 0u);
 }
 
 TEST(Navigation, ConfirmAndCancelButtonsByScreen) {
@@ -79,7 +86,7 @@ TEST(Navigation, ConfirmAndCancelButtonsByScreen) {
         w.buttons(0, c.fresh, 0);
         w.run_logic();
         EXPECT_EQ(called("func_8016CDF0"), c.pushed) << c.screen << " " << c.fresh;
-        EXPECT_EQ(w.u16_at(history::depth), c.depth);
+        EXPECT_EQ(w.u16_at(game::menu::history_depth), c.depth);
         EXPECT_EQ(called("func_80122110"), c.start) << c.screen << " " << c.fresh;
         EXPECT_EQ(called("func_801227DC"), c.cancel) << c.screen << " " << c.fresh;
         EXPECT_TRUE(w.caller_restored());
@@ -89,11 +96,11 @@ TEST(Navigation, ConfirmAndCancelButtonsByScreen) {
 TEST(Navigation, TheSixtyFourthConfirmWrapsTheHistory) {
     NavFrame w(5, 2);
     w.put_u16(w.item_at(5, 2) + item::kind, 0x6201);
-    w.put_u16(history::depth, 63);
+    w.put_u16(game::menu::history_depth, 63);
     w.buttons(0, logic::button_a, 0);
     w.run_logic();
     EXPECT_EQ(w.u16_at(history::entry(63)), 0x0205u);
-    EXPECT_EQ(w.u16_at(history::depth), 0u);
+    EXPECT_EQ(w.u16_at(game::menu::history_depth), 0u);
     // The sound choice saw the item's kind in t0: a 0x62 kind confirms with 0x42A.
     ASSERT_EQ(calls_of("func_8016CD78").size(), 1u);
     EXPECT_EQ(calls_of("func_8016CD78")[0].args.back(), 0x6201u);
@@ -106,7 +113,7 @@ TEST(Navigation, TheSixtyFourthConfirmWrapsTheHistory) {
     w.run_logic();
     EXPECT_EQ(w.u16_at(history::entry(0)), 0x0305u);
     EXPECT_EQ(w.u16_at(history::entry(63)), 0x0205u);
-    EXPECT_EQ(w.u16_at(history::depth), 1u);
+    EXPECT_EQ(w.u16_at(game::menu::history_depth), 1u);
     EXPECT_EQ(w.sounds(), std::vector<u32>{0x402});
 }
 
@@ -115,7 +122,7 @@ TEST(Navigation, ACursorMovePlaysAtOnceBeforeTheQueuedSound) {
     w.nav(5, 0, 0, 0, 0, 1);
     w.put_u16(w.item_at(5, 1) + item::flags, 0x0160);
     w.put_u8(w.item_at(5, 1) + item::velocity, 9);
-    w.put_u32(logic::sound_request, 0x405);
+    w.put_u32(game::menu::sound_request, 0x405);
     w.buttons(0, 0, logic::pad_right);
     w.run_logic();
     EXPECT_EQ(w.sounds(), (std::vector<u32>{0x401, 0x405}));
@@ -123,7 +130,7 @@ TEST(Navigation, ACursorMovePlaysAtOnceBeforeTheQueuedSound) {
     EXPECT_EQ(w.u16_at(w.item_at(5, 1) + item::motion), 8u);
     EXPECT_EQ(w.u8_at(w.item_at(5, 1) + item::velocity), 0u);
     EXPECT_EQ(w.u16_at(w.item_at(5, 1) + item::flags), 0x0190u);
-    EXPECT_EQ(static_cast<s32>(w.u32_at(logic::sound_request)), -1);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(game::menu::sound_request)), -1);
 }
 
 TEST(Navigation, CursorWalks) {
@@ -181,7 +188,7 @@ TEST(Navigation, DirectionsTakeTheirRecordBytesInOrder) {
 
 TEST(Navigation, BackWithAnEmptyHistoryStaysAndRunsTheStayActions) {
     NavFrame w(4, 1);
-    w.put_u16(history::depth, 0);
+    w.put_u16(game::menu::history_depth, 0);
     w.enter(func_801261D4, logic::back_code, w.item_at(4, 1), w.panel(4));
     EXPECT_FALSE(called("func_80120F38"));
     EXPECT_EQ(w.u16_at(game::menu::screen_id), 4u);
@@ -196,14 +203,14 @@ TEST(Navigation, TheEnterActionsFlagGatesTheEnterActionsOnly) {
     for (u16 flag : {0, 1}) {
         NavFrame w(5, 0);
         w.put_u8(game::panel_description::at(1) + game::panel_description::screen_code, 7);
-        w.put_u16(logic::enter_actions, flag);
-        w.put_u16(history::depth, 3);
+        w.put_u16(game::menu::enter_actions, flag);
+        w.put_u16(game::menu::history_depth, 3);
         w.enter(func_801261D4, 1, w.item_at(5, 0), w.panel(5));
         EXPECT_EQ(w.u16_at(game::menu::screen_id), 1u);
         ASSERT_FALSE(calls_of("func_8015E114").empty());
         EXPECT_EQ(calls_of("func_8015E114")[0].args[0], 7u);
         EXPECT_EQ(called("func_80140FA0"), flag != 0);
-        EXPECT_EQ(w.u16_at(history::depth), flag != 0 ? 0u : 3u);
+        EXPECT_EQ(w.u16_at(game::menu::history_depth), flag != 0 ? 0u : 3u);
         EXPECT_FALSE(called("func_8015F1B8")); // no stay on a change
     }
 }
@@ -271,7 +278,7 @@ TEST(Navigation, EveryEntryEndsTheLogicsFrame) {
         w.set_reg(guest::v0, e.v0);
         w.enter(e.fn, e.s1, w.item_at(e.screen, 0), w.panel(e.screen));
         EXPECT_TRUE(w.caller_restored()) << e.name;
-        EXPECT_EQ(static_cast<s32>(w.u32_at(logic::sound_request)), -1) << e.name;
+        EXPECT_EQ(static_cast<s32>(w.u32_at(game::menu::sound_request)), -1) << e.name;
         EXPECT_EQ(w.u16_at(game::menu::screen_id), e.screen) << e.name;
     }
     // The queued sound of 0x80126378 is played at the end.
@@ -296,7 +303,7 @@ TEST(Navigation, TheMainLogicKeepsItsCallersRegistersOnEveryPath) {
     };
     for (const Path& p : paths) {
         NavFrame w;
-        w.put_u32(game::menu::pending_command, p.pending);
+        w.put_u32(game::message_box::pending_command, p.pending);
         neighbours().answers["func_80125110"] = {p.action};
         w.run_logic();
         EXPECT_TRUE(w.caller_restored()) << p.name;
@@ -317,18 +324,18 @@ TEST(Navigation, TheMainLogicKeepsItsCallersRegistersOnEveryPath) {
 TEST(ScreenActions, SlotScreensResetTheirWordsOnlyWhenComingFromElsewhere) {
     for (u32 from : {20u, 5u}) {
         NavFrame w(from, 0);
-        w.put_u32(logic::word_8016EB40, 7);
+        w.put_u32(game::menu_selection::twin_setup, 7);
         w.put_u16(w.item_at(31, 7) + item::kind, 0x1234);
-        w.put_u32(logic::player_number, 3);
+        w.put_u32(game::menu::word_800B1380, 3);
         w.enter(func_801261D4, 19, w.item_at(from, 0), w.panel(from));
         EXPECT_EQ(w.u16_at(game::menu::screen_id), 19u);
         ASSERT_FALSE(calls_of("func_80147F70").empty());
         EXPECT_EQ(calls_of("func_80147F70")[0].args[0], 19u);
         if (from == 20) {
-            EXPECT_EQ(w.u32_at(logic::word_8016EB40), 7u);
+            EXPECT_EQ(w.u32_at(game::menu_selection::twin_setup), 7u);
             EXPECT_EQ(w.u16_at(w.item_at(31, 7) + item::kind), 0x1234u);
         } else {
-            EXPECT_EQ(w.u32_at(logic::word_8016EB40), 0u);
+            EXPECT_EQ(w.u32_at(game::menu_selection::twin_setup), 0u);
             EXPECT_EQ(w.u16_at(w.item_at(31, 7) + item::kind), 0x8203u);
         }
     }
@@ -349,8 +356,8 @@ TEST(ScreenActions, ScreenTwentySixModelModeByCursor) {
         w.put_u16(entry::at(2) + entry::id, 0x123);
         w.put_u8(entry::at(2) + entry::slot_value, 1);
         w.enter(func_80125F24, 0, w.item_at(26, c.cursor), w.panel(26));
-        EXPECT_EQ(static_cast<s32>(w.u32_at(game::menu_selection::model_mode)), c.mode) << c.cursor;
-        EXPECT_EQ(static_cast<s32>(w.u32_at(game::menu_selection::model_characters + 12)), c.mode);
+        EXPECT_EQ(static_cast<s32>(w.u32_at(game::model_slots::menu_mode)), c.mode) << c.cursor;
+        EXPECT_EQ(static_cast<s32>(w.u32_at(game::model_slots::driver_ids + 12)), c.mode);
         EXPECT_EQ(w.u32_at(logic::marker_delay), 6u);
         const auto models = calls_of("func_80120B84_s7");
         ASSERT_EQ(models.size(), 1u);
@@ -368,8 +375,8 @@ TEST(ScreenActions, SlotScreenModelModeFollowsTheCursor) {
         w.action(19, 2, 0x417);
         const u32 before = moved ? w.item_at(19, 1) : w.item_at(19, 2);
         w.enter(func_80125F24, 0, before, w.panel(19));
-        EXPECT_EQ(static_cast<s32>(w.u32_at(game::menu_selection::model_mode)), moved ? -1 : -2);
-        EXPECT_EQ(w.u16_at(logic::last_low_cursor), 2u);
+        EXPECT_EQ(static_cast<s32>(w.u32_at(game::model_slots::menu_mode)), moved ? -1 : -2);
+        EXPECT_EQ(w.u16_at(game::menu::selection_count), 2u);
         EXPECT_EQ(calls_of("func_801203B0").size(), moved ? 2u : 0u);
     }
 }
@@ -384,48 +391,48 @@ TEST(ScreenActions, SlotScreenStayTakesBothModelsThroughTheCurrentRecord) {
     NavFrame w(19, 2);
     w.action(19, 2, 0x417);
     w.put_u16(w.item_at(19, 2) + item::parameter, id_of(9));
-    w.put_u32(logic::menu_mode, logic::menu_mode_slot_1);
-    w.put_u32(sel::model_player, 1);
-    w.put_u32(logic::player_number, 2);
+    w.put_u32(game::menu::word_8017197C, logic::menu_mode_slot_1);
+    w.put_u32(game::menu_commands::effect_flag, 1);
+    w.put_u32(game::menu::word_800B1380, 2);
     w.put_u16(entry::at(1) + entry::id, id_of(12));
     w.put_u8(entry::at(1) + entry::slot_value, 3);
     w.put_u16(logic::four_slot_value, 2);
     w.put_u32(logic::marker_delay, 5);
-    w.put_u16(sel::mode_source, 0);
+    w.put_u16(game::menu_selection_state::mode, 0);
     constexpr u32 k = 4;
-    const u32 r = sel::character_records + sel::character_record_size * k;
-    w.put_u32(sel::record_index, k);
+    const u32 r = game::title_record::area + sel::character_record_size * k;
+    w.put_u32(game::title_record::current, k);
     w.fill_bytes(r, 0, sel::character_record_size);
     w.put_u8(r + sel::character_shape, 2);
     w.put_u8(r + sel::character_variant, 0x30);
     w.put_u8(r + 18 + 3, 9);
     w.put_u8(r + 18 + 5, 2);
     for (u32 n = 0; n < 4; n++) {
-        w.put_u32(sel::model_word(sel::model_variants, n), 0xA5A5A5A5u);
+        w.put_u32(sel::model_word(game::model_slots::driver_variants, n), 0xA5A5A5A5u);
     }
     w.enter(func_80125F24, 0, w.item_at(19, 2), w.panel(19));
-    EXPECT_EQ(static_cast<s32>(w.u32_at(sel::model_mode)), -2);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(game::model_slots::menu_mode)), -2);
     const auto models = calls_of("func_80120B84_s7");
     ASSERT_EQ(models.size(), 2u);
     EXPECT_EQ(std::vector<u32>(models[0].args.begin(), models[0].args.begin() + 4),
               (std::vector<u32>{1, id_of(9), 0x0F02, 6}));
     EXPECT_EQ(std::vector<u32>(models[1].args.begin(), models[1].args.begin() + 4),
               (std::vector<u32>{0, id_of(12), 0x0F03, 6}));
-    EXPECT_EQ(w.u32_at(sel::model_word(sel::model_characters, 1)), id_of(9));
-    EXPECT_EQ(w.u32_at(sel::model_word(sel::model_variants, 1)), 0x0002u | ((0x30u + 33) << 8))
+    EXPECT_EQ(w.u32_at(sel::model_word(game::model_slots::driver_ids, 1)), id_of(9));
+    EXPECT_EQ(w.u32_at(sel::model_word(game::model_slots::driver_variants, 1)), 0x0002u | ((0x30u + 33) << 8))
         << "the record's own code";
-    EXPECT_EQ(w.u32_at(sel::model_word(sel::model_characters, 0)), id_of(12));
-    EXPECT_EQ(w.u32_at(sel::model_word(sel::model_variants, 0)), 0x0003u) << "not the entry's holder: as built";
-    EXPECT_EQ(w.u32_at(sel::model_word(sel::model_variants, 2)), 0xA5A5A5A5u);
+    EXPECT_EQ(w.u32_at(sel::model_word(game::model_slots::driver_ids, 0)), id_of(12));
+    EXPECT_EQ(w.u32_at(sel::model_word(game::model_slots::driver_variants, 0)), 0x0003u) << "not the entry's holder: as built";
+    EXPECT_EQ(w.u32_at(sel::model_word(game::model_slots::driver_variants, 2)), 0xA5A5A5A5u);
     EXPECT_EQ(w.u32_at(logic::marker_delay), 6u);
     EXPECT_TRUE(w.caller_restored());
 }
 
 TEST(ScreenActions, ScreenNineAddsTheListEntryForEverySelectionKind) {
     NavFrame w(9, 0);
-    w.put_u16(game::menu_selection::mode_source, 3);
+    w.put_u16(game::menu_selection_state::mode, 3);
     w.put_u16(w.item_at(9, 1) + item::flags, 0x0002);
-    w.put_u32(logic::grid_cell, 0x15);
+    w.put_u32(game::pairing_record::current, 0x15);
     w.enter(func_80125F24, 0, w.item_at(9, 0), w.panel(9));
     const auto entries = calls_of("func_800E4E68");
     ASSERT_EQ(entries.size(), 1u);

@@ -510,11 +510,11 @@ protected:
         w.put_u16(item28(20) + item::flags, 0);
         set_pool({3, 3, 3, 3, 3}, 0);
     }
-    void set_pool(std::array<s16, 5> rows, s16 left) {
+    void set_pool(std::array<s16, 5> rows, s16 remaining_count) {
         for (u32 i = 0; i < 5; i++) {
             w.put_u16(pool + 2 * i, static_cast<u16>(rows[i]));
         }
-        w.put_u16(remaining, static_cast<u16>(left));
+        w.put_u16(remaining, static_cast<u16>(remaining_count));
     }
     std::array<s16, 5> rows() const {
         std::array<s16, 5> r{};

@@ -9,10 +9,16 @@
 #include "game/menu/match_setup.hpp"
 #include "game/menu/option_panels.hpp"
 #include "game/item_description.hpp"
+#include "game/menu/setup_steps.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/save_image.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/preset_setup_record.hpp"
 
@@ -103,7 +109,7 @@ protected:
     }
     // The history with one screen on it, or empty for -1.
     void history(s32 screen) {
-        w.put_u16(game::menu_history::depth, screen < 0 ? 0 : 1);
+        w.put_u16(game::menu::history_depth, screen < 0 ? 0 : 1);
         w.put_u16(game::menu_history::entry(0), static_cast<u16>(screen < 0 ? 0 : screen));
     }
 };
@@ -227,14 +233,14 @@ protected:
                 w.put_u8(options::layout_records + 9 * k + a, static_cast<u8>(a));
             }
         }
-        w.put_u32(match::present_controllers, 4);
+        w.put_u32(game::main_loop::answered_pads, 4);
         w.put_u16(game::menu::screen_id, 16);
         w.call(func_80144BE0);
         press_none();
     }
     void press_none() {
         for (u32 k = 0; k < 4; k++) {
-            w.put_u16(options::pad_repeat + 2 * k, 0);
+            w.put_u16(game::main_loop::repeat_masks + 2 * k, 0);
             w.put_u16(options::pad_pressed + 12 * k, 0);
         }
     }
@@ -267,11 +273,11 @@ TEST_F(LayoutPanel, SetUpPutsEveryControllerOnEntryOneWithItsList) {
 
 TEST_F(LayoutPanel, EntriesWrapAndButtonsAreTestedInOrderWithASwap) {
     entry(0, 0);
-    w.put_u16(options::pad_repeat, 0x800);
+    w.put_u16(game::main_loop::repeat_masks, 0x800);
     EXPECT_EQ(step(), 16u);
     EXPECT_EQ(entry(0), 9);
     EXPECT_EQ(args_of("func_80015C24"), (std::vector<u32>{0x401}));
-    w.put_u16(options::pad_repeat, 0x400);
+    w.put_u16(game::main_loop::repeat_masks, 0x400);
     step();
     EXPECT_EQ(entry(0), 0);
 
@@ -311,7 +317,7 @@ TEST_F(LayoutPanel, EntryZeroResetsToTheDefaultLayout) {
 }
 
 TEST_F(LayoutPanel, WithTwoControllersTheOthersCountAsDoneAndAPressOnEntryOneSaves) {
-    w.put_u32(match::present_controllers, 2);
+    w.put_u32(game::main_loop::answered_pads, 2);
     entry(2, 5);
     entry(3, 7);
     // Both present controllers on entry 1 and nothing pressed: no save.
@@ -337,7 +343,7 @@ TEST_F(LayoutPanel, WithTwoControllersTheOthersCountAsDoneAndAPressOnEntryOneSav
         EXPECT_FALSE(w.writes().empty());
     }
     // All four present on entry 1 without a press: nothing is saved.
-    w.put_u32(match::present_controllers, 4);
+    w.put_u32(game::main_loop::answered_pads, 4);
     EXPECT_EQ(step(), 16u);
     EXPECT_TRUE(args_of("func_800F0D2C").empty());
 }
@@ -387,7 +393,7 @@ TEST_F(RulePanel, RuleSetByKindAndModeBits) {
     mode(0x4001);
     w.put_u8(preset::at(1) + options::preset_kind, 0x26);
     w.call(func_8014449C);
-    EXPECT_EQ(w.u8_at(options::rules + 11), 1);
+    EXPECT_EQ(w.u8_at(game::save_image::live_settings + 11), 1);
 
     // Kind 11 copies the set-up record's rules.
     mode(0x000B);
@@ -396,7 +402,7 @@ TEST_F(RulePanel, RuleSetByKindAndModeBits) {
     }
     recorded().clear();
     w.call(func_8014449C);
-    EXPECT_EQ(w.bytes_at(options::rules, 19)[18], 0xA0 + 18);
+    EXPECT_EQ(w.bytes_at(game::save_image::live_settings, 19)[18], 0xA0 + 18);
     EXPECT_TRUE(args_of("func_800EF454").empty());
 }
 
@@ -417,7 +423,7 @@ TEST_F(RulePanel, ValueInputWrapsAndJumpsRowsOfEight) {
         w.put_u8(it + item::value, static_cast<u8>(c.value));
         w.put_u8(it + item::shown, static_cast<u8>(c.value));
         w.put_u16(it + item::motion, 0);
-        w.put_u16(options::menu_pressed, c.keys);
+        w.put_u16(game::menu_commands::buttons_repeated, c.keys);
         w.put_u32(game::menu::sound_request, 0xFFFFFFFFu);
         const s32 changed = static_cast<s32>(w.call(func_8014435C, {it}));
         EXPECT_EQ(static_cast<s8>(w.u8_at(it + item::shown)), c.expected) << c.option << " " << int(c.value);
@@ -426,13 +432,13 @@ TEST_F(RulePanel, ValueInputWrapsAndJumpsRowsOfEight) {
     }
     const u32 it = at(17, 0);
     w.put_u16(it + item::motion, 3);
-    w.put_u16(options::menu_pressed, 0x004);
+    w.put_u16(game::menu_commands::buttons_repeated, 0x004);
     EXPECT_EQ(w.call(func_8014435C, {it}), 0u) << "a moving item takes no input";
 }
 
 TEST_F(RulePanel, SetUpBuildsItemsFromTheModesListAndTheEditCopy) {
     for (u32 r = 0; r < 19; r++) {
-        w.put_u8(options::rules + r, static_cast<u8>(r + 1));
+        w.put_u8(game::save_image::live_settings + r, static_cast<u8>(r + 1));
     }
     w.put_u32(options::option_lists + 12, kind_lists + 0x40 * 3);
     mode(0x0044);
@@ -445,7 +451,7 @@ TEST_F(RulePanel, SetUpBuildsItemsFromTheModesListAndTheEditCopy) {
     EXPECT_EQ(w.u16_at(at(17, 2) + item::flags) >> 8, 3 + 5 - 1);
     EXPECT_EQ(w.u16_at(at(17, 2) + item::extra), 0x105);
     EXPECT_EQ(w.u8_at(at(17, 2) + item::shown), w.u8_at(options::edit_rules + 6));
-    EXPECT_EQ(w.bytes_at(options::edit_rules, 19), w.bytes_at(options::rules, 19));
+    EXPECT_EQ(w.bytes_at(options::edit_rules, 19), w.bytes_at(game::save_image::live_settings, 19));
     EXPECT_EQ(flags(17, 7) & 1, 1) << "items past the list are inactive";
     EXPECT_EQ(w.u16_at(panel::at(17) + panel::selected), 12);
 
@@ -463,7 +469,7 @@ TEST_F(RulePanel, SetUpBuildsItemsFromTheModesListAndTheEditCopy) {
     w.put_u8(options::edit_rules + 4, 0x33);
     recorded().clear();
     w.call(func_80144B68, {0});
-    EXPECT_EQ(w.u8_at(options::rules + 4), 0x33);
+    EXPECT_EQ(w.u8_at(game::save_image::live_settings + 4), 0x33);
     EXPECT_TRUE(args_of("func_800F1A0C").empty());
     w.call(func_80144B68, {1});
     EXPECT_EQ(args_of("func_800F1A0C"), (std::vector<u32>{3}));
@@ -573,7 +579,7 @@ protected:
         for (u32 i = 0; i < 12; i++) {
             w.put_u16(options::marker_positions + 2 * i, static_cast<u16>(rows[i]));
         }
-        w.put_u32(match::present_controllers, 4);
+        w.put_u32(game::main_loop::answered_pads, 4);
     }
     void controllers(std::array<s32, 4> c) {
         for (u32 i = 0; i < 4; i++) {
@@ -581,7 +587,7 @@ protected:
         }
     }
     u32 waiting(u32 i) const {
-        return w.u32_at(options::waiting + 4 * i);
+        return w.u32_at(game::attract_screens::screen_words + 4 * i);
     }
     void press(u32 p, u16 b) {
         w.put_u16(options::pad_pressed + 12 * (p - 1), b);
@@ -590,7 +596,7 @@ protected:
         for (u32 p = 1; p <= 4; p++) {
             press(p, 0);
         }
-        w.put_u16(options::menu_new_press, 0);
+        w.put_u16(game::message_box::buttons_pressed, 0);
     }
 };
 
@@ -634,7 +640,7 @@ TEST_F(SlotPanel, ConfirmationWaitsForEveryHumanSlotAndAReopenedSlotResetsAll) {
     EXPECT_EQ(waiting(0), 0u);
     EXPECT_EQ(w.u32_at(game::menu::sound_request), 0x42Au);
     release();
-    w.put_u16(options::menu_new_press, 0x1000); // the start press confirms every waiting slot
+    w.put_u16(game::message_box::buttons_pressed, 0x1000); // the start press confirms every waiting slot
     EXPECT_EQ(w.call(func_801456C8), 18u) << "slots counted waiting at the frame's start";
     release();
     EXPECT_EQ(w.call(func_801456C8), 0xFFFFFFFFu);
@@ -661,7 +667,7 @@ TEST_F(SlotPanel, ChoiceListSetUpMarksWhatNeedsMoreControllers) {
     w.put_u16(at(18, 1) + item::parameter, 4);
     w.put_bytes(options::list_four, {1, 2, 3, 4, 5, 0xFF});
     w.put_u16(panel::at(18) + panel::selected, 2);
-    w.put_u32(match::present_controllers, 1);
+    w.put_u32(game::main_loop::answered_pads, 1);
     // To the right of choice 2 lie choice 1, then choice 3.
     namespace desc = game::item_description;
     constexpr u32 panel_description = item_descriptions + 0x8000;
@@ -687,7 +693,7 @@ TEST_F(SlotPanel, ChoiceListSetUpMarksWhatNeedsMoreControllers) {
 
     // A list without its end byte stops at eight codes.
     w.put_bytes(options::list_four, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
-    w.put_u32(match::present_controllers, 4);
+    w.put_u32(game::main_loop::answered_pads, 4);
     w.call(func_80145874, {0});
     EXPECT_EQ(w.u16_at(at(18, 8) + item::kind), 0x0707);
     EXPECT_EQ(w.u16_at(at(18, 9) + item::kind) & 0xFF00, 0x2400) << "the markers stay markers";
@@ -701,7 +707,7 @@ TEST_F(SlotPanel, ListChoiceByKindAndSlots) {
         u32 list;
     };
     const std::vector<Case> cases = {
-        {0x0002, 0, {1, 1, 1, 1}, options::list_ordinary}, {0x0022, 0, {1, 1, 1, 1}, options::list_pairs},
+        {0x0002, 0, {1, 1, 1, 1}, game::menu_setup::list_default}, {0x0022, 0, {1, 1, 1, 1}, options::list_pairs},
         {0x004B, 0, {1, 1, 1, 1}, options::list_preset_40}, {0x008B, 0, {1, 1, 1, 1}, options::list_preset_80},
         {0x002B, 0, {1, 1, 1, 1}, options::list_preset_20}, {0x000B, 0, {1, 1, 1, 1}, options::list_preset},
         {0x0014, 0, {1, 1, 1, 1}, options::list_single},    {0x0004, 3, {1, 1, 2, 2}, options::list_three_shared},

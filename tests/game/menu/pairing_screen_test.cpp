@@ -5,14 +5,21 @@
 #include "logic_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/actions.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/main_logic.hpp"
 #include "game/menu/match_results.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/pairing_screen.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/shared_panel.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/pairing_record.hpp"
 
 #include <gtest/gtest.h>
@@ -130,25 +137,25 @@ TEST_F(PairingScreen, NineEntriesGiveColumnsOfFiveAndFourAndEightPairings) {
     EXPECT_EQ(kind(19), list_kind(1, 0));
     EXPECT_EQ(kind(20), list_kind(1, 1));
     EXPECT_EQ(flags(21) & 2u, 2u);
-    EXPECT_EQ(w.u16_at(pairing::command_text), 130u);
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 130u);
     EXPECT_EQ(cursor(), 19);
-    for (u32 word : {pairing::first_position, pairing::first_word, pairing::second_position, pairing::second_word}) {
+    for (u32 word : {pairing::first_position, game::menu_entry::rows, game::menu_entry::year, game::menu_entry::month}) {
         EXPECT_EQ(static_cast<s32>(w.u32_at(word)), -1);
     }
-    EXPECT_EQ(w.u32_at(pairing::countdown), 0u);
+    EXPECT_EQ(w.u32_at(game::menu_entry::column), 0u);
     // Kinds 4 and 5 take list 0x80168576 and text 131.
     setup(0x0005, 9);
     EXPECT_EQ(kind(19), list_kind(2, 0));
-    EXPECT_EQ(w.u16_at(pairing::command_text), 131u);
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 131u);
 }
 
 TEST_F(PairingScreen, VariantLayoutSetsTheEntryCountsColumnsEitherSideOfTheMiddle) {
     w.put_u16(selection::mode, 0x20);
     w.put_u16(selection::entry_count, 3);
     w.put_u16(selection::second_count, 2);
-    w.put_u16(pairing::x_offset, 360);
+    w.put_u16(game::menu_selection::slide, 360);
     w.call(func_801421C8);
-    EXPECT_EQ(w.u16_at(pairing::x_offset), 0u);
+    EXPECT_EQ(w.u16_at(game::menu_selection::slide), 0u);
     EXPECT_EQ(kind(0), pairing::kind_value_variant);
     EXPECT_EQ(w.f32_at(at(0) + item::x), 0.0f);
     for (u32 i = 0; i < 3; i++) {
@@ -215,14 +222,14 @@ TEST_F(PairingScreen, EntryValuesCycleTwoToFourForPairsElseZeroAndOne) {
         w.put_u16(selection::mode, c.mode);
         set_value(3, c.start);
         for (const s32 v : c.values) {
-            w.put_u16(pairing::menu_pressed, c.pad);
+            w.put_u16(game::menu_commands::buttons_repeated, c.pad);
             w.put_u32(menu::sound_request, 0);
             EXPECT_EQ(w.call(func_80142A50, {at(3)}), 9u);
             EXPECT_EQ(value(3), v) << c.mode << " " << c.pad;
             EXPECT_EQ(sound(), 0x404u);
         }
     }
-    w.put_u16(pairing::menu_pressed, 0x0840);
+    w.put_u16(game::menu_commands::buttons_repeated, 0x0840);
     w.put_u32(menu::sound_request, 7);
     EXPECT_EQ(w.call(func_80142A50, {at(3)}), 0xFFFFFFFFu);
     EXPECT_EQ(sound(), 7u);
@@ -239,7 +246,7 @@ TEST_F(PairingScreen, CButtonsSetEveryEntryThroughTheHandler) {
         setup(c.mode, 6);
         depth(3);
         w.put_u16(menu::screen_id, 9);
-        w.put_u16(pairing::menu_pressed, c.pad);
+        w.put_u16(game::menu_commands::buttons_repeated, c.pad);
         EXPECT_EQ(w.call(func_80142A50, {at(2)}), 9u);
         for (u32 j = 1; j <= 16; j++) {
             EXPECT_EQ(value(j), c.value) << j;
@@ -266,7 +273,7 @@ TEST_F(PairingScreen, NavigationMovesThroughTheColumnsAndWraps) {
     for (const Case& c : cases) {
         w.put_u16(selection::side_a, static_cast<u16>(c.x));
         set_cursor(c.x < 5 ? c.x + 1 : c.x - 5 + 9);
-        w.put_u16(pairing::menu_pressed, 0);
+        w.put_u16(game::menu_commands::buttons_repeated, 0);
         EXPECT_EQ(w.call(func_80142B7C, {c.pad}), 9u) << c.x << " " << c.pad;
         EXPECT_EQ(cursor(), c.cursor) << c.x << " " << c.pad;
         EXPECT_EQ(static_cast<s16>(w.u16_at(selection::side_a)), c.x_after);
@@ -311,8 +318,8 @@ TEST_F(PairingScreen, ExchangeRunsTwelveFramesWithoutNavigationThenSwaps) {
     w.put_f32(at(5) + item::x, 90.0f);
     w.put_f32(at(5) + item::y, 40.0f);
     EXPECT_EQ(command(0x442), 9u);
-    EXPECT_EQ(w.u32_at(pairing::second_position), 4u);
-    EXPECT_EQ(w.u32_at(pairing::countdown), 12u);
+    EXPECT_EQ(w.u32_at(game::menu_entry::year), 4u);
+    EXPECT_EQ(w.u32_at(game::menu_entry::column), 12u);
     EXPECT_EQ(depth(), 3u);
     // Starts truncated: A (30, -8), B (90, 40).
     for (s32 f = 1; f <= 11; f++) {
@@ -341,7 +348,7 @@ TEST_F(PairingScreen, ExchangeRunsTwelveFramesWithoutNavigationThenSwaps) {
         EXPECT_EQ(flags(j) & 4u, 0u);
     }
     EXPECT_EQ(static_cast<s32>(w.u32_at(pairing::first_position)), -1);
-    EXPECT_EQ(static_cast<s32>(w.u32_at(pairing::second_position)), -1);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(game::menu_entry::year)), -1);
     // Done: the next frame navigates again.
     w.call(func_80143244, {0x400});
     EXPECT_NE(cursor(), 5);
@@ -368,7 +375,7 @@ TEST_F(PairingScreen, PlayOnAPlayedPairingOrAWrongValueOnlyLowersTheDepth) {
     w.put_u32(record::current, 0);
     for (const s32 code : {0x617, 0x618, 0x443, 0x619}) {
         neighbours() = Neighbours{};
-        w.put_u32(game::menu_results::result_bits, 0x1234);
+        w.put_u32(game::overlay_b_setup_words::result_word, 0x1234);
         w.put_u8(record::at(0) + record::played, 1);
         set_value(0, 0x50 + 12);
         depth(3);
@@ -376,7 +383,7 @@ TEST_F(PairingScreen, PlayOnAPlayedPairingOrAWrongValueOnlyLowersTheDepth) {
         EXPECT_EQ(depth(), 2u);
         EXPECT_TRUE(calls_of("func_80145BB8").empty());
         EXPECT_TRUE(calls_of("func_801507A4").empty());
-        EXPECT_EQ(w.u32_at(game::menu_results::result_bits), 0x1234u) << "nothing decided";
+        EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::result_word), 0x1234u) << "nothing decided";
         // Unplayed with another value: item 0 takes the table's.
         w.put_u8(record::at(0) + record::played, 0);
         set_value(0, 3);
@@ -403,14 +410,14 @@ TEST_F(PairingScreen, PlayHandsTheMatchOverAndDecideRecordsTheClass) {
     set_value(0, 0x50 + 13);
     depth(1);
     EXPECT_EQ(static_cast<s32>(command(0x619)), -1);
-    const u32 cls = w.u32_at(pairing::handed_result);
+    const u32 cls = w.u32_at(menu::return_choice);
     EXPECT_GE(cls, 1u);
     EXPECT_LE(cls, 3u);
     ASSERT_EQ(calls_of("func_801507A4").size(), 1u);
     EXPECT_EQ(calls_of("func_801507A4")[0].args[0], cls | 0x40u);
     EXPECT_EQ(calls_of("func_80148F70").size(), 1u);
     EXPECT_EQ(depth(), 0u);
-    EXPECT_EQ(w.u16_at(game::menu_results::finish_count), 1u);
+    EXPECT_EQ(w.u16_at(game::match_rules::result_count), 1u);
 }
 
 TEST_F(PairingScreen, WalkCommandsAndTheStoreCommand) {
@@ -418,10 +425,10 @@ TEST_F(PairingScreen, WalkCommandsAndTheStoreCommand) {
     depth(4);
     EXPECT_EQ(command(0x610), 9u);
     EXPECT_EQ(depth(), 0u);
-    EXPECT_EQ(w.u32_at(pairing::walk_flag), 1u);
+    EXPECT_EQ(w.u32_at(game::menu_logic::grid_state), 1u);
     EXPECT_EQ(w.u32_at(record::current), 0u) << "the first open pairing";
     EXPECT_EQ(w.u16_at(selection::side_a), 12u);
-    EXPECT_EQ(w.u16_at(pairing::command_text), 132u);
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 132u);
     EXPECT_EQ(kind(19), list_kind(3, 0));
     EXPECT_EQ(flags(1) & 1u, 1u);
     EXPECT_EQ(kind(1) & 0x60u, 0u);
@@ -430,7 +437,7 @@ TEST_F(PairingScreen, WalkCommandsAndTheStoreCommand) {
     EXPECT_EQ(command(-0x610), 9u);
     EXPECT_EQ(w.u16_at(selection::side_a), 16u);
     EXPECT_EQ(w.u16_at(selection::side_b), 16u);
-    EXPECT_EQ(w.u16_at(pairing::command_text), 129u);
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 129u);
     EXPECT_EQ(static_cast<s32>(w.u32_at(record::current)), -1);
 
     // Store in kind 4: each entry's human count from its item's value (values 2+ less 2).
@@ -480,12 +487,12 @@ TEST_F(PairingScreen, WalkStepsThePairingAndChoosesTheCommandRowByHumans) {
     EXPECT_EQ(w.u16_at(selection::side_b), 4u);
     EXPECT_EQ(static_cast<u8>(value(0)), 0x50u + 13);
     EXPECT_EQ(sound(), 0x401u);
-    EXPECT_EQ(w.u16_at(pairing::command_text), 134u) << "entry 4 is a human";
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 134u) << "entry 4 is a human";
     EXPECT_EQ(cursor(), 19);
     w.entry(4, 0x104, 0, 0);
     w.call(func_80142B7C, {0x800});
     EXPECT_EQ(w.u32_at(record::current), 0u);
-    EXPECT_EQ(w.u16_at(pairing::command_text), 133u);
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 133u);
     EXPECT_EQ(kind(19), list_kind(4, 0));
 }
 

@@ -3,6 +3,7 @@
 #include "game/draw_node.hpp"
 #include "game/item_node_slot.hpp"
 #include "game/menu/draw_words.hpp"
+#include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/panels.hpp"
 #include "game/menu_item.hpp"
@@ -416,7 +417,7 @@ TEST_F(Panels, AnEndKindPutsTheModelCallBehindItsEnd) {
 
 TEST_F(Panels, DefaultKindsDrawTheirTableImage) {
     w.describe(0, {ItemSpec{.kind = default_kind, .model = 2}});
-    w.put_u16(panels::default_images + 2 * default_kind, 0x0155);
+    w.put_u16(game::menu_drawers::image_files + 2 * default_kind, 0x0155);
     start(0);
     frames(8);
     const auto list = item_list(w.item(0, 0));

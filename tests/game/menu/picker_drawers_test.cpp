@@ -1,11 +1,16 @@
 #include "emitter_expectations.hpp"
 #include "menu_texts.hpp"
 
+#include "game/character_menu_record.hpp"
 #include "game/functions.hpp"
+#include "game/menu/character_edit.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/menu/pairing_diagram.hpp"
+#include "game/menu/panels.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu/texts.hpp"
 #include "game/menu_item.hpp"
@@ -13,6 +18,7 @@
 #include "game/option_record.hpp"
 #include "game/overlay_a/option_values.hpp"
 #include "game/overlay_a/glyphs.hpp"
+#include "game/pair_record.hpp"
 #include "game/pairing_record.hpp"
 #include "game/texture_image.hpp"
 
@@ -173,14 +179,14 @@ protected:
     }
     // Key set `set_index`: n keys from `first_key`, icon entry 3 with label entry 12.
     u32 key_item(u32 n, s16 motion, s8 cursor, s8 chosen, u16 word) {
-        const u32 set = grid::sets + grid::set_size * set_index;
+        const u32 set = game::menu_options::option_records + grid::set_size * set_index;
         w.put_u16(set + grid::set_first_key, first_key);
         w.put_u16(set + grid::set_key_count, static_cast<u16>(n));
         w.put_u16(set + grid::set_icon, 3);
         w.put_u16(texts::icons + 4 * 3, 0);
         w.put_u16(texts::icons + 4 * 3 + 2, 12);
-        w.put_u16(texts::glyph_codes + 4 * 12, label_code);
-        w.put_u16(texts::glyph_flags + 4 * 12, 0);
+        w.put_u16(game::menu_panels::glyph_codes + 4 * 12, label_code);
+        w.put_u16(game::menu_panels::glyph_flags + 4 * 12, 0);
         for (u32 k = 0; k < 16; k++) {
             w.put_u16(grid::keys + 4 * (first_key + k), static_cast<u16>(key_code_base + k));
             w.put_u16(grid::keys + 4 * (first_key + k) + 2, 0);
@@ -428,8 +434,8 @@ protected:
     }
     // The name of slot n (game mode 7: record n + 1 of the name records); its drawn width.
     s32 name(u32 n, const std::string& text) {
-        const u32 at = bracket::names + bracket::name_size * (n + 1);
-        w.put_u8(bracket::name_records + n, static_cast<u8>(n + 1));
+        const u32 at = game::pair_record::table + bracket::name_size * (n + 1);
+        w.put_u8(game::menu_match::side_a_pair + n, static_cast<u8>(n + 1));
         put_string(at, text);
         w.put_u8(at + static_cast<u32>(text.size()), 0);
         const u32 image = w.image(static_cast<s32>(at), bracket::name_request);
@@ -596,8 +602,8 @@ TEST_F(Rows, ABarIsTheSameWithItsEndsSwapped) {
 class Bracket : public Rows {
 protected:
     Bracket() {
-        w.put_u32(bracket::descriptor, 8);
-        w.put_u32(bracket::descriptor + 4, 0);
+        w.put_u32(game::pairing_record::column_1_count, 8);
+        w.put_u32(game::pairing_record::column_1_count + 4, 0);
         cached_file(bracket::trophy_file, 64, 64);
         for (u32 k = 0; k < 16; k++) {
             const u32 n = game::pairing_record::at(k);
@@ -610,8 +616,8 @@ protected:
     // entries (as floats, read through the diagram's own lookup).
     void node(s32 n0, s32 k, s32 x0, s32 y0, s32 x1, s32 y1, s32 x2, s32 y2) {
         namespace diagram = game::menu_diagram;
-        w.put_u32(bracket::descriptor, static_cast<u32>(n0));
-        w.put_u32(bracket::descriptor + 4, 0);
+        w.put_u32(game::pairing_record::column_1_count, static_cast<u32>(n0));
+        w.put_u32(game::pairing_record::column_1_count + 4, 0);
         const u32 rec = diagram::single_layouts[static_cast<u32>(n0 - diagram::first_single)] +
                         diagram::record_size * static_cast<u32>(k);
         const s32 values[6] = {x0, y0, x1, y1, x2, y2};
@@ -780,8 +786,8 @@ TEST_F(ImageBox, AStripOfTheListDrawsEveryPictureButTheCurrentSlot) {
         w.put_u16(box::strip_rect + 2 * i, static_cast<u16>(rect[i]));
     }
     for (u32 j = 0; j < 16; j++) {
-        w.put_u8(box::list_a + j, static_cast<u8>(j));
-        w.put_u16(box::records + box::record_size * j + box::record_code, static_cast<u16>(key_code_base + j));
+        w.put_u8(game::character_edit::height_list + j, static_cast<u8>(j));
+        w.put_u16(game::character_menu_record::table + box::record_size * j + box::record_code, static_cast<u16>(key_code_base + j));
         glyph(key_code_base + j, box::picture_request);
     }
     struct Case {
@@ -831,7 +837,7 @@ TEST_F(ImageBox, ABackgroundWithoutLabelStillEndsWithTheAlphaColour) {
     w.put_u16(box::backgrounds + 4 * 1, 0x0007);
     w.put_u16(texts::icons + 4 * 7, 0);
     w.put_u16(texts::icons + 4 * 7 + 2, 0);
-    w.put_u32(box::picture_word, 0);
+    w.put_u32(game::character_edit::current_text, 0);
     mark();
     draw(func_80138B20, {it});
     EXPECT_TRUE(seen().glyphs.empty());
@@ -879,7 +885,7 @@ protected:
             w.put_u16(reel::palette_short + 2 * i, static_cast<u16>(0x0800 + i));
         }
         for (u32 r = 0; r < 6; r++) {
-            w.put_u16(reel::row_defaults + 2 * r, static_cast<u16>(0x7C00 + r));
+            w.put_u16(game::character_edit::chosen_colours + 2 * r, static_cast<u16>(0x7C00 + r));
         }
     }
     u32 reel_item(u16 word, s16 motion, std::initializer_list<u8> values) {
@@ -954,8 +960,8 @@ TEST_F(ColourReel, OpenReelsLayEveryColourAtEightPixelsEach) {
 
 TEST_F(ColourReel, ColourZeroTakesTheRowsDefaultAndTilesAreShaded) {
     const u32 it = reel_item(0x0203, 0, {0x00, 0x10});
-    w.put_u16(reel::row_defaults + 2, 0x021F); // row 1's default: (248, 128, 0)
-    w.put_u16(reel::row_defaults, 0x0A1F);     // row 0's: (248, 128, 16)
+    w.put_u16(game::character_edit::chosen_colours + 2, 0x021F); // row 1's default: (248, 128, 0)
+    w.put_u16(game::character_edit::chosen_colours, 0x0A1F);     // row 0's: (248, 128, 16)
     mark();
     draw(func_80139C6C, {it});
     const auto t = tiles();
@@ -988,7 +994,7 @@ protected:
         for (u32 k = 0; k < 9; k++) {
             put_template(1, k, xs[k], ys[k], 0, 0);
         }
-        const u32 r = game::option_values::option_records + record::size * set;
+        const u32 r = game::character_edit::part_records + record::size * set;
         w.put_u32(r + record::values, choices_at);
         w.put_u16(r + record::title_code, label_code);
         w.put_u8(r + record::choice_count, 3);
@@ -1007,7 +1013,7 @@ protected:
         w.put_u8(it + mi::alpha, 0x90);
         return it;
     }
-    void count(u8 n) { w.put_u8(game::option_values::option_records + record::size * set + record::choice_count, n); }
+    void count(u8 n) { w.put_u8(game::character_edit::part_records + record::size * set + record::choice_count, n); }
     bool looked_up(u32 key, u32 flags) const {
         return std::any_of(seen().lookups.begin(), seen().lookups.end(),
                            [&](const Lookup& l) { return l.key == key && l.flags == flags; });
@@ -1304,8 +1310,8 @@ TEST_F(IconCells, AFlaggedValueDrawsEveryIconAndNoTexts) {
 }
 
 TEST_F(IconCells, ModeFourCountsItsCellsFromTheEntryCounts) {
-    w.put_u16(cells::count_a, 3);
-    w.put_u16(cells::count_b, 7);
+    w.put_u16(state::entry_count, 3);
+    w.put_u16(state::second_count, 7);
     struct Case {
         u8 value;
         long cells;

@@ -9,6 +9,7 @@
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/message_box.hpp"
 #include "game/player_summary_words.hpp"
 #include "game/statistic_row.hpp"
 
@@ -173,7 +174,7 @@ TEST_F(Summaries, RevealBuildsOneGroupPerFrameThenShowsTheCommands) {
     w.put_u8(record::at(1) + record::on_side_0, 0);
     w.put_u8(record::at(1) + record::on_side_1, 0);
 
-    w.put_u16(screens::pad_new_press, 0);
+    w.put_u16(game::message_box::buttons_pressed, 0);
     for (u32 f = 0; f < 10; f++) {
         const u32 before = w.u32_at(summary::at(1, f));
         EXPECT_EQ(w.call(func_801583F0), 0xFFFFFFFFu);
@@ -200,13 +201,13 @@ TEST_F(Summaries, APressOnTheFirstFrameBuildsAllAndTheNextShowsTheCommands) {
         stat(2, n, static_cast<s32>(n + 1));
     }
     w.put_u16(it(21, 7) + item::flags, 0x0001);
-    w.put_u16(screens::pad_new_press, 0x8000);
+    w.put_u16(game::message_box::buttons_pressed, 0x8000);
     w.call(func_801583F0);
     EXPECT_EQ(reveal_state(), 0xA00u);
     EXPECT_EQ(word(2, 9), 20 | (22 << 12)) << "R(19) and R(21) of group 9 for a player on neither side";
     EXPECT_EQ(word(2, 10), 23 - 24 + 25);
     EXPECT_EQ(w.u16_at(it(21, 7) + item::flags) & 1u, 1u);
-    w.put_u16(screens::pad_new_press, 0);
+    w.put_u16(game::message_box::buttons_pressed, 0);
     w.call(func_801583F0);
     EXPECT_EQ(w.u16_at(it(21, 6) + item::flags) & 3u, 0u);
     EXPECT_EQ(w.u16_at(it(21, 7) + item::flags) & 3u, 0u);

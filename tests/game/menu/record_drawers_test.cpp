@@ -2,8 +2,10 @@
 
 #include "game/functions.hpp"
 #include "game/history_record.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/menu/record_drawers.hpp"
 #include "game/menu_item.hpp"
+#include "game/title_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +16,13 @@ namespace history = game::history_record;
 namespace records = game::menu_records;
 namespace mi = game::menu_item;
 
-constexpr u32 area_end = history::records + 5120;
+constexpr u32 area_end = game::title_record::area + 5120;
 
 class RecordDrawers : public ItemDrawers {
 protected:
     // Record t with a title, a count, a highlight flag and an icon index.
     u32 record(u32 t, const std::string& title, u16 count, u8 highlight = 0, u8 icon = 0) {
-        const u32 r = history::records + 128 * t;
+        const u32 r = game::title_record::area + 128 * t;
         text_at(r + history::title, title);
         w.put_u16(r + history::count, count);
         w.put_u8(r + history::highlight, highlight);
@@ -155,8 +157,8 @@ TEST_F(RecordDrawers, OnlyIconIndicesBelowTenLoadTheIconTexture) {
 TEST_F(RecordDrawers, PagedNamesPutTheCursorBoxInTheRightHalf) {
     const u32 it = item_of(0x7A81);
     w.put_u8(it + mi::shade, 0);
-    w.put_u32(records::cursor, 9);
-    w.put_u32(records::dimmed_entry, 99);
+    w.put_u32(game::menu_entry::row, 9);
+    w.put_u32(game::menu_entry::step, 99);
     run(func_801329B8, it);
     const auto pulses = asked_of("func_800E2890");
     ASSERT_EQ(pulses.size(), 1u) << "the frame's texture is not cached: only the box pulses";
@@ -173,8 +175,8 @@ TEST_F(RecordDrawers, PagedNamesPutTheCursorBoxInTheRightHalf) {
 TEST_F(RecordDrawers, TitlesPastTheAreaOrEmptyShowGlyph718) {
     record(0, "First", 1);
     const u32 it = item_of(0x7A07); // page 7: entries 56 to 63, past the area
-    w.put_u32(records::cursor, 40);  // and a cursor far past the page
-    w.put_u32(records::dimmed_entry, 99);
+    w.put_u32(game::menu_entry::row, 40);  // and a cursor far past the page
+    w.put_u32(game::menu_entry::step, 99);
     run(func_801329B8, it);
     expect_nothing_past_the_area();
     const u32 untitled = w.call(func_800E50DC, {718});
@@ -195,7 +197,7 @@ TEST_F(RecordDrawers, TitlesPastTheAreaOrEmptyShowGlyph718) {
         }
     }
     ASSERT_FALSE(titles.empty());
-    EXPECT_EQ(titles[0], history::records + history::title);
+    EXPECT_EQ(titles[0], game::title_record::area + history::title);
     for (const u32 t : titles) {
         EXPECT_LT(t, area_end);
     }

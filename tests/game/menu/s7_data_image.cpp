@@ -24,7 +24,7 @@ void put_rows(zarn::test::GuestMachine& machine, std::uint32_t at,
 } // namespace
 
 void SeasonTables::write(zarn::test::GuestMachine& machine) const {
-    put_rows(machine, season::default_roster, roster_rows);
+    put_rows(machine, match::kind_1_records, roster_rows);
     put_rows(machine, season::default_pairs, pair_rows);
     for (std::size_t k = 0; k < holders.size(); k++) {
         machine.put_u8(season::default_holders + static_cast<std::uint32_t>(season::default_holder_size * k),

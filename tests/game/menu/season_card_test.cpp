@@ -4,10 +4,15 @@
 #include "season_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/actions.hpp"
+#include "game/menu/match_setup.hpp"
 #include "game/menu_item.hpp"
 #include "game/overlay_a/list_areas.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/preset_setup_record.hpp"
+#include "game/title_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -145,8 +150,8 @@ TEST_F(SeasonCard, AStartWithBitFiveIsTheFixedTwoPlayerSetUp) {
     EXPECT_EQ(w.u16_at(selection::entry_count), 0);
     EXPECT_EQ(w.u32_at(words::slot(words::slot_controllers, 0)), 1u);
     EXPECT_EQ(w.u32_at(words::slot(words::slot_controllers, 1)), 0u);
-    EXPECT_EQ(w.u32_at(season::title_record), 0xFFFFFFFFu);
-    EXPECT_EQ(w.u8_at(season::season_option), 4) << "class 0x400 of week 5";
+    EXPECT_EQ(w.u32_at(game::title_record::current), 0xFFFFFFFFu);
+    EXPECT_EQ(w.u8_at(game::menu_match::option_match), 4) << "class 0x400 of week 5";
 }
 
 TEST_F(SeasonCard, AStartByKind) {
@@ -220,12 +225,12 @@ TEST_F(SeasonCard, FooterByTheFirstUnplayedMatch) {
         w.put_bytes(w.record(0) + season::record_controls, {c.controls[0], c.controls[1], c.controls[2], c.controls[3]});
         w.put_u16(season::cursor, 5);
         w.call(func_80150FF8);
-        EXPECT_EQ(w.u16_at(season::footer_state), c.state) << c.what;
+        EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), c.state) << c.what;
         EXPECT_EQ(w.kind(11), 0x7000 + 2 * c.state) << c.what;
         EXPECT_EQ(w.kind(12), 0x7001 + 2 * c.state) << c.what;
         const bool to_footer = c.state == 12 || c.state == 13;
         EXPECT_EQ(w.u16_at(season::cursor), to_footer ? 11 : 5) << c.what;
-        EXPECT_EQ(static_cast<s8>(w.u8_at(season::selected)), c.state == 13 ? -1 : 0) << c.what;
+        EXPECT_EQ(static_cast<s8>(w.u8_at(game::preset_setup_record::current)), c.state == 13 ? -1 : 0) << c.what;
     }
 }
 
@@ -246,7 +251,7 @@ TEST_F(SeasonCard, TheListItemComesInAndTheOthersGoBack) {
     EXPECT_EQ(w.y(6), -40.0f);
     EXPECT_EQ(w.flags(7), 0x0003) << "not shown: left";
     EXPECT_EQ(w.y(7), 3.0f);
-    EXPECT_EQ(w.u16_at(season::footer_state), 11);
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 11);
 }
 
 TEST_F(SeasonCard, AResetEmptiesTheSlotAndClosesIt) {
@@ -279,7 +284,7 @@ TEST(SeasonReturn, TheSlotScreenComesBackAfterAMatch) {
     w.put_u8(season::slot, 0);
     w.put_u8(work::week, 7);
     w.call(func_800F2E58, {0});
-    w.put_u8(season::selected, 0);
+    w.put_u8(game::preset_setup_record::current, 0);
     w.put_kind(0, 0);
     w.put_place(0, 0, id_of(10));
     w.put_place(0, 1, id_of(11));
@@ -295,7 +300,7 @@ TEST(SeasonReturn, TheSlotScreenComesBackAfterAMatch) {
     EXPECT_EQ(w.flags(5), 0x0008) << "shown, and marked by the played footer";
     EXPECT_EQ(w.flags(4), 0x0003);
     EXPECT_EQ(w.u16_at(season::cursor), 11);
-    EXPECT_EQ(w.u16_at(season::footer_state), 13) << "the only match is played";
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 13) << "the only match is played";
 
     EXPECT_EQ(w.call(func_80153828, {0x40}), 13u);
     EXPECT_EQ(w.u16_at(game::menu_selection_state::entry_count), 8);
@@ -305,8 +310,8 @@ TEST(CardReturn, TheCardSlotReopensWithTheResult) {
     SeasonWorld w;
     w.put_u16(game::menu_selection_state::mode, 11);
     w.put_u8(season::slot, 2);
-    w.put_u8(season::selected, 0);
-    w.put_u16(season::finish_count, 0);
+    w.put_u8(game::preset_setup_record::current, 0);
+    w.put_u16(game::match_rules::result_count, 0);
     neighbours().calls.clear();
     EXPECT_EQ(w.call(func_8014A2EC, {4}), 13u);
     EXPECT_EQ(w.u16_at(season::screen_state), 2);

@@ -4,6 +4,7 @@
 #include "season_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/match_setup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ TEST_F(SeasonMoves, TheUsersRosterPlaceMovesToTheFirstThresholdMet) {
         x.default_roster_and_pairs();
         x.user(18, 7); // place 12: member 4 of group 1
         for (const auto& r : c.rows) {
-            x.put_bytes(season::default_roster + 7 * (8 + r[0]) + 2, {r[1], r[2], r[3]});
+            x.put_bytes(game::menu_match::kind_1_records + 7 * (8 + r[0]) + 2, {r[1], r[2], r[3]});
         }
         x.put_u8(work::result(5), c.wins);
         x.put_u8(work::result(5) + 3, c.percentage);

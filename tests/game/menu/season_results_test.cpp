@@ -8,8 +8,15 @@
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/match_character_list.hpp"
+#include "game/menu/main_logic.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/preset_setup_record.hpp"
+#include "game/season_work_area.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +57,7 @@ protected:
             w.put_u16(definitions_at + 64 * f.index + game::character_definition::id, f.id);
         }
         w.lockable({60, 61, 62, 63, 64, 65, 66, 67, 11}, 0);
-        w.put_u8(season::selected, 2);
+        w.put_u8(game::preset_setup_record::current, 2);
         w.put_u8(work::week, 30);
     }
     u32 rec() const { return w.record(2); }
@@ -123,15 +130,15 @@ TEST_F(SeasonResults, TheUsersOutcome) {
 
 TEST_F(SeasonResults, TheRecordKeepsTheFinishAndTheLastRow) {
     match(0, {id_of(12), id_of(11), 0, 0}, {0, 0, 0, 0});
-    w.put_u32(season::outcome_bits, 0x1000);
-    w.put_u16(season::finish_count, 2);
-    w.put_u16(season::finish_rows + 12, 0x0134);
-    w.put_u16(season::finish_rows + 14, 0x0256);
+    w.put_u32(words::result_word, 0x1000);
+    w.put_u16(game::match_rules::result_count, 2);
+    w.put_u16(game::menu_selection::setup_records + 12, 0x0134);
+    w.put_u16(game::menu_selection::setup_records + 14, 0x0256);
     result(2);
     EXPECT_EQ(w.bytes_at(rec() + 0x32, 4), (std::vector<u8>{0x34, 0x56, 2, 2}));
     // Without a finish row the pair reads as zeros.
-    w.put_u16(season::finish_count, 0);
-    w.put_bytes(season::finish_rows - 12, {9, 9, 9, 9});
+    w.put_u16(game::match_rules::result_count, 0);
+    w.put_bytes(game::menu_selection::setup_records - 12, {9, 9, 9, 9});
     result(1);
     EXPECT_EQ(w.bytes_at(rec() + 0x32, 4), (std::vector<u8>{0, 0, 1, 2}));
 }
@@ -156,26 +163,26 @@ TEST_F(SeasonResults, TitleHoldersRunsAndWins) {
     };
     for (const Case& c : cases) {
         w.put_u8(work::holders + 2, c.holder_before);
-        w.put_u8(season::title_wins + 4, 4);
+        w.put_u8(game::season_work_area::kept + 4, 4);
         w.put_u8(season::title_run + 4, 2);
-        w.put_u32(season::outcome_bits, std::string(c.what) == "no finish: no change" ? 0x10000u : 0u);
+        w.put_u32(words::result_word, std::string(c.what) == "no finish: no change" ? 0x10000u : 0u);
         match(c.kind, {c.place0, id_of(13), 0, 0}, {0, 0, 0, 0});
         result(c.c);
         EXPECT_EQ(w.u8_at(work::holders + 2), c.holder_after) << c.what;
-        EXPECT_EQ(w.u8_at(season::title_wins + 4), c.wins) << c.what;
+        EXPECT_EQ(w.u8_at(game::season_work_area::kept + 4), c.wins) << c.what;
         EXPECT_EQ(w.u8_at(season::title_run + 4), c.run) << c.what;
     }
-    w.put_u32(season::outcome_bits, 0);
+    w.put_u32(words::result_word, 0);
     match(0x21, {id_of(14), id_of(15), 0, 0}, {0, 0, 0, 0});
     result(1);
     EXPECT_EQ(w.u8_at(work::holders + 1), 14);
     EXPECT_EQ(w.u8_at(work::pair_holder_second), 15);
     // Finish 6 keeps the title only for kinds other than 2.
-    w.put_u32(season::outcome_bits, 0x10000u);
+    w.put_u32(words::result_word, 0x10000u);
     match(0x32, {id_of(17), 0, 0, 0}, {0, 0, 0, 0});
     result(1);
     EXPECT_EQ(w.u8_at(work::holders + 2), 17);
-    w.put_u32(season::outcome_bits, 0);
+    w.put_u32(words::result_word, 0);
     match(0x43, {id_of(14), id_of(15), id_of(16), 0}, {0, 0, 0, 0});
     result(2);
     EXPECT_EQ(w.u8_at(work::holders + 3), 15) << "kind 3: place 1 takes the title";
@@ -230,7 +237,7 @@ TEST_F(SeasonResults, AChosenEntryTakesTheMatchPlaces) {
 TEST_F(SeasonResults, AManyEntrantResultNamesTheListedEntrant) {
     w.put_u16(selection::mode, 0x41);
     match(4, {id_of(10), id_of(11), 0, 0}, {0x11, 0x10, 0, 0});
-    w.put_u32(season::list_entry_words + 28, 0);
+    w.put_u32(game::menu_logic::match_slots + 28, 0);
     w.put_u16(list::id_at(0), id_of(40));
     w.put_u8(list::colour_at(0), 3);
     result(2);
@@ -254,11 +261,11 @@ TEST_F(SeasonResults, SpecialCharacters) {
     EXPECT_EQ(w.u8_at(work::flags), 0x04);
     EXPECT_EQ(mask(), lock_bit(4));
     w.put_u32(words::slot(words::slot_ids, 1), 5);
-    w.put_u32(season::outcome_bits, 1);
+    w.put_u32(words::result_word, 1);
     EXPECT_EQ(w.call(func_80151C04, {5, 1}), 132u);
     EXPECT_EQ(w.u8_at(work::flags), 0x24);
     w.put_u32(words::slot(words::slot_ids, 0), 4);
-    w.put_u32(season::outcome_bits, 1);
+    w.put_u32(words::result_word, 1);
     EXPECT_EQ(w.call(func_80151C04, {4, 1}), 133u) << "slot 0 needs bit 1";
     EXPECT_EQ(w.u8_at(work::flags), 0x28);
     EXPECT_EQ(w.call(func_80151C04, {6, 0}), 0u);
@@ -270,9 +277,9 @@ TEST_F(SeasonResults, EventsReachTheEventScreen) {
     w.put_u8(work::week, 5);
     const s32 r = event(0);
     EXPECT_EQ(r, 33);
-    EXPECT_EQ(w.u32_at(season::event_answer), 128u);
-    EXPECT_EQ(w.u32_at(season::event_return), 13u);
-    EXPECT_EQ(w.u8_at(season::event_class), 4);
+    EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 128u);
+    EXPECT_EQ(w.u32_at(game::attract_screens::state_word), 13u);
+    EXPECT_EQ(w.u8_at(words::option_copy), 4);
     EXPECT_EQ(w.u8_at(work::flags), 0x80);
 }
 
@@ -284,71 +291,71 @@ TEST_F(SeasonResults, TheTitleOneHolderEvent) {
         u32 value_a, value_b;
     };
     for (const Case c : {Case{0x103, 0x104, 6, 260, 257}, Case{0x101, 0x103, 7, 259, 258}}) {
-        w.put_u16(work::id_a, c.a);
+        w.put_u16(game::season_work_area::at, c.a);
         w.put_u8(work::holders, static_cast<u8>(c.a - 0x100));
         w.put_u8(work::week, 48);
         w.put_u8(work::flags, 0);
         match(0x10, {c.a, 0, 0, 0}, {0, 0, 0, 0});
         EXPECT_EQ(event(1), 33);
-        EXPECT_EQ(w.u32_at(season::event_answer), 134u);
+        EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 134u);
         EXPECT_EQ(w.u16_at(work::id_c), c.c);
         EXPECT_EQ(w.u8_at(work::holders), c.holder);
-        EXPECT_EQ(w.u32_at(season::event_value_a), c.value_a);
+        EXPECT_EQ(w.u32_at(game::attract_screens::chosen_words), c.value_a);
         EXPECT_EQ(w.u32_at(season::event_value_b), c.value_b);
     }
 }
 
 TEST_F(SeasonResults, MeetingASpecialCharacterAfterAMatch) {
     w.put_u8(work::flags, 0x01);
-    w.put_u32(season::event_value_a, 0);
+    w.put_u32(game::attract_screens::chosen_words, 0);
     EXPECT_EQ(event(1), 33);
-    EXPECT_EQ(w.u32_at(season::event_answer), 133u);
-    EXPECT_EQ(w.u32_at(season::event_value_a), 3u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 133u);
+    EXPECT_EQ(w.u32_at(game::attract_screens::chosen_words), 3u);
     // Week 53 with title 1 held and character 3 locked: met, and back to 17.
     w.put_u8(work::flags, 0);
     w.put_u8(work::week, 53);
     w.put_u8(work::holders, 10);
     match(0x10, {id_of(10), 0, 0, 0}, {0, 0, 0, 0});
     EXPECT_EQ(event(1), 33);
-    EXPECT_EQ(w.u32_at(season::event_answer), 131u);
-    EXPECT_EQ(w.u32_at(season::event_return), 17u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 131u);
+    EXPECT_EQ(w.u32_at(game::attract_screens::state_word), 17u);
     EXPECT_EQ(mask(), lock_bit(3));
 }
 
 TEST_F(SeasonResults, TheWeekFiftyThreeUnlockAndTheCharacterCTest) {
     w.put_u8(work::week, 53);
     EXPECT_EQ(event(2), 33);
-    EXPECT_EQ(w.u32_at(season::event_answer), 130u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 130u);
     EXPECT_EQ(mask(), lock_bit(0x904) | lock_bit(0x905));
     EXPECT_EQ(w.u8_at(work::flags), 0x40);
     // Both unlocked: on to the C test.
     w.put_u16(work::id_c, id_of(30));
     EXPECT_EQ(event(2), 33);
-    EXPECT_EQ(w.u32_at(season::event_answer), 129u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 129u);
     w.put_u8(work::flags, 0x80);
-    w.put_u32(season::event_answer, 0);
+    w.put_u32(game::menu_commands::argument_word, 0);
     EXPECT_EQ(event(2), -1);
     EXPECT_EQ(w.u8_at(work::flags), 0);
-    EXPECT_EQ(w.u32_at(season::event_answer), 0u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 0u);
 }
 
 TEST_F(SeasonResults, CaseThreeOnlyUnlocks) {
-    w.put_u16(work::id_a, 0x204);
+    w.put_u16(game::season_work_area::at, 0x204);
     match(0x30, {0x204, 0, 0, 0}, {0, 0, 0, 0});
-    w.put_u32(season::event_answer, 0x55);
+    w.put_u32(game::menu_commands::argument_word, 0x55);
     EXPECT_EQ(event(3), -1);
     EXPECT_EQ(mask(), lock_bit(0xA08));
-    EXPECT_EQ(w.u32_at(season::event_answer), 0x55u);
-    w.put_u16(work::id_a, 0x101);
+    EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 0x55u);
+    w.put_u16(game::season_work_area::at, 0x101);
     match(0x40, {0x101, 0, 0, 0}, {0, 0, 0, 0});
     EXPECT_EQ(event(3), -1);
     EXPECT_EQ(mask(), lock_bit(0xA08) | lock_bit(0x10B));
 }
 
 TEST_F(SeasonResults, TheTitleChoiceIsUnlockedOnce) {
-    w.put_u16(work::id_a, 1);
+    w.put_u16(game::season_work_area::at, 1);
     EXPECT_EQ(event(4), 33);
-    EXPECT_EQ(w.u32_at(season::event_answer), 135u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 135u);
     EXPECT_EQ(w.call(func_800F1AEC) & 1u, 1u);
     EXPECT_EQ(event(4), -1);
 }

@@ -230,7 +230,7 @@ TEST_F(SeasonSchedule, BoundedDrawsFallBackToAScanByTheSameRules) {
     w.user(10, 7);
     w.put_bytes(season::challenger_groups + 8, {2, 100, 1, 0});
     // Every draw lands on place 16, the holder; the scan finds place 17.
-    w.put_u8(season::default_roster + 7 * 16 + 6, 100);
+    w.put_u8(match::kind_1_records + 7 * 16 + 6, 100);
     w.put_u8(work::holders + 2, 22);
     EXPECT_EQ(challenger(2), 17);
     EXPECT_EQ(w.u32_at(match::pick_counter), 128u) << "64 draws of two picks";

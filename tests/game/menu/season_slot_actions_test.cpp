@@ -3,10 +3,15 @@
 #include "season_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/actions.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/preset_setup_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +38,7 @@ void season_running(SeasonWorld& w, u8 week) {
     w.put_u8(work::week, week);
     w.put_bytes(work::events, {0, 1, 2, 3, 4, 5, 6, 7, 8});
     w.put_u16(season::screen_state, 2);
-    w.put_u16(history::depth, 3);
+    w.put_u16(game::menu::history_depth, 3);
     w.put_u32(sound, 0xFFFFFFFFu);
     w.pick_state(0, 0x600D, 11);
 }
@@ -73,10 +78,10 @@ TEST_F(SeasonActions, BuildingACardHandsItToTheEventScreen) {
     const u8 c = w.u8_at(work::appearances);
     EXPECT_TRUE(c == 0x43 || c == 0x34) << "the block's 0x44, less the user's match: " << int(c);
     EXPECT_NE(w.place(0, 0), 0) << "the card is filled";
-    EXPECT_EQ(w.u32_at(season::event_answer), 4u);
-    EXPECT_EQ(w.u32_at(season::event_return), w.u16_at(game::menu::screen_id));
+    EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 4u);
+    EXPECT_EQ(w.u32_at(game::attract_screens::state_word), w.u16_at(game::menu::screen_id));
     EXPECT_EQ(w.u16_at(selection::entry_count), 2);
-    EXPECT_EQ(w.u16_at(history::depth), 0);
+    EXPECT_EQ(w.u16_at(game::menu::history_depth), 0);
     EXPECT_EQ(w.u32_at(sound), 0x42Au);
     EXPECT_EQ(calls_of("func_800F2E58").size(), 1u);
     EXPECT_EQ(w.u8_at(w.SaveWorld::image() + 0x55E0 + 220 + 119), w.u8_at(work::roster)) << "the packed slot";
@@ -89,8 +94,8 @@ TEST_F(SeasonActions, AWeekStepWithoutABlockEndStaysButAdvances) {
     EXPECT_EQ(w.u8_at(work::week), 4);
     EXPECT_EQ(w.u16_at(season::summary(1) + season::summary_week), 4);
     EXPECT_EQ(calls_of("func_800F2E58").size(), 1u);
-    EXPECT_EQ(w.u16_at(season::footer_state), 0x207);
-    EXPECT_EQ(w.u16_at(history::depth), 0);
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 0x207);
+    EXPECT_EQ(w.u16_at(game::menu::history_depth), 0);
     EXPECT_EQ(w.u32_at(sound), 0x42Au);
 }
 
@@ -105,13 +110,13 @@ TEST_F(SeasonActions, AWeekStepAtABlockEndClearsTheBlockResults) {
     EXPECT_EQ(w.bytes_at(work::result(0), 4), (std::vector<u8>{3, 2, 1, 50}));
     season_running(w, 53);
     act(w, 0x611);
-    EXPECT_EQ(w.u16_at(season::footer_state), 0x209) << "the season is over";
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 0x209) << "the season is over";
 }
 
 TEST_F(SeasonActions, WeekFiftyFourAsksForCharactersAndLeavesTheList) {
     season_running(w, 54);
     w.put_place(0, 0, 0x1234);
-    w.put_u8(season::selected, 2);
+    w.put_u8(game::preset_setup_record::current, 2);
     const u32 count_item = w.u32_at(shared_items_word) + item::size * 7;
     w.put_u16(count_item + item::flags, 0x0003);
     EXPECT_EQ(act(w, 0x610), 19);
@@ -119,7 +124,7 @@ TEST_F(SeasonActions, WeekFiftyFourAsksForCharactersAndLeavesTheList) {
     EXPECT_EQ(w.u16_at(count_item + item::flags), 0);
     EXPECT_EQ(w.u16_at(selection::choice_value), 2);
     EXPECT_EQ(w.place(0, 0), 0x1234);
-    EXPECT_EQ(w.u8_at(season::selected), 2);
+    EXPECT_EQ(w.u8_at(game::preset_setup_record::current), 2);
     EXPECT_EQ(w.u32_at(sound), 0x402u);
 
     season_running(w, 20);
@@ -128,7 +133,7 @@ TEST_F(SeasonActions, WeekFiftyFourAsksForCharactersAndLeavesTheList) {
     EXPECT_EQ(act(w, 0x610), -1);
     EXPECT_EQ(w.u16_at(season::screen_state), 2);
     EXPECT_EQ(w.u16_at(selection::entry_count), 2);
-    EXPECT_EQ(w.u16_at(history::depth), 0);
+    EXPECT_EQ(w.u16_at(game::menu::history_depth), 0);
 }
 
 TEST_F(SeasonActions, OpeningAnEmptySlotLeavesTheWorkArea) {
@@ -152,12 +157,12 @@ TEST_F(SeasonActions, OpeningAUsedSlotUnpacksIt) {
     EXPECT_EQ(calls_of("func_800F33B0")[0].args[0], 0u);
     EXPECT_EQ(w.u8_at(work::week), 12);
     EXPECT_EQ(w.u16_at(season::screen_state), 2);
-    EXPECT_EQ(w.u16_at(season::footer_state), 0x101);
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 0x101);
     EXPECT_EQ(w.kind(6), 0x6D00);
     EXPECT_EQ(w.kind(7), 0x6E00);
     EXPECT_EQ(w.flags(7) & 1, 1);
     EXPECT_EQ(w.u16_at(season::cursor), 11);
-    EXPECT_EQ(w.u16_at(history::depth), 2);
+    EXPECT_EQ(w.u16_at(game::menu::history_depth), 2);
 }
 
 TEST_F(SeasonActions, TheSecondItemSlidesInAndOutWithItsFooter) {
@@ -168,10 +173,10 @@ TEST_F(SeasonActions, TheSecondItemSlidesInAndOutWithItsFooter) {
     for (const Case c : {Case{0x614, 0x207, 0x206}, Case{0x614, 0x209, 0x208}, Case{0x615, 0x206, 0x207},
                          Case{0x615, 0x208, 0x209}}) {
         season_running(w, 20);
-        w.put_u16(season::footer_state, c.before);
+        w.put_u16(game::menu_actions::cancel_buttons, c.before);
         EXPECT_EQ(act(w, c.code), -1);
-        EXPECT_EQ(w.u16_at(season::footer_state), c.after) << std::hex << c.code << " " << c.before;
-        EXPECT_EQ(w.u16_at(history::depth), 2);
+        EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), c.after) << std::hex << c.code << " " << c.before;
+        EXPECT_EQ(w.u16_at(game::menu::history_depth), 2);
         const u32 in = c.code == 0x614 ? 7 : 6;
         EXPECT_EQ(w.u8_at(w.slot_item(in) + item::alpha), 0xFF);
     }
@@ -182,7 +187,7 @@ TEST_F(SeasonActions, ClosingTheSlot) {
     w.put_u8(w.slot_item(5) + item::alpha, 0x80);
     EXPECT_EQ(act(w, 0x62D), -1);
     EXPECT_EQ(w.u16_at(season::screen_state), 0);
-    EXPECT_EQ(w.u16_at(season::footer_state), 0);
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 0);
     EXPECT_EQ(w.u16_at(season::cursor), 9);
     EXPECT_EQ(w.y(5), static_cast<float>(home_y(9)));
     EXPECT_EQ(w.u32_at(sound), 0x403u);
@@ -192,30 +197,30 @@ TEST_F(SeasonActions, TheTitleOneHolderAsksOtherwise) {
     season_running(w, 22);
     w.put_u8(work::holders, 10);
     EXPECT_EQ(act(w, 0x62B), 33);
-    EXPECT_EQ(w.u32_at(season::event_answer), 5u);
-    EXPECT_EQ(w.u32_at(season::event_return), 33u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 5u);
+    EXPECT_EQ(w.u32_at(game::attract_screens::state_word), 33u);
     w.put_u8(work::holders, 44);
     EXPECT_EQ(act(w, 0x62B), 33);
-    EXPECT_EQ(w.u32_at(season::event_answer), 6u);
-    EXPECT_EQ(w.u32_at(season::event_return), 1u);
-    EXPECT_EQ(w.u8_at(season::event_class), 0x3) << "week 22's class";
+    EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 6u);
+    EXPECT_EQ(w.u32_at(game::attract_screens::state_word), 1u);
+    EXPECT_EQ(w.u8_at(game::overlay_b_setup_words::option_copy), 0x3) << "week 22's class";
 }
 
 TEST_F(SeasonActions, StartingWithoutARowOnlyMovesTheWindow) {
     season_running(w, 20);
     w.put_u8(w.slot_item(5) + item::value, 0xFF);
-    w.put_u8(season::selected, 4);
+    w.put_u8(game::preset_setup_record::current, 4);
     for (u32 code : {0x617u, 0x618u, 0x619u}) {
-        w.put_u16(history::depth, 3);
+        w.put_u16(game::menu::history_depth, 3);
         EXPECT_EQ(act(w, code), 13);
         EXPECT_EQ(w.u8_at(w.slot_item(5) + item::value), 2);
         EXPECT_EQ(w.kind(5), 0x68FE + 4);
-        EXPECT_EQ(w.u16_at(history::depth), 2);
+        EXPECT_EQ(w.u16_at(game::menu::history_depth), 2);
         EXPECT_EQ(w.u32_at(sound), 0x404u);
         w.put_u8(w.slot_item(5) + item::value, 0xFF);
     }
     w.put_u8(w.slot_item(5) + item::value, 1);
-    w.put_u8(season::selected, 1);
+    w.put_u8(game::preset_setup_record::current, 1);
     w.put_kind(1, 0);
     EXPECT_EQ(act(w, 0x617), 17);
     EXPECT_EQ(w.u32_at(sound), 0x402u);

@@ -3,8 +3,11 @@
 #include "season_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/actions.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/preset_setup_record.hpp"
+#include "game/season_work_area.hpp"
 
 #include <gtest/gtest.h>
 
@@ -69,9 +72,9 @@ TEST_F(SeasonSlots, SetUpUnpacksEverySlotAndLeavesTheButtonsAtHome) {
         w.put_place(r, 0, 0x111);
     }
     w.put_u8(season::slot, 2);
-    w.put_u8(season::selected, 4);
+    w.put_u8(game::preset_setup_record::current, 4);
     w.put_u16(season::screen_state, 2);
-    w.put_u16(season::footer_state, 0x207);
+    w.put_u16(game::menu_actions::cancel_buttons, 0x207);
     for (u32 j = 0; j < 13; j++) {
         w.put_u16(w.slot_item(j) + item::flags, 0x0002);
     }
@@ -87,9 +90,9 @@ TEST_F(SeasonSlots, SetUpUnpacksEverySlotAndLeavesTheButtonsAtHome) {
     EXPECT_EQ(w.u16_at(season::summary(0) + season::summary_week), 5);
     EXPECT_EQ(w.u8_at(season::summary(1) + season::summary_index_a), 0);
     EXPECT_EQ(w.u8_at(season::summary(2) + season::summary_index_a), 9);
-    EXPECT_EQ(w.u16_at(work::id_a), SeasonWorld::id_for(9)) << "the work area holds the last slot";
+    EXPECT_EQ(w.u16_at(game::season_work_area::at), SeasonWorld::id_for(9)) << "the work area holds the last slot";
     EXPECT_EQ(w.u8_at(season::slot), 0);
-    EXPECT_EQ(w.u8_at(season::selected), 0);
+    EXPECT_EQ(w.u8_at(game::preset_setup_record::current), 0);
     EXPECT_EQ(w.u16_at(season::screen_state), 0);
     for (u32 r = 0; r < season::record_count; r++) {
         EXPECT_EQ(w.place(r, 0), 0) << r;
@@ -102,7 +105,7 @@ TEST_F(SeasonSlots, SetUpUnpacksEverySlotAndLeavesTheButtonsAtHome) {
         EXPECT_EQ(w.flags(8 + j), 0) << j;
         EXPECT_EQ(w.kind(8 + j), 0x6B00 + j);
     }
-    EXPECT_EQ(w.u16_at(season::footer_state), 0);
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 0);
     EXPECT_EQ(w.kind(11), 0x7000);
     EXPECT_EQ(w.kind(12), 0x7001);
     EXPECT_EQ(w.u16_at(season::cursor), 8);
@@ -113,7 +116,7 @@ TEST_F(SeasonSlots, NewSeasonOnAnEmptySlotTakesTheDefaults) {
     w.put_u8(work::roster, 0x33); // overwritten by the unpack of the empty slot
     const u32 v0 = start(1);
     EXPECT_EQ(v0, 13u) << "the slot screen opens the new season's slot";
-    EXPECT_EQ(w.u16_at(season::footer_state), 0x207);
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 0x207);
     ASSERT_EQ(calls_of("func_8015259C").size(), 1u);
     EXPECT_EQ(calls_of("func_8015259C")[0].args[0], 0x6B01u);
 
@@ -144,7 +147,7 @@ TEST_F(SeasonSlots, NewSeasonOnAnEmptySlotTakesTheDefaults) {
     EXPECT_EQ(w.u16_at(s + season::summary_week), 1);
     EXPECT_EQ(w.u8_at(work::week), 1);
     EXPECT_EQ(w.u16_at(season::screen_state), 1);
-    EXPECT_EQ(w.u16_at(work::id_a), SeasonWorld::id_for(10));
+    EXPECT_EQ(w.u16_at(game::season_work_area::at), SeasonWorld::id_for(10));
     EXPECT_EQ(w.u16_at(work::id_b), SeasonWorld::id_for(60));
     EXPECT_EQ(w.u8_at(work::colour_a), 2);
     EXPECT_EQ(w.u8_at(work::colour_b), 3);

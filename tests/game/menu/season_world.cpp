@@ -1,9 +1,13 @@
 #include "season_world.hpp"
 
 #include "game/item_description.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/menu/match_setup.hpp"
+#include "game/menu/pairing_screen.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/season_work_area.hpp"
 
 namespace menu_test {
 
@@ -50,7 +54,7 @@ u16 SeasonWorld::id_for(u32 index) {
 }
 
 void SeasonWorld::user(u32 a, u32 b, u8 colour_a, u8 colour_b) {
-    put_u16(work::id_a, id_for(a));
+    put_u16(game::season_work_area::at, id_for(a));
     put_u16(work::id_b, id_for(b));
     put_u8(work::colour_a, colour_a);
     put_u8(work::colour_b, colour_b);
@@ -70,22 +74,22 @@ void SeasonWorld::default_roster_and_pairs() {
 }
 
 bool SeasonWorld::roster_marked(u32 k) const {
-    return (u32_at(season::roster_mask + 4 * (k >> 4)) >> (k & 15)) & 1;
+    return (u32_at(game::menu_pairing::first_position + 4 * (k >> 4)) >> (k & 15)) & 1;
 }
 bool SeasonWorld::pair_marked(u32 k) const {
-    return (u32_at(season::pair_mask + 4 * (k >> 4)) >> (k & 15)) & 1;
+    return (u32_at(game::menu_entry::year + 4 * (k >> 4)) >> (k & 15)) & 1;
 }
 void SeasonWorld::mark_roster(u32 k) {
-    put_u32(season::roster_mask + 4 * (k >> 4), u32_at(season::roster_mask + 4 * (k >> 4)) | (1u << (k & 15)));
+    put_u32(game::menu_pairing::first_position + 4 * (k >> 4), u32_at(game::menu_pairing::first_position + 4 * (k >> 4)) | (1u << (k & 15)));
 }
 void SeasonWorld::mark_pair(u32 k) {
-    put_u32(season::pair_mask + 4 * (k >> 4), u32_at(season::pair_mask + 4 * (k >> 4)) | (1u << (k & 15)));
+    put_u32(game::menu_entry::year + 4 * (k >> 4), u32_at(game::menu_entry::year + 4 * (k >> 4)) | (1u << (k & 15)));
 }
 
 void SeasonWorld::pick_state(u32 counter, u32 seed_value, s32 frame) {
     put_u32(match::pick_counter, counter);
     seed(seed_value);
-    put_u32(match::frame_counter, static_cast<u32>(frame));
+    put_u32(game::main_loop::frame_counter, static_cast<u32>(frame));
 }
 
 } // namespace menu_test

@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ TEST(Section8Chain, StoredOptionColoursTheModelAndTheFrameComesBack) {
         w.put_u16(selection::entry_count, 4);
         w.put_u8(match::option_step, step);
         w.put_u32(match::pick_counter, 3);
-        w.put_u32(match::frame_counter, 17);
+        w.put_u32(game::main_loop::frame_counter, 17);
         // Panel 1 on row 3 with stored record 1 whose option byte is set.
         w.put_u16(0x8016EDDCu, 3);
         w.put_u8(0x8009FDB4u, 1);

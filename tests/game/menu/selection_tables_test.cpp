@@ -10,8 +10,12 @@
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/pairing_record.hpp"
 #include "game/selection_entry.hpp"
+#include "game/title_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +40,8 @@ protected:
     s32 call_s(zarn::GuestFunction* f, std::initializer_list<u32> args = {}) {
         return static_cast<s32>(w.call(f, args));
     }
-    void mode(u16 m) { w.put_u16(sel::mode_source, m); }
-    void rules(u32 r) { w.put_u32(sel::rule_word, r); }
+    void mode(u16 m) { w.put_u16(game::menu_selection_state::mode, m); }
+    void rules(u32 r) { w.put_u32(words::result_word, r); }
 };
 
 TEST_F(SelectionTables, ReadersGiveZeroOutsideTheTable) {
@@ -85,8 +89,8 @@ TEST_F(SelectionTables, FullResetEmptiesEveryEntryAndTheCounters) {
         w.put_bytes(entry::at(i) + 4, {9, 9, 9, 9, 9, 9, 9, 9});
     }
     w.put_u32(entry::at(50), 0xA5A5A5A5u);
-    w.put_u32(sel::pick_counter, 7);
-    w.put_u32(sel::side_counter, 3);
+    w.put_u32(menu::word_800B1380, 7);
+    w.put_u32(menu::word_80171A3C, 3);
     w.call(func_8011EFBC);
     for (u32 i = 0; i < entry::count; i++) {
         EXPECT_EQ(w.u16_at(entry::at(i)), 0xFFFFu) << i;
@@ -95,8 +99,8 @@ TEST_F(SelectionTables, FullResetEmptiesEveryEntryAndTheCounters) {
         EXPECT_EQ(w.bytes_at(entry::at(i) + 4, 8), (std::vector<u8>{255, 50, 50, 50, 50, 50, 0, 0})) << i;
     }
     EXPECT_EQ(w.u32_at(entry::at(50)), 0xA5A5A5A5u);
-    EXPECT_EQ(w.u32_at(sel::pick_counter), 0u);
-    EXPECT_EQ(w.u32_at(sel::side_counter), 0u);
+    EXPECT_EQ(w.u32_at(menu::word_800B1380), 0u);
+    EXPECT_EQ(w.u32_at(menu::word_80171A3C), 0u);
 }
 
 TEST_F(SelectionTables, KindOfSetUpByTheFirstRuleBit) {
@@ -109,13 +113,13 @@ TEST_F(SelectionTables, KindOfSetUpByTheFirstRuleBit) {
 }
 
 TEST_F(SelectionTables, ResultRecordTakesTheCurrentSetUpRecord) {
-    w.put_u16(sel::current_setup, 2);
+    w.put_u16(game::match_rules::result_count, 2);
     const u32 s = sel::setup_records + 12;
     w.put_halves(s, {0x1234, 0x56F7, 0xBEEF});
     w.put_halves(sel::setup_records, {0x1111, 0x2222, 0x3333});
     rules(0x2000);
     w.call(func_8011FC68, {3, 0xF0});
-    const u32 r = sel::results + 8 * 3;
+    const u32 r = game::pairing_record::table + 8 * 3;
     EXPECT_EQ(w.u8_at(r), 0xF0u);
     EXPECT_EQ(w.u8_at(r + 1), 3u);
     EXPECT_EQ(w.u8_at(r + 4), 0x34u);
@@ -177,8 +181,8 @@ TEST_F(SelectionTables, SideChoiceByModeAndRules) {
     for (const Case& c : cases) {
         mode(c.mode);
         rules(c.rules);
-        w.put_u32(sel::record_index, static_cast<u32>(c.record));
-        w.put_u8(sel::rule_override, c.override_byte);
+        w.put_u32(game::title_record::current, static_cast<u32>(c.record));
+        w.put_u8(words::rule_flags_low, c.override_byte);
         w.put_u32(sel::side_choice, 0x55);
         EXPECT_EQ(call_s(func_80120A54), c.chosen >= 0 ? -1 : 0) << std::hex << c.mode << " " << c.rules;
         EXPECT_EQ(static_cast<s32>(w.u32_at(sel::side_choice)), c.chosen) << std::hex << c.mode << " " << c.rules;
@@ -258,14 +262,14 @@ TEST_F(SelectionTables, NavigationTakesTheFirstNeighbourThatCanHoldTheCursor) {
 }
 
 TEST_F(SelectionTables, HistoryPushWrapsAndPeekNeverDoes) {
-    w.put_u16(history::depth, 63);
+    w.put_u16(menu::history_depth, 63);
     w.call(func_80120EA0, {5, 7});
     EXPECT_EQ(w.u16_at(history::entry(63)), 0x0705u);
-    EXPECT_EQ(w.u16_at(history::depth), 0u);
-    w.put_u16(history::depth, static_cast<u16>(-3));
+    EXPECT_EQ(w.u16_at(menu::history_depth), 0u);
+    w.put_u16(menu::history_depth, static_cast<u16>(-3));
     w.call(func_80120EA0, {9, 2});
     EXPECT_EQ(w.u16_at(history::entry(0)), 0x0209u);
-    EXPECT_EQ(w.u16_at(history::depth), 1u);
+    EXPECT_EQ(w.u16_at(menu::history_depth), 1u);
 
     w.history({0x0301, 0x0402, 0x0103});
     EXPECT_EQ(call_s(func_80120F08, {0}), 3);
@@ -323,7 +327,7 @@ TEST_F(StartStepEntries, PushOfTheCurrentScreenReturnsTheItemsAction) {
     w.call_address(0x801225E8u);
     EXPECT_EQ(static_cast<s32>(w.reg(guest::v0)), -1061);
     EXPECT_EQ(w.u16_at(history::entry(1)), 0x060Eu);
-    EXPECT_EQ(w.u16_at(history::depth), 2u);
+    EXPECT_EQ(w.u16_at(menu::history_depth), 2u);
     EXPECT_EQ(w.u32_at(menu::sound_request), 0xFFFFFFFFu) << "no move, no sound";
     EXPECT_EQ(w.reg(guest::s7), s7_before) << "no move, no section 3";
     expect_left();
@@ -390,7 +394,7 @@ TEST_F(StartStepEntries, PushAndFreshHistoryEntries) {
         w.set_reg(guest::s2, static_cast<u32>(-1));
         w.call_address(c.address);
         EXPECT_EQ(w.u16_at(c.entry_at), c.entry) << std::hex << c.address;
-        EXPECT_EQ(w.u16_at(history::depth), c.depth) << std::hex << c.address;
+        EXPECT_EQ(w.u16_at(menu::history_depth), c.depth) << std::hex << c.address;
         EXPECT_EQ(w.reg(guest::v0), c.result);
         expect_left();
     }

@@ -1,6 +1,7 @@
 #include "selection_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
@@ -33,7 +34,7 @@ void SelectionWorld::history(const std::vector<u16>& entries) {
     for (u32 i = 0; i < entries.size(); i++) {
         put_u16(history::entry(i), entries[i]);
     }
-    put_u16(history::depth, static_cast<u16>(entries.size()));
+    put_u16(game::menu::history_depth, static_cast<u16>(entries.size()));
 }
 
 } // namespace menu_test

@@ -2,10 +2,15 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
+#include "game/menu/record_drawers.hpp"
+#include "game/menu/season.hpp"
 #include "game/menu/texts.hpp"
 #include "game/menu/setup_drawers.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/preset_setup_record.hpp"
+#include "game/season_work_area.hpp"
+#include "game/title_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -214,7 +219,7 @@ TEST_F(SlotCards, WeekZeroShowsTheCharacterWithoutWeekTextOrMarker) {
     put_template(drawer_model, 5, static_cast<s16>(tx(5)), static_cast<s16>(ty(5)), 40 * 32, 0);
     put_template(drawer_model, 3, static_cast<s16>(tx(3)), static_cast<s16>(ty(3)), 24 * 32, 0);
     // Week 54's text is a fixed one.
-    w.put_u16(sd::week_markers + 2 * 54, 0x0300);
+    w.put_u16(game::menu_season::week_table + 2 * 54, 0x0300);
     const u32 marker_file = 0x155;
     w.put_u16(game::menu_texts::image_pairs + 4 * 3, static_cast<u16>(marker_file));
     put_string(game::menu_texts::pair_54, "W54");
@@ -324,7 +329,7 @@ TEST_F(SetupDrawers, MeshWithoutItsImageEndsAtOnce) {
 
 class EntryList : public SetupDrawers {
 protected:
-    u32 entry(u32 e) const { return sd::entries + sd::entry_size * e; }
+    u32 entry(u32 e) const { return game::preset_setup_record::table + sd::entry_size * e; }
     void filled(u32 e, s16 id) {
         w.put_u16(entry(e) + 0x12, static_cast<u16>(id));
         w.put_u8(entry(e) + 0x34, 0);
@@ -463,10 +468,10 @@ TEST_F(EntryList, ARowNamedByATitleRecordShowsItsPictureAndName) {
     w.put_u8(p, 255);
     w.put_u8(p + 1, 2);
     w.put_u16(p + 0x12, 0xD01);
-    const u32 title = sd::title_records + 128 * 2;
+    const u32 title = game::title_record::area + 128 * 2;
     w.put_u8(title + 0x7D, 3);
     put_string(title + 0x6C, "Cup");
-    w.put_u16(sd::title_images + 2 * 3, 0x1AB);
+    w.put_u16(game::menu_records::icon_files + 2 * 3, 0x1AB);
     run(func_8013F9B4, list(0x6901, 0, 1, 0));
     EXPECT_EQ(keys_of("func_800ED27C", 1), (std::vector<u32>{0x1AB}));
     const auto name = calls_with("func_800EBF2C", 0, title + 0x6C);
@@ -595,14 +600,34 @@ TEST_F(SeasonTables, OnlyFlaggedCellsShrinkAndMove) {
     EXPECT_EQ(asked_of("func_8012E844")[0].x0, tx(4));
 }
 
+// A cell's image by its code: a text and a glyph with the cell's palette
+// argument and the request bits, and a number's image with the same.
+TEST_F(SeasonTables, EveryCellImageTakesThePaletteArgument) {
+    const u32 ys = pair(draw_data_at + 0x100, 5, 19);
+    const struct {
+        u32 code;
+        const char* lookup;
+        u32 key;
+    } cases[] = {{0x20, "func_800EC0F0", 0x20u}, {0x0341, "func_800E50AC", 0x0341u},
+                 {static_cast<u32>(-0x100), "func_800EBF2C", static_cast<u32>(-0x100)}};
+    for (const auto& c : cases) {
+        asked().clear();
+        draw(func_8013FD94, {c.code, 0x0102, model_vertices(drawer_model) + 16 * 4, ys, 0});
+        const auto looked = asked_of(c.lookup);
+        ASSERT_EQ(looked.size(), 1u) << c.code;
+        EXPECT_EQ(looked[0].args[0], c.key) << c.code;
+        EXPECT_EQ(looked[0].args[1], 0x0132u) << c.code;
+    }
+}
+
 TEST_F(SeasonTables, TitleHoldersTheOwnCharacterLitThePartnerInItsCostume) {
     const u32 own = w.call(func_80009EB4, {80});
     const u32 partner = w.call(func_80009EB4, {81});
-    w.put_u16(sd::own_id, static_cast<u16>(own));
-    w.put_u16(sd::partner_id, static_cast<u16>(partner));
-    w.put_u8(sd::own_costume, 1);
-    w.put_u8(sd::partner_costume, 2);
-    w.put_bytes(sd::holders, {80, 81, 82, 80, 81, 83});
+    w.put_u16(game::season_work_area::at, static_cast<u16>(own));
+    w.put_u16(game::season_work_area::id_b, static_cast<u16>(partner));
+    w.put_u8(game::season_work_area::colour_a, 1);
+    w.put_u8(game::season_work_area::colour_b, 2);
+    w.put_bytes(game::season_work_area::holders, {80, 81, 82, 80, 81, 83});
     run(func_80140484, item_of(0x6E00));
     std::vector<std::pair<u32, u32>> names;
     for (const Asked& a : asked_of("func_800EBF2C")) {

@@ -2,10 +2,15 @@
 
 #include "game/functions.hpp"
 #include "game/item_description.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/option_panels.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/setup_steps.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,13 +71,13 @@ protected:
                 w.put_u8(setup::entry_record(r) + 2 + i, static_cast<u8>(10 * r + i));
             }
         }
-        w.put_u32(setup::present_controllers, 4);
+        w.put_u32(game::main_loop::answered_pads, 4);
     }
     static u32 at(u32 n, u32 j) { return items_base + 0x1000 * n + item::size * j; }
     u16 flags(u32 n, u32 j) const { return w.u16_at(at(n, j) + item::flags); }
     u16 kind(u32 n, u32 j) const { return w.u16_at(at(n, j) + item::kind); }
     s8 value(u32 n, u32 j) const { return static_cast<s8>(w.u8_at(at(n, j) + item::value)); }
-    void mode(u16 m) { w.put_u16(setup::mode, m); }
+    void mode(u16 m) { w.put_u16(selection::mode, m); }
     u8 pad(u32 slot) const { return w.u8_at(setup::slot_pads + 12 * slot); }
 };
 
@@ -84,8 +89,8 @@ TEST_F(SetupSteps, ResetClearsTheStateAndHidesTwoStatusItems) {
     w.put_u32(selection::side_a, 0x00070008);
     w.put_u32(0x800B1380, 9);
     w.put_u32(0x8003DD1C, 10);
-    w.put_u16(setup::history_depth, 3);
-    w.put_u32(setup::grid_mode, 11);
+    w.put_u16(game::menu::history_depth, 3);
+    w.put_u32(game::menu::word_8017197C, 11);
     w.put_u16(at(19, 8) + item::parameter, 12);
     w.put_u16(at(20, 8) + item::parameter, 13);
     w.put_u16(panel::at(19) + panel::selected, 2);
@@ -101,8 +106,8 @@ TEST_F(SetupSteps, ResetClearsTheStateAndHidesTwoStatusItems) {
     EXPECT_EQ(w.u32_at(selection::side_a), 0u);
     EXPECT_EQ(w.u32_at(0x800B1380), 0u);
     EXPECT_EQ(w.u32_at(0x8003DD1C), 0u);
-    EXPECT_EQ(w.u16_at(setup::history_depth), 0);
-    EXPECT_EQ(w.u32_at(setup::grid_mode), 0u);
+    EXPECT_EQ(w.u16_at(game::menu::history_depth), 0);
+    EXPECT_EQ(w.u32_at(game::menu::word_8017197C), 0u);
     EXPECT_EQ(w.u16_at(at(19, 8) + item::parameter), 0);
     EXPECT_EQ(w.u16_at(at(20, 8) + item::parameter), 0);
     EXPECT_EQ(w.u16_at(panel::at(19) + panel::selected), 0);
@@ -131,7 +136,7 @@ TEST_F(SetupSteps, VariantListByModeNumber) {
         w.put_u16(panel::at(5) + panel::selected, 3);
         mode(static_cast<u16>(c.mode | 0xF800));
         w.call(func_801410B4);
-        EXPECT_EQ(w.u16_at(setup::mode), (c.mode & 0x000F) | 0xF800) << std::hex << c.mode;
+        EXPECT_EQ(w.u16_at(selection::mode), (c.mode & 0x000F) | 0xF800) << std::hex << c.mode;
         for (u32 j = 0; j < 5; j++) {
             if (j < c.count) {
                 EXPECT_EQ(kind(5, j), 0x600 + c.first + j) << c.mode;
@@ -160,33 +165,33 @@ TEST_F(SetupSteps, ConfirmingAVariantSetsItsBitsAndCount) {
         w.put_u16(panel::at(5) + panel::selected, 2);
         w.put_u16(at(5, 2) + item::kind, c.kind);
         EXPECT_EQ(w.call(func_801411C8), c.result) << std::hex << c.kind;
-        EXPECT_EQ(w.u16_at(setup::mode), c.mode) << std::hex << c.kind;
-        EXPECT_EQ(w.u16_at(setup::choice_value), c.count) << std::hex << c.kind;
+        EXPECT_EQ(w.u16_at(selection::mode), c.mode) << std::hex << c.kind;
+        EXPECT_EQ(w.u16_at(selection::choice_value), c.count) << std::hex << c.kind;
     }
     EXPECT_TRUE(reloads().empty());
     // Mode 11 reloads the title records and returns what the reload gives.
     mode(0x000B);
     w.put_u16(at(5, 2) + item::kind, 0x60E);
     EXPECT_EQ(w.call(func_801411C8), 10u) << "the title list screen";
-    EXPECT_EQ(w.u16_at(setup::mode), 0x008B);
+    EXPECT_EQ(w.u16_at(selection::mode), 0x008B);
     EXPECT_EQ(reloads(), (std::vector<u32>{0xFFFFFFFFu}));
 }
 
 TEST_F(SetupSteps, ModeZeroLeavesTheScreenAndCountsTheDepthDownToZero) {
     for (const s16 depth : {2, 1, 0}) {
         mode(0x0030);
-        w.put_u16(setup::history_depth, static_cast<u16>(depth));
+        w.put_u16(game::menu::history_depth, static_cast<u16>(depth));
         w.put_u16(at(5, 0) + item::kind, 0x60A);
         EXPECT_EQ(w.call(func_801411C8), 512u);
-        EXPECT_EQ(w.u16_at(setup::mode), 0x0030) << "the mode stays";
-        EXPECT_EQ(static_cast<s16>(w.u16_at(setup::history_depth)), depth > 0 ? depth - 1 : 0);
+        EXPECT_EQ(w.u16_at(selection::mode), 0x0030) << "the mode stays";
+        EXPECT_EQ(static_cast<s16>(w.u16_at(game::menu::history_depth)), depth > 0 ? depth - 1 : 0);
     }
 }
 
 TEST_F(SetupSteps, EntryListsByVariantEndAtTheirNegativeByte) {
     w.put_bytes(setup::list_default, {0x80});
     w.put_bytes(setup::list_80, {4, 0xFF});
-    w.put_bytes(setup::list_pairs, {1, 2, 0xFE});
+    w.put_bytes(game::menu_options::list_pairs, {1, 2, 0xFE});
     w.put_bytes(setup::list_many, {9, 3, 6, 0xFF});
     struct Case {
         u16 mode;
@@ -224,7 +229,7 @@ TEST_F(SetupSteps, AvailabilityMovesTheSelectionOffAMarkedEntry) {
     // Records 0, 3 need one controller, 1 and 4 two, 2 and 5 three.
     w.put_bytes(setup::list_default, {2, 5, 1, 3, 0xFF});
     mode(0x0412);
-    w.put_u32(setup::present_controllers, 1);
+    w.put_u32(game::main_loop::answered_pads, 1);
     w.call(func_801414A0);
     EXPECT_EQ(flags(4, 0) & 4, 4);
     EXPECT_EQ(flags(4, 1) & 4, 4);
@@ -239,7 +244,7 @@ TEST_F(SetupSteps, AvailabilityMovesTheSelectionOffAMarkedEntry) {
     }
     EXPECT_EQ(w.u16_at(panel::at(4) + panel::selected), 0);
     // The refresh clears the mark once the controllers are there.
-    w.put_u32(setup::present_controllers, 3);
+    w.put_u32(game::main_loop::answered_pads, 3);
     w.call(func_80141398, {4});
     for (u32 j = 0; j < 6; j++) {
         EXPECT_EQ(flags(4, j) & 4, 0);
@@ -252,7 +257,7 @@ TEST_F(SetupSteps, AvailabilityMovesTheSelectionOffAMarkedEntry) {
     w.put_u16(at(9, 4) + item::kind, 0xFFFF);
     w.put_u32(panel::at(9) + panel::description, navigation);
     w.put_u16(panel::at(9) + panel::selected, 1);
-    w.put_u32(setup::present_controllers, 1);
+    w.put_u32(game::main_loop::answered_pads, 1);
     w.call(func_80141398, {9});
     for (u32 j = 0; j < 10; j++) {
         EXPECT_EQ(flags(9, j) & 4, (j >= 1 && j <= 8 && j != 4) ? 4 : 0) << j;
@@ -301,8 +306,8 @@ TEST_F(SetupSteps, SpinnerSetUpByTheModeBits) {
     };
     for (const Case& c : cases) {
         mode(c.mode);
-        w.put_u16(setup::count_setting, static_cast<u16>(c.count));
-        w.put_u16(setup::team_setting, static_cast<u16>(c.second));
+        w.put_u16(selection::entry_count, static_cast<u16>(c.count));
+        w.put_u16(selection::second_count, static_cast<u16>(c.second));
         w.put_u16(at(8, 0) + item::flags, 0xFF5A);
         w.put_u16(at(8, 1) + item::flags, 0);
         w.put_u16(at(8, 3) + item::flags, 0);
@@ -333,12 +338,12 @@ TEST_F(SetupSteps, SpinnerValueGoesBackIntoTheSettings) {
     for (const Case& c : cases) {
         mode(c.mode);
         w.put_u32(selection::side_a, 0x12345678);
-        w.put_u16(setup::team_setting, 0);
+        w.put_u16(selection::second_count, 0);
         w.put_u8(at(8, 0) + item::shown, static_cast<u8>(c.value));
         w.put_u16(at(31, 7) + item::flags, 0x0003);
         EXPECT_EQ(w.call(func_80141EC8), 19u);
-        EXPECT_EQ(static_cast<s16>(w.u16_at(setup::count_setting)), c.count);
-        EXPECT_EQ(w.u16_at(setup::choice_value), c.choice);
+        EXPECT_EQ(static_cast<s16>(w.u16_at(selection::entry_count)), c.count);
+        EXPECT_EQ(w.u16_at(selection::choice_value), c.choice);
         EXPECT_EQ(w.u16_at(at(31, 7) + item::parameter), c.code);
         EXPECT_EQ(flags(31, 7), 0x0001);
         EXPECT_EQ(w.u32_at(selection::side_a), 0u);
@@ -348,15 +353,15 @@ TEST_F(SetupSteps, SpinnerValueGoesBackIntoTheSettings) {
     mode(0x0241);
     w.put_u8(at(8, 0) + item::shown, 7);
     EXPECT_EQ(w.call(func_80141EC8), 19u);
-    EXPECT_EQ(w.u16_at(setup::team_setting), 14);
-    EXPECT_EQ(w.u16_at(setup::choice_value), 4) << "bit 0x200: counts cleared";
+    EXPECT_EQ(w.u16_at(selection::second_count), 14);
+    EXPECT_EQ(w.u16_at(selection::choice_value), 4) << "bit 0x200: counts cleared";
     mode(0x0041);
     w.put_u8(at(8, 0) + item::shown, 3);
     EXPECT_EQ(w.call(func_80141EC8), 7u);
-    EXPECT_EQ(w.u16_at(setup::team_setting), 12);
-    EXPECT_EQ(w.u16_at(setup::choice_value), 12);
+    EXPECT_EQ(w.u16_at(selection::second_count), 12);
+    EXPECT_EQ(w.u16_at(selection::choice_value), 12);
     for (u32 i = 0; i < 4; i++) {
-        EXPECT_EQ(w.u8_at(setup::team_counts + i), 3);
+        EXPECT_EQ(w.u8_at(game::menu_selection::category_sizes + i), 3);
     }
 }
 
@@ -365,34 +370,34 @@ TEST_F(SetupSteps, TeamCountsStoredOrDerived) {
     for (u32 i = 0; i < 4; i++) {
         w.put_u8(at(7, i) + item::value, static_cast<u8>(2 + i));
     }
-    w.put_u32(setup::grid_mode, 5);
+    w.put_u32(game::menu::word_8017197C, 5);
     EXPECT_EQ(w.call(func_80141BF0, {0xFFFFFFFFu}), 19u);
-    EXPECT_EQ(w.u32_at(setup::grid_mode), 0u);
+    EXPECT_EQ(w.u32_at(game::menu::word_8017197C), 0u);
     EXPECT_EQ(w.u16_at(at(31, 7) + item::parameter), 2);
     for (u32 i = 0; i < 4; i++) {
-        EXPECT_EQ(w.u8_at(setup::team_counts + i), 2 + i);
+        EXPECT_EQ(w.u8_at(game::menu_selection::category_sizes + i), 2 + i);
     }
     // Derive with a setting of 4, or with bit 0x200: all four cleared, count 4.
     for (const auto& [m, n] : {std::pair<u16, s16>{0x0041, 4}, std::pair<u16, s16>{0x0241, 10}}) {
         mode(m);
-        w.put_u16(setup::team_setting, static_cast<u16>(n));
-        w.put_bytes(setup::team_counts, {9, 9, 9, 9});
+        w.put_u16(selection::second_count, static_cast<u16>(n));
+        w.put_bytes(game::menu_selection::category_sizes, {9, 9, 9, 9});
         EXPECT_EQ(w.call(func_80141BF0, {0}), 19u);
-        EXPECT_EQ(w.u32_at(setup::team_counts), 0u) << std::hex << m;
-        EXPECT_EQ(w.u16_at(setup::choice_value), 4);
+        EXPECT_EQ(w.u32_at(game::menu_selection::category_sizes), 0u) << std::hex << m;
+        EXPECT_EQ(w.u16_at(selection::choice_value), 4);
     }
     // Otherwise each player gets a quarter and the bar layout follows.
     mode(0x0041);
-    w.put_u16(setup::team_setting, 10);
+    w.put_u16(selection::second_count, 10);
     EXPECT_EQ(w.call(func_80141BF0, {0}), 7u);
-    EXPECT_EQ(w.u16_at(setup::choice_value), 10);
-    EXPECT_EQ(w.u32_at(setup::team_counts), 0x02020202u);
+    EXPECT_EQ(w.u16_at(selection::choice_value), 10);
+    EXPECT_EQ(w.u32_at(game::menu_selection::category_sizes), 0x02020202u);
     EXPECT_EQ(kind(7, 0), 0x6A81);
 }
 
 TEST_F(SetupSteps, TeamLayoutAsGridOrBars) {
-    w.put_bytes(setup::team_counts, {0, 7, 5, 1});
-    w.put_u16(setup::team_setting, 13);
+    w.put_bytes(game::menu_selection::category_sizes, {0, 7, 5, 1});
+    w.put_u16(selection::second_count, 13);
     EXPECT_EQ(w.call(func_801418A4, {1}), 7u);
     // A count of 0 still takes 6 units; 7 takes two rows of 12.
     const float ys[4] = {-42.0f, -36.0f, -6.0f, 12.0f};
@@ -402,7 +407,7 @@ TEST_F(SetupSteps, TeamLayoutAsGridOrBars) {
         EXPECT_EQ(w.f32_at(at(7, i) + item::y), ys[i]) << i;
         EXPECT_EQ(flags(7, i) & 8, 8);
         EXPECT_EQ(w.u16_at(at(7, i) + item::parameter), parameters[i]) << i;
-        EXPECT_EQ(w.u8_at(at(7, i) + item::value), w.u8_at(setup::team_counts + i));
+        EXPECT_EQ(w.u8_at(at(7, i) + item::value), w.u8_at(game::menu_selection::category_sizes + i));
     }
     EXPECT_EQ(flags(7, 4) & 1, 1);
     EXPECT_EQ(w.f32_at(at(7, 5) + item::x), -15.0f);
@@ -438,14 +443,14 @@ protected:
             w.put_u8(setup::slot_pads + 12 * i, pads[i]);
             w.put_u8(at(7, i) + item::value, 2);
         }
-        w.put_u32(setup::sound_request, 0xFFFFFFFFu);
+        w.put_u32(game::menu::sound_request, 0xFFFFFFFFu);
     }
     void press(u32 pad, u16 b) { w.put_u16(setup::pad_pressed + 2 * pad, b); }
     void release() {
         for (u32 p = 1; p <= 4; p++) {
             press(p, 0);
         }
-        w.put_u16(setup::pressed, 0);
+        w.put_u16(game::menu_commands::buttons_repeated, 0);
     }
     void pool(s8 n) { w.put_u8(at(7, 4) + item::value, static_cast<u8>(n)); }
     void select(u16 j) { w.put_u16(panel::at(7) + panel::selected, j); }
@@ -457,14 +462,14 @@ TEST_F(Distribution, CountsNeverGoBelowOneAndTheRightNeedsAPool) {
     press(2, 0x0100);
     EXPECT_EQ(w.call(func_80141A80), 0xFFFFFFFFu) << "an empty pool gives nothing";
     EXPECT_EQ(value(7, 1), 2);
-    EXPECT_EQ(w.u32_at(setup::sound_request), 0xFFFFFFFFu);
+    EXPECT_EQ(w.u32_at(game::menu::sound_request), 0xFFFFFFFFu);
     release();
     press(2, 0x0200);
     EXPECT_EQ(w.call(func_80141A80), 7u);
     EXPECT_EQ(value(7, 1), 1);
     EXPECT_EQ(value(7, 4), 1);
     EXPECT_EQ(flags(7, 5) & 4, 4) << "a pool left to hand out";
-    EXPECT_EQ(w.u32_at(setup::sound_request), 0x404u);
+    EXPECT_EQ(w.u32_at(game::menu::sound_request), 0x404u);
     EXPECT_EQ(w.call(func_80141A80), 0xFFFFFFFFu) << "not below one";
     EXPECT_EQ(value(7, 1), 1);
     release();
@@ -486,7 +491,7 @@ TEST_F(Distribution, PadOneSteersOnlyAtSelectionZeroAndTheSelectedItemTakesTheAc
     EXPECT_EQ(value(7, 0), 3);
     release();
     // Slot 2 has no pad: only the active pad moves it, and only while it is selected.
-    w.put_u16(setup::pressed, 0x0100);
+    w.put_u16(game::menu_commands::buttons_repeated, 0x0100);
     select(2);
     EXPECT_EQ(w.call(func_80141A80), 7u);
     EXPECT_EQ(value(7, 2), 3);
@@ -500,7 +505,7 @@ TEST_F(SetupSteps, CountScreenSetUpByModeNumber) {
     mode(0x0003);
     EXPECT_EQ(w.call(func_80141674), 6u);
     mode(0x0006);
-    w.put_u16(setup::count_setting, 4);
+    w.put_u16(selection::entry_count, 4);
     EXPECT_EQ(w.call(func_80141674), 8u) << "the spinner's set-up";
     EXPECT_EQ(kind(8, 0), 0x800);
     struct Case {
@@ -529,7 +534,7 @@ TEST_F(SetupSteps, CountScreenSetUpByModeNumber) {
 }
 
 TEST_F(SetupSteps, PadsFromTheRecordOfTheKindsLowByte) {
-    w.put_u32(setup::grid_mode, 3);
+    w.put_u32(game::menu::word_8017197C, 3);
     for (u32 i = 0; i < 50; i++) {
         w.put_u8(setup::slot_pads + 12 * i, 0xEE);
     }
@@ -538,7 +543,7 @@ TEST_F(SetupSteps, PadsFromTheRecordOfTheKindsLowByte) {
         EXPECT_EQ(pad(i), 50 + i);
     }
     EXPECT_EQ(pad(4), 0);
-    EXPECT_EQ(w.u32_at(setup::grid_mode), 0u);
+    EXPECT_EQ(w.u32_at(game::menu::word_8017197C), 0u);
     EXPECT_EQ(reloads(), (std::vector<u32>{0xFFFFFFFFu}));
     EXPECT_EQ(w.call(func_80141828, {0xFFFFFF03u}), 0xFFFFFFFFu) << "negative: no reload";
     EXPECT_EQ(reloads().size(), 1u);

@@ -4,11 +4,16 @@
 
 #include "game/functions.hpp"
 #include "game/menu/character_grid.hpp"
+#include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu/option_panels.hpp"
+#include "game/menu/picker_drawers.hpp"
 #include "game/menu/shared_panel.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/title_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +55,7 @@ protected:
             }
         }
         w.put_u16(game::menu::screen_id, 2);
-        w.put_u32(sp::current_record, 0xFFFFFFFFu);
+        w.put_u32(game::title_record::current, 0xFFFFFFFFu);
     }
     // Description number d: home (3d, -2d), size 0x40 + d, type 0.
     void describe(u32 it, u32 d) {
@@ -65,7 +70,7 @@ protected:
     u16 state(u32 it) const { return w.u16_at(it + item::flags); }
     void set_state(u32 it, u16 v) { w.put_u16(it + item::flags, v); }
     void mode(u16 nibble) { w.put_u16(selection::mode, nibble); }
-    void grid_mode(s32 m) { w.put_u32(grid::sub_mode, static_cast<u32>(m)); }
+    void grid_mode(s32 m) { w.put_u32(game::menu::word_8017197C, static_cast<u32>(m)); }
     std::vector<u8> snapshot() const { return w.bytes_at(shared_at, item::size * sp::used_items); }
     std::vector<u8> panels() const { return w.bytes_at(arrays_at, panel_stride * panel::count); }
     std::vector<u32> hidden() const {
@@ -164,7 +169,7 @@ TEST_F(SharedPanel, UnlistedCodesAndRecordCodesWithoutARecordChangeNothing) {
     // Code 10 with no current record hides its two items but shows nothing
     // (the record would index outside panel 10's items); so does a record past them.
     for (u32 record : {0xFFFFFFFFu, 8u, 0x80000000u}) {
-        w.put_u32(sp::current_record, record);
+        w.put_u32(game::title_record::current, record);
         event(10);
         EXPECT_EQ(panels(), others) << record;
         popup(-1100);
@@ -172,7 +177,7 @@ TEST_F(SharedPanel, UnlistedCodesAndRecordCodesWithoutARecordChangeNothing) {
     }
     EXPECT_EQ(hidden(), (std::vector<u32>{3, 10}));
     // With record 2 the record's item is shown.
-    w.put_u32(sp::current_record, 2);
+    w.put_u32(game::title_record::current, 2);
     set_state(item_of(10, 2), 3);
     event(10);
     EXPECT_EQ(state(item_of(10, 2)), 0u);
@@ -200,9 +205,9 @@ TEST_F(SharedPanel, BackdropCodeAndPanel33State) {
     for (const Case c : {Case{0, 14, 14}, Case{4, 14, 5}, Case{4, 13, 4}, Case{1, 13, 13}, Case{4, 12, 12},
                          Case{0, -1, 77}, Case{4, -15, 77}, Case{0, 0, 0}}) {
         grid_mode(c.grid);
-        w.put_u32(sp::backdrop_code, 77);
+        w.put_u32(game::menu_layers::requested_code, 77);
         w.call(func_8015E114, {static_cast<u32>(c.code)});
-        EXPECT_EQ(static_cast<s32>(w.u32_at(sp::backdrop_code)), c.stored) << c.grid << " " << c.code;
+        EXPECT_EQ(static_cast<s32>(w.u32_at(game::menu_layers::requested_code)), c.stored) << c.grid << " " << c.code;
     }
     EXPECT_EQ(w.call(func_8015E0C4, {0x12345678u}), 33u);
     EXPECT_EQ(w.u16_at(0x801714E2u), 0x5678u);
@@ -271,7 +276,7 @@ TEST_F(SharedPanel, PopUpCodesChooseTargetKindAndOptions) {
         {-1026, 0, 0, 0x0900, 0, 99, 0, false, false},
     };
     // Kind table entry 5 (for kind & 0x7F = 5) names 0x1234.
-    w.put_u16(sp::kind_table + 4 * 5 + 2, 0x1234);
+    w.put_u16(game::menu_image_box::backgrounds + 4 * 5 + 2, 0x1234);
     for (const Case& c : cases) {
         w.fill_bytes(shared_at, 0, item::size * sp::used_items);
         for (u32 k = 0; k < sp::used_items; k++) {
@@ -363,7 +368,7 @@ TEST_F(SharedPanel, PopUpHomesValuesAndTheSecondPickBoxes) {
     EXPECT_EQ(state(s(5)) & 1u, 1u);
     EXPECT_EQ(state(source()), 0u);
     // -1100 with record 3: panel 10's item 3 is the source.
-    w.put_u32(sp::current_record, 3);
+    w.put_u32(game::title_record::current, 3);
     w.put_f32(item_of(10, 3) + item::x, 7.0f);
     popup(-1100);
     EXPECT_EQ(w.u16_at(s(10) + item::kind), 0x8303u);
@@ -398,7 +403,7 @@ TEST_F(SharedPanel, ModeLegendByModeWord) {
             w.put_u8(s(k) + item::alpha, 0);
         }
         w.put_u16(selection::mode, c.mode);
-        w.put_u8(sp::option_byte, c.option);
+        w.put_u8(game::menu_match::option_match, c.option);
         popup(21);
         EXPECT_EQ(w.u16_at(s(0) + item::kind), c.s0_kind) << std::hex << c.mode;
         EXPECT_EQ(w.u16_at(s(1) + item::kind), c.s1_kind) << std::hex << c.mode;
@@ -528,7 +533,7 @@ TEST_F(CursorFrame, ValueBoxesOpenByTypeAndReturnHome) {
     w.put_u16(target() + item::kind, 0x0703); // its low byte numbers the option record
     w.put_f32(target() + item::x, 5.5f);
     w.put_f32(target() + item::y, 6.5f);
-    w.put_u16(sp::option_records + 10 * 3 + 8, 0x0ABC);
+    w.put_u16(game::menu_options::option_records + 10 * 3 + 8, 0x0ABC);
     struct Case {
         u8 type;
         std::vector<u32> opened; // of 11, 12

@@ -2,10 +2,17 @@
 #include "season_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/actions.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/save_image.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/preset_setup_record.hpp"
+#include "game/title_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +36,16 @@ protected:
     void list(u16 state, s16 cursor, s8 sel, u16 kind, s16 last) {
         w.put_u16(season::screen_state, state);
         w.put_u16(season::cursor, static_cast<u16>(cursor));
-        w.put_u8(season::selected, static_cast<u8>(sel));
+        w.put_u8(game::preset_setup_record::current, static_cast<u8>(sel));
         w.put_u16(w.slot_item(5) + item::kind, kind);
         w.put_u16(w.slot_item(5) + item::parameter, static_cast<u16>(last));
         w.put_u32(sound, 0xFFFFFFFFu);
     }
     s32 press(u16 buttons) {
-        w.put_u16(season::pressed, buttons);
+        w.put_u16(game::menu_commands::buttons_repeated, buttons);
         return static_cast<s32>(w.call(func_8014B834));
     }
-    s8 sel() const { return static_cast<s8>(w.u8_at(season::selected)); }
+    s8 sel() const { return static_cast<s8>(w.u8_at(game::preset_setup_record::current)); }
     u8 row() const { return w.u8_at(w.slot_item(5) + item::value); }
     s32 heard() const { return static_cast<s32>(w.u32_at(sound)); }
 };
@@ -133,18 +140,18 @@ TEST_F(SlotMatchList, StoringACard) {
     };
     for (const Case c : {Case{0x041B, 2}, Case{0x001B, 0}, Case{0x002B, 1}, Case{0x008B, 3}, Case{0x004B, 4}}) {
         w.put_u16(selection::mode, c.mode);
-        w.put_u8(season::selected, 2);
-        w.put_u32(season::title_record, 0xFFFFFFFFu);
+        w.put_u8(game::preset_setup_record::current, 2);
+        w.put_u32(game::title_record::current, 0xFFFFFFFFu);
         w.put_bytes(w.record(2), {0x41, 0x42});
         for (u32 r = 0; r < 19; r++) {
-            w.put_u8(season::rules + r, static_cast<u8>(0x30 + r));
+            w.put_u8(game::save_image::live_settings + r, static_cast<u8>(0x30 + r));
         }
         w.entry(0, static_cast<s16>(id_of(5)), 0x12, 0);
         w.entry(1, -1, 0x33, 0);
         w.entry(2, static_cast<s16>(id_of(7)), 0x01, 0);
         w.entry(3, -1, 0x44, 0);
         w.put_u16(w.slot_item(5) + item::target_x, 2);
-        w.put_u16(season::saved_depth, 4);
+        w.put_u16(game::menu_actions::saved_depth, 4);
         EXPECT_EQ(w.call(func_8014BC6C), 13u);
         EXPECT_EQ(w.u8_at(w.record(2) + season::record_kind), c.kind) << std::hex << c.mode;
     }
@@ -156,10 +163,10 @@ TEST_F(SlotMatchList, StoringACard) {
     EXPECT_EQ(w.u8_at(w.record(2) + 0x1F), 0x30);
     EXPECT_EQ(w.u8_at(w.record(2) + 0x31), 0x42);
     EXPECT_EQ(w.bytes_at(w.record(2), 2), (std::vector<u8>{0x41, 0x42})) << "no title record";
-    EXPECT_EQ(w.u16_at(season::footer_state), 0x504);
+    EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 0x504);
     EXPECT_EQ(w.kind(11), 0x7008);
-    EXPECT_EQ(w.u16_at(history::depth), 3);
-    w.put_u32(season::title_record, 6);
+    EXPECT_EQ(w.u16_at(game::menu::history_depth), 3);
+    w.put_u32(game::title_record::current, 6);
     w.call(func_8014BC6C);
     EXPECT_EQ(w.bytes_at(w.record(2), 2), (std::vector<u8>{0xFF, 6}));
 }
@@ -170,25 +177,25 @@ TEST_F(SlotMatchList, LoadingACard) {
     w.put_bytes(w.record(4), {0xFF, 3});
     w.put_place(4, 0, id_of(9));
     w.put_u8(w.record(4) + season::record_controls, 0x11);
-    w.put_bytes(season::player_counts, {1, 2, 3, 4});
+    w.put_bytes(game::menu_selection::category_sizes, {1, 2, 3, 4});
     EXPECT_EQ(w.call(func_8014BB04, {4}), 17u);
     EXPECT_EQ(w.u16_at(selection::mode), 0x014B);
     EXPECT_EQ(w.u16_at(selection::entry_count), 30);
     EXPECT_EQ(w.u16_at(selection::second_count), 30);
     EXPECT_EQ(w.u32_at(words::argument), 30u);
-    EXPECT_EQ(w.bytes_at(season::player_counts, 4), std::vector<u8>(4, 0));
-    EXPECT_EQ(w.u32_at(season::title_record), 3u);
+    EXPECT_EQ(w.bytes_at(game::menu_selection::category_sizes, 4), std::vector<u8>(4, 0));
+    EXPECT_EQ(w.u32_at(game::title_record::current), 3u);
     EXPECT_EQ(w.u16_at(selection::entry(0) + selection::entry_id), id_of(9));
 
     w.put_kind(1, 1);
     EXPECT_EQ(w.call(func_8014BB04, {1}), 17u);
     EXPECT_EQ(w.u16_at(selection::mode), 0x012B);
-    EXPECT_EQ(w.u32_at(season::title_record), 0xFFFFFFFFu);
+    EXPECT_EQ(w.u32_at(game::title_record::current), 0xFFFFFFFFu);
 
     w.put_u16(season::screen_state, 1);
-    w.put_u16(history::depth, 6);
+    w.put_u16(game::menu::history_depth, 6);
     EXPECT_EQ(w.call(func_8014BB04, {1}), 5u);
-    EXPECT_EQ(w.u16_at(season::saved_depth), 6);
+    EXPECT_EQ(w.u16_at(game::menu_actions::saved_depth), 6);
     EXPECT_EQ(w.u16_at(selection::mode), 0x000B);
     EXPECT_EQ(static_cast<s16>(w.u16_at(selection::entry(0) + selection::entry_id)), -1);
 }

@@ -3,9 +3,12 @@
 #include "season_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/actions.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu_history.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/preset_setup_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +69,7 @@ TEST_F(SlotScreenItems, ListPlacementCountsTheFilledRecordsAndPlacesTheWindow) {
         fill(c.filled, c.played);
         w.put_u16(season::screen_state, c.state);
         EXPECT_EQ(place(c.a), c.index) << c.what;
-        EXPECT_EQ(static_cast<s8>(w.u8_at(season::selected)), c.index) << c.what;
+        EXPECT_EQ(static_cast<s8>(w.u8_at(game::preset_setup_record::current)), c.index) << c.what;
         EXPECT_EQ(static_cast<s16>(length()), c.last) << c.what;
         EXPECT_EQ(row(), c.row) << c.what;
         EXPECT_EQ(w.kind(season::item_list), c.kind) << c.what;
@@ -202,10 +205,10 @@ TEST_F(SlotScreenItems, FooterOfTheFirstUnplayedRecord) {
         EXPECT_EQ(w.kind(11), footer_kind(c.pair, 0)) << c.what;
         EXPECT_EQ(w.kind(12), footer_kind(c.pair, 1)) << c.what;
         EXPECT_EQ(w.flags(11), 0) << c.what;
-        EXPECT_EQ(w.u16_at(season::footer_state), c.state) << c.what;
+        EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), c.state) << c.what;
         EXPECT_EQ(static_cast<s16>(w.u16_at(season::cursor)), c.cursor) << c.what;
         const bool none = c.played == 3;
-        EXPECT_EQ(static_cast<s8>(w.u8_at(season::selected)), none ? -1 : 1) << c.what;
+        EXPECT_EQ(static_cast<s8>(w.u8_at(game::preset_setup_record::current)), none ? -1 : 1) << c.what;
         EXPECT_EQ(row(), none ? 0xFF : 1) << c.what;
         EXPECT_EQ(w.flags(5), none ? 0x0008 : 0) << c.what;
     }
@@ -242,23 +245,23 @@ TEST_F(SlotScreenItems, SlotCheckReentersTheScreenWithItsReason) {
         w.put_u16(s + season::summary_week, c.week);
         w.put_u8(s + season::summary_byte_1b, c.byte_1b);
         w.put_u8(s + season::summary_byte_1c, c.byte_1c);
-        w.put_u16(season::footer_state, 0x999);
+        w.put_u16(game::menu_actions::cancel_buttons, 0x999);
         w.put_u16(season::cursor, 9);
         w.put_u16(w.slot_item(9) + item::flags, 0x0043);
-        w.put_u16(history::depth, 3);
+        w.put_u16(game::menu::history_depth, 3);
         w.call(func_8014A448, {0x1234});
         EXPECT_EQ(w.flags(9), 0x0040) << c.what;
-        EXPECT_EQ(w.u16_at(history::depth), 3) << c.what;
+        EXPECT_EQ(w.u16_at(game::menu::history_depth), 3) << c.what;
         EXPECT_EQ(w.u16_at(history::entry(2)), (c.reason << 8) | 13) << c.what;
         ASSERT_EQ(calls_of("func_80120EA0").size(), 1u) << c.what;
-        EXPECT_EQ(w.u16_at(season::footer_state), c.reason == 11 ? 0x505 : 0x999) << c.what;
+        EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), c.reason == 11 ? 0x505 : 0x999) << c.what;
         if (c.reason == 11) {
             EXPECT_EQ(w.kind(11), footer_kind(season::footer_check, 0));
         }
     }
-    w.put_u16(history::depth, 0);
+    w.put_u16(game::menu::history_depth, 0);
     w.call(func_8014A448, {0});
-    EXPECT_EQ(w.u16_at(history::depth), 1) << "an empty history is not lowered below 0";
+    EXPECT_EQ(w.u16_at(game::menu::history_depth), 1) << "an empty history is not lowered below 0";
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "game/menu/selection.hpp"
 #include "game/menu_item.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/selection_entry.hpp"
 
 #include <gtest/gtest.h>
@@ -38,10 +39,10 @@ protected:
         }
         w.put_u16(menu::screen_id, 19);
         slot(5);
-        w.put_u32(sel::menu_mode, 0);
-        w.put_u16(sel::mode_source, 0x0002);
+        w.put_u32(menu::word_8017197C, 0);
+        w.put_u16(game::menu_selection_state::mode, 0x0002);
     }
-    void slot(u16 s) { w.put_u16(sel::current_slot, s); }
+    void slot(u16 s) { w.put_u16(menu::selection_word_a, s); }
     s16 half(u32 address) const { return static_cast<s16>(w.u16_at(address)); }
     s32 call_s(zarn::GuestFunction* f, std::initializer_list<u32> args = {}) {
         return static_cast<s32>(w.call(f, args));
@@ -118,8 +119,8 @@ TEST_F(SlotScreens, GroupStepWrapsAndSlidesTheTwinIn) {
             w.put_u16(panel::at(s) + panel::slide_speed, 0x55);
         }
         EXPECT_EQ(w.call(func_8011F3B0, {static_cast<u32>(c.d)}), c.twin) << c.from;
-        EXPECT_EQ(w.u16_at(sel::current_slot), c.group);
-        EXPECT_EQ(w.u32_at(sel::slot_record_word), sel::slot_record(c.group));
+        EXPECT_EQ(w.u16_at(menu::selection_word_a), c.group);
+        EXPECT_EQ(w.u32_at(menu::selection_list), sel::slot_record(c.group));
         EXPECT_EQ(half(sel::slide), c.offset);
         EXPECT_EQ(half(sel::slide_velocity), 0);
         EXPECT_EQ(half(panel::at(c.screen) + panel::side_offset), c.offset);
@@ -139,29 +140,29 @@ TEST_F(SlotScreens, GroupStepSkipsGroupsWithNothingToPick) {
     w.group(9, {id_of(10), id_of(11)});
     slot(5);
     EXPECT_EQ(w.call(func_8011F3B0, {1}), 20u);
-    EXPECT_EQ(w.u16_at(sel::current_slot), 9u);
+    EXPECT_EQ(w.u16_at(menu::selection_word_a), 9u);
 
     // Menu mode 130 takes a group of 7 or fewer characters even without a pick.
-    w.put_u32(sel::menu_mode, 130);
+    w.put_u32(menu::word_8017197C, 130);
     slot(5);
     EXPECT_EQ(w.call(func_8011F3B0, {1}), 20u);
-    EXPECT_EQ(w.u16_at(sel::current_slot), 6u);
+    EXPECT_EQ(w.u16_at(menu::selection_word_a), 6u);
     w.group(6, {id_of(2), id_of(2), id_of(2), id_of(2), id_of(2), id_of(2), id_of(2), id_of(2)});
     slot(5);
     w.call(func_8011F3B0, {1});
-    EXPECT_EQ(w.u16_at(sel::current_slot), 7u) << "group 7 has two locked characters";
+    EXPECT_EQ(w.u16_at(menu::selection_word_a), 7u) << "group 7 has two locked characters";
 }
 
 TEST_F(SlotScreens, GroupStepWithNothingAcceptableStopsAfterOneTurn) {
     w.group(3, {id_of(2)});
     take_all_four(10, 2);
     slot(4);
-    w.put_u32(sel::slot_record_word, sel::slot_record(4));
+    w.put_u32(menu::selection_list, sel::slot_record(4));
     w.put_u16(sel::slide, 0x1234);
     w.put_u16(panel::at(20) + panel::side_offset, 0x55);
     EXPECT_EQ(w.call(func_8011F3B0, {1}), 19u) << "the current screen";
-    EXPECT_EQ(w.u16_at(sel::current_slot), 4u);
-    EXPECT_EQ(w.u32_at(sel::slot_record_word), sel::slot_record(4));
+    EXPECT_EQ(w.u16_at(menu::selection_word_a), 4u);
+    EXPECT_EQ(w.u32_at(menu::selection_list), sel::slot_record(4));
     EXPECT_EQ(w.u16_at(sel::slide), 0x1234u);
     EXPECT_EQ(w.u16_at(panel::at(20) + panel::side_offset), 0x55u);
 }
@@ -178,16 +179,16 @@ TEST_F(SlotScreens, FirstFreeFourSlotValue) {
     w.entry(31, b, 3, 0);
     EXPECT_EQ(call_s(func_801203B0, {id_of(12)}), -1);
 
-    w.put_u16(sel::mode_source, 0x0001);
+    w.put_u16(game::menu_selection_state::mode, 0x0001);
     EXPECT_EQ(call_s(func_801203B0, {id_of(12)}), -1) << "mode 1: one per character";
     EXPECT_EQ(call_s(func_801203B0, {id_of(14)}), 0);
-    w.put_u16(sel::mode_source, 0x0002);
-    w.put_u32(sel::menu_mode, 0x80);
+    w.put_u16(game::menu_selection_state::mode, 0x0002);
+    w.put_u32(menu::word_8017197C, 0x80);
     EXPECT_EQ(call_s(func_801203B0, {id_of(13)}), -1);
-    w.put_u32(sel::menu_mode, 0);
+    w.put_u32(menu::word_8017197C, 0);
     EXPECT_EQ(call_s(func_801203B0, {id_of(13)}), 0);
 
-    w.put_u16(sel::mode_source, 0x8002);
+    w.put_u16(game::menu_selection_state::mode, 0x8002);
     w.entry(0, static_cast<s16>(id_of(14)), 0, 0);
     EXPECT_EQ(call_s(func_801203B0, {id_of(14)}), -1) << "the locked first entry";
     w.entry(0, -1, 0, 0);
@@ -217,8 +218,8 @@ TEST_F(SlotScreens, RandomPickInTheCurrentOrTheTwinGroup) {
         w.put_u16(panel::at(20) + panel::side_offset, 0x55);
         const u32 shown = w.call(func_80120474);
         EXPECT_EQ(w.seed(), next_seed(seed)) << "one draw";
-        EXPECT_EQ(w.u16_at(sel::pick_item), 1u);
-        EXPECT_EQ(w.u16_at(sel::current_slot), 4u);
+        EXPECT_EQ(w.u16_at(menu::selection_count), 1u);
+        EXPECT_EQ(w.u16_at(menu::selection_word_a), 4u);
         EXPECT_EQ(w.u32_at(sel::twin_setup), 0u);
         if (current == 4) {
             EXPECT_EQ(shown, 19u);
@@ -238,11 +239,11 @@ TEST_F(SlotScreens, RandomPickWithNothingAcceptableGivesUpKeepingTheScreen) {
     w.seed(77);
     slot(3);
     w.put_u32(sel::twin_setup, 1);
-    w.put_u16(sel::pick_item, 0x44);
+    w.put_u16(menu::selection_count, 0x44);
     EXPECT_EQ(w.call(func_80120474), 19u);
-    EXPECT_EQ(w.u16_at(sel::current_slot), 3u);
+    EXPECT_EQ(w.u16_at(menu::selection_word_a), 3u);
     EXPECT_EQ(w.u32_at(sel::twin_setup), 1u);
-    EXPECT_EQ(w.u16_at(sel::pick_item), 0x44u);
+    EXPECT_EQ(w.u16_at(menu::selection_count), 0x44u);
     u32 seed = 77;
     for (int i = 0; i < 1024; i++) {
         seed = next_seed(seed);
@@ -259,7 +260,7 @@ protected:
     static constexpr u32 sentinel = 0xA5A5A5A5u;
 
     RowScroll() {
-        w.put_u32(sel::row_items, items);
+        w.put_u32(menu::pick_record, items);
         for (u32 j = 0; j < 20; j++) {
             const u32 it = items + item::size * j;
             w.put_u32(it + item::description, descs + 22 * j);
@@ -297,7 +298,7 @@ TEST_F(RowScroll, RowSlideMovesTheRowsTowardTheTarget) {
     w.put_u16(sel::row_targets + 2 * 3, 48);
     w.put_u16(sel::slide, 0);
     w.put_u16(sel::slide_velocity, 0);
-    w.put_u16(sel::row_count, 9);
+    w.put_u16(game::menu_selection_state::entry_count, 9);
     EXPECT_EQ(call_s(func_8011F5DC, {3}), -1);
     EXPECT_EQ(x_of(0), 8.0f);
     EXPECT_EQ(y_of(0), 24.0f);
@@ -312,7 +313,7 @@ TEST_F(RowScroll, RowSlideMovesTheRowsTowardTheTarget) {
     EXPECT_EQ(call_s(func_8011F5DC, {3}), 0) << "arrives this frame";
     EXPECT_EQ(half(sel::slide), 48);
     EXPECT_EQ(x_of(0), 48.0f);
-    w.put_u16(sel::row_count, 8);
+    w.put_u16(game::menu_selection_state::entry_count, 8);
     w.put_u16(sel::row_targets - 2, static_cast<u16>(-30));
     EXPECT_EQ(call_s(func_8011F5DC, {static_cast<u32>(-1)}), -1) << "a negative row index reads before the table";
     EXPECT_EQ(half(sel::slide), 40);
@@ -320,9 +321,9 @@ TEST_F(RowScroll, RowSlideMovesTheRowsTowardTheTarget) {
 }
 
 TEST_F(RowScroll, TwoAxisScrollNeedsNineRows) {
-    w.put_u16(sel::row_count, 8);
-    w.put_u16(sel::row_column, 20);
-    w.put_u16(sel::row_row, 20);
+    w.put_u16(game::menu_selection_state::entry_count, 8);
+    w.put_u16(game::menu_selection_state::side_a, 20);
+    w.put_u16(game::menu_selection_state::side_b, 20);
     w.put_u16(sel::scroll_y, 0);
     w.put_u16(sel::slide, 0);
     EXPECT_EQ(w.call(func_8011F770), 0u);
@@ -331,9 +332,9 @@ TEST_F(RowScroll, TwoAxisScrollNeedsNineRows) {
 }
 
 TEST_F(RowScroll, TwoAxisScrollPlacesRowsAndStopsAtTheBand) {
-    w.put_u16(sel::row_count, 17);  // rows 0..15 on items 1..16
-    w.put_u16(sel::row_column, 20); // band [64, 64] vertically
-    w.put_u16(sel::row_row, 21);    // band [80, 80] horizontally
+    w.put_u16(game::menu_selection_state::entry_count, 17);  // rows 0..15 on items 1..16
+    w.put_u16(game::menu_selection_state::side_a, 20); // band [64, 64] vertically
+    w.put_u16(game::menu_selection_state::side_b, 21);    // band [80, 80] horizontally
     w.put_u16(sel::scroll_y, 0);
     w.put_u16(sel::slide, 0);
     w.put_u16(sel::scroll_y_velocity, 0);
@@ -374,9 +375,9 @@ TEST_F(RowScroll, TwoAxisScrollPlacesRowsAndStopsAtTheBand) {
 }
 
 TEST_F(RowScroll, TwoAxisScrollClampsToTheGrid) {
-    w.put_u16(sel::row_count, 9); // top = 16
-    w.put_u16(sel::row_column, 2); // near the start: band [(2 - 5) 16, (2 - 2) 16] = [-48, 0]
-    w.put_u16(sel::row_row, 30);   // band [224, 224], beyond the top
+    w.put_u16(game::menu_selection_state::entry_count, 9); // top = 16
+    w.put_u16(game::menu_selection_state::side_a, 2); // near the start: band [(2 - 5) 16, (2 - 2) 16] = [-48, 0]
+    w.put_u16(game::menu_selection_state::side_b, 30);   // band [224, 224], beyond the top
     w.put_u16(sel::scroll_y, static_cast<u16>(-20));
     w.put_u16(sel::slide, 10);
     w.put_u16(sel::scroll_y_velocity, 0);

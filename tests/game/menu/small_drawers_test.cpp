@@ -7,6 +7,8 @@
 #include "game/menu/texts.hpp"
 #include "game/kernel/text.hpp"
 #include "game/menu_item.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/title_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -224,10 +226,10 @@ TEST_F(SmallDrawers, TextPanelsPulseTheirAlphaUnlessTheLowNibbleIsSet) {
     // The panel's frame rows: the end row alone.
     namespace texts = game::menu_texts;
     const u32 rows = draw_data_at + 0x800;
-    w.put_u32(texts::panel_rows + 4 * w.u8_at(texts::row_set), rows);
+    w.put_u32(texts::panel_rows + 4 * w.u8_at(game::overlay_b_setup_words::option_copy), rows);
     w.put_u16(rows, 0);
     // No group: the title is a message text, which this world leaves empty.
-    w.put_u32(texts::group_number, 0xFFFFFFFFu);
+    w.put_u32(game::title_record::current, 0xFFFFFFFFu);
     struct Case {
         u16 kind;
         s16 phase;

@@ -1,8 +1,14 @@
 #include "action_world.hpp"
 
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu/titles.hpp"
 #include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/selection_entry.hpp"
 
@@ -62,8 +68,8 @@ struct StartCase {
 
 TEST(StartActions, EachScreensStartLeavesItsFrameExact) {
     const auto none = [](ActionWorld&) {};
-    const auto blocked = [](ActionWorld& w) { neighbours().answers["func_8015B25C"] = {1}; };
-    const auto slot_picked = [](ActionWorld& w) { w.put_u32(titles::picked, 9); };
+    const auto blocked = [](ActionWorld&) { neighbours().answers["func_8015B25C"] = {1}; };
+    const auto slot_picked = [](ActionWorld& w) { w.put_u32(game::menu_entry::step, 9); };
     const StartCase cases[] = {
         {"1 does nothing", 1, 2, 0x41F, none, 1, -1, false},
         {"9 empty history", 9, 4, 0x41F, none, 15, -1, false},
@@ -159,19 +165,19 @@ TEST(StartActions, ScreenTwentySixLeaveSetsTheModelModeAndItsSound) {
     w.history({});
     w.item_is(26, 2, 0x5103);
     start_on(w, 26, 2, 0x42F);
-    EXPECT_EQ(static_cast<s32>(w.u32_at(sel::model_mode)), -15);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(game::model_slots::menu_mode)), -15);
     EXPECT_EQ(w.queued_sound(), 0x42A);
     EXPECT_EQ(w.u16_at(history::entry(0)), 0x021Au);
 }
 
 TEST(StartActions, TheSixtyFourthPushStartsTheHistoryAgain) {
     ActionWorld w;
-    w.put_u16(history::depth, 63);
+    w.put_u16(game::menu::history_depth, 63);
     start_on(w, 25, 6, 0x41F);
     EXPECT_EQ(w.u16_at(history::entry(63)), 0x0619u);
     EXPECT_EQ(w.depth(), 0);
     ActionWorld u;
-    u.put_u16(history::depth, 0xFFFE);
+    u.put_u16(game::menu::history_depth, 0xFFFE);
     start_on(u, 5, 3, 0x453);
     EXPECT_EQ(u.u16_at(history::entry(0)), 0x0305u);
     EXPECT_EQ(u.depth(), 1);
@@ -228,23 +234,23 @@ TEST(StartActions, CodeFourHundredTestsZInTheHeldButtons) {
         ActionWorld w;
         w.show(5, 2);
         w.action(5, 2, 0x400);
-        w.put_u32(act::idle_exit, 7);
-        w.put_u32(game::menu::pending_command, 0);
-        w.put_u32(game::menu::waiting_counter, 9);
+        w.put_u32(game::menu::idle_exit, 7);
+        w.put_u32(game::message_box::pending_command, 0);
+        w.put_u32(game::attract_screens::frame_counter, 9);
         w.buttons(c.held, c.fresh, 0);
         w.start();
-        EXPECT_EQ(w.u32_at(act::idle_exit), 0u);
+        EXPECT_EQ(w.u32_at(game::menu::idle_exit), 0u);
         if (c.waits) {
-            EXPECT_EQ(w.u32_at(game::menu::pending_command), 57u);
-            EXPECT_EQ(w.u32_at(game::menu::waiting_counter), 0u);
-            EXPECT_EQ(w.u32_at(game::menu::command_code_b), 1u);
+            EXPECT_EQ(w.u32_at(game::message_box::pending_command), 57u);
+            EXPECT_EQ(w.u32_at(game::attract_screens::frame_counter), 0u);
+            EXPECT_EQ(w.u32_at(game::menu_commands::argument_word), 1u);
             EXPECT_TRUE(calls_of("func_80122E9C").empty());
         } else {
             // The command runs and posts its pak message instead.
             ASSERT_EQ(calls_of("func_80122E9C").size(), 1u);
             EXPECT_EQ(calls_of("func_80122E9C")[0].args[1], 0x400u);
             ASSERT_EQ(calls_of("func_800F8E0C").size(), 1u);
-            EXPECT_NE(w.u32_at(game::menu::pending_command), 57u);
+            EXPECT_NE(w.u32_at(game::message_box::pending_command), 57u);
         }
         EXPECT_TRUE(w.caller_restored());
     }
@@ -255,13 +261,13 @@ TEST(StartActions, CodeFourHundredTestsZInTheHeldButtons) {
 struct PickWorld : ActionWorld {
     PickWorld(u32 s, u16 mode, s16 needed) {
         show(s, 2);
-        put_u16(sel::mode_source, mode);
-        put_u16(act::picks_needed, static_cast<u16>(needed));
+        put_u16(state::mode, mode);
+        put_u16(state::choice_value, static_cast<u16>(needed));
         for (u32 i = 0; i < entry::count; i++) {
             put_u16(entry::at(i) + entry::id, static_cast<u16>(-1));
         }
         for (u32 n = 0; n < 4; n++) {
-            put_u32(sel::model_word(sel::model_characters, n), 3);
+            put_u32(sel::model_word(game::model_slots::driver_ids, n), 3);
         }
     }
     void ids(std::initializer_list<s16> values) {
@@ -272,7 +278,7 @@ struct PickWorld : ActionWorld {
     }
     bool models_cleared() const {
         for (u32 n = 0; n < 4; n++) {
-            if (u32_at(sel::model_word(sel::model_characters, n)) != 0xFFFFFFFFu) {
+            if (u32_at(sel::model_word(game::model_slots::driver_ids, n)) != 0xFFFFFFFFu) {
                 return false;
             }
         }
@@ -300,15 +306,15 @@ TEST(PickStep, AChangedSideAlternatesTheSlotScreensAnUnchangedOneStays) {
     };
     for (const Case& c : cases) {
         PickWorld w(c.screen, c.mode, 10);
-        w.put_u32(sel::pick_counter, c.counter);
-        w.put_u32(sel::side_counter, c.side);
-        w.put_u32(act::slot_flags, 5);
+        w.put_u32(game::menu::word_800B1380, c.counter);
+        w.put_u32(game::menu::word_80171A3C, c.side);
+        w.put_u32(sel::twin_setup, 5);
         const u32 r = w.call(func_80121C74, {0});
         EXPECT_EQ(r, c.result) << c.screen << " " << c.counter;
-        EXPECT_EQ(w.u32_at(sel::side_counter), c.side_after) << c.screen << " " << c.counter;
-        EXPECT_EQ(w.u32_at(sel::pick_counter), c.counter + 1);
+        EXPECT_EQ(w.u32_at(game::menu::word_80171A3C), c.side_after) << c.screen << " " << c.counter;
+        EXPECT_EQ(w.u32_at(game::menu::word_800B1380), c.counter + 1);
         const bool changed = c.result != c.screen;
-        EXPECT_EQ(w.u32_at(act::slot_flags), changed ? 0u : 5u);
+        EXPECT_EQ(w.u32_at(sel::twin_setup), changed ? 0u : 5u);
         EXPECT_EQ(w.models_cleared(), changed);
         EXPECT_EQ(w.u16_at(w.item_at(c.screen, 2) + item::highlight), 0xFFu);
         EXPECT_EQ(w.u16_at(w.item_at(c.screen, 2) + item::motion), 0u);
@@ -345,10 +351,10 @@ TEST(PickStep, KindsWithTheirOwnHandOver) {
     for (s16 part : {s16{4}, s16{3}}) {
         PickWorld w(19, 3, 1);
         w.ids({5});
-        w.put_u16(act::taking_part, static_cast<u16>(part));
+        w.put_u16(state::second_count, static_cast<u16>(part));
         neighbours().answers["func_801418A4"] = {22};
         const u32 r = w.call(func_80121C74, {0});
-        EXPECT_EQ(w.u32_at(game::menu::word_8003DD1C), static_cast<u32>(part));
+        EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::argument), static_cast<u32>(part));
         EXPECT_EQ(r, part == 4 ? 17u : 22u);
     }
     // Kinds 4 and 5 mark panel 31's item 7.
@@ -365,7 +371,11 @@ TEST(PickStep, KindsWithTheirOwnHandOver) {
         PickWorld w(19, 2, 1);
         neighbours().answers["func_80158AC4"] = {21};
         w.put_u8(w.item_at(31, 0) + item::alpha, 200);
+        w.put_u32(game::menu::word_800B1380, 6);
         EXPECT_EQ(w.call(func_80121C74, {1}), 21u);
+        // The edit starts on the entry of the pick just made.
+        ASSERT_EQ(calls_of("func_80158AC4").size(), 1u);
+        EXPECT_EQ(calls_of("func_80158AC4")[0].args[0], 6u);
         EXPECT_EQ(w.u16_at(w.item_at(31, 1) + item::flags), 0x0001u);
         EXPECT_EQ(w.u16_at(w.item_at(31, 0) + item::kind), 0x608u);
         EXPECT_EQ(w.u8_at(w.item_at(31, 0) + item::alpha), 0u);
@@ -374,15 +384,15 @@ TEST(PickStep, KindsWithTheirOwnHandOver) {
     {
         PickWorld w(19, 10, 50);
         w.ids({0x0105});
-        w.put_u32(sel::menu_mode, 128);
-        w.put_u32(sel::pick_counter, 0);
+        w.put_u32(game::menu::word_8017197C, 128);
+        w.put_u32(game::menu::word_800B1380, 0);
         w.action(19, 2, 0x417);
         w.put_u16(w.item_at(28, 20) + item::parameter, 3);
         w.history({1, 2});
         EXPECT_EQ(w.call(func_80121C74, {0}), 0x200u);
         const u32 expected = w.call(func_80009EF4, {0x0105});
         EXPECT_EQ(w.u16_at(act::character_table + 6), static_cast<u16>(expected));
-        EXPECT_EQ(w.u32_at(sel::menu_mode), 0u);
+        EXPECT_EQ(w.u32_at(game::menu::word_8017197C), 0u);
         EXPECT_EQ(w.depth(), 1);
     }
 }

@@ -1,7 +1,10 @@
 #include "menu_texts.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/layers.hpp"
 #include "game/menu/texts.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/text_string_record.hpp"
 
 #include <gtest/gtest.h>
@@ -127,7 +130,7 @@ TEST_F(TextComposition, ComposersWriteTheirTexts) {
         {"entry title", func_80128158, {17}, false, "CupFinal2nd single"},
         {"quoted list name", func_80128734, {1}, false, "\"List B\""},
     };
-    w.put_u16(texts::mode, texts::list_mode_kind | game::menu_selection_state::sub_pairs);
+    w.put_u16(game::menu_selection_state::mode, texts::list_mode_kind | game::menu_selection_state::sub_pairs);
     for (const Case& c : cases) {
         w.put_u8(buffer_at, 0x55);
         const u32 result = call(c.f, c.args);
@@ -154,14 +157,14 @@ TEST_F(TextComposition, FixedTextsNeedNoSlot) {
         {"zero date", func_80127704, {0, 1}, texts::zero_date},
         {"zero time", func_80127980, {0, 0}, texts::zero_time},
         {"zero value", func_80127BD4, {0, 1}, texts::zero_value},
-        {"ordinal 0", func_80127D6C, {0}, texts::default_text},
+        {"ordinal 0", func_80127D6C, {0}, game::menu_layers::plate_no_text},
         {"ordinal 100", func_80127D6C, {100}, texts::ordinal_above_99},
-        {"letter 0", func_80127ED8, {0}, texts::default_text},
-        {"pair 0", func_80127FE0, {0}, texts::default_text},
-        {"pair 55", func_80127FE0, {55}, texts::default_text},
+        {"letter 0", func_80127ED8, {0}, game::menu_layers::plate_no_text},
+        {"pair 0", func_80127FE0, {0}, game::menu_layers::plate_no_text},
+        {"pair 55", func_80127FE0, {55}, game::menu_layers::plate_no_text},
         {"pair 54", func_80127FE0, {54}, texts::pair_54},
-        {"empty text A", func_80126F40, {empty_at, name_b}, texts::default_text},
-        {"empty prefixed", func_80126FE8, {empty_at}, texts::default_text},
+        {"empty text A", func_80126F40, {empty_at, name_b}, game::menu_layers::plate_no_text},
+        {"empty prefixed", func_80126FE8, {empty_at}, game::menu_layers::plate_no_text},
         {"plain move", func_801285A8, {0x003}, message_text(0x1C3)},
         {"indexed message", func_80127490, {3}, message_text(0x2D5)},
     };
@@ -193,10 +196,10 @@ TEST_F(TextComposition, SlotsAreKeyedAndComposedOnce) {
 
 TEST_F(TextComposition, AFullSlotTableGivesTheDefaultText) {
     fill_slots();
-    EXPECT_EQ(call(func_80127D6C, {5}), texts::default_text);
-    EXPECT_EQ(call(func_80127338, {3, 5}), texts::default_text);
+    EXPECT_EQ(call(func_80127D6C, {5}), game::menu_layers::plate_no_text);
+    EXPECT_EQ(call(func_80127338, {3, 5}), game::menu_layers::plate_no_text);
     EXPECT_EQ(call(func_801273E8, {5}), texts::bracket_default);
-    EXPECT_EQ(call(func_801285A8, {0x103}), texts::default_text);
+    EXPECT_EQ(call(func_801285A8, {0x103}), game::menu_layers::plate_no_text);
 }
 
 TEST_F(TextComposition, LongTextsStopShortOfTheSlotKeys) {
@@ -210,9 +213,9 @@ TEST_F(TextComposition, LongTextsStopShortOfTheSlotKeys) {
     EXPECT_EQ(w.u32_at(pair + slot::second_key), name_b);
     // A list header's name runs on into the next header without a terminator.
     for (u32 i = 0; i < 3 * texts::list_header_size; i++) {
-        w.put_u8(texts::list_headers + i, static_cast<u8>('A' + i % 26));
+        w.put_u8(game::menu_entry::slot_records + i, static_cast<u8>('A' + i % 26));
     }
-    w.put_u16(texts::mode, texts::list_mode_kind);
+    w.put_u16(game::menu_selection_state::mode, texts::list_mode_kind);
     const u32 quoted = call(func_80128734, {0});
     EXPECT_EQ(w.string_at(quoted).size(), 1u + texts::list_header_size + 1u) << "the quote, the record, the quote";
     EXPECT_EQ(w.u32_at(quoted + slot::first_key), 0x1000u);

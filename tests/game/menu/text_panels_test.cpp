@@ -3,7 +3,10 @@
 
 #include "game/functions.hpp"
 #include "game/menu/draw_words.hpp"
+#include "game/menu/drawers.hpp"
 #include "game/menu/texts.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +88,7 @@ TEST_F(TextPanels, BlocksAreDispatchedByTheirCode) {
     const u32 text = name_a;
     w.put_u16(texts::message_entries + 4 * 0x1A7, 0x2A5);
     w.put_u16(texts::message_entries + 4 * 0x1A7 + 2, 0x30);
-    w.put_u16(texts::block_images + 2 * 3, 0x55);
+    w.put_u16(game::menu_drawers::image_files + 2 * 3, 0x55);
     blocks({text | 0x10000000u, 0x1A8, 0x548, 0x1A7, 0x549, 0x0003, 0x4400});
     mark();
     draw(func_8012AFBC, {descriptor_at, 0x1C4, 0xABCD1234u});
@@ -201,7 +204,7 @@ TEST_F(TextPanels, PortraitsWithMissingKeysShowMessageImage994) {
 }
 
 TEST_F(TextPanels, PanelRows) {
-    w.put_u8(texts::row_set, 2);
+    w.put_u8(game::overlay_b_setup_words::option_copy, 2);
     w.put_u32(texts::panel_rows + 8, rows_at);
     // An end row at once: no rows, still the image mode's colour and combiner.
     w.put_u16(rows_at, 0);
@@ -235,12 +238,12 @@ TEST_F(TextPanels, PanelRows) {
 }
 
 TEST_F(TextPanels, SettingsPanelPutsItsIconAtTheTextX) {
-    w.put_u8(texts::row_set, 0);
+    w.put_u8(game::overlay_b_setup_words::option_copy, 0);
     w.put_u32(texts::panel_rows, rows_at);
     w.put_u16(rows_at, 0);
     w.put_u16(rows_at + 2, 250);
     w.put_u16(texts::panel_icon, 0x71);
-    w.put_u16(texts::mode, 0x2000);
+    w.put_u16(game::menu_selection_state::mode, 0x2000);
     neighbours().calls.clear();
     mark();
     draw(func_80129E80, {0x2100, 120, 0xFF, 0x12340080});
@@ -274,9 +277,9 @@ TEST_F(TextPanels, SettingsBarOfTwoGroupsShowsTheIcon) {
     cached_file(87, 128, 16);
     cached_file(0x71, 32, 32);
     w.put_u16(texts::panel_icon, 0x71);
-    w.put_u16(texts::mode, 0);
-    w.put_u16(texts::side_a, 0xFFFF);
-    w.put_u16(texts::side_b, 0xFFFF);
+    w.put_u16(game::menu_selection_state::mode, 0);
+    w.put_u16(game::menu_selection_state::side_a, 0xFFFF);
+    w.put_u16(game::menu_selection_state::side_b, 0xFFFF);
     mark();
     draw(func_8012A1D8, {255, 100, 0});
     const Commands list = appended();
@@ -290,7 +293,7 @@ TEST_F(TextPanels, SettingsBarOfTwoGroupsShowsTheIcon) {
 }
 
 TEST_F(TextPanels, NameBannerBar) {
-    w.put_u16(texts::mode, texts::list_mode_kind);
+    w.put_u16(game::menu_selection_state::mode, texts::list_mode_kind);
     mark();
     draw(func_8012AC6C, {0x22, 100, 0x1F0});
     const Commands list = appended();

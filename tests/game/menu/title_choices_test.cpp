@@ -4,6 +4,7 @@
 
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ protected:
         return s;
     }
     u32 press(u16 buttons) {
-        w.put_u16(titles::buttons_pressed, buttons);
+        w.put_u16(game::menu_commands::buttons_repeated, buttons);
         w.put_u32(game::menu::sound_request, 0xFFFFFFFFu);
         return w.call(func_80155B40);
     }

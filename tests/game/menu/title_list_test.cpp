@@ -2,8 +2,16 @@
 // entries, the delete, and the leave with and without a stored entry.
 #include "title_world.hpp"
 
+#include "game/elimination_record.hpp"
 #include "game/functions.hpp"
+#include "game/match_character_list.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/main_logic.hpp"
+#include "game/menu/selection.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +162,7 @@ TEST_F(TitleList, NamingStoresTheChoiceAndModeAndLowersTheDepthTwice) {
         u16 depth_after;
     };
     for (const Case c : {Case{0x22, 1, 1, 0}, Case{0x02, 0, 0, 0}, Case{0x05, 3, 0, 1}, Case{0x25, 2, 1, 0}}) {
-        w.put_u16(titles::mode, c.mode);
+        w.put_u16(game::menu_selection_state::mode, c.mode);
         w.put_u16(game::menu::history_depth, c.depth);
         EXPECT_EQ(act(14), 0x200u);
         EXPECT_EQ(w.u8_at(title::at(1) + title::choice), 0x07);
@@ -169,12 +177,12 @@ TEST_F(TitleList, HolderEntryTakesTheWinnersAndANameCutToTenCharacters) {
     // Characters: index i has id 0x100 + i.
     w.put_s32(title::current, 3);
     w.put_title(3, {"CUP", 2});
-    w.put_s32(titles::side, 1);
-    w.put_u32(titles::slot_ids + 4, id_of(12));
+    w.put_s32(game::menu_selection::side_choice, 1);
+    w.put_u32(game::overlay_b_setup_words::slot_ids + 4, id_of(12));
     w.put_u32(titles::partner_ids + 4, id_of(7));
-    w.put_u32(titles::slot_colours + 4, 0x0102);
+    w.put_u32(game::overlay_b_setup_words::slot_colours + 4, 0x0102);
     w.put_u32(titles::partner_colours + 4, 0x0203);
-    w.put_u32(titles::slot_controllers + 4, 2); // a player: no default name
+    w.put_u32(game::overlay_b_setup_words::slot_controllers + 4, 2); // a player: no default name
     // The current holder (slot 2) has ten name bytes and no terminator after them.
     const u32 latest = title::holder_at(title::at(3), 2);
     w.put_bytes(latest + holder::name, std::vector<u8>(10, 'N'));
@@ -184,7 +192,7 @@ TEST_F(TitleList, HolderEntryTakesTheWinnersAndANameCutToTenCharacters) {
     w.put_bytes(titles::text_buffer, std::vector<u8>(11, 0xEE));
     neighbours().answers["func_80159764"] = {23};
 
-    w.put_u16(titles::mode, 0x22);
+    w.put_u16(game::menu_selection_state::mode, 0x22);
     EXPECT_EQ(act(12), 23u);
     EXPECT_EQ(calls_of("func_80159764").at(0).args[0], 0x5113u);
     EXPECT_EQ(w.s32_at(title::next_entry), 3);
@@ -195,9 +203,9 @@ TEST_F(TitleList, HolderEntryTakesTheWinnersAndANameCutToTenCharacters) {
     EXPECT_EQ(w.bytes_at(text_after, 4), (std::vector<u8>{0xA5, 0xA5, 0xA5, 0xA5}));
 
     // Singles: no second holder; a computer side gives its default name, also cut.
-    w.put_u16(titles::mode, 0x02);
-    w.put_u32(titles::slot_controllers + 4, 0);
-    w.put_u16(titles::slot_names + 2, 4);
+    w.put_u16(game::menu_selection_state::mode, 0x02);
+    w.put_u32(game::overlay_b_setup_words::slot_controllers + 4, 0);
+    w.put_u16(game::overlay_b_setup_words::slot_halfwords + 2, 4);
     w.put_string(long_text_at, "ABCDEFGHIJKLMNOP");
     forced("func_800E50DC") = {long_text_at};
     act(12);
@@ -208,7 +216,7 @@ TEST_F(TitleList, HolderEntryTakesTheWinnersAndANameCutToTenCharacters) {
 
     // A record without holders starts from an empty name.
     w.put_u16(title::at(3) + title::counter, 0);
-    w.put_u32(titles::slot_controllers + 4, 1);
+    w.put_u32(game::overlay_b_setup_words::slot_controllers + 4, 1);
     act(12);
     EXPECT_EQ(w.s32_at(title::next_entry), 1);
     EXPECT_EQ(w.bytes_at(titles::text_buffer, 11), std::vector<u8>(11, 0));
@@ -217,13 +225,13 @@ TEST_F(TitleList, HolderEntryTakesTheWinnersAndANameCutToTenCharacters) {
 TEST_F(TitleList, HolderEntryOfTheListModesTakesTheListEntry) {
     w.put_s32(title::current, 0);
     w.put_title(0, {"CUP", 0});
-    w.put_s32(titles::side, 2);
-    w.put_u16(titles::mode, 0x40);
-    w.put_u32(titles::list_slots + 28 * 2, 5);
-    w.put_u16(titles::list_ids + 2 * 5, id_of(33));
-    w.put_u8(titles::list_colours + 5, 3);
-    w.put_u8(titles::list_players + 28 * 2, 0);
-    w.put_u8(titles::list_names + 5, 9);
+    w.put_s32(game::menu_selection::side_choice, 2);
+    w.put_u16(game::menu_selection_state::mode, 0x40);
+    w.put_u32(game::menu_logic::match_slots + 28 * 2, 5);
+    w.put_u16(game::match_character_list::ids + 2 * 5, id_of(33));
+    w.put_u8(game::match_character_list::colours + 5, 3);
+    w.put_u8(game::elimination_record::table + 28 * 2, 0);
+    w.put_u8(game::match_character_list::entry_bytes + 5, 9);
     forced("func_800E50DC") = {long_text_at};
     w.put_string(long_text_at, "SHORT");
     act(12);
@@ -236,7 +244,7 @@ TEST_F(TitleList, HolderEntryOfTheListModesTakesTheListEntry) {
     act(12);
     EXPECT_EQ(w.bytes_at(titles::text_buffer, 11), std::vector<u8>(11, 0));
     // A player's side: no default name.
-    w.put_u8(titles::list_players + 28 * 2, 1);
+    w.put_u8(game::elimination_record::table + 28 * 2, 1);
     neighbours().calls.clear();
     act(12);
     EXPECT_TRUE(calls_of("func_800E50DC").empty());
@@ -295,13 +303,13 @@ TEST_F(TitleList, DeleteClearsSavesAndGoesBackOnce) {
     EXPECT_EQ(w.u16_at(titles::list_cursor), 8u);
     EXPECT_EQ(depth(), 1u);
     EXPECT_EQ(act(0x0624), 10u);
-    EXPECT_EQ(w.u32_at(titles::command_code), 0x409u);
+    EXPECT_EQ(w.u32_at(game::message_box::code_word), 0x409u);
     EXPECT_EQ(w.u32_at(0x8011BC84), 47u);
 }
 
 TEST_F(TitleList, LeavingSavesAStoredEntryFirst) {
     w.put_title(2, {"SAVE ME"});
-    w.put_u32(titles::date_word, 0x1234);
+    w.put_u32(game::menu_entry::packed, 0x1234);
     forced("func_8015E0C4") = {33};
     struct Case {
         u32 action;
@@ -317,7 +325,7 @@ TEST_F(TitleList, LeavingSavesAStoredEntryFirst) {
         w.put_u16(w.it(10, 10) + item::parameter, c.stored);
         w.put_u16(titles::entry_state, 9);
         w.put_u16(w.it(31, 10) + item::flags, 0);
-        w.put_u16(titles::mode, c.mode);
+        w.put_u16(game::menu_selection_state::mode, c.mode);
         w.put_u32(game::menu::sound_request, 0xFFFFFFFFu);
         EXPECT_EQ(act(c.action), c.result) << c.action;
         EXPECT_EQ(w.u32_at(game::menu::sound_request), 0x402u);
@@ -344,7 +352,7 @@ TEST_F(TitleList, LeavingSavesAStoredEntryFirst) {
     // Leaving the list forgets the record and the prepared entry.
     w.put_s32(title::current, 2);
     w.put_s32(title::next_entry, 3);
-    w.put_u16(titles::mode, 3);
+    w.put_u16(game::menu_selection_state::mode, 3);
     EXPECT_EQ(act(0x061E), 6u) << "the count set-up's answer in mode 3";
     EXPECT_EQ(w.s32_at(title::current), -1);
     EXPECT_EQ(w.s32_at(title::next_entry), -1);

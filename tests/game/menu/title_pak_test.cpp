@@ -6,7 +6,13 @@
 #include "title_panels.hpp"
 
 #include "game/functions.hpp"
+#include "game/kernel/controllers.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/pairing_screen.hpp"
 #include "game/menu/titles.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/message_box.hpp"
 #include "game/title_record.hpp"
 
 #include <gtest/gtest.h>
@@ -35,16 +41,16 @@ protected:
             w.sub_definitions(static_cast<int>(40 + g), static_cast<u8>(16 * g + 1));
         }
         lay_out_title_panels(w);
-        w.put_u32(titles::status_pointer, status_at);
+        w.put_u32(game::controllers::pad_states, status_at);
         w.put_u8(status_at + titles::status_pak, 1);
-        w.put_u16(titles::screen_id, 10);
-        w.put_u16(titles::mode, 2);
+        w.put_u16(game::menu::screen_id, 10);
+        w.put_u16(game::menu_selection_state::mode, 2);
     }
 
     u32 act(u32 a) { return w.call(func_80154D3C, {a}); }
     void cursor(s32 column, s32 row) {
-        w.put_u32(titles::grid_column, static_cast<u32>(column));
-        w.put_u32(titles::grid_row, static_cast<u32>(row));
+        w.put_u32(game::menu_entry::column, static_cast<u32>(column));
+        w.put_u32(game::menu_entry::row, static_cast<u32>(row));
     }
     void name(u32 n, const std::string& text) {
         w.fill_bytes(title::at(n) + title::name, 0, title::name_size);
@@ -68,7 +74,7 @@ TEST_F(TitlePak, TitleRecordsWithoutTerminatorsTravelThroughThePakFile) {
     w.fill_bytes(title::area - canary, 0xC3, canary);
     w.fill_bytes(title::area + title::area_size, 0xC3, canary);
     ASSERT_EQ(w.call(func_80154780, {0}), 11u);
-    EXPECT_EQ(w.u32_at(titles::pak_read), 1u);
+    EXPECT_EQ(w.u32_at(game::menu_pairing::first_position), 1u);
     EXPECT_EQ(w.u16_at(title_item(11, 4) + game::menu_item::kind), 0x7A01);
     EXPECT_EQ(w.string_at(title::at(8) + title::name), "PAK ZERO");
     EXPECT_EQ(w.bytes_at(title::at(9) + title::name, 12), std::vector<u8>(12, 'P'));
@@ -87,17 +93,17 @@ TEST_F(TitlePak, TitleRecordsWithoutTerminatorsTravelThroughThePakFile) {
     cursor(0, 0);
     w.call(func_801555C8, {titles::pad_right});
     w.call(func_801555C8, {titles::pad_down});
-    ASSERT_EQ(w.u32_at(titles::grid_column), 1u);
-    ASSERT_EQ(w.u32_at(titles::grid_row), 1u);
+    ASSERT_EQ(w.u32_at(game::menu_entry::column), 1u);
+    ASSERT_EQ(w.u32_at(game::menu_entry::row), 1u);
     act(5);
-    ASSERT_EQ(w.s32_at(titles::picked), 9);
+    ASSERT_EQ(w.s32_at(game::menu_entry::step), 9);
     cursor(0, 0);
     act(5);
     EXPECT_EQ(w.string_at(title::at(9) + title::name), "CART A");
     EXPECT_EQ(w.bytes_at(title::at(0) + title::name, 12), std::vector<u8>(12, 'P'));
     EXPECT_EQ(w.u16_at(titles::transfer_flags), 0x0006);
     EXPECT_EQ(act(0x062C), 0x200u);
-    EXPECT_EQ(w.u32_at(titles::command_code), 0u);
+    EXPECT_EQ(w.u32_at(game::message_box::code_word), 0u);
 
     // What the pak file and the save image hold now.
     EXPECT_EQ(w.image_bytes(saved_titles, 12), std::vector<u8>(12, 'P'));
@@ -114,7 +120,7 @@ TEST_F(TitlePak, TitleRecordsWithoutTerminatorsTravelThroughThePakFile) {
 TEST_F(TitlePak, ACreatedCharacterIsCopiedOntoThePak) {
     ASSERT_EQ(w.call(func_800F0098), 0u);
     ASSERT_EQ(w.call(func_80154780, {1}), 11u);
-    ASSERT_EQ(w.u32_at(titles::pak_read), 1u);
+    ASSERT_EQ(w.u32_at(game::menu_pairing::first_position), 1u);
     const u32 from = w.call(func_8000A784, {0xC03});
     const u32 to = w.call(func_8000A784, {0xD06});
     w.put_bytes(from + 20, {0x12, 0x34, 0x56});
@@ -152,7 +158,7 @@ TEST_F(TitlePak, ACreatedCharacterIsCopiedOntoThePak) {
     EXPECT_EQ(w.bytes_at(w.call(func_8000A63C, {0xD08, 0}), 66), c5_text);
     EXPECT_EQ(w.u16_at(titles::transfer_flags), 0x0007);
     EXPECT_EQ(act(0x062C), 0x200u);
-    EXPECT_EQ(w.u32_at(titles::command_code), 0u);
+    EXPECT_EQ(w.u32_at(game::message_box::code_word), 0u);
 
     // A new start reads the pak file back into the pak side's characters.
     w.reopen_pak();

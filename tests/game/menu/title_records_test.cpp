@@ -3,6 +3,10 @@
 #include "title_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/season.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/preset_setup_record.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +32,7 @@ protected:
         for (u32 i = 0; i < name.size(); i++) {
             w.put_u8(title::scratch + holder::name + i, static_cast<u8>(name[i]));
         }
-        w.put_u32(titles::date_word, 0xABCD0000u | date);
+        w.put_u32(game::menu_entry::packed, 0xABCD0000u | date);
         w.call(func_80154598, {next});
         w.call(func_8015466C);
     }
@@ -61,12 +65,12 @@ TEST_F(TitleRecords, LockCodesFromTheUseStatusTheCardsAndTheMode) {
         u8 flag;
         u32 code;
     };
-    w.put_u8(titles::save_slot, 2);
+    w.put_u8(game::menu_season::slot, 2);
     // Stored cards: one naming record 6, then one naming record 3, then the end.
-    w.put_bytes(titles::card_records, {0xFF, 6});
-    w.put_bytes(titles::card_records + 56, {0xFF, 3});
-    w.put_bytes(titles::card_records + 112, {0x00, 4});
-    w.put_bytes(titles::card_records + 168, {0xFF, 4});
+    w.put_bytes(game::preset_setup_record::table, {0xFF, 6});
+    w.put_bytes(game::preset_setup_record::table + 56, {0xFF, 3});
+    w.put_bytes(game::preset_setup_record::table + 112, {0x00, 4});
+    w.put_bytes(game::preset_setup_record::table + 168, {0xFF, 4});
     const Case cases[] = {
         {"in use", 1, 2, 1, 0, 2},
         {"in use, mode 5 checked", 1, 5, 0, 0, 0},
@@ -85,12 +89,12 @@ TEST_F(TitleRecords, LockCodesFromTheUseStatusTheCardsAndTheMode) {
     };
     for (const Case& c : cases) {
         w.put_title(3, {"NAME", 0, c.flag, 0, c.status});
-        w.put_u16(titles::mode, c.mode);
+        w.put_u16(game::menu_selection_state::mode, c.mode);
         EXPECT_EQ(lock(3, c.a1), c.code) << c.what;
     }
     // The card scan stops at the first empty card: record 4's card comes after it.
     w.put_title(4, {"X", 0, 0, 0, 0});
-    w.put_u16(titles::mode, 11);
+    w.put_u16(game::menu_selection_state::mode, 11);
     EXPECT_EQ(lock(4, 1), 0u);
 }
 

@@ -3,7 +3,10 @@
 #include "title_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/pairing_screen.hpp"
+#include "game/overlay_a/message_box.hpp"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +37,8 @@ protected:
     // Opens the grid for operation item j with the cursor on (column, row).
     void grid(u32 j, s32 column, s32 row) {
         act(j);
-        w.put_s32(titles::grid_column, column);
-        w.put_s32(titles::grid_row, row);
+        w.put_s32(game::menu_entry::column, column);
+        w.put_s32(game::menu_entry::row, row);
     }
     void enter_titles(bool with_pak) {
         w.pak(with_pak);
@@ -57,7 +60,7 @@ TEST_F(TitleTransfer, PakSetUpFailingTwicePostsItsCodeAndKeepsTheScreen) {
     ASSERT_EQ(posted().size(), 1u);
     EXPECT_EQ(posted()[0].args[0], 0x107u);
     EXPECT_EQ(posted()[0].args[1], 0u);
-    EXPECT_EQ(w.u32_at(titles::command_code), 0x107u);
+    EXPECT_EQ(w.u32_at(game::message_box::code_word), 0x107u);
     EXPECT_EQ(w.u32_at(0x8011BC84), 47u);
     ASSERT_EQ(calls_of("func_8015EC58").size(), 1u);
     EXPECT_EQ(static_cast<s32>(calls_of("func_8015EC58")[0].args[0]), -30);
@@ -69,7 +72,7 @@ TEST_F(TitleTransfer, PakSetUpFailingTwicePostsItsCodeAndKeepsTheScreen) {
     forced("func_800F0050") = {5, 0};
     EXPECT_EQ(w.call(func_80154780, {0}), 11u);
     EXPECT_TRUE(posted().empty());
-    EXPECT_EQ(w.u32_at(titles::command_code), 0u);
+    EXPECT_EQ(w.u32_at(game::message_box::code_word), 0u);
     EXPECT_EQ(calls_of("func_800F1D08").size(), 1u);
 }
 
@@ -90,10 +93,10 @@ TEST_F(TitleTransfer, WithoutAPakThePakColumnIsMarkedAndItsRecordsStayZero) {
     for (u32 n = 8; n < 16; n++) {
         EXPECT_EQ(w.record(n), std::vector<u8>(128, 0)) << n;
     }
-    for (u32 word : {titles::picked, titles::viewed, titles::grid_column, titles::grid_row}) {
+    for (u32 word : {game::menu_entry::step, game::menu_entry::code, game::menu_entry::column, game::menu_entry::row}) {
         EXPECT_EQ(w.s32_at(word), -1);
     }
-    EXPECT_EQ(w.s32_at(titles::pak_read), 0);
+    EXPECT_EQ(w.s32_at(game::menu_pairing::first_position), 0);
     EXPECT_EQ(w.flags(11, 5) & 1, 1);
     EXPECT_EQ(w.flags(11, 6) & 1, 1);
     EXPECT_EQ(w.value(11, 5), 1u);
@@ -102,7 +105,7 @@ TEST_F(TitleTransfer, WithoutAPakThePakColumnIsMarkedAndItsRecordsStayZero) {
     enter_titles(true);
     EXPECT_EQ(w.kind(11, 4), 0x7A01);
     EXPECT_EQ(w.flags(11, 4) & 4, 0);
-    EXPECT_EQ(w.s32_at(titles::pak_read), 1);
+    EXPECT_EQ(w.s32_at(game::menu_pairing::first_position), 1);
     // The pak is there but its file is not.
     w.pak(true);
     forced("func_800F0050") = {0};
@@ -155,7 +158,7 @@ TEST_F(TitleTransfer, SaveWritesThePakFirstAndTheCartridgeOnlyWhenThatWorked) {
         if (c.posted != 0) {
             EXPECT_EQ(posted()[0].args[0], c.posted);
         } else {
-            EXPECT_EQ(w.u32_at(titles::command_code), 0u);
+            EXPECT_EQ(w.u32_at(game::message_box::code_word), 0u);
         }
         EXPECT_EQ(calls_of("func_800F1D08").size(), 1u) << "the leave reloads";
         EXPECT_EQ(depth(), 2u);
@@ -202,7 +205,7 @@ TEST_F(TitleTransfer, LockedRecordsPostTheInUseMessage) {
         EXPECT_EQ(posted()[0].args[1], c.argument);
         EXPECT_EQ(sound(), c.code == 0x40B ? 0x403 : 0x42A);
         EXPECT_EQ(tflags(), 0u) << "nothing changed";
-        EXPECT_EQ(w.s32_at(titles::picked), -1);
+        EXPECT_EQ(w.s32_at(game::menu_entry::step), -1);
     }
     // Deleting or picking an empty slot only refuses.
     for (u32 j : {1u, 2u}) {
@@ -211,7 +214,7 @@ TEST_F(TitleTransfer, LockedRecordsPostTheInUseMessage) {
         act(5);
         EXPECT_TRUE(posted().empty());
         EXPECT_EQ(sound(), 0x403);
-        EXPECT_EQ(w.s32_at(titles::picked), -1);
+        EXPECT_EQ(w.s32_at(game::menu_entry::step), -1);
     }
 }
 
@@ -223,15 +226,15 @@ TEST_F(TitleTransfer, SwapsExchangeRecordsAndMarkBothSides) {
     const std::vector<u8> nine = w.record(9);
     grid(1, 0, 1);
     EXPECT_EQ(act(5), 11u);
-    EXPECT_EQ(w.s32_at(titles::picked), 1);
-    EXPECT_EQ(w.s32_at(titles::grid_row), 2) << "the cursor steps off the picked slot";
-    w.put_s32(titles::grid_column, 1);
-    w.put_s32(titles::grid_row, 1);
+    EXPECT_EQ(w.s32_at(game::menu_entry::step), 1);
+    EXPECT_EQ(w.s32_at(game::menu_entry::row), 2) << "the cursor steps off the picked slot";
+    w.put_s32(game::menu_entry::column, 1);
+    w.put_s32(game::menu_entry::row, 1);
     act(5);
     EXPECT_EQ(w.record(1), nine);
     EXPECT_EQ(w.record(9), one);
     EXPECT_EQ(tflags(), 0x0006);
-    EXPECT_EQ(w.s32_at(titles::picked), -1);
+    EXPECT_EQ(w.s32_at(game::menu_entry::step), -1);
 
     // A record swapped with itself stays as it was and still marks its side.
     enter_titles(true);
@@ -239,8 +242,8 @@ TEST_F(TitleTransfer, SwapsExchangeRecordsAndMarkBothSides) {
     const std::vector<u8> self = w.record(12);
     grid(1, 1, 4);
     act(5);
-    w.put_s32(titles::grid_column, 1);
-    w.put_s32(titles::grid_row, 4);
+    w.put_s32(game::menu_entry::column, 1);
+    w.put_s32(game::menu_entry::row, 4);
     act(5);
     EXPECT_EQ(w.record(12), self);
     EXPECT_EQ(tflags(), 0x0002);
@@ -253,7 +256,7 @@ TEST_F(TitleTransfer, ViewingARecordAndBackingOut) {
     w.put_u16(titles::transfer_cursor, 3);
     w.put_u16(game::menu::history_depth, 5);
     EXPECT_EQ(act(5), 11u);
-    EXPECT_EQ(w.s32_at(titles::viewed), 0);
+    EXPECT_EQ(w.s32_at(game::menu_entry::code), 0);
     EXPECT_EQ(w.u16_at(titles::transfer_cursor), 7u);
     EXPECT_EQ(w.kind(11, 7), 0x0622);
     EXPECT_EQ(w.flags(11, 3) & 2, 2);
@@ -263,7 +266,7 @@ TEST_F(TitleTransfer, ViewingARecordAndBackingOut) {
     EXPECT_EQ(depth(), 4u);
     // Action 7 (the main logic's) closes the view and leaves the depth.
     EXPECT_EQ(act(7), 11u);
-    EXPECT_EQ(w.s32_at(titles::viewed), -1);
+    EXPECT_EQ(w.s32_at(game::menu_entry::code), -1);
     EXPECT_EQ(w.u16_at(titles::transfer_cursor), 3u);
     EXPECT_EQ(w.flags(11, 3) & 2, 0);
     EXPECT_EQ(w.flags(11, 6) & 0x00F0, 0x0030);
@@ -282,11 +285,11 @@ TEST_F(TitleTransfer, ViewingARecordAndBackingOut) {
     grid(1, 1, 6);
     w.put_title(14, {"PICK"});
     act(5);
-    EXPECT_EQ(w.s32_at(titles::picked), 14);
+    EXPECT_EQ(w.s32_at(game::menu_entry::step), 14);
     act(6);
-    EXPECT_EQ(w.s32_at(titles::grid_column), 1);
-    EXPECT_EQ(w.s32_at(titles::grid_row), 6);
-    EXPECT_EQ(w.s32_at(titles::picked), -1);
+    EXPECT_EQ(w.s32_at(game::menu_entry::column), 1);
+    EXPECT_EQ(w.s32_at(game::menu_entry::row), 6);
+    EXPECT_EQ(w.s32_at(game::menu_entry::step), -1);
 }
 
 TEST_F(TitleTransfer, CharacterEditStartsFromTheSlotUnderTheCursor) {
@@ -296,15 +299,15 @@ TEST_F(TitleTransfer, CharacterEditStartsFromTheSlotUnderTheCursor) {
     forced("func_8000A4C0") = {0};
     w.call(func_80154780, {1});
     grid(0, 1, 9);
-    w.put_u32(titles::edit_entry, 3);
+    w.put_u32(game::menu::word_800B1380, 3);
     neighbours().answers["func_80158AC4"] = {24};
     neighbours().calls.clear();
     EXPECT_EQ(act(5), 24u);
     ASSERT_EQ(calls_of("func_80120648").size(), 1u);
     EXPECT_EQ(calls_of("func_80120648")[0].args,
               (std::vector<u32>{3, 0, 0xD0A, 0, 5, calls_of("func_80120648")[0].args[5]}));
-    EXPECT_EQ(w.u32_at(titles::edit_entry), 4u);
-    EXPECT_EQ(w.u32_at(titles::grid_sub_mode), 4u);
+    EXPECT_EQ(w.u32_at(game::menu::word_800B1380), 4u);
+    EXPECT_EQ(w.u32_at(game::menu::word_8017197C), 4u);
     EXPECT_EQ(calls_of("func_8015E4C4").at(0).args[0], 0x417u);
     EXPECT_EQ(calls_of("func_80158AC4").at(0).args[0], 3u);
 }

@@ -6,7 +6,11 @@
 
 #include "fuzz_random.hpp"
 #include "game/functions.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/pairing_screen.hpp"
+#include "game/menu/selection.hpp"
+#include "game/menu_selection_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +79,7 @@ TEST(TitleUnpackFuzz, PackedRecordsOfAnyBytesStayInsideTheArea) {
             w.fill_bytes(g.at, 0xC3, g.size);
             before.push_back(w.bytes_at(g.at, g.size));
         }
-        w.put_u16(titles::mode, static_cast<u16>(r.next() & 0x6F));
+        w.put_u16(game::menu_selection_state::mode, static_cast<u16>(r.next() & 0x6F));
         w.put_u16(titles::transfer_flags, 0);
 
         w.call(func_80153AB8);
@@ -88,7 +92,7 @@ TEST(TitleUnpackFuzz, PackedRecordsOfAnyBytesStayInsideTheArea) {
             EXPECT_LE(latest + title::holder_size, rec + title::holder_count * title::holder_size);
             // A holder entry prepared, compared and stored on the record.
             w.put_s32(title::current, static_cast<s32>(n));
-            w.put_s32(titles::side, static_cast<s32>(r.next() & 3));
+            w.put_s32(game::menu_selection::side_choice, static_cast<s32>(r.next() & 3));
             w.call(func_80153D94, {titles::add_holder});
             const std::vector<u8> text = w.bytes_at(titles::text_buffer, titles::text_buffer_size);
             EXPECT_EQ(text.back(), 0) << "the name is terminated";
@@ -99,12 +103,12 @@ TEST(TitleUnpackFuzz, PackedRecordsOfAnyBytesStayInsideTheArea) {
             EXPECT_LE(w.u16_at(rec + title::counter), 0x7FFFu);
         }
         // Swaps and copies through the transfer screen over random slots.
-        w.put_s32(titles::pak_read, 1);
+        w.put_s32(game::menu_pairing::first_position, 1);
         for (u32 k = 0; k < 8; k++) {
             w.call(func_80154D3C, {1});
             for (u32 step = 0; step < 2; step++) {
-                w.put_s32(titles::grid_column, static_cast<s32>(r.next() & 1));
-                w.put_s32(titles::grid_row, static_cast<s32>(r.next() & 7));
+                w.put_s32(game::menu_entry::column, static_cast<s32>(r.next() & 1));
+                w.put_s32(game::menu_entry::row, static_cast<s32>(r.next() & 7));
                 w.call(func_801555C8, {static_cast<u32>(0x0100 << (r.next() & 3))});
                 w.call(func_80154D3C, {5});
             }

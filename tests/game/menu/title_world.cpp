@@ -1,7 +1,10 @@
 #include "title_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/kernel/controllers.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/menu_panel.hpp"
+#include "game/menu_selection_state.hpp"
 
 #include <map>
 
@@ -28,11 +31,11 @@ std::vector<u32>& forced(const std::string& name) {
 TitleWorld::TitleWorld() {
     forced_results().clear();
     lay_out_title_panels(*this);
-    put_u32(titles::status_pointer, accessory_status_at);
+    put_u32(game::controllers::pad_states, accessory_status_at);
     pak(false);
     put_u32(title::current, 0xFFFFFFFFu);
-    put_u16(titles::mode, 2);
-    put_u16(titles::screen_id, 10);
+    put_u16(game::menu_selection_state::mode, 2);
+    put_u16(game::menu::screen_id, 10);
 }
 
 void TitleWorld::put_title(u32 n, const TitleFields& t) {

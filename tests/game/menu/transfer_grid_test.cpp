@@ -3,7 +3,10 @@
 #include "title_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/pairing_screen.hpp"
+#include "game/menu_selection_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +42,14 @@ protected:
 
     void run(const Move& m) {
         w.put_u16(titles::transfer_flags, m.characters ? 1 : 0);
-        w.put_s32(titles::pak_read, m.pak ? 1 : 0);
-        w.put_s32(titles::picked, m.picked);
-        w.put_s32(titles::grid_column, m.column);
-        w.put_s32(titles::grid_row, m.row);
+        w.put_s32(game::menu_pairing::first_position, m.pak ? 1 : 0);
+        w.put_s32(game::menu_entry::step, m.picked);
+        w.put_s32(game::menu_entry::column, m.column);
+        w.put_s32(game::menu_entry::row, m.row);
         w.put_u32(game::menu::sound_request, 0xFFFFFFFFu);
         EXPECT_EQ(w.call(func_801555C8, {m.mask}), m.result) << m.what;
-        EXPECT_EQ(w.s32_at(titles::grid_column), m.column_after) << m.what;
-        EXPECT_EQ(w.s32_at(titles::grid_row), m.row_after) << m.what;
+        EXPECT_EQ(w.s32_at(game::menu_entry::column), m.column_after) << m.what;
+        EXPECT_EQ(w.s32_at(game::menu_entry::row), m.row_after) << m.what;
         EXPECT_EQ(w.s32_at(game::menu::sound_request) == 0x404, m.sound) << m.what;
         EXPECT_EQ(w.u16_at(titles::transfer_cursor), m.column_after + 3) << m.what;
     }
@@ -84,12 +87,12 @@ TEST_F(TransferGrid, MovesWrapsAndSkips) {
 TEST_F(TransferGrid, DetailItemsFollowTheSlot) {
     w.put_title(2, {"LOCKED", 0, 0, 0, 1});
     w.put_title(10, {"PAK", 0, 0, 0, 1});
-    w.put_u16(titles::mode, 2);
-    w.put_s32(titles::pak_read, 1);
-    w.put_s32(titles::picked, -1);
+    w.put_u16(game::menu_selection_state::mode, 2);
+    w.put_s32(game::menu_pairing::first_position, 1);
+    w.put_s32(game::menu_entry::step, -1);
     w.put_u16(titles::transfer_flags, 0);
-    w.put_s32(titles::grid_column, 0);
-    w.put_s32(titles::grid_row, 1);
+    w.put_s32(game::menu_entry::column, 0);
+    w.put_s32(game::menu_entry::row, 1);
     w.call(func_801555C8, {down});
     EXPECT_EQ(w.kind(11, 5), 0x7802);
     EXPECT_EQ(w.kind(11, 6), 0x7902);
@@ -100,8 +103,8 @@ TEST_F(TransferGrid, DetailItemsFollowTheSlot) {
     EXPECT_EQ(w.u16_at(w.it(11, 5) + item::target_x), 0u) << "pak records show no lock";
 
     w.put_u16(titles::transfer_flags, 1);
-    w.put_s32(titles::grid_column, 1);
-    w.put_s32(titles::grid_row, 6);
+    w.put_s32(game::menu_entry::column, 1);
+    w.put_s32(game::menu_entry::row, 6);
     w.call(func_801555C8, {down});
     EXPECT_EQ(w.kind(11, 5), 0x3300 + 16 + 7);
     EXPECT_EQ(w.kind(11, 6), 0x3100 + 16 + 7);

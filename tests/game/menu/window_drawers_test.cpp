@@ -4,9 +4,12 @@
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
 #include "game/menu/drawers.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/menu/record_drawers.hpp"
 #include "game/menu_item.hpp"
+#include "game/overlay_a/main_loop.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +56,8 @@ TEST_F(WindowDrawers, PortraitCardsSpreadByTheMotionWord) {
 class TextWindow : public ItemDrawers {
 protected:
     TextWindow() {
-        w.put_u32(window::line_count, 9);
-        w.put_u32(records::cursor, 2);
+        w.put_u32(game::menu_entry::rows, 9);
+        w.put_u32(game::menu_entry::row, 2);
     }
     // The cell's corners: the textured ring x0 - 5 .. x1 + 5.
     std::pair<s32, s32> cell() const {
@@ -79,7 +82,7 @@ TEST_F(TextWindow, CursorCellColumnsByTheKindsLowByte) {
         {0x7CC6, 3, 52, 65},            // t & 0x80: u = 8
     };
     for (const Case& c : cases) {
-        w.put_u32(window::cursor_column, static_cast<u32>(c.column));
+        w.put_u32(game::menu_entry::column, static_cast<u32>(c.column));
         run(func_80133CCC, item_of(c.kind));
         EXPECT_EQ(cell(), std::make_pair(c.x0, c.x1)) << std::hex << c.kind << " " << c.column;
         const auto v = pool_corners();
@@ -90,9 +93,9 @@ TEST_F(TextWindow, CursorCellColumnsByTheKindsLowByte) {
 }
 
 TEST_F(TextWindow, RowSixOrMoreHidesTheCellAndItsParts) {
-    w.put_u32(window::cursor_column, 2);
+    w.put_u32(game::menu_entry::column, 2);
     for (const u32 r : {6u, 7u, 200u}) {
-        w.put_u32(records::cursor, r);
+        w.put_u32(game::menu_entry::row, r);
         run(func_80133CCC, item_of(0x7C40));
         const Commands all = appended();
         EXPECT_EQ(vertices_taken(), 0u) << r;
@@ -102,7 +105,7 @@ TEST_F(TextWindow, RowSixOrMoreHidesTheCellAndItsParts) {
         EXPECT_TRUE(asked_of("func_8012F7FC").empty()) << "no scroll bar";
     }
     // Row 5 draws all of them, and the scroll bar over nine lines.
-    w.put_u32(records::cursor, 5);
+    w.put_u32(game::menu_entry::row, 5);
     run(func_80133CCC, item_of(0x7C06));
     const Commands all = appended();
     EXPECT_TRUE(has(all, outline_call));
@@ -114,7 +117,7 @@ TEST_F(TextWindow, RowSixOrMoreHidesTheCellAndItsParts) {
 }
 
 TEST_F(TextWindow, Bit40DrawsTheOutlineOnly) {
-    w.put_u32(window::cursor_column, 1);
+    w.put_u32(game::menu_entry::column, 1);
     run(func_80133CCC, item_of(0x7C44 | 0x40));
     const Commands all = appended();
     EXPECT_TRUE(has(all, outline_call));
@@ -128,8 +131,8 @@ TEST_F(TextWindow, Bit40DrawsTheOutlineOnly) {
 class Gauge : public ItemDrawers {
 protected:
     Gauge() {
-        text_at(window::picture_key, "bar");
-        text_at(window::full_picture_key, "full");
+        text_at(game::menu_entry::buffer, "bar");
+        text_at(game::menu_entry::original, "full");
     }
     // Fill level of sub-kind k.
     void fill(u32 k, u8 f) { w.put_u8(game::menu_data::fill_levels + ((2 * k) & 0xFF), f); }
@@ -176,9 +179,9 @@ TEST_F(Gauge, AnUncachedPictureStopsAfterTheDimmedBar) {
 
 TEST_F(Gauge, TheRangeHighlightAndItsOutline) {
     fill(0x510E, 20);
-    w.put_u32(window::cursor_column, 3);
+    w.put_u32(game::menu_entry::column, 3);
     w.put_u8(game::menu::pulse, 0x40);
-    w.put_u32(records::dimmed_entry, 2);
+    w.put_u32(game::menu_entry::step, 2);
     run(func_80134778, item_of(0x7D0E)); // the stand-in answers no flags: {q, q + 1}
     const Commands all = appended();
     EXPECT_TRUE(has(all, Command{0x07202226, 0x00202624}));
@@ -194,7 +197,7 @@ TEST_F(Gauge, TheRangeHighlightAndItsOutline) {
     EXPECT_EQ(v[ring].y, -7);
     EXPECT_EQ(v[ring + 5].x, v[87].x);
     // A column of 15 or more leaves it out.
-    w.put_u32(window::cursor_column, 15);
+    w.put_u32(game::menu_entry::column, 15);
     run(func_80134778, item_of(0x7D0E));
     EXPECT_FALSE(has(appended(), outline_call));
 }
@@ -202,7 +205,7 @@ TEST_F(Gauge, TheRangeHighlightAndItsOutline) {
 class PageList : public ItemDrawers {
 protected:
     PageList() {
-        w.put_u32(window::page_count, 2);
+        w.put_u32(game::main_loop::answered_pads, 2);
         put_message(0x2A5, "A");
         put_message(0x2A6, "Bb");
         put_message(0x2A7, "Ccc");
@@ -216,7 +219,7 @@ protected:
     void lines(u32 p, std::initializer_list<u16> codes) {
         u32 i = 0;
         for (const u16 c : codes) {
-            w.put_u16(window::page_entries + 32 * p + 2 * i++, c);
+            w.put_u16(game::menu_options::layout_lists + 32 * p + 2 * i++, c);
         }
     }
 };

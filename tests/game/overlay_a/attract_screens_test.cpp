@@ -3,9 +3,13 @@
 
 #include "game/character_menu_record.hpp"
 #include "game/functions.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu_selection_state.hpp"
 #include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/screen_pair_record.hpp"
 #include "game/sdk/math.hpp"
 #include "game/sdk/matrix.hpp"
@@ -36,20 +40,20 @@ class AttractScreens : public ::testing::Test {
 protected:
     AttractScreens() {
         for (u32 i = 0; i < 8; i++) {
-            w.put_u32(as::word_at(as::character_words, i), id_base + i);
-            w.put_u32(as::word_at(as::second_words, i), 200 + i);
+            w.put_u32(as::word_at(game::overlay_b_setup_words::slot_ids, i), id_base + i);
+            w.put_u32(as::word_at(game::overlay_b_setup_words::slot_colours, i), 200 + i);
             answers().style[id_base + i] = static_cast<s32>(i + 1);
             answers().id_of_row[i + 1] = id_base + i;
         }
         for (u32 g = 0; g < 4; g++) {
-            w.put_u32(as::word_at(as::group_words, g), 0);
+            w.put_u32(as::word_at(game::overlay_b_setup_words::slot_controllers, g), 0);
         }
         for (u32 r = 0; r < 12; r++) {
             w.put_u32(row::at(r) + row::screen_config, 0x10 * r);
         }
-        w.put_u32(as::option_word, 0);
-        w.put_u16(as::game_option, 0);
-        w.put_u8(as::intro_layer_set, 3);
+        w.put_u32(game::overlay_b_setup_words::match_option, 0);
+        w.put_u16(game::menu_selection_state::mode, 0);
+        w.put_u8(game::menu_match::option_step, 3);
         w.put_u8(as::layer_set_kinds + 3, 0);
         w.put_u8(as::layer_set_kinds + 7, 0);
         w.put_u32(as::pick_mask, 0);
@@ -90,10 +94,10 @@ protected:
 };
 
 TEST_F(AttractScreens, SkippedKindDBecomesKindAOfTheNextGroup) {
-    w.put_u32(as::option_word, as::skip_kind_d);
+    w.put_u32(game::overlay_b_setup_words::match_option, as::skip_kind_d);
     EXPECT_EQ(prepare(5), 6);
     EXPECT_EQ(w.s32_at(as::group_index), 1);
-    EXPECT_EQ(w.s32_at(as::layer_set_word), 7);
+    EXPECT_EQ(w.s32_at(game::background_scene::requested_set), 7);
     EXPECT_EQ(calls_of("func_800EE730"), (std::vector<Call>{{"func_800EE730", {1, 12}}}));
     EXPECT_EQ(calls_of("func_800E9D80"), (std::vector<Call>{{"func_800E9D80", {-1}}, {"func_800E9D80", {0}}}));
     EXPECT_EQ(calls_of("func_800E6354").size(), 1u);
@@ -118,8 +122,8 @@ TEST_F(AttractScreens, EndingConditionsPrepareNothing) {
     };
     const Case cases[] = {{10, as::end_at_ten, 0}, {14, as::end_at_fourteen, 0}, {18, 0, 0}, {6, 0, -1}, {9, 0, -5}};
     for (const Case& c : cases) {
-        w.put_u16(as::game_option, c.option);
-        w.put_u32(as::word_at(as::group_words, 1), static_cast<u32>(c.group1_word));
+        w.put_u16(game::menu_selection_state::mode, c.option);
+        w.put_u32(as::word_at(game::overlay_b_setup_words::slot_controllers, 1), static_cast<u32>(c.group1_word));
         w.put_u32(as::group_index, no_sentinel);
         EXPECT_EQ(prepare(c.v), 18) << c.v;
         EXPECT_TRUE(calls().empty()) << c.v;
@@ -168,8 +172,8 @@ TEST_F(AttractScreens, PairScanStopsAtTheEndRecord) {
 
 TEST_F(AttractScreens, PairedScreenTakesTheRecordsConfiguration) {
     put_pairs({{1, 2, 9, 2, 0, 0, 0, 0, 0x1234}});
-    w.put_u16(as::game_option, as::near_partner);
-    w.put_u32(as::word_at(as::group_words, 1), 0);
+    w.put_u16(game::menu_selection_state::mode, as::near_partner);
+    w.put_u32(as::word_at(game::overlay_b_setup_words::slot_controllers, 1), 0);
     prepare(4); // kind C of group 0
     EXPECT_EQ(w.s32_at(as::pair_word), 1);
     EXPECT_EQ(w.u32_at(as::config_word), 0x90u);
@@ -181,7 +185,7 @@ TEST_F(AttractScreens, PairedScreenTakesTheRecordsConfiguration) {
 }
 
 TEST_F(AttractScreens, SecondRuleMarksAnUnlistedPartner) {
-    w.put_u16(as::game_option, as::end_at_ten);
+    w.put_u16(game::menu_selection_state::mode, as::end_at_ten);
     answers().named_partner[id_base] = 3; // row 3 is id 102, entry 2
     prepare(4);
     EXPECT_EQ(w.s32_at(as::pair_word), -1);
@@ -228,7 +232,7 @@ TEST_F(AttractScreens, FixedLayoutAndPanelByConfiguration) {
     w.put_u32(row::at(1) + row::screen_config, as::config_fixed_layout | as::config_panel | 8);
     prepare(4);
     EXPECT_EQ(calls_of("func_800EE730"), (std::vector<Call>{{"func_800EE730", {1, 8}}}));
-    EXPECT_EQ(w.s32_at(as::effect_counter), 1);
+    EXPECT_EQ(w.s32_at(game::background_scene::swing_counter), 1);
     EXPECT_EQ(w.s32_at(as::panel_alpha), 160);
     EXPECT_EQ(w.s32_at(as::particle_mode), 2);
     EXPECT_EQ(w.u32_at(as::pick_mask), 0u);
@@ -281,7 +285,7 @@ TEST_F(AttractScreens, ModelSetUpByPairCase) {
         put_pairs({{1, 3, 0, c.slot0_row, 0, 0, 0, 0, 0}});
         w.put_u32(as::group_index, 0);
         w.put_u32(as::pair_word, static_cast<u32>(c.pair_word));
-        w.put_u16(as::game_option, c.option);
+        w.put_u16(game::menu_selection_state::mode, c.option);
         calls().clear();
         w.call(func_800FAD40, {c.f});
         std::vector<std::vector<s32>> got;
@@ -401,7 +405,7 @@ TEST_F(AttractScreens, KindDLayoutsByPhase) {
 }
 
 TEST_F(AttractScreens, ScreenWordsOfPairedScreens) {
-    w.put_u32(as::layer_set_word, 3);
+    w.put_u32(game::background_scene::requested_set, 3);
     w.put_u32(as::pair_word, 1);
     w.put_bytes(as::pair_words_bc, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     // m = 3 takes bytes 6 and 7; m = 4 on a plain layer set takes bytes 0 and 1.

@@ -3,6 +3,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_a/backdrop_plane.hpp"
+#include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/scene_models.hpp"
 #include "game/overlay_a/sprites.hpp"
 
@@ -147,8 +148,8 @@ protected:
         // Position 8: the next pair jumps to pair 10 (halfword 20).
         w.put_halves(table_at, {1, 1, 1, 1, current_id, 0x8028, next_id, 0, current_id, 0x0028, 0xFFFF, 10,
                                 0, 0, 0, 0, 0, 0, 0, 0, jumped_id, 1});
-        w.put_u32(backdrop::flip_book, table_at);
-        w.put_u32(backdrop::position, 4);
+        w.put_u32(game::background_scene::sequence, table_at);
+        w.put_u32(game::background_scene::sequence_position, 4);
     }
     void cache(std::initializer_list<u32> ids) {
         for (u32 id : ids) {
@@ -164,7 +165,7 @@ protected:
         return w.commands_at(scratch, (w.u32_at(scratch_pointer) - scratch) / 8);
     }
     Commands draw(u32 m) {
-        w.put_u32(backdrop::fade_counter, m);
+        w.put_u32(game::background_scene::sequence_counter, m);
         w.open_list();
         w.call(func_800E77EC, {list_pointer, 0x12345678, slot_at});
         return w.commands();
@@ -192,7 +193,7 @@ TEST_F(FlipBook, NextPictureIsLookedUpEvenWhenItIsNotDrawn) {
                            Commands{end});
     EXPECT_TRUE(pending(next_id));
     // The picture a jump leads to is looked up as well.
-    w.put_u32(backdrop::position, 8);
+    w.put_u32(game::background_scene::sequence_position, 8);
     EXPECT_EQ(draw(7), Commands{setup_call} + neutral_tint(255) + Commands{vertex_load} + picture(current_id) +
                            Commands{end});
     EXPECT_TRUE(pending(jumped_id));
@@ -210,7 +211,7 @@ TEST_F(FlipBook, CrossFadeDrawsTheNextPictureUnderTheCurrentOne) {
 
 TEST_F(FlipBook, NegativeNextFileJumps) {
     cache({current_id, jumped_id});
-    w.put_u32(backdrop::position, 8);
+    w.put_u32(game::background_scene::sequence_position, 8);
     // 255 x 3 / 40 = 19.
     EXPECT_EQ(draw(3), Commands{setup_call} + neutral_tint(255) + Commands{vertex_load} + picture(jumped_id) +
                            neutral_tint(236) + picture(current_id) + Commands{end});
@@ -238,7 +239,7 @@ TEST_F(Backdrop, WithoutFlipBookTheMeshSlotIsDrawn) {
     const std::vector<std::vector<u8>> entries = {patterned(24, 1), patterned(40, 2), patterned(32, 3)};
     w.put_bytes(textures_at, offset_file(entries));
     w.put_u32(models::texture_file, textures_at);
-    w.put_u32(backdrop::flip_book, 0);
+    w.put_u32(game::background_scene::sequence, 0);
     // Image entry 1, palette entry 2, 4-bit 32 x 16.
     w.put_halves(header_at, {0, 0, 0, 0, 0x0001, 2, 32, 16, 0x0104, 0x0205});
     w.put_u32(slot_at, header_at);

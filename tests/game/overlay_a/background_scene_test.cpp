@@ -4,7 +4,11 @@
 #include "game/background_set.hpp"
 #include "game/functions.hpp"
 #include "game/item_object.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/item_objects.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/scene_models.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/sdk/math.hpp"
 #include "game/sprite_record.hpp"
@@ -59,7 +63,7 @@ protected:
         w.call(func_800E95BC, {root_node, root_parent});
         // The image table's lists, every one its own.
         for (u32 k = 0; k < 48; k++) {
-            w.put_u32(bg::image_table + 16 * k + 12, 0x80C00000 + 0x100 * k);
+            w.put_u32(game::scene_models::mesh_slots + 16 * k + 12, 0x80C00000 + 0x100 * k);
         }
         for (u32 i = 0; i < sprites::pool_count; i++) {
             w.put_u16(sprites::record(i) + part::age, 0xFFFF);
@@ -88,14 +92,14 @@ protected:
             a += 16;
         }
         w.fill_bytes(a, 0, 16);
-        w.put_u32(bg::current_descriptors, address);
+        w.put_u32(game::scene_models::current_node_table, address);
     }
     void frame(u32 counter = 0) { w.call(func_800EA554, {root_node, root_parent, counter}); }
     s32 current() const { return static_cast<s32>(w.u32_at(bg::current_set)); }
-    float fade() const { return w.f32_at(bg::fade_level); }
+    float fade() const { return w.f32_at(sprites::sprite_scale); }
     std::array<s16, 3> levels() const {
-        return {static_cast<s16>(w.u16_at(bg::levels)), static_cast<s16>(w.u16_at(bg::levels + 2)),
-                static_cast<s16>(w.u16_at(bg::levels + 4))};
+        return {static_cast<s16>(w.u16_at(sprites::screen_tint)), static_cast<s16>(w.u16_at(sprites::screen_tint + 2)),
+                static_cast<s16>(w.u16_at(sprites::screen_tint + 4))};
     }
     Commands tint_commands() {
         w.put_u32(scratch_pointer, scratch);
@@ -104,16 +108,16 @@ protected:
     }
     // Triggered layer record i: its object's flags and sub-id, kind and timer.
     void put_record(u32 i, u16 flags, u8 sub_id, u16 kind, s16 timer) {
-        const u32 r = bg::layer_records + record::size * i;
+        const u32 r = game::item_objects::records + record::size * i;
         const u32 o = objects_at + 16 * i;
         w.put_halves(o + 4, {static_cast<u16>((flags & 0xFF00) | sub_id)});
         w.put_u32(r + record::description, o);
         w.put_u32(r + record::node, w.node(i));
         w.put_u16(r + record::kind, kind);
         w.put_u16(r + record::frame, static_cast<u16>(timer));
-        w.put_u32(bg::layer_record_count, std::max(w.u32_at(bg::layer_record_count), i + 1));
+        w.put_u32(game::item_objects::record_count, std::max(w.u32_at(game::item_objects::record_count), i + 1));
     }
-    s16 timer(u32 i) const { return static_cast<s16>(w.u16_at(bg::layer_records + record::size * i + record::frame)); }
+    s16 timer(u32 i) const { return static_cast<s16>(w.u16_at(game::item_objects::records + record::size * i + record::frame)); }
     void trigger(s32 code) { w.call(func_800E9D80, {static_cast<u32>(code)}); }
 
     SceneWorld w;
@@ -123,7 +127,7 @@ TEST_F(BackgroundScene, SetUpHangsSixtyFourHiddenNodesAndStartsNeutral) {
     EXPECT_EQ(w.u32_at(root_parent + 4), root_node);
     EXPECT_EQ(w.u32_at(root_node), root_parent);
     EXPECT_EQ(w.u32_at(root_node + 4), first_node);
-    EXPECT_EQ(w.u32_at(bg::layer_nodes), first_node);
+    EXPECT_EQ(w.u32_at(game::scene_models::nodes), first_node);
     const auto identity = w.built_matrix(0, 0, 0, 1.0f, 0, 0, 0);
     for (u32 k = 0; k < 64; k++) {
         const u32 n = w.node(k);
@@ -150,16 +154,16 @@ TEST_F(BackgroundScene, SetUpHangsSixtyFourHiddenNodesAndStartsNeutral) {
 
     // Teardown frees the three buffers and a loaded file.
     character_test::neighbours().frees.clear();
-    w.put_u32(bg::banner_file, w.call(func_80000898, {64}));
-    const u32 file = w.u32_at(bg::banner_file);
-    w.put_u32(bg::layer_record_count, 5);
+    w.put_u32(game::scene_models::texture_file, w.call(func_80000898, {64}));
+    const u32 file = w.u32_at(game::scene_models::texture_file);
+    w.put_u32(game::item_objects::record_count, 5);
     w.call(func_800E9860);
     const auto& frees = character_test::neighbours().frees;
     ASSERT_EQ(frees.size(), 4u);
     EXPECT_EQ(frees[2], allocations[allocations.size() - 2].address);
     EXPECT_EQ(frees[3], file);
-    EXPECT_EQ(w.u32_at(bg::banner_file), 0u);
-    EXPECT_EQ(w.u32_at(bg::layer_record_count), 0u);
+    EXPECT_EQ(w.u32_at(game::scene_models::texture_file), 0u);
+    EXPECT_EQ(w.u32_at(game::item_objects::record_count), 0u);
 }
 
 TEST_F(BackgroundScene, ASetFromNoneLoadsAndFadesInUntilPinned) {
@@ -168,8 +172,8 @@ TEST_F(BackgroundScene, ASetFromNoneLoadsAndFadesInUntilPinned) {
     frame();
     EXPECT_EQ(current(), 3);
     EXPECT_EQ(w.u32_at(bg::last_request), 3u);
-    EXPECT_NE(w.u32_at(bg::banner_file), 0u);
-    EXPECT_EQ(w.u32_at(bg::trigger_zero_seen), 1u);
+    EXPECT_NE(w.u32_at(game::scene_models::texture_file), 0u);
+    EXPECT_EQ(w.u32_at(game::item_objects::stop_looping), 1u);
     EXPECT_EQ(fade(), 0.0f);
     std::vector<float> fades;
     for (int f = 0; f < 5; f++) {
@@ -190,12 +194,12 @@ TEST_F(BackgroundScene, AnotherSetFadesTheOldOneOutFreesItThenLoads) {
         frame();
     }
     ASSERT_EQ(fade(), 1.0f);
-    const u32 old_file = w.u32_at(bg::banner_file);
-    w.put_u32(bg::banner_timer, 77);
+    const u32 old_file = w.u32_at(game::scene_models::texture_file);
+    w.put_u32(game::menu_commands::scroll, 77);
     w.put_u32(bg::requested_set, 5);
     frame();
     EXPECT_EQ(current(), -2);
-    EXPECT_EQ(w.u32_at(bg::banner_timer), 0u);
+    EXPECT_EQ(w.u32_at(game::menu_commands::scroll), 0u);
     EXPECT_EQ(fade(), 1.0f);
     frame();
     EXPECT_EQ(fade(), 0.625f);
@@ -210,7 +214,7 @@ TEST_F(BackgroundScene, AnotherSetFadesTheOldOneOutFreesItThenLoads) {
     EXPECT_EQ(current(), 5);
     const auto& frees = character_test::neighbours().frees;
     EXPECT_NE(std::find(frees.begin(), frees.end(), old_file), frees.end());
-    EXPECT_EQ(w.u32_at(bg::current_record), bg::set_record(5));
+    EXPECT_EQ(w.u32_at(game::scene_models::current_descriptor), bg::set_record(5));
 }
 
 TEST_F(BackgroundScene, AModeCutsTheFadeAndKeepsTheFilesUntilTheNextSet) {
@@ -219,7 +223,7 @@ TEST_F(BackgroundScene, AModeCutsTheFadeAndKeepsTheFilesUntilTheNextSet) {
     for (int f = 0; f < 3; f++) {
         frame();
     }
-    const u32 file = w.u32_at(bg::banner_file);
+    const u32 file = w.u32_at(game::scene_models::texture_file);
     w.put_u32(bg::fade_mode, 0x10);
     w.put_u32(bg::requested_set, 0xFFFFFFFF);
     frame();
@@ -227,7 +231,7 @@ TEST_F(BackgroundScene, AModeCutsTheFadeAndKeepsTheFilesUntilTheNextSet) {
     EXPECT_EQ(fade(), 0.0f);
     frame();
     frame();
-    EXPECT_EQ(w.u32_at(bg::banner_file), file) << "nothing is released while R and C are both -1";
+    EXPECT_EQ(w.u32_at(game::scene_models::texture_file), file) << "nothing is released while R and C are both -1";
     // The next set appears at a level proportional to the mode; a negative mode at once.
     w.put_u32(bg::requested_set, 3);
     frame();
@@ -259,7 +263,7 @@ TEST_F(BackgroundScene, ALoaderWithoutRoomIsAskedAgainEveryFrame) {
 }
 
 TEST_F(BackgroundScene, ColourLevelsMoveAndClamp) {
-    w.put_halves(bg::levels, {0, 0, 0});
+    w.put_halves(sprites::screen_tint, {0, 0, 0});
     for (int i = 0; i < 8; i++) {
         w.call(func_800EAC24, {128, 128, 128, 16});
     }
@@ -271,7 +275,7 @@ TEST_F(BackgroundScene, ColourLevelsMoveAndClamp) {
     w.call(func_800EAC24, {10, 10, 10, 100});
     EXPECT_EQ(levels(), (std::array<s16, 3>{9, 9, 9})) << "a step past the goal stops at it";
 
-    w.put_halves(bg::levels, {128, 128, 128});
+    w.put_halves(sprites::screen_tint, {128, 128, 128});
     w.call(func_800EAC5C, {300, static_cast<u32>(-300), 0});
     EXPECT_EQ(levels(), (std::array<s16, 3>{255, 0, 128}));
 
@@ -279,7 +283,7 @@ TEST_F(BackgroundScene, ColourLevelsMoveAndClamp) {
     EXPECT_EQ(levels(), (std::array<s16, 3>{0, 0, 0}));
     w.call(func_800EACCC, {1, 0});
     EXPECT_EQ(levels(), (std::array<s16, 3>{128, 128, 128}));
-    w.put_halves(bg::levels, {100, 140, 127});
+    w.put_halves(sprites::screen_tint, {100, 140, 127});
     w.call(func_800EACCC, {1, 10});
     EXPECT_EQ(levels(), (std::array<s16, 3>{110, 130, 127}));
 }
@@ -305,16 +309,16 @@ TEST_F(BackgroundScene, TheGlowAndTheSequenceFollowTheFrames) {
     frame();
     frame();
     EXPECT_EQ(w.u32_at(bg::sequence_position), 0u);
-    w.put_u32(bg::particle_mode, 2);
+    w.put_u32(game::attract_screens::particle_mode, 2);
     EXPECT_EQ(w.call(func_800EAD34, {48}), 0u);
-    EXPECT_EQ(w.u32_at(bg::particle_mode), 0u);
+    EXPECT_EQ(w.u32_at(game::attract_screens::particle_mode), 0u);
 
     const struct {
         std::array<u16, 3> levels;
         u16 glow;
     } glows[] = {{{200, 128, 160}, 69}, {{128, 128, 128}, 0}, {{0, 255, 129}, 85}};
     for (const auto& g : glows) {
-        w.put_halves(bg::levels, {g.levels[0], g.levels[1], g.levels[2]});
+        w.put_halves(sprites::screen_tint, {g.levels[0], g.levels[1], g.levels[2]});
         frame();
         EXPECT_EQ(w.u16_at(bg::glow), g.glow);
     }
@@ -323,7 +327,7 @@ TEST_F(BackgroundScene, TheGlowAndTheSequenceFollowTheFrames) {
 TEST_F(BackgroundScene, LayerListsAnimateCullAndTint) {
     put_descriptors(descriptors_at,
                     {{4, 2, 0x1000, 0x0041, 0, 0, 0, 0}, {9, 1, 0x0200, 0, 0, 0, 0, 0}});
-    w.put_u32(bg::list_position, node_list_at);
+    w.put_u32(game::scene_models::node_list_position, node_list_at);
     w.call(func_800E9A2C, {255, 10});
     const Commands tint = tint_commands();
     Commands first = {{0xDE000000, 0x801007E0}, {0xD9FFFFFF, 0x400}};
@@ -337,8 +341,8 @@ TEST_F(BackgroundScene, LayerListsAnimateCullAndTint) {
     const u32 at = node_list_at + 8 * static_cast<u32>(first.size());
     EXPECT_EQ(w.u32_at(w.node(1) + 0x10), at);
     EXPECT_EQ(w.commands_at(at, static_cast<u32>(second.size())), second);
-    EXPECT_EQ(w.u32_at(bg::list_position), at + 8 * static_cast<u32>(second.size()));
-    EXPECT_EQ(static_cast<s32>(w.u32_at(bg::sound_request)), -1);
+    EXPECT_EQ(w.u32_at(game::scene_models::node_list_position), at + 8 * static_cast<u32>(second.size()));
+    EXPECT_EQ(static_cast<s32>(w.u32_at(game::item_objects::sound_cue)), -1);
 
     // An empty list builds nothing.
     put_descriptors(descriptors_at + 0x800, {});
@@ -383,10 +387,10 @@ TEST_F(BackgroundScene, TriggerCodesSetTheTimersOfTheirKinds) {
     trigger(14);
     EXPECT_EQ(timer(4), 0) << "13 + sub-id 1";
     EXPECT_EQ(w.u32_at(bg::last_trigger), 14u);
-    EXPECT_EQ(w.u32_at(bg::trigger_zero_seen), 0u);
+    EXPECT_EQ(w.u32_at(game::item_objects::stop_looping), 0u);
     trigger(0);
     EXPECT_EQ(w.u32_at(bg::last_trigger), 14u);
-    EXPECT_EQ(w.u32_at(bg::trigger_zero_seen), 1u);
+    EXPECT_EQ(w.u32_at(game::item_objects::stop_looping), 1u);
     // Codes past the table change no timer.
     for (s32 code : {18, 100, 0x7FFFFFFF}) {
         trigger(code);
@@ -403,8 +407,8 @@ TEST_F(BackgroundScene, TriggerCodesSetTheTimersOfTheirKinds) {
 
 TEST_F(BackgroundScene, ParticlesComeAtThePeriodWhereTheSetPlacesThem) {
     put_set(2, 30);
-    w.put_u32(bg::current_record, bg::set_record(2));
-    w.put_u32(bg::particle_mode, 2);
+    w.put_u32(game::scene_models::current_descriptor, bg::set_record(2));
+    w.put_u32(game::attract_screens::particle_mode, 2);
     w.put_u32(game::sdk::random_seed, 12345);
     std::vector<u32> seeds;
     for (s32 f = 0; f < 30; f++) {
@@ -489,14 +493,14 @@ TEST_F(BackgroundScene, FullListsStayInsideTheirHalf) {
     for (u32 i = 0; i < 48; i++) {
         put_record(i, 0x2000, 0, 3, -1);
     }
-    w.put_u32(bg::layer_record_count, 50);
+    w.put_u32(game::item_objects::record_count, 50);
     const u32 beyond = root_node + 220 * 65;
     const auto after_nodes = w.bytes_at(beyond, 256);
     const u32 skipped = w.u32_at(w.node(49) + 0x10);
-    w.put_u32(bg::list_position, node_list_at);
+    w.put_u32(game::scene_models::node_list_position, node_list_at);
     w.call(func_800E9A2C, {255, 3});
     EXPECT_TRUE(w.guarded(node_list_at, node_list_bytes));
-    EXPECT_LE(w.u32_at(bg::list_position), node_list_at + node_list_bytes);
+    EXPECT_LE(w.u32_at(game::scene_models::node_list_position), node_list_at + node_list_bytes);
     EXPECT_EQ(w.u32_at(w.node(49) + 0x10), skipped) << "no record is left for it";
     EXPECT_NE(w.u32_at(w.node(63) + 0x10), 0x80100700u);
     EXPECT_EQ(w.bytes_at(beyond, 256), after_nodes);

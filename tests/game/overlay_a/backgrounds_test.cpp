@@ -3,6 +3,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_a/backgrounds.hpp"
 #include "game/overlay_a/image_emitters.hpp"
+#include "game/overlay_a/main_loop.hpp"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ TEST_F(Backgrounds, ACrossFadeDrawsTheBackPictureBelowFullLevel) {
 class SavedPicture : public Backgrounds {
 protected:
     SavedPicture() {
-        w.put_u32(backgrounds::saved_picture, picture_at);
+        w.put_u32(game::main_loop::shown_picture, picture_at);
         w.put_u8(backgrounds::saved_picture_level, 0x40);
         w.open_long_list();
     }

@@ -3,6 +3,7 @@
 #include "game/background_set.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/scene_models.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +43,10 @@ class Banner : public ::testing::Test {
 protected:
     Banner() {
         w.put_u32(bg::current_set, 4);
-        w.put_u32(bg::current_record, bg::set_record(4));
+        w.put_u32(game::scene_models::current_descriptor, bg::set_record(4));
         w.put_u32(bg::set_record(4) + game::background_set::banner_entries, entries_at);
         w.put_bytes(banner_block, offset_file(banner_images()));
-        w.put_u32(bg::banner_file, banner_block);
+        w.put_u32(game::scene_models::texture_file, banner_block);
     }
     void put_entries(const std::vector<BannerEntry>& entries) {
         u32 a = entries_at;
@@ -107,7 +108,7 @@ TEST_F(Banner, ImagesAreLaidOutFromTheCentreAndTheCaptionOnlyWhenVisible) {
 
 TEST_F(Banner, SetZeroStretchesItsFirstImageIntoABar) {
     w.put_u32(bg::current_set, 0);
-    w.put_u32(bg::current_record, bg::set_record(0));
+    w.put_u32(game::scene_models::current_descriptor, bg::set_record(0));
     w.put_u32(bg::set_record(0) + game::background_set::banner_entries, entries_at);
     put_entries({{1, 3, 3, -100, -40, 200, 30}, {0, 0, 0, 0, 0, 0, 0}});
     const Commands bar = image(1, 8, 8) + quad(90, 160, 130, 190, 0, 4, 8) + quad(350, 160, 390, 190, 4, 8, 8) +

@@ -10,6 +10,7 @@
 #include "game/kernel/character_packing.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/overlay_a/character_items.hpp"
+#include "game/overlay_b/action_records.hpp"
 
 #include <gtest/gtest.h>
 
@@ -277,9 +278,9 @@ void put_kernel_tables(ItemWorld& w) {
     }
     w.put_u16(packing::category_ranges + 2, 0);
     w.put_u16(packing::category_ranges + 4, 256);
-    w.put_u16(packing::category_bits + 2, 8);
+    w.put_u16(game::action_records::action_value_widths + 2, 8);
     u32 next = kernel_tables_at;
-    w.put_u32(packing::category_id_lists + 4, next);
+    w.put_u32(game::action_records::action_code_tables + 4, next);
     for (u32 id = 0; id < 256; id++) {
         w.put_u16(next, static_cast<u16>(id));
         next += 2;
@@ -287,7 +288,7 @@ void put_kernel_tables(ItemWorld& w) {
     w.put_u16(next, 0xFFFF);
     next += 2;
     for (u32 kind = 0; kind < 3; kind++) {
-        w.put_u32(packing::kind_move_lists + 4 * kind, next);
+        w.put_u32(game::action_records::action_schema_lists + 4 * kind, next);
         for (u8 c : item_list(kind)) {
             w.put_halves(next, {item_slot(c), 1, 0, 0, 0});
             next += 10;

@@ -3,6 +3,9 @@
 #include "game/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +23,7 @@ class CommandMusic : public ::testing::Test {
 protected:
     CommandMusic() {
         w.put_u32(as::group_index, 1);
-        w.put_u32(as::word_at(as::character_words, 1), character);
+        w.put_u32(as::word_at(game::overlay_b_setup_words::slot_ids, 1), character);
         answers().style[character] = character_row;
         w.put_u16(row::at(character_row) + row::music, static_cast<u16>(character_music));
         w.put_u16(row::at(3) + row::music, 40);
@@ -29,7 +32,7 @@ protected:
         w.put_u32(as::loop_sound, static_cast<u32>(-1));
     }
     s32 track(s32 command, s32 counter = 0) {
-        w.put_u32(as::pending_command, static_cast<u32>(command));
+        w.put_u32(game::message_box::pending_command, static_cast<u32>(command));
         w.put_u32(as::frame_counter, static_cast<u32>(counter));
         calls().clear();
         return static_cast<s32>(w.call(func_800FCF38));
@@ -116,13 +119,13 @@ TEST_F(CommandMusic, TracksByCommand) {
 }
 
 TEST_F(CommandMusic, ScriptsByTheirId) {
-    w.put_u8(as::scene_id, 9);
+    w.put_u8(game::overlay_b_setup_words::option_copy, 9);
     w.put_u8(as::scene_tracks + 9, 33);
     w.put_u32(as::script_music, 71);
     const std::pair<s32, s32> cases[] = {{0, 19}, {1, 19}, {2, 33}, {127, 33}, {128, 71}, {300, 71}};
     for (s32 p : {98, 99, 103}) {
         for (const auto& [id, expected] : cases) {
-            w.put_u32(as::script_id, static_cast<u32>(id));
+            w.put_u32(game::menu_commands::argument_word, static_cast<u32>(id));
             EXPECT_EQ(track(p), expected) << p << " " << id;
         }
     }

@@ -309,13 +309,13 @@ TEST_F(Glyphs, CodesOfTheResidentTableAndOfTheFontRanges) {
 
 TEST_F(Glyphs, AGlyphIsDrawnAndLookedUpAsItsImage) {
     w.open_list();
-    const u32 style = 0x0003;
-    const Commands expected = emitted(w, func_800ED8B0, {w.text(0, "AB"), style, 0x44});
+    const u32 glyph_style = 0x0003;
+    const Commands expected = emitted(w, func_800ED8B0, {w.text(0, "AB"), glyph_style, 0x44});
     ASSERT_FALSE(expected.empty());
-    call_with(w, func_800E5058, {list_pointer, 0x1A7, style, 0x44});
+    call_with(w, func_800E5058, {list_pointer, 0x1A7, glyph_style, 0x44});
     EXPECT_EQ(w.commands(), expected);
-    EXPECT_EQ(w.call(func_800E50AC, {0x1A7, style}), w.image(static_cast<s32>(w.text(0, "AB")), style));
-    EXPECT_NE(w.call(func_800E50AC, {0x1A7, style}), 0u);
+    EXPECT_EQ(w.call(func_800E50AC, {0x1A7, glyph_style}), w.image(static_cast<s32>(w.text(0, "AB")), glyph_style));
+    EXPECT_NE(w.call(func_800E50AC, {0x1A7, glyph_style}), 0u);
 }
 
 } // namespace

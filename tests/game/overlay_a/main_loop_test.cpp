@@ -7,7 +7,11 @@
 #include "guest_machine.hpp"
 
 #include "game/functions.hpp"
+#include "game/kernel/controllers.hpp"
+#include "game/menu/drawers.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/model_slots.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>
@@ -46,16 +50,16 @@ class MainLoop : public testing::Test {
 protected:
     MainLoop() {
         sections.install();
-        zarn::set_function(ml::sub_init, pad_init);
-        zarn::set_function(ml::sub_frame, pad_frame);
-        zarn::set_function(ml::sub_exit, pad_exit);
+        zarn::set_function(game::menu::init_stub, pad_init);
+        zarn::set_function(game::menu::frame_stub, pad_frame);
+        zarn::set_function(game::menu::exit_stub, pad_exit);
         call_log::reset();
         clock_counts().clear();
         frame_answers().clear();
         m.put_u32(ml::loop_sound, static_cast<u32>(-1));
         // The pad read has left each record's status address; none answered.
         for (u32 i = 0; i < 4; i++) {
-            m.put_u32(ml::pads + 12 * i, 0x80400000 + 16 * i);
+            m.put_u32(game::controllers::pad_states + 12 * i, 0x80400000 + 16 * i);
             m.put_u8(0x80400000 + 16 * i + 3, 8);
         }
     }
@@ -136,7 +140,7 @@ TEST_F(MainLoop, SetUpWritesTheOverlaysStartValuesAndTheModelSlots) {
         EXPECT_EQ(m.u32_at(0x8011C0F0 + 4 * i), 0xFFFFFFFFu);
     }
     EXPECT_EQ(m.bytes_at(ml::repeat_counters, 64), std::vector<std::uint8_t>(64, 0));
-    EXPECT_EQ(m.u32_at(ml::model_block), 0x80300000u);
+    EXPECT_EQ(m.u32_at(game::model_slots::slot_block), 0x80300000u);
     for (u32 k = 0; k < 4; k++) {
         const u32 s = 0x80300000 + 780 * k;
         EXPECT_EQ(m.u32_at(s + 0x260), 0x800u);
@@ -218,7 +222,7 @@ TEST_F(MainLoop, TheDepthAverageCountsOnlyShownObjects) {
         m.call(func_800E1FB8);
         return call_log::of("800EB81C").at(0);
     };
-    m.put_u16(ml::camera_depth, 0xFFFE);
+    m.put_u16(game::menu_drawers::frame_counter, 0xFFFE);
     EXPECT_EQ(depth_passed().a[0], 0x7FFFFFFFu) << "no counted sub-record";
     EXPECT_EQ(depth_passed().a[1], 0xFFFFFFFEu);
 

@@ -1,8 +1,13 @@
 #include "pak_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu_selection_state.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/pak_access.hpp"
+#include "game/overlay_a/save_memory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -60,27 +65,27 @@ protected:
     }
     s32 row() const { return w.s32_at(box::prompt_row); }
     s32 sound() const { return w.s32_at(box::sound_request); }
-    s32 argument() const { return w.s32_at(box::argument_word); }
+    s32 argument() const { return w.s32_at(game::menu_commands::argument_word); }
 
     void act(u32 c, s32 a, u32 v) {
         w.put_u32(box::code_word, c);
-        w.put_s32(box::argument_word, a);
-        w.put_u32(box::state_word, v);
+        w.put_s32(game::menu_commands::argument_word, a);
+        w.put_u32(game::attract_screens::state_word, v);
         w.clear();
         s7_calls().clear();
         w.call(func_800F8BEC);
     }
-    s32 counter() const { return static_cast<std::int16_t>(w.u16_at(box::s7_counter)); }
+    s32 counter() const { return static_cast<std::int16_t>(w.u16_at(game::menu::history_depth)); }
 };
 
 TEST_F(MessageBox, PostingOpensTheBoxWithItsCodeAndState) {
-    w.put_s32(box::frame_counter, 40);
-    w.put_s32(box::argument_word, 1);
+    w.put_s32(game::attract_screens::frame_counter, 40);
+    w.put_s32(game::menu_commands::argument_word, 1);
     w.call(func_800F8E0C, {0x404, 0x8123});
     EXPECT_EQ(w.s32_at(box::pending_command), 47);
-    EXPECT_EQ(w.s32_at(box::frame_counter), 0);
+    EXPECT_EQ(w.s32_at(game::attract_screens::frame_counter), 0);
     EXPECT_EQ(argument(), 0);
-    EXPECT_EQ(w.u32_at(box::state_word), 0x8123u);
+    EXPECT_EQ(w.u32_at(game::attract_screens::state_word), 0x8123u);
     EXPECT_EQ(w.u32_at(box::code_word), 0x404u);
 }
 
@@ -165,7 +170,7 @@ TEST_F(MessageBox, MessagesCloseOnAConfirmingButton) {
 TEST_F(MessageBox, TheStateWordPicksTheListOf0x40B) {
     for (const auto& [state, list] : {std::pair{0x84u, 22u}, std::pair{0x04u, 23u}, std::pair{0x80u, 24u},
                                       std::pair{0x00u, 25u}, std::pair{0xFFFFFF7Bu, 25u}}) {
-        w.put_u32(box::state_word, state);
+        w.put_u32(game::attract_screens::state_word, state);
         frame(0x40B, 48);
         EXPECT_EQ(w.lists(), (std::vector<u32>{list})) << std::hex << state;
     }
@@ -178,7 +183,7 @@ TEST_F(MessageBox, ASuccessfulRepairShowsList9) {
     EXPECT_EQ(w.lists(), (std::vector<u32>{11}));
     EXPECT_EQ(w.shown()[2], (Shown{1177, 160, 120, 48, 32}));
     EXPECT_EQ(w.s32_at(box::pending_command), 49);
-    EXPECT_EQ(w.u8_at(pak::open_port), 255u);
+    EXPECT_EQ(w.u8_at(game::save_memory::pak_port), 255u);
     EXPECT_EQ(again(0), 0);
     EXPECT_EQ(w.lists(), (std::vector<u32>{9}));
     EXPECT_EQ(again(B), 1);
@@ -222,7 +227,7 @@ TEST_F(MessageBox, AFailedRepairShowsTheReopenedResult) {
 
 TEST_F(MessageBox, DecliningTheRepairClosesWithArgument0) {
     w.put_s32(box::prompt_row, 1);
-    w.put_s32(box::argument_word, -2);
+    w.put_s32(game::menu_commands::argument_word, -2);
     EXPECT_EQ(frame(0x10A, 48, A), 1);
     EXPECT_EQ(argument(), 0);
     EXPECT_EQ(w.lists(), (std::vector<u32>{8}));
@@ -268,10 +273,10 @@ TEST_F(MessageBox, TheClosingMessageReadsBlock1Back) {
 }
 
 TEST_F(MessageBox, ConfirmedCodesRunTheirActions) {
-    w.put_u16(box::s7_counter, 2);
+    w.put_u16(game::menu::history_depth, 2);
     w.put_u8(box::s7_screens + 12 * 3 + 5, 0xF9);
     act(0x401, 1, 3);
-    EXPECT_EQ(w.u16_at(box::screen_id), 3u);
+    EXPECT_EQ(w.u16_at(game::menu::screen_id), 3u);
     EXPECT_EQ(s7_calls(), (Calls{{0x8015E114, 0xFFFFFFF9}}));
     EXPECT_EQ(counter(), 2);
 
@@ -280,19 +285,19 @@ TEST_F(MessageBox, ConfirmedCodesRunTheirActions) {
     EXPECT_EQ(counter(), 1);
     act(0x403, 1, 5);
     EXPECT_EQ(s7_calls(), (Calls{{0x8015EC58, 0xFFFFFFFF}, {0x801466D8, 0}, {0x80145874, 1}}));
-    EXPECT_EQ(w.u16_at(box::screen_id), 18u);
-    EXPECT_EQ(w.u32_at(box::state_word), 0u);
+    EXPECT_EQ(w.u16_at(game::menu::screen_id), 18u);
+    EXPECT_EQ(w.u32_at(game::attract_screens::state_word), 0u);
     EXPECT_EQ(counter(), 1);
 }
 
 TEST_F(MessageBox, Code0x404ChangesTheScreenWhateverTheAnswer) {
-    w.put_u16(box::game_option, 0x0003);
+    w.put_u16(game::menu_selection_state::mode, 0x0003);
     act(0x404, -1, 0x8005);
-    EXPECT_EQ(w.u16_at(box::screen_id), 20u);
+    EXPECT_EQ(w.u16_at(game::menu::screen_id), 20u);
     EXPECT_EQ(s7_calls(), (Calls{{0x8015E4C4, 24}, {0x80147F70, 20}}));
-    w.put_u16(box::game_option, 0x001A);
+    w.put_u16(game::menu_selection_state::mode, 0x001A);
     act(0x404, 0, 0x0005);
-    EXPECT_EQ(w.u16_at(box::screen_id), 19u);
+    EXPECT_EQ(w.u16_at(game::menu::screen_id), 19u);
     EXPECT_EQ(s7_calls(), (Calls{{0x80147F70, 19}}));
     // Answered 1: the character is stored into the save image and written.
     w.forget();
@@ -319,14 +324,14 @@ TEST_F(MessageBox, ActionsAndTheCounter) {
         {0x40C, 1, {}, false, true},                 {0x104, 1, {}, false, true},
     };
     for (const Case& c : cases) {
-        w.put_u16(box::s7_counter, 5);
+        w.put_u16(game::menu::history_depth, 5);
         act(c.code, c.answer, 0x77);
         EXPECT_EQ(s7_calls(), c.calls) << std::hex << c.code << " " << c.answer;
         EXPECT_EQ(sound(), c.done_sound ? 1066 : -1) << std::hex << c.code;
         EXPECT_EQ(counter(), c.lowered ? 4 : 5) << std::hex << c.code << " " << c.answer;
     }
     // Not below 0.
-    w.put_u16(box::s7_counter, 0);
+    w.put_u16(game::menu::history_depth, 0);
     act(0x405, 1, 0);
     EXPECT_EQ(counter(), 0);
 }

@@ -1,11 +1,17 @@
 #include "slot_world.hpp"
+#include "../kernel/graphics/lit_objects.hpp"
 
 #include "death_test.hpp"
 #include "game/character_sub_record.hpp"
 #include "game/edit_record.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/graphics.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu_history.hpp"
 #include "game/model_slot.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/sprites.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>
@@ -208,8 +214,8 @@ TEST(ModelSlotCases, ModesFromMinus9TakeTheKeepRuleOfTheSection3Block) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " pairing " << int(c.pairing) << " screen " << c.screen);
         SlotWorld& world = fresh.emplace();
         world.put_u32(slots::menu_mode, static_cast<u32>(c.mode));
-        world.put_u8(slots::pairing_switch, static_cast<u8>(c.pairing));
-        world.put_u16(slots::screen_id, static_cast<u16>(c.screen));
+        world.put_u8(game::menu_history::entries, static_cast<u8>(c.pairing));
+        world.put_u16(game::menu::screen_id, static_cast<u16>(c.screen));
         // The character's record: its colours packed with triple 17 byte 0 = 7.
         const u32 record = world.call(func_8000A63C, {21, 1});
         const u32 image = 0x804C0000;
@@ -412,6 +418,34 @@ TEST_F(SlotDraw, ALightRequestGivesTheSceneTheSlotsOrTheDefaultLight) {
     EXPECT_TRUE(calls_named("light").empty());
 }
 
+// The light the update hands to the scene shades the slot's figure: a tree of
+// two objects from the figure's record, the root straight below the light's
+// position, its child straight above it. A vertex facing the light gets the
+// full shade, one facing away or across the ambient level (the second byte).
+TEST_F(SlotDraw, TheHandedLightShadesTheSlotsFigure) {
+    const u32 root = 0x80088460 + 5500 * 2;
+    const lit_objects::FigureTree figure{root, root + 220, 0x804C0000};
+    w.put_u64(game::graphics::light_limit, std::bit_cast<std::uint64_t>(255.0));
+    struct Case {
+        u16 variant;
+        float x, y, z;     // the light's position
+        u32 intensity, ambient;
+    } cases[] = {{0, 250.0f, 1000.0f, -1000.0f, 255, 128}, {0x8000, -30.0f, 40.0f, 50.0f, 0x90, 0x77}};
+    w.call(func_800F5350, {2, static_cast<u32>(-30), 40, 50, 0x1290, 0x3377});
+    for (const Case& c : cases) {
+        figure.place(w, c.x, c.y, c.z, 500.0f);
+        w.put_u16(w.slot(2) + ms::requested_variant, c.variant);
+        w.put_u16(w.slot(2) + ms::light_refresh, 1);
+        draw(1);
+        ASSERT_EQ(calls_named("light").size(), 1u);
+        const std::vector<u8> root_shades = lit_objects::FigureTree::expected_root(c.intensity, c.ambient);
+        EXPECT_EQ(root_shades[0], 255) << "the model: facing the light is the full shade";
+        EXPECT_EQ(root_shades[1], c.ambient) << "the model: facing away is the ambient level";
+        EXPECT_EQ(figure.root_shades(w), root_shades) << c.intensity;
+        EXPECT_EQ(figure.child_shades(w), lit_objects::FigureTree::expected_child(c.intensity, c.ambient)) << c.intensity;
+    }
+}
+
 TEST_F(ModelSlots, LightDirectionsGoToOneSlotOrAll) {
     for (u32 i = 0; i < 4; i++) {
         w.fill_bytes(w.slot(i) + ms::light_intensity, 0xAB, 8);
@@ -612,15 +646,15 @@ TEST_F(ModelSlots, ColourTriplesGoThroughTheRecordsColourCode) {
 
 TEST_F(ModelSlots, KindTwoDrivesSlotsZeroAndOne) {
     w.put_u32(slots::driver_kind, 2);
-    w.put_u16(slots::ambient_colour, 0x0101);
-    w.put_u16(slots::ambient_colour + 2, 0x0080);
-    w.put_u16(slots::ambient_colour + 4, 0x0033);
+    w.put_u16(game::sprites::screen_tint, 0x0101);
+    w.put_u16(game::sprites::screen_tint + 2, 0x0080);
+    w.put_u16(game::sprites::screen_tint + 4, 0x0033);
     w.put_u32(slots::load_lock, 1);
     w.put_u32(slots::driver_ids, 8);
     w.put_u32(slots::driver_variants, 0x102);
     w.put_u32(slots::driver_ids + 4, 9);
     w.put_u32(slots::driver_variants + 4, 0x8000);
-    w.put_u32(slots::frame_counter, 7);
+    w.put_u32(game::main_loop::frame_counter, 7);
     set_mode(-11);
     w.call(func_800F5BB4);
     EXPECT_EQ(calls(), (std::vector<Call>{{"ambient", {0x101, 0x80, 0x33, 255}},
@@ -636,7 +670,7 @@ TEST_F(ModelSlots, KindTwoDrivesSlotsZeroAndOne) {
     calls().clear();
     w.put_u16(w.slot(1) + ms::light_refresh, 0);
     w.put_u32(slots::driver_ids + 4, static_cast<u32>(-1));
-    w.put_u32(slots::frame_counter, 9);
+    w.put_u32(game::main_loop::frame_counter, 9);
     w.call(func_800F5BB4);
     EXPECT_EQ(names(), (std::vector<std::string>{"ambient", "s7_request", "s7_finish"}));
     EXPECT_EQ(calls()[2].args, (std::vector<u32>{1}));
@@ -652,7 +686,7 @@ TEST(ModelSlotCases, OtherKindsDriveAllFourAtOnceOnTheirModes) {
         SlotWorld& world = fresh.emplace();
         world.put_u32(slots::driver_kind, 3);
         world.put_u32(slots::menu_mode, static_cast<u32>(mode));
-        world.put_u32(slots::frame_counter, 6);
+        world.put_u32(game::main_loop::frame_counter, 6);
         for (u32 i = 0; i < 4; i++) {
             world.put_u32(slots::driver_ids + 4 * i, 10 + i);
             world.put_u32(slots::driver_variants + 4 * i, 20 + i);

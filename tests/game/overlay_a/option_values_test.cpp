@@ -2,6 +2,7 @@
 
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
+#include "game/menu/character_edit.hpp"
 #include "game/option_record.hpp"
 #include "game/overlay_a/option_values.hpp"
 
@@ -63,7 +64,7 @@ protected:
     }
     std::vector<u8> values() const { return w.bytes_at(options::value_list, options::value_list_size); }
     void give_list(u32 option, const std::vector<u8>& list) {
-        const u32 r = options::option_records + record::size * option;
+        const u32 r = game::character_edit::part_records + record::size * option;
         const u32 at = lists_at + 0x100 * option;
         w.put_bytes(at, list);
         w.put_u8(at + static_cast<u32>(list.size()), 1); // past the list's length

@@ -1,6 +1,8 @@
 #include "save_world.hpp"
 
+#include "game/character_group_table.hpp"
 #include "game/functions.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/overlay_a/options_block.hpp"
 
 #include <gtest/gtest.h>
@@ -66,7 +68,7 @@ TEST_F(OptionsBlock, OptionBytesPackIntoThirteenBits) {
     };
     for (const Case& c : cases) {
         put_options(c.stored);
-        w.put_u32(options::live_word, 0xC0FFEE01);
+        w.put_u32(game::character_group_table::unlock_mask, 0xC0FFEE01);
         w.forget();
         w.call(func_800F0D2C);
         EXPECT_EQ(option_bits(), c.bits);
@@ -74,10 +76,10 @@ TEST_F(OptionsBlock, OptionBytesPackIntoThirteenBits) {
         expect_block1_written();
 
         put_options({9, 9, 9, 9, 9, 9, 9, 9});
-        w.put_u32(options::live_word, 0);
+        w.put_u32(game::character_group_table::unlock_mask, 0);
         w.call(func_800F0E20);
         EXPECT_EQ(options_now(), c.loaded) << std::hex << c.bits;
-        EXPECT_EQ(w.u32_at(options::live_word), 0xC0FFEE01u);
+        EXPECT_EQ(w.u32_at(game::character_group_table::unlock_mask), 0xC0FFEE01u);
     }
 }
 
@@ -98,10 +100,10 @@ TEST_F(OptionsBlock, ButtonRowsKeepFourBitsPerCode) {
     EXPECT_EQ(w.bytes_at(row_at, 9), (std::vector<u8>{0, 1, 2, 3, 4, 5, 6, 7, 0xEE}));
 
     // The options load unpacks all four rows into the live table.
-    w.fill_bytes(options::live_rows, 0xEE, 36);
+    w.fill_bytes(game::menu_options::layout_records, 0xEE, 36);
     w.call(func_800F0E20);
-    EXPECT_EQ(w.bytes_at(options::live_rows + 9, 9), (std::vector<u8>{0, 1, 2, 3, 4, 5, 6, 7, 0xEE}));
-    EXPECT_EQ(w.bytes_at(options::live_rows + 27, 9), (std::vector<u8>{2, 8, 0, 0, 1, 0, 0, 0, 0xEE}));
+    EXPECT_EQ(w.bytes_at(game::menu_options::layout_records + 9, 9), (std::vector<u8>{0, 1, 2, 3, 4, 5, 6, 7, 0xEE}));
+    EXPECT_EQ(w.bytes_at(game::menu_options::layout_records + 27, 9), (std::vector<u8>{2, 8, 0, 0, 1, 0, 0, 0, 0xEE}));
 }
 
 TEST_F(OptionsBlock, ATwelveCharacterNameSurvivesWithoutItsTerminator) {

@@ -3,6 +3,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/overlay_a/pak_access.hpp"
+#include "game/overlay_a/save_memory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
     s32 open(u32 port) { return static_cast<s32>(w.call(func_800F0050, {port})); }
     s32 probe(u32 port) { return static_cast<s32>(w.call(func_800F4DAC, {port})); }
     s32 build(u32 port = 0) { return static_cast<s32>(w.call(func_800F0690, {port})); }
-    u32 open_port() const { return w.u8_at(pak::open_port); }
+    u32 open_port() const { return w.u8_at(game::save_memory::pak_port); }
     s32 count() { return static_cast<s32>(w.call(func_800F09A4)); }
     std::string shown_name(u32 i) { return w.string_at(w.call(func_800F0928, {i})); }
 
@@ -68,7 +69,7 @@ TEST_F(PakPorts, AnOpenPortIsSetUpOnceUntilAnotherPortIsOpened) {
     EXPECT_EQ(open(2), 5);
     EXPECT_EQ(open(1), 5);
     EXPECT_EQ(pak_record().set_ups, (std::vector<u32>{1, 2, 1}));
-    EXPECT_EQ(w.s32_at(pak::result), 5);
+    EXPECT_EQ(w.s32_at(game::save_memory::result), 5);
     EXPECT_TRUE(w.polling());
 }
 
@@ -85,7 +86,7 @@ TEST_F(PakPorts, ARumblePakAnswers64AndLeavesNoPortOpen) {
     devices.accessory[2] = Accessory::rumble_pak;
     EXPECT_EQ(open(1), 5);
     EXPECT_EQ(open(2), 64);
-    EXPECT_EQ(w.s32_at(pak::result), 64);
+    EXPECT_EQ(w.s32_at(game::save_memory::result), 64);
     EXPECT_EQ(open_port(), 255u);
     EXPECT_EQ(probe(2), 64);
     EXPECT_EQ(open_port(), 255u);
@@ -135,12 +136,12 @@ TEST_F(PakAccess, FileSystemResultsOfTheSetUp) {
     // 11 is probed as a rumble pak; the runtime's pak answers that probe.
     const Case cases[] = {{1, 1, 255}, {2, 2, 255}, {4, 4, 255}, {11, 64, 255}, {10, 10, 255}, {6, 6, 255}};
     for (const Case& c : cases) {
-        w.put_u8(pak::open_port, 255);
+        w.put_u8(game::save_memory::pak_port, 255);
         pak_record().forced["set up"] = {c.set_up};
         EXPECT_EQ(open(0), c.open) << c.set_up;
         EXPECT_EQ(open_port(), c.port_after) << c.set_up;
         pak_record().forced["set up"] = {c.set_up};
-        w.put_u8(pak::open_port, 255);
+        w.put_u8(game::save_memory::pak_port, 255);
         w.put_s32(pak::file_count, 7);
         EXPECT_EQ(build(0), c.open) << c.set_up;
         EXPECT_EQ(count(), 0) << c.set_up;
@@ -151,9 +152,9 @@ TEST_F(PakAccess, FileSystemResultsOfTheSetUp) {
 TEST_F(PakAccess, OurFileFoundAnswers0AndItsNumber) {
     ASSERT_EQ(w.add_file(0x1111, 0x22222222, name_of({0x0A}), {0, 0, 0, 0}, 256), 0);
     ASSERT_EQ(w.add_file(our_company, our_game, game_file_name, game_file_extension, 512), 0);
-    w.put_u8(pak::open_port, 255);
+    w.put_u8(game::save_memory::pak_port, 255);
     EXPECT_EQ(open(0), 0);
-    EXPECT_EQ(w.u32_at(pak::file_number), 1u);
+    EXPECT_EQ(w.u32_at(game::save_memory::pak_file_number), 1u);
 }
 
 TEST_F(PakAccess, TheListShowsEveryFileWithItsConvertedName) {
@@ -192,14 +193,14 @@ TEST_F(PakAccess, DeletingOutsideTheListAnswersMinus1AndDeletesNothing) {
     ASSERT_EQ(w.add_file(0x1111, 0x22222222, name_of({0x0A}), {0, 0, 0, 0}, 256), 0);
     ASSERT_EQ(build(), 5);
     ASSERT_EQ(count(), 1);
-    w.put_s32(pak::result, 77);
+    w.put_s32(game::save_memory::result, 77);
     for (u32 index : {1u, 0xFFFFFFFFu}) {
         EXPECT_EQ(w.call(func_800F09C8, {index}), 0xFFFFFFFFu);
         EXPECT_TRUE(w.polling());
     }
-    EXPECT_EQ(w.s32_at(pak::result), 77);
+    EXPECT_EQ(w.s32_at(game::save_memory::result), 77);
     w.call(func_800F08F8);
-    EXPECT_EQ(w.u32_at(pak::file_list), 0u);
+    EXPECT_EQ(w.u32_at(game::save_memory::pak_file_list), 0u);
     ASSERT_EQ(build(), 5);
     EXPECT_EQ(count(), 1);
 }
@@ -214,7 +215,7 @@ TEST_F(PakAccess, DeletingAListedFileRemovesItFromThePak) {
     ASSERT_EQ(build(), 5);
     ASSERT_EQ(count(), 1);
     EXPECT_EQ(w.call(func_800F0968, {0}), 512u);
-    EXPECT_EQ(w.u32_at(w.u32_at(pak::file_list) + 4), 0x44444444u);
+    EXPECT_EQ(w.u32_at(w.u32_at(game::save_memory::pak_file_list) + 4), 0x44444444u);
 }
 
 TEST_F(PakAccess, ARebuildWithMoreFilesKeepsItsListInsideItsBlock) {
@@ -222,7 +223,7 @@ TEST_F(PakAccess, ARebuildWithMoreFilesKeepsItsListInsideItsBlock) {
     // A block the heap holds right after the one-entry list (it gives blocks top down).
     const u32 neighbour = w.call(func_80000898, {256});
     ASSERT_EQ(build(), 5);
-    const u32 first_list = w.u32_at(pak::file_list);
+    const u32 first_list = w.u32_at(game::save_memory::pak_file_list);
     ASSERT_GT(neighbour, first_list);
     ASSERT_LT(neighbour, first_list + 4 * 80); // where four entries in place would reach
     w.put_bytes(neighbour, patterned(256, 9));
@@ -253,7 +254,7 @@ TEST_F(PakAccess, AForeignFullPakIsListedWithinItsBlocks) {
     EXPECT_EQ(w.add_file(0x4200, 0x60000000, name_of({1}), {0, 0, 0, 0}, 256), 8); // directory full
     ASSERT_EQ(build(), 5);
     ASSERT_EQ(count(), 16);
-    const u32 list = w.u32_at(pak::file_list);
+    const u32 list = w.u32_at(game::save_memory::pak_file_list);
     // The longest name: 16 doubled, the separator, 4 doubled, the terminator: 43 bytes of 48.
     const std::vector<u8> last = w.bytes_at(list + 15 * 80 + 32, 48);
     EXPECT_EQ(std::count(last.begin(), last.end(), u8{64}), 32);
@@ -272,7 +273,7 @@ TEST_F(PakAccess, CheckAndRepairForgetsTheOpenPort) {
     pak_record().forced["repair"] = {4};
     ASSERT_EQ(open(0), 5);
     EXPECT_EQ(w.call(func_800F0A60), 4u);
-    EXPECT_EQ(w.s32_at(pak::result), 4);
+    EXPECT_EQ(w.s32_at(game::save_memory::result), 4);
     EXPECT_EQ(open_port(), 255u);
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_a/pak_access.hpp"
+#include "game/overlay_a/save_memory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ protected:
     std::vector<u8> file() {
         EXPECT_EQ(w.call(func_800F0050, {0}), 0u);
         w.call(func_800049F4);
-        EXPECT_EQ(w.call(func_80034290, {pak::record, w.u32_at(pak::file_number), 0, 0, file_size, work_at}), 0u);
+        EXPECT_EQ(w.call(func_80034290, {pak::record, w.u32_at(game::save_memory::pak_file_number), 0, 0, file_size, work_at}), 0u);
         w.call(func_80004A38);
         return w.bytes_at(work_at, file_size);
     }
@@ -96,10 +97,10 @@ protected:
 
 TEST_F(PakSaveFile, ACreatedFileHoldsTheStockCustomCharactersAndZeros) {
     EXPECT_EQ(w.call(func_800F0098), 0u);
-    EXPECT_EQ(w.s32_at(pak::result), 0);
+    EXPECT_EQ(w.s32_at(game::save_memory::result), 0);
     EXPECT_TRUE(w.polling());
     w.reopen_pak();
-    w.put_u8(pak::open_port, 255);
+    w.put_u8(game::save_memory::pak_port, 255);
     const std::vector<u8> f = file();
     ASSERT_EQ(f.size(), file_size);
     w.call(func_80034E20, {pak::record, work_at, work_at + 4});
@@ -127,7 +128,7 @@ TEST_F(PakSaveFile, ACreatedFileHoldsTheStockCustomCharactersAndZeros) {
 TEST_F(PakSaveFile, CreatingAgainAnswersTheFileSystemsCode) {
     ASSERT_EQ(w.call(func_800F0098), 0u);
     EXPECT_EQ(w.call(func_800F0098), 9u); // the file exists
-    EXPECT_EQ(w.s32_at(pak::result), 9);
+    EXPECT_EQ(w.s32_at(game::save_memory::result), 9);
     EXPECT_TRUE(w.polling());
 }
 
@@ -137,7 +138,7 @@ TEST_F(PakSaveFile, ReadingWithoutTheFileAnswers5AndChangesNoCharacter) {
     w.put_u32(port0_table, 0x12345678);
     EXPECT_EQ(w.call(func_800F4304, {0}), 5u);
     EXPECT_EQ(w.call(func_800F46F4, {0}), 5u);
-    EXPECT_EQ(w.s32_at(pak::result), 5);
+    EXPECT_EQ(w.s32_at(game::save_memory::result), 5);
     EXPECT_EQ(customs(), before);
     EXPECT_EQ(w.u32_at(port0_table), 0x12345678u);
     EXPECT_TRUE(w.polling());
@@ -172,7 +173,7 @@ TEST_F(PakSaveFile, ReadThenWriteSendsBackTheSameBytes) {
     ASSERT_EQ(w.call(func_800F44F4, {0}), 0u);
     EXPECT_TRUE(w.polling());
     w.reopen_pak();
-    w.put_u8(pak::open_port, 255);
+    w.put_u8(game::save_memory::pak_port, 255);
     EXPECT_EQ(file(), original);
 }
 
@@ -221,19 +222,19 @@ TEST_F(PakSaveFile, PortsOtherThan0Answer5AndTouchNothing) {
     const std::vector<u8> pak_before = w.pak_image();
     const std::vector<u8> defaults_before = w.bytes_at(record(92), 188);
     const std::vector<u8> table_before = w.bytes_at(port0_table, 4 * 1024);
-    const std::vector<u8> buffer_before = w.bytes_at(w.u32_at(pak::pak_buffer), file_size);
+    const std::vector<u8> buffer_before = w.bytes_at(w.u32_at(game::save_memory::pak_buffer), file_size);
     for (zarn::GuestFunction* f : {func_800F4304, func_800F44F4, func_800F46F4, func_800F47B4}) {
         for (u32 port : {1u, 3u}) {
-            w.put_s32(pak::result, 77);
+            w.put_s32(game::save_memory::result, 77);
             EXPECT_EQ(w.call(f, {port}), 5u) << port;
-            EXPECT_EQ(w.s32_at(pak::result), 77);
+            EXPECT_EQ(w.s32_at(game::save_memory::result), 77);
         }
     }
     EXPECT_EQ(customs(), before);
     EXPECT_EQ(w.pak_image(), pak_before);
     EXPECT_EQ(w.bytes_at(record(92), 188), defaults_before);
     EXPECT_EQ(w.bytes_at(port0_table, 4 * 1024), table_before);
-    EXPECT_EQ(w.bytes_at(w.u32_at(pak::pak_buffer), file_size), buffer_before);
+    EXPECT_EQ(w.bytes_at(w.u32_at(game::save_memory::pak_buffer), file_size), buffer_before);
     EXPECT_TRUE(w.polling());
 }
 

@@ -1,8 +1,11 @@
 #include "pak_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/pak_access.hpp"
+#include "game/overlay_a/save_memory.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +68,7 @@ protected:
 TEST_F(PakScreen, TheLastFilesShowWithTheCursorOnTheSelectedOne) {
     files(10);
     // Sizes show in whole pages, rounded down.
-    w.put_u32(w.u32_at(pak::file_list) + 80 * 2, 256 * 3 + 255);
+    w.put_u32(w.u32_at(game::save_memory::pak_file_list) + 80 * 2, 256 * 3 + 255);
     draw(9, 4);
     const std::vector<Shown> s = w.shown();
     EXPECT_EQ(s[0], (Shown{634, 60, 56 + 16 * 7, 48, 257}));
@@ -103,7 +106,7 @@ TEST_F(PakScreen, ScrollAndCursorByTheSelectedRow) {
         {8, 2, Shown{634, 60, 56 + 16 * 7, 48, 257}},
     };
     for (const Case& c : cases) {
-        w.put_s32(box::frame_counter, 0x0D);
+        w.put_s32(game::attract_screens::frame_counter, 0x0D);
         draw(c.row, 4);
         EXPECT_EQ(w.shown()[0], *c.cursor) << c.row;
         ASSERT_EQ(file_rows().size(), 8u);
@@ -173,10 +176,10 @@ TEST_F(PakScreen, ButtonsOfTheList) {
     EXPECT_EQ(row(), -1);
     EXPECT_EQ(sound(), 1033);
     w.put_s32(box::pending_command, 59);
-    w.put_s32(box::frame_counter, 9);
+    w.put_s32(game::attract_screens::frame_counter, 9);
     step(-1, A);
     EXPECT_EQ(w.s32_at(box::pending_command), 62);
-    EXPECT_EQ(w.s32_at(box::frame_counter), 0);
+    EXPECT_EQ(w.s32_at(game::attract_screens::frame_counter), 0);
     EXPECT_EQ(sound(), 1032);
     for (const auto& [from, command] : {std::pair{-2, 61}, std::pair{1, 60}}) {
         w.put_s32(box::prompt_row, 0);
@@ -198,7 +201,7 @@ TEST_F(PakScreen, AChangedResultRebuildsTheList) {
     PortDevices devices;
     devices.accessory[0] = Accessory::rumble_pak;
     zarn::test::ScopedResponder scope(devices);
-    w.put_u8(pak::open_port, 255);
+    w.put_u8(game::save_memory::pak_port, 255);
     step(1, 0);
     EXPECT_EQ(w.s32_at(box::pak_result), 64);
     EXPECT_EQ(row(), -1);
@@ -209,19 +212,19 @@ TEST_F(PakScreen, AChangedResultRebuildsTheList) {
 TEST_F(PakScreen, AnUnusablePakPostsItsMessage) {
     for (s32 r : {3, 4, 10, 11}) {
         w.put_s32(box::pak_result, 5);
-        w.put_u8(pak::open_port, 255);
+        w.put_u8(game::save_memory::pak_port, 255);
         pak_record().forced["set up"] = {r == 11 ? 0 : r};
         if (r == 11) {
             // 11 from the set-up is probed as a rumble pak: here the file look-up answers it.
             pak_record().forced["find"] = {11};
         }
-        w.put_s32(box::frame_counter, 7);
+        w.put_s32(game::attract_screens::frame_counter, 7);
         step(0, A);
         EXPECT_EQ(w.s32_at(box::pending_command), 48) << r;
-        EXPECT_EQ(w.s32_at(box::state_word), 16);
-        EXPECT_EQ(w.s32_at(box::argument_word), -2);
+        EXPECT_EQ(w.s32_at(game::attract_screens::state_word), 16);
+        EXPECT_EQ(w.s32_at(game::menu_commands::argument_word), -2);
         EXPECT_EQ(w.u32_at(box::code_word), 0x100u | static_cast<u32>(r));
-        EXPECT_EQ(w.s32_at(box::frame_counter), 0);
+        EXPECT_EQ(w.s32_at(game::attract_screens::frame_counter), 0);
         EXPECT_TRUE(w.shown().empty()) << r;
         EXPECT_EQ(sound(), -1);
         pak_record().forced.clear();
@@ -247,7 +250,7 @@ TEST_F(PakScreen, TheDeletePromptDeletesTheChosenFile) {
     EXPECT_EQ(w.s32_at(box::pending_command), 59);
     EXPECT_EQ(row(), 0);
     ASSERT_EQ(w.call(func_800F09A4), 2u);
-    EXPECT_EQ(w.u32_at(w.u32_at(pak::file_list) + 80 + 4), 0x22000002u);
+    EXPECT_EQ(w.u32_at(w.u32_at(game::save_memory::pak_file_list) + 80 + 4), 0x22000002u);
     // The second row answers without deleting.
     w.put_s32(box::pending_command, 60);
     w.put_s32(box::prompt_row, 1);

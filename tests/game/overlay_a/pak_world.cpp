@@ -2,6 +2,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/pak_access.hpp"
 #include "zarn/controllers.hpp"
@@ -197,10 +198,10 @@ s32 PakWorld::add_file(u16 company, u32 game, const std::vector<u8>& name, const
                        u8 seed) {
     constexpr u32 name_at = 0x804B0000;
     constexpr u32 number_at = 0x804B0040;
-    constexpr u32 data_at = 0x804C0000;
+    constexpr u32 file_data_at = 0x804C0000;
     put_bytes(name_at, name);
     put_bytes(name_at + 0x20, extension);
-    put_bytes(data_at, patterned(size, seed));
+    put_bytes(file_data_at, patterned(size, seed));
     const s32 opened = static_cast<s32>(call(func_800F0050, {0}));
     if (opened != 0 && opened != 5) {
         return opened;
@@ -208,7 +209,7 @@ s32 PakWorld::add_file(u16 company, u32 game, const std::vector<u8>& name, const
     call(func_800049F4);
     s32 r = static_cast<s32>(call(func_80033C40, {pak::record, company, game, name_at, name_at + 0x20, size, number_at}));
     if (r == 0) {
-        r = static_cast<s32>(call(func_80034290, {pak::record, u32_at(number_at), 1, 0, size, data_at}));
+        r = static_cast<s32>(call(func_80034290, {pak::record, u32_at(number_at), 1, 0, size, file_data_at}));
     }
     call(func_80004A38);
     return r;
@@ -220,7 +221,7 @@ bool PakWorld::polling() const {
 
 void PakWorld::press(u16 pressed, u16 repeated) {
     put_u16(box::buttons_pressed, pressed);
-    put_u16(box::buttons_repeated, repeated);
+    put_u16(game::menu_commands::buttons_repeated, repeated);
 }
 
 std::vector<u32> PakWorld::lists() const {

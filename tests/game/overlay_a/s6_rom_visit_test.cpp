@@ -18,7 +18,10 @@
 #include "game/kernel/heap.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/draw_node.hpp"
+#include "game/menu/life_cycle.hpp"
 #include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
 #include "game/s6/frame_drawing.hpp"
 #include "game/scene/scene.hpp"
@@ -108,7 +111,7 @@ protected:
         m.put_u32(se::has_run, 1);
         m.put_u32(game::game_thread::overlay_loop_flags, 0);
         for (u32 i = 0; i < 2; i++) {
-            const u32 s = st::step_records + rec::size * i;
+            const u32 s = game::s6_cast::step_records + rec::size * i;
             m.put_u8(s + rec::kind, static_cast<std::uint8_t>(3 + i));
             m.put_u16(s + rec::duration, 3);
             m.put_u16(s + rec::flags, i == 1 ? rec::last_step : 0);
@@ -137,10 +140,10 @@ protected:
 
 TEST_F(S6RomVisit, TheLoadersCallRunsS6ToItsExit) {
     ASSERT_EQ(zarn::find_function(game::rom_dma::overlay_entry), &func_800E1B90_s4);
-    ASSERT_EQ(zarn::find_function(ml::sub_init), &func_8011C900_s6);
+    ASSERT_EQ(zarn::find_function(game::menu::init_stub), &func_8011C900_s6);
     const std::size_t taken_before = character_test::neighbours().allocations.size();
     const u32 frames = visit();
-    EXPECT_EQ(m.u32_at(st::exit_word), 0xFFFFFFFFu) << "the last step's end";
+    EXPECT_EQ(m.u32_at(game::menu_commands::exit_request), 0xFFFFFFFFu) << "the last step's end";
     EXPECT_GT(frames, 2u);
     EXPECT_EQ(m.u32_at(ml::finished_frames), frames - 1) << "the last frame finishes nothing";
     // Each finished frame hands its picture to the graphics thread; the other
@@ -166,7 +169,7 @@ TEST_F(S6RomVisit, TwoVisitsLeaveTheHeapAsOneDid) {
     // The game thread loads S6 again for the next visit.
     prepare_s6();
     visit();
-    EXPECT_EQ(m.u32_at(st::exit_word), 0xFFFFFFFFu);
+    EXPECT_EQ(m.u32_at(game::menu_commands::exit_request), 0xFFFFFFFFu);
     EXPECT_EQ(heap_view::blocks(m), blocks);
     EXPECT_EQ(heap_view::free_list(m), free_list);
     EXPECT_EQ(m.u32_at(game::heap::rover), rover);

@@ -11,10 +11,13 @@
 
 #include "game/fade_entry.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/controllers.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/overlay_a/draw_requests.hpp"
 #include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
 #include "game/s6_picture_node.hpp"
 #include "game/s6_scene_entry.hpp"
@@ -63,7 +66,7 @@ protected:
         guest::write_u32(r, game::model_slots::slot_block, 0x80400000);
         guest::write_u32(r, game::draw_requests::fade_table, fades);
         for (u32 i = 0; i < 4; i++) {
-            m.put_u32(ml::pads + 12 * i, 0x80640000 + 16 * i);
+            m.put_u32(game::controllers::pad_states + 12 * i, 0x80640000 + 16 * i);
             m.put_u8(0x80640000 + 16 * i + 3, 8);
             m.put_u32(st::scene_entries + game::s6_scene_entry::pictures + 4 * i, defs);
         }
@@ -79,7 +82,7 @@ protected:
         m.put_u32(se::has_run, 1);
         // Two steps of 6 ticks each, the second the last.
         for (u32 i = 0; i < 2; i++) {
-            const u32 s = st::step_records + rec::size * i;
+            const u32 s = game::s6_cast::step_records + rec::size * i;
             m.put_u8(s + rec::kind, static_cast<std::uint8_t>(3 + i));
             m.put_u16(s + rec::duration, 3);
             m.put_u16(s + rec::flags, i == 1 ? rec::last_step : 0);
@@ -113,7 +116,7 @@ protected:
 TEST_F(S6Visit, TheLoadersCallRunsS6ToItsEndAndGivesBackWhatItTook) {
     ASSERT_EQ(zarn::find_function(0x8011C900), &func_8011C900_s6);
     const u32 frames = visit();
-    EXPECT_EQ(m.u32_at(st::exit_word), 0xFFFFFFFFu) << "the last step's end";
+    EXPECT_EQ(m.u32_at(game::menu_commands::exit_request), 0xFFFFFFFFu) << "the last step's end";
     EXPECT_EQ(m.u32_at(0x8003DD0C), 0u);
     // Six ticks a step at one tick a frame, and the frame that sees the end.
     EXPECT_GE(frames, 12u);

@@ -2,10 +2,12 @@
 
 #include "save_world.hpp"
 
+#include "game/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/heap.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/overlay_a/options_block.hpp"
 #include "game/overlay_a/save_image.hpp"
 #include "game/overlay_a/save_memory.hpp"
@@ -46,8 +48,8 @@ std::vector<Region> allowed(u32 image) {
         {records + 188, 188 * 66, "character records"},
         {map::live_settings, 19, "live settings record"},
         {options::option_fields[0].live, 8, "option bytes"},
-        {options::live_word, 4, "saved word"},
-        {options::live_rows, 36, "button rows"},
+        {game::character_group_table::unlock_mask, 4, "saved word"},
+        {game::menu_options::layout_records, 36, "button rows"},
         {options::name_buffers, 91, "names"},
         {map::loose_live, map::loose_size, "block 12 mirror"},
         {entry_options, 128, "entry option records"},

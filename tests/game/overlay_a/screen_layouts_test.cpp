@@ -2,7 +2,9 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/curves.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,7 @@ Keys ramp(s16 base, s16 last, u32 count = 4) {
 class ScreenLayouts : public ::testing::Test {
 protected:
     ScreenLayouts() {
-        w.put_u32(layouts::frame_step, 1);
+        w.put_u32(game::main_loop::ticks, 1);
         w.put_f64(game::curves::curve_factor, 3.0);
         w.put_f64(game::curves::above_offset, std::numbers::pi / 2);
         w.put_f64(game::curves::below_offset, -std::numbers::pi / 2);
@@ -162,7 +164,7 @@ TEST_F(ScreenLayouts, AForwardPathRunsThroughItsKeysAndStops) {
 
 TEST_F(ScreenLayouts, OnlyTheReversePathPlaysBackwardFromItsLastKeyTime) {
     put_table({entry(5, 2, 1000)});
-    w.put_u32(layouts::frame_step, 4);
+    w.put_u32(game::main_loop::ticks, 4);
     ASSERT_EQ(transition(2, 5), 0);
     EXPECT_EQ(words(layouts::channel_direction), (std::array<s32, 6>{-1, -1, -1, -1, -1, -1}));
     EXPECT_EQ(words(layouts::channel_time), (std::array<s32, 6>{30, 30, 30, 30, 30, 30}));
@@ -245,7 +247,7 @@ TEST_F(CameraView, WithoutFollowingTheViewLooksAheadOfTheVector) {
     for (u32 i = 0; i < 6; i++) {
         w.put_f32(layouts::camera_vector + 4 * i, v[i]);
     }
-    w.put_u32(layouts::follow_weight, 0);
+    w.put_u32(game::attract_screens::follow_weight, 0);
     const auto m = w.built_matrix(15, 40, 5, 1.0f, 10, 20, 30);
     const auto ahead = transformed(m, 0, 0, 500);
     for (s32 fov : {33, 45}) {
@@ -281,7 +283,7 @@ TEST_F(CameraView, FollowingChasesTheBearingsWithinADegree) {
     w.put_f32(layouts::follow_angles, 0.5f);
     w.put_f32(layouts::follow_angles + 4, 170.0f);
     w.put_f32(layouts::follow_angles + 8, 99.0f);
-    w.put_u32(layouts::follow_weight, 128);
+    w.put_u32(game::attract_screens::follow_weight, 128);
     w.put_u32(layouts::field_of_view, 60);
     w.call(func_800EEAD8, {camera_a});
     EXPECT_EQ(w.f32_at(layouts::follow_angles), 0.5f);

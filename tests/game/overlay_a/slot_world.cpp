@@ -148,9 +148,16 @@ SLOT_SPY(80014AD4, "apply", 3, 0)
 SLOT_SPY(80011488, "pose", 4, 2)
 SLOT_SPY(80014F60, "parts", 1, 0)
 SLOT_SPY(800147C4, "floor", 3, 0)
-SLOT_SPY(80001CE4, "light", 4, 0)
 SLOT_SPY(80011B88, "stream", 3, 0)
 SLOT_SPY(8000DC3C, "ambient", 4, 0)
+
+// The light hand-over is recorded and then shades the slot's scene tree as
+// the game has it (a tree of cleared objects is left as it is).
+extern "C" void __real__Z13func_80001CE4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
+extern "C" void __wrap__Z13func_80001CE4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    slot_test::record_call("light", rdram, ctx, 4, 0);
+    __real__Z13func_80001CE4PhP13guest_context(rdram, ctx);
+}
 
 extern "C" void __real__Z13func_80014E38PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);
 extern "C" void __wrap__Z13func_80014E38PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {

@@ -6,7 +6,8 @@
 // fixture frame counts and classes, and S7's slot routines answered by
 // recording stand-ins. The model layer's builders and drawers are wrapped at
 // the link and only record their calls (they need a loaded model); the
-// animation, character record and colour packing routines are the game's.
+// animation, character record and colour packing routines are the game's, and
+// so is the lighting that the light hand-over runs after it is recorded.
 
 #include "overlay_a_world.hpp"
 

@@ -6,6 +6,7 @@
 #include "game/kernel/graphics.hpp"
 #include "game/background_set.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/scene_models.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/sdk/matrix.hpp"
@@ -70,7 +71,7 @@ SpriteWorld::SpriteWorld() {
     for (u32 i = 0; i < 6; i++) {
         put_f32(game::screen_layouts::camera_vector + 4 * i, camera[i]);
     }
-    put_u32(game::background_scene::current_record, game::background_scene::set_record(0));
+    put_u32(game::scene_models::current_descriptor, game::background_scene::set_record(0));
     put_u16(game::background_scene::set_record(0) + game::background_set::particle_period, 0);
     put_u32(game::item_objects::record_count, 0);
     // The vertex template: every halfword different.

@@ -4,6 +4,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/background_set.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/scene_object.hpp"
@@ -333,7 +334,7 @@ TEST_F(Sprites, TheResetEmptiesThePoolAndWarmsItUpOnlyWhenAsked) {
         w.put_sprite(i, live(static_cast<s16>(i), 0x800));
         w.put_u8(sprites::record(i) + object::draw_class, 6);
     }
-    w.put_u32(sprites::warm_up, 0);
+    w.put_u32(game::attract_screens::particle_mode, 0);
     w.call(func_800E6354);
     for (u32 i = 0; i < 64; i++) {
         const SpriteState s = w.sprite(i);
@@ -349,7 +350,7 @@ TEST_F(Sprites, TheResetEmptiesThePoolAndWarmsItUpOnlyWhenAsked) {
 
     // Particles every 200 frames, each living 160 steps of 5.
     w.put_u16(game::background_scene::set_record(0) + game::background_set::particle_period, 200);
-    w.put_u32(sprites::warm_up, 1);
+    w.put_u32(game::attract_screens::particle_mode, 1);
     const auto matrix = w.matrix_at(sprites::record(0) + object::local_matrix);
     w.call(func_800E6354);
     ASSERT_EQ(calls().spawner_steps.size(), 300u);

@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_geometry.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/zone_record.hpp"
 
@@ -189,7 +190,7 @@ TEST_F(ActorGeometry, TheSideAnIncomingDirectionMeets) {
 }
 
 TEST_F(ActorGeometry, TheSideADirectionCodeSelects) {
-    w.rom().overlay().put_words(geometry::side_angles, {0, 1024, 2048, static_cast<u32>(-1024)});
+    w.rom().overlay().put_words(game::direction_codes::quarter_angles_a, {0, 1024, 2048, static_cast<u32>(-1024)});
     w.load_overlay();
     const u32 a = w.put_actor(0, 0.0f, 0.0f);
     w.put_u16(a + actor::direction_quarter, 2);

@@ -7,6 +7,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/cue_pairs.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
             w.put_u32(cp::approach_rows + cp::approach_row_size * s + 8, static_cast<u32>(row_angle(s)));
             w.put_f32(cp::approach_offsets_b + cp::approach_offset_b_size * s, b_x(s));
             w.put_f32(cp::approach_offsets_b + cp::approach_offset_b_size * s + 4, b_z(s));
-            w.put_u32(cp::approach_angles_b + 4 * s, static_cast<u32>(b_angle(s)));
+            w.put_u32(game::direction_codes::quarter_angles_a + 4 * s, static_cast<u32>(b_angle(s)));
         }
         neighbours().watchers["func_8013A758"] = [this](const u8* rdram, const guest_context* ctx) {
             const u32 offset = guest::reg_u32(ctx, guest::a1);

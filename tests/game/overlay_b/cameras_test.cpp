@@ -7,6 +7,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/camera_state.hpp"
+#include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "zarn/guest.hpp"
 
@@ -456,7 +457,7 @@ TEST_F(CloseUp, NoFocusBlendsTheOriginWithThePair) {
     EXPECT_EQ(w.u32_at(cam::component(cam::goal, 4)), bits(40.0f * pw));
     EXPECT_EQ(w.u32_at(cam::component(cam::goal, 5)), bits(-40.0f * pw));
     // The second request half stops the blending.
-    w.put_u16(cam::second_request, 1);
+    w.put_u16(game::hud::frozen, 1);
     close_up(21 | 0x80);
     EXPECT_EQ(bits_at(cam::goal)[3], 0u);
 }

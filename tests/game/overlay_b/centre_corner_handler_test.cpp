@@ -4,6 +4,7 @@
 #include "approach_handler_scene.hpp"
 
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
@@ -54,7 +55,7 @@ protected:
     void action_entry(u32 n, s16 id, s16 p, u32 f) {
         w.put_u16(0x8014DDBC + 4 * n, static_cast<u16>(id));
         w.put_u16(0x8014DDBE + 4 * n, static_cast<u16>(p));
-        w.put_u32(cc::action_records + 32 * static_cast<u32>(id) + 0x1C, f);
+        w.put_u32(game::action_records::action_records + 32 * static_cast<u32>(id) + 0x1C, f);
     }
     // The corner route's conditions for the target actor 1 (partner actor 0).
     void corner_route(bool on) {

@@ -7,6 +7,7 @@
 #include "scripted_pool.hpp"
 
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/contact.hpp"
 #include "game/overlay_b/match_state.hpp"
@@ -373,7 +374,7 @@ protected:
         w.put_u8(profile + 2, 1);
         w.put_u16(a + actor::action_slot, 3);
         w.put_u8(a + actor::action_table, 1);
-        w.put_u16(contact::action_slot_values + contact::action_slot_values_per_table + 6, 0x1234);
+        w.put_u16(game::action_records::action_kinds + contact::action_slot_values_per_table + 6, 0x1234);
     }
     u32 test(s16 mode) {
         put_state(neutral_state);

@@ -147,7 +147,7 @@ struct Walk {
 } // namespace
 
 Result check(const zarn::test::GuestMachine& m, std::uint32_t start) {
-    Walk walk{m, {}, {}};
+    Walk walk{m, {}, {}, {}};
     walk.run(start);
     return walk.r;
 }

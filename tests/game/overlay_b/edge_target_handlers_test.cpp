@@ -3,6 +3,7 @@
 // room behind the actor, B timed from the target's animation, the C-down
 // chain with B, and the press toward the point beside the second target.
 #include "push_sequence_scene.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 namespace edge_target_handlers_cases {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(EdgeTarget, TheCornerPushsChain) {
 // ---- The edge mask.
 
 TEST_F(EdgeTarget, WithTheOptionBitsClearNothingIsKeptAndNothingDrawn) {
-    w.put_u32(data::match_options, 0);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0);
     keep(0x5555);
     enter(edge_index);
     // The target ahead: eighth 0, the quarter behind is 2.
@@ -112,13 +113,13 @@ TEST_F(EdgeTarget, AShortRoomKeepsTheEdgeMaskByChance) {
     const Case cases[] = {{0x00400, 60.0, {700}, quarter_pad[2], 1}, {0x20000, 60.0, {701}, 0, 1},
                           {0x00400, 50.0, {0}, 0, 0},               {0x00400, 50.5, {0}, quarter_pad[2], 1}};
     for (const Case& k : cases) {
-        w.put_u32(data::match_options, k.options);
+        w.put_u32(game::overlay_b_setup_words::match_option, k.options);
         w.put_f64(push::room_needed, k.needed);
         enter(edge_index);
         EXPECT_EQ(step(k.draws), frame(edge_index, 1, 0, 0, k.drawn)) << k.options << " " << k.needed;
         EXPECT_EQ(kept(), k.kept) << k.options << " " << k.needed;
     }
-    w.put_u32(data::match_options, 0);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0);
 }
 
 TEST_F(EdgeTarget, TurnedAwayTheActorPressesLWithTheEdgeMask) {
@@ -144,7 +145,7 @@ TEST_F(EdgeTarget, TurnedAwayTheActorPressesLWithTheEdgeMask) {
     }
     // Exactly 1024 apart: the non-L path, held kept; another situation ends it.
     w.put_u32(profile_at(0) + 0x30, 0);
-    w.put_u32(data::match_options, 0x400);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x400);
     w.put_u32(t + actor::facing, 1024);
     enter(edge_index);
     step({0});
@@ -157,7 +158,7 @@ TEST_F(EdgeTarget, TurnedAwayTheActorPressesLWithTheEdgeMask) {
     EXPECT_EQ(step(), frame(edge_index, 1, m));
     w.put_u32(a + actor::quarter_test_bits, m);
     EXPECT_EQ(step(), frame(edge_index, 1)) << "the wall answers the mask";
-    w.put_u32(data::match_options, 0);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0);
 }
 
 TEST_F(EdgeTarget, AfterTheTurnHandler9) {

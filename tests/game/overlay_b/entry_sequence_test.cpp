@@ -29,7 +29,7 @@ class Entry : public StateBodyMatch {
 protected:
     Entry() {
         w.put_halves(bodies::entry_slot_bits, {own_bit, 0x0001, 0x0004, 0x0008});
-        w.put_halves(bodies::entry_display_bits, {0x0100, 0x0200, 0x0400, 0x0800});
+        w.put_halves(game::match_rules::display_codes, {0x0100, 0x0200, 0x0400, 0x0800});
         w.put_u16(match::shared_event_bits, 0);
         w.put_u32(setup::match_option, 0);
         w.put_u32(setup::rule_flags, 0);

@@ -10,6 +10,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ protected:
 };
 
 TEST_F(EventRules, TheFirstDecidingGeneralEventEndsTheMatchAndTheSecondStaysMarked) {
-    w.put_u32(rules::match_options, 0x100);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x100);
     mark(1, 8);
     mark(3, 8);
     w.put_u8(a(1) + actor::leader_index, 2);
@@ -104,7 +105,7 @@ TEST_F(EventRules, EveryGeneralMaskHasItsCodeAndEvent256NoFollowUp) {
     for (const Case& c : {Case{8, 0x2000}, Case{64, 0x8000}, Case{32, 0x1000}, Case{256, 0x200000}}) {
         recorded.clear();
         neighbours().calls.clear();
-        w.put_u32(rules::match_options, 0x200);
+        w.put_u32(game::overlay_b_setup_words::match_option, 0x200);
         mark(0, static_cast<u16>(c.mask));
         w.put_u8(a(0) + actor::leader_index, 3);
         EXPECT_EQ(rule(c.mask), 1u);
@@ -139,7 +140,7 @@ TEST_F(EventRules, AnOutrightWinRecordsWithoutStatisticsAndTakesTheFirstMarked) 
 }
 
 TEST_F(EventRules, AnEliminationWaitsForEveryDownActorToBeAccountedFor) {
-    w.put_u32(rules::match_options, 0x400);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x400);
     w.put_u16(rules::next_entrant, 4);
     w.put_u16(rules::entrant_count, 4);
     mark(1, 16);
@@ -174,7 +175,7 @@ TEST_F(EventRules, TheLastEliminationEndsTheEntrantMatchOnlyWithNoEntrantsLeftAn
     const Case cases[] = {{4, 4, 0x1, 0}, {4, 4, 0x5, 1}, {4, 6, 0x5, 0}, {6, 6, 0x9, 1}};
     for (const Case& c : cases) {
         recorded.clear();
-        w.put_u32(rules::match_options, 0x400);
+        w.put_u32(game::overlay_b_setup_words::match_option, 0x400);
         w.put_u16(rules::next_entrant, static_cast<u16>(c.next));
         w.put_u16(rules::entrant_count, static_cast<u16>(c.count));
         for (u32 k = 0; k < 4; k++) {
@@ -214,7 +215,7 @@ TEST_F(EventRules, PuttingAnActorOutByVariant) {
         {0x40400, {4, 4, 4, 0}, {1, 1, 1, 0}, 0, 1},
     };
     for (const Case& c : cases) {
-        w.put_u32(rules::match_options, c.options);
+        w.put_u32(game::overlay_b_setup_words::match_option, c.options);
         for (u32 k = 0; k < 4; k++) {
             w.put_u8(a(k) + actor::aux_flags, c.flags_59[k]);
             w.put_u16(a(k) + actor::extra_flags, c.out[k]);
@@ -226,7 +227,7 @@ TEST_F(EventRules, PuttingAnActorOutByVariant) {
 }
 
 TEST_F(EventRules, TheTimeLimitRecordsADrawWithStatistics) {
-    w.put_u32(rules::match_options, 0x100);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x100);
     EXPECT_EQ(decide(0x4000), 1u);
     EXPECT_EQ(recorded, (std::vector<Recorded>{{{-1, -1}, {-1, -1, -1}, 0x104800, 1}}));
 }
@@ -244,7 +245,7 @@ TEST_F(EventRules, TheCountRulesDecideByHowManyAreStillUp) {
     };
     for (const Case& c : cases) {
         recorded.clear();
-        w.put_u32(rules::match_options, 0x10000);
+        w.put_u32(game::overlay_b_setup_words::match_option, 0x10000);
         all_in();
         for (u32 k = 0; k < 4; k++) {
             w.put_u16(a(k) + actor::state_flags, c.down[k]);
@@ -254,7 +255,7 @@ TEST_F(EventRules, TheCountRulesDecideByHowManyAreStillUp) {
     }
     // A down actor replaced or waiting in state 169 puts the decision off at once.
     recorded.clear();
-    w.put_u32(rules::match_options, 0x400);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x400);
     w.put_u16(a(1) + actor::state_flags, 0x20);
     w.put_u8(a(1) + actor::aux_flags, 0x01);
     EXPECT_EQ(decide(0x10000), 0u);
@@ -265,7 +266,7 @@ TEST_F(EventRules, TheCountRulesDecideByHowManyAreStillUp) {
 }
 
 TEST_F(EventRules, TheTwoActorRulesCompareTheFirstAndLastActorsDownCounts) {
-    w.put_u32(rules::match_options, 0x100);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x100);
     w.leave_out(2);
     w.put_u8(a(1) + actor::actor_flags, 0);
     // A = actor 0, B = actor 3; neither down: the tie.
@@ -284,7 +285,7 @@ TEST_F(EventRules, TheTwoActorRulesCompareTheFirstAndLastActorsDownCounts) {
 }
 
 TEST_F(EventRules, ThePairRulesWithBothSidesAtZeroRecordTwoResults) {
-    w.put_u32(rules::match_options, 0x200 | 0x30);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x200 | 0x30);
     w.put_u32(rules::side_masks + 0, 0x10);
     w.put_u32(rules::side_masks + 4, 0x20);
     all_in();
@@ -304,7 +305,7 @@ TEST_F(EventRules, ThePairRulesWithBothSidesAtZeroRecordTwoResults) {
     // Another mode records nothing; no option records nothing for the count.
     recorded.clear();
     EXPECT_EQ(decide(0x8000), 1u);
-    w.put_u32(rules::match_options, 0);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0);
     EXPECT_EQ(decide(0x10000), 1u);
     EXPECT_TRUE(recorded.empty());
 }

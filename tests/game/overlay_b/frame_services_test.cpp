@@ -7,6 +7,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -141,15 +142,15 @@ TEST_F(FrameServices, NoContestRecordsItsCodeAndKeepsTheStandings) {
     EXPECT_EQ(w.call(func_80122EBC), 1u);
     EXPECT_EQ(codes, (std::vector<u32>{0x100800}));
     EXPECT_EQ(w.u16_at(rules::keep_entry_records), 1u);
-    EXPECT_EQ(w.u32_at(rules::result_bits), 0x100800u);
+    EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::result_word), 0x100800u);
     // The end wait then ends the match and leaves the standings as they were.
     neighbours().effects["func_801267E8"] = [](u8*, guest_context*) {};
     neighbours().effects["func_800E3A24"] = [](u8*, guest_context*) {};
-    w.put_u8(rules::match_phase, 4);
+    w.put_u8(game::match_state::match_phase, 4);
     w.put_u16(rules::end_frames, 95);
     w.put_u16(rules::pad_record(0) + rules::pad_pressed, 0x1000);
     w.call(func_801226A0);
-    EXPECT_EQ(w.u8_at(rules::match_flags) & 0x80, 0x80);
+    EXPECT_EQ(w.u8_at(game::match_state::match_status) & 0x80, 0x80);
     for (u32 k = 0; k < 4; k++) {
         EXPECT_EQ(w.bytes_at(rules::entry_of(k), 8), (std::vector<u8>{9, 8, 7, 6, 5, 4, 3, 2}));
     }

@@ -353,6 +353,45 @@ TEST_F(Ground, TheLimitContactBandReleasesInclusively) {
     EXPECT_EQ(state(), 123u);
 }
 
+// Early in the struck animation a wall contact enters state 123 when the
+// actor faces far enough from the quarter of the wall it crossed: the wall
+// mask of the contact test is the action code of the quarter choice.
+TEST_F(Ground, AWallContactEntersState123ByTheWallsQuarter) {
+    namespace wall = game::wall_constraint;
+    namespace codes = game::direction_codes;
+    // Quarter angles 0, 1024, 2048 and 3072: the x upper wall (mask 0x100)
+    // is quarter 1, the x lower wall (0x200) quarter 3.
+    w.put_words(codes::quarter_angles_a, {0, 1024, 2048, 3072});
+    const struct {
+        float x;        // the actor's place: past the x upper wall at 30, or the x lower wall at -30
+        u32 facing;
+        bool enters;
+        u16 quarter;    // the quarter it keeps when it enters
+    } cases[] = {{40.0f, 3072, true, 1}, {40.0f, 1024 + 1820, false, 0}, {-40.0f, 1024, true, 3},
+                 {-40.0f, 3072, false, 0}};
+    for (const auto& c : cases) {
+        neighbours().calls.clear();
+        const u32 r = wall::wall_rectangles;
+        w.put_f32(r + wall::rect_z_upper, 1000.0f);
+        w.put_f32(r + wall::rect_x_upper, c.x > 0 ? 30.0f : 1000.0f);
+        w.put_f32(r + wall::rect_z_lower, -1000.0f);
+        w.put_f32(r + wall::rect_x_lower, c.x > 0 ? -1000.0f : -30.0f);
+        w.put_point(a() + actor::position, c.x, 0.0f, 0.0f);
+        w.put_point(a() + actor::base_position, c.x, 0.0f, 0.0f);
+        w.put_state(1, 74, 1);
+        w.put_u16(a() + actor::state_flags, 0x0008);
+        w.put_u16(a() + actor::animation_frame, 10);
+        w.put_u32(a() + actor::status_bits, 0);
+        w.put_u32(a() + actor::facing, c.facing);
+        w.put_u16(a() + actor::target_quarter, 0x55);
+        w.step(1);
+        EXPECT_EQ(state() == 123, c.enters) << c.x << " " << c.facing;
+        if (c.enters) {
+            EXPECT_EQ(w.u16_at(a() + actor::target_quarter), c.quarter) << c.x << " " << c.facing;
+        }
+    }
+}
+
 TEST_F(Ground, NoLimitOrNoLayerReleasesToRest) {
     for (const auto& [limits, layer, contact] : {std::tuple{0u, u16{0x8}, 0u}, std::tuple{0x100u, u16{0x0}, 0u},
                                                   std::tuple{0x100u, u16{0x8}, 0x20000u}}) {

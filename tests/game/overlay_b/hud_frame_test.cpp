@@ -3,7 +3,10 @@
 // the match clock with the requests of panel A.
 #include "hud_frames.hpp"
 
+#include "game/figures/figure_slots.hpp"
 #include "game/overlay_b/hud.hpp"
+#include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +104,7 @@ TEST_F(Driver, TheHiddenHudBlinksTheMarkerAndFreezesTheMeters) {
 TEST_F(Driver, TheSettingsByteOrADisabledMeterHudHidesTheSlots) {
     for (const auto& [settings, enabled] : {std::pair{u8{1}, u16{1}}, std::pair{u8{0}, u16{0}}}) {
         neighbours().calls.clear();
-        w.put_u8(hud::hide_settings, settings);
+        w.put_u8(game::match_state::settings_byte_a, settings);
         w.put_u16(hud::meters_enabled, enabled);
         for (u32 i = 0; i < 4; i++) {
             show(hud::label_nodes + node_size * i);
@@ -115,7 +118,7 @@ TEST_F(Driver, TheSettingsByteOrADisabledMeterHudHidesTheSlots) {
         }
         EXPECT_TRUE(hidden(hud::marker_node));
     }
-    w.put_u8(hud::hide_settings, 0);
+    w.put_u8(game::match_state::settings_byte_a, 0);
 }
 
 TEST_F(Driver, FiveEntriesOrMoreNeverRunTheBanner) {
@@ -241,7 +244,7 @@ TEST_F(Meters, TheBarIsColouredOnItsScaleAndLongAsItsValue) {
         EXPECT_EQ(b.scale_x, bar_length(v, pulse_of(v, 0))) << v;
         EXPECT_EQ(b.scale_y, 4.0f);
         EXPECT_TRUE(hidden(hud::icon_nodes)) << v << ": only 0 and 100 show an icon";
-        EXPECT_EQ(w.u8_at(hud::meter_copies + 0), static_cast<u8>(v));
+        EXPECT_EQ(w.u8_at(game::figure_slots::slot_levels + 0), static_cast<u8>(v));
     }
     // Forty takes the upper branch: red from nothing, no blue.
     meter(0, 40, 0);
@@ -301,7 +304,7 @@ TEST_F(Meters, AnEmptyMeterShowsTheEmptyIcon) {
     meter(0, 0, 0);
     frame();
     EXPECT_TRUE(hidden(hud::icon_nodes));
-    EXPECT_EQ(w.u8_at(hud::meter_copies), 1u);
+    EXPECT_EQ(w.u8_at(game::figure_slots::slot_levels), 1u);
 }
 
 TEST_F(Meters, ARiseFlashesSixFramesWithThePulseStill) {
@@ -446,9 +449,9 @@ TEST_F(Meters, ThreeEntriesDimTheActorsOutOfTheMask) {
     EXPECT_EQ(w.u8_at(hud::palette_cache + 1), 2u);
     EXPECT_EQ(w.u8_at(hud::palette_cache + 2), 5u);
     // By the label words under option 0x400: bit OR twice the word.
-    w.put_u32(hud::option_word, 0x400);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x400);
     for (u32 i = 0; i < 3; i++) {
-        w.put_u32(hud::label_words + 4 * i, 3 + i);
+        w.put_u32(game::overlay_b_setup_words::slot_controllers + 4 * i, 3 + i);
     }
     frame();
     EXPECT_EQ(w.u8_at(hud::palette_cache + 0), 7u);
@@ -458,7 +461,7 @@ TEST_F(Meters, ThreeEntriesDimTheActorsOutOfTheMask) {
 
 TEST_F(Meters, TheIndicatorBlinksEightFramesWhileTheGateHolds) {
     // The option mode's gate holds for actor 0: mode on, engaged and free.
-    w.put_u32(hud::option_word, 0x200);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x200);
     w.put_u8(OverlayBWorld::actor(0) + actor::index, 0);
     w.put_u8(OverlayBWorld::actor(0) + actor::second_link_index, 0xFF);
     w.put_u8(OverlayBWorld::actor(0) + actor::hold_flags, 0x01);
@@ -479,7 +482,7 @@ TEST_F(Meters, TheIndicatorBlinksEightFramesWhileTheGateHolds) {
 
 TEST_F(Meters, TheSecondIndicatorBlinksForAnActorInState181) {
     w.call(func_800E79AC);
-    w.put_u32(hud::option_word, 0x20000);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x20000);
     set_up(4);
     w.put_u16(OverlayBWorld::actor(0) + actor::state_id, 181);
     w.put_u16(OverlayBWorld::actor(2) + actor::state_id, 181);

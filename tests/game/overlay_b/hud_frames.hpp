@@ -13,6 +13,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>
@@ -156,7 +157,7 @@ protected:
 
     // The HUD built for n entries (the set-up word n names n entries).
     void set_up(u32 n) {
-        w.put_u32(hud::setup_word, n);
+        w.put_u32(game::overlay_b_setup_words::setup_kind, n);
         w.call(func_800E5D30);
     }
     bool hidden(u32 node) const { return (w.u32_at(w.u32_at(node + 0x14)) & 0x80) != 0; }

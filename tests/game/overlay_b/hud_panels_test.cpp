@@ -4,6 +4,8 @@
 #include "hud_frames.hpp"
 
 #include "game/overlay_b/hud.hpp"
+#include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,7 @@ protected:
     // The narrow layout: digits at x - 160, y 16.
     Panels() {
         set_up(2);
-        w.put_u16(hud::layout, 0);
+        w.put_u16(game::match_state::timed_event_shown, 0);
     }
     // The animator's four-word block.
     void block(u32 node1, u32 sprite1, u32 node2, u32 sprite2) {
@@ -146,7 +148,7 @@ TEST_F(Panels, ACountDigitFadesFromWhiteIntoItsColour) {
         {31, 253, 255, 0, 0, 0},
     };
     for (const u16 layout : {u16{0}, u16{1}}) {
-        w.put_u16(hud::layout, layout);
+        w.put_u16(game::match_state::timed_event_shown, layout);
         for (const auto& f : frames) {
             placed().clear();
             EXPECT_EQ(w.call(func_800E5678, {block_at, bits(230.0f), static_cast<u32>(f.t), 15}), 0u) << f.t;
@@ -328,7 +330,7 @@ TEST_F(Panels, TheOutcomeDelaysAScriptAndFillsAnEvent) {
     EXPECT_EQ(w.u16_at(hud::frozen), 0u);
     // The hand-over result's bit 0x100000 freezes the HUD.
     w.put_u16(hud::clock_phase, 0);
-    w.put_u32(hud::result_word, 0x100000);
+    w.put_u32(game::overlay_b_setup_words::result_word, 0x100000);
     w.call(func_800EA1A0, {0});
     EXPECT_EQ(w.u16_at(hud::frozen), 1u);
     EXPECT_EQ(w.u16_at(hud::clock_phase), 1u);
@@ -342,7 +344,7 @@ TEST_F(Panels, TheOutcomeDelaysAScriptAndFillsAnEvent) {
 
 TEST_F(Panels, ADelayedScriptStartsOnceUnlessAnotherRuns) {
     for (const u32 option : {0u, 0x400u}) {
-        w.put_u32(hud::option_word, option);
+        w.put_u32(game::overlay_b_setup_words::match_option, option);
         w.put_u32(hud::label_script, 0);
         w.put_u16(hud::pending_script, 2);
         w.put_u16(hud::script_delay, 2);

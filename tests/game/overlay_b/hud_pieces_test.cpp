@@ -435,7 +435,7 @@ protected:
         for (std::size_t n = 0; n < words.size(); n++) {
             w.put_u32(script_at + 4 * static_cast<u32>(n), words[n]);
         }
-        w.put_u32(labels::script, script_at);
+        w.put_u32(game::hud::label_script, script_at);
     }
     u32 node(u32 i) { return labels::nodes + 220 * i; }
     u32 slot(u32 i) { return labels::slot(i); }
@@ -451,7 +451,7 @@ TEST_F(Labels, AnImmediateMoveLandsWithoutDrawing) {
     EXPECT_EQ(w.f32_at(slot(1) + labels::alpha), 200.0f);
     EXPECT_EQ(w.f32_at(slot(1) + labels::scale_x), 4.0f) << "bit 28 jumps the scale";
     EXPECT_TRUE(hidden(node(1))) << "not drawn by that move";
-    EXPECT_EQ(w.u32_at(labels::script), 0u) << "no slot moved this frame";
+    EXPECT_EQ(w.u32_at(game::hud::label_script), 0u) << "no slot moved this frame";
 }
 
 TEST_F(Labels, AMoveEasesOverItsFramesAndAZeroAlphaHidesOnTheLast) {
@@ -485,9 +485,9 @@ TEST_F(Labels, EveryCommandWaitsOnItsSlotAndTheScriptEndsAfterAStillFrame) {
     EXPECT_EQ(frames, 6) << "the sound waits on slot 0";
     EXPECT_EQ(calls_named("sound").at(0)[0], 0x123u);
     EXPECT_EQ(w.f32_at(slot(1) + labels::x), 20.0f) << "the command after it goes on in that frame";
-    EXPECT_NE(w.u32_at(labels::script), 0u) << "slot 0 moved in this frame";
+    EXPECT_NE(w.u32_at(game::hud::label_script), 0u) << "slot 0 moved in this frame";
     frame();
-    EXPECT_EQ(w.u32_at(labels::script), 0u);
+    EXPECT_EQ(w.u32_at(game::hud::label_script), 0u);
 }
 
 TEST_F(Labels, AnImageCommandForAVisibleSlotCostsOneFrame) {

@@ -4,7 +4,10 @@
 #include "heap_view.hpp"
 #include "hud_frames.hpp"
 
+#include "game/kernel/textures.hpp"
 #include "game/overlay_b/hud.hpp"
+#include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +74,7 @@ TEST_F(HudSetUp, TheTeardownReleasesAllTheSetUpAllocated) {
     }
     EXPECT_EQ(marker_releases, 4u);
     EXPECT_EQ(w.u8_at(hud::marker_quad), 0u) << "marked free";
-    EXPECT_EQ(w.u32_at(labels::script), 0u);
+    EXPECT_EQ(w.u32_at(game::hud::label_script), 0u);
     for (u32 r = 0; r < 4; r++) {
         EXPECT_TRUE(hidden(labels::nodes + node_size * r)) << r;
     }
@@ -102,7 +105,7 @@ TEST_F(HudSetUp, TheGlobalsStartAsAMatchNeedsThem) {
     EXPECT_EQ(w.u16_at(hud::script_delay), 0u);
     EXPECT_EQ(w.u16_at(hud::panel_c_index), 0xFFFFu);
     EXPECT_EQ(w.u16_at(hud::clock_start), 0xFFFFu);
-    EXPECT_EQ(w.u16_at(hud::layout), 1u);
+    EXPECT_EQ(w.u16_at(game::match_state::timed_event_shown), 1u);
     EXPECT_EQ(w.u16_at(te::y), 111u);
     EXPECT_EQ(w.u16_at(te::ended), 0x80u);
     EXPECT_EQ(w.u16_at(te::buffer_index), 0u);
@@ -119,7 +122,7 @@ TEST_F(HudSetUp, TheGlobalsStartAsAMatchNeedsThem) {
         tear_down();
         w.put_u8(hud::layout_settings, settings);
         set_up(n);
-        EXPECT_EQ(w.u16_at(hud::layout), wide) << n << " " << int{settings};
+        EXPECT_EQ(w.u16_at(game::match_state::timed_event_shown), wide) << n << " " << int{settings};
     }
 }
 
@@ -184,7 +187,7 @@ TEST_F(HudSetUp, MoreThanFourEntriesPlaceTheFirstFourAndWriteNoFifth) {
 }
 
 TEST_F(HudSetUp, OnlyEntriesZeroAndOneHaveASecondIndicator) {
-    w.put_u32(hud::option_word, 0x20000);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x20000);
     set_up(4);
     // Entry i's second indicator is slot i + 2's indicator element, which
     // entry i + 2 then places as its own.
@@ -223,10 +226,10 @@ TEST_F(HudSetUp, TheLabelImageFollowsTheModelAndLabelWordsAndTheOptions) {
     };
     for (const auto& c : cases) {
         neighbours().calls.clear();
-        w.put_u32(hud::option_word, c.option);
+        w.put_u32(game::overlay_b_setup_words::match_option, c.option);
         for (u32 i = 0; i < 4; i++) {
-            w.put_u32(hud::model_words + 4 * i, static_cast<u32>(c.model));
-            w.put_u32(hud::label_words + 4 * i, c.word);
+            w.put_u32(game::overlay_b_setup_words::slot_ids + 4 * i, static_cast<u32>(c.model));
+            w.put_u32(game::overlay_b_setup_words::slot_controllers + 4 * i, c.word);
         }
         set_up(2);
         for (u32 i = 0; i < 4; i++) {
@@ -241,9 +244,9 @@ TEST_F(HudSetUp, TheLabelImageFollowsTheModelAndLabelWordsAndTheOptions) {
 
 TEST_F(HudSetUp, TheIndicatorSharesItsImageByTheOptionAndTheModel) {
     for (const auto& [option, model] : {std::pair{0u, 7}, std::pair{0u, 0}, std::pair{0x20000u, 0}}) {
-        w.put_u32(hud::option_word, option);
+        w.put_u32(game::overlay_b_setup_words::match_option, option);
         for (u32 i = 0; i < 4; i++) {
-            w.put_u32(hud::model_words + 4 * i, static_cast<u32>(model));
+            w.put_u32(game::overlay_b_setup_words::slot_ids + 4 * i, static_cast<u32>(model));
         }
         set_up(4);
         for (u32 i = 0; i < 4; i++) {
@@ -270,7 +273,7 @@ TEST_F(HudSetUp, TheIndicatorSharesItsImageByTheOptionAndTheModel) {
 TEST_F(HudSetUp, GreyModeTurnsTheNineteenEventPalettesGrey) {
     for (const u16 grey : {u16{1}, u16{0}, u16{2}}) {
         neighbours().calls.clear();
-        w.put_u16(hud::grey_mode, grey);
+        w.put_u16(game::textures::grey_mode, grey);
         set_up(2);
         const std::vector<Call> greyed = calls_of("func_8000BA34");
         if (grey == 1) {
@@ -284,7 +287,7 @@ TEST_F(HudSetUp, GreyModeTurnsTheNineteenEventPalettesGrey) {
         }
         tear_down();
     }
-    w.put_u16(hud::grey_mode, 0);
+    w.put_u16(game::textures::grey_mode, 0);
 }
 
 TEST_F(HudSetUp, PanelCQuadsLoadOnlyForANonNegativeId) {

@@ -3,6 +3,7 @@
 #include "overlay_b_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/overlay_b/actor_input_record.hpp"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ protected:
     }
     void row(u32 i, std::array<u8, 8> codes) {
         for (u32 k = 0; k < 8; k++) {
-            w.put_u8(input::button_map_rows + 9 * i + k, codes[k]);
+            w.put_u8(game::menu_options::layout_records + 9 * i + k, codes[k]);
         }
     }
     u16 remap(u32 i, u16 half) {

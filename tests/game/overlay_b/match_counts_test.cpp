@@ -10,6 +10,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
         w.put_bytes(rules::count_starts, {0, 7, 5, 1});
         w.put_halves(rules::hold_sounds, {0xEEEE, 0x501, 0x502, 0x503});
         w.put_halves(rules::time_limits, {0, 3, 5});
-        w.put_u8(rules::count_setting, 1);
+        w.put_u8(game::overlay_b_setup_words::match_style, 1);
         w.put_u8(rules::hold_actor, 0xFF);
         w.call(func_80123AFC);
         neighbours().calls.clear();
@@ -77,7 +78,7 @@ protected:
 };
 
 TEST_F(MatchCounts, TheCountSetUpStartsTheAreaCountAtItsTableValue) {
-    w.put_u8(rules::count_setting, 2);
+    w.put_u8(game::overlay_b_setup_words::match_style, 2);
     put_clock(rules::count_clock, 1, 2, 3);
     w.call(func_80123AFC);
     EXPECT_EQ(w.u8_at(rules::count_remaining), 5u);
@@ -145,7 +146,7 @@ TEST_F(MatchCounts, AReleaseFromTwoSecondsTwentyFramesStartsEvent110) {
 }
 
 TEST_F(MatchCounts, WithoutALimitTheClockStopsAt1000MinutesAndTheDisplayWrapsAt60) {
-    w.put_u8(rules::time_limit_setting, 0);
+    w.put_u8(game::overlay_b_setup_words::rule_value, 0);
     put_clock(rules::match_clock, 999, 59, 29);
     put_clock(rules::display_clock, 59, 59, 29);
     pool.script({999});
@@ -163,22 +164,22 @@ TEST_F(MatchCounts, WithoutALimitTheClockStopsAt1000MinutesAndTheDisplayWrapsAt6
 }
 
 TEST_F(MatchCounts, AtTheLimitTheTimedOptionEndsTheMatchOtherwiseTheEndingDecisionRuns) {
-    w.put_u8(rules::time_limit_setting, 2);
+    w.put_u8(game::overlay_b_setup_words::rule_value, 2);
     put_clock(rules::match_clock, 4, 59, 28);
     EXPECT_EQ(time(), 0u);
     EXPECT_EQ(first_args(calls_of("func_800E91E4").back(), 2), (std::vector<u32>{59, 4}));
-    w.put_u32(rules::match_options, 0x8000);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x8000);
     EXPECT_EQ(time(), 1u);
-    EXPECT_EQ(w.u8_at(rules::match_flags) & 0x10, 0x10);
+    EXPECT_EQ(w.u8_at(game::match_state::match_status) & 0x10, 0x10);
     EXPECT_TRUE(calls_of("func_80124668").empty());
-    w.put_u8(rules::match_flags, 0);
-    w.put_u32(rules::match_options, 0);
+    w.put_u8(game::match_state::match_status, 0);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0);
     neighbours().answers["func_80124668"] = {0x100};
     EXPECT_EQ(time(), 0u) << "the decision's low byte";
     neighbours().answers["func_80124668"] = {0x101};
     EXPECT_EQ(time(), 1u);
     EXPECT_EQ(first_of("func_80124668"), (std::vector<u32>{0x4000, 0x4000}));
-    EXPECT_EQ(w.u8_at(rules::match_flags), 0u);
+    EXPECT_EQ(w.u8_at(game::match_state::match_status), 0u);
 }
 
 TEST_F(MatchCounts, FromMinuteTenTheLateDrawIsOneQuarterTestOnceOrAnEvenTestEverySecond) {
@@ -190,35 +191,35 @@ TEST_F(MatchCounts, FromMinuteTenTheLateDrawIsOneQuarterTestOnceOrAnEvenTestEver
     EXPECT_EQ(pool.draws(), 0u) << "a second of minute 9 passes without a draw";
     EXPECT_EQ(calls_of("func_8011FFCC").size(), 1u);
     // Option 0x1000: one test of 250 on the first second of minute 10.
-    w.put_u32(rules::match_options, 0x1000);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x1000);
     pool.script({250, 0, 0});
     for (int n = 0; n < 90; n++) {
         time();
     }
     EXPECT_EQ(pool.draws(), 1u);
-    EXPECT_EQ(w.u16_at(rules::event_flags), 0x130u);
-    w.put_u16(rules::event_flags, 0);
+    EXPECT_EQ(w.u16_at(game::match_state::shared_event_bits), 0x130u);
+    w.put_u16(game::match_state::shared_event_bits, 0);
     put_clock(rules::match_clock, 10, 0, 0);
     pool.script({251});
     for (int n = 0; n < 30; n++) {
         time();
     }
     EXPECT_EQ(pool.draws(), 1u);
-    EXPECT_EQ(w.u16_at(rules::event_flags), 0x100u) << "failed, but made";
+    EXPECT_EQ(w.u16_at(game::match_state::shared_event_bits), 0x100u) << "failed, but made";
     // Without it: a test of 500 every second.
-    w.put_u32(rules::match_options, 0);
-    w.put_u16(rules::event_flags, 0);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0);
+    w.put_u16(game::match_state::shared_event_bits, 0);
     pool.script({501, 900, 500});
     for (int n = 0; n < 60; n++) {
         time();
     }
     EXPECT_EQ(pool.draws(), 2u);
-    EXPECT_EQ(w.u16_at(rules::event_flags), 0u);
+    EXPECT_EQ(w.u16_at(game::match_state::shared_event_bits), 0u);
     for (int n = 0; n < 30; n++) {
         time();
     }
     EXPECT_EQ(pool.draws(), 3u);
-    EXPECT_EQ(w.u16_at(rules::event_flags), 0x30u);
+    EXPECT_EQ(w.u16_at(game::match_state::shared_event_bits), 0x30u);
 }
 
 TEST_F(MatchCounts, TheAreaCountsIntervalsLengthenAsTheCountRunsDown) {
@@ -271,12 +272,12 @@ TEST_F(MatchCounts, TheAreaCountResetsWithoutAQualifyingActorAndPausesWhileAsked
 TEST_F(MatchCounts, NoAreaCountWithoutASettingWithTheRuleBitOrDuringAHold) {
     w.put_u16(a(0) + actor::state_flags, 0x0020);
     w.put_u8(rules::count_remaining, 0);
-    w.put_u8(rules::count_setting, 0);
+    w.put_u8(game::overlay_b_setup_words::match_style, 0);
     EXPECT_EQ(area(), 0u);
-    w.put_u8(rules::count_setting, 1);
-    w.put_u32(rules::rule_settings, 0x04);
+    w.put_u8(game::overlay_b_setup_words::match_style, 1);
+    w.put_u32(game::overlay_b_setup_words::rule_flags, 0x04);
     EXPECT_EQ(area(), 0u);
-    w.put_u32(rules::rule_settings, 0);
+    w.put_u32(game::overlay_b_setup_words::rule_flags, 0);
     w.put_u8(rules::hold_actor, 2);
     EXPECT_EQ(area(), 0u);
     EXPECT_TRUE(calls_of("func_80124668").empty());

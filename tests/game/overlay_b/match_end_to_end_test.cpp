@@ -19,9 +19,17 @@
 #include "game/display_list_writer.hpp"
 #include "game/draw_node.hpp"
 #include "game/frame_request.hpp"
+#include "game/item_description.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/kernel/textures.hpp"
+#include "game/match_character_list.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/os_task.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/panel_description.hpp"
 #include "game/rsp_task_request.hpp"
 #include "game/game_thread.hpp"
 #include "game/kernel/animation.hpp"
@@ -45,6 +53,7 @@
 #include "game/overlay_b/state_table.hpp"
 #include "game/overlay_b_setup_words.hpp"
 #include "game/sdk/math.hpp"
+#include "game/sound/events.hpp"
 #include "vetrin/input.hpp"
 #include "vetrin/threads.hpp"
 #include "zarn/game.hpp"
@@ -275,7 +284,7 @@ protected:
         for (u32 k = 0; k < in::button_map_slots; k++) {
             w.put_u16(in::button_map_bits + 2 * k, in::physical_bits[configuration[k]]);
             for (u32 i = 0; i < 4; i++) {
-                w.put_u8(in::button_map_rows + in::button_map_row_size * i + k, configuration[k]);
+                w.put_u8(game::menu_options::layout_records + in::button_map_row_size * i + k, configuration[k]);
             }
         }
         w.put_u16(in::button_map_bits + 2 * in::other_buttons_slot, 0);
@@ -354,7 +363,7 @@ protected:
             h.ids[i] = w.u32_at(words::slot(words::slot_ids, i));
             h.controllers[i] = w.u32_at(words::slot(words::slot_controllers, i));
             h.colours[i] = w.u32_at(words::slot(words::slot_colours, i));
-            h.id_copies[i] = w.u16_at(words::id_copies + 2 * i);
+            h.id_copies[i] = w.u16_at(game::match_character_list::ids + 2 * i);
         }
         h.option = w.u32_at(words::match_option);
         h.rules = w.u32_at(words::rule_flags);
@@ -375,7 +384,7 @@ protected:
         w.put_u32(words::match_option, words::option_many);
         w.put_u32(game::sdk::random_seed, seed);
         const u32 drawn = attract_draw(seed, w.u32_at(game::menu_match::pick_counter),
-                                       static_cast<s32>(w.u32_at(game::menu_match::frame_counter)));
+                                       static_cast<s32>(w.u32_at(game::main_loop::frame_counter)));
         w.call(func_80146F48, {0xFFFFFFFFu});
         return drawn;
     }
@@ -400,7 +409,7 @@ protected:
     // next load of the overlay on.
     void put_time_limit() {
         namespace rules = game::match_rules;
-        const s8 setting = static_cast<s8>(w.u8_at(rules::time_limit_setting));
+        const s8 setting = static_cast<s8>(w.u8_at(words::rule_value));
         if (setting > 0) {
             w.rom().overlay().put_bytes(rules::time_limits + 2 * static_cast<u32>(setting), {0, time_limit_minutes});
         }
@@ -903,6 +912,20 @@ protected:
     zarn::test::ScratchDir data_;
     // The frames the runs of the loop took, by the call they ran in.
     std::vector<u32> frames_run;
+    // The screen the attract sequence starts from.
+    static constexpr u16 attract_screen = 34;
+    // The shared panel, its items, and room for their descriptions at the
+    // top of the range the cartridge's S7 data is handed out from.
+    static constexpr u16 shared_panel = 33;
+    static constexpr u32 shared_items = 14;
+    static constexpr u32 shared_items_at = 0x8015FC00;
+    // The option bit that skips the intro's screens, and the intro's last
+    // command, which hands over.
+    static constexpr u16 skip_intro = 0x2000;
+    static constexpr u32 intro_end = 18;
+    // The menus' screen and pending command, each time either changes, up to
+    // the frame they leave with a match to play.
+    std::vector<std::pair<u16, u32>> menu_path;
 
     // The synthetic cartridge, built once before any world of the suite: its
     // build works in guest memory, which every machine of the process shares.
@@ -929,6 +952,7 @@ protected:
         for (const cart::SegmentRange& r : {cart::overlay_a, cart::s7}) {
             w.rom().put_rom(r.rom, std::vector<u8>(rom.begin() + r.rom, rom.begin() + r.rom_end));
         }
+        put_attract_way(rom);
         namespace assets = game::assets;
         for (u32 id = 1; id <= assets::file_count; id++) {
             const u32 from = rom_word(rom, assets::rom_offset_table + 4 * (id - 1));
@@ -966,12 +990,45 @@ protected:
             w.put_u8(entry + chars::group_source_count, 0);
             w.put_u32(entry + chars::group_source_name, character_extras_at + 0x10);
         }
-        // The loop flags the main segment starts with: the intro's sub-overlay
-        // (descriptor 2) left out, so each pass runs the menus and then what they steer.
-        w.put_u32(gt::overlay_loop_flags, gt::skip_descriptor_2);
+        // The loop flags the main segment starts with (assumed: the
+        // cartridge's own value is not known): the intro's sub-overlay
+        // (descriptor 2) and the match (descriptor 4) left out, so a pass runs
+        // the match only when the menus write the flags that let it run.
+        w.put_u32(gt::overlay_loop_flags, gt::skip_descriptor_2 | gt::skip_descriptor_4);
     }
 
     ~GameThreadLoop() override { zarn::clear_current_game(); }
+
+    // The menus' way to the attract sequence in the cartridge's S7 data: the
+    // first screen's item (whose action the cartridge leaves at screen 0)
+    // leads to screen 34, whose panel shows the same item. Panel 33, the
+    // shared panel the menus hide at their start, gets its fourteen items of
+    // no kind (the cartridge gives it none), so that hiding them leaves
+    // panel 34's item alone.
+    void put_attract_way(const std::vector<u8>& rom) {
+        namespace pdesc = game::panel_description;
+        namespace desc = game::item_description;
+        const auto s7_rom = [](u32 at) { return cart::s7.rom + (at - cart::s7.vram); };
+        const auto word = [](u32 v) {
+            return std::vector<u8>{static_cast<u8>(v >> 24), static_cast<u8>(v >> 16), static_cast<u8>(v >> 8),
+                                   static_cast<u8>(v)};
+        };
+        const u32 item = rom_word(rom, s7_rom(pdesc::at(0) + pdesc::items));
+        w.rom().put_rom(s7_rom(item + desc::action), {0, static_cast<u8>(attract_screen)});
+        w.rom().put_rom(s7_rom(pdesc::at(attract_screen) + pdesc::items), word(item));
+        w.rom().put_rom(s7_rom(pdesc::at(attract_screen) + pdesc::item_count), {1});
+        std::vector<u8> shared(desc::size * shared_items, 0);
+        for (u32 j = 0; j < shared_items; j++) {
+            shared[desc::size * j + desc::linked] = 0xFF;
+            shared[desc::size * j + desc::linked + 1] = 0xFF;
+        }
+        const auto room = rom.begin() + s7_rom(shared_items_at);
+        ASSERT_TRUE(std::all_of(room, room + static_cast<std::ptrdiff_t>(shared.size()), [](u8 b) { return b == 0; }))
+            << "the room for the shared panel's items is taken";
+        w.rom().put_rom(s7_rom(shared_items_at), shared);
+        w.rom().put_rom(s7_rom(pdesc::at(shared_panel) + pdesc::items), word(shared_items_at));
+        w.rom().put_rom(s7_rom(pdesc::at(shared_panel) + pdesc::item_count), {static_cast<u8>(shared_items)});
+    }
 
     std::array<u32, 9> descriptor_words(u32 n) const {
         std::array<u32, 9> d{};
@@ -1000,11 +1057,13 @@ protected:
 
     // The game thread's own body on its guest thread, from its start-up
     // through its loop: the menus run until they hand an attract match over
-    // (assumed: as the attract sequence does, by the hand-over's attract
-    // set-up, leaving with the exit word -2, which their frame step turns into
-    // the loop flags that run descriptor 4 next); the match runs until pad 1's
-    // A leaves it; the menus run again for a while, and the thread is held
-    // there. Returns the loop's calls.
+    // by their own way (pad 1's A on the first screen leads to screen 34,
+    // which starts the intro; with the option that skips its screens set, the
+    // intro's last command leaves with the exit word -2, which the menus'
+    // frame step turns into the loop flags that run descriptor 4 next; the
+    // attract set-up before it is the test's, assumed); the match runs until
+    // pad 1's A leaves it; the menus run again for a while, and the thread is
+    // held there. Returns the loop's calls.
     std::vector<LoopCall> run_loop() {
         namespace gt = game::game_thread;
         std::vector<LoopCall> calls;
@@ -1015,6 +1074,7 @@ protected:
         s32 running = -1;
         u32 frame = 0;
         bool menus_left = false;
+        bool set_up = false;
         const auto hold_thread = [&] {
             held.release();
             for (;;) {
@@ -1063,9 +1123,9 @@ protected:
             }
             done.rule_value = w.u8_at(words::rule_value);
             for (u32 i = 0; i < 4; i++) {
-                done.slot_bytes[i] = w.u8_at(game::match_loop::slot_bytes + i);
+                done.slot_bytes[i] = w.u8_at(game::sound_events::rumble_boost_flags + i);
             }
-            done.grey_mode = w.u16_at(game::match_loop::grey_mode);
+            done.grey_mode = w.u16_at(game::textures::grey_mode);
             done.result_word = w.u32_at(words::result_word);
         };
         neighbours().watchers["func_80004628"] = [&](const u8*, const guest_context*) {
@@ -1076,32 +1136,56 @@ protected:
             const LoopCall& run = calls[static_cast<std::size_t>(running)];
             pad_input() = {};
             if (run.descriptor == 3 && !menus_left) {
+                const u16 screen = w.u16_at(game::menu::screen_id);
+                const u32 command = w.u32_at(game::message_box::pending_command);
+                if (menu_path.empty() || menu_path.back() != std::pair<u16, u32>{screen, command}) {
+                    menu_path.emplace_back(screen, command);
+                }
                 if (f == menu_frames) {
-                    // A seed whose draw, with the counters the menus have run
-                    // to, is a match of four.
+                    // Pad 1's A on the first screen's item, with the option
+                    // that skips the intro's screens set.
+                    w.put_u16(game::menu_selection_state::mode,
+                              static_cast<u16>(w.u16_at(game::menu_selection_state::mode) | skip_intro));
+                    pad_input()[0].buttons = a_button;
+                }
+                if (command == intro_end && !set_up) {
+                    // The attract set-up (assumed: made before the intro's
+                    // last command hands over), with a seed whose draw, with
+                    // the counters the menus have run to, is a match of four.
                     u32 seed = 0x2468ACD;
                     while (attract_draw(seed, w.u32_at(game::menu_match::pick_counter),
-                                        static_cast<s32>(w.u32_at(game::menu_match::frame_counter))) ==
+                                        static_cast<s32>(w.u32_at(game::main_loop::frame_counter))) ==
                            single_entries_draw) {
                         seed++;
                     }
                     attract_set_up(seed);
-                    w.put_u32(game::menu::exit_request, static_cast<u32>(-2));
                     // The match's result word, which a match left through its countdown clears.
                     w.put_u32(words::result_word, 0xF);
-                    menus_left = true;
+                    set_up = true;
                 }
             } else if (run.descriptor == 3) {
                 if (f == last_menu_frames) {
                     hold_thread();
                 }
-            } else if (run.descriptor == 4 && f == press_a_at) {
+            } else if (run.descriptor == 4) {
+                menus_left = true;
+            }
+            if (run.descriptor == 4 && f == press_a_at) {
                 pad_input()[0].buttons = a_button;
             }
             if (f == part_limit) {
                 ADD_FAILURE() << run.name() << " was still running after " << part_limit << " frames";
                 hold_thread();
             }
+        };
+        // The words the match's teardown clears, set as it begins (the
+        // match's frames rewrite the slot bytes): every slot's byte and the
+        // grey half.
+        neighbours().watchers["func_800EB098"] = [&](const u8*, const guest_context*) {
+            for (u32 i = 0; i < 4; i++) {
+                w.put_u8(game::sound_events::rumble_boost_flags + i, static_cast<u8>(i + 1));
+            }
+            w.put_u16(game::textures::grey_mode, 1);
         };
         // The save memory's service, as a game start begins it.
         zarn::init_saving(w.rdram());
@@ -1112,17 +1196,20 @@ protected:
             ADD_FAILURE() << "the game thread did not come back to the menus";
         }
         neighbours().watchers.erase("func_80004628");
+        neighbours().watchers.erase("func_800EB098");
         loop_call_hook() = {};
         return calls;
     }
 };
 
 // The game thread's own body goes from its start-up through the menus (overlay
-// A with the menus' sub-overlay) to an attract match (overlay B) left with A,
-// and back to the menus: each overlay brought in by the loader's cartridge
-// transfers and entered by the runner with its descriptor's nine words; the
-// menus' words reach the match, the match's teardown leaves its bytes clear,
-// and the heap holds together after every call.
+// A with the menus' sub-overlay), which take their own way to the intro's
+// hand-over, to an attract match (overlay B) left with A, and back to the
+// menus: each overlay brought in by the loader's cartridge transfers and
+// entered by the runner with its descriptor's nine words; the loop flags the
+// menus write let the match run; the menus' words reach the match, the
+// match's teardown clears the bytes set as it begins, and the heap holds
+// together after every call.
 TEST_F(GameThreadLoop, TheMenusHandAnAttractMatchOverAndComeBack) {
     in_child([&] {
         // What the program says on standard error meanwhile, kept aside.
@@ -1184,12 +1271,17 @@ TEST_F(GameThreadLoop, TheMenusHandAnAttractMatchOverAndComeBack) {
             }
             EXPECT_EQ(c.heap_faults, std::vector<std::string>{}) << "after " << c.name() << " (call " << n << ")";
         }
-        // The runs took their frames: the menus up to the hand-over and its
+        // The menus' way: screen 0, A to screen 34, whose stay starts the
+        // intro (command 1), which goes straight to its last command (18).
+        EXPECT_EQ(menu_path, (std::vector<std::pair<u16, u32>>{{0, 0}, {attract_screen, 0}, {attract_screen, 1},
+                                                               {attract_screen, intro_end}}));
+        // The runs took their frames: the menus up to A, screen 34's slide
+        // into place (16 frames), the intro's two commands and the hand-over
         // frame, the match up to A, its countdown and the closing fade (the
         // last run, the menus again, is held).
         ASSERT_EQ(frames_run.size(), 2u);
-        EXPECT_GE(frames_run[0], menu_frames + 1);
-        EXPECT_LT(frames_run[0], menu_frames + 10);
+        EXPECT_GE(frames_run[0], menu_frames + 16);
+        EXPECT_LT(frames_run[0], menu_frames + 30);
         EXPECT_GE(frames_run[1], press_a_at + 60);
         EXPECT_LT(frames_run[1], press_a_at + 200);
 

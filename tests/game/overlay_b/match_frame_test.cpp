@@ -4,14 +4,19 @@
 // request with the cameras themselves running, the requests posted for
 // linked actors and the zoom eased.
 #include "match_world.hpp"
+#include "../kernel/graphics/lit_objects.hpp"
 
 #include "game/anim_descriptor.hpp"
 #include "game/anim_stream_slot.hpp"
 #include "game/kernel/animation.hpp"
+#include "game/kernel/graphics.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/camera_state.hpp"
+#include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b_setup_words.hpp"
+#include "game/sound/events.hpp"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +86,7 @@ protected:
         w.put_u8(descriptors + game::anim_descriptor::size * i + game::anim_descriptor::classes, static_cast<u8>(c << 4));
     }
     void frame(s16 end_code) { w.call(func_800EADBC, {static_cast<u32>(static_cast<s32>(end_code))}); }
-    s16 request() const { return static_cast<s16>(w.u16_at(cam::event_request)); }
+    s16 request() const { return static_cast<s16>(w.u16_at(game::replay_control::display_mode_bits)); }
     u32 cameras_run() const {
         return static_cast<u32>(calls_of("func_800EB640").size() + calls_of("func_800EBEFC").size() +
                                 calls_of("func_800ED464").size());
@@ -138,8 +143,40 @@ TEST_F(MatchFrameFunction, ThePresentActorsGetTheirSceneParametersInTurn) {
     }
 }
 
+// The scene parameters shade the actor's figure: its first two objects, the
+// root straight below the scene vector's position and its child straight
+// above it. With the default light bytes (255, 128) a vertex facing the light
+// gets the full shade, one facing away or across the ambient level.
+TEST_F(MatchFrameFunction, TheSceneParametersShadeTheActorsFigure) {
+    using lit_objects::expected_shade;
+    const u32 root = 0x80088460;  // actor slot 0's figure, lit on frame 0
+    const lit_objects::FigureTree figure{root, root + 220, data_at + 0x8000};
+    w.put_f64(game::graphics::light_limit, 255.0);
+    const struct {
+        u8 intensity, ambient;
+    } lights[] = {{255, 128}, {0x60, 0x30}};
+    for (const auto& light : lights) {
+        w.put_u8(loop::scene_byte_a, light.intensity);
+        w.put_u8(loop::scene_byte_b, light.ambient);
+        w.put_f32(loop::scene_vector, 10.0f);
+        w.put_f32(loop::scene_vector + 4, 300.0f);
+        w.put_f32(loop::scene_vector + 8, -20.0f);
+        figure.place(w, 10.0f, 300.0f, -20.0f, 300.0f);
+        w.put_u32(loop::frame_count, 0);
+        neighbours().calls.clear();
+        frame(0);
+        ASSERT_EQ(calls_of("func_80001CE4").size(), 1u);
+        EXPECT_EQ(figure.root_shades(w), lit_objects::FigureTree::expected_root(light.intensity, light.ambient))
+            << u32{light.intensity};
+        EXPECT_EQ(figure.child_shades(w), lit_objects::FigureTree::expected_child(light.intensity, light.ambient))
+            << u32{light.intensity};
+    }
+    EXPECT_EQ(expected_shade(1.0, 255, 128), 255) << "the model: facing the default light is the full shade";
+    EXPECT_EQ(expected_shade(-1.0, 255, 128), 128) << "the model: facing away is the ambient level";
+}
+
 TEST_F(MatchFrameFunction, AFigureLeansOnlyPastTheThreshold) {
-    const u32 sway = loop::figure_sway + loop::figure_stride, lean = loop::figure_lean + loop::figure_stride;
+    const u32 sway = loop::figure_sway + loop::figure_stride, lean = cam::figure_records + loop::figure_stride;
     for (const float s : {2.5f, -2.75f, 1.0f}) {
         neighbours().calls.clear();
         w.put_f32(sway, s);
@@ -155,7 +192,7 @@ TEST_F(MatchFrameFunction, AFigureLeansOnlyPastTheThreshold) {
 }
 
 TEST_F(MatchFrameFunction, AFrozenFrameLeavesTheSceneStepsOut) {
-    w.put_u16(loop::mode_half, 0x10);
+    w.put_u16(game::hud::frozen, 0x10);
     struct Case {
         s16 end_code;
         u32 hud_hidden;
@@ -168,7 +205,7 @@ TEST_F(MatchFrameFunction, AFrozenFrameLeavesTheSceneStepsOut) {
         frame(c.end_code);
         EXPECT_EQ(calls_of("func_8001BB84").size(), c.venue ? 1u : 0u) << c.end_code;
         EXPECT_EQ(calls_of("func_8001F354").size(), c.scene ? 1u : 0u) << c.end_code << " " << c.hud_hidden;
-        EXPECT_EQ(w.u8_at(loop::hud_hidden_copy), (c.hud_hidden & 2) != 0 ? 1u : 0u);
+        EXPECT_EQ(w.u8_at(game::animation::setup_cleared), (c.hud_hidden & 2) != 0 ? 1u : 0u);
         const std::vector<Call> tables = calls_of("func_800164BC");
         ASSERT_EQ(tables.size(), 1u);
         EXPECT_EQ(tables[0].args[0] & 0xFFFF, 0x10u | static_cast<u32>(c.end_code));
@@ -183,7 +220,7 @@ TEST_F(MatchFrameFunction, AFrozenFrameLeavesTheSceneStepsOut) {
 TEST_F(MatchFrameFunction, ACancelledRequestRunsNoCamera) {
     in_mask({0, 1, 3});
     w.put_f32(cam::extra_goal, 5.0f);
-    w.put_u16(cam::event_request, 0xFFFF);
+    w.put_u16(game::replay_control::display_mode_bits, 0xFFFF);
     frame(0);
     EXPECT_EQ(cameras_run(), 0u);
     EXPECT_EQ(request(), 0);
@@ -197,7 +234,7 @@ TEST_F(MatchFrameFunction, ACancelledRequestRunsNoCamera) {
 
 TEST_F(MatchFrameFunction, TheBannerKindShowsItsActorsBanner) {
     w.put_u16(loop::variants + 2, 6);
-    w.put_u16(cam::event_request, 0x0221);
+    w.put_u16(game::replay_control::display_mode_bits, 0x0221);
     frame(1);
     const std::vector<Call> banner = calls_of("func_800E38C8");
     ASSERT_EQ(banner.size(), 1u);
@@ -212,7 +249,7 @@ TEST_F(MatchFrameFunction, APairRequestStaysWithThePairCamera) {
         const u32 l = guest::reg_u32(ctx, guest::a1);
         lists.push_back({guest::read_u16(rdram, l), guest::read_u16(rdram, l + 2)});
     };
-    w.put_u16(cam::event_request, 0x0105);
+    w.put_u16(game::replay_control::display_mode_bits, 0x0105);
     w.put_u16(cam::close_up_run, 1);
     for (u32 n = 0; n < 3; n++) {
         w.put_f32(cam::extra_goal, 5.0f);
@@ -236,9 +273,9 @@ TEST_F(MatchFrameFunction, APairRequestStaysWithThePairCamera) {
 TEST_F(MatchFrameFunction, ACloseUpRequestIsTakenAndMarkedOnItsFirstFrame) {
     in_mask({0, 3});
     w.put_u16(cam::close_up_run, 0);
-    w.put_u16(cam::event_request, 0x0115);
+    w.put_u16(game::replay_control::display_mode_bits, 0x0115);
     frame(0);
-    w.put_u16(cam::event_request, 0x0335);
+    w.put_u16(game::replay_control::display_mode_bits, 0x0335);
     frame(0);
     const std::vector<Call> close = calls_of("func_800ED464");
     ASSERT_EQ(close.size(), 2u);
@@ -257,7 +294,7 @@ TEST_F(MatchFrameFunction, WithTheOptionEveryActorIsListed) {
         list = {guest::read_u16(rdram, l), guest::read_u16(rdram, l + 2), guest::read_u16(rdram, l + 4),
                 guest::read_u16(rdram, l + 6)};
     };
-    w.put_u16(cam::event_request, 0x0025);  // held, no actor: the pair camera
+    w.put_u16(game::replay_control::display_mode_bits, 0x0025);  // held, no actor: the pair camera
     frame(0);
     EXPECT_EQ(list, (std::vector<u16>{0, 1, 2, 3}));
 }
@@ -271,20 +308,20 @@ TEST_F(MatchFrameFunction, LinkedActorsPostTheirClassesRequestUnlessOneIsPending
     } cases[] = {{3, 0x0116}, {12, 0x011F}, {15, 0x0122}, {0, 0}, {8, 0}, {9, 0}, {11, 0}};
     for (const Case& c : cases) {
         put_class(0, c.c);
-        w.put_u16(cam::event_request, 0);
-        w.put_u8(loop::slot_bytes, 0);
+        w.put_u16(game::replay_control::display_mode_bits, 0);
+        w.put_u8(game::sound_events::rumble_boost_flags, 0);
         frame(1);
         EXPECT_EQ(request(), c.posted) << c.c;
-        EXPECT_EQ(w.u8_at(loop::slot_bytes), 1u);
+        EXPECT_EQ(w.u8_at(game::sound_events::rumble_boost_flags), 1u);
     }
     // Actor 1's link (3) is out of the mask: it posts nothing; a pending request stays.
     put_class(0, 0);
     put_class(1, 5);
-    w.put_u16(cam::event_request, 0);
+    w.put_u16(game::replay_control::display_mode_bits, 0);
     frame(1);
     EXPECT_EQ(request(), 0);
     put_class(0, 4);
-    w.put_u16(cam::event_request, 0x0107);
+    w.put_u16(game::replay_control::display_mode_bits, 0x0107);
     frame(1);
     EXPECT_EQ(request(), 0x0107);
 }

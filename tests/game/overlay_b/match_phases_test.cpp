@@ -9,6 +9,8 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/replay_control.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,22 +44,22 @@ protected:
     }
     u32 a(u32 k) { return OverlayBWorld::actor(k); }
     void frame() { w.call(func_801226A0); }
-    s8 phase() { return static_cast<s8>(w.u8_at(rules::match_phase)); }
+    s8 phase() { return static_cast<s8>(w.u8_at(game::match_state::match_phase)); }
     s16 end_frames() { return static_cast<s16>(w.u16_at(rules::end_frames)); }
     void press(u32 pad, u16 buttons) { w.put_u16(rules::pad_record(pad) + rules::pad_pressed, buttons); }
     // Frames of the end wait until the match is over (at most limit).
     u32 frames_to_end(u32 limit) {
         for (u32 n = 1; n <= limit; n++) {
             frame();
-            if ((w.u8_at(rules::match_flags) & 0x80) != 0) {
+            if ((w.u8_at(game::match_state::match_status) & 0x80) != 0) {
                 return n;
             }
         }
         return 0;
     }
     void enter_end_wait(u8 flags) {
-        w.put_u8(rules::match_flags, flags);
-        w.put_u8(rules::match_phase, 3);
+        w.put_u8(game::match_state::match_status, flags);
+        w.put_u8(game::match_state::match_phase, 3);
         frame();
         ASSERT_EQ(phase(), 4);
         neighbours().calls.clear();
@@ -70,7 +72,7 @@ TEST_F(MatchPhases, PhaseZeroCallsInOrderThenStartsTheCount) {
     w.put_u16(rules::result_count, 3);
     w.put_u16(rules::start_frames, 9);
     w.put_u16(rules::keep_entry_records, 1);
-    w.put_u16(rules::event_flags, 0xFFFF);
+    w.put_u16(game::match_state::shared_event_bits, 0xFFFF);
     frame();
     std::vector<std::string> names;
     std::vector<std::vector<u32>> args;
@@ -89,27 +91,27 @@ TEST_F(MatchPhases, PhaseZeroCallsInOrderThenStartsTheCount) {
     EXPECT_EQ(w.u16_at(rules::result_count), 0u);
     EXPECT_EQ(w.u16_at(rules::start_frames), 0u);
     EXPECT_EQ(w.u16_at(rules::keep_entry_records), 0u);
-    EXPECT_EQ(w.u16_at(rules::event_flags), 0u);
+    EXPECT_EQ(w.u16_at(game::match_state::shared_event_bits), 0u);
     EXPECT_EQ(phase(), 1);
 }
 
 TEST_F(MatchPhases, TheStartCountLasts31FramesAndReleasesTheStartOnTheLast) {
-    w.put_u8(rules::match_phase, 1);
+    w.put_u8(game::match_state::match_phase, 1);
     for (int n = 1; n <= 30; n++) {
         frame();
         ASSERT_EQ(phase(), 1) << n;
     }
-    EXPECT_EQ(w.u8_at(rules::start_flags), 0u);
+    EXPECT_EQ(w.u8_at(game::match_state::match_status_b), 0u);
     EXPECT_TRUE(calls_of("func_800EA5A8").empty());
     frame();
     EXPECT_EQ(phase(), 2);
-    EXPECT_EQ(w.u8_at(rules::start_flags), 1u);
+    EXPECT_EQ(w.u8_at(game::match_state::match_status_b), 1u);
     EXPECT_EQ(first_args(first_call("func_800EA5A8"), 1), (std::vector<u32>{9}));
     EXPECT_EQ(calls_of("func_801267E8").size(), 31u);
 }
 
 TEST_F(MatchPhases, EveryDecidingCheckOfAPlayFrameMovesThePhaseOn) {
-    w.put_u8(rules::match_phase, 2);
+    w.put_u8(game::match_state::match_phase, 2);
     frame();
     EXPECT_EQ(phase(), 2);
     std::vector<std::string> names;
@@ -132,7 +134,7 @@ TEST_F(MatchPhases, EveryDecidingCheckOfAPlayFrameMovesThePhaseOn) {
     frame();
     EXPECT_EQ(phase(), 3) << "a low byte of 0 does not decide; the hold count's result is not used";
     EXPECT_EQ(calls_of("func_80123F34").size(), 6u) << "the remaining checks still run";
-    w.put_u8(rules::match_phase, 2);
+    w.put_u8(game::match_state::match_phase, 2);
     neighbours().answers["func_80123D64"] = {1};
     neighbours().answers["func_80123F34"] = {0, 0, 0, 0, 0, 1};
     frame();
@@ -140,8 +142,8 @@ TEST_F(MatchPhases, EveryDecidingCheckOfAPlayFrameMovesThePhaseOn) {
 }
 
 TEST_F(MatchPhases, WithTheAlternativeWorldOnlyItsStepRuns) {
-    w.put_u8(rules::match_phase, 2);
-    w.put_u32(rules::world_flags, 0x02);
+    w.put_u8(game::match_state::match_phase, 2);
+    w.put_u32(game::match_state::match_flags, 0x02);
     neighbours().answers["func_80123D64"] = {1};
     frame();
     EXPECT_EQ(call_names(), (std::vector<std::string>{"func_8013D35C"}));
@@ -156,26 +158,26 @@ TEST_F(MatchPhases, WithTheAlternativeWorldOnlyItsStepRuns) {
 
 TEST_F(MatchPhases, ThePhaseOutsideItsRangeDoesNothing) {
     for (const u8 p : {5, 0x80, 0xFF}) {
-        w.put_u8(rules::match_phase, p);
+        w.put_u8(game::match_state::match_phase, p);
         frame();
         EXPECT_TRUE(neighbours().calls.empty());
-        EXPECT_EQ(w.u8_at(rules::match_phase), p);
+        EXPECT_EQ(w.u8_at(game::match_state::match_phase), p);
     }
 }
 
 TEST_F(MatchPhases, TheResultFrameFeaturesAnActorAndStartsTheEndWait) {
-    w.put_u32(rules::result_bits, (1u << 2) | (0x10u << 0));
-    w.put_u8(rules::match_phase, 3);
+    w.put_u32(game::overlay_b_setup_words::result_word, (1u << 2) | (0x10u << 0));
+    w.put_u8(game::match_state::match_phase, 3);
     frame();
     EXPECT_EQ(phase(), 4);
     EXPECT_EQ(static_cast<s8>(w.u8_at(rules::featured_actor)), 2);
-    EXPECT_EQ(w.u8_at(rules::match_flags), 0x40u);
+    EXPECT_EQ(w.u8_at(game::match_state::match_status), 0x40u);
     EXPECT_EQ(end_frames(), 0);
     EXPECT_EQ(first_args(first_call("func_801267E8"), 1), (std::vector<u32>{1}));
-    w.put_u8(rules::match_phase, 3);
-    w.put_u8(rules::match_flags, 0x10);
+    w.put_u8(game::match_state::match_phase, 3);
+    w.put_u8(game::match_state::match_status, 0x10);
     frame();
-    EXPECT_EQ(w.u8_at(rules::match_flags), 0x10u);
+    EXPECT_EQ(w.u8_at(game::match_state::match_status), 0x10u);
     EXPECT_EQ(end_frames(), 150);
 }
 
@@ -185,12 +187,12 @@ TEST_F(MatchPhases, TheEndWaitShowsTheCodeAtNinetyAndTakesAPressFromNinetyOne) {
     press(3, 0x4000);
     for (int n = 1; n <= 90; n++) {
         frame();
-        ASSERT_EQ(w.u8_at(rules::match_flags) & 0x80, 0) << n;
+        ASSERT_EQ(w.u8_at(game::match_state::match_status) & 0x80, 0) << n;
     }
     EXPECT_EQ(first_args(first_call("func_800E3A24"), 1), (std::vector<u32>{0xFFFFFFF0u}));
     EXPECT_EQ(calls_of("func_800E3A24").size(), 1u);
     frame();
-    EXPECT_EQ(w.u8_at(rules::match_flags) & 0x80, 0x80);
+    EXPECT_EQ(w.u8_at(game::match_state::match_status) & 0x80, 0x80);
     EXPECT_EQ(end_frames(), 30000);
     EXPECT_EQ(phase(), 4);
     EXPECT_EQ(calls_of("func_801267E8").size(), 91u);
@@ -205,7 +207,7 @@ TEST_F(MatchPhases, OnlyABOrStartOnAnyPadEndsTheWait) {
     const Case cases[] = {{0, 0x8000, true}, {1, 0x1000, true}, {2, 0x4000, true}, {3, 0x9000, true},
                           {0, 0x2000, false}, {1, 0x0F0F, false}, {2, 0x0030, false}};
     for (const Case& c : cases) {
-        w.put_u8(rules::match_flags, 0);
+        w.put_u8(game::match_state::match_status, 0);
         enter_end_wait(0);
         for (u32 p = 0; p < 4; p++) {
             press(p, 0);
@@ -217,53 +219,53 @@ TEST_F(MatchPhases, OnlyABOrStartOnAnyPadEndsTheWait) {
 }
 
 TEST_F(MatchPhases, TheTimedOptionEndsTheWaitWithoutAPress) {
-    w.put_u32(rules::match_options, 0x8000);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x8000);
     enter_end_wait(0);
     EXPECT_EQ(frames_to_end(400), 181u);
     EXPECT_EQ(calls_of("func_800E3A24").size(), 1u);
     // After a time-limit ending the count starts at 150.
-    w.put_u8(rules::match_flags, 0);
+    w.put_u8(game::match_state::match_status, 0);
     enter_end_wait(0x10);
     EXPECT_EQ(end_frames(), 150);
     EXPECT_EQ(frames_to_end(400), 31u);
     EXPECT_TRUE(calls_of("func_800E3A24").empty());
     // Without the option it takes a press from the first frame.
-    w.put_u32(rules::match_options, 0);
-    w.put_u8(rules::match_flags, 0);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0);
+    w.put_u8(game::match_state::match_status, 0);
     enter_end_wait(0x10);
     press(1, 0x8000);
     EXPECT_EQ(frames_to_end(10), 1u);
 }
 
 TEST_F(MatchPhases, WhileTheWorldAsksForItAPressOnlyMarksTheWorldAndClearsThePendingDisplay) {
-    w.put_u32(rules::world_flags, 0x100);
+    w.put_u32(game::match_state::match_flags, 0x100);
     enter_end_wait(0x20);
     press(0, 0x8000);
     EXPECT_EQ(frames_to_end(200), 0u);
-    EXPECT_EQ(w.u32_at(rules::world_flags), 0x101u);
-    EXPECT_EQ(w.u8_at(rules::match_flags) & 0x20, 0);
-    w.put_u32(rules::world_flags, 0x102);
+    EXPECT_EQ(w.u32_at(game::match_state::match_flags), 0x101u);
+    EXPECT_EQ(w.u8_at(game::match_state::match_status) & 0x20, 0);
+    w.put_u32(game::match_state::match_flags, 0x102);
     EXPECT_EQ(frames_to_end(2), 1u) << "bit 1 as well: the press ends the wait";
-    EXPECT_EQ(w.u32_at(rules::world_flags), 0x102u);
+    EXPECT_EQ(w.u32_at(game::match_state::match_flags), 0x102u);
 }
 
 TEST_F(MatchPhases, ThePendingDisplayTakesTheFeaturedActorsCode) {
     w.put_u8(rules::featured_actor, 2);
-    w.put_u32(rules::result_bits, 1u << 2);
+    w.put_u32(game::overlay_b_setup_words::result_word, 1u << 2);
     enter_end_wait(0x20);
-    w.put_u16(rules::display_state, 0);
+    w.put_u16(game::replay_control::display_mode_bits, 0);
     frame();
-    EXPECT_EQ(w.u16_at(rules::display_state), 0x0320u);
+    EXPECT_EQ(w.u16_at(game::replay_control::display_mode_bits), 0x0320u);
     // No featured actor: the display state stays as it was.
-    w.put_u32(rules::result_bits, 0);
-    w.put_u8(rules::match_flags, 0);
+    w.put_u32(game::overlay_b_setup_words::result_word, 0);
+    w.put_u8(game::match_state::match_status, 0);
     enter_end_wait(0x20);
     EXPECT_EQ(static_cast<s8>(w.u8_at(rules::featured_actor)), -1);
-    w.put_u16(rules::display_state, 0x1234);
+    w.put_u16(game::replay_control::display_mode_bits, 0x1234);
     frame();
-    EXPECT_EQ(w.u16_at(rules::display_state), 0x1234u);
+    EXPECT_EQ(w.u16_at(game::replay_control::display_mode_bits), 0x1234u);
     // The alternative world step runs in the end wait while bit 1 is set.
-    w.put_u32(rules::world_flags, 0x02);
+    w.put_u32(game::match_state::match_flags, 0x02);
     neighbours().calls.clear();
     frame();
     EXPECT_EQ(calls_of("func_8013D35C").size(), 1u);
@@ -329,8 +331,8 @@ TEST_F(MatchPhases, TheFeaturedActorFollowsTheWinnerOrAPadDrivenLoser) {
         {w3 | l1 | l0, {0, 0, 0, 0x04}, 0, 0},      // the first loser in index order
     };
     for (const FeaturedCase& c : cases) {
-        w.put_u32(rules::result_bits, c.bits);
-        w.put_u32(rules::match_options, c.options);
+        w.put_u32(game::overlay_b_setup_words::result_word, c.bits);
+        w.put_u32(game::overlay_b_setup_words::match_option, c.options);
         for (u32 k = 0; k < 4; k++) {
             w.put_u8(a(k) + actor::actor_flags, c.roles[k]);
         }
@@ -338,8 +340,8 @@ TEST_F(MatchPhases, TheFeaturedActorFollowsTheWinnerOrAPadDrivenLoser) {
         EXPECT_EQ(static_cast<s32>(w.reg(guest::v0)), c.featured) << "returned sign-extended";
     }
     // Option 0x200 marks the first winner's partner.
-    w.put_u32(rules::match_options, 0x200);
-    w.put_u32(rules::result_bits, w2 | l0);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x200);
+    w.put_u32(game::overlay_b_setup_words::result_word, w2 | l0);
     w.put_u16(a(3) + actor::extra_flags, 0x0100);
     EXPECT_EQ(static_cast<s8>(w.call(func_80127388)), 2);
     EXPECT_EQ(w.u16_at(a(3) + actor::extra_flags), 0x0104u);

@@ -6,9 +6,14 @@
 #include "overlay_b_neighbours.hpp"
 #include "overlay_b_world.hpp"
 
+#include "game/elimination_record.hpp"
 #include "game/functions.hpp"
+#include "game/match_character_list.hpp"
+#include "game/menu/record_drawers.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +42,7 @@ protected:
             w.put_u16(rules::win_masks + 2 * k, win_mask(k));
             w.put_u16(rules::loss_masks + 2 * k, loss_mask(k));
             w.put_u8(rules::winner_codes + k, static_cast<u8>(0xC0 + k));
-            w.put_u16(rules::loser_values + 1172 * k, static_cast<u16>(300 + k));
+            w.put_u16(game::menu_records::icon_files + 1172 * k, static_cast<u16>(300 + k));
             w.put_u8(a(k) + actor::actor_flags, 0x08);
         }
         w.put_f64(rules::display_scale, 1.5);
@@ -56,7 +61,7 @@ protected:
         }
         w.call(func_80124B60, {data_at, data_at + 4, code, with_statistics});
     }
-    u32 bits() { return w.u32_at(rules::result_bits); }
+    u32 bits() { return w.u32_at(game::overlay_b_setup_words::result_word); }
     s16 display_code() { return static_cast<s16>(w.u16_at(rules::end_display_code)); }
 
     OverlayBWorld w;
@@ -137,7 +142,7 @@ TEST_F(MatchResults, TheDecidedEventByteTakesTheWinnersCodeOnlyForAGeneralDecidi
 }
 
 TEST_F(MatchResults, ThePairRulesMarkTheWinningSideAndTheTwoActorRulesTheMarkedActors) {
-    w.put_u32(rules::match_options, 0x200);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x200);
     w.put_u8(a(1) + actor::actor_flags, 0x18);
     record({1}, {2}, 0x1000);
     EXPECT_EQ(bits() & 0x300, 0x100u);
@@ -145,7 +150,7 @@ TEST_F(MatchResults, ThePairRulesMarkTheWinningSideAndTheTwoActorRulesTheMarkedA
     EXPECT_EQ(bits() & 0x300, 0x200u);
     record({2}, {}, 0x1000);
     EXPECT_EQ(bits() & 0x300, 0u) << "both a winner and a loser are needed";
-    w.put_u32(rules::match_options, 0x100);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x100);
     w.put_u8(a(0) + actor::aux_flags, 0x08);
     record({2}, {3}, 0x1000);
     EXPECT_EQ(bits() & 0xC00000, 0x800000u);
@@ -156,10 +161,10 @@ TEST_F(MatchResults, ThePairRulesMarkTheWinningSideAndTheTwoActorRulesTheMarkedA
 }
 
 TEST_F(MatchResults, UnderTheEntrantRulesALoserWithEntrantsLeftKeepsTakingPart) {
-    w.put_u32(rules::match_options, 0x400 | 0x800);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x400 | 0x800);
     w.put_u16(rules::next_entrant, 4);
     w.put_u16(rules::entrant_count, 5);
-    w.put_u16(rules::entrant_ids + 8, 0x1234);
+    w.put_u16(game::match_character_list::ids + 8, 0x1234);
     record({0}, {1, 2}, 0x1000);
     EXPECT_EQ(w.u8_at(a(1) + actor::actor_flags), 0x0Cu) << "computer-controlled, still in the rules";
     EXPECT_EQ(w.u8_at(a(1) + actor::aux_flags), 0x01u);
@@ -180,8 +185,8 @@ struct ReplacementCase {
 
 TEST_F(MatchResults, TheEntrantReplacementByVariant) {
     for (u32 e = 0; e < 8; e++) {
-        w.put_u16(rules::entrant_ids + 2 * e, static_cast<u16>(0x100 + e));
-        w.put_u8(rules::entrant_levels + e, static_cast<u8>(e % 3));
+        w.put_u16(game::match_character_list::ids + 2 * e, static_cast<u16>(0x100 + e));
+        w.put_u8(game::match_character_list::entry_bytes + e, static_cast<u8>(e % 3));
     }
     const ReplacementCase cases[] = {
         {0x0, 5, 7, 4, 9, 0, 0, 0, 0},
@@ -193,7 +198,7 @@ TEST_F(MatchResults, TheEntrantReplacementByVariant) {
     };
     for (const ReplacementCase& c : cases) {
         const u32 x = a(3);
-        w.put_u32(rules::match_options, c.options);
+        w.put_u32(game::overlay_b_setup_words::match_option, c.options);
         w.put_u16(rules::next_entrant, static_cast<u16>(c.next));
         w.put_u16(rules::entrant_count, static_cast<u16>(c.count));
         w.put_u8(x + actor::setup_block_index, c.index);
@@ -201,7 +206,7 @@ TEST_F(MatchResults, TheEntrantReplacementByVariant) {
         w.put_u16(x + actor::character_id, 0x7777);
         w.put_u8(x + actor::aux_flags, 0);
         w.put_u32(rules::stats_of(3) + 0x18, 0xAAAA);
-        w.put_u16(rules::levels + 6, 9);
+        w.put_u16(game::overlay_b_setup_words::slot_halfwords + 6, 9);
         EXPECT_EQ(w.call(func_80125900, {3}), c.result) << std::hex << c.options << " " << c.next << " " << int{c.index};
         EXPECT_EQ(w.u8_at(x + actor::setup_block_index), c.index_after);
         EXPECT_EQ(w.u16_at(x + actor::character_id), c.id_after);
@@ -211,9 +216,9 @@ TEST_F(MatchResults, TheEntrantReplacementByVariant) {
         }
         if (c.options == 0x400 && c.result == 1) {
             EXPECT_EQ(w.u16_at(rules::next_entrant), 6u);
-            EXPECT_EQ(w.u16_at(rules::levels + 6), 5u % 3);
+            EXPECT_EQ(w.u16_at(game::overlay_b_setup_words::slot_halfwords + 6), 5u % 3);
         } else {
-            EXPECT_EQ(w.u16_at(rules::levels + 6), 9u);
+            EXPECT_EQ(w.u16_at(game::overlay_b_setup_words::slot_halfwords + 6), 9u);
         }
     }
 }
@@ -254,8 +259,8 @@ TEST_F(MatchResults, TheStatisticsBookEveryByteByCodeKindOfWinnerAndOut) {
         }
     }
     for (const StatisticsCase& c : cases) {
-        w.put_u32(rules::match_options, 0x400);
-        w.fill(rules::match_stats, 0, 4 * 28);
+        w.put_u32(game::overlay_b_setup_words::match_option, 0x400);
+        w.fill(game::elimination_record::table, 0, 4 * 28);
         w.put_u8(a(1) + actor::actor_flags, c.computer_winner ? 0x0C : 0x08);
         w.put_u8(a(0) + actor::actor_flags, 0x08);
         w.put_u8(a(3) + actor::actor_flags, 0x0C);
@@ -272,21 +277,49 @@ TEST_F(MatchResults, TheStatisticsBookEveryByteByCodeKindOfWinnerAndOut) {
         }
     }
     // Without the entrant rules nothing is booked.
-    w.put_u32(rules::match_options, 0x100);
-    w.fill(rules::match_stats, 0, 4 * 28);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x100);
+    w.fill(game::elimination_record::table, 0, 4 * 28);
     w.call(func_801251AC, {data_at, data_at + 4, 0x2000});
-    EXPECT_EQ(w.bytes_at(rules::match_stats, 4 * 28), std::vector<u8>(4 * 28, 0));
+    EXPECT_EQ(w.bytes_at(game::elimination_record::table, 4 * 28), std::vector<u8>(4 * 28, 0));
 }
 
 TEST_F(MatchResults, TheRecorderBooksStatisticsBeforeMarkingTheLosersOut) {
-    w.put_u32(rules::match_options, 0x400);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x400);
     record({1}, {0}, 0x2000, 1);
     EXPECT_EQ(w.u8_at(rules::stats_of(1) + 22), 1u);
     EXPECT_EQ(w.u8_at(rules::stats_of(1) + 4), 1u);
     EXPECT_EQ(w.u8_at(rules::stats_of(0) + 23), 1u);
-    w.fill(rules::match_stats, 0, 4 * 28);
+    w.fill(game::elimination_record::table, 0, 4 * 28);
     record({1}, {0}, 0x2000, 0x100);
-    EXPECT_EQ(w.bytes_at(rules::match_stats, 4 * 28), std::vector<u8>(4 * 28, 0)) << "the flag is a byte";
+    EXPECT_EQ(w.bytes_at(game::elimination_record::table, 4 * 28), std::vector<u8>(4 * 28, 0)) << "the flag is a byte";
+}
+
+TEST_F(MatchResults, TheOutcomeLabelFollowsTheResultBits) {
+    // The outcome routine runs: the label script and timed event it picks
+    // come from the bits just recorded.
+    neighbours().effects.erase("func_800EA1A0");
+    namespace hud = game::hud;
+    const struct {
+        u32 code;
+        u16 script;
+        s16 delay;
+        u32 event;
+    } cases[] = {
+        {0x2000, 0, 30, 3}, {0x1000, 1, 30, 5}, {0x4000, 4, 30, 10}, {0x8000, 3, 30, 10}, {0x20000, 5, 30, 7},
+        {0x800, 6, 0, 10},
+    };
+    for (const auto& c : cases) {
+        neighbours().calls.clear();
+        w.put_u16(hud::frozen, 0);
+        w.put_u16(hud::pending_script, 0xFFFF);
+        w.put_u16(hud::script_delay, 77);
+        record({2}, {0}, c.code);
+        EXPECT_EQ(w.u16_at(hud::pending_script), c.script) << std::hex << c.code;
+        EXPECT_EQ(static_cast<s16>(w.u16_at(hud::script_delay)), c.delay) << std::hex << c.code;
+        const auto events = calls_of("func_800EA5A8");
+        ASSERT_EQ(events.size(), 1u) << std::hex << c.code;
+        EXPECT_EQ(events[0].args[0], c.event) << std::hex << c.code;
+    }
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 #include "match_world.hpp"
 
 #include "game/figures/figure_slots.hpp"
+#include "game/kernel/textures.hpp"
 #include "game/overlay_b/camera_state.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/replay_control.hpp"
+#include "game/sound/events.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +34,7 @@ protected:
         put_model(2, -1, 0x0004);
         put_model(3, 5, 0x8005);
         for (u32 i = 0; i < 4; i++) {
-            w.put_u8(loop::slot_bytes + i, 0x5A);
+            w.put_u8(game::sound_events::rumble_boost_flags + i, 0x5A);
         }
     }
 };
@@ -48,7 +51,7 @@ TEST_F(MatchSetUp, TheSlotsAreBuiltPresentOrNot) {
     const u16 variants[4] = {7, 0, 0, 0};
     for (u32 i = 0; i < 4; i++) {
         EXPECT_EQ(w.u16_at(loop::variants + 2 * i), variants[i]) << i;
-        EXPECT_EQ(w.u8_at(loop::slot_bytes + i), 0u) << i;
+        EXPECT_EQ(w.u8_at(game::sound_events::rumble_boost_flags + i), 0u) << i;
     }
     // Only the empty slot is passed on after its model, right after its build.
     const std::vector<Call> empties = calls_of("func_80015834");
@@ -99,11 +102,11 @@ TEST_F(MatchSetUp, TheCameraLooksFromBehindWithBothRecordsGivenIt) {
 
 TEST_F(MatchSetUp, TheFrameAndTheMusicStartFromTheirDefaults) {
     w.put_f32(cam::extra_value, 3.0f);
-    w.put_u16(cam::event_request, 0x0125);
+    w.put_u16(game::replay_control::display_mode_bits, 0x0125);
     w.put_u16(loop::override_track, 9);
     w.call(func_800EA9B0);
     EXPECT_EQ(w.u32_at(cam::extra_value), bits(0.0f));
-    EXPECT_EQ(w.u16_at(cam::event_request), 0u);
+    EXPECT_EQ(w.u16_at(game::replay_control::display_mode_bits), 0u);
     EXPECT_EQ(w.u16_at(loop::override_track), 0xFFFFu);
     EXPECT_EQ(w.f32_at(cam::zoom), 16.0f);
     const float work[12] = {0.0f, 400.0f, 400.0f, 0.0f, 0.0f, 0.0f, 0.0f, 400.0f, 400.0f, 0.0f, 0.0f, 0.0f};
@@ -127,15 +130,15 @@ TEST_F(MatchSetUp, TheTeardownGivesBackAllTheSetUpTook) {
     const std::vector<heap_view::Block> before = allocated();
     w.call(func_800EA9B0);
     EXPECT_GT(allocated().size(), before.size() + 100);
-    w.put_u16(loop::grey_mode, 1);
+    w.put_u16(game::textures::grey_mode, 1);
     for (u32 i = 0; i < 4; i++) {
-        w.put_u8(loop::slot_bytes + i, 1);
+        w.put_u8(game::sound_events::rumble_boost_flags + i, 1);
     }
     w.call(func_800EB098);
     EXPECT_EQ(allocated(), before);
-    EXPECT_EQ(w.u16_at(loop::grey_mode), 0u);
+    EXPECT_EQ(w.u16_at(game::textures::grey_mode), 0u);
     for (u32 i = 0; i < 4; i++) {
-        EXPECT_EQ(w.u8_at(loop::slot_bytes + i), 0u) << i;
+        EXPECT_EQ(w.u8_at(game::sound_events::rumble_boost_flags + i), 0u) << i;
     }
     // A second match is built and released the same way.
     w.call(func_800EA9B0);

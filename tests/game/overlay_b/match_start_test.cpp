@@ -8,9 +8,14 @@
 #include "overlay_b_neighbours.hpp"
 #include "scripted_pool.hpp"
 
+#include "game/elimination_record.hpp"
 #include "game/functions.hpp"
+#include "game/menu/selection.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/direction_codes.hpp"
+#include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -42,15 +47,15 @@ protected:
         }
         neighbours().answers["func_800F6A48"] = {1};
         for (u32 i = 0; i < 4; i++) {
-            w.put_u32(rules::controller_words + 4 * i, i);
-            w.put_u32(rules::input_words + 4 * i, i + 1);
+            w.put_u32(game::overlay_b_setup_words::slot_ids + 4 * i, i);
+            w.put_u32(game::overlay_b_setup_words::slot_controllers + 4 * i, i + 1);
         }
     }
     void start_up() { w.call(func_80122180); }
     // The set-up as phase 0 runs it, with the controller map the start-up left.
     void set_up(std::array<s16, 4> controllers = {0, 1, 2, 3}) {
         for (u32 i = 0; i < 4; i++) {
-            w.put_u16(rules::controller_map + 2 * i, static_cast<u16>(controllers[i]));
+            w.put_u16(game::match_state::model_ids + 2 * i, static_cast<u16>(controllers[i]));
         }
         w.call(func_80125D34);
     }
@@ -77,18 +82,18 @@ protected:
 
 TEST_F(MatchStart, TheSeedComesFirstThenThePhaseAndFlagsAreCleared) {
     w.put_u16(rules::start_half, 9);
-    w.put_u8(rules::start_flags, 1);
-    w.put_u8(rules::match_flags, 0x80);
-    w.put_u8(rules::match_phase, 4);
+    w.put_u8(game::match_state::match_status_b, 1);
+    w.put_u8(game::match_state::match_status, 0x80);
+    w.put_u8(game::match_state::match_phase, 4);
     start_up();
     const std::vector<std::string> names = call_names();
     ASSERT_FALSE(names.empty());
     EXPECT_EQ(names.front(), "func_8013B3C8");
     EXPECT_EQ(first_call("func_8013B3C8").args[0], 10u);
     EXPECT_EQ(w.u16_at(rules::start_half), 0u);
-    EXPECT_EQ(w.u8_at(rules::start_flags), 0u);
-    EXPECT_EQ(w.u8_at(rules::match_flags), 0u);
-    EXPECT_EQ(w.u8_at(rules::match_phase), 0u);
+    EXPECT_EQ(w.u8_at(game::match_state::match_status_b), 0u);
+    EXPECT_EQ(w.u8_at(game::match_state::match_status), 0u);
+    EXPECT_EQ(w.u8_at(game::match_state::match_phase), 0u);
 }
 
 TEST_F(MatchStart, TheModesFilesLoadThroughTheAssetLoaderToTheirPlaces) {
@@ -118,16 +123,16 @@ TEST_F(MatchStart, TheModesFilesLoadThroughTheAssetLoaderToTheirPlaces) {
 }
 
 TEST_F(MatchStart, TheTwoActorOptionRemovesActorsTwoAndThreeBeforeAnythingReadsThem) {
-    w.put_u32(rules::match_options, 0x20000);
-    w.put_u8(rules::count_setting, 3);
-    w.put_u32(rules::rule_settings, 0xFFFFFFFF);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x20000);
+    w.put_u8(game::overlay_b_setup_words::match_style, 3);
+    w.put_u32(game::overlay_b_setup_words::rule_flags, 0xFFFFFFFF);
     start_up();
-    EXPECT_EQ(w.u32_at(rules::controller_words + 8), 0xFFFFFFFFu);
-    EXPECT_EQ(w.u32_at(rules::controller_words + 12), 0xFFFFFFFFu);
-    EXPECT_EQ(w.u16_at(rules::controller_map + 4), 0xFFFFu);
-    EXPECT_EQ(w.u16_at(rules::controller_map + 6), 0xFFFFu);
-    EXPECT_EQ(w.u8_at(rules::count_setting), 0u);
-    EXPECT_EQ(w.u32_at(rules::rule_settings), 0xFFFFF8C4u);
+    EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::slot_ids + 8), 0xFFFFFFFFu);
+    EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::slot_ids + 12), 0xFFFFFFFFu);
+    EXPECT_EQ(w.u16_at(game::match_state::model_ids + 4), 0xFFFFu);
+    EXPECT_EQ(w.u16_at(game::match_state::model_ids + 6), 0xFFFFu);
+    EXPECT_EQ(w.u8_at(game::overlay_b_setup_words::match_style), 0u);
+    EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::rule_flags), 0xFFFFF8C4u);
     std::vector<u32> loaded;
     for (const Call& c : calls_of("func_80147E68")) {
         loaded.push_back(c.args[0]);
@@ -136,13 +141,13 @@ TEST_F(MatchStart, TheTwoActorOptionRemovesActorsTwoAndThreeBeforeAnythingReadsT
 }
 
 TEST_F(MatchStart, TheHandOverFillsTheControllerMapAndTheInputNumbers) {
-    w.put_u32(rules::controller_words + 4, 0xFFFFFFFF);
-    w.put_u32(rules::controller_words + 8, 0x00070005);
-    w.put_u32(rules::input_words + 12, 0xFFFF0002);
+    w.put_u32(game::overlay_b_setup_words::slot_ids + 4, 0xFFFFFFFF);
+    w.put_u32(game::overlay_b_setup_words::slot_ids + 8, 0x00070005);
+    w.put_u32(game::overlay_b_setup_words::slot_controllers + 12, 0xFFFF0002);
     start_up();
-    EXPECT_EQ(w.u16_at(rules::controller_map + 0), 0u);
-    EXPECT_EQ(w.u16_at(rules::controller_map + 2), 0xFFFFu);
-    EXPECT_EQ(w.u16_at(rules::controller_map + 4), 5u) << "the low half";
+    EXPECT_EQ(w.u16_at(game::match_state::model_ids + 0), 0u);
+    EXPECT_EQ(w.u16_at(game::match_state::model_ids + 2), 0xFFFFu);
+    EXPECT_EQ(w.u16_at(game::match_state::model_ids + 4), 5u) << "the low half";
     EXPECT_EQ(inputs(), (std::vector<s16>{1, 2, 3, 2}));
 }
 
@@ -153,15 +158,15 @@ TEST_F(MatchStart, TheEntrantGroupOptionIsSetOnlyWithEntrantsAndAFirstGroup) {
         u32 after;
     };
     for (const Case& c : {Case{0x40000, 1, 0}, Case{0x400, 1, 0x40400}, Case{0x40400, 0, 0x400}, Case{0x40401, 2, 0x40401}}) {
-        w.put_u32(rules::match_options, c.options);
-        w.put_u8(rules::entrant_flag_bytes, c.first_group);
+        w.put_u32(game::overlay_b_setup_words::match_option, c.options);
+        w.put_u8(game::menu_selection::category_sizes, c.first_group);
         start_up();
-        EXPECT_EQ(w.u32_at(rules::match_options), c.after) << std::hex << c.options;
+        EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::match_option), c.after) << std::hex << c.options;
     }
 }
 
 TEST_F(MatchStart, ProfilesLoadFromTheActorsRecordOrItsEntrantsUnderTheEntrantRules) {
-    w.put_u32(rules::controller_words + 4, 0xFFFFFFFF);
+    w.put_u32(game::overlay_b_setup_words::slot_ids + 4, 0xFFFFFFFF);
     start_up();
     std::vector<std::vector<u32>> first;
     std::vector<std::vector<u32>> second;
@@ -177,9 +182,9 @@ TEST_F(MatchStart, ProfilesLoadFromTheActorsRecordOrItsEntrantsUnderTheEntrantRu
 
     // Entrant groups of 2, 1, 3 and 0 entrants: each actor starts at the sum before it.
     neighbours().calls.clear();
-    w.put_u32(rules::controller_words + 4, 1);
-    w.put_u32(rules::match_options, 0x40400);
-    w.put_bytes(rules::entrant_flag_bytes, {2, 1, 3, 0});
+    w.put_u32(game::overlay_b_setup_words::slot_ids + 4, 1);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x40400);
+    w.put_bytes(game::menu_selection::category_sizes, {2, 1, 3, 0});
     start_up();
     std::vector<u32> sources;
     for (const Call& c : calls_of("func_80147EF0")) {
@@ -200,13 +205,13 @@ TEST_F(MatchStart, ProfilesLoadFromTheActorsRecordOrItsEntrantsUnderTheEntrantRu
 TEST_F(MatchStart, UnderTheTwoActorRulesActorsTwoAndThreeCompareTheirControllerWithTheirSidesProfile) {
     w.put_u16(rules::profiles + rules::profile_controller, 5);
     w.put_u16(rules::profiles + 60 + rules::profile_controller, 6);
-    w.put_u32(rules::controller_words + 8, 5);
-    w.put_u32(rules::controller_words + 12, 7);
+    w.put_u32(game::overlay_b_setup_words::slot_ids + 8, 5);
+    w.put_u32(game::overlay_b_setup_words::slot_ids + 12, 7);
     for (u32 i = 0; i < 4; i++) {
         w.put_u8(a(i) + actor::actor_flags, 0xFF);
         w.put_u8(a(i) + actor::aux_flags, 0xFF);
     }
-    w.put_u32(rules::match_options, 0x100);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x100);
     start_up();
     EXPECT_EQ(w.u8_at(a(0) + actor::actor_flags), 0u);
     EXPECT_EQ(w.u8_at(a(1) + actor::aux_flags), 0u);
@@ -214,7 +219,7 @@ TEST_F(MatchStart, UnderTheTwoActorRulesActorsTwoAndThreeCompareTheirControllerW
     EXPECT_EQ(w.u8_at(a(2) + actor::aux_flags), 0u);
     EXPECT_EQ(w.u8_at(a(3) + actor::actor_flags), 2u) << "not the controller of profile 1";
     EXPECT_EQ(w.u8_at(a(3) + actor::aux_flags), 2u);
-    w.put_u32(rules::match_options, 0x20100);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x20100);
     start_up();
     EXPECT_EQ(w.u8_at(a(2) + actor::actor_flags), 0u);
     EXPECT_EQ(w.u8_at(a(3) + actor::actor_flags), 0u);
@@ -258,7 +263,7 @@ TEST_F(MatchStart, TheResetTakesEachEntryByteIntoItsFieldOrStartsFresh) {
 TEST_F(MatchStart, TheResetClearsItsPlainFieldsAndPreparesTheRestOfTheActor) {
     const u32 x = a(1);
     w.fill(x, 0x5A, actor::size);
-    w.put_u16(rules::flag_countdowns + 2, 9);
+    w.put_u16(game::gauge_meter::gauge_drop_frames + 2, 9);
     w.call(func_80125B14, {1, 0xFFFF0002, 0});
     EXPECT_EQ(w.u16_at(x + actor::meter), 50u);
     EXPECT_EQ(w.u16_at(x + actor::rest_mark), 0xFFFFu);
@@ -277,7 +282,7 @@ TEST_F(MatchStart, TheResetClearsItsPlainFieldsAndPreparesTheRestOfTheActor) {
     EXPECT_EQ(w.u32_at(x + actor::profile_record), 0x80096280u + 60);
     EXPECT_EQ(w.u8_at(x + actor::stat_index), 0u) << "the statistics rotation cleared";
     EXPECT_EQ(w.bytes_at(x + actor::stat_pairs, 60), std::vector<u8>(60, 0));
-    EXPECT_EQ(w.u16_at(rules::flag_countdowns + 2), 0u);
+    EXPECT_EQ(w.u16_at(game::gauge_meter::gauge_drop_frames + 2), 0u);
     EXPECT_EQ(first_args(first_call("func_800F676C"), 1), (std::vector<u32>{1}));
     EXPECT_EQ(first_args(first_call("func_800FA350"), 1), (std::vector<u32>{1}));
     EXPECT_EQ(first_args(first_call("func_8012A92C"), 2), (std::vector<u32>{x, 0}));
@@ -317,7 +322,7 @@ TEST_F(MatchStart, TheOptionMasksMakeActorsComputerControlledAndMarkTheirSide) {
     w.put_u32(rules::computer_masks + 4, 0x10);
     w.put_u32(rules::computer_masks + 8, 0x20);
     w.put_u32(rules::side_masks + 12, 0x30);
-    w.put_u32(rules::match_options, 0x10);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x10);
     set_up();
     EXPECT_EQ(w.u8_at(a(1) + actor::actor_flags), 0x04u);
     EXPECT_EQ(w.u8_at(a(2) + actor::actor_flags), 0u);
@@ -339,7 +344,7 @@ TEST_F(MatchStart, InputNumbersAreOneBasedAndTheCountRulesGiveUnassignedActorsTh
         {0x100, {1, 2, 1, 1}, {0, 1, 2, 3}},
     };
     for (const Case& c : cases) {
-        w.put_u32(rules::match_options, c.options);
+        w.put_u32(game::overlay_b_setup_words::match_option, c.options);
         put_inputs(c.stored);
         set_up();
         EXPECT_EQ(inputs(), c.read) << std::hex << c.options;
@@ -348,7 +353,7 @@ TEST_F(MatchStart, InputNumbersAreOneBasedAndTheCountRulesGiveUnassignedActorsTh
 
 TEST_F(MatchStart, UnderTheRandomOptionEveryActorInTheRulesMakesOneDraw) {
     ScriptedPool pool(w);
-    w.put_u32(rules::match_options, 0x18000);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x18000);
     pool.script({10, 20, 300, 999});
     set_up();
     EXPECT_EQ(pool.draws(), 4u);
@@ -362,7 +367,7 @@ TEST_F(MatchStart, UnderTheRandomOptionEveryActorInTheRulesMakesOneDraw) {
     for (u32 i = 0; i < 4; i++) {
         w.put_u8(a(i) + actor::actor_flags, 0);
     }
-    w.put_u32(rules::match_options, 0x8000);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x8000);
     pool.script({1});
     set_up();
     EXPECT_EQ(pool.draws(), 0u);
@@ -373,7 +378,7 @@ TEST_F(MatchStart, TheCountRulesPlaceEveryActorFromItsRowAndLinkIt) {
         put_place(rules::many_places, i, 10.0f + static_cast<float>(i), -20.0f - static_cast<float>(i));
     }
     w.put_bytes(rules::many_links, {2, 3, 0, 1});
-    w.put_u32(rules::match_options, 0x10000);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x10000);
     set_up();
     for (u32 i = 0; i < 4; i++) {
         EXPECT_EQ(w.f32_at(a(i) + actor::position_x), 10.0f + static_cast<float>(i));
@@ -383,7 +388,7 @@ TEST_F(MatchStart, TheCountRulesPlaceEveryActorFromItsRowAndLinkIt) {
         EXPECT_EQ(w.u8_at(a(i) + actor::actor_flags) & 0x08, 0x08);
         EXPECT_EQ(w.u16_at(a(i) + actor::state_flags) & 0x08, 0x08);
     }
-    w.put_u32(rules::match_options, 0x400);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x400);
     set_up();
     for (u32 i = 0; i < 4; i++) {
         EXPECT_EQ(w.u8_at(a(i) + actor::linked_index), i ^ 3);
@@ -396,7 +401,7 @@ TEST_F(MatchStart, TheTwoActorRulesPlaceByTheRoleBitsOfTheStartUp) {
         put_place(rules::rules_places, i, 1.0f + static_cast<float>(i), 2.0f + static_cast<float>(i));
         put_place(rules::partner_places, i, 30.0f + static_cast<float>(i), 40.0f + static_cast<float>(i));
     }
-    w.put_u32(rules::match_options, 0x100);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x100);
     // The reset keeps the role bits; the start-up set them: actor 2 on side A, actor 3 aside.
     w.put_u8(a(2) + actor::actor_flags, 0x01);
     w.put_u8(a(3) + actor::actor_flags, 0x02);
@@ -426,10 +431,10 @@ TEST_F(MatchStart, ThePairRulesPlaceEvenAndOddActorsAndFaceTheOddOnesByQuarter) 
     for (u32 i = 0; i < 4; i++) {
         put_place(rules::even_places, i, 100.0f + static_cast<float>(i), 5.0f);
         put_place(rules::odd_places, i, -100.0f - static_cast<float>(i), 300.0f);
-        w.put_u32(rules::quarter_facings + 4 * i, 1000 + i);
+        w.put_u32(game::direction_codes::quarter_angles_b + 4 * i, 1000 + i);
     }
     put_inputs({1, 1, 2, 3});
-    w.put_u32(rules::match_options, 0x200);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x200);
     set_up();
     EXPECT_EQ(w.f32_at(a(0) + actor::position_x), 100.0f);
     EXPECT_EQ(w.f32_at(a(1) + actor::position_x), -101.0f);
@@ -455,8 +460,8 @@ TEST_F(MatchStart, ThePairRulesRingVariantAndAMissingFourth) {
     }
     w.put_f32(rules::lone_place, -3.0f);
     w.put_f32(rules::lone_place + 4, -4.0f);
-    w.put_u32(rules::rule_settings, 0x40);
-    w.put_u32(rules::match_options, 0x200);
+    w.put_u32(game::overlay_b_setup_words::rule_flags, 0x40);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x200);
     put_inputs({1, 1, 2, 0});
     set_up({0, 1, 2, -1});
     EXPECT_EQ(w.f32_at(a(1) + actor::position_x), 7.0f);
@@ -470,10 +475,10 @@ TEST_F(MatchStart, ThePairRulesRingVariantAndAMissingFourth) {
 }
 
 TEST_F(MatchStart, TheEntrantRulesCountEntrantsAndPrepareTheStatistics) {
-    w.put_u32(rules::entrant_number, 0x00030009);
-    w.put_u32(rules::match_options, 0x400);
+    w.put_u32(game::overlay_b_setup_words::argument, 0x00030009);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x400);
     w.put_u32(rules::computer_masks + 8, 0x400);
-    w.fill(rules::match_stats, 0x77, 4 * 28);
+    w.fill(game::elimination_record::table, 0x77, 4 * 28);
     set_up();
     EXPECT_EQ(w.u16_at(rules::entrant_count), 9u);
     EXPECT_EQ(w.u16_at(rules::next_entrant), 4u);
@@ -486,8 +491,8 @@ TEST_F(MatchStart, TheEntrantRulesCountEntrantsAndPrepareTheStatistics) {
         EXPECT_EQ(w.u32_at(rules::stats_of(i) + 0x18), w.u8_at(a(i) + actor::setup_block_index));
     }
     // With entrant groups the one-entrant groups mark their actor's last entrant.
-    w.put_u32(rules::match_options, 0x40400);
-    w.put_bytes(rules::entrant_flag_bytes, {1, 2, 1, 3});
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x40400);
+    w.put_bytes(game::menu_selection::category_sizes, {1, 2, 1, 3});
     w.put_u16(rules::entrant_count, 0);
     set_up();
     std::vector<u8> last;

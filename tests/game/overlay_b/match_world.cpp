@@ -8,6 +8,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/boot.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/scene/scene.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/graphics.hpp"
@@ -265,9 +266,9 @@ MatchFrame::~MatchFrame() {
 }
 
 void MatchFrame::put_model(u32 i, s16 id, u32 variant) {
-    w.put_u32(game::hud::model_words + 4 * i, static_cast<u32>(static_cast<s32>(id)));
+    w.put_u32(game::overlay_b_setup_words::slot_ids + 4 * i, static_cast<u32>(static_cast<s32>(id)));
     w.put_u16(match::model_id(i), static_cast<u16>(id));
-    w.put_u32(loop::variant_words + 4 * i, variant);
+    w.put_u32(game::overlay_b_setup_words::slot_colours + 4 * i, variant);
 }
 
 void MatchFrame::press(u32 i, u16 buttons) {

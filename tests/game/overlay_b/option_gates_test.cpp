@@ -4,6 +4,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/option_gates.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
@@ -25,8 +26,8 @@ protected:
         auto data = w.rom().overlay();
         data.put_halves(gates::index_pair_quarters, {1, 3, 0, 2});
         data.put_halves(gates::mark_hold_limits, {9, 7, 5, 3});
-        data.put_halves(gates::quarter_input_masks, {0x0001, 0x0002, 0x0004, 0x0008});
-        data.put_u16(gates::pair_input_mask_a, 0x0030);
+        data.put_halves(game::control_handlers::quarter_buttons, {0x0001, 0x0002, 0x0004, 0x0008});
+        data.put_u16(game::control_handlers::corner_buttons, 0x0030);
         data.put_u16(gates::pair_input_mask_b, 0x00C0);
         // Each routine's bounds its own.
         data.put_f64(gates::own_placement_high, 100.0);
@@ -194,7 +195,7 @@ TEST_F(Gates, TheHeldMarkFollowsThePairsQuartersAndItsLength) {
 }
 
 TEST_F(Gates, AHeldMarkBecomesLongAfterTheSelectedNumberOfFrames) {
-    w.put_u8(gates::mark_limit_select, 2);  // limit 5
+    w.put_u8(setup::pair_value, 2);  // limit 5
     w.put_u8(a + actor::mark_bits, 0x01);
     for (int f = 1; f <= 5; f++) {
         w.call(func_801433AC, {a});
@@ -209,7 +210,7 @@ TEST_F(Gates, AHeldMarkBecomesLongAfterTheSelectedNumberOfFrames) {
     EXPECT_EQ(w.u16_at(gates::mark_hold_frames), 0);
     // Another actor counts on its own; another limit.
     const u32 x = OverlayBWorld::actor(3);
-    w.put_u8(gates::mark_limit_select, 0xFF);  // -1: the half before the table
+    w.put_u8(setup::pair_value, 0xFF);  // -1: the half before the table
     w.put_u8(x + actor::mark_bits, 0x01);
     w.call(func_801433AC, {x});
     EXPECT_EQ(w.u16_at(gates::mark_hold_frames + 6), 1);

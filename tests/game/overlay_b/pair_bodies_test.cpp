@@ -6,6 +6,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/action_records.hpp"
+#include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/pair_hold.hpp"
 #include "game/overlay_b/press_counters.hpp"
 #include "game/overlay_b/wall_constraint.hpp"
@@ -273,7 +274,7 @@ TEST_F(PairBodies, TheLowerMeterDecidesTheLeadByItsProfile) {
 
 TEST_F(PairBodies, TheHigherCountWinsAndATieGoesToTheLeader) {
     // Kind 2 of the kind table starts at 6622.
-    w.put_u16(game::actor_animation::kind_animation_base + 2 * 2, 3);
+    w.put_u16(game::control_context::animation_bases + 2 * 2, 3);
     w.put_u16(x + actor::action_kind, 2);
     w.put_u16(l + actor::action_kind, 0);
     for (const s16 theirs : {s16{0}, s16{3}}) {
@@ -340,7 +341,7 @@ TEST_F(PairBodies, TheLeaderStartsItsActionByTheCloseBit) {
 }
 
 TEST_F(PairBodies, TheFollowerPlaysTheLeadersKindAnimationPlusOne) {
-    w.put_u16(game::actor_animation::kind_animation_base + 2 * 2, 3);
+    w.put_u16(game::control_context::animation_bases + 2 * 2, 3);
     w.put_u16(x + actor::action_kind, 2);
     w.put_u16(l + actor::action_kind, 0);
     w.put_u32(x + actor::status_bits_b, 0x800);

@@ -10,6 +10,7 @@
 #include "overlay_b_neighbours.hpp"
 
 #include "game/functions.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/action_tables.hpp"
@@ -566,7 +567,7 @@ TEST_F(Sequence, TheLeadersFirstSubStepFillsThePairedAnimationRows) {
     // animation bases 10, 20, 30.
     const s16 kinds[3] = {3, 5, 7};
     for (u32 k = 0; k < 3; k++) {
-        w.put_u16(tables::index_entry(tables::action_kinds, 0, static_cast<s32>(284 + k)), static_cast<u16>(kinds[k]));
+        w.put_u16(tables::index_entry(game::action_records::action_kinds, 0, static_cast<s32>(284 + k)), static_cast<u16>(kinds[k]));
         w.put_u16(0x80168440 + 2 * static_cast<u32>(kinds[k]), static_cast<u16>(10 * (k + 1)));
     }
     w.put_u32(lead + actor::status_bits_b, 0x01);

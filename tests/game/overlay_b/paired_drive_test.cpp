@@ -8,6 +8,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/cue_pairs.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ protected:
         for (u32 s = 0; s < 4; s++) {
             w.put_u16(cp::drive_masks_a + 2 * s, masks_a[s]);
             w.put_u16(cp::drive_masks_b + 2 * s, masks_b[s]);
-            w.put_u32(cp::drive_angles + 4 * s, 1024 * s + 7);
+            w.put_u32(game::direction_codes::quarter_angles_a + 4 * s, 1024 * s + 7);
         }
         w.put_f64(cp::drive_beyond_upper, 200.0);
         w.put_f64(cp::drive_beyond_lower, -201.0);

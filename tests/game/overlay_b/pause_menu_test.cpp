@@ -4,6 +4,7 @@
 // buffers, the panel's rectangles and the menu drawn image by image.
 #include "match_world.hpp"
 
+#include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
@@ -164,7 +165,7 @@ TEST_F(PauseMenu, TheCursorWrapsAndSkipsItemsNotOffered) {
 }
 
 TEST_F(PauseMenu, LeavingIsAskedThenConfirmed) {
-    w.put_u32(loop::result_word, 0xF);
+    w.put_u32(setup::result_word, 0xF);
     open(3);
     step(3, d_down);
     step(3, d_down);
@@ -183,7 +184,7 @@ TEST_F(PauseMenu, LeavingIsAskedThenConfirmed) {
     neighbours().calls.clear();
     EXPECT_EQ(step(3, a_button), loop::end_leave);
     EXPECT_EQ(calls_of("func_80122EBC").size(), 1u);
-    EXPECT_EQ(w.u32_at(loop::result_word), 0u);
+    EXPECT_EQ(w.u32_at(setup::result_word), 0u);
     const std::vector<Call> volumes = calls_of("func_80003BD4");
     ASSERT_EQ(volumes.size(), 1u);
     EXPECT_EQ(volumes[0].args[0], 40u) << "the music back as it was";
@@ -193,7 +194,7 @@ TEST_F(PauseMenu, LeavingIsAskedThenConfirmed) {
 TEST_F(PauseMenu, RestartingWithThePostStepOptionLeavesTheMatchAsItIs) {
     w.put_u32(setup::match_option, 0x1000);
     w.call(func_800E2CA8);
-    w.put_u32(loop::result_word, 0x5);
+    w.put_u32(setup::result_word, 0x5);
     neighbours().answers["func_80122E34"] = {0};
     open(1);
     step(1, d_down);
@@ -203,7 +204,7 @@ TEST_F(PauseMenu, RestartingWithThePostStepOptionLeavesTheMatchAsItIs) {
     neighbours().calls.clear();
     EXPECT_EQ(step(1, a_button), loop::end_post_step);
     EXPECT_TRUE(calls_of("func_80122EBC").empty());
-    EXPECT_EQ(w.u32_at(loop::result_word), 0x5u);
+    EXPECT_EQ(w.u32_at(setup::result_word), 0x5u);
     EXPECT_EQ(calls_of("func_80003BD4").size(), 1u);
     // Without the option item 1 restarts.
     w.put_u32(setup::match_option, 0);
@@ -219,7 +220,7 @@ TEST_F(PauseMenu, TheMenuItemsResumeOrToggleTheirSettings) {
     struct Toggle {
         u32 item;
         u32 address;
-    } toggles[] = {{3, ms::settings_byte_a}, {4, ms::settings_byte_b}, {5, ms::settings_byte_c}};
+    } toggles[] = {{3, ms::settings_byte_a}, {4, game::hud::layout_settings}, {5, ms::settings_byte_c}};
     w.put_u8(ms::settings_byte_a, 0x10);
     for (const Toggle& t : toggles) {
         w.put_u16(pm::cursor, static_cast<u16>(t.item));

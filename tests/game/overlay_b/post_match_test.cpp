@@ -8,8 +8,10 @@
 #include "scripted_pool.hpp"
 
 #include "game/functions.hpp"
+#include "game/match_character_list.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +53,11 @@ protected:
     u32 a(u32 k) { return OverlayBWorld::actor(k); }
     void put_levels(std::array<s16, 4> levels) {
         for (u32 k = 0; k < 4; k++) {
-            w.put_u16(rules::levels + 2 * k, static_cast<u16>(levels[k]));
+            w.put_u16(game::overlay_b_setup_words::slot_halfwords + 2 * k, static_cast<u16>(levels[k]));
         }
     }
     void run(u32 options, const std::vector<s16>& draws) {
-        w.put_u32(rules::match_options, options);
+        w.put_u32(game::overlay_b_setup_words::match_option, options);
         results.clear();
         pool.script(draws);
         w.call(func_80122F2C);
@@ -95,14 +97,14 @@ TEST_F(PostMatch, TwoActorsWithEqualLevelsTakeOneEvenTest) {
 
 TEST_F(PostMatch, TheCodeTestsComeInOrder) {
     put_levels({2, 1, 0, 0});
-    w.put_u8(rules::count_setting, 1);
+    w.put_u8(game::overlay_b_setup_words::match_style, 1);
     run(0x100, {50, 0, 0});
     EXPECT_EQ(pool.draws(), 3u);
     EXPECT_EQ(results.at(0).code, 0x110000u);
     run(0x100, {51, 600, 0, 0});
     EXPECT_EQ(pool.draws(), 4u);
     EXPECT_EQ(results.at(0).code, 0x102000u);
-    w.put_u8(rules::count_setting, 0);
+    w.put_u8(game::overlay_b_setup_words::match_style, 0);
     run(0x100, {601, 0, 0});
     EXPECT_EQ(pool.draws(), 3u);
     EXPECT_EQ(results.at(0).code, 0x101000u);
@@ -155,9 +157,9 @@ TEST_F(PostMatch, WithFewerThanTwoActorsLeftTheLoserDrawStops) {
 
 TEST_F(PostMatch, EntrantsRefillTheOutSlotsFirstThenTheLowestLevel) {
     for (u32 e = 0; e < 8; e++) {
-        w.put_u16(rules::entrant_ids + 2 * e, static_cast<u16>(0x200 + e));
+        w.put_u16(game::match_character_list::ids + 2 * e, static_cast<u16>(0x200 + e));
     }
-    w.put_bytes(rules::entrant_levels + 4, {2, 0, 5});
+    w.put_bytes(game::match_character_list::entry_bytes + 4, {2, 0, 5});
     w.put_u16(rules::next_entrant, 4);
     w.put_u16(rules::entrant_count, 7);
     put_levels({1, 0, 2, 0});
@@ -175,7 +177,7 @@ TEST_F(PostMatch, EntrantsRefillTheOutSlotsFirstThenTheLowestLevel) {
     EXPECT_EQ(w.u32_at(rules::stats_of(3) + 0x18), 6u);
     std::vector<s16> levels;
     for (u32 k = 0; k < 4; k++) {
-        levels.push_back(static_cast<s16>(w.u16_at(rules::levels + 2 * k)));
+        levels.push_back(static_cast<s16>(w.u16_at(game::overlay_b_setup_words::slot_halfwords + 2 * k)));
     }
     EXPECT_EQ(levels, (std::vector<s16>{1, 2, 2, 1}));
     EXPECT_EQ(w.u16_at(rules::next_entrant), 7u);

@@ -5,6 +5,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/press_counters.hpp"
 #include "game/overlay_b/random_pool.hpp"
 
@@ -30,8 +31,8 @@ protected:
     // A frame of mode 1 with or without a press.
     u32 frame(bool pressed) { return counter(pressed ? press_bit : 0x0F00, 1); }
     void settings(s16 selector, s16 level) {
-        w.put_u16(press::press_settings + 6 * 2 + 2, static_cast<u16>(selector));
-        w.put_u16(press::press_settings + 6 * 2 + 4, static_cast<u16>(level));
+        w.put_u16(game::match_rules::actor_clocks + 6 * 2 + 2, static_cast<u16>(selector));
+        w.put_u16(game::match_rules::actor_clocks + 6 * 2 + 4, static_cast<u16>(level));
     }
     s16 release() const { return static_cast<s16>(w.u16_at(a + actor::recovery_count)); }
     // Every slot of the pool holds the same value, whichever the draw takes.

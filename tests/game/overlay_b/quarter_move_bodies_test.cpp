@@ -155,5 +155,18 @@ TEST_F(QuarterMoves, TheSetDownTurnsInSixEqualSixthsDroppingTheRest) {
     }
 }
 
+TEST_F(QuarterMoves, TheTimedSetDownStartsWithoutABoundsMask) {
+    at_step(x, 0);
+    w.put_u16(x + actor::state_flags, 0);
+    w.put_u16(x + actor::move_style_bits, 0x4000);
+    stand_beyond_the_bound(x);
+    neighbours().calls.clear();
+    body_at(0x8012D0D0);
+    const auto moves = calls_of("func_80140570");
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].args[2], 0u);
+    EXPECT_EQ(w.f32_at(x + actor::velocity_x), 0.0f);
+}
+
 } // namespace
 } // namespace quarter_move_bodies_cases

@@ -10,6 +10,7 @@
 #include "game/functions.hpp"
 #include "game/joint_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/world_objects.hpp"
 #include "game/scene/scene.hpp"
@@ -69,8 +70,8 @@ protected:
 
     s16 field(u32 offset) const { return static_cast<s16>(w.u16_at(rc::control + offset)); }
     void set_field(u32 offset, s32 v) { w.put_u16(rc::control + offset, static_cast<u16>(v)); }
-    u32 flags() const { return w.u32_at(rc::replay_flags); }
-    void set_flags(u32 f) { w.put_u32(rc::replay_flags, f); }
+    u32 flags() const { return w.u32_at(game::match_state::match_flags); }
+    void set_flags(u32 f) { w.put_u32(game::match_state::match_flags, f); }
     void play() { w.call(func_8013D35C); }
     void put_entry(u32 i, u32 p, s16 id, u16 word, s16 x = 0, s16 y = 0, s16 z = 0, s16 facing = 0) {
         w.put_halves(rc::actor_frame(i, p),

@@ -48,8 +48,8 @@ protected:
 
     s16 field(u32 offset) const { return static_cast<s16>(w.u16_at(rc::control + offset)); }
     void set_field(u32 offset, s32 v) { w.put_u16(rc::control + offset, static_cast<u16>(v)); }
-    u32 flags() const { return w.u32_at(rc::replay_flags); }
-    void set_flags(u32 f) { w.put_u32(rc::replay_flags, f); }
+    u32 flags() const { return w.u32_at(match::match_flags); }
+    void set_flags(u32 f) { w.put_u32(match::match_flags, f); }
     u16 entry_half(u32 i, u32 p, u32 offset) const { return w.u16_at(rc::actor_frame(i, p) + offset); }
     void record() { w.call(func_8013CAA4); }
     void frame_word(u32 i, u32 p, u16 v) { w.put_u16(rc::actor_frame(i, p) + rc::frame_word, v); }
@@ -137,7 +137,7 @@ protected:
         w.put_u8(OverlayBWorld::actor(0) + actor::linked_index, 2);
         w.put_u8(OverlayBWorld::actor(0) + actor::anim_key_frame, 50);
         w.put_u32(setup::match_option, 0x100);
-        w.put_u8(rc::replay_block_byte, 0);
+        w.put_u8(match::settings_byte_c, 0);
         set_flags(replay_bits[2] | replay_bits[0] | rc::recording_off);
         set_field(rc::write_index, 10);
     }
@@ -173,7 +173,7 @@ TEST_F(Trigger, EveryConditionOfTheTriggerMustHold) {
         {"an unflagged partner", [this] { w.put_u8(OverlayBWorld::actor(0) + actor::actor_flags, 0x04); }},
         {"an actor out of play", [this] { w.leave_out(2); }},
         {"an event's set-up", [this] { set_flags(flags() | rc::event_setup); }},
-        {"the main segment's block byte", [this] { w.put_u8(rc::replay_block_byte, 1); }},
+        {"the main segment's block byte", [this] { w.put_u8(match::settings_byte_c, 1); }},
         {"no replay option", [this] { w.put_u32(setup::match_option, 0x0800); }},
         {"a shared event", [this] { w.put_u16(match::shared_event_bits, 0x0004); }},
     };

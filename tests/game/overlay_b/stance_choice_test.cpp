@@ -8,6 +8,7 @@
 #include "game/overlay_b/actor_animation.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/profile_record.hpp"
 
 #include <gtest/gtest.h>
@@ -241,7 +242,7 @@ TEST_F(Stances, TheFixedIdsOfCodesTwoToSix) {
 }
 
 TEST_F(Stances, AKindsIdsCountFromItsBaseInSixteenBits) {
-    const u32 bases = ani::kind_animation_base;
+    const u32 bases = game::control_context::animation_bases;
     w.put_u16(bases + 2 * 3, 40);
     w.put_u16(bases + 2 * 4, 0x7000);
     w.put_u16(bases + 2 * 5, static_cast<u16>(-7000));

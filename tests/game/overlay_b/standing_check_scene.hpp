@@ -13,6 +13,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/standing_checks.hpp"
@@ -55,8 +56,8 @@ protected:
         namespace s = standing_scene;
         RomSegment d = data();
         for (u32 q = 0; q < 4; q++) {
-            d.put_u16(s::codes::quarter_input_masks + 2 * q, s::input_masks[q]);
-            d.put_u16(s::codes::quarter_direction_masks + 2 * q, s::direction_masks[q]);
+            d.put_u16(game::control_handlers::quarter_buttons + 2 * q, s::input_masks[q]);
+            d.put_u16(game::control_handlers::quarter_buttons_c + 2 * q, s::direction_masks[q]);
             d.put_u16(s::checks::quarter_press_codes + 2 * q, s::press_codes[q]);
             d.put_u16(s::checks::quarter_press_masks + 2 * q, s::press_masks[q]);
             d.put_u32(s::codes::quarter_angles_b + 4 * q, static_cast<u32>(s::side_facings[q]));

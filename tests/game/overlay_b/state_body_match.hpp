@@ -41,6 +41,24 @@ protected:
     void answer(const std::string& name, u32 v) { neighbours().answers[name] = {v}; }
     s16 step_of(u32 who) const { return half(who, game::actor_record::sub_step); }
     s16 state_of(u32 who) const { return half(who, game::actor_record::state_id); }
+    // Actor `who` in state 17 standing beyond the lower x bound, moving, with
+    // every bound bit in a2 as a body's caller may leave it: a set bounds
+    // mask would pull the move's target in to -125, mask 0 keeps it on the
+    // base position.
+    void stand_beyond_the_bound(u32 who) {
+        w.put_u16(who + game::actor_record::state_id, 17);
+        w.put_u16(who + game::actor_record::target_quarter, 0);
+        w.put_u8(who + game::actor_record::base_frames, 5);
+        w.put_f64(0x80153848, -100.0);
+        w.put_f64(0x80153850, 100.0);
+        for (const u32 field : {game::actor_record::position, game::actor_record::base_position}) {
+            w.put_f32(who + field, -200.0f);
+            w.put_f32(who + field + 4, 0.0f);
+            w.put_f32(who + field + 8, 0.0f);
+        }
+        w.put_f32(who + game::actor_record::velocity_x, 9.0f);
+        w.set_reg(guest::a2, 0x0F00);
+    }
     // The ids the animation setter was given for actor `who`, in order.
     std::vector<s32> played(u32 who) const {
         std::vector<s32> ids;

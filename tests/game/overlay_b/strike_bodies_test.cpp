@@ -6,6 +6,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/direction_codes.hpp"
+#include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/replay_control.hpp"
 
@@ -35,9 +36,9 @@ protected:
         w.put_u32(codes::quarter_angles_a, 0);
         w.put_u16(x + actor::direction_quarter, 0);
     }
-    void replay_bits_set() { w.put_u32(replay::replay_flags, replay_bit_of_x | other_replay_bits); }
+    void replay_bits_set() { w.put_u32(game::match_state::match_flags, replay_bit_of_x | other_replay_bits); }
     bool replay_bit_cleared() const {
-        return w.u32_at(replay::replay_flags) == other_replay_bits;
+        return w.u32_at(game::match_state::match_flags) == other_replay_bits;
     }
     // The contact test reaches actor c (or nobody for -1); the reaction is
     // only recorded: what it does to the receiver is its own tests' matter.

@@ -8,7 +8,9 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/cue_pairs.hpp"
+#include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b_setup_words.hpp"
@@ -57,11 +59,11 @@ protected:
             w.animations.add(id, 100);
         }
         for (u32 k = 0; k < 8; k++) {
-            w.put_u32(cp::eighth_angles + 4 * k, static_cast<u32>(eighth(k)));
+            w.put_u32(game::control_handlers::eighth_angles + 4 * k, static_cast<u32>(eighth(k)));
         }
         for (u32 q = 0; q < 4; q++) {
-            w.put_u32(cp::quarter_angles + 4 * q, static_cast<u32>(quarter(q)));
-            w.put_u32(cp::corner_angles + 4 * q, static_cast<u32>(corner(q)));
+            w.put_u32(game::direction_codes::quarter_angles_b + 4 * q, static_cast<u32>(quarter(q)));
+            w.put_u32(game::direction_codes::quarter_angles_d + 4 * q, static_cast<u32>(corner(q)));
         }
         for (const auto& [n, value] : limits) {
             w.put_f64(cp::swing_limit(n), value);

@@ -114,5 +114,20 @@ TEST_F(TimedMoves, TheRollTestsZonesAndWallsFromFrame22) {
     }
 }
 
+TEST_F(TimedMoves, TheTimedMovesStartWithoutABoundsMask) {
+    answer("func_8013B4D4", 1);
+    for (const u32 body : {0x8012BAD0u, 0x8012BEF4u, 0x8012C270u}) {
+        neighbours().calls.clear();
+        at_step(x, 0);
+        w.put_u16(x + actor::state_flags, 0);
+        stand_beyond_the_bound(x);
+        body_at(body);
+        const auto moves = calls_of("func_80140570");
+        ASSERT_EQ(moves.size(), 1u) << std::hex << body;
+        EXPECT_EQ(moves[0].args[2], 0u) << std::hex << body;
+        EXPECT_EQ(w.f32_at(x + actor::velocity_x), 0.0f) << std::hex << body;
+    }
+}
+
 } // namespace
 } // namespace timed_move_bodies_cases

@@ -4,7 +4,10 @@
 // with the fades and the music tracks on their own.
 #include "match_world.hpp"
 
+#include "game/kernel/animation.hpp"
 #include "game/kernel/characters.hpp"
+#include "game/match_character_list.hpp"
+#include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
@@ -39,7 +42,7 @@ std::vector<Call> named(const std::vector<Call>& calls, const std::string& name)
 PhaseScript ends_at(u32 end_at) {
     return [end_at](u32 f, u8* rdram) {
         if (f >= 2) {
-            guest::write_u16(rdram, loop::opening, 0);
+            guest::write_u16(rdram, game::hud::clock_phase, 0);
         }
         if (end_at != 0 && f >= end_at) {
             guest::write_u8(rdram, ms::match_status, guest::read_u8(rdram, ms::match_status) | ms::match_ending);
@@ -135,11 +138,11 @@ protected:
     // Character id 0x1000 + n looks up n.
     Tracks() {
         for (u32 n = 0; n < 3; n++) {
-            w.put_u16(game::characters::match_ids + 2 * n, static_cast<u16>(0x1000 + n));
+            w.put_u16(game::match_character_list::ids + 2 * n, static_cast<u16>(0x1000 + n));
         }
-        w.put_u8(game::characters::match_style, 69);
-        w.put_u8(game::characters::match_style + game::characters::match_entry_size, 5);
-        w.put_u8(game::characters::match_style + 2 * game::characters::match_entry_size, 68);
+        w.put_u8(game::match_character_list::records, 69);
+        w.put_u8(game::match_character_list::records + game::characters::match_entry_size, 5);
+        w.put_u8(game::match_character_list::records + 2 * game::characters::match_entry_size, 68);
     }
     static constexpr u32 character_ids = 0x80073800;
 };
@@ -159,7 +162,7 @@ TEST_F(Tracks, TheActorTrackIsTheHighestFlaggedActorsLookupOn) {
         {0x10, {0x1000, 0x1001, 0x1002, 0x1000}, 0},   // only bits 0..3 count
     };
     for (const Case& c : cases) {
-        w.put_u32(loop::result_word, c.flags);
+        w.put_u32(setup::result_word, c.flags);
         for (u32 i = 0; i < 4; i++) {
             w.put_u16(character_ids + 2 * i, c.ids[i]);
         }
@@ -226,7 +229,7 @@ TEST_F(TopLoop, NoPauseWhileFadingOpeningCountingDownOrEnding) {
     PadScript pads{{10, on_pad(0, start)}};
     run_match(pads, [](u32 f, u8* rdram) {
         if (f >= 45) {
-            guest::write_u16(rdram, loop::opening, 0);
+            guest::write_u16(rdram, game::hud::clock_phase, 0);
         }
         if (f >= 50) {
             guest::write_u8(rdram, ms::match_status, ms::match_ending);
@@ -273,7 +276,7 @@ TEST_F(TopLoop, AttractModeLeavesOnAButtonThroughTheCountdown) {
     // The D-pad does nothing; A, START or L on any pad ends the match, START without pausing.
     for (const u16 button : {a_button, start, u16{0x0020}}) {
         PadScript pads{{35, on_pad(1, d_up | d_down)}, {pressed_at, on_pad(3, button)}};
-        w.put_u32(loop::result_word, 0xF);
+        w.put_u32(setup::result_word, 0xF);
         run_match(pads, ends_at(0));
         const auto f = frames();
         for (const u32 owner : owners()) {
@@ -296,16 +299,16 @@ TEST_F(TopLoop, AttractModeLeavesOnAButtonThroughTheCountdown) {
         }
         // The ending bit set at the countdown's 1 starts the closing fade next frame.
         EXPECT_EQ(ending_frames, 1u + 31u) << std::hex << button;
-        EXPECT_EQ(w.u32_at(loop::result_word), 0u) << "left through the countdown";
+        EXPECT_EQ(w.u32_at(setup::result_word), 0u) << "left through the countdown";
         EXPECT_EQ(calls_of("func_80122F2C").size(), 0u);
     }
 }
 
 TEST_F(TopLoop, TheMusicStartsWithTheOpeningOverAndFollowsTheOverride) {
-    w.put_u8(loop::base_track, 12);
+    w.put_u8(setup::step_value, 12);
     run_match({}, [](u32 f, u8* rdram) {
         if (f >= 5) {
-            guest::write_u16(rdram, loop::opening, 0);
+            guest::write_u16(rdram, game::hud::clock_phase, 0);
         }
         guest::write_u16(rdram, loop::override_track, f >= 20 ? 33 : 0xFFFF);
         if (f >= 30) {
@@ -329,16 +332,16 @@ TEST_F(TopLoop, TheMusicStartsWithTheOpeningOverAndFollowsTheOverride) {
 }
 
 TEST_F(TopLoop, TheActorTrackWaitsNinetyFramesWithTheModeHalfSet) {
-    w.put_u8(loop::base_track, 12);
-    w.put_u32(loop::result_word, 0);
-    w.put_u16(loop::sound_events, 1);
+    w.put_u8(setup::step_value, 12);
+    w.put_u32(setup::result_word, 0);
+    w.put_u16(game::animation::sounds_enabled, 1);
     u16 events_while_shown = 0;
     run_match({}, [&events_while_shown](u32 f, u8* rdram) {
-        guest::write_u16(rdram, loop::opening, 0);
-        guest::write_u16(rdram, loop::mode_half, f >= 10 ? 1 : 0);
+        guest::write_u16(rdram, game::hud::clock_phase, 0);
+        guest::write_u16(rdram, game::hud::frozen, f >= 10 ? 1 : 0);
         // The HUD hidden from frame 120: the sound events go off.
         if (f == 119) {
-            events_while_shown = guest::read_u16(rdram, loop::sound_events);
+            events_while_shown = guest::read_u16(rdram, game::animation::sounds_enabled);
         }
         if (f >= 120) {
             guest::write_u32(rdram, ms::match_flags, 0x2);
@@ -359,7 +362,7 @@ TEST_F(TopLoop, TheActorTrackWaitsNinetyFramesWithTheModeHalfSet) {
         EXPECT_EQ(named(f[n], "func_80016248")[0].args[0], 0u) << n;
     }
     EXPECT_EQ(events_while_shown, 1u) << "kept while the HUD shows";
-    EXPECT_EQ(w.u16_at(loop::sound_events), 0u);
+    EXPECT_EQ(w.u16_at(game::animation::sounds_enabled), 0u);
 }
 
 TEST_F(TopLoop, ARestartRunsTheTeardownAndTheWholeSetUpAgain) {
@@ -374,7 +377,7 @@ TEST_F(TopLoop, ARestartRunsTheTeardownAndTheWholeSetUpAgain) {
         second_from = frame_now();
     };
     run_match(pads, [&](u32 f, u8* rdram) {
-        guest::write_u16(rdram, loop::opening, 0);
+        guest::write_u16(rdram, game::hud::clock_phase, 0);
         if (runs == 2 && f >= second_from + 40) {
             guest::write_u8(rdram, ms::match_status, ms::match_ending);
         }
@@ -396,7 +399,7 @@ TEST_F(TopLoop, ARestartRunsTheTeardownAndTheWholeSetUpAgain) {
 TEST_F(TopLoop, ThePostStepCodeLeavesThroughTheCountdownAndRunsThePostStep) {
     w.put_u32(setup::match_option, 0x1000);
     neighbours().answers["func_80122E34"] = {0};
-    w.put_u32(loop::result_word, 0x6);
+    w.put_u32(setup::result_word, 0x6);
     PadScript pads{{40, on_pad(0, start)}, {48, on_pad(0, d_down)}, {50, on_pad(0, a_button)},
                    {52, on_pad(0, d_down)}, {54, on_pad(0, a_button)}};
     run_match(pads, ends_at(0));
@@ -405,7 +408,7 @@ TEST_F(TopLoop, ThePostStepCodeLeavesThroughTheCountdownAndRunsThePostStep) {
     EXPECT_EQ(codes.size(), 114u + 31u) << "the countdown and the closing fade as for the other codes";
     EXPECT_EQ(calls_of("func_80122F2C").size(), 1u);
     EXPECT_TRUE(calls_of("func_80122EBC").empty());
-    EXPECT_EQ(w.u32_at(loop::result_word), 0x6u) << "kept for the post step";
+    EXPECT_EQ(w.u32_at(setup::result_word), 0x6u) << "kept for the post step";
     EXPECT_EQ(w.u32_at(ms::restart_word), 0u);
     EXPECT_EQ(calls_of("func_800EA9B0").size(), 1u) << "no restart";
 }
@@ -413,7 +416,7 @@ TEST_F(TopLoop, ThePostStepCodeLeavesThroughTheCountdownAndRunsThePostStep) {
 TEST_F(TopLoop, APlayerLeavesThroughThePauseMenuAndTheMatchReturns) {
     start_heap();
     const std::vector<heap_view::Block> before = allocated();
-    w.put_u32(loop::result_word, 0x3);
+    w.put_u32(setup::result_word, 0x3);
     // START on pad 2; the panel opens; down twice to leave, A, up to confirm, A.
     PadScript pads{{40, on_pad(1, start)}, {48, on_pad(1, d_down)}, {50, on_pad(1, d_down)},
                    {52, on_pad(1, a_button)}, {54, on_pad(1, d_up)}, {56, on_pad(1, a_button)}};
@@ -440,7 +443,7 @@ TEST_F(TopLoop, APlayerLeavesThroughThePauseMenuAndTheMatchReturns) {
     EXPECT_EQ(codes.size(), 116u + 31u);
     const std::vector<u32> o = owners();
     EXPECT_EQ(o[81], 0u);
-    EXPECT_EQ(w.u32_at(loop::result_word), 0u);
+    EXPECT_EQ(w.u32_at(setup::result_word), 0u);
     EXPECT_EQ(allocated(), before) << "the heap balance is 0";
 }
 

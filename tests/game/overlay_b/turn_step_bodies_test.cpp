@@ -2,6 +2,7 @@
 // edge placement frame by frame over the game's animations; the frames left
 // of an animation are counted down by the test as the animation step would.
 #include "standing_check_scene.hpp"
+#include "game/overlay_b/gauge_meter.hpp"
 
 #include <bit>
 
@@ -46,7 +47,7 @@ TEST_F(TurnBodies, TheOpeningFollowsStanceMirrorAndMeter) {
         for (const Case& k : cases) {
             // In state 82 a mark of 0 and a full gauge add nothing.
             w.put_u16(c + actor::state_id, static_cast<u16>(st));
-            w.put_u16(checks::opening_marks, 0);
+            w.put_u16(game::gauge_meter::gauge_last_change, 0);
             w.put_u16(c + actor::gauge, 200);
             flags(c, k.state_flags);
             w.put_u16(c + actor::motion_flags, k.motion);
@@ -70,7 +71,7 @@ TEST_F(TurnBodies, State82ShiftsTheOpeningByMarkAndGauge) {
     };
     w.put_u16(c + actor::state_id, 82);
     for (const Case& k : cases) {
-        w.put_u16(checks::opening_marks, static_cast<u16>(k.mark));
+        w.put_u16(game::gauge_meter::gauge_last_change, static_cast<u16>(k.mark));
         w.put_u16(c + actor::gauge, static_cast<u16>(k.gauge));
         flags(c, k.state_flags);
         const s16 base = k.state_flags != 0 ? 6051 : 5981;
@@ -80,7 +81,7 @@ TEST_F(TurnBodies, State82ShiftsTheOpeningByMarkAndGauge) {
     const u32 x = OverlayBWorld::actor(2);
     w.put_u16(x + actor::state_id, 82);
     w.put_u16(x + actor::gauge, 200);
-    w.put_u16(checks::opening_marks + 4, 25);
+    w.put_u16(game::gauge_meter::gauge_last_change + 4, 25);
     EXPECT_EQ(static_cast<s16>(w.call(func_8014B15C, {x})), 5981 + 2);
 }
 

@@ -14,6 +14,8 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/sound/events.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,9 +55,9 @@ protected:
             w.put_asset(id, std::vector<u8>(32, static_cast<u8>(id)));
         }
         // The menus' hand-over: two actors on pads 1 and 2, the two-actor rules.
-        w.put_u32(rules::match_options, 0x20100);
-        w.put_words(rules::controller_words, {0, 1, 2, 3});
-        w.put_words(rules::input_words, {1, 2, 0, 0});
+        w.put_u32(game::overlay_b_setup_words::match_option, 0x20100);
+        w.put_words(game::overlay_b_setup_words::slot_ids, {0, 1, 2, 3});
+        w.put_words(game::overlay_b_setup_words::slot_controllers, {1, 2, 0, 0});
         w.put_bytes(rules::entry_of(0), {120, 60, 61, 62, 63, 64, 2, 5});
         w.put_bytes(rules::entry_of(1), {80, 70, 71, 72, 73, 74, 1, 6});
         // The state step: actor 1 goes down to actor 0 in the deciding frame.
@@ -79,7 +81,7 @@ protected:
 TEST_F(WholeMatch, TwoActorsPlayUntilAnEventDecidesThenTheEndWaitWritesTheStandingsBack) {
     w.call(func_80122180);
     EXPECT_EQ(w.bytes_at(0x8009CE50, 32), std::vector<u8>(32, static_cast<u8>(940)));
-    EXPECT_EQ(w.u16_at(rules::controller_map + 4), 0xFFFFu) << "actors 2 and 3 removed";
+    EXPECT_EQ(w.u16_at(game::match_state::model_ids + 4), 0xFFFFu) << "actors 2 and 3 removed";
     std::vector<s8> phases;
     std::vector<u32> world;
     for (frame = 0; frame < 400; frame++) {
@@ -87,13 +89,13 @@ TEST_F(WholeMatch, TwoActorsPlayUntilAnEventDecidesThenTheEndWaitWritesTheStandi
             w.put_u16(rules::pad_record(1) + rules::pad_pressed, 0x8000);
         }
         w.call(func_801226A0);
-        phases.push_back(static_cast<s8>(w.u8_at(rules::match_phase)));
-        world.push_back(w.u32_at(rules::world_flags));
-        if ((w.u8_at(rules::match_flags) & 0x80) != 0) {
+        phases.push_back(static_cast<s8>(w.u8_at(game::match_state::match_phase)));
+        world.push_back(w.u32_at(game::match_state::match_flags));
+        if ((w.u8_at(game::match_state::match_status) & 0x80) != 0) {
             break;
         }
     }
-    ASSERT_NE(w.u8_at(rules::match_flags) & 0x80, 0) << "the match did not end";
+    ASSERT_NE(w.u8_at(game::match_state::match_status) & 0x80, 0) << "the match did not end";
     // Phase 0 one frame, phase 1 31 frames, play until the deciding frame.
     EXPECT_EQ(phases.at(0), 1);
     EXPECT_EQ(phases.at(30), 1);
@@ -117,14 +119,14 @@ TEST_F(WholeMatch, TwoActorsPlayUntilAnEventDecidesThenTheEndWaitWritesTheStandi
     EXPECT_EQ(steps[deciding_frame], 2u);
     // The result: actor 0 over actor 1 by event 8, deciding.
     const u32 bits = 0x102000u | 0x1u | 0x20u;
-    EXPECT_EQ(w.u32_at(rules::result_bits), bits);
+    EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::result_word), bits);
     EXPECT_EQ(w.u32_at(0x8009D9A0), bits);
     EXPECT_EQ(w.u16_at(0x8009D998), 0u) << "minutes";
     EXPECT_EQ(w.u16_at(0x8009D99A), 2u) << "seconds: 68 play frames";
     EXPECT_EQ(w.u16_at(rules::result_count), 1u);
     EXPECT_EQ(static_cast<s8>(w.u8_at(rules::featured_actor)), 0);
     EXPECT_EQ(w.u16_at(rules::end_display_code), static_cast<u16>((120 - 80) * 2));
-    EXPECT_EQ(w.u8_at(rules::match_flags), 0x80u | 0x40u);
+    EXPECT_EQ(w.u8_at(game::match_state::match_status), 0x80u | 0x40u);
     EXPECT_EQ(w.u16_at(OverlayBWorld::actor(1) + actor::extra_flags) & 0x0001, 1);
     EXPECT_EQ(w.u16_at(OverlayBWorld::actor(0) + actor::extra_flags) & 0x0004, 4);
     // The standings written back from the actors the set-up built from them.
@@ -133,7 +135,7 @@ TEST_F(WholeMatch, TwoActorsPlayUntilAnEventDecidesThenTheEndWaitWritesTheStandi
     // The actors faced each other, read pads 0 and 1 and stayed under the pads.
     EXPECT_EQ(w.u16_at(rules::input_pad), 0u);
     EXPECT_EQ(w.u16_at(rules::input_pad + 2), 1u);
-    EXPECT_EQ(w.bytes_at(rules::pad_driven, 2), (std::vector<u8>{1, 1}));
+    EXPECT_EQ(w.bytes_at(game::sound_events::slot_rumble_enabled, 2), (std::vector<u8>{1, 1}));
     EXPECT_TRUE(calls_of("func_800FA644").empty());
     EXPECT_EQ(calls_of("func_8012B080").size(), static_cast<size_t>(deciding_frame - 32 + 1));
 }

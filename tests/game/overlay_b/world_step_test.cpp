@@ -11,6 +11,8 @@
 #include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/sound/events.hpp"
 
 #include <gtest/gtest.h>
 
@@ -257,14 +259,14 @@ constexpr GateCase gate_cases[] = {
 TEST_F(WorldStep, TheToggleIsBarredByTheOptionGates) {
     for (const GateCase& g : gate_cases) {
         const u32 a = OverlayBWorld::actor(0);
-        w.put_u32(rules::match_options, g.options);
+        w.put_u32(game::overlay_b_setup_words::match_option, g.options);
         w.put_u8(a + actor::actor_flags, g.role);
         put_pad(0, 0x0008, 0x2000, 0, 0);
         step();
         EXPECT_EQ((w.u8_at(a + actor::actor_flags) & 0x04) != 0, g.toggles) << std::hex << g.options << " " << int{g.role};
     }
     // Z alone, or a C button without Z newly pressed, does nothing.
-    w.put_u32(rules::match_options, 0);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0);
     const u32 a = OverlayBWorld::actor(0);
     w.put_u8(a + actor::actor_flags, 0);
     put_pad(0, 0x0000, 0x2000, 0, 0);
@@ -275,7 +277,7 @@ TEST_F(WorldStep, TheToggleIsBarredByTheOptionGates) {
 }
 
 TEST_F(WorldStep, UnderTheEntrantRulesTheToggleMarksTheKindOfDriving) {
-    w.put_u32(rules::match_options, 0x400);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x400);
     put_pad(1, 0x0002, 0x2000, 0, 0);
     step();
     EXPECT_EQ(w.u8_at(rules::stats_of(1) + 1), 1u) << "now computer-controlled";
@@ -285,7 +287,7 @@ TEST_F(WorldStep, UnderTheEntrantRulesTheToggleMarksTheKindOfDriving) {
 }
 
 TEST_F(WorldStep, WithoutPadsNoPadIsReadButComputerActorsStillGetInput) {
-    w.put_u32(rules::match_options, 0x8000);
+    w.put_u32(game::overlay_b_setup_words::match_option, 0x8000);
     put_pad(0, 0x2004, 0x2000, 100, 100);
     const u32 in0 = input::at(0);
     w.put_u16(in0 + input::buttons_a, 0x0F00);
@@ -397,9 +399,9 @@ TEST_F(WorldStep, TheHistoryRecordsAStateOnceAndAgainOnReEntry) {
 TEST_F(WorldStep, PadDrivenMarksFollowTheRoleBitAndTheSharedRoutinesRunInOrder) {
     w.put_u8(OverlayBWorld::actor(1) + actor::actor_flags, 0x04);
     w.leave_out(3);
-    w.put_u8(rules::pad_driven + 3, 9);
+    w.put_u8(game::sound_events::slot_rumble_enabled + 3, 9);
     step();
-    EXPECT_EQ(w.bytes_at(rules::pad_driven, 4), (std::vector<u8>{1, 0, 1, 1}));
+    EXPECT_EQ(w.bytes_at(game::sound_events::slot_rumble_enabled, 4), (std::vector<u8>{1, 0, 1, 1}));
     std::vector<std::string> shared;
     for (const std::string& n : call_names()) {
         if (n == "func_8013BE5C" || n == "func_8014B73C" || n == "func_8014B9A8" || n == "func_8013B8A4" ||

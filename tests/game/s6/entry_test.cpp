@@ -6,7 +6,17 @@
 #include "guest_machine.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/drawers.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
+#include "game/s6/step_machine.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +53,13 @@ protected:
         call_log::answers()["8011F4C0"] = {0x80129FF8};
         m.put_u32(se::has_run, 1);
         m.put_u32(zarn_tv_type, 1);
-        m.put_u32(se::answered_pads, 1);
+        m.put_u32(game::main_loop::answered_pads, 1);
     }
     static constexpr u32 zarn_tv_type = 0x80000300;
 
-    void kind(u32 index, std::uint8_t k) { m.put_u8(st::step_records + 28 * index, k); }
+    void kind(u32 index, std::uint8_t k) { m.put_u8(game::s6_cast::step_records + 28 * index, k); }
     int32_t frame(u16 pressed = 0) {
-        m.put_u16(se::buttons_pressed, pressed);
+        m.put_u16(game::message_box::buttons_pressed, pressed);
         return static_cast<int32_t>(m.call(func_8011C91C_s6));
     }
     int32_t word(u32 a) const { return static_cast<int32_t>(m.u32_at(a)); }
@@ -78,11 +88,11 @@ TEST_F(S6Entry, InitSetsTheSequenceUpAtStepZero) {
     EXPECT_EQ(call_log::of("800EE730").at(0).a[1], 128u);
     struct Word { u32 address; int32_t value; };
     for (const Word& w : {Word{sd::list_block, static_cast<int32_t>(block)}, Word{sd::list_half_index, 0},
-                          Word{se::first_child, static_cast<int32_t>(0x80129FF8)}, Word{st::exit_word, 0},
-                          Word{st::screen_fade, 255}, Word{se::driver_kind, 1}, Word{st::current_step, 0},
+                          Word{game::menu::root_first_child, static_cast<int32_t>(0x80129FF8)}, Word{game::menu_commands::exit_request, 0},
+                          Word{game::menu_commands::fade, 255}, Word{game::model_slots::driver_kind, 1}, Word{st::current_step, 0},
                           Word{st::entered_step, -1}, Word{st::sequence_clock, 0},
-                          Word{st::current_record, static_cast<int32_t>(st::step_records)}, Word{se::layer_set, -1},
-                          Word{st::scene_id, -1}, Word{se::draw_parameter, 1}, Word{st::step_fade, 0},
+                          Word{st::current_record, static_cast<int32_t>(game::s6_cast::step_records)}, Word{game::background_scene::requested_set, -1},
+                          Word{game::s6_cast::scene_id, -1}, Word{game::background_scene::fade_mode, 1}, Word{st::step_fade, 0},
                           Word{st::fade_speed, 32}}) {
         EXPECT_EQ(word(w.address), w.value) << std::hex << w.address;
     }
@@ -95,7 +105,7 @@ TEST_F(S6Entry, InitInTheBit2ModeStartsAtTheFirstKind129Record) {
     kind(5, 129);
     m.call(func_8011EE44);
     EXPECT_EQ(word(st::current_step), 3);
-    EXPECT_EQ(m.u32_at(st::current_record), st::step_records + 3 * 28);
+    EXPECT_EQ(m.u32_at(st::current_record), game::s6_cast::step_records + 3 * 28);
     EXPECT_EQ(word(st::entered_step), 0);
     EXPECT_EQ(word(st::cast_step), 3);
     EXPECT_EQ(word(st::step_fade), 255);
@@ -106,7 +116,7 @@ TEST_F(S6Entry, TheKind129ScanStopsAtTheTablesEnd) {
     m.put_u8(se::step_records_end, 129); // the first byte after the table
     m.call(func_8011EE44);
     EXPECT_EQ(word(st::current_step), 0);
-    EXPECT_EQ(m.u32_at(st::current_record), st::step_records);
+    EXPECT_EQ(m.u32_at(st::current_record), game::s6_cast::step_records);
     EXPECT_EQ(word(st::entered_step), -1) << "the dispatcher enters step 0 as in a normal run";
 }
 
@@ -117,7 +127,7 @@ TEST_F(S6Entry, ANormalRunFadesInOverEightFramesAndIgnoresAAndStart) {
         EXPECT_EQ(frame(0x9000), 0);
     }
     EXPECT_EQ(drawn_levels(), (std::vector<int32_t>{223, 191, 159, 127, 95, 63, 31, 0}));
-    EXPECT_EQ(word(st::exit_word), 0);
+    EXPECT_EQ(word(game::menu_commands::exit_request), 0);
     EXPECT_EQ(word(loop_flags), 0);
     EXPECT_EQ(call_log::of("8011EC20").size(), 8u);
     EXPECT_EQ(call_log::of("800EC274").size(), 8u);
@@ -126,20 +136,20 @@ TEST_F(S6Entry, ANormalRunFadesInOverEightFramesAndIgnoresAAndStart) {
 
 TEST_F(S6Entry, AFadeOutFromZeroTakesSixteenFramesAndEndsOnTheSeventeenth) {
     m.call(func_8011EE44);
-    m.put_u32(st::screen_fade, 0);
+    m.put_u32(game::menu_commands::fade, 0);
     m.put_u32(st::skip_flag, 1); // a step allows the skip
-    m.put_u32(st::framed_panel, 160);
+    m.put_u32(game::attract_screens::panel_alpha, 160);
     EXPECT_EQ(frame(0x8000), 0) << "A requests the exit";
-    EXPECT_EQ(word(st::exit_word), 1);
+    EXPECT_EQ(word(game::menu_commands::exit_request), 1);
     for (int i = 2; i <= 16; i++) {
         EXPECT_EQ(frame(), 0) << i;
     }
     EXPECT_EQ(drawn_levels().back(), 255);
     EXPECT_EQ(drawn_levels()[14], 240);
-    EXPECT_EQ(word(st::framed_panel), 0);
+    EXPECT_EQ(word(game::attract_screens::panel_alpha), 0);
     EXPECT_TRUE(call_log::of("80016248").empty());
     EXPECT_EQ(frame(), -1);
-    EXPECT_EQ(word(st::exit_word), -1);
+    EXPECT_EQ(word(game::menu_commands::exit_request), -1);
     EXPECT_EQ(word(loop_flags), 0);
     const auto music = call_log::of("80016248");
     ASSERT_EQ(music.size(), 1u);
@@ -149,8 +159,8 @@ TEST_F(S6Entry, AFadeOutFromZeroTakesSixteenFramesAndEndsOnTheSeventeenth) {
 
 TEST_F(S6Entry, ANegativeFadeOutEndsAtMinus255OnTheFrameThatReachesIt) {
     m.call(func_8011EE44);
-    m.put_u32(st::screen_fade, static_cast<u32>(-10));
-    m.put_u32(st::exit_word, 1);
+    m.put_u32(game::menu_commands::fade, static_cast<u32>(-10));
+    m.put_u32(game::menu_commands::exit_request, 1);
     for (int i = 1; i <= 15; i++) {
         EXPECT_EQ(frame(), 0) << i;
     }
@@ -161,9 +171,9 @@ TEST_F(S6Entry, ANegativeFadeOutEndsAtMinus255OnTheFrameThatReachesIt) {
 
 TEST_F(S6Entry, AnotherNegativeExitWordEndsWithOne) {
     m.call(func_8011EE44);
-    m.put_u32(st::exit_word, static_cast<u32>(-3));
+    m.put_u32(game::menu_commands::exit_request, static_cast<u32>(-3));
     EXPECT_EQ(frame(), 1);
-    EXPECT_EQ(word(st::exit_word), -3);
+    EXPECT_EQ(word(game::menu_commands::exit_request), -3);
 }
 
 TEST_F(S6Entry, ABit2RunPostsItsCaptionsExitsOnAAndLeavesFlags10) {
@@ -192,7 +202,7 @@ TEST_F(S6Entry, ABit2RunPostsItsCaptionsExitsOnAAndLeavesFlags10) {
 TEST_F(S6Entry, CaptionsOutsideKinds129To178AreNotPosted) {
     for (std::uint8_t k : {128, 179}) {
         call_log::reset();
-        m.put_u32(st::current_record, st::step_records);
+        m.put_u32(st::current_record, game::s6_cast::step_records);
         kind(0, k);
         m.put_u32(se::caption_table + 4u * k, 0x80480000);
         m.put_halves(0x80480000, {0x0111, 0x0128, 0});
@@ -213,21 +223,25 @@ TEST_F(S6Entry, TheFirstFrameAfterPowerOnPostsTheStartCommand) {
         m.call(func_8011EE44);
         m.put_u32(se::has_run, 0);
         m.put_u32(zarn_tv_type, c.tv);
-        m.put_u32(se::answered_pads, static_cast<u32>(c.pads));
-        m.put_u16(se::buttons_held, c.held);
-        m.put_u32(se::pending_command, 0);
-        m.put_u32(se::tv_word, 7);
-        m.put_u32(se::command_argument, 5);
-        m.put_u32(se::command_frames, 30);
+        m.put_u32(game::main_loop::answered_pads, static_cast<u32>(c.pads));
+        m.put_u16(game::menu_commands::buttons_held, c.held);
+        m.put_u32(game::message_box::pending_command, 0);
+        m.put_u32(game::attract_screens::state_word, 7);
+        m.put_u32(game::menu_commands::argument_word, 5);
+        m.put_u32(game::attract_screens::frame_counter, 30);
         frame();
-        EXPECT_EQ(word(se::pending_command), c.command) << c.what;
-        EXPECT_EQ(word(se::tv_word), c.tv_word) << c.what;
+        EXPECT_EQ(word(game::message_box::pending_command), c.command) << c.what;
+        EXPECT_EQ(word(game::attract_screens::state_word), c.tv_word) << c.what;
         EXPECT_EQ(word(se::has_run), 1) << c.what;
         EXPECT_EQ(call_log::of("800FD184").size(), c.command != 0 ? 1u : 0u) << c.what;
-        EXPECT_EQ(word(se::command_frames), c.command != 0 ? 1 : 30) << c.what;
+        if (c.command != 0) {
+            // The shared command logic is handed the command it is to run.
+            EXPECT_EQ(call_log::of("800FD184")[0].a[0], static_cast<u32>(c.command)) << c.what;
+        }
+        EXPECT_EQ(word(game::attract_screens::frame_counter), c.command != 0 ? 1 : 30) << c.what;
         EXPECT_EQ(call_log::of("8011EC20").size(), c.command != 0 ? 0u : 1u) << c.what;
         if (c.command == 57) {
-            EXPECT_EQ(word(se::command_argument), 0);
+            EXPECT_EQ(word(game::menu_commands::argument_word), 0);
         }
     }
 }
@@ -237,30 +251,32 @@ TEST_F(S6Entry, OnlyCommands58And88LetTheStepsRunWhilePending) {
     m.call(func_8011EE44);
     for (int32_t command : {58, 88, 40}) {
         call_log::reset();
-        m.put_u32(se::pending_command, static_cast<u32>(command));
+        m.put_u32(game::message_box::pending_command, static_cast<u32>(command));
         m.put_u32(st::skip_flag, 1);
         frame(0x9000);
         const auto steps = call_log::of("8011EC20");
+        ASSERT_EQ(call_log::of("800FD184").size(), 1u) << command;
+        EXPECT_EQ(call_log::of("800FD184")[0].a[0], static_cast<u32>(command));
         ASSERT_EQ(steps.size(), command == 40 ? 0u : 1u) << command;
         if (!steps.empty()) {
             EXPECT_EQ(steps[0].a[0], static_cast<u32>(command));
         }
-        EXPECT_EQ(word(st::exit_word), 0) << "no skip while a command is pending";
+        EXPECT_EQ(word(game::menu_commands::exit_request), 0) << "no skip while a command is pending";
     }
 }
 
 TEST_F(S6Entry, EachFrameWritesIntoTheOtherHalfOfTheBlock) {
     m.call(func_8011EE44);
-    m.put_u16(se::frame_counter, 0xFFFF);
-    m.put_u32(se::selector, 3);
+    m.put_u16(game::menu_drawers::frame_counter, 0xFFFF);
+    m.put_u32(game::main_loop::selector, 3);
     frame();
     EXPECT_EQ(word(sd::list_half_index), 1);
     EXPECT_EQ(m.u32_at(sd::list_pointer), block + 0x8008);
     EXPECT_EQ(m.u32_at(block + 0x8000), 0xDF000000u);
     EXPECT_EQ(m.u32_at(block + 0x8004), 0u);
-    EXPECT_EQ(m.u16_at(se::frame_counter), 0u);
-    EXPECT_EQ(word(se::selector), 0);
-    EXPECT_EQ(word(se::menu_mode), -1);
+    EXPECT_EQ(m.u16_at(game::menu_drawers::frame_counter), 0u);
+    EXPECT_EQ(word(game::main_loop::selector), 0);
+    EXPECT_EQ(word(game::model_slots::menu_mode), -1);
     frame();
     EXPECT_EQ(word(sd::list_half_index), 0);
     EXPECT_EQ(m.u32_at(sd::list_pointer), block + 8);
@@ -309,7 +325,7 @@ LOGGED(800EC274)
 extern "C" void __wrap__Z13func_800FD184PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     call_log::record("800FD184", ctx);
     if (logic_finishes()) {
-        guest::write_u32(rdram, game::s6_entry::pending_command, 0);
+        guest::write_u32(rdram, game::message_box::pending_command, 0);
     }
 }
 

@@ -2,7 +2,11 @@
 
 #include "game/fade_entry.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/s6/frame_drawing.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_picture_node.hpp"
@@ -34,7 +38,7 @@ protected:
     S6Layers() {
         w.put_u32(rq::fade_table, fade_table);
         w.fill_bytes(fade_table, 0, fe::table_size);
-        for (u32 a : {dr::caption_image, dr::caption_image_next, dr::panel_level, dr::framed_panel}) {
+        for (u32 a : {game::background_scene::sequence_value, game::background_scene::sequence_next, game::menu_commands::caption_level, game::attract_screens::panel_alpha}) {
             w.put_u32(a, 0);
         }
     }
@@ -92,23 +96,23 @@ TEST_F(S6Layers, EmptyLayerHangsOnTheThirdSceneNode) {
 }
 
 TEST_F(S6Layers, PendingSecondImageWithoutAFrontOneIsOnlyRequested) {
-    w.put_u32(dr::caption_image, static_cast<u32>(-1));
-    w.put_u32(dr::caption_image_next, 77);
+    w.put_u32(game::background_scene::sequence_value, static_cast<u32>(-1));
+    w.put_u32(game::background_scene::sequence_next, 77);
     layer_2d(0);
     EXPECT_EQ(args_of("image"), (std::vector<std::vector<u32>>{{77, 0}}));
     EXPECT_TRUE(args_of("cross_fade").empty());
-    EXPECT_EQ(static_cast<s32>(w.u32_at(dr::caption_image_next)), -1);
-    EXPECT_EQ(static_cast<s32>(w.u32_at(dr::caption_image)), -1);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(game::background_scene::sequence_next)), -1);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(game::background_scene::sequence_value)), -1);
     EXPECT_EQ(w.long_list_commands(), (Commands{{0xDE000000, 0x00100158}, {0xDF000000, 0}}));
 }
 
 TEST_F(S6Layers, FrontImageCrossFadesOverTheSecond) {
-    w.put_u32(dr::caption_image, 5);
-    w.put_u32(dr::caption_image_next, 6);
+    w.put_u32(game::background_scene::sequence_value, 5);
+    w.put_u32(game::background_scene::sequence_next, 6);
     layer_2d(0);
     EXPECT_EQ(args_of("cross_fade"), (std::vector<std::vector<u32>>{{list_pointer, 5, 6, 256}}));
-    EXPECT_EQ(static_cast<s32>(w.u32_at(dr::caption_image_next)), -1);
-    EXPECT_EQ(w.u32_at(dr::caption_image), 5u);
+    EXPECT_EQ(static_cast<s32>(w.u32_at(game::background_scene::sequence_next)), -1);
+    EXPECT_EQ(w.u32_at(game::background_scene::sequence_value), 5u);
     const Commands got = w.long_list_commands();
     const Commands fade = emitted(w, func_800E5D64, {5, 6, 256});
     EXPECT_EQ(got, (Commands({{0xDE000000, 0x00100158}, {0xDE000000, 0x00100210}}) + fade +
@@ -116,8 +120,8 @@ TEST_F(S6Layers, FrontImageCrossFadesOverTheSecond) {
 }
 
 TEST_F(S6Layers, BarsAndFramedPanelFollowTheirWords) {
-    w.put_u32(dr::panel_level, 300);
-    w.put_u32(dr::framed_panel, 1);
+    w.put_u32(game::menu_commands::caption_level, 300);
+    w.put_u32(game::attract_screens::panel_alpha, 1);
     layer_2d(20);
     std::vector<std::string> order;
     for (const std::string& name : names()) {
@@ -131,7 +135,7 @@ TEST_F(S6Layers, BarsAndFramedPanelFollowTheirWords) {
 }
 
 TEST_F(S6Layers, CaptionsFadeOutAndAreReleasedAfterTheirTime) {
-    w.put_u32(rq::frame_ticks, 1);
+    w.put_u32(game::main_loop::ticks, 1);
     const u32 drawn = caption(0, 100, 2, 1);       // step 8
     const u32 dropped = caption(1, 10, 0xA, 0);    // untouched with bit 3: at once to 0
     const u32 kept = caption(2, 10, 0xA, 1);       // touched: drawn and lowered
@@ -298,7 +302,7 @@ TEST_F(S6Layers, WorstCaseFrameStaysInsideItsHalf) {
     w.cached_image(368);
     w.cached_image(800);
     w.cached_image(801);
-    w.put_u32(dr::frame_counter, 3);
+    w.put_u32(game::main_loop::frame_counter, 3);
     for (u32 i = 0; i < 4; i++) {
         const u32 d = w.def(i, {.key = 801, .width = 64, .height = 64, .offset = 0x311, .visible_width = 0x10,
                                 .flags = 0x8000 | 0x0400 | 0x1000 | 8, .centre_x = 240, .centre_y = 120});
@@ -313,10 +317,10 @@ TEST_F(S6Layers, WorstCaseFrameStaysInsideItsHalf) {
         w.put_halves(glyphs + 12 * i + 4, {static_cast<u16>(5 * i), static_cast<u16>(2 * i), 0, 0});
         caption(i, 200, 1, 1, 1, glyphs + 12 * i);
     }
-    w.put_u32(dr::caption_image, 5);
-    w.put_u32(dr::caption_image_next, 6);
-    w.put_u32(dr::panel_level, 300);
-    w.put_u32(dr::framed_panel, 1);
+    w.put_u32(game::background_scene::sequence_value, 5);
+    w.put_u32(game::background_scene::sequence_next, 6);
+    w.put_u32(game::menu_commands::caption_level, 300);
+    w.put_u32(game::attract_screens::panel_alpha, 1);
     w.open_long_list();
     calls().clear();
     w.call(func_80121FA8, {list_pointer, static_cast<u32>(-300)});

@@ -2,6 +2,7 @@
 
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/s6/frame_drawing.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/scene_object.hpp"
@@ -272,7 +273,7 @@ TEST_F(S6PictureDrawing, WaitingImagesTurnWithOverlayAsFrameCounter) {
     };
     for (const Case& c : {Case{2, 8, 56, 20}, Case{3, 18, 46, 10}}) {
         SCOPED_TRACE(c.kind);
-        w.put_u32(dr::frame_counter, 25);
+        w.put_u32(game::main_loop::frame_counter, 25);
         const u32 d = w.def(0, {.flags = static_cast<u16>(0x4000 | 0x8000 | c.kind)});
         draw(w.node(0, d, {.flags = 1}));
         std::vector<u32> keys;
@@ -289,7 +290,7 @@ TEST_F(S6PictureDrawing, WaitingImagesTurnWithOverlayAsFrameCounter) {
         EXPECT_EQ(got[22], (Command{0x02140006, c.sb << 21 | 42u << 5}));
     }
     // The last image's successor is the first.
-    w.put_u32(dr::frame_counter, 39);
+    w.put_u32(game::main_loop::frame_counter, 39);
     draw(w.node(0, w.def(0, {.flags = 0x4000 | 0x8000 | 2}), {.flags = 1}));
     EXPECT_EQ(args("image"), (std::vector<std::vector<u32>>{{457, 0}, {438, 0}}));
 }
@@ -305,7 +306,7 @@ TEST_F(S6PictureDrawing, CornerDiamondsTradeCornersEveryTwoFrames) {
     };
     for (const Case& c : {Case{2, {2, 3}, {0, 1}}, Case{0, {0, 1}, {2, 3}}, Case{7, {2, 3}, {0, 1}}}) {
         SCOPED_TRACE(c.c);
-        w.put_u32(dr::frame_counter, c.c);
+        w.put_u32(game::main_loop::frame_counter, c.c);
         draw(w.node(0, d, {.flags = 1}));
         const Commands got = w.long_list_commands();
         Commands want = render_state + Commands{{0xDE000000, 0x00100210}, {0xDE000000, 0x001001D8}} +
@@ -361,7 +362,7 @@ TEST_F(S6PictureDrawing, EffectEntryFinishesKind8FromTheFirstTexelLoad) {
     const u32 a = w.cached_image(367);
     const u32 d = w.def(0, {.flags = 0x4000 | 0x8000 | 8});
     const u32 n = w.node(0, d, {.flags = 1});
-    w.put_u32(dr::frame_counter, 2);
+    w.put_u32(game::main_loop::frame_counter, 2);
     w.open_long_list();
     w.call(func_801200DC, {list_pointer, n, 1});
     const Commands whole = w.long_list_commands();

@@ -2,6 +2,7 @@
 
 #include "game/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_picture_node.hpp"
@@ -62,14 +63,14 @@ TEST_F(S6Pictures, InitHangsSevenNodesUnderTheRoot) {
     w.put_u32(st::entry_image, 1);
     w.put_u32(st::programmed_entry, 2);
     w.put_u32(st::scene_entry_index, 3);
-    EXPECT_EQ(w.call(func_8011F4C0, {st::root_node, 0}), 0x80129FF8u);
+    EXPECT_EQ(w.call(func_8011F4C0, {game::main_loop::second_chain, 0}), 0x80129FF8u);
     const u32 chain[] = {0x80129FF8, 0x8012A0D8, 0x8012A1B8, 0x8012A2B8, 0x8012A3A4, 0x8012A490, 0x8012A57C};
     const u8 kinds[] = {0, 3, 5, 0, 0, 0, 0};
     const float depths[] = {32767.0f, 32767.0f, -32767.0f, 8192.0f, 8192.0f, 8192.0f, 8192.0f};
     for (u32 k = 0; k < 7; k++) {
         SCOPED_TRACE(k);
         const u32 n = chain[k];
-        EXPECT_EQ(w.u32_at(n + so::parent), st::root_node);
+        EXPECT_EQ(w.u32_at(n + so::parent), game::main_loop::second_chain);
         EXPECT_EQ(w.u32_at(n + so::next_sibling), k + 1 < 7 ? chain[k + 1] : 0u);
         EXPECT_EQ(w.u32_at(n + so::vertices), k < 3 ? 0x80100118u : 0x80125FE0u);
         EXPECT_EQ(w.u32_at(n + so::display_list), k < 3 ? 0x80100158u : 0x80125FF0u);
@@ -196,7 +197,7 @@ TEST_F(S6Pictures, Program9AnimatesFromTheFrameTable) {
     for (const Case& c : {Case{0, 0}, Case{7, 1}, Case{52, 13}, Case{56, 0}, Case{4 * 14 * 3 + 8, 2}}) {
         SCOPED_TRACE(c.counter);
         calls().clear();
-        w.put_u32(game::model_slots::frame_counter, static_cast<u32>(c.counter));
+        w.put_u32(game::main_loop::frame_counter, static_cast<u32>(c.counter));
         program(9, 50);
         EXPECT_EQ(node(2), (Node{0, 0, 256, 255, 1, table[c.k]}));
         std::vector<std::vector<u32>> images;

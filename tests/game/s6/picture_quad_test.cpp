@@ -1,6 +1,7 @@
 #include "drawing_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/s6/frame_drawing.hpp"
 #include "zarn/guest.hpp"
 
@@ -151,7 +152,7 @@ TEST_F(S6Quad, ImageNotLoadedDrawsOnlyTheOpeningAndClosing) {
 }
 
 TEST_F(S6Quad, ShakeOffsetsComeFromOverlayAsTableTimesFour) {
-    w.put_u32(dr::frame_counter, 9);
+    w.put_u32(game::main_loop::frame_counter, 9);
     set_up({.drift = 0x10});
     w.open_long_list();
     w.call(func_80120B28, {overlay_a_test::list_pointer, n, texels});

@@ -3,6 +3,8 @@
 #include "game/functions.hpp"
 #include "game/model_slot.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/menu_commands.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "game/s6/step_machine.hpp"
 
 #include <gtest/gtest.h>
@@ -360,11 +362,11 @@ TEST_F(S6Effects, LevelsForOverlayA) {
 
 TEST_F(S6Effects, Kind10LowersThePanelLevelTo512ThenClearsIt) {
     kind(10);
-    w.put_u32(st::panel_level, 767);
+    w.put_u32(game::menu_commands::caption_level, 767);
     std::vector<s32> seen;
     for (int k = 0; k < 18; k++) {
         w.effects_at(k);
-        seen.push_back(word(st::panel_level));
+        seen.push_back(word(game::menu_commands::caption_level));
     }
     std::vector<s32> expected;
     for (s32 v = 751; v >= 512; v -= 16) {
@@ -416,7 +418,7 @@ TEST(S6EffectLight, TheCastLightFollowsTheBackdrop) {
         SCOPED_TRACE(testing::Message() << c.flags << " " << c.layer_set);
         StepWorld& w = fresh.emplace();
         w.backdrop(3, {.layer_set = c.layer_set, .flags = c.flags});
-        w.put_u32(st::current_backdrop, st::backdrops + 8 * 3);
+        w.put_u32(game::s6_cast::current_backdrop, st::backdrops + 8 * 3);
         w.step(0, {.kind = 140, .duration = 1000});
         w.effects_at(1);
         const std::vector<std::vector<u32>> expected = {

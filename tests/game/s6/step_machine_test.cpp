@@ -2,10 +2,14 @@
 
 #include "game/functions.hpp"
 #include "game/game_thread.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_cast_slot.hpp"
 #include "game/s6_picture_node.hpp"
@@ -40,8 +44,8 @@ TEST_F(S6Steps, TheFirstFrameEntersStepZeroAndTimesIt) {
     EXPECT_EQ(w.s32_at(st::end_time), 40);
     EXPECT_EQ(w.s32_at(st::scene_entry_index), 3);
     EXPECT_EQ(w.s32_at(st::programmed_entry), 3);
-    EXPECT_EQ(w.u32_at(st::current_backdrop), st::backdrops + 8);
-    EXPECT_EQ(w.u32_at(st::current_record), st::step_records);
+    EXPECT_EQ(w.u32_at(game::s6_cast::current_backdrop), st::backdrops + 8);
+    EXPECT_EQ(w.u32_at(st::current_record), game::s6_cast::step_records);
     EXPECT_EQ(clock(), 2);
     EXPECT_EQ(w.s32_at(st::frames), 1);
     EXPECT_EQ(w.s32_at(game::model_slots::menu_mode), -5);
@@ -83,7 +87,7 @@ TEST(S6StepFade, EndFadesRiseTowardsTheEndByType) {
         if (c.length != 0) {
             EXPECT_EQ(seen.back(), 256 * c.sign);
             EXPECT_EQ(w.s32_at(st::fade_speed), 256 / c.length);
-            EXPECT_EQ(w.s32_at(st::screen_fade), 256 * c.sign) << "the screen follows the step fade";
+            EXPECT_EQ(w.s32_at(game::menu_commands::fade), 256 * c.sign) << "the screen follows the step fade";
         }
     }
 }
@@ -116,7 +120,7 @@ TEST_F(S6Steps, AFadeOfType2RisesBy16PerTickThenFallsBy16PerFrame) {
     }
     expected.push_back(0);
     EXPECT_EQ(fall, expected);
-    EXPECT_EQ(w.s32_at(st::screen_fade), 0) << "the screen clears when the fade is over";
+    EXPECT_EQ(w.s32_at(game::menu_commands::fade), 0) << "the screen clears when the fade is over";
     EXPECT_EQ(w.s32_at(st::start_time), 40);
 }
 
@@ -129,7 +133,7 @@ TEST_F(S6Steps, AStepOfDuration0NeverEnds) {
     EXPECT_EQ(current(), 0);
     EXPECT_EQ(w.s32_at(st::cast_step), 0);
     EXPECT_EQ(fade(), 0);
-    EXPECT_EQ(w.s32_at(st::exit_word), 0);
+    EXPECT_EQ(w.s32_at(game::menu_commands::exit_request), 0);
     EXPECT_EQ(w.s32_at(st::frames), 2000) << "entered once";
 }
 
@@ -167,7 +171,7 @@ TEST_F(S6Steps, CastWordsArriveOneFrameBeforeTheirStep) {
     const auto slot_words = [&] {
         std::array<u32, 4> out{};
         for (u32 i = 0; i < 4; i++) {
-            out[i] = w.u32_at(st::cast_slots + cast::size * i);
+            out[i] = w.u32_at(game::s6_cast::cast_slots + cast::size * i);
         }
         return out;
     };
@@ -176,15 +180,15 @@ TEST_F(S6Steps, CastWordsArriveOneFrameBeforeTheirStep) {
         EXPECT_EQ(slot_words(), (std::array<u32, 4>{0x0000B05Au, 0, 0x00000123u, 0})) << "frame " << k;
     }
     EXPECT_EQ(w.s32_at(st::cast_step), 1) << "the step ends within the next frame";
-    w.put_u16(st::cast_slots + cast::size + cast::time, 9);
+    w.put_u16(game::s6_cast::cast_slots + cast::size + cast::time, 9);
     w.frame(2);
     EXPECT_EQ(slot_words(), (std::array<u32, 4>{0x00000077u, path | 0x80000000u, 0, 0x00000044u}));
-    EXPECT_EQ(w.s16_at(st::cast_slots + cast::size + cast::point), -1);
-    EXPECT_EQ(w.s16_at(st::cast_slots + cast::size + cast::time), 0);
-    EXPECT_EQ(w.u32_at(st::current_record), st::step_records) << "still in step 0";
+    EXPECT_EQ(w.s16_at(game::s6_cast::cast_slots + cast::size + cast::point), -1);
+    EXPECT_EQ(w.s16_at(game::s6_cast::cast_slots + cast::size + cast::time), 0);
+    EXPECT_EQ(w.u32_at(st::current_record), game::s6_cast::step_records) << "still in step 0";
     EXPECT_EQ(current(), 1);
     w.frame(2);
-    EXPECT_EQ(w.u32_at(st::current_record), st::step_records + 28);
+    EXPECT_EQ(w.u32_at(st::current_record), game::s6_cast::step_records + 28);
     EXPECT_EQ(w.s32_at(st::cast_step), 1);
     EXPECT_EQ(slot_words(), (std::array<u32, 4>{0x00000077u, path | 0x80000000u, 0, 0x00000044u}));
 }
@@ -194,14 +198,14 @@ TEST_F(S6Steps, ALastStepFinishesWithoutAFadeOut) {
     std::vector<s32> exits;
     for (int k = 0; k < 11; k++) {
         w.frame(2);
-        exits.push_back(w.s32_at(st::exit_word));
+        exits.push_back(w.s32_at(game::menu_commands::exit_request));
     }
     std::vector<s32> expected(10, 0);
     expected.push_back(-1);
     EXPECT_EQ(exits, expected) << "straight to -1, never the fade-out's positive values";
     EXPECT_EQ(current(), 0);
     EXPECT_EQ(fade(), 256);
-    EXPECT_EQ(w.s32_at(st::screen_fade), 224) << "the screen keeps the last fade before the end";
+    EXPECT_EQ(w.s32_at(game::menu_commands::fade), 224) << "the screen keeps the last fade before the end";
 }
 
 TEST_F(S6Steps, APendingCommandStopsTheClockButNotTheEntry) {
@@ -287,19 +291,19 @@ TEST(S6StepBackdrop, ScenesLoadOnALaterFrameByModeAndId) {
         SCOPED_TRACE(c.what);
         StepWorld& w = fresh.emplace();
         w.put_u32(st::scene_state, static_cast<u32>(c.state_before));
-        w.put_u32(st::scene_id, static_cast<u32>(c.id_before));
-        w.put_u32(st::scene_option, 0x777);
+        w.put_u32(game::s6_cast::scene_id, static_cast<u32>(c.id_before));
+        w.put_u32(game::overlay_b_setup_words::match_option, 0x777);
         w.backdrop(2, {.scene = c.id, .layer_set = 4, .flags = c.flags});
         w.step(0, {.kind = quiet_kind, .duration = 50, .backdrop = 2});
         w.frame(2);
         EXPECT_EQ(w.s32_at(st::scene_state), c.state_after_entry);
-        EXPECT_EQ(w.u32_at(st::scene_option), c.option);
+        EXPECT_EQ(w.u32_at(game::overlay_b_setup_words::match_option), c.option);
         EXPECT_TRUE(calls_named("load_scene").empty()) << "never on the entry frame";
         w.frame(2);
         if (c.loads) {
             EXPECT_EQ(args_of("load_scene"), (std::vector<std::vector<u32>>{{static_cast<u32>(c.id)}}));
             EXPECT_EQ(w.s32_at(st::scene_state), 2 * c.state_after_entry);
-            EXPECT_EQ(w.s32_at(st::scene_id), c.id);
+            EXPECT_EQ(w.s32_at(game::s6_cast::scene_id), c.id);
             EXPECT_EQ(calls_named("show_scene").back().args[0], 1u);
         } else {
             EXPECT_TRUE(calls_named("load_scene").empty());
@@ -312,7 +316,7 @@ TEST(S6StepBackdrop, ScenesLoadOnALaterFrameByModeAndId) {
 
 TEST_F(S6Steps, AKeptSceneIsShownAgainWhenHidden) {
     w.put_u32(st::scene_state, 2);
-    w.put_u32(st::scene_id, 6);
+    w.put_u32(game::s6_cast::scene_id, 6);
     w.call(func_8001D7AC, {0});
     ASSERT_EQ(w.call(func_8001D8B0), 0u);
     w.backdrop(0, {.scene = 6, .flags = 0x8000});
@@ -354,9 +358,9 @@ TEST_F(S6Steps, EntrySetsOverlayWordsByFlags) {
     w.put_u32(game::background_scene::requested_set, 3);
     w.put_u16(w.picture(2) + pn::frame_value, 41);
     w.frame(2);
-    EXPECT_EQ(w.s32_at(st::framed_panel), 160);
-    EXPECT_EQ(w.s32_at(st::panel_level), 767);
-    EXPECT_EQ(w.u32_at(game::sprites::warm_up), 1u);
+    EXPECT_EQ(w.s32_at(game::attract_screens::panel_alpha), 160);
+    EXPECT_EQ(w.s32_at(game::menu_commands::caption_level), 767);
+    EXPECT_EQ(w.u32_at(game::attract_screens::particle_mode), 1u);
     EXPECT_EQ(calls_named("sprites").size(), 1u) << "the sprite pool restarts after the warm-up word is set";
     EXPECT_EQ(w.u32_at(game::model_slots::load_at_once), 1u);
     EXPECT_EQ(w.s32_at(game::background_scene::swing_counter), 0);
@@ -374,9 +378,9 @@ TEST_F(S6Steps, EntrySetsOverlayWordsByFlags) {
         w.frame(2);
     }
     ASSERT_EQ(w.s32_at(st::entered_step), 1);
-    EXPECT_EQ(w.s32_at(st::framed_panel), 0);
-    EXPECT_EQ(w.s32_at(st::panel_level), 0);
-    EXPECT_EQ(w.u32_at(game::sprites::warm_up), 0u);
+    EXPECT_EQ(w.s32_at(game::attract_screens::panel_alpha), 0);
+    EXPECT_EQ(w.s32_at(game::menu_commands::caption_level), 0);
+    EXPECT_EQ(w.u32_at(game::attract_screens::particle_mode), 0u);
     EXPECT_EQ(w.u32_at(game::model_slots::load_at_once), 0u);
     EXPECT_EQ(w.f32_at(game::sprites::sprite_scale), 0.5f);
     EXPECT_EQ(w.s16_at(w.picture(2) + pn::frame_value), 0);

@@ -2,7 +2,11 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
+#include "game/overlay_b_setup_words.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "game/s6/step_machine.hpp"
 #include "game/s6_backdrop_entry.hpp"
 #include "game/s6_picture_node.hpp"
@@ -20,30 +24,30 @@ namespace cp = game::s6_caption_pair;
 
 StepWorld::StepWorld() {
     put_u32(game::graphics::draw_node_pool, node_pool_at);
-    fill_bytes(st::step_records, 0, rec::size * 16);
+    fill_bytes(game::s6_cast::step_records, 0, rec::size * 16);
     fill_bytes(st::scene_entries, 0, se::size * 32);
     fill_bytes(st::backdrops, 0, bd::size * 8);
     fill_bytes(st::caption_pairs, 0, cp::size);
     // What S6's init leaves: the nodes made, the sequence at its start.
-    call(func_80001740, {st::root_node, 0, 0, 0, 0});
-    call(func_8011F4C0, {st::root_node, 0});
+    call(func_80001740, {game::main_loop::second_chain, 0, 0, 0, 0});
+    call(func_8011F4C0, {game::main_loop::second_chain, 0});
     for (u32 a : {st::current_step, st::once_flag, st::skip_flag, st::selection, st::music_start, st::frames,
                   st::cast_step, st::start_time, st::end_time, st::sequence_clock, st::scene_entry_index,
-                  st::scene_option, st::scene_state, st::entry_cleared_c, st::music_selector, st::step_fade,
-                  st::exit_word}) {
+                  game::overlay_b_setup_words::match_option, st::scene_state, st::entry_cleared_c, st::music_selector, st::step_fade,
+                  game::menu_commands::exit_request}) {
         put_u32(a, 0);
     }
     put_u32(st::entered_step, static_cast<u32>(-1));
-    put_u32(st::current_record, st::step_records);
-    put_u32(st::scene_id, static_cast<u32>(-1));
+    put_u32(st::current_record, game::s6_cast::step_records);
+    put_u32(game::s6_cast::scene_id, static_cast<u32>(-1));
     put_u32(st::fade_speed, 32);
-    put_u32(st::screen_fade, 255);
-    put_u32(st::current_backdrop, st::backdrops);
+    put_u32(game::menu_commands::fade, 255);
+    put_u32(game::s6_cast::current_backdrop, st::backdrops);
     calls().clear();
 }
 
 void StepWorld::step(u32 i, const Step& s) {
-    const u32 r = st::step_records + rec::size * i;
+    const u32 r = game::s6_cast::step_records + rec::size * i;
     put_u8(r + rec::kind, s.kind);
     put_u8(r + rec::parameter, s.parameter);
     put_halves(r + rec::flags, {s.flags, s.duration, s.camera, static_cast<u16>(s.entry), static_cast<u16>(s.backdrop)});
@@ -87,7 +91,7 @@ void StepWorld::caption_pairs(std::initializer_list<std::pair<u16, std::vector<u
 }
 
 void StepWorld::frame(s32 ticks, s32 command) {
-    put_u32(game::screen_layouts::frame_step, static_cast<u32>(ticks));
+    put_u32(game::main_loop::ticks, static_cast<u32>(ticks));
     call(func_8011EC20, {static_cast<u32>(command)});
 }
 

@@ -3,6 +3,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/scene/scene.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
@@ -150,7 +151,7 @@ TEST_F(RopeMeshes, NoTraceWithoutTheSwitch) {
 
 // The whole mesh through the vertex loop and its blocks past the main segment.
 TEST_F(RopeMeshes, CreationLaysOutTextureAndColourOfEveryVertex) {
-    m.put_u8(ropes::rope_style_choice, 2);
+    m.put_u8(game::overlay_b_setup_words::option_copy, 2);
     m.put_u8(ropes::rope_style_codes + 2, 1); // style 1: offset 4, three strands of four
     for (u32 i = 0; i < 16; i++) {
         m.put_u8(ropes::rope_reds + i, static_cast<u8>(0x10 + i));

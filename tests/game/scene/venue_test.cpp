@@ -3,6 +3,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/scene/scene.hpp"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ protected:
         w.put_u32(vn::light_rig.entries + 0x14, rig_vertex);
         w.put_halves(rig_vertex, {5, 100, 5, 0, 0, 0, 0, 0});
     }
-    void variant(bool on) { w.put_u32(vn::game_option_word, on ? vn::variant_option : 0); }
+    void variant(bool on) { w.put_u32(game::overlay_b_setup_words::match_option, on ? vn::variant_option : 0); }
     void build(u32 venue) { w.call(func_8001B06C, {0, venue}); }
     CharacterWorld w;
 };

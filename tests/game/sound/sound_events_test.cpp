@@ -4,6 +4,8 @@
 
 #include "game/figures/figure_slots.hpp"
 #include "game/figures/figures.hpp"
+#include "game/joint_record.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/scene/scene.hpp"
 #include "game/sound/driver.hpp"
 #include "game/sound/events.hpp"
@@ -65,7 +67,7 @@ protected:
         m.put_u8(fs::slot_levels + slot, 50);
     }
 
-    void set_height(float y) { m.put_f32(fs::pose_records + fs::pose_records_stride * slot + 0x10, y); }
+    void set_height(float y) { m.put_f32(game::joint_record::first + fs::pose_records_stride * slot + 0x10, y); }
     void figure_event(u32 code) { m.call(func_80015E3C, {slot, code}); }
     u32 kept(u32 e) const { return m.u32_at(ev::effect_handles + 4 * e); }
     // Frees every channel, as if each sound had played to its end.
@@ -370,7 +372,7 @@ TEST_F(Events, FigureEventsPostTheirRumbleOnTheSlotsPad) {
     m.put_u8(ev::rumble_on_frames + code, 6);
     m.put_u8(ev::rumble_off_frames + code, 9);
     m.put_u8(ev::slot_rumble_enabled + slot, 1);
-    m.put_u32(ev::slot_pad_numbers + 4 * slot, 3);
+    m.put_u32(game::overlay_b_setup_words::slot_controllers + 4 * slot, 3);
     const auto request = [&](u32 pad) { return m.bytes_at(ev::rumble_requests + 4 * pad, 4); };
 
     figure_event(256 + event);
@@ -392,7 +394,7 @@ TEST_F(Events, FigureEventsPostTheirRumbleOnTheSlotsPad) {
     // nothing beside the requests changes.
     m.put_u8(ev::slot_rumble_enabled + slot, 1);
     for (u32 number : {0u, 5u, 0x81u}) {
-        m.put_u32(ev::slot_pad_numbers + 4 * slot, number);
+        m.put_u32(game::overlay_b_setup_words::slot_controllers + 4 * slot, number);
         const auto before = m.bytes_at(ev::rumble_requests - 16, 48);
         const auto boost = m.bytes_at(ev::rumble_boost_flags - 4, 12);
         figure_event(256 + event);

@@ -5,6 +5,7 @@
 
 #include "png_writer.hpp"
 #include "prompt_fixture.hpp"
+#include "scoped_mount.hpp"
 #include "scratch_files.hpp"
 #include "scripted_dialogs.hpp"
 
@@ -17,6 +18,10 @@
 
 #include "lanth/file_dialog.hpp"
 
+#include "zarninput/controls_file.hpp"
+#include "zarninput/profiles.hpp"
+
+#include "zarn/file_notices.hpp"
 #include "zarn/mods.hpp"
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
@@ -26,6 +31,9 @@
 #include <condition_variable>
 #include <deque>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -591,6 +599,193 @@ TEST_F(LauncherTest, ASecondOptionsMenuDestroysTheFirst) {
     }
     get_launcher_context().close();
     EXPECT_TRUE(reachable);
+}
+
+// ---- The player's own files ----
+
+// The text of a label whose lines arrive as text nodes between breaks.
+std::string lines_of(const Element* label) {
+    std::string content;
+    for (int i = 0; i < label->get_base()->GetNumChildren(); i++) {
+        if (const auto* text = dynamic_cast<const Rml::ElementText*>(label->get_base()->GetChild(i))) {
+            content += (content.empty() ? "" : "\n") + text->GetText();
+        }
+    }
+    return content;
+}
+
+// The pages the host has, over a data folder of the test's: the window opened
+// and closed the way a user does.
+class PlayerFilesTest : public LauncherTest {
+protected:
+    void SetUp() override {
+        LauncherTest::SetUp();
+        while (zarn::take_file_notice()) {
+        }
+    }
+    void TearDown() override {
+        close_window();
+        hide_all_contexts();
+        config::reset_config_menus();
+        while (zarn::take_file_notice()) {
+        }
+        LauncherTest::TearDown();
+    }
+    void load_pages(const std::filesystem::path& folder) {
+        zarn::set_data_folder(folder);
+        config::reset_config_menus();
+        config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
+        config::create_graphics_tab("Graphics");
+        config::create_controls_tab("Controls");
+        config::create_sound_tab("Sound");
+        config::finalize();
+        config::init_modal();
+        pages_loaded = true;
+    }
+    void open_window(const std::string& tab) {
+        config::select_config_modal_tab(tab);
+        config::open_config_modal();
+        frame();
+        frame();
+    }
+    // Through the window's close button, as a user does.
+    void close_window() {
+        if (!pages_loaded || !is_context_shown(config::get_config_modal_context())) {
+            return;
+        }
+        const std::vector<Element*>& buttons = config::get_config_modal()->header->right->get_children();
+        ASSERT_EQ(buttons.size(), 2u);
+        click(buttons[1]);
+        frame();
+    }
+    // Frames until the box shows, for up to the time given (a write of the
+    // mod list waits for a second of quiet first).
+    bool box_within(std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!shown() && std::chrono::steady_clock::now() < end) {
+            frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return shown();
+    }
+    // The box's header and lines; its button closes it, and it does not come back.
+    std::pair<std::string, std::string> read_and_close_box() {
+        std::pair<std::string, std::string> texts{text_of(prompt.header_label), lines_of(prompt.content_label)};
+        press(prompt.cancel_button);
+        for (int i = 0; i < 5; i++) {
+            frame();
+        }
+        EXPECT_FALSE(shown()) << "told more than once: " << text_of(prompt.header_label) << "\n"
+                              << lines_of(prompt.content_label);
+        return texts;
+    }
+
+    bool pages_loaded = false;
+};
+
+// A valid mod of the launcher's game, in a folder of its own.
+void write_mod(const std::filesystem::path& mods, const std::string& id) {
+    std::filesystem::create_directories(mods / id);
+    zarn::test::write_text(mods / id / "mod.json",
+                           R"({"game_id": "launchertest", "id": ")" + id +
+                               R"(", "version": "1.0.0", "authors": ["A"], "minimum_zarn_version": "0.0.0",)"
+                               R"( "display_name": "Stored"})");
+}
+
+// On a full disk each change that cannot be stored leaves its file as it was
+// and is told once, in a box over the window, naming the file and why.
+TEST_F(PlayerFilesTest, OnAFullDiskAChangeKeepsTheOldFileAndIsToldOnceInTheWindow) {
+    const std::filesystem::path folder = data / "full";
+    std::string why_not;
+    const std::unique_ptr<zarn::test::ScopedMount> disk = zarn::test::ScopedMount::small_tmpfs(folder, 64 << 10, why_not);
+    if (disk == nullptr) {
+        GTEST_SKIP() << "no tmpfs can be mounted for the full disk: " << why_not;
+    }
+    load_pages(folder);
+    zarn::mods::init_mod_folders();
+    ASSERT_TRUE(zarninput::save_controls(folder / zarninput::controls_file_name));
+    write_mod(folder / "mods", "stored_mod");
+    zarn::test::write_text(folder / "mods.json", R"({"enabled_mods": [], "mod_order": ["stored_mod"]})");
+    BrokenMods::scan();
+    frame();
+    ASSERT_FALSE(shown()) << text_of(prompt.header_label);
+    ASSERT_TRUE(std::filesystem::exists(folder / "general.json"));
+
+    // Each change is taken back afterwards, so that the next case's write has
+    // only its own change to lose.
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void()> change;
+        std::function<void()> undo;
+    };
+    const zarninput::InputField binding = zarninput::get_binding(0, zarninput::GameInput::A, 1);
+    const Case cases[] = {
+        {"a setting in the window", "general.json",
+         [&] {
+             open_window("general");
+             config::get_config("general").set_option_value("joystick_deadzone", 12.0);
+             close_window();
+         },
+         [] { config::get_config("general").set_option_value("joystick_deadzone", 5.0); }},
+        {"a binding on the controls page", "controls.json",
+         [&] {
+             open_window("controls");
+             zarninput::set_binding(0, zarninput::GameInput::A, 1, {zarninput::InputType::Keyboard, 69});
+             close_window();
+         },
+         [&] { zarninput::set_binding(0, zarninput::GameInput::A, 1, binding); }},
+        {"a mod switched on in the mod list", "mods.json", [] { zarn::mods::enable_mod("stored_mod", true); },
+         [] {}},
+    };
+    std::map<std::string, std::vector<std::uint8_t>> before;
+    for (const Case& c : cases) {
+        before[c.file] = zarn::test::read_bytes(folder / c.file);
+    }
+    zarn::test::fill_file_system(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        ASSERT_TRUE(box_within(std::chrono::seconds(10))) << "no box";
+        const auto [header, text] = read_and_close_box();
+        EXPECT_EQ(header, "Some changes could not be saved");
+        EXPECT_EQ(text.find('\n'), std::string::npos) << "one message: " << text;
+        EXPECT_NE(text.find("\"" + (folder / c.file).string() + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find("No space left on device"), std::string::npos) << text;
+        EXPECT_EQ(zarn::test::read_bytes(folder / c.file), before[c.file]) << "the old file changed";
+        EXPECT_FALSE(std::filesystem::exists(folder / (std::string(c.file) + ".temp")));
+        c.undo();
+    }
+    std::filesystem::remove(folder / "filler");
+    std::filesystem::remove_all(folder / "mods");
+    BrokenMods::scan();
+    // Later tests' mod lists go nowhere, as before.
+    std::lock_guard lock(zarn::mods::mod_mutex());
+    zarn::mods::mod_context().set_mods_config_path({});
+}
+
+// A settings file that is damaged is told in a box over the launcher that
+// names it and the copy kept of it, which holds the damaged bytes unchanged;
+// none of those bytes reaches the box.
+TEST_F(PlayerFilesTest, ADamagedSettingsFileIsToldInABoxNamingItAndItsKeptCopy) {
+    const std::string damaged = "{\"rumble\x1b[31m\xff\xfe: [";
+    for (const char* file : {"general.json", "graphics.json", "controls.json"}) {
+        SCOPED_TRACE(file);
+        zarn::test::ScratchDir folder;
+        zarn::test::write_text(folder / file, damaged);
+        load_pages(folder.path());
+        ASSERT_TRUE(box_within(std::chrono::seconds(10))) << "no box";
+        const auto [header, text] = read_and_close_box();
+        EXPECT_EQ(header, "Some of your files could not be read");
+        const std::filesystem::path kept = folder / (std::string(file) + ".damaged");
+        EXPECT_NE(text.find("\"" + (folder / file).string() + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find("kept as \"" + kept.string() + "\""), std::string::npos) << text;
+        EXPECT_NE(text.find("the defaults are used instead"), std::string::npos) << text;
+        EXPECT_EQ(text.find_first_of("\x1b\xff\xfe"), std::string::npos) << text;
+        EXPECT_EQ(zarn::test::read_text(kept), damaged);
+        config::reset_config_menus();
+        pages_loaded = false;
+    }
 }
 
 using LauncherDeathTest = LauncherTest;

@@ -5,7 +5,8 @@
 // beside it: the launcher shows, Return on "Load ROM" with a ROM of the wrong
 // version brings the error box (closed with Return where the X server has the
 // fonts to show it), a good ROM turns the option into "Start Game", and Return
-// starts the game, whose entry ends the program. With the keyboard alone a user
+// starts the game, whose entry ends the program. Registered without its ROM's
+// digest, the program says so at start and in the box. With the keyboard alone a user
 // opens the controls, assigns a player, edits the profile, walks every tab and
 // closes the window, the focus back on the option that opened it; Escape
 // closes "Assign Players" at every step of an assignment, keeping the players
@@ -21,8 +22,10 @@
 #include "assign_players_steps.hpp"
 #include "program_group.hpp"
 #include "program_window.hpp"
+#include "scoped_mount.hpp"
 #include "scratch_files.hpp"
 #include "scripted_dialogs.hpp"
+#include "zip_writer.hpp"
 
 #include "zarn_host/game_images.hpp"
 #include "zarn_host/startup.hpp"
@@ -62,6 +65,8 @@ constexpr const char* child_variable = "ZARN_E2E_PROGRAM";
 constexpr const char* dialog_variable = "ZARN_E2E_DIALOG";
 // Set: the program asks the desktop's own file chooser instead of the scripted one.
 constexpr const char* desktop_chooser_variable = "ZARN_E2E_DESKTOP_CHOOSER";
+// Set: the game is registered without its ROM's digest, as a build not given one registers it.
+constexpr const char* no_digest_variable = "ZARN_E2E_NO_DIGEST";
 constexpr const char* game_name = "E2E TEST";
 // Long enough for a machine busy with other tests; each wait ends as soon as
 // what it waits for is there.
@@ -191,7 +196,7 @@ int run_child(int argc, char** argv) {
     }
     zarn_host::GameProgram program{};
     zarn::GameDescriptor& game = program.descriptor;
-    game.rom_hash = zarn::rom_digest(rom(0x33));
+    game.rom_hash = std::getenv(no_digest_variable) != nullptr ? 0 : zarn::rom_digest(rom(0x33));
     game.internal_name = game_name;
     game.display_name = "E2E Test";
     game.game_id = "test.e2e";
@@ -302,18 +307,27 @@ public:
                    list.end());
         return list;
     }
-    // Waits for the text the program writes once its error box has gone: a
-    // box that shows meanwhile (SDL needs the X server's core fonts for it) is
-    // closed with Return, as a user would. Whether the text came.
-    bool close_box_until(const std::string& text) {
+    // Waits for the text the program writes once its error box has gone (the
+    // times-th time it does): a box that shows meanwhile (SDL needs the X
+    // server's core fonts for it) is closed with Return, as a user would.
+    // Whether the text came.
+    bool close_box_until(const std::string& text, std::size_t times = 1) {
         return poll_until(
             [&] {
                 for (const unsigned long box : boxes()) {
                     press(box, "Return");
                 }
-                return output().find(text) != std::string::npos && boxes().empty();
+                return occurrences(text) >= times && boxes().empty();
             },
             patience);
+    }
+    std::size_t occurrences(const std::string& text) const {
+        const std::string all = output();
+        std::size_t count = 0;
+        for (std::size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
+            count++;
+        }
+        return count;
     }
     // The program's exit code once it has ended by itself, -1 when it did not.
     int finish() {
@@ -531,6 +545,38 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
     EXPECT_EQ(text.find("Could not read"), std::string::npos) << text;
     // No controller mappings file is shipped, and its absence is no error.
     EXPECT_EQ(text.find("Failed to load controller mappings"), std::string::npos) << text;
+}
+
+// A build without the supported ROM's digest says so when it starts, and its
+// launcher's box says it in place of calling the ROM the wrong version (the
+// game's own ROM) or the wrong game (another's), and nothing is stored.
+TEST_F(Program, WithoutTheDigestTheLauncherSaysTheBuildLacksIt) {
+    copy_assets(scratch.path());
+    std::vector<std::uint8_t> other_game = rom(0x33);
+    other_game[0x20] = 'Q';
+    zarn::test::write_bytes(scratch / "own.z64", rom(0x33));
+    zarn::test::write_bytes(scratch / "other.z64", other_game);
+    std::vector<std::string> settings = variables({(scratch / "own.z64").string(), (scratch / "other.z64").string()});
+    settings.push_back(std::string(no_digest_variable) + "=1");
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    const std::string lacks = "This build was made without the supported ROM's digest, so it accepts no ROM; "
+                              "see \"The ROM's digest\" in README.md.\n";
+    EXPECT_TRUE(run.output_has("[qzv] " + lacks)) << run.output();
+
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    const std::vector<int> rows = wait_for_options(run);
+    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    ASSERT_EQ(focused_option(run.shot(), rows), 0) << "no focus on the start option";
+    press(run.window, "Return");
+    EXPECT_TRUE(run.close_box_until("[ERROR] " + lacks)) << run.output();
+    press(run.window, "Return");
+    EXPECT_TRUE(run.close_box_until("[ERROR] " + lacks, 2)) << run.output();
+
+    const std::string text = run.output();
+    EXPECT_EQ(text.find("not the correct game"), std::string::npos) << text;
+    EXPECT_EQ(text.find("the wrong version"), std::string::npos) << text;
+    EXPECT_FALSE(fs::exists(data / "VoskZarnmolded" / "test.e2e.z64"));
 }
 
 TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
@@ -1019,6 +1065,181 @@ TEST_F(Program, WithoutAssetsAnywhereTheProgramSaysWhereItLooked) {
         count++;
     }
     EXPECT_EQ(count, 2u) << text;
+}
+
+// ---- The player's own files ----
+
+// How often the text comes in the program's output.
+std::size_t count_of(const std::string& output, const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) {
+        count++;
+    }
+    return count;
+}
+
+// Waits for the program to say it shows a box with this header (the n-th such
+// box), lets it draw, and closes it with Return, as a user does: the window's
+// picture changes as the box goes, and the launcher is back with its options.
+void close_report_box(ProgramRun& run, const std::string& header, std::size_t nth = 1) {
+    const std::string line = "[qzv][ui] box: " + header + "\n";
+    ASSERT_TRUE(poll_until([&] { return count_of(run.output(), line) >= nth; }, patience)) << run.output();
+    std::this_thread::sleep_for(settle);
+    const Shot with_box = run.shot();
+    press(run.window, "Return");
+    EXPECT_TRUE(changes(run, with_box, 0, 0, 1280, 960, 20000)) << "the box did not close";
+}
+
+// The launcher with its four options, not covered by a box.
+void expect_launcher(ProgramRun& run) {
+    EXPECT_EQ(wait_for_options(run).size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+}
+
+// A data folder that cannot be written does not end the program: it starts to
+// the launcher, with a stored ROM copy and without, and says in a box that
+// the folder cannot be written, where and why.
+TEST_F(Program, OnAReadOnlyDataFolderTheLauncherStartsAndSaysSo) {
+    copy_assets(scratch.path());
+    const fs::path folder = data / "VoskZarnmolded";
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "with a stored ROM copy" : "without a stored ROM copy");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (stored) {
+            zarn::test::write_bytes(folder / "test.e2e.z64", rom(0x33));
+        }
+        std::string why_not;
+        const std::unique_ptr<ScopedMount> read_only = ScopedMount::read_only(folder, why_not);
+        if (read_only == nullptr) {
+            GTEST_SKIP() << "the data folder cannot be made read-only here: " << why_not;
+        }
+        ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
+        ASSERT_TRUE(run.started());
+        ASSERT_NE(run.find_window(), 0u) << run.output();
+        EXPECT_TRUE(run.output_has("The data folder \"" + folder.string() +
+                                   "\" cannot be written (Read-only file system)"))
+            << run.output();
+        close_report_box(run, "Some changes could not be saved");
+        expect_launcher(run);
+        EXPECT_TRUE(group_alive(run.pid)) << "the program ended\n" << run.output();
+        const std::string text = run.output();
+        EXPECT_EQ(text.find("terminate called"), std::string::npos) << text;
+        EXPECT_EQ(text.find("filesystem error"), std::string::npos) << text;
+        EXPECT_EQ(stored, fs::exists(folder / "test.e2e.z64"));
+    }
+}
+
+// On a full disk the first start stores nothing and says so; a change made in
+// the configuration window later is told the same way, its file left as it was.
+TEST_F(Program, OnAFullDiskTheFirstStartAndAChangeInTheWindowAreTold) {
+    copy_assets(scratch.path());
+    const fs::path folder = data / "VoskZarnmolded";
+    std::string why_not;
+    const std::unique_ptr<ScopedMount> disk = ScopedMount::small_tmpfs(folder, 64 << 10, why_not);
+    if (disk == nullptr) {
+        GTEST_SKIP() << "no small file system can be mounted for the data folder here: " << why_not;
+    }
+    fill_file_system(folder);
+    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    EXPECT_TRUE(run.output_has("\"" + (folder / "general.json").string() +
+                               "\" could not be saved (No space left on device)"))
+        << run.output();
+    close_report_box(run, "Some changes could not be saved");
+    const std::vector<int> rows = wait_for_options(run);
+    ASSERT_EQ(rows.size(), 4u) << run.output();
+
+    // Room again: the window writes its page as it closes, and the launcher
+    // is back on "Settings".
+    fs::remove(folder / "filler");
+    const auto open_settings = [&] {
+        for (int key = 0; key < 4 && focused_option(run.shot(), rows) != 2; key++) {
+            press(run.window, "Down");
+        }
+        ASSERT_EQ(focused_option(run.shot(), rows), 2) << "no focus on Settings";
+        const Shot launcher = run.shot();
+        press(run.window, "Return");
+        ASSERT_TRUE(changes(run, launcher, 60, 60, 1220, 900, 100000)) << "no configuration window";
+    };
+    const auto close_settings = [&] {
+        const Shot window = run.shot();
+        press(run.window, "Escape");
+        ASSERT_TRUE(changes(run, window, 60, 60, 1220, 900, 100000)) << "the window stayed";
+    };
+    open_settings();
+    close_settings();
+    ASSERT_TRUE(poll_until([&] { return fs::exists(folder / "general.json"); }, patience)) << run.output();
+    const std::vector<std::uint8_t> before = zarn::test::read_bytes(folder / "general.json");
+
+    // Full again: one step of the first option of the general page, and the
+    // window closed.
+    fill_file_system(folder);
+    open_settings();
+    press(run.window, "Down");
+    press(run.window, "Right");
+    close_settings();
+    close_report_box(run, "Some changes could not be saved", 2);
+    const std::string line = "\"" + (folder / "general.json").string() + "\" could not be saved";
+    EXPECT_EQ(count_of(run.output(), line), 2u) << run.output();
+    EXPECT_EQ(zarn::test::read_bytes(folder / "general.json"), before);
+    expect_launcher(run);
+}
+
+// Damaged settings files are told in one box over the launcher naming each and
+// where its copy is kept, which holds what was there; none of their bytes
+// reaches the output unfiltered.
+TEST_F(Program, DamagedSettingsFilesAreToldInABoxNamingTheirKeptCopies) {
+    copy_assets(scratch.path());
+    const fs::path folder = data / "VoskZarnmolded";
+    fs::create_directories(folder);
+    const std::string damaged = "{\"x\x1b[31m\xff\xfe\": [1, 2";
+    const char* const files[] = {"general.json", "graphics.json", "controls.json"};
+    for (const char* file : files) {
+        zarn::test::write_text(folder / file, damaged);
+    }
+    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    close_report_box(run, "Some of your files could not be read");
+    expect_launcher(run);
+    const std::string text = run.output();
+    for (const char* file : files) {
+        const fs::path kept = folder / (std::string(file) + ".damaged");
+        EXPECT_NE(text.find("Settings file \"" + (folder / file).string() + "\" cannot be read"), std::string::npos)
+            << text;
+        EXPECT_NE(text.find("kept as \"" + kept.string() + "\""), std::string::npos) << text;
+        EXPECT_EQ(zarn::test::read_text(kept), damaged) << file;
+    }
+    EXPECT_EQ(text.find("\x1b[31m"), std::string::npos);
+    EXPECT_EQ(text.find('\xff'), std::string::npos);
+    EXPECT_EQ(text.find('\xfe'), std::string::npos);
+    EXPECT_EQ(count_of(text, "[qzv][ui] box: Some of your files could not be read"), 1u) << text;
+}
+
+// A package whose manifest holds more than a mod's text file may is refused
+// with the reason in the broken-mods box, and every package is opened once.
+TEST_F(Program, AManifestPastTheBoundIsRefusedInTheBoxAndEachPackageIsOpenedOnce) {
+    copy_assets(scratch.path());
+    const fs::path mods = data / "VoskZarnmolded" / "mods";
+    fs::create_directories(mods);
+    std::string manifest = R"({"game_id": "e2e", "id": "big", "version": "1.0.0", "authors": ["A"],)"
+                           R"( "minimum_zarn_version": "0.0.0", "display_name": "Big", "pad": ")";
+    manifest += std::string(8'000'000 - manifest.size() - 2, 'a') + "\"}";
+    lanth_test::ZipWriter writer;
+    writer.add({"mod.json", lanth_test::Bytes(manifest.begin(), manifest.end()), 8});
+    zarn::test::write_bytes(mods / "Big.nzm", writer.build());
+    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    close_report_box(run, "Some mods could not be opened");
+    expect_launcher(run);
+    const std::string text = run.output();
+    EXPECT_NE(text.find("Big.nzm: Error reading mod file(s) (mod.json holds 8000000 bytes, more than the 1048576 a "
+                        "mod's text file may)"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(count_of(text, "Opening mod Big\n"), 1u) << text;
 }
 
 // Runs the tests on the display the named variable holds, when the suite sets

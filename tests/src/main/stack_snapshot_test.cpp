@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-namespace {
+// Joined with the other host tests' sources: its names stay its own.
+namespace stack_snapshot_test {
 
 std::vector<std::chrono::milliseconds> waits;
 
@@ -52,4 +53,4 @@ TEST(StackSnapshot, PrintsEveryOtherThreadsStackOnceAfterTheDelay) {
     EXPECT_TRUE(printed.ends_with("[qzv][sample] done\n")) << printed;
 }
 
-} // namespace
+} // namespace stack_snapshot_test

@@ -22,12 +22,10 @@ inline constexpr u32 slot_requested_ids = 0x80073A60;  // s16 a slot
 inline constexpr u32 slot_rebuild_steps = 0x80073A68;  // s8 a slot: negative = idle
 inline constexpr u32 part_buffers = 0x80073808;        // 25 u32 a slot
 inline constexpr u32 part_buffer_halves = 0x80073998;  // 25 u16 a slot
-inline constexpr u32 slot_size_values = 0x8006E278;    // s16 a slot
 inline constexpr u32 slot_variants = 0x8006E288;       // s16 a slot
 inline constexpr u32 slot_geometry_pools = 0x8006E290; // 16-byte pool a slot
 inline constexpr u32 slot_levels = 0x8009D9C8;         // s8 a slot
 inline constexpr u32 slot_tables_pending = 0x80041ECC; // u16
-inline constexpr u32 pose_records = 0x800974F0;        // 20 x 124 bytes a slot
 inline constexpr u32 pose_records_stride = 2480;
 inline constexpr u32 pose_record_size = 124;
 

@@ -22,7 +22,6 @@ inline constexpr u32 slot_image_loaded = 0x80097496;    // u8 a slot
 inline constexpr u32 slot_blend_weights = 0x800743B0;   // f32 a slot
 inline constexpr u32 slot_blend_modes = 0x800743C0;     // s16 a slot
 inline constexpr u32 slot_blend_swaps = 0x800743C8;     // u8 a slot
-inline constexpr u32 grey_palette_mode = 0x800413A0;    // u16
 
 // Model slot sets: colour ramps, key colours and summaries.
 inline constexpr u32 part_types = 0x800470D4;           // s8 a part: 0 none, 8 model, else texture
@@ -82,7 +81,5 @@ inline constexpr u32 overlay_fixed_values = 0x80041D38;
 
 inline constexpr u32 overlay_choices = 0x80073CE8; // s8 a slot
 inline constexpr u32 overlay_states = 0x80073CF0;  // s8, 4 a slot
-
-inline constexpr u32 figure_nodes = 0x80088460; // 25 SceneNodes of 220 bytes, 5500 a slot
 
 } // namespace game::screen_assets

@@ -46,7 +46,6 @@ inline constexpr std::uint32_t scale_base = 0x8004AD28u;
 
 // ---- Body parts ----
 
-inline constexpr std::uint32_t body_parts = 0x80088460u; // SceneObject per joint, 20 per character
 inline constexpr std::uint32_t body_character_size = 5500;
 
 inline constexpr std::uint32_t joint_count = 20;

@@ -14,7 +14,6 @@ namespace game::boot {
 inline constexpr std::uint32_t bss_start = 0x8004B4C0u;
 inline constexpr std::uint32_t bss_size = 0x65ED0u;
 inline constexpr std::uint32_t bss_step = 8;
-inline constexpr std::uint32_t entry_stack_pointer = 0x800961C0u;
 inline constexpr std::uint32_t main_function = 0x80000460u;
 
 inline constexpr std::uint32_t audio_frequency = 28800;

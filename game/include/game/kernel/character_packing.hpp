@@ -38,13 +38,10 @@ inline constexpr std::uint32_t field11_codes = 0x8003DCAC;
 inline constexpr std::uint32_t field12_codes = 0x8003DCB0;
 
 // Game data: move lists per kind and the move categories.
-inline constexpr std::uint32_t kind_move_lists = 0x8003CB94;  // 3 x u32 pointers to 10-byte entries
 inline constexpr std::uint32_t kind_count = 3;
 inline constexpr std::uint32_t move_entry_size = 10;          // u16 slot, 4 x u16 category
 inline constexpr std::uint32_t move_list_end = 0xFFFF;
-inline constexpr std::uint32_t category_bits = 0x8003CBA0;    // u16 per category
 inline constexpr std::uint32_t category_ranges = 0x8003CCA4;  // u16 first id per category, next = past
-inline constexpr std::uint32_t category_id_lists = 0x8003DA70; // u32 pointer per category, u16 ids to 0xFFFF
 
 // The code block after the main segment's data that finishes the field conversion.
 inline constexpr std::uint32_t conversion_setup = 0x8003B628;

@@ -22,7 +22,6 @@ inline constexpr std::uint32_t definition_count = 76;
 
 // Game data.
 inline constexpr std::uint32_t definition_table = 0x800411B0; // 76 x u32 definition pointers
-inline constexpr std::uint32_t index_list_a = 0x80041364;     // zero-terminated index bytes
 inline constexpr std::uint32_t index_list_b = 0x8004136C;
 
 // Record tables.
@@ -38,7 +37,6 @@ inline constexpr std::uint32_t regular_sub_records = 0x80090320; // 76 x 264 byt
 inline constexpr std::uint32_t sub_records_per_index = 264;
 
 // Groups.
-inline constexpr std::uint32_t group_table = 0x8009EE50; // 11 rows
 inline constexpr std::uint32_t group_count = 11;
 inline constexpr std::uint32_t group_source_table = 0x800412E0; // 11 x 12-byte entries (game data)
 inline constexpr std::uint32_t group_source_size = 12;
@@ -49,19 +47,15 @@ inline constexpr std::uint32_t group_default_id = 0x8003DFE0;        // u16
 inline constexpr std::uint32_t group_default_companion = 0x8003DFE2; // u16
 
 // The match's characters, read while no regular record block exists.
-inline constexpr std::uint32_t match_ids = 0x800B0FC0; // 40 x u16
 inline constexpr std::uint32_t match_id_count = 40;
 inline constexpr std::uint32_t match_entries = 0x8008DC04; // 244-byte entries
 inline constexpr std::uint32_t match_entry_size = 244;
-inline constexpr std::uint32_t match_style = 0x8008DC30;  // byte of entry i at + 244 i
 inline constexpr std::uint32_t match_height = 0x8008DC33; // byte of entry i at + 244 i
 inline constexpr std::int32_t match_height_missing = 128;
 
 // Mode overlay A's data read here.
-inline constexpr std::uint32_t overlay_style_count = 0x8011B77C;  // s32, 1-based entry, <= 0 for none
 inline constexpr std::uint32_t overlay_style_bytes = 0x80112436;  // byte of entry n at + 12 (n - 1)
 inline constexpr std::uint32_t overlay_style_entry_size = 12;
-inline constexpr std::uint32_t overlay_output_table = 0x80102074; // 12-byte entries, u16 first
 
 // Mode overlay A's routines, reached through the function lookup.
 inline constexpr std::uint32_t overlay_pack_colours = 0x800F6144;

@@ -14,7 +14,7 @@ inline constexpr std::uint32_t thread_record = 0x80053790;
 inline constexpr std::uint32_t thread_entry = 0x800033D4;
 inline constexpr std::uint32_t thread_id = 3;
 inline constexpr std::uint32_t thread_priority = 70;
-inline constexpr std::uint32_t thread_stack_top = 0x80055940;
+inline constexpr std::uint32_t thread_stack_top = 0x80055940; // the stack grows down from here
 inline constexpr std::uint32_t retrace_client = 0x80055940;   // the thread's RetraceClient record
 inline constexpr std::uint32_t thread_queue = 0x80055948;     // retrace, task-done and pre-NMI messages
 inline constexpr std::uint32_t thread_queue_slots = 0x80055960;
@@ -174,7 +174,6 @@ inline constexpr float camera_scale = 1.0f;
 
 // ---- Tint ----
 
-inline constexpr std::uint32_t tint_flag = 0x800413A2;     // u16: texture lists use the tint combiner
 inline constexpr std::uint8_t neutral_tint[4] = {128, 128, 128, 255};
 
 // ---- Rotations ----

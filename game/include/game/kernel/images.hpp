@@ -33,18 +33,10 @@ inline constexpr std::uint32_t first_texture_record = 0x8009B4E0;
 inline constexpr std::uint32_t second_texture_record = 0x8009B1A0;
 inline constexpr std::uint32_t third_texture_record = 0x8009B16C;
 
-inline constexpr std::uint32_t backups = 0x8006E2D0;      // 8 bytes a character: texture, palette block
 inline constexpr std::uint32_t backup_size = 8;
-inline constexpr std::uint32_t backup_palette_sizes = 0x8006E2F0; // u16 a character: bytes
-inline constexpr std::uint32_t backup_present = 0x80097496;       // u8 a character
 inline constexpr std::uint32_t backup_texture_bytes = 2056;
 
-inline constexpr std::uint32_t extra_palettes = 0x80073808; // u32 blocks, 25 a character
-inline constexpr std::uint32_t extra_palette_counts = 0x80073998; // u16 entries, 25 a character
 inline constexpr std::uint32_t extra_palette_slots = 25;
-
-inline constexpr std::uint32_t slot_words = 0x80073800;  // s16 a slot
-inline constexpr std::uint32_t index_words = 0x8006E280; // s16 an index
 
 inline constexpr std::uint32_t paint_suppressed = 0x8009E997; // u8: nonzero skips the default painting
 inline constexpr std::uint32_t paint_colours = 0x800974B8;    // u16 RGBA5551 table

@@ -29,8 +29,6 @@ inline constexpr std::uint32_t outline_colour = 0x8005A922;
 inline constexpr std::uint32_t margin = 0x8005A924; // u32
 
 // Players' characters, read by the name codes.
-inline constexpr std::uint32_t player_character_ids = 0x8009B0C0;  // 4 x u32
-inline constexpr std::uint32_t player_sub_records = 0x8009DF78;    // 4 x u32
 inline constexpr std::uint32_t current_player = 0x8003DFD4;        // u32
 
 // The sprite cache.

@@ -2,12 +2,14 @@
 
 // Guest globals of the kernel's textures: the grey mode, the shared texture
 // cache, the game data greying reads, and the layout of a texture file.
+// Each word has one name; where other parts of the game know a word by
+// another name, that name stands in brackets after its comment.
 
 #include <cstdint>
 
 namespace game::textures {
 
-inline constexpr std::uint32_t grey_mode = 0x800413A0;      // u16: 1 = palettes are greyed as they load
+inline constexpr std::uint32_t grey_mode = 0x800413A0;      // u16: 1 = palettes are greyed as they load [grey_palette_mode]
 inline constexpr std::uint32_t texture_cache = 0x800413A4;  // u32: first TextureCacheEntry, 0 = empty
 
 // Grey weights (f64 game data); red weighs 1.

@@ -14,32 +14,15 @@
 namespace game::menu_actions {
 
 // ---- Shared words ----
-inline constexpr std::uint32_t confirm_value = 0x8011A810u;   // u16: low byte stored by a confirm-type cancel
-inline constexpr std::uint32_t save_choice = 0x8016EB50u;     // s32: sign picks screen 9's save step
 inline constexpr std::uint32_t cancel_buttons = 0x80171980u;  // u16: screen 13's button bits
-inline constexpr std::uint32_t idle_exit = menu::idle_exit;   // s32: cleared by Start and 0x400
-inline constexpr std::uint32_t marker_delay = 0x8016EB18u;    // s32
-inline constexpr std::uint32_t slot_flags = 0x8016EB40u;      // s32: set-up of the twin slot screens
 inline constexpr std::uint32_t saved_depth = 0x8016EB20u;     // u16: history depth kept by 0x457
-inline constexpr std::uint32_t pick_side = 0x8009EAAAu;       // s16: side or row of the pick in progress
-inline constexpr std::uint32_t picks_needed = menu_selection_state::choice_value; // s16
-inline constexpr std::uint32_t entries_used = menu_selection_state::entry_count;  // s16
-inline constexpr std::uint32_t taking_part = menu_selection_state::second_count;  // s16
-inline constexpr std::uint32_t slot_locks = 0x8009EABCu;      // u32: nonzero blocks 0x441 to 0x443
-inline constexpr std::uint32_t option_index = 0x8009E99Bu;    // u8
-inline constexpr std::uint32_t record_index = menu_selection::record_index; // s32
-inline constexpr std::uint32_t shown_header = menu_selection::shown_header; // s8
 inline constexpr std::uint32_t header_records = 0x8016EA90u;  // 52-byte records, +3 the option
 inline constexpr std::uint32_t header_record_size = 52;
 inline constexpr std::uint32_t header_option = 3;
-inline constexpr std::uint32_t slot_row = 0x8009C520u;        // s8: row of the 56-byte slot records
 inline constexpr std::uint32_t slot_row_ids = 0x800B102Au;    // u16 per 56-byte row: nonzero when used
 inline constexpr std::uint32_t slot_row_names = 0x800B1037u;  // the row's name copied by the kind-11 pick
 inline constexpr std::uint32_t slot_row_size = 56;
-inline constexpr std::uint32_t rule_record = 0x8009F298u;
 inline constexpr std::uint32_t character_table = 0x8011A80Cu; // u16 per entry, written by a kind-10 pick
-inline constexpr std::uint32_t value_8011B540 = menu::word_8011B540;
-inline constexpr std::uint32_t overlay_a_commit = 0x800F23CCu; // called through the function lookup
 
 // MenuItem fields command 0x435 keeps the chosen character and value in.
 inline constexpr std::uint32_t item_kept_character = 0x78; // u16
@@ -47,9 +30,7 @@ inline constexpr std::uint32_t item_kept_value = 0x7A;     // u16
 
 // Item arrays of panels (MenuPanel +0x14).
 inline constexpr std::uint32_t panel_25_items = 0x80170B2Cu;
-inline constexpr std::uint32_t panel_27_items = 0x80170D9Cu;
 inline constexpr std::uint32_t panel_28_items = 0x80170ED4u;
-inline constexpr std::uint32_t panel_31_items = menu_selection::start_items;
 
 // ---- Result codes and sounds ----
 inline constexpr std::int32_t back = 0x200;
@@ -110,9 +91,6 @@ inline constexpr std::uint32_t link_image_x = 346;
 inline constexpr std::uint32_t image_records = 0x801673FCu; // 12 bytes: +0 u16 image id, +5 s8 link
 inline constexpr std::uint32_t image_record_size = 12;
 inline constexpr std::uint32_t image_record_link = 5;
-inline constexpr std::uint32_t column_values = 0x801022B0u; // u8 per value (overlay A)
-inline constexpr std::uint32_t row_values = 0x801022E0u;    // u8 per value (overlay A)
-inline constexpr std::uint32_t list_values = 0x8011B438u;   // u8 per value (overlay A)
 inline constexpr std::uint32_t command_pair = 69;
 inline constexpr std::uint32_t command_entry = 72;
 inline constexpr std::uint16_t motion_bits = 0x90;

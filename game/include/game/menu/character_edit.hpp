@@ -24,7 +24,6 @@ inline constexpr std::uint32_t record_size = character_record::size;
 inline constexpr std::uint32_t head_bytes = 8;              // record +0..+7
 inline constexpr std::uint32_t item_copy = record_copy + character_record::item_area;       // 0x8011B5F4
 inline constexpr std::uint32_t profile_copy = record_copy + character_record::profile_area; // 0x8011B68E
-inline constexpr std::uint32_t first_text_buffer = 0x8011B550u;  // 28 bytes
 inline constexpr std::uint32_t second_text_buffer = 0x8011B572u; // 14 bytes
 inline constexpr std::uint32_t first_text_length = 28;
 inline constexpr std::uint32_t second_text_length = 14;
@@ -54,11 +53,8 @@ inline constexpr std::uint32_t from_character_data = 0x80;
 inline constexpr std::uint32_t built_variant = 0x04; // preview variant bit: build from the character data
 
 // ---- Other words ----
-inline constexpr std::uint32_t entry_count = menu::word_800B1380; // s32: selection entries taken by the edit flow
-inline constexpr std::uint32_t grid_mode = menu::word_8017197C;   // s32: 4 disables the class-dependent parts
 inline constexpr std::int32_t grid_mode_fixed = 4;
 inline constexpr std::int32_t grid_mode_after_copy = 1;
-inline constexpr std::uint32_t history_depth = menu::history_depth; // s16
 inline constexpr std::uint32_t commit_flag = 0x8016EB5Cu;           // s32
 inline constexpr std::uint32_t word_8016EB48 = 0x8016EB48u;        // s32
 inline constexpr std::uint32_t start_items = 0x8017127Cu;           // u32: item array of panel 31
@@ -89,9 +85,6 @@ inline constexpr std::uint32_t variant_store_s6 = 0x800A0000u; // s6 as the stor
 inline constexpr std::uint32_t back_out_piece = 0x8016CB5Cu;
 
 // Overlay A's packers, reached through the lookup.
-inline constexpr std::uint32_t pack_items = 0x800F63D0u;
-inline constexpr std::uint32_t pack_profile = 0x800F65A0u;
-inline constexpr std::uint32_t pack_look = 0x800F6144u;
 
 // ---- Panel 25, the profile panel ----
 inline constexpr std::uint32_t profile_panel = menu_panel::at(25); // 0x80170B18
@@ -119,8 +112,6 @@ inline constexpr std::uint16_t profile_locked = 0x0008;
 inline constexpr std::int16_t profile_hidden_cursor = 6;
 
 // Pad masks of overlay A.
-inline constexpr std::uint32_t pressed = 0x8011C380u;   // u16 with auto-repeat
-inline constexpr std::uint32_t new_press = 0x8011C37Eu; // u16
 inline constexpr std::uint16_t pad_up = 0x0800;
 inline constexpr std::uint16_t pad_down = 0x0400;
 inline constexpr std::uint16_t pad_left = 0x0200;
@@ -134,7 +125,6 @@ inline constexpr std::uint32_t sound_moved = 0x404;
 inline constexpr std::uint32_t look_panel = menu_panel::at(26); // 0x80170C50
 inline constexpr std::int32_t look_screen = 10;                 // the result of the screen's set-up
 inline constexpr std::uint32_t parts = 22;                      // parts 0..21 derived and previewed
-inline constexpr std::uint32_t part_values = 0x8011B2F0u;       // s8 per part (AppearancePartValues)
 inline constexpr std::uint32_t colour_pairs = 0x8011C120u;      // two colour indexes per part 0..22
 inline constexpr std::uint32_t part13_flag = colour_pairs + 2 * 13 + 1; // 0x8011C13B: a flag, not an index
 inline constexpr std::uint32_t entry_map = 0x801688C8u;         // u8 per part: its staging entry

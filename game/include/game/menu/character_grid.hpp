@@ -12,11 +12,6 @@
 namespace game::character_grid {
 
 // ---- CharacterGridWords ----
-inline constexpr std::uint32_t sub_mode = menu_match::grid_mode;      // s32
-inline constexpr std::uint32_t saved_cursor = menu::selection_count;  // s16: copied into the panel by the set-up
-inline constexpr std::uint32_t group_row = menu_match::group_row;     // s16: 0..10
-inline constexpr std::uint32_t cursor_colour = 0x8009EAAAu;           // u16: colour 0..3 under the cursor
-inline constexpr std::uint32_t group_row_pointer = menu::selection_list; // u32: the row the second pick reads
 
 // Sub-modes.
 inline constexpr std::int32_t browse = 0;

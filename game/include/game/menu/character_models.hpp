@@ -10,15 +10,7 @@
 namespace game::menu_models {
 
 // ---- Per-slot words (overlay A data), word n at base + 4 n ----
-inline constexpr std::uint32_t characters = 0x8011C0F0u;       // s32: character wanted, negative = empty
-inline constexpr std::uint32_t variants = 0x8011C390u;         // u32: low half the costume variant
-inline constexpr std::uint32_t counters = 0x8011C368u;         // s32: sequence counter / pause timer
-inline constexpr std::uint32_t stance_codes = 0x8011A7E8u;     // s32: mode -7 code, extra-slot variant
-inline constexpr std::uint32_t extra_characters = 0x8011BC88u; // s32: negative = hidden
-inline constexpr std::uint32_t placement_indexes = 0x8011C878u;
-inline constexpr std::uint32_t path_words = 0x8011BF50u;       // path number and flags, bit 31 = stand still
 inline constexpr std::uint32_t next_paths = 0x8011BF58u;       // low byte: the path after this one
-inline constexpr std::uint32_t path_indexes = 0x8011B0C0u;     // path point index; mode -10: base codes
 inline constexpr std::uint32_t second_codes = 0x8011B0C4u;     // mode -10: second base code, 0 = none
 
 inline constexpr std::uint32_t slot_word(std::uint32_t base, std::uint32_t n) {
@@ -26,21 +18,10 @@ inline constexpr std::uint32_t slot_word(std::uint32_t base, std::uint32_t n) {
 }
 
 // ---- Single words (overlay A data) ----
-inline constexpr std::uint32_t sequence_state = 0x8011C888u; // bits 0-3 phase, 4-11 kept
-inline constexpr std::uint32_t focused_slot = 0x8011A7F8u;
-inline constexpr std::uint32_t zoom = 0x8011B0F8u;           // 0..128; bit 24 toggles mode -10's phases
-inline constexpr std::uint32_t stick_x = 0x8011C382u;        // s8
 inline constexpr std::uint32_t stick_y = 0x8011C383u;        // s8
-inline constexpr std::uint32_t held_buttons = 0x8011C37Cu;   // u16
-inline constexpr std::uint32_t table_offset = 0x8011BF60u;   // added to the slot for mode -6's tables
-inline constexpr std::uint32_t sequence_flags = 0x8011BF64u;
 inline constexpr std::uint32_t walk_speed = 0x8011BF65u;     // u8, top three bits
-inline constexpr std::uint32_t heading_offset = 0x8011A7E4u; // s32
-inline constexpr std::uint32_t placement_entries = 0x8011B3F8u; // model_placement_entry, one per slot
-inline constexpr std::uint32_t placement_centre = 0x8011B428u;  // s16 x, y, z
 inline constexpr std::uint32_t object_records = 0x8011B788u;    // 60 bytes per slot for the model object
 inline constexpr std::uint32_t object_record_size = 60;
-inline constexpr std::uint32_t colour_sets = 0x80106680u;       // s8 by model_slot::colour_set_choice
 
 inline constexpr std::uint32_t zoom_toggle = 0x01000000u;
 inline constexpr std::uint32_t counter_idle_bit = 0x1000u; // sequence_flags: counter 5 idles

@@ -14,7 +14,6 @@
 namespace game::menu_entry {
 
 // ---- S7 data tables (game data, read in place) ----
-inline constexpr std::uint32_t params = menu_data::fill_levels; // 2 bytes per code & 0x7F: max length, flags
 inline constexpr std::uint32_t mode_buttons = 0x80168864u;      // u16 x 4 per mode, 0 = none
 inline constexpr std::uint32_t month_lengths = 0x80168884u;     // u8 per month 1..12
 inline constexpr std::uint32_t value_steps = 0x80168890u;       // s16, 3 columns of 2 bytes per row
@@ -45,23 +44,14 @@ inline constexpr std::uint32_t holder_date_code = 0x5114;
 inline constexpr std::uint32_t row_text_code = 0x5116;
 
 // ---- Targets ----
-inline constexpr std::uint32_t first_text = 0x8011B550u;   // 28 characters
-inline constexpr std::uint32_t second_text = 0x8011B572u;  // 14 characters
-inline constexpr std::uint32_t record_pointer = 0x8009EAC8u;
 inline constexpr std::uint32_t record_text = 34;
-inline constexpr std::uint32_t text_table = 0x80106458u;   // overlay A's word table
 inline constexpr std::uint32_t panel3_cursor = 0x8016F04Cu; // s16
 inline constexpr std::uint32_t slot_records = 0x8016EA78u; // 52-byte records
 inline constexpr std::uint32_t slot_record_size = 52;
 inline constexpr std::uint32_t slot_second_text = 28;
 inline constexpr std::uint32_t slot_date = 0x18;           // u16 0x8016EA90 - 0x8016EA78
 inline constexpr std::uint32_t slot_byte = 0x1A;           // u8 0x8016EA92 - 0x8016EA78
-inline constexpr std::uint32_t slot_index = 0x8009FDB4u;   // s8
-inline constexpr std::uint32_t card_records = 0x800B1018u; // 56-byte records
 inline constexpr std::uint32_t card_record_size = 56;
-inline constexpr std::uint32_t card_index = 0x8009C520u;   // s8
-inline constexpr std::uint32_t fixed_text = 0x8009DDE0u;
-inline constexpr std::uint32_t row_texts = 0x8009DE0Au;    // 22-byte texts
 inline constexpr std::uint32_t row_text_size = 22;
 inline constexpr std::uint32_t row_index = 0x8016EB6Cu;    // s32
 
@@ -70,7 +60,6 @@ inline constexpr std::uint32_t code = 0x8016EC00u;        // s32
 inline constexpr std::uint32_t column = 0x8016EBF8u;      // s32: on the command row < 8 OK, >= 8 cancel
 inline constexpr std::uint32_t row = 0x8016EBFCu;         // s32: 6 = the command row
 inline constexpr std::uint32_t step = 0x8016EC04u;        // s32
-inline constexpr std::uint32_t last_column = 0x8016EB50u; // s32
 inline constexpr std::uint32_t rows = 0x8016EB54u;        // s32
 inline constexpr std::uint32_t original = 0x8011B030u;    // 29 bytes
 inline constexpr std::uint32_t buffer = 0x8011B052u;      // 29 bytes
@@ -80,7 +69,6 @@ inline constexpr std::uint32_t year = 0x80171758u;        // s32: also the first
 inline constexpr std::uint32_t month = 0x8017175Cu;       // s32: also the second part
 inline constexpr std::uint32_t day = 0x80171760u;         // s32
 inline constexpr std::uint32_t packed = 0x80171764u;      // s32
-inline constexpr std::uint32_t committed = 0x8016EB5Cu;   // s32: 1 after a text commit
 inline constexpr std::uint32_t command_row = 6;
 inline constexpr std::uint32_t cancel_column = 8;
 inline constexpr std::uint32_t visible_rows = 6;
@@ -126,7 +114,6 @@ inline constexpr std::int32_t lowest_value = 1;
 inline constexpr std::int32_t highest_value = 1000;
 
 // ---- Title entries ----
-inline constexpr std::uint32_t scratch_repeat = title_record::scratch + 6; // u8
 inline constexpr std::uint32_t scratch_name = title_record::scratch + 7;   // 11 bytes
 inline constexpr std::uint32_t scratch_name_size = 11;
 inline constexpr std::uint32_t list_panel_id = 10;
@@ -140,7 +127,6 @@ inline constexpr std::uint32_t reload_none = 0x80;
 // ---- Profile panel return ----
 inline constexpr std::uint32_t profile_panel_id = 25;
 inline constexpr std::uint32_t profile_cursor = menu_panel::at(profile_panel_id) + menu_panel::selected; // s16
-inline constexpr std::uint32_t profile_value = 0x8011A810u; // u16, overlay A data
 inline constexpr std::uint32_t profile_window = 8;
 
 // ---- Results and sounds ----

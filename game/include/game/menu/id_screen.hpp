@@ -12,13 +12,8 @@ inline constexpr std::uint32_t value = 0x80170D92u;        // u16: a direct choi
 inline constexpr std::uint32_t items = 0x80170D9Cu;        // u32
 inline constexpr std::uint16_t direct_key_mask = 0x3FFF;
 
-inline constexpr std::uint32_t id_halfwords = 0x8011BF98u; // u16 x 169
-inline constexpr std::uint32_t saved_id_halfwords = 0x80171828u;
 inline constexpr std::uint32_t id_count = 169;
 inline constexpr std::uint16_t changed_bit = 0x1000;
-inline constexpr std::uint32_t edit_mode = 0x8016EC28u;    // u16: edited option halfword 0
-inline constexpr std::uint32_t filtered_ids = 0x8011B438u; // u8 ids
-inline constexpr std::uint32_t filtered_count = 0x8011BC80u;
 
 inline constexpr std::uint32_t buttons = 6;                // items 0..5
 inline constexpr std::uint32_t list_item = 6;
@@ -35,7 +30,6 @@ inline constexpr std::uint16_t flag_moved = 0x0020;
 inline constexpr std::uint32_t width_in_description = 4;    // u16
 
 // Transitions of items 7 and 8.
-inline constexpr std::uint32_t panel_31_items = 0x8017127Cu;
 inline constexpr std::uint32_t panel_31_marker = 14;
 inline constexpr std::uint16_t marker_kind = 0x8109;
 inline constexpr std::uint16_t open_bit = 0x8000;
@@ -66,13 +60,8 @@ inline constexpr std::uint32_t pending_index = 0x7A;       // u16
 inline constexpr std::uint32_t entry_rows = 9;
 inline constexpr std::uint32_t result = 27;
 inline constexpr std::uint32_t leave = 512;
-inline constexpr std::uint32_t depth = 0x8016EC24u;        // s16
 inline constexpr std::uint32_t live_chosen = 0x8011C8E0u;  // live option 40
 inline constexpr std::uint32_t live_chosen_other = 0x8011C8E6u; // live option 43
-inline constexpr std::uint32_t panel_29_items = 0x8017100Cu;
-inline constexpr std::uint32_t panel_29_focus = 0x80170FFCu;
-inline constexpr std::uint32_t current_entry = 0x801709EAu;
-inline constexpr std::uint32_t grid_mode = 0x8017197Cu;
 inline constexpr std::uint16_t entry_value_mask = 0x0FFF;
 inline constexpr std::uint32_t depth_back = 0;
 inline constexpr std::uint32_t depth_front = 0xFFFFFFFCu; // -4
@@ -80,9 +69,6 @@ inline constexpr std::uint32_t depth_front = 0xFFFFFFFCu; // -4
 
 namespace game::id_screen {
 // The pad step.
-inline constexpr std::uint32_t screen_id = 0x8003DD04u;     // u16
-inline constexpr std::uint32_t repeat_pressed = 0x8011C380u; // u16
-inline constexpr std::uint32_t new_pressed = 0x8011C37Eu;   // u16
 inline constexpr std::uint16_t pad_up = 0x0800;
 inline constexpr std::uint16_t pad_down = 0x0400;
 inline constexpr std::uint16_t pad_c_up = 0x0008;

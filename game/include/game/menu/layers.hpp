@@ -21,22 +21,12 @@ inline constexpr std::uint32_t strip_rows = 24;
 inline constexpr std::uint32_t strip_width = 320;
 inline constexpr std::uint32_t drawn_width = 480;
 inline constexpr std::uint32_t palette_bytes = 32;
-inline constexpr std::uint32_t set_bias = 0x800B1014u;       // u8: added to 11 by codes -9 and 10
 
 // ---- Front layer inputs (overlay A data unless said) ----
-inline constexpr std::uint32_t border_request = 0x8011C110u; // s32 image key, -1 none
-inline constexpr std::uint32_t border_b = 0x8011C114u;
-inline constexpr std::uint32_t border_c = 0x8011B6B0u;
-inline constexpr std::uint32_t bars = 0x8011C258u;
-inline constexpr std::uint32_t text_panels = 0x8011B120u;    // u32: 96 fade_entry records
-inline constexpr std::uint32_t plate = 0x8011B6ACu;          // low byte mode, upper 24 bits the subject
-inline constexpr std::uint32_t plate_source = 0x8011B77Cu;   // s32, 0 = none
 inline constexpr std::uint32_t plate_records = 0x80102428u;  // 12-byte plate source records
 inline constexpr std::uint32_t plate_record_size = 12;
 inline constexpr std::uint32_t plate_text_number = 0x08;     // u32: low four bits
 inline constexpr std::uint32_t plate_message_base = 777;
-inline constexpr std::uint32_t framed_panel = 0x800FEF34u;
-inline constexpr std::uint32_t request_count = 0x8011B0B8u;  // cleared at the end of every front list
 inline constexpr std::uint32_t plate_no_text = 0x80161BA0u;  // section texts
 inline constexpr std::uint32_t plate_pair_prefix = 0x80161BC8u;
 inline constexpr std::uint32_t plate_name_prefix = 0x80161BD0u;
@@ -46,7 +36,6 @@ inline constexpr std::uint16_t mode_pair_plate = 0x20;
 // ---- Overlay A's lists the layers call ----
 inline constexpr std::uint32_t setup_list = 0x00100158u;   // physical 0x80100158
 inline constexpr std::uint32_t picture_list = 0x00100210u; // physical 0x80100210
-inline constexpr std::uint32_t finish_list = 0x801002D0u;  // called by its cached address
 
 // The fixed nodes' display-list words and matrices.
 inline constexpr std::uint32_t front_list_word = 0x8011C188u;

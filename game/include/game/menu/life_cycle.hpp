@@ -16,6 +16,9 @@ inline constexpr std::uint32_t init_stub = 0x8011C900u;
 inline constexpr std::uint32_t frame_stub = 0x8011C91Cu;
 inline constexpr std::uint32_t exit_stub = 0x8011C938u;
 
+// ---- The return path's continuation (func_8011FEFC): the selection records reset ----
+inline constexpr std::uint32_t reset_continuation = 0x8011FEFCu;
+
 // ---- Heap blocks (besides the display-list area and vertex pool) ----
 inline constexpr std::uint32_t item_pool = 0x8016E650u; // u32: the MenuItem records
 inline constexpr std::uint32_t slot_pool = 0x8016E654u; // u32: the ItemNodeSlot records
@@ -45,22 +48,9 @@ inline constexpr std::uint32_t pick_record_index = 0x4C;    // s8
 inline constexpr std::uint32_t layout_table = 0x8016A150u;  // ScreenLayoutTable (section data)
 
 // ---- Shared with overlay A and the game thread ----
-inline constexpr std::uint32_t exit_request = 0x8003DD00u;  // s32: 0 running, > 0 fading out
 inline constexpr std::uint32_t screen_id = 0x8003DD04u;     // u16: 0..34
 inline constexpr std::uint32_t entry_mode = 0x8003DD06u;    // u16: previous screen id, read by init
-inline constexpr std::uint32_t pending_command = 0x8011BC84u; // u32
-inline constexpr std::uint32_t command_code_a = 0x8011C164u;
-inline constexpr std::uint32_t command_code_b = 0x8011C168u;
-inline constexpr std::uint32_t waiting_counter = 0x8011B0E8u;
-inline constexpr std::uint32_t fade_level = 0x8011B0D4u;    // s32: 0 none, 255 black, negative fades in
-inline constexpr std::uint32_t layer_mode = 0x8011B0F4u;    // u32: overlay A's model-slot step selector
-inline constexpr std::uint32_t word_8011B5E4 = 0x8011B5E4u;
-inline constexpr std::uint32_t input_source = 0x8011A808u;
-inline constexpr std::uint32_t word_8011B540 = 0x8011B540u;
-inline constexpr std::uint32_t word_8011C15C = 0x8011C15Cu;  // -1 once the first screen is set
 inline constexpr std::uint32_t word_800B1380 = 0x800B1380u;
-inline constexpr std::uint32_t word_8003DD1C = overlay_b_setup_words::argument;
-inline constexpr std::uint32_t return_flags = 0x800974B4u;   // u32: bits choosing the selection kind
 
 inline constexpr std::uint32_t fade_done = 1055;    // the exit request a fade counts up to
 inline constexpr std::uint32_t fade_step = 32;
@@ -72,16 +62,10 @@ inline constexpr std::uint16_t last_screen = 34;
 
 // ---- Selection state of the main segment reset by a fresh start ----
 inline constexpr std::uint32_t selection_list = 0x8009EAC8u;  // u32 = 0x8009EE50
-inline constexpr std::uint32_t selection_list_start = 0x8009EE50u;
 inline constexpr std::uint32_t selection_count = 0x8009EAA6u; // u16
 inline constexpr std::uint32_t selection_word_a = 0x8009EAA8u;
-inline constexpr std::uint32_t selection_word_b = menu_selection_state::side_a; // both sides as one word
-inline constexpr std::uint32_t selection_players = menu_selection_state::entry_count; // s16: 8 after a fresh start
-inline constexpr std::uint32_t selection_mode = menu_selection_state::mode;
 inline constexpr std::uint32_t selection_half_c = 0x8009EAC4u;
 inline constexpr std::uint32_t selection_word_c = 0x8009EAC0u;
-inline constexpr std::uint32_t selection_step = menu_selection_state::choice_value; // u16: 8 after a fresh start
-inline constexpr std::uint32_t selection_entries = menu_selection_state::entries;
 inline constexpr std::uint32_t selection_entry_size = menu_selection_state::entry_size;
 inline constexpr std::uint32_t selection_entry_count = menu_selection_state::entry_total;
 inline constexpr std::uint32_t selection_result_bytes = 0x8009EAD0u; // byte r of entry k at +12k
@@ -90,13 +74,11 @@ inline constexpr std::uint32_t cleared_halves_count = 40;
 inline constexpr std::uint16_t mode_return_path = 0x40;
 
 // ---- Node tree ----
-inline constexpr std::uint32_t root_node = 0x8011B208u;
 inline constexpr std::uint32_t root_first_child = 0x8011B20Cu;
 inline constexpr std::uint32_t back_node = 0x8011B318u;  // fixed node 1: second background layer
 inline constexpr std::uint32_t under_node = 0x8011B128u; // fixed node 2: first background layer
 inline constexpr std::uint32_t front_node = 0x8011C178u; // fixed node 3: front layer
 inline constexpr std::uint32_t fixed_vertices = 0x80100118u; // overlay A data
-inline constexpr std::uint32_t fixed_list = 0x80100158u;     // overlay A data
 inline constexpr float back_depth = 16384.0f;
 inline constexpr float front_depth = -16384.0f;
 

@@ -21,9 +21,6 @@ inline constexpr std::uint32_t frame_s0 = 0x38; // s0..s5 one word each from her
 inline constexpr std::uint32_t frame_ra = 0x50;
 
 // ---- Buttons of overlay A's input step ----
-inline constexpr std::uint32_t buttons_held = 0x8011C37Cu;    // u16
-inline constexpr std::uint32_t buttons_new = 0x8011C37Eu;     // u16: went down this frame
-inline constexpr std::uint32_t buttons_pressed = 0x8011C380u; // u16: new presses plus auto-repeat
 inline constexpr std::uint16_t button_a = 0x8000;
 inline constexpr std::uint16_t button_b = 0x4000;
 inline constexpr std::uint16_t button_start = 0x1000;
@@ -39,46 +36,18 @@ inline constexpr std::uint16_t c_left = 0x0002;
 inline constexpr std::uint16_t c_right = 0x0001;
 
 // ---- Words of the main logic ----
-inline constexpr std::uint32_t frame_counter = menu_drawers::frame_counter; // u16: +1 per frame
-inline constexpr std::uint32_t sound_request = menu::sound_request; // s32: -1 none
-inline constexpr std::uint32_t enter_actions = menu::enter_actions; // u16: 0 skips the enter actions
-inline constexpr std::uint32_t attract_timer = menu::idle_exit;     // s32: screen 0's frames, < 0 stopped
-inline constexpr std::uint32_t grid_mode = menu::return_choice;     // s32: nonzero runs the grid cursor
 inline constexpr std::uint32_t last_music = 0x8016EC1Cu;            // s32
 inline constexpr std::uint32_t marker_delay = 0x8016EB18u;          // s32
-inline constexpr std::uint32_t menu_mode = menu::word_8017197C;     // s32
-inline constexpr std::uint32_t player_offset = menu::word_80171A3C; // s32
-inline constexpr std::uint32_t player_number = menu::word_800B1380; // s32: 1-based
-inline constexpr std::uint32_t no_action_word = menu::word_8011C15C;
-inline constexpr std::uint32_t screen_9_lock = 0x8009EABCu;         // u32: nonzero disables screen 9's handler
 inline constexpr std::uint32_t four_slot_value = 0x8009EAAAu;       // s16
-inline constexpr std::uint32_t last_low_cursor = menu::selection_count; // s16: cursor below 8 of screens 19, 20
-inline constexpr std::uint32_t slot_index = menu::selection_word_a;     // s16: 56-byte slot record index
-inline constexpr std::uint32_t slot_record_word = menu::selection_list; // u32
-inline constexpr std::uint32_t slot_records = menu::selection_list_start;
 inline constexpr std::uint32_t slot_record_size = 56;
 inline constexpr std::uint32_t option_screen_15 = 0x8009E999u;      // u8
-inline constexpr std::uint32_t option_screen_3 = 0x8009E99Bu;       // u8
 inline constexpr std::uint32_t screen_15_option = 0x8016EC8Cu;      // u32
-inline constexpr std::uint32_t panel_3_cursor = 0x8016F04Cu;        // u16: panel 3 +0x04
 inline constexpr std::uint32_t panel_34_cursor = 0x80171614u;       // u16: panel 34 +0x04
 inline constexpr std::uint32_t panel_10_items = 0x8016F8E4u;        // u32: panel 10 +0x14
-inline constexpr std::uint32_t start_items = menu_selection::start_items; // u32: panel 31 +0x14
 inline constexpr std::uint32_t start_kind = 0x418;                  // item 7 +0x60 of that array
 inline constexpr std::uint16_t start_kind_bits = 0x8200;
-inline constexpr std::uint32_t word_8016EB40 = menu_selection::twin_setup;
-inline constexpr std::uint32_t word_8011B540 = menu::word_8011B540;
-inline constexpr std::uint32_t record_screen = 0x8016EC00u;         // s32: screen 23's record code
-inline constexpr std::uint32_t controller_words = overlay_b_setup_words::slot_controllers; // u32 per slot
-inline constexpr std::uint32_t pick_choice = menu::pick_choice;     // s32: 1-based slot of screens 21, 22
-inline constexpr std::uint32_t side_choice = menu_selection::side_choice;
-inline constexpr std::uint32_t many_entries = menu_selection_state::second_count; // s16
-inline constexpr std::uint32_t category_sizes = menu_selection::category_sizes;   // four u8
-inline constexpr std::uint32_t match_ids = 0x800B0FC0u;             // u16 per list index
 inline constexpr std::uint32_t match_slots = 0x80099BC8u;           // 28-byte slots: +0 list index
 inline constexpr std::uint32_t match_slot_size = 28;
-inline constexpr std::uint32_t slot_ids = overlay_b_setup_words::slot_ids; // u32 per slot
-inline constexpr std::uint32_t theme_table = 0x80102074u;           // 12-byte records: +0 s16 theme
 inline constexpr std::uint32_t theme_record_size = 12;
 inline constexpr std::uint16_t mode_one_slot = menu_selection::menu_mode_one_slot; // bit of the menu mode
 inline constexpr std::uint32_t menu_mode_four = 4;
@@ -119,29 +88,17 @@ inline constexpr std::uint16_t skip_bits = 0x000F;      // any set: the cursor p
 inline constexpr std::uint16_t keep_reached = 0x0700;   // description +0x14: the move leaves the new item alone
 
 // ---- Grid cursor ----
-inline constexpr std::uint32_t grid_table = 0x800974C8u; // its first word: the kind's bit 0x80 threshold
 inline constexpr std::uint32_t grid_state = 0x800974D4u; // s32: 2 moving, 1 stopped
 inline constexpr std::uint32_t grid_progress = 0x800974D8u; // s32: 0..255
 inline constexpr std::uint32_t grid_speed = 0x800974DCu;
-inline constexpr std::uint32_t grid_cell = 0x800974E0u;     // s32: current cell
-inline constexpr std::uint32_t grid_cells = menu_selection::results; // 8-byte cell records
 inline constexpr std::uint32_t grid_cell_size = 8;
 inline constexpr std::uint32_t cell_value_a = 2; // s8
 inline constexpr std::uint32_t cell_value_b = 3; // s8
-inline constexpr std::uint32_t grid_count = menu_selection_state::entry_count; // s16
-inline constexpr std::uint32_t grid_stop_a = menu_selection_state::side_a;    // s16: -1 while moving
-inline constexpr std::uint32_t grid_stop_b = menu_selection_state::side_b;
-inline constexpr std::uint32_t grid_x_offset = menu_selection::slide;         // s16
 inline constexpr std::uint32_t grid_y_base = 0x8016D9D8u;                     // f64 (section data)
-inline constexpr std::uint32_t grid_items = menu::pick_record;                // u32: panel 9's items; item 1 the cursor
 inline constexpr std::int32_t grid_moving = 2;
 inline constexpr std::int32_t grid_stopped = 1;
 inline constexpr std::uint16_t grid_cursor_kind = 0x1300;
 inline constexpr std::uint16_t grid_cursor_high = 0x0080;
-inline constexpr std::uint32_t grid_option = 0x8009E994u;     // u8: copied to the slot halfword
-inline constexpr std::uint32_t grid_slot_half = overlay_b_setup_words::slot_halfwords;
-inline constexpr std::uint32_t grid_slot_colours = overlay_b_setup_words::slot_colours;
-inline constexpr std::uint32_t grid_record = menu_selection::record_index; // s32
 inline constexpr std::uint32_t grid_overlay_a_step = 0x800F23CCu;          // called through the lookup
 
 } // namespace game::menu_logic

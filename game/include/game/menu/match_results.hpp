@@ -12,16 +12,11 @@
 
 namespace game::menu_results {
 
-inline constexpr std::uint32_t result_bits = menu::return_flags; // u32
-inline constexpr std::uint32_t finish_records = menu_selection::setup_records; // 12-byte records
 inline constexpr std::uint32_t finish_size = menu_selection::setup_record_size;
 inline constexpr std::uint32_t finish_minutes = 0x0; // u16
 inline constexpr std::uint32_t finish_seconds = 0x2; // u16
 inline constexpr std::uint32_t finish_mark = 0x4;    // u16: 0xFFFF from the draw
 inline constexpr std::uint32_t finish_bits = 0x8;    // u32
-inline constexpr std::uint32_t finish_count = menu_selection::current_setup; // s16: records in use
-inline constexpr std::uint32_t entrant_counts = menu_selection::category_sizes; // u8 per slot, 0 first = not used
-inline constexpr std::uint32_t time_code = overlay_b_setup_words::rule_value; // s8: 0 no limit
 
 // Section data: starting entrant numbers and side flags of the four ring positions.
 inline constexpr std::uint32_t start_entrants = 0x8016E1B8u; // 4 x s32

@@ -5,6 +5,7 @@
 // option and rule bytes it turns into the match overlay's words.
 
 #include "game/menu/life_cycle.hpp"
+#include "game/overlay_a/save_image.hpp"
 
 #include <cstdint>
 
@@ -32,35 +33,24 @@ inline constexpr std::uint32_t human_count = 0x62;         // u16 of that item
 inline constexpr std::uint32_t first_panel = 1;
 inline constexpr std::uint32_t pairing_panel = 9;
 inline constexpr std::uint32_t pairing_shown = 0x4C; // u8 of item 0 of the pairing panel
-inline constexpr std::uint32_t previous_screen = menu::entry_mode; // u16
 inline constexpr std::uint32_t previous_item = 0x8003DD08u;   // u16
 
 // ---- Main-segment words ----
 inline constexpr std::uint32_t side_a_pair = 0x8009ED34u; // u8: low byte of side A's index
 inline constexpr std::uint32_t side_b_pair = 0x8009ED35u; // u8
-inline constexpr std::uint32_t two_slot_id = 0x800961D8u;     // u16: slot 0 of the fixed two-slot set-up
-inline constexpr std::uint32_t two_slot_colour = 0x800961E0u; // u8
 inline constexpr std::uint32_t two_slot_partner = 3;          // slot 1's character id there
-inline constexpr std::uint32_t season_roster = 0x800961F0u;   // 49 u8 character indexes
 inline constexpr std::uint32_t season_roster_size = 49;
 inline constexpr std::uint32_t season_list_size = 39;         // roster bytes the kind-1 codes read in place
-inline constexpr std::uint32_t selection_count = menu::word_800B1380; // s32: selection entries in use on the grid screens
-inline constexpr std::uint32_t group_row = menu::selection_word_a; // s16: current group row of the grid screens
-inline constexpr std::uint32_t grid_mode = menu::word_8017197C;   // s32: grid sub-mode
 
 // ---- Option and rule bytes ----
 inline constexpr std::uint32_t option_0 = 0x8009E994u;      // also the code of every entry outside kind 1
 inline constexpr std::uint32_t option_step = 0x8009E998u;   // 1: a random step value
 inline constexpr std::uint32_t option_match = 0x8009E99Bu;  // copied for the match overlay
-inline constexpr std::uint32_t rules = 0x8009F298u;         // 19 rule bytes
 inline constexpr std::uint32_t rule(std::uint32_t r) {
-    return rules + r;
+    return game::save_image::live_settings + r;
 }
 
 // ---- Overlay A words ----
-inline constexpr std::uint32_t frame_counter = 0x800FEF28u;       // s32
-inline constexpr std::uint32_t present_controllers = 0x800FEF2Cu; // s32
-inline constexpr std::uint32_t save_image_pointer = 0x80106474u;  // u32
 inline constexpr std::uint32_t save_bits = 0x5184;                // u32 of the save image
 
 // Rule records the random set-up loads (records 11 and up come from the save image).

@@ -13,14 +13,9 @@ inline constexpr std::uint32_t panel_at = 0x80170FF8u;          // MenuPanel 29
 inline constexpr std::uint32_t cursor = 0x80170FFCu;            // s16
 inline constexpr std::uint32_t column = 0x80171002u;            // u16: 0 left, 1 right
 inline constexpr std::uint32_t items = 0x8017100Cu;             // u32: its MenuItem array
-inline constexpr std::uint32_t choice_word = 0x80170D92u;       // u16: panel 27 +0x0A
-inline constexpr std::uint32_t pressed = 0x8011C380u;           // u16: buttons pressed this frame
-inline constexpr std::uint32_t edit_copy = 0x8016EC28u;         // s16 x 50
-inline constexpr std::uint32_t option_records = 0x801679C4u;    // 10 bytes per id
 inline constexpr std::uint32_t option_record_size = 10;
 inline constexpr std::uint32_t option_record_index = 4;         // u16: the halfword index
 inline constexpr std::uint32_t id_list = 0x80167CFCu;           // u32: 12 u16 ids
-inline constexpr std::uint32_t pool_first = 0x8011A810u;        // s16
 inline constexpr std::uint32_t chosen_option = 40;              // the id chosen in list 29
 inline constexpr std::uint32_t chosen_other_option = 43;
 

@@ -2,31 +2,29 @@
 // the option items of panels 28 and 29 bound to them.
 #pragma once
 
+#include "game/menu/character_edit.hpp"
+#include "game/menu/option_panels.hpp"
+
 #include <cstdint>
 
 namespace game::option_halfwords {
 
 inline constexpr std::uint32_t count = 50;
-inline constexpr std::uint32_t edit_copy = 0x8016EC28u; // u16 x 50
 inline constexpr std::uint32_t live_copy = 0x8011C890u; // u16 x 50
-inline constexpr std::uint32_t edit(std::uint32_t n) { return edit_copy + 2 * n; }
+inline constexpr std::uint32_t edit(std::uint32_t n) { return game::character_edit::profile_view + 2 * n; }
 inline constexpr std::uint32_t live(std::uint32_t n) { return live_copy + 2 * n; }
 
 // The per-id halfwords the id screen changes, and the menu's saved copy.
-inline constexpr std::uint32_t id_halfwords = 0x8011BF98u;
-inline constexpr std::uint32_t saved_id_halfwords = 0x80171828u;
 inline constexpr std::uint32_t id_halfword_count = 169;
 
 // Option records: 10 bytes per option id (low byte).
-inline constexpr std::uint32_t records = 0x801679C4u;
 inline constexpr std::uint32_t record_size = 10;
 inline constexpr std::uint32_t record_values = 2; // u16: number of values
 inline constexpr std::uint32_t record_index = 4;  // u16: option index into the copies
 inline constexpr std::uint32_t record_extra = 6;  // u16: to the item's +0x5A
-inline constexpr std::uint32_t record(std::uint32_t id) { return records + record_size * (id & 0xFFu); }
+inline constexpr std::uint32_t record(std::uint32_t id) { return game::menu_options::option_records + record_size * (id & 0xFFu); }
 
 inline constexpr std::uint32_t list_28 = 0x80167CF8u; // u32: 16 u16 option ids
-inline constexpr std::uint32_t list_29 = 0x80167CFCu; // u32: 12 u16 option ids
 inline constexpr std::uint32_t items_28 = 16;
 inline constexpr std::uint32_t items_29 = 12;
 inline constexpr std::uint16_t no_option = 0xFFFF;
@@ -51,7 +49,6 @@ inline constexpr std::uint32_t group_3_first = 31;
 inline constexpr std::uint32_t group_size = 5;
 
 // The point pool the editor works on.
-inline constexpr std::uint32_t pool = 0x8011A810u; // s16 x 5
 inline constexpr std::uint32_t pool_last = 4;
 
 inline constexpr std::uint32_t group_1 = 1081;
@@ -59,8 +56,6 @@ inline constexpr std::uint32_t group_2 = 1082;
 inline constexpr std::uint32_t group_3 = 1083;
 
 // The class of the current character.
-inline constexpr std::uint32_t current_entry = 0x801709EAu; // u16: panel 24's value
-inline constexpr std::uint32_t grid_mode = 0x8017197Cu;     // s32
 inline constexpr std::int32_t grid_mode_no_class = 4;
 
 // Item flag bits the fills set.

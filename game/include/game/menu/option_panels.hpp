@@ -37,7 +37,6 @@ inline constexpr std::uint32_t code_test_order[8] = {0, 1, 2, 3, 4, 6, 7, 5};
 
 // ---- Rules ----
 inline constexpr std::uint32_t rule_count = 19;
-inline constexpr std::uint32_t rules = menu_match::rules;
 inline constexpr std::uint32_t edit_rules = 0x8016E870u;
 inline constexpr std::uint32_t option_records = 0x801679C4u; // 10 bytes per option number
 inline constexpr std::uint32_t option_record_size = 10;
@@ -59,7 +58,6 @@ inline constexpr std::uint32_t choice_size = 6;
 inline constexpr std::uint32_t choice_needs = 0;            // u8: controllers the choice needs
 inline constexpr std::uint32_t choice_controllers = 2;      // u8 per slot
 inline constexpr std::uint32_t marker_positions = 0x801688E0u; // s16, three rows of four
-inline constexpr std::uint32_t waiting = 0x8011BF50u;       // s32 per slot (overlay A)
 inline constexpr std::uint32_t first_marker = 9;
 inline constexpr std::uint32_t choice_items = 8;            // items 1..8
 inline constexpr std::uint16_t empty_choice = 0xFFFF;
@@ -69,7 +67,6 @@ inline constexpr std::uint16_t all_confirmed = 0x2100;
 inline constexpr std::uint16_t confirming = 0x2101;
 
 // Choice lists.
-inline constexpr std::uint32_t list_ordinary = 0x801685A8u;
 inline constexpr std::uint32_t list_pairs = 0x801685B4u;
 inline constexpr std::uint32_t list_single = 0x801685C4u;
 inline constexpr std::uint32_t list_four = 0x801685C8u;
@@ -84,9 +81,6 @@ inline constexpr std::uint32_t list_preset_20 = 0x80168600u;
 inline constexpr std::uint32_t list_preset_40 = 0x8016860Cu;
 
 // ---- Input words (overlay A and the controller records) ----
-inline constexpr std::uint32_t menu_pressed = 0x8011C380u;     // u16 with auto-repeat
-inline constexpr std::uint32_t menu_new_press = 0x8011C37Eu;   // u16
-inline constexpr std::uint32_t pad_repeat = 0x8011C384u;       // u16 per controller, with auto-repeat
 inline constexpr std::uint32_t pad_pressed = 0x80095186u;      // u16 per controller record (12 bytes)
 inline constexpr std::uint32_t pad_record_size = 12;
 

@@ -42,7 +42,6 @@ inline constexpr std::uint32_t list_humans = 0x80168576u;    // text 131: mode k
 inline constexpr std::uint32_t list_walk = 0x8016857Cu;      // text 132
 inline constexpr std::uint32_t list_computers = 0x80168582u; // text 133: no human on either side
 inline constexpr std::uint32_t list_players = 0x80168588u;   // text 134
-inline constexpr std::uint32_t command_text = 0x80171980u;   // u16
 inline constexpr std::uint16_t text_cancelled = 129;
 inline constexpr std::uint16_t text_entries = 130;
 inline constexpr std::uint16_t text_humans = 131;
@@ -51,36 +50,21 @@ inline constexpr std::uint16_t text_computers = 133;
 inline constexpr std::uint16_t text_players = 134;
 
 // Layout words.
-inline constexpr std::uint32_t x_offset = menu_selection::slide; // s16
-inline constexpr std::uint32_t layout_word_a = 0x8009EABAu;      // s16
-inline constexpr std::uint32_t layout_word_b = 0x8009EABCu;      // u16
-inline constexpr std::uint32_t layout_word_c = 0x8009EABEu;      // u16
 inline constexpr std::int16_t columns_x = 360;
 inline constexpr float value_y = 24.0f;
 inline constexpr float variant_column_x = 78.0f;
 
 // The pairing list's words.
 inline constexpr std::uint32_t list_pointer = 0x800974E4u;
-inline constexpr std::uint32_t walk_flag = 0x800974D4u; // s32: 1 during the pairing walk
-inline constexpr std::uint32_t walk_word = 0x800974D8u;
 inline constexpr std::int32_t max_entries = 16;
 
 // The exchange of two entries.
-inline constexpr std::uint32_t countdown = 0x8016EBF8u;     // s32
-inline constexpr std::uint32_t countdown_word = 0x8016EBFCu;
 inline constexpr std::int32_t exchange_frames = 12;
 inline constexpr std::uint32_t first_position = 0x8016EB50u;  // s32: cursor - 1, -1 none
-inline constexpr std::uint32_t first_word = 0x8016EB54u;
-inline constexpr std::uint32_t second_position = 0x80171758u; // s32
-inline constexpr std::uint32_t second_word = 0x8017175Cu;
 // Assumed: each position's start pair follows its words.
 inline constexpr std::uint32_t first_start = 0x8016EB58u;  // s32 x, y
-inline constexpr std::uint32_t second_start = 0x80171760u; // s32 x, y
 inline constexpr std::int16_t scale_rest = 0x400;
 inline constexpr std::int16_t scale_picked = 0x500;
-
-inline constexpr std::uint32_t menu_pressed = menu_options::menu_pressed; // u16 with auto-repeat
-inline constexpr std::uint32_t handed_result = menu::return_choice; // s32: class of the decided match
 
 // Next screens.
 inline constexpr std::uint32_t screen_stay = 9;

@@ -15,7 +15,6 @@ inline constexpr std::uint32_t preset_item = 0x02;       // u16
 inline constexpr std::uint32_t preset_value = 0x05;      // s8
 inline constexpr std::uint16_t presets_end = 34;
 inline constexpr std::uint32_t panel_pose = 0x80166E38u; // six s16: translation x, y, z, then angles
-inline constexpr std::uint32_t default_images = 0x80161480u; // u16 image id per kind value
 inline constexpr std::uint32_t glyph_codes = 0x80161754u;    // u16 pairs per kind from 0x100: code, text flags
 inline constexpr std::uint32_t glyph_flags = 0x80161756u;
 inline constexpr std::uint16_t glyph_kinds_end = 0x1A7;
@@ -32,8 +31,6 @@ inline constexpr std::uint32_t idle_list = 0x801003C0u;     // overlay A data: a
 // Word the displayed value's arrival compares the item with (main logic data).
 inline constexpr std::uint32_t instant_alpha_item = 0x801702A4u;
 // Halfwords a kind of high byte 0x13 is selected by.
-inline constexpr std::uint32_t chosen_kind_a = 0x8009EAB4u;
-inline constexpr std::uint32_t chosen_kind_b = 0x8009EAB6u;
 
 // Panel flags of the frame loop.
 inline constexpr std::uint32_t flag_current = 0x01;

@@ -12,7 +12,6 @@ namespace game::menu_key_grid {
 
 // ---- Section data (comes with the overlay) ----
 // Key sets, one 10-byte record per kind low byte (the option records' table).
-inline constexpr std::uint32_t sets = menu_options::option_records;
 inline constexpr std::uint32_t set_size = menu_options::option_record_size;
 inline constexpr std::uint32_t set_first_key = 0; // u16: index into the key table
 inline constexpr std::uint32_t set_key_count = 2; // u16
@@ -49,12 +48,7 @@ inline constexpr std::uint32_t entry_template = 0x80165134u; // u32: address of 
 inline constexpr std::uint32_t cleared_word = 0x8016E830u;   // u32: cleared by the bracket drawer
 
 // ---- Game state ----
-inline constexpr std::uint32_t descriptor = 0x800974C8u;   // two words handed to the diagram points
 inline constexpr std::uint32_t drawn_alpha = 0x800974D0u;  // u32: written, the bracket item's alpha
-inline constexpr std::uint32_t has_current = 0x800974D4u;  // u32: 1 = the current node word is valid
-inline constexpr std::uint32_t current_node = 0x800974E0u; // u32
-inline constexpr std::uint32_t name_records = 0x8009ED34u; // u8 per slot: record of the name (mode 7)
-inline constexpr std::uint32_t names = 0x8009DE0Au;        // 22-byte records, name text first (mode 7)
 inline constexpr std::uint32_t name_size = 22;
 
 // Row flags.
@@ -102,15 +96,8 @@ inline constexpr std::uint32_t spread_scale = 0x8016E0F8u; // f64
 inline constexpr std::uint32_t spread_step = 0x8016E100u;  // f64
 
 // ---- Overlay A's data and the main segment ----
-inline constexpr std::uint32_t list_a = 0x801022B0u; // byte lists of record numbers, strip modes 2 and 3
-inline constexpr std::uint32_t list_b = 0x801022E0u;
-inline constexpr std::uint32_t records = 0x80102074u; // 12-byte records, u16 character code at +2
 inline constexpr std::uint32_t record_size = 12;
 inline constexpr std::uint32_t record_code = 2;
-inline constexpr std::uint32_t picture_word = 0x8011C154u; // u32: image id of sub-kind 0x5101
-inline constexpr std::uint32_t picture_b = 0x8011B550u;    // image records used as ids
-inline constexpr std::uint32_t picture_c = 0x8011B572u;
-inline constexpr std::uint32_t text_argument = 0x8009FDB4u; // s8
 
 // Sub-kinds (kind & 0xFF7F).
 inline constexpr std::uint32_t portrait = 0x5100;
@@ -141,9 +128,7 @@ namespace game::menu_colour_reel {
 inline constexpr std::uint32_t palette_long = 0x80167264u;  // u16 colours, banks of 16: 12 per row
 inline constexpr std::uint32_t palette_short = 0x801672C4u; // bit 6 of the item word: 5 per row
 inline constexpr std::uint32_t palette_seven = 0x801672CEu; // bit 7: 7 per row
-inline constexpr std::uint32_t pictures = 0x801672DCu;      // u8 picture per row value byte
 // ---- Overlay A's data ----
-inline constexpr std::uint32_t row_defaults = 0x8011C104u;  // u16 colour per visible row
 
 inline constexpr std::uint32_t row_mask = 0x3F;
 inline constexpr std::uint32_t palette_bits = 0xC0;
@@ -163,7 +148,6 @@ namespace game::menu_option_box {
 // ---- Section data ----
 inline constexpr std::uint32_t cursor_rect = 0x801671A4u; // s16 top, bottom, left, right
 // ---- Overlay A's data ----
-inline constexpr std::uint32_t list_pictures = 0x8011B6B8u; // u8 picture per list position (sets without a list)
 
 inline constexpr std::uint32_t frame_file = 88;
 inline constexpr std::uint32_t box_only = 0x8000;
@@ -217,10 +201,6 @@ inline constexpr std::uint32_t set_record_stride = 6;
 inline constexpr std::uint32_t background_file = 0x801614A4u; // file table entry 18
 inline constexpr std::uint32_t board_file = 0x801614A6u;      // entry 19
 // ---- Game state ----
-inline constexpr std::uint32_t held_icons = 0x8009CE38u; // u32 icon per entry while the value is 0xF0
-inline constexpr std::uint32_t text_arguments = 0x8009029Cu; // u8 per value step (mode 2)
-inline constexpr std::uint32_t count_a = 0x8009EAB0u;    // u16 cell counts of mode 4
-inline constexpr std::uint32_t count_b = 0x8009EAB2u;
 
 inline constexpr std::uint32_t held_value = 0xF0;
 inline constexpr std::uint32_t glyph_set = 5;

@@ -8,13 +8,11 @@ namespace game::point_editor {
 
 inline constexpr std::uint32_t panel = 28;
 inline constexpr std::uint32_t focus = 0x80170EC4u;     // s16
-inline constexpr std::uint32_t pressed = 0x8011C380u;   // u16, with repeat
 inline constexpr std::uint16_t button_up = 0x0800;
 inline constexpr std::uint16_t button_down = 0x0400;
 inline constexpr std::uint16_t button_left = 0x0200;
 inline constexpr std::uint16_t button_right = 0x0100;
 
-inline constexpr std::uint32_t pool = 0x8011A810u;      // s16 x 5, then the remaining points
 inline constexpr std::uint32_t pool_rows = 5;
 inline constexpr std::uint32_t remaining = 0x8011A81Au; // s16
 inline constexpr std::int32_t points = 15;
@@ -40,18 +38,11 @@ inline constexpr std::uint32_t frame_size = 32;
 inline constexpr std::uint32_t frame_saved = 16;
 
 // The entrant list.
-inline constexpr std::uint32_t entries = 0x8009EACCu;       // 50 SelectionEntry of 12 bytes
 inline constexpr std::uint32_t entries_bytes = 600;
 inline constexpr std::uint32_t saved_entries = 0x8016E888u;
-inline constexpr std::uint32_t entry_counter = 0x800B1380u; // s32
 inline constexpr std::uint32_t current_entry = 0x801709EAu; // u16: panel 24's value
-inline constexpr std::uint32_t group_row = 0x8009EAA8u;     // u16
-inline constexpr std::uint32_t saved_cursor = 0x8009EAA6u;  // u16, 0xFFFF none
-inline constexpr std::uint32_t group_rows = 0x8009EE50u;    // 56 bytes per row
 inline constexpr std::uint32_t group_row_size = 56;
 inline constexpr std::uint32_t group_members = 0x20;        // u16
-inline constexpr std::uint32_t unlock_mask = 0x8009ED58u;   // u32
-inline constexpr std::uint32_t grid_mode = 0x8017197Cu;     // s32
 inline constexpr std::uint32_t grid_mode_entrants = 0x80;
 inline constexpr std::uint32_t entrants_result = 19;
 
@@ -67,7 +58,6 @@ inline constexpr std::uint32_t sound_open = 1066;
 inline constexpr std::uint32_t cursor_screen = 28;
 inline constexpr std::uint32_t last_button = 18;
 inline constexpr std::uint32_t position_item = 2;
-inline constexpr std::uint32_t live_options = 0x8011C890u; // u16 x 50
 inline constexpr std::uint32_t group_options = 21;         // + 5 m
 inline constexpr std::uint32_t character_last_option = 34;
 inline constexpr std::uint16_t editor_kind = 0x5B00;

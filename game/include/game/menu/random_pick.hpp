@@ -6,6 +6,7 @@
 
 #include "game/functions.hpp"
 #include "game/menu/match_setup.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::menu_random {
@@ -25,7 +26,7 @@ GUEST_INLINE u32 add_term(u8* rdram, guest_context* ctx, u32 sum) {
 // for the break trap of a zero modulus.
 GUEST_INLINE u32 finish(u8* rdram, u32 sum, u32 m, u32 at) {
     const u32 c = read_u32(rdram, menu_match::pick_counter);
-    const u32 frame = read_u32(rdram, menu_match::frame_counter);
+    const u32 frame = read_u32(rdram, main_loop::frame_counter);
     sum = (c & 1u) != 0 ? sum + frame : sum - frame;
     if (m == 0) {
         do_break(at);

@@ -12,14 +12,10 @@
 namespace game::menu_cards {
 
 // ---- Game state ----
-inline constexpr std::uint32_t players = 0x80099BB0u; // 28-byte player records
 inline constexpr std::uint32_t player_size = 28;
 inline constexpr std::uint32_t status = 0x00;          // u8
 inline constexpr std::uint32_t second_status = 0x01;   // u8
 inline constexpr std::uint32_t character = 0x18;       // u32: character index c
-inline constexpr std::uint32_t character_ids = 0x800B0FC0u;      // u16 per character index
-inline constexpr std::uint32_t character_variants = 0x8009E8F0u; // u8 per character index
-inline constexpr std::uint32_t row_words = 0x80171988u;          // ten s32 per player
 inline constexpr std::uint32_t row_words_size = 44;
 inline constexpr std::uint32_t rows = 10;
 
@@ -27,20 +23,14 @@ inline constexpr std::uint32_t rows = 10;
 inline constexpr std::uint32_t band_files = 0x80167384u;   // four u16 file ids (kind 0x75)
 inline constexpr std::uint32_t row_icon_key = 0x8016E038u; // text: the row icon
 inline constexpr std::uint32_t negative_key = 0x8016E03Cu; // text: a negative value
-inline constexpr std::uint32_t default_name_key = 0x8011C154u; // u32 (kind 0x84)
 
 } // namespace game::menu_cards
 
 namespace game::menu_records {
 
 inline constexpr std::uint32_t icon_files = 0x8003A480u;    // u16 file id per icon index
-inline constexpr std::uint32_t extra_entry = 0x80171A40u;   // a HistoryEntry of the menu data logic
 inline constexpr std::uint32_t extra_flag = 0x80171A46u;    // its mark byte
-inline constexpr std::uint32_t extra_rows = 0x8016EB68u;    // u32
 inline constexpr std::uint32_t extra_template = 0x80165364u; // u32: its template vertex array
-inline constexpr std::uint32_t cursor = 0x8016EBFCu;        // u32: cursor position (kind 0x7A), row (0x7C)
-inline constexpr std::uint32_t dimmed_entry = 0x8016EC04u;  // u32: dimmed entry (0x7A), range index (0x7D)
-inline constexpr std::uint32_t titles = 0x80099D0Cu;        // the title of record 0
 inline constexpr std::uint32_t frame_list = menu_drawers::frame_grid_list; // the cursor frame's list
 
 } // namespace game::menu_records
@@ -48,17 +38,11 @@ inline constexpr std::uint32_t frame_list = menu_drawers::frame_grid_list; // th
 namespace game::menu_window {
 
 inline constexpr std::uint32_t blink = 0x80167DACu;         // u32: +1 per call of kind 0x7C
-inline constexpr std::uint32_t cursor_column = 0x8016EBF8u; // u32
-inline constexpr std::uint32_t line_count = 0x8016EB54u;    // u32
 inline constexpr std::uint32_t ranges = 0x80167114u;        // {low, high} bytes per range index
 inline constexpr std::uint32_t outline_list = 0x001673C0u;  // physical address of the fixed outline list
-inline constexpr std::uint32_t page_count = 0x800FEF2Cu;    // u32 (overlay A's data)
-inline constexpr std::uint32_t page_entries = 0x801717A8u;  // u16 entry codes, 32 bytes per page
 inline constexpr std::uint32_t prefix_codes = 0x8016730Cu;  // two u16 character codes
 inline constexpr std::uint32_t second_codes = 0x80167320u;  // 16 u16
 inline constexpr std::uint32_t second_flags = 0x80167330u;  // 16 u16
-inline constexpr std::uint32_t full_picture_key = 0x8011B030u; // texts of overlay A
-inline constexpr std::uint32_t picture_key = 0x8011B052u;
 inline constexpr std::uint32_t label_key_a = 0x8016E070u;
 inline constexpr std::uint32_t label_key_b = 0x8016E080u;
 

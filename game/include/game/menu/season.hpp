@@ -5,15 +5,17 @@
 // them, the masks of who is placed this week, and the sub-overlay's season
 // tables (game data read in place).
 
+#include "game/menu/entry_panel.hpp"
+#include "game/preset_setup_record.hpp"
+
 #include <cstdint>
 
 namespace game::menu_season {
 
 // ---- SeasonSlotSummary: 52 bytes per slot ----
-inline constexpr std::uint32_t summaries = 0x8016EA78u;
 inline constexpr std::uint32_t summary_size = 52;
 inline constexpr std::uint32_t summary(std::uint32_t n) {
-    return summaries + summary_size * n;
+    return game::menu_entry::slot_records + summary_size * n;
 }
 inline constexpr std::uint32_t summary_index_a = 0x00; // u8: 0 = empty slot
 inline constexpr std::uint32_t summary_index_b = 0x01; // u8
@@ -26,12 +28,10 @@ inline constexpr std::uint32_t summary_byte_1c = 0x1C;  // u8
 // ---- Screen words ----
 inline constexpr std::uint32_t slot = 0x8009FDB4u;          // s8: current save slot 0..2
 inline constexpr std::uint32_t slot_count = 3;
-inline constexpr std::uint32_t selected = 0x8009C520u;      // s8: selected match record, -1 none
 inline constexpr std::uint32_t panel = 13;                  // the slot screen
 inline constexpr std::uint32_t cursor = 0x8016FC7Cu;        // s16: panel 13 +4
 inline constexpr std::uint32_t screen_state = 0x8016FC82u;  // u16: panel 13 +0x0A
 inline constexpr std::uint32_t items = 0x8016FC8Cu;         // u32: panel 13 +0x14
-inline constexpr std::uint32_t footer_state = 0x80171980u;  // u16
 inline constexpr std::uint16_t state_choosing = 0;
 inline constexpr std::uint16_t state_new = 1;
 inline constexpr std::uint16_t state_open = 2;
@@ -48,7 +48,6 @@ inline constexpr std::uint16_t list_scrolled_kind = 0x68FE; // + the selected re
 inline constexpr std::uint32_t list_rows = 3;
 inline constexpr std::uint16_t button_kind = 0x6B00;        // + the button
 inline constexpr std::uint16_t card_button_kind = 0x6800;
-inline constexpr std::uint32_t card_button_data = 0x80165180u;
 inline constexpr std::uint32_t season_button_data = 0x801651A0u;
 inline constexpr std::uint32_t card_mode = 11;
 inline constexpr std::uint32_t season_mode = 1;
@@ -76,13 +75,12 @@ inline constexpr std::uint16_t footer_title_card_state = 12;
 inline constexpr std::uint16_t footer_played_state = 14;
 
 // ---- The week's match records (56 bytes at 0x800B1018 + 56 r) as the season uses them ----
-inline constexpr std::uint32_t records = 0x800B1018u;
 inline constexpr std::uint32_t record_size = 56;
 inline constexpr std::uint32_t record_count = 15;
 inline constexpr std::uint32_t records_size = 840;
 inline constexpr std::uint32_t week_matches = 10;
 inline constexpr std::uint32_t record(std::uint32_t r) {
-    return records + record_size * r;
+    return game::preset_setup_record::table + record_size * r;
 }
 inline constexpr std::uint32_t record_origin = 0x00; // u8: 0xFF = taken from a title record
 inline constexpr std::uint8_t from_title_record = 0xFF;
@@ -109,12 +107,9 @@ inline constexpr std::uint8_t control_holder = 0x40;
 inline constexpr std::uint8_t control_single_mask = 0x1F;
 
 // ---- SeasonUsedMasks: who is placed this week ----
-inline constexpr std::uint32_t roster_mask = 0x8016EB50u; // 4 x u32, bit k & 15 of word k >> 4
-inline constexpr std::uint32_t pair_mask = 0x80171758u;   // 4 x u32, by pair byte position
 inline constexpr std::uint32_t mask_words = 4;
 
 // ---- Season tables ----
-inline constexpr std::uint32_t default_roster = 0x80167E30u; // 49 rows of 7 bytes
 inline constexpr std::uint32_t default_pairs = 0x80167FA4u;  // 21 rows of 7 bytes
 inline constexpr std::uint32_t default_row_size = 7;
 inline constexpr std::uint32_t row_index = 0;  // u8 (pairs: bytes 0 and 1)
@@ -158,16 +153,8 @@ inline constexpr std::uint32_t code_kind_mask = 0x1F;
 inline constexpr std::uint32_t pass_patterns = 0x801680D4u; // u8 per pass
 inline constexpr std::uint32_t passes = 16;
 inline constexpr std::uint32_t mode_bases = 0x80168594u;   // u16 mode halfword per match kind
-inline constexpr std::uint32_t title_record = 0x8009FDB0u; // s32: current title record, -1 none
-inline constexpr std::uint32_t event_class = 0x800B1014u;  // u8: class of the coming match
-inline constexpr std::uint32_t season_option = 0x8009E99Bu; // u8 option byte: the week class
-inline constexpr std::uint32_t player_counts = 0x8009029Cu; // 4 x u8
-inline constexpr std::uint32_t list_entry_words = 0x80099BC8u; // 28-byte slots: +0 s32 list entry
 inline constexpr std::uint32_t list_entry_size = 28;
-inline constexpr std::uint32_t outcome_bits = 0x800974B4u;  // u32 left by the match overlay
-inline constexpr std::uint32_t finish_rows = 0x8009D998u;   // 12-byte rows: +0, +2 u16
 inline constexpr std::uint32_t finish_row_size = 12;
-inline constexpr std::uint32_t finish_count = 0x8009DDBCu;  // s16: rows in use, 1-based last
 inline constexpr std::uint32_t record_result_first = 0x32;  // u8 pair from the last finish row
 inline constexpr std::uint32_t record_result_second = 0x33;
 inline constexpr std::uint32_t record_finish = 0x35;        // u8: the finish number
@@ -175,15 +162,11 @@ inline constexpr std::uint16_t footer_card_played = 13;
 inline constexpr std::uint16_t footer_card_mode = 10;
 inline constexpr std::uint16_t footer_card_user = 12;
 inline constexpr std::uint16_t footer_card_other = 11;
-inline constexpr std::uint32_t footer_pairs = footer_closed; // pair n at + 4 n
 inline constexpr std::uint32_t close_slot_code = 0x62D;
 
 // ---- The match list's input and the stored cards ----
-inline constexpr std::uint32_t pressed = 0x8011C380u;     // u16: presses with auto-repeat
 inline constexpr std::uint16_t button_up = 0x0800;
 inline constexpr std::uint16_t button_down = 0x0400;
-inline constexpr std::uint32_t saved_depth = 0x8016EB20u; // u16: history depth when a card is loaded
-inline constexpr std::uint32_t rules = 0x8009F298u;       // 19 rule bytes
 inline constexpr std::uint32_t rule_count = 19;
 inline constexpr std::uint32_t record_rules = 0x1F;
 inline constexpr std::uint32_t record_title_index = 0x01;
@@ -207,7 +190,6 @@ inline constexpr std::uint32_t season_end_week = 54;
 // ---- Card mode ----
 inline constexpr std::uint32_t detail_offsets = 0x801688B4u; // 4 x (s16 dx, s16 dy) from a slot button
 inline constexpr std::uint32_t detail_items = 4;
-inline constexpr std::uint32_t entry_value = 0x80171764u;    // u32 handed to the entry panel set-up
 inline constexpr std::uint32_t summary_byte_1a = 0x1A;       // u8
 inline constexpr std::uint32_t footer_card_empty = 0x80168534u;
 inline constexpr std::uint16_t footer_card_empty_state = 0x103;
@@ -216,11 +198,7 @@ inline constexpr std::uint16_t footer_card_played_state = 0x102;
 inline constexpr std::uint8_t cleared_slot = 0xFF;           // summary +0x1B of a cleared card slot
 
 // ---- Title runs and the event screen's words ----
-inline constexpr std::uint32_t title_wins = 0x80096263u; // u8 at + 2 (t - 1)
 inline constexpr std::uint32_t title_run = 0x80096264u;  // u8 at + 2 (t - 1)
-inline constexpr std::uint32_t event_answer = 0x8011C168u;   // s32: the event code
-inline constexpr std::uint32_t event_return = 0x8011B540u;   // s32: the return screen
-inline constexpr std::uint32_t event_value_a = 0x8011BC88u;  // s32
 inline constexpr std::uint32_t event_value_b = 0x8011BC8Cu;  // s32
 
 // ---- Character indexes of fixed meaning ----

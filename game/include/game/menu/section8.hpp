@@ -7,19 +7,7 @@
 
 namespace game::section8 {
 
-inline constexpr std::uint32_t sound_request = menu::sound_request; // s32
-inline constexpr std::uint32_t screen_id = menu::screen_id;         // u16
-inline constexpr std::uint32_t grid_mode = 0x8017197Cu;             // s32: the character grid's sub-mode
-inline constexpr std::uint32_t buttons = 0x8011C37Cu;               // u32: overlay A's menu button word
-inline constexpr std::uint32_t button_bits = 0x8011C37Eu;           // u16: its low half
 inline constexpr std::uint32_t panel_1_cursor = 0x8016EDDCu;        // s16
-inline constexpr std::uint32_t panel_27_items = 0x80170D9Cu;        // u32
-inline constexpr std::uint32_t option_byte = 0x8009E99Bu;           // u8: the last option byte
-inline constexpr std::uint32_t entry_byte = 0x8009EACCu;            // s8: first set-up entry's byte
-inline constexpr std::uint32_t history_switch = 0x8016EB78u;        // s8 / u16
-inline constexpr std::uint32_t record_word = 0x8009FDB0u;           // s32
-inline constexpr std::uint32_t record_index = 0x8009FDB4u;          // s8: the stored record of panel 1
-inline constexpr std::uint32_t record_block = 0x80106474u;          // u32: overlay A's save image
 inline constexpr std::uint32_t record_size = 524;
 inline constexpr std::uint32_t record_option_at = 22656 + 502;      // byte of record b: +524 b
 
@@ -59,11 +47,6 @@ inline constexpr std::uint32_t rule_tail = 0x80146BB0u;
 inline constexpr std::uint32_t s7_page = 0x80170000u;
 
 // The vertex colour fill.
-inline constexpr std::uint32_t colour_target = 0x800B1014u; // u8
-inline constexpr std::uint32_t colour_codes = 0x8003A170u;  // u8 per option value
-inline constexpr std::uint32_t colour_red = 0x8003A180u;
-inline constexpr std::uint32_t colour_green = 0x8003A280u;
-inline constexpr std::uint32_t colour_blue = 0x8003A380u;
 inline constexpr std::uint32_t vertex_records = 0x8007CEACu; // 4 records
 inline constexpr std::uint32_t vertex_record_size = 220;
 inline constexpr std::uint32_t block_count = 4;

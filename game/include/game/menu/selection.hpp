@@ -18,11 +18,7 @@
 namespace game::menu_selection {
 
 // ---- Set-up tables (main-segment data) ----
-inline constexpr std::uint32_t rule_word = menu::return_flags; // u32
-inline constexpr std::uint32_t record_index = 0x8009FDB0u;     // s32: current character record, < 0 none
-inline constexpr std::uint32_t rule_override = 0x8009EE1Au;    // u8: bit 0x20 lets rule bit 16 choose sides
 inline constexpr std::uint32_t side_choice = 0x8016EA70u;      // s32: -1 none, else 0..3 (sub-overlay data)
-inline constexpr std::uint32_t results = 0x8009D9D0u;          // 8-byte result records
 inline constexpr std::uint32_t result_size = 8;
 inline constexpr std::uint32_t result_byte = 0;                // s8
 inline constexpr std::uint32_t result_kind = 1;                // u8: kind of set-up
@@ -31,14 +27,9 @@ inline constexpr std::uint32_t result_b = 5;                   // u8
 inline constexpr std::uint32_t result_c = 6;                   // u16
 inline constexpr std::uint32_t setup_records = 0x8009D998u;    // 12-byte records, 1-based
 inline constexpr std::uint32_t setup_record_size = 12;
-inline constexpr std::uint32_t current_setup = 0x8009DDBCu;    // s16
 inline constexpr std::uint32_t category_sizes = 0x8009029Cu;   // four u8
-inline constexpr std::uint32_t pick_counter = menu::word_800B1380; // s32: selection entry of the player picking
-inline constexpr std::uint32_t side_counter = menu::word_80171A3C; // s32: player offset of the pick
-inline constexpr std::uint32_t previous_item = menu_match::previous_item;
 
 // The mode halfword and the fields the side rules test.
-inline constexpr std::uint32_t mode_source = menu_selection_state::mode; // u16
 inline constexpr std::uint16_t mode_single = menu_selection_state::sub_single; // 0x10
 inline constexpr std::uint16_t mode_pairs = menu_selection_state::sub_pairs;   // 0x20
 inline constexpr std::uint16_t mode_many = menu_selection_state::sub_many;     // 0x40
@@ -49,22 +40,17 @@ inline constexpr std::uint32_t mode_no_sides = 5;
 // ---- Slot screens 19 and 20 ----
 inline constexpr std::uint32_t slot_screen_a = 19;
 inline constexpr std::uint32_t slot_screen_b = 20;
-inline constexpr std::uint32_t pick_item = menu::selection_count;     // s16: item index of the last pick
-inline constexpr std::uint32_t current_slot = menu::selection_word_a; // s16: 0..10
-inline constexpr std::uint32_t slot_record_word = menu::selection_list; // u32: the current slot record
-inline constexpr std::uint32_t slot_records = character_group_table::table; // the character groups
 inline constexpr std::uint32_t slot_record_size = character_group_row::size;
 inline constexpr std::uint32_t slot_count = character_group_table::row_count;
 inline constexpr std::uint32_t slot_entry_count = character_group_row::count; // s16
 inline constexpr std::uint32_t slot_record(std::uint32_t slot) {
-    return slot_records + slot_record_size * slot;
+    return game::character_group_table::table + slot_record_size * slot;
 }
 inline constexpr std::uint32_t slide = 0x8009EAB8u;     // s16: slide offset; screen 9's horizontal position
 inline constexpr std::uint32_t scroll_y = 0x8009EABAu;  // s16: screen 9's vertical position
 inline constexpr std::uint32_t slide_velocity = 0x8009EABCu; // s16
 inline constexpr std::uint32_t scroll_y_velocity = 0x8009EABEu; // s16
 inline constexpr std::uint32_t twin_setup = 0x8016EB40u; // u32: passed to the twin screens' transforms
-inline constexpr std::uint32_t menu_mode = menu::word_8017197C; // s32
 inline constexpr std::int32_t menu_mode_open_slots = 130;       // slots of 7 or fewer entries are taken
 inline constexpr std::uint32_t menu_mode_one_slot = 0x80;       // one four-slot value per character
 inline constexpr std::int16_t slide_step = 6;
@@ -78,17 +64,12 @@ inline constexpr std::uint32_t pose_index = 4; // u8 of the panel's description
 // Items of the slot screens.
 inline constexpr std::uint32_t start_panel = 31;
 inline constexpr std::uint32_t start_item = 7;
-inline constexpr std::uint32_t start_items = 0x8017127Cu; // u32: item array of panel 31
 inline constexpr std::uint32_t cursor_copy_item = 8;
 inline constexpr std::uint16_t cursor_kind = 0x82FF;
 inline constexpr std::uint16_t pick_kind = 0x8200;
 
 // ---- Screen 9 rows ----
 inline constexpr std::uint32_t row_screen = 9;
-inline constexpr std::uint32_t row_count = menu_selection_state::entry_count; // s16
-inline constexpr std::uint32_t row_column = menu_selection_state::side_a;     // s16
-inline constexpr std::uint32_t row_row = menu_selection_state::side_b;        // s16
-inline constexpr std::uint32_t row_items = menu::pick_record; // u32: panel 9's item array
 inline constexpr std::uint32_t row_targets = 0x80161464u;     // s16 per row (section data)
 inline constexpr std::uint32_t row_base_x = 0x8016D540u;      // f64: item 0
 inline constexpr std::uint32_t row_bar_x = 0x8016D548u;       // f64: item 18
@@ -99,12 +80,8 @@ inline constexpr std::int16_t row_height = 16;
 inline constexpr std::int16_t window_rows = 8;
 
 // ---- Overlay A's model-slot words ----
-inline constexpr std::uint32_t model_mode = 0x8011B0E0u;  // s32: -1 leave alone, -2 portrait too
 inline constexpr std::int32_t model_mode_fixed = -1;
 inline constexpr std::int32_t model_mode_portrait = -2;
-inline constexpr std::uint32_t model_characters = 0x8011C0F0u; // s32 per player
-inline constexpr std::uint32_t model_variants = 0x8011C390u;   // u32 per player
-inline constexpr std::uint32_t model_player = 0x8011A7F8u;     // s32: current player
 inline constexpr std::uint32_t player_count = 4;
 inline constexpr std::uint32_t model_word(std::uint32_t table, std::uint32_t n) {
     return table + 4 * n;
@@ -112,7 +89,6 @@ inline constexpr std::uint32_t model_word(std::uint32_t table, std::uint32_t n) 
 inline constexpr std::int32_t no_character = -1;
 
 // Character records the variant path reads (128 bytes each).
-inline constexpr std::uint32_t character_records = 0x80099CA0u;
 inline constexpr std::uint32_t character_record_size = 128;
 inline constexpr std::uint32_t character_history = 0x7A; // u16: history entries
 inline constexpr std::uint32_t character_shape = 0x7C;   // u8
@@ -138,15 +114,12 @@ inline constexpr std::uint32_t preset_kind = 1;
 inline constexpr std::uint32_t preset_title_byte = 0x1E; // of the 56-byte preset record
 inline constexpr std::uint32_t preset_title_shift = 4;
 inline constexpr std::uint32_t title_holders = season_work_area::holders - 1; // u8 holder by title number
-inline constexpr std::uint32_t pair_second = season_work_area::pair_holder_second;
 inline constexpr std::uint32_t title_colour_sets = 0x8003A160u; // u8 colour set by title number
 inline constexpr std::uint32_t pair_colour_set = 5;
 inline constexpr std::uint32_t preset_record_offset = 0x480; // the record nine on, given the preset's holders
 
 // ---- Back step ----
 inline constexpr std::uint32_t back_code = 0x200;
-inline constexpr std::uint32_t pick_value = menu_selection_state::choice_value; // u16
-inline constexpr std::uint32_t shown_header = 0x8009FDB4u; // s8
 inline constexpr std::uint32_t word_80170298 = 0x80170298u;
 inline constexpr std::uint32_t items_801707F4 = 0x801707F4u; // u32: an item array the leave of 19/20 tests
 inline constexpr std::uint32_t leave_command = 85;

@@ -5,6 +5,7 @@
 // the season summary and title holder tables.
 
 #include "game/list_header.hpp"
+#include "game/menu/entry_panel.hpp"
 #include "game/overlay_a/series_records.hpp"
 #include "game/preset_setup_record.hpp"
 
@@ -26,15 +27,13 @@ inline constexpr std::int32_t pip_width = 6;
 inline constexpr std::int32_t name_limit = 96;
 
 // ---- Season slot cards (kinds 0x68, 0x6B) ----
-inline constexpr std::uint32_t slot_summaries = 0x8016EA78u;
 inline constexpr std::uint32_t slot_summary_size = list_header::size;
 inline constexpr std::uint32_t slot_character = list_header::first_index; // u8: 0 = empty slot
 inline constexpr std::uint32_t slot_costume = list_header::first_value;   // u8
 inline constexpr std::uint32_t slot_week = list_header::value;            // u16
 inline constexpr std::uint32_t slot_summary(std::uint32_t p) {
-    return slot_summaries + slot_summary_size * p;
+    return game::menu_entry::slot_records + slot_summary_size * p;
 }
-inline constexpr std::uint32_t week_markers = 0x80168064u; // u16 per week; bits 8-10 the marker
 inline constexpr std::uint32_t filled_card = 74;
 inline constexpr std::uint32_t empty_card = 77;
 inline constexpr std::uint32_t heading_card = 85;
@@ -51,15 +50,11 @@ inline constexpr std::int32_t mesh_width = 320;
 inline constexpr std::int32_t mesh_height = 240;
 
 // ---- Set-up entry list (kinds 0x69, 0x6C) ----
-inline constexpr std::uint32_t entries = preset_setup_record::table;
 inline constexpr std::uint32_t entry_size = preset_setup_record::size;
 inline constexpr std::uint32_t cells_two = 0x80167368u;   // {y0 vertex, y1 vertex, column} per cell
 inline constexpr std::uint32_t cells_four = 0x8016736Eu;
 inline constexpr std::uint32_t cells_three = 0x8016737Au;
 inline constexpr std::uint32_t cursor_rect = 0x80167234u;   // four s16: top, bottom, left, right
-inline constexpr std::uint32_t text_images = 0x801614A8u;   // u16
-inline constexpr std::uint32_t title_images = 0x8003A480u;  // u16 per title record byte +0x7D
-inline constexpr std::uint32_t title_records = 0x80099CA0u;
 inline constexpr std::uint32_t title_record_size = 128;
 inline constexpr std::uint32_t title_name = 0x6C;
 inline constexpr std::uint32_t title_image = 0x7D;
@@ -75,13 +70,6 @@ inline constexpr std::uint32_t separator = 0x80167110u; // text
 inline constexpr std::uint32_t season_values = 0x8009625Fu;  // u8 values, two per row from +4
 inline constexpr std::uint32_t season_total_a = 0x8009624Eu; // u8
 inline constexpr std::uint32_t season_total_b = 0x80096252u; // u8
-inline constexpr std::uint32_t season_states = 0x800961E4u;  // two u8 offsets to glyph 1154
-inline constexpr std::uint32_t holders = series_records::run_six; // u8 character index per title
-inline constexpr std::uint32_t second_holder = holders + 5;
-inline constexpr std::uint32_t own_id = 0x800961D8u;     // u16
-inline constexpr std::uint32_t partner_id = 0x800961DAu; // u16
-inline constexpr std::uint32_t own_costume = 0x800961E0u;
-inline constexpr std::uint32_t partner_costume = 0x800961E1u;
 inline constexpr std::uint32_t first_title_glyph = 772;
 inline constexpr std::uint32_t value_glyph_base = 1154;
 inline constexpr std::uint32_t own_palette = 0x8430;

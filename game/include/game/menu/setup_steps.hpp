@@ -16,13 +16,7 @@
 namespace game::menu_setup {
 
 // ---- Selection state ----
-inline constexpr std::uint32_t mode = menu_selection_state::mode;                 // u16
-inline constexpr std::uint32_t choice_value = menu_selection_state::choice_value; // u16
-inline constexpr std::uint32_t count_setting = menu_selection_state::entry_count; // s16
-inline constexpr std::uint32_t team_setting = menu_selection_state::second_count; // s16
-inline constexpr std::uint32_t sides = menu_selection_state::side_a;              // s32: both sides
 inline constexpr std::uint32_t flag_word = 0x8009EAACu;                           // u32: bit 0 cleared on reset
-inline constexpr std::uint32_t team_counts = menu_selection::category_sizes;      // four u8, one per player
 inline constexpr std::uint32_t slot_pads = 0x8009EACFu;                           // u8 per 12-byte slot
 inline constexpr std::uint32_t slot_size = menu_selection_state::entry_size;
 inline constexpr std::uint32_t slot_total = menu_selection_state::entry_total;
@@ -38,12 +32,6 @@ inline constexpr std::uint16_t variant_halves = 0x0200;
 inline constexpr std::uint16_t variant_default = 0x0410;
 
 // ---- Menu words ----
-inline constexpr std::uint32_t history_depth = menu::history_depth; // s16
-inline constexpr std::uint32_t screen_id = menu::screen_id;         // s16
-inline constexpr std::uint32_t sound_request = menu::sound_request;
-inline constexpr std::uint32_t grid_mode = menu::word_8017197C;     // s32
-inline constexpr std::uint32_t present_controllers = menu_match::present_controllers; // s32
-inline constexpr std::uint32_t pressed = menu_logic::buttons_pressed; // u16: the active pad's
 inline constexpr std::uint32_t pad_pressed = 0x8011C382u;            // u16 at + 2p for pad p = 1..4
 inline constexpr std::uint32_t sound_count_moved = 0x404;
 
@@ -75,14 +63,12 @@ inline constexpr std::uint32_t option_kind = 0;
 inline constexpr std::uint32_t option_value = 2;
 inline constexpr std::uint32_t list_default = 0x801685A8u; // s8 entry numbers, ended by a negative one
 inline constexpr std::uint32_t list_80 = 0x801685ACu;
-inline constexpr std::uint32_t list_pairs = 0x801685B4u;
 inline constexpr std::uint32_t list_many = 0x801685BCu;
-inline constexpr std::uint32_t entry_records = menu_options::choice_table; // 6 bytes: controllers needed, -, four pads
 inline constexpr std::uint32_t entry_record_size = 6;
 inline constexpr std::uint32_t entry_needs = 0;
 inline constexpr std::uint32_t entry_pads = 2;
 inline constexpr std::uint32_t entry_record(std::uint32_t r) {
-    return entry_records + entry_record_size * r;
+    return game::menu_options::choice_table + entry_record_size * r;
 }
 // The pad lists of the mode-11 set-up: the pad bytes of records 0, 4, 15 and 21.
 inline constexpr std::uint32_t pads_single = entry_record(0) + entry_pads;  // 0x8016759E

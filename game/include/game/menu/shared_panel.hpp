@@ -21,21 +21,16 @@ inline constexpr std::uint32_t items = menu_panel::at(panel) + menu_panel::items
 inline constexpr std::uint32_t used_items = 15;
 inline constexpr std::uint32_t cursor_frame = 14;
 
-inline constexpr std::uint32_t backdrop_code = menu_layers::requested_code; // s32: -15..13
-inline constexpr std::uint32_t current_record = setup_entries::group_number; // s32
 inline constexpr std::uint32_t record_panel = 10;
 inline constexpr std::int32_t record_items = 8; // the record items of panel 10
-inline constexpr std::uint32_t option_byte = menu_match::option_match; // u8
 inline constexpr std::uint32_t entry_panel = 24;
 inline constexpr std::uint32_t entry_index = menu_panel::at(entry_panel) + menu_panel::state; // u16
 inline constexpr std::uint32_t state_panel = 33;
 inline constexpr std::uint32_t state_word = menu_panel::at(state_panel) + menu_panel::state;  // u16
-inline constexpr std::uint32_t option_records = menu_options::option_records; // 10 bytes each
 inline constexpr std::uint32_t option_record_size = 10;
 inline constexpr std::uint32_t option_record_kind = 8; // u16
 
 // Drawer kinds per source kind (& 0x7F), section data: 4-byte entries, u16 kind at +2.
-inline constexpr std::uint32_t kind_table = 0x801619F0u;
 inline constexpr std::uint32_t kind_entry_size = 4;
 inline constexpr std::uint32_t kind_entry_kind = 2;
 

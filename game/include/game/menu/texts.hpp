@@ -17,19 +17,17 @@
 #include "game/kernel/text.hpp"
 #include "game/pair_record.hpp"
 #include "game/text_string_record.hpp"
+#include "game/title_record.hpp"
 
 #include <cstdint>
 
 namespace game::menu_texts {
 
 // ---- Fixed texts of the section ----
-inline constexpr std::uint32_t default_text = menu_layers::plate_no_text; // no slot, empty input
 inline constexpr std::uint32_t zero_date = 0x80161BA4u;
 inline constexpr std::uint32_t zero_time = 0x80161BB0u;
 inline constexpr std::uint32_t zero_value = 0x80161BB8u;
 inline constexpr std::uint32_t ordinal_above_99 = 0x80161BC4u;
-inline constexpr std::uint32_t separator = menu_layers::plate_pair_prefix;
-inline constexpr std::uint32_t name_prefix = menu_layers::plate_name_prefix;
 inline constexpr std::uint32_t bracket_default = 0x80162000u; // default of the bracketed number
 inline constexpr std::uint32_t pair_54 = 0x8016DCB4u;
 inline constexpr std::uint32_t unit_suffix = 0x8016DCA0u;
@@ -47,15 +45,10 @@ inline constexpr std::uint32_t option_names = 0x80161AD8u;  // six text addresse
 inline constexpr std::uint32_t option_lengths = 0x80161AF0u; // six bytes: their character counts
 inline constexpr std::uint32_t fixed_grid = 0x80161B88u;     // six addresses of 64-byte rows
 inline constexpr std::uint32_t move_names = 0x80161BD8u;     // 16 u16 message ids
-inline constexpr std::uint32_t name_pairs = 0x80168064u;     // u16 per name-pair number
 
 // ---- Main-segment records the composers read ----
-inline constexpr std::uint32_t mode = menu_selection_state::mode;
-inline constexpr std::uint32_t entry_count = menu_selection_state::entry_count;
-inline constexpr std::uint32_t table_header = setup_entries::table_header;
 inline constexpr std::uint32_t move_records = 0x80099D0Cu; // 128-byte texts
 inline constexpr std::uint32_t move_record_size = 128;
-inline constexpr std::uint32_t list_headers = list_areas::headers;
 inline constexpr std::uint32_t list_header_size = list_header::size;
 inline constexpr std::uint32_t list_mode_kind = 0xB; // mode kind whose names come from the list headers
 inline constexpr std::uint32_t area_name_size = 20;
@@ -87,8 +80,6 @@ inline constexpr std::uint32_t grid_rows = 6;
 inline constexpr std::uint32_t grid_row_size = 64;
 
 // ---- Glyph, icon and label drawers ----
-inline constexpr std::uint32_t glyph_codes = menu_panels::glyph_codes; // u16 code, u16 text flags
-inline constexpr std::uint32_t glyph_flags = menu_panels::glyph_flags;
 inline constexpr std::uint32_t icons = 0x801614B0u;       // u16 image id, u16 whose low byte is the label's glyph entry
 inline constexpr std::uint32_t icon_label = 0x03;         // u8 of an icon entry
 inline constexpr std::uint32_t image_pairs = 0x80161A48u; // u16 left, u16 right image id
@@ -101,7 +92,6 @@ inline constexpr std::uint32_t grey_item = 0x20;           // description value-
 // ---- Text panels ----
 // Section data.
 inline constexpr std::uint32_t message_entries = 0x80161354u; // u16 message id, u16 image flags
-inline constexpr std::uint32_t block_images = menu_panels::default_images; // u16 image file id
 inline constexpr std::uint32_t panel_icon = 0x801614A8u;      // u16 image file id
 inline constexpr std::uint32_t panel_rows = 0x80161E60u;      // u32 row list per row set
 inline constexpr std::uint32_t panel_row_size = 12;
@@ -115,28 +105,13 @@ inline constexpr std::uint32_t clip_list = 0x001001D8u;
 inline constexpr std::uint32_t picture_list = menu_layers::picture_list;
 inline constexpr std::uint32_t close_list = 0x00100240u;
 // Main-segment words.
-inline constexpr std::uint32_t row_set = menu_layers::set_bias; // u8
-inline constexpr std::uint32_t side_a = menu_selection_state::side_a;
-inline constexpr std::uint32_t side_b = menu_selection_state::side_b;
-inline constexpr std::uint32_t hand_over_argument = menu::word_8003DD1C;
-inline constexpr std::uint32_t group_number = setup_entries::group_number; // s32
-inline constexpr std::uint32_t group_number_byte = setup_entries::group_number + 3;
-inline constexpr std::uint32_t table_word = setup_entries::table_word;
-inline constexpr std::uint32_t preset_current = preset_setup_record::current; // s8
+inline constexpr std::uint32_t group_number_byte = title_record::current + 3;
+inline constexpr std::uint32_t table_word = 0x8009DF6Cu;
 inline constexpr std::uint32_t preset_moves = 0x800B1036u; // u8 per 56-byte record
 inline constexpr std::uint32_t preset_size = 56;
-inline constexpr std::uint32_t pair_sides = menu_match::side_a_pair; // u8 per side index
-inline constexpr std::uint32_t pairs = pair_record::table;            // 22-byte records, name at +0
 inline constexpr std::uint32_t pair_size = pair_record::size;
-inline constexpr std::uint32_t results = pairing_record::table;       // 8-byte result records
 inline constexpr std::uint32_t result_size = 8;
-inline constexpr std::uint32_t hand_over_group = 0x8009DDBCu;         // s16
-inline constexpr std::uint32_t group_times = 0x8009D998u;             // s16 minutes, s16 seconds per 12 bytes
 inline constexpr std::uint32_t group_time_size = 12;
-inline constexpr std::uint32_t hand_over_choice = menu::pick_choice;  // u32: the marker kind
-inline constexpr std::uint32_t hand_over_message = menu::selection_kind; // u32
-inline constexpr std::uint32_t player_ids = text::player_character_ids;
-inline constexpr std::uint32_t player_variants = text::player_sub_records;
 
 // Where a composed text ends: 63 characters and the terminator stay clear of
 // a slot's keys.

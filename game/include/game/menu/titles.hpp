@@ -19,25 +19,17 @@
 namespace game::menu_titles {
 
 // ---- Shared words ----
-inline constexpr std::uint32_t sound_request = menu::sound_request; // s32
-inline constexpr std::uint32_t history_depth = menu::history_depth; // s16
-inline constexpr std::uint32_t screen_id = menu::screen_id;         // s16
-inline constexpr std::uint32_t command_code = menu::command_code_a; // s32: overlay A's command code word
-inline constexpr std::uint32_t buttons_pressed = menu_logic::buttons_pressed; // u16, with auto-repeat
 inline constexpr std::uint16_t pad_up = menu_logic::pad_up;
 inline constexpr std::uint16_t pad_down = menu_logic::pad_down;
 inline constexpr std::uint16_t pad_left = menu_logic::pad_left;
 inline constexpr std::uint16_t pad_right = menu_logic::pad_right;
 inline constexpr std::uint16_t c_up = menu_logic::c_up;
 inline constexpr std::uint16_t c_down = menu_logic::c_down;
-inline constexpr std::uint32_t mode = menu_selection_state::mode;   // u16: low nibble the mode number
 inline constexpr std::uint16_t mode_number = 0x000F;
 inline constexpr std::uint16_t mode_pairs = 0x0020;                 // bit 5
 inline constexpr std::uint16_t mode_list = 0x0040;                  // bit 6
 inline constexpr std::uint32_t mode_season = 5;
 inline constexpr std::uint32_t mode_card = 11;
-inline constexpr std::uint32_t save_slot = menu_selection::shown_header; // s8
-inline constexpr std::uint32_t status_pointer = controllers::pad_states; // u32: controller 0's accessory status
 inline constexpr std::uint32_t status_pak = 2;                      // u8 of that record: 1 = usable pak
 inline constexpr std::uint8_t pak_usable = 1;
 
@@ -63,7 +55,6 @@ inline constexpr std::uint32_t lock_card = 0x08;      // a stored card names it
 inline constexpr std::uint32_t lock_table_bits = 0x70;
 inline constexpr std::uint32_t lock_shown = 0x0F;
 inline constexpr std::uint32_t lock_swap = 0x80;
-inline constexpr std::uint32_t card_records = preset_setup_record::table; // 15 of 56 bytes
 inline constexpr std::uint32_t card_record_count = 15;
 inline constexpr std::uint32_t card_record_size = preset_setup_record::size;
 inline constexpr std::uint8_t card_title = 0xFF;      // byte +0 of a card naming a record
@@ -136,25 +127,13 @@ inline constexpr std::uint16_t shown_bits = 0x0003;
 inline constexpr std::uint16_t low_bits = 0x000F;
 
 // Holder entry sources: mode overlay B's words for the side that won.
-inline constexpr std::uint32_t side = menu_selection::side_choice; // s32: 0..3
-inline constexpr std::uint32_t slot_ids = overlay_b_setup_words::slot_ids;         // u32 per side
-inline constexpr std::uint32_t partner_ids = slot_ids + 4;                        // u32 per side
-inline constexpr std::uint32_t slot_colours = overlay_b_setup_words::slot_colours; // u32 per side
-inline constexpr std::uint32_t partner_colours = slot_colours + 4;
-inline constexpr std::uint32_t slot_names = overlay_b_setup_words::slot_halfwords; // s16 per side
-inline constexpr std::uint32_t slot_controllers = overlay_b_setup_words::slot_controllers; // u32 per side
-inline constexpr std::uint32_t list_slots = menu_logic::match_slots;    // 28 bytes per side: +0 list index
+inline constexpr std::uint32_t partner_ids = game::overlay_b_setup_words::slot_ids + 4;                        // u32 per side
+inline constexpr std::uint32_t partner_colours = game::overlay_b_setup_words::slot_colours + 4;
 inline constexpr std::uint32_t list_slot_size = menu_logic::match_slot_size;
-inline constexpr std::uint32_t list_players = 0x80099BB0u;             // u8 per 28-byte side: nonzero human
-inline constexpr std::uint32_t list_ids = menu_logic::match_ids;       // u16 per list index
-inline constexpr std::uint32_t list_colours = 0x8009E8F0u;             // u8 per list index
-inline constexpr std::uint32_t list_names = 0x8009EDE8u;               // u8 per list index
 inline constexpr std::uint32_t default_names = 700;                    // resource id of name 0
 inline constexpr std::uint32_t text_buffer = 0x8011B550u;              // the entry screen's text
 inline constexpr std::uint32_t text_buffer_size = 11;
-inline constexpr std::uint32_t date_word = 0x80171764u;                // u32: low half the date
 inline constexpr std::uint32_t entry_state = menu_panel::at(22) + menu_panel::state; // u16
-inline constexpr std::uint32_t shared_items = menu_selection::start_items; // u32: panel 31's items
 inline constexpr std::uint32_t shared_history_item = 10;
 
 // ---- Screen 11: the transfer ----
@@ -165,13 +144,7 @@ inline constexpr std::uint32_t transfer_items = transfer_panel + menu_panel::ite
 inline constexpr std::uint16_t kind_characters = 0x0001;
 inline constexpr std::uint16_t pak_changed = 0x0002;
 inline constexpr std::uint16_t cartridge_changed = 0x0004;
-inline constexpr std::uint32_t grid_column = 0x8016EBF8u; // s32: 0 cartridge, 1 pak
-inline constexpr std::uint32_t grid_row = 0x8016EBFCu;    // s32
-inline constexpr std::uint32_t viewed = 0x8016EC00u;      // s32: cursor - 3 of the viewed slot, -1 none
-inline constexpr std::uint32_t picked = 0x8016EC04u;      // s32: picked slot, -1 none
 inline constexpr std::uint32_t column_available = 0x8016EB4Cu; // s32 per column; column 1's is consulted
-inline constexpr std::uint32_t pak_read = 0x8016EB50u;    // s32: 1 when pak file 0 was read
-inline constexpr std::uint32_t entry_words = 0x8016EB50u; // four s32 cleared on entry
 inline constexpr std::uint32_t entry_word_count = 4;
 inline constexpr std::int32_t none = -1;
 
@@ -207,11 +180,7 @@ inline constexpr std::uint32_t character_slots = 16;   // per column
 inline constexpr std::uint32_t text_records = 4;
 inline constexpr std::uint32_t text_record_size = 66;
 inline constexpr std::uint32_t character_record_size = 188;
-inline constexpr std::uint32_t text_swap = 0x8011C260u;   // four 66-byte records of overlay A
-inline constexpr std::uint32_t record_swap = 0x8011B5E8u; // 188 bytes of overlay A
-inline constexpr std::uint32_t grid_sub_mode = menu::word_8017197C; // s32
 inline constexpr std::int32_t edit_sub_mode = 4;
-inline constexpr std::uint32_t edit_entry = menu::word_800B1380;    // s32: the selection entry in use
 inline constexpr std::uint32_t edit_control = 5;
 
 // ---- The grid cursor ----

@@ -11,13 +11,6 @@
 namespace game::attract_screens {
 
 // Main segment, filled before the sequence.
-inline constexpr std::uint32_t character_words = 0x8009B0C0u; // s32 per entry
-inline constexpr std::uint32_t second_words = 0x8009DF78u;    // s32 per entry
-inline constexpr std::uint32_t group_words = 0x8009CE38u;     // s32 per group: negative ends the sequence
-inline constexpr std::uint32_t intro_layer_set = 0x8009E998u; // u8
-inline constexpr std::uint32_t option_word = 0x8008DC00u;     // u32
-inline constexpr std::uint32_t game_option = 0x8009EAA0u;     // u16
-inline constexpr std::uint32_t scene_id = 0x800B1014u;        // u8
 
 inline constexpr std::uint32_t skip_kind_d = 0x20000;  // option word
 inline constexpr std::uint32_t end_at_ten = 0x10;      // game option: also the second pair rule
@@ -51,16 +44,12 @@ inline constexpr std::uint32_t variant_word = 0x8011B0F8u;    // s32
 inline constexpr std::uint32_t state_word = 0x8011B540u;      // s32
 inline constexpr std::uint32_t follow_weight = 0x8011B5E4u;   // s32 0..256
 inline constexpr std::uint32_t pair_word = 0x8011B77Cu;       // s32: 0 none, -1 unlisted, n record n
-inline constexpr std::uint32_t pending_command = 0x8011BC84u; // s32
 inline constexpr std::uint32_t frame_counter = 0x8011B0E8u;   // s32
 inline constexpr std::uint32_t chosen_words = 0x8011BC88u;    // s32 x 4
 inline constexpr std::uint32_t screen_words = 0x8011BF50u;    // s32 x 4
 inline constexpr std::uint32_t config_word = 0x8011BF60u;     // u32
 inline constexpr std::uint32_t second_config = 0x8011BF64u;   // u32
 inline constexpr std::uint32_t pair_config = 0x8011BF68u;     // u32
-inline constexpr std::uint32_t effect_counter = 0x8011BF70u;  // s32
-inline constexpr std::uint32_t layer_set_word = 0x8011C15Cu;  // s32
-inline constexpr std::uint32_t script_id = 0x8011C168u;       // s32
 inline constexpr std::uint32_t model_phases = 0x8011C368u;    // s32 x 3
 inline constexpr std::uint32_t chosen_styles = 0x8011C878u;   // s32 x 4
 inline constexpr std::uint32_t slot2_position = 0x8011C880u;  // s32

@@ -15,9 +15,6 @@ inline constexpr std::uint32_t vertex_count = 10;
 // The flip-book: a table of {s16 current file, u16 duration, s16 next file}
 // read at table + 2 x position; a negative next file jumps, its next halfword
 // giving the entry (4-byte units) whose first halfword is the next file.
-inline constexpr std::uint32_t flip_book = 0x80117CE8u;  // u32 table address, 0 = none
-inline constexpr std::uint32_t position = 0x80117CDCu;   // u32 halfwords
-inline constexpr std::uint32_t fade_counter = 0x80106128u; // u32: frames into the current entry
 inline constexpr std::uint32_t duration_bits = 0x0FFF;
 inline constexpr std::uint32_t entry_current = 0;  // s16 file id
 inline constexpr std::uint32_t entry_duration = 2; // u16, duration_bits counted

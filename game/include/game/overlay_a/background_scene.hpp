@@ -19,34 +19,21 @@ inline constexpr std::uint32_t current_set = 0x80117518u;   // s32: 0..15, or th
 inline constexpr std::int32_t no_set = -1;
 inline constexpr std::int32_t fading_out = -2;
 inline constexpr std::uint32_t last_request = 0x8011751Cu;  // s32
-inline constexpr std::uint32_t current_record = scene_models::current_descriptor;
-inline constexpr std::uint32_t current_descriptors = scene_models::current_node_table;
-inline constexpr std::uint32_t layer_nodes = scene_models::nodes;
-inline constexpr std::uint32_t set_records = scene_models::descriptors;
 inline constexpr std::uint32_t set_count = scene_models::descriptor_count;
 
-inline constexpr std::uint32_t fade_level = sprites::sprite_scale; // f32 0.0..1.0
 inline constexpr std::uint32_t fade_mode = 0x8011B0F0u;           // s32
 inline constexpr std::uint32_t root_translation = 0x8011B100u;    // f32 x 3
 inline constexpr std::uint32_t root_angles = 0x8011B110u;         // f32 x 3, degrees
 inline constexpr std::uint32_t alpha = 0x8011B5DCu;               // s32
 inline constexpr std::uint32_t swing_counter = 0x8011BF70u;       // s32
-inline constexpr std::uint32_t particle_mode = sprites::warm_up;  // s32
 inline constexpr std::uint32_t list_half = 0x80106124u;           // s32, 0 or 1
 inline constexpr std::uint32_t list_buffer = 0x80117840u;         // u32: 0x4000 bytes, two halves
 inline constexpr std::uint32_t list_buffer_bytes = 0x4000;
 inline constexpr std::uint32_t list_half_bytes = 0x2000;
-inline constexpr std::uint32_t list_position = scene_models::node_list_position;
-inline constexpr std::uint32_t loader_vertices = scene_models::vertex_buffer;
-inline constexpr std::uint32_t loader_lists = scene_models::mesh_list_buffer;
-inline constexpr std::uint32_t banner_file = scene_models::texture_file;
-inline constexpr std::uint32_t multi_image_file = scene_models::mesh_file;
 inline constexpr std::uint32_t cleared_at_setup = 0x80117838u; // u32, only cleared here
-inline constexpr std::uint32_t image_table = scene_models::mesh_slots; // 16-byte entries
 inline constexpr std::uint32_t image_list_word = 0x0C;                 // u32 of an entry: its list
 
 // s16 colour levels L0, L1, L2 (128 neutral), then the glow.
-inline constexpr std::uint32_t levels = sprites::screen_tint;
 inline constexpr std::uint32_t glow = 0x8011B0DEu;
 inline constexpr std::int32_t neutral_level = 128;
 
@@ -64,27 +51,16 @@ inline constexpr std::int32_t last_sequence = 47;
 inline constexpr std::uint16_t duration_frames = 0x0FFF;
 inline constexpr std::uint16_t duration_blends = 0x8000;
 
-inline constexpr std::uint32_t banner_timer = 0x8011B6ACu; // s32
-
 // Layer triggers.
 inline constexpr std::uint32_t last_trigger = 0x8011B0D0u;            // s32
-inline constexpr std::uint32_t trigger_zero_seen = item_objects::stop_looping; // s32: 1 after code 0 or a load
 inline constexpr std::uint32_t build_cleared = 0x80117CD4u;           // s32, 0 at every build
-inline constexpr std::uint32_t sound_request = item_objects::sound_cue;      // s32, -1 none
-inline constexpr std::uint32_t layer_records = item_objects::records;
-inline constexpr std::uint32_t layer_record_count = item_objects::record_count;
 inline constexpr std::uint32_t layer_record_capacity = item_objects::record_capacity;
 inline constexpr std::uint32_t layer_count = scene_models::node_count;
-inline constexpr std::uint32_t counted_layers = scene_models::counted_nodes;
 
 // Overlay A data.
-inline constexpr std::uint32_t layer_setup_list = scene_models::layer_setup_list;
-inline constexpr std::uint32_t empty_list = sprites::node_list;
 inline constexpr std::uint32_t base_list = 0x801002D0u;       // what the fixed nodes call with no set
-inline constexpr std::uint32_t node_vertices = sprites::vertex_template;
 inline constexpr std::uint32_t record_drawer_value = 0x80108814u; // s16 handed to the record drawer
 inline constexpr std::uint32_t swing_amplitudes = 0x8010612Cu;    // s16 x 4
-inline constexpr std::uint32_t fixed_nodes = sprites::trailing_nodes;
 inline constexpr std::uint32_t tint_node = sprites::trailing_node(0);
 
 // f64 constants of overlay A data.
@@ -110,7 +86,7 @@ inline constexpr std::int32_t first_near_set = 7;
 inline constexpr std::int32_t last_near_set = 12;
 
 inline constexpr std::uint32_t set_record(std::uint32_t set) {
-    return set_records + 52u * set;
+    return game::scene_models::descriptors + 52u * set;
 }
 
 } // namespace game::background_scene

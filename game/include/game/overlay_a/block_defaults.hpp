@@ -36,7 +36,6 @@ inline constexpr std::uint16_t kept_half_default = 0x6381;
 inline constexpr std::uint32_t stock_user_records = 4;
 
 // The live option bytes the defaults load (game::options_block packs them).
-inline constexpr std::uint32_t option_bytes = 0x8009E994u;
 inline constexpr std::uint32_t option_byte_count = 8;
 
 // ROM data of the overlay.

@@ -16,9 +16,6 @@ inline constexpr std::uint32_t fade_table = 0x8011B120u;
 inline constexpr std::uint32_t anonymous_count = 0x8011B0B8u;
 inline constexpr std::uint32_t anonymous_count_low_byte = 0x8011B0BBu;
 
-// u32: 60 Hz ticks the current frame took (the overlay's frame timing).
-inline constexpr std::uint32_t frame_ticks = 0x8011C100u;
-
 // Words of the overlay's menu state that creating the lists resets.
 inline constexpr std::uint32_t reset_to_zero[] = {0x8011B6A8u, 0x8011B6ACu, 0x8011C158u, 0x8011C258u, 0x8011B6B0u};
 inline constexpr std::uint32_t reset_to_minus_one[] = {0x8011C114u, 0x8011C110u};

@@ -19,8 +19,6 @@ inline constexpr std::uint32_t groups_block = 2;
 inline constexpr std::uint32_t member_lists_block = 10;
 
 // Live records.
-inline constexpr std::uint32_t groups = 0x80099CA0u;       // five groups of 1024 bytes
-inline constexpr std::uint32_t member_lists = 0x8009EE50u; // eleven rows of 56 bytes
 inline constexpr std::uint32_t member_list_count = 11;
 
 } // namespace game::group_records

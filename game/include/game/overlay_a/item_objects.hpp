@@ -32,8 +32,6 @@ inline constexpr std::uint32_t colour_table = 0x80102680u;
 inline constexpr std::uint32_t item_colour = colour_table + 3 * 4;
 
 // Lists every item list starts and ends with.
-inline constexpr std::uint32_t opening_list = 0x80100700u;
-inline constexpr std::uint32_t closing_list = 0x801025D8u;
 
 inline constexpr std::uint32_t sound_cue = 0x80117CECu; // u32 request
 inline constexpr std::uint32_t cue_420 = 0x420;

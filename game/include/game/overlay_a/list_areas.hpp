@@ -25,10 +25,6 @@ inline constexpr std::uint32_t entry_fields = 16;
 inline constexpr std::uint32_t entry_settings = 29;
 inline constexpr std::uint32_t field_count = 13;
 
-// Live records.
-inline constexpr std::uint32_t headers = 0x8016EA78u;
-inline constexpr std::uint32_t list_entries = 0x800B1018u;
-
 // ROM data of the overlay: the widths of the thirteen fields.
 inline constexpr std::uint32_t field_widths = 0x80106234u;
 

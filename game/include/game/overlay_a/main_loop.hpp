@@ -8,9 +8,6 @@
 namespace game::main_loop {
 
 // The sub-overlay's entry pad.
-inline constexpr std::uint32_t sub_init = 0x8011C900u;
-inline constexpr std::uint32_t sub_frame = 0x8011C91Cu;
-inline constexpr std::uint32_t sub_exit = 0x8011C938u;
 
 // Overlay A words.
 inline constexpr std::uint32_t frame_counter = 0x800FEF28u;    // s32
@@ -26,7 +23,6 @@ inline constexpr std::uint32_t frame_record_size = 8;
 inline constexpr std::uint32_t node_chain = 0x80108DD8u;
 inline constexpr std::uint32_t layer_root = 0x80108EC0u;
 inline constexpr std::uint32_t second_chain = 0x8011B208u;
-inline constexpr std::uint32_t model_block = 0x8011B5D8u;      // u32
 inline constexpr std::uint32_t repeat_counters = 0x8011B738u;  // 4 x 16 bytes
 inline constexpr std::uint32_t last_selector = 0x8011B2E4u;    // s32
 inline constexpr std::uint32_t half_ticks = 0x8011B878u;       // s32: 30 Hz ticks
@@ -35,16 +31,9 @@ inline constexpr std::uint32_t shown_picture = 0x8011C160u;    // u32
 inline constexpr std::uint32_t tenth_ticks = 0x8011C7B8u;      // u32: units of 1666 us
 
 // Set-up values.
-inline constexpr std::uint32_t setup_word_8 = 0x8011C888u;
 inline constexpr std::uint32_t setup_byte_80 = 0x8011B0ECu;
-inline constexpr std::uint32_t sequence_clock = 0x8009749Cu;
-inline constexpr std::uint32_t setup_word_a = 0x8011A7F8u;
-inline constexpr std::uint32_t setup_minus_ones = 0x8011C0F0u; // four words
-inline constexpr std::uint32_t setup_bytes = 0x8011C390u;      // 16 bytes
-inline constexpr std::uint32_t setup_word_b = 0x8011B0F8u;
 inline constexpr std::uint32_t setup_word_c = 0x8011A7E4u;
 inline constexpr std::uint32_t setup_byte_40 = 0x8011C7B0u;
-inline constexpr std::uint32_t streaming_half = 0x800951B4u;   // u16
 
 // Main-segment data the frame finish averages over.
 inline constexpr std::uint32_t groups = 0x8008853Cu;
@@ -57,7 +46,6 @@ inline constexpr std::uint32_t sub_record_object = 0;          // u32
 inline constexpr std::uint32_t sub_record_flags = 4;           // u8
 inline constexpr std::uint8_t sub_record_skipped = 0x80;
 inline constexpr std::uint32_t object_depth = 0x28;            // f32
-inline constexpr std::uint32_t camera_depth = 0x8009EAA2u;     // s16
 inline constexpr std::int32_t no_depth = 0x7FFFFFFF;
 
 // Values used.
@@ -73,7 +61,6 @@ inline constexpr std::uint32_t us_per_tenth = 1666, us_per_tick = 16666, half_ti
 inline constexpr std::uint32_t time_scale_shift = 6, time_divisor = 3000; // x 64 / 3000: us of the 46.875 MHz count
 
 // Menu input: the controller records and the active record.
-inline constexpr std::uint32_t pads = 0x80095180u;             // 4 x 12 bytes
 inline constexpr std::uint32_t pad_size = 12;
 inline constexpr std::uint32_t pad_count = 4;
 inline constexpr std::uint32_t pad_status = 0;                 // u32: status record, byte +3 0 when answered

@@ -13,39 +13,22 @@
 namespace game::menu_commands {
 
 // Command words.
-inline constexpr std::uint32_t code_word = 0x8011C164u;     // s32: next screen, message code, choices, entry index
 inline constexpr std::uint32_t argument_word = 0x8011C168u; // s32: answer, script id, kind D step counter
 inline constexpr std::uint32_t fade = 0x8011B0D4u;          // s32: -255..255
-inline constexpr std::uint32_t sound_request = 0x8011A7A0u; // s32: -1 none
 inline constexpr std::uint32_t fade_target = 0x8011A820u;   // s32
-inline constexpr std::uint32_t prompt_row = 0x8011A790u;    // s32
-inline constexpr std::uint32_t pak_result = 0x8011A794u;    // s32
-inline constexpr std::uint32_t pak_number = 0x8011A798u;    // s32
-inline constexpr std::uint32_t menu_mode = 0x8011B0E0u;     // s32
-inline constexpr std::uint32_t slot_words = 0x8011C0F0u;    // s32 x 4
 inline constexpr std::uint32_t second_mask = 0x8011A7ACu;   // u32: the second layout pick mask
-inline constexpr std::uint32_t draw_parameter = 0x8011B0F0u; // s32
-inline constexpr std::uint32_t driver_kind = 0x8011B0F4u;   // s32
 inline constexpr std::uint32_t scroll = 0x8011B6ACu;        // s32
 inline constexpr std::uint32_t no_skip = 0x8011C254u;       // s32
 inline constexpr std::uint32_t caption_level = 0x8011C258u; // s32 0..255
-inline constexpr std::uint32_t last_trigger = 0x8011B0D0u;  // s32
-inline constexpr std::uint32_t choice_word = 0x8011A7E4u;   // s32
 inline constexpr std::uint32_t effect_flag = 0x8011A7F8u;   // s32
-inline constexpr std::uint32_t glow = 0x8011B0DEu;          // s16: the second light value's source
-inline constexpr std::uint32_t selection_values = 0x8011C3B0u; // s16 per selection index
 inline constexpr std::uint32_t zeroed_floats[] = {0x8011B100u, 0x8011B104u, 0x8011B108u,
                                                   0x8011B110u, 0x8011B114u, 0x8011B118u};
 
 // Main-segment words.
 inline constexpr std::uint32_t exit_request = 0x8003DD00u;    // s32
-inline constexpr std::uint32_t screen_id = 0x8003DD04u;       // s16
-inline constexpr std::uint32_t previous_screen = 0x8003DD06u; // s16
-inline constexpr std::uint32_t sounds_enabled = 0x800951B4u;  // s16
 
 // Menu buttons, the OR over the four pads.
 inline constexpr std::uint32_t buttons_held = 0x8011C37Cu;     // u16
-inline constexpr std::uint32_t buttons_pressed = 0x8011C37Eu;  // u16: newly this frame
 inline constexpr std::uint32_t buttons_repeated = 0x8011C380u; // u16: with auto-repeat
 inline constexpr std::uint32_t button_start = 0x1000;
 inline constexpr std::uint32_t button_a_or_b = 0xC000;
@@ -59,16 +42,10 @@ inline constexpr std::uint32_t confirm_or_c_left = 0xD002;
 inline constexpr std::uint32_t keyed_lists = 0x801082CCu; // u32 x 2: lists of state 0 and nonzero
 
 // S7's words and tables.
-inline constexpr std::uint32_t s7_screens = 0x80166E80u; // 12-byte records
 inline constexpr std::uint32_t s7_screen_size = 12;
 inline constexpr std::uint32_t s7_screen_code = 5;       // s8
-inline constexpr std::uint32_t s7_mode = 0x8017197Cu;    // s32
-inline constexpr std::uint32_t s7_menu_object = 0x80170D9Cu; // u32
 inline constexpr std::uint32_t s7_menu_part = 0x440;
-inline constexpr std::uint32_t s7_entry_half = 0x801709EAu;  // s16
-inline constexpr std::uint32_t s7_counter = 0x8016EC24u;     // s16
 inline constexpr std::uint32_t s7_names = 0x8016EA94u;       // 52-byte records
-inline constexpr std::uint32_t s7_numbers = 0x8016EA90u;     // s16 of the same records
 inline constexpr std::uint32_t s7_record_size = 52;
 
 // S7's code, reached through the function lookup.
@@ -97,24 +74,14 @@ inline constexpr std::uint32_t model_kind = 6;
 // Demo scripts: the entry index runs in the code word, the script id in the
 // argument word.
 inline constexpr std::uint32_t event_cursor = 0x8011A7F4u;  // s32
-inline constexpr std::uint32_t event_values = attract_screens::chosen_seconds; // s32 x 3
 inline constexpr std::uint32_t random_pick = 0x8011C884u;   // s32 0..2
-inline constexpr std::uint32_t model_positions = attract_screens::chosen_styles; // s32 x 3
 inline constexpr std::uint32_t script_table = 0x80108548u;  // u32 per script, from id 128
 inline constexpr std::uint32_t event_lists = 0x80108650u;   // u32 per list number
 inline constexpr std::uint32_t caption_times = 0x80108374u; // u16 per event index
 inline constexpr std::uint32_t caption_times_set_8 = 0x80108358u;
 inline constexpr std::uint32_t title_text = 0x80108A54u;
-inline constexpr std::uint32_t saved_character = 0x800961D8u;  // s16
-inline constexpr std::uint32_t other_character = 0x800961DCu;  // s16
-inline constexpr std::uint32_t saved_second = 0x800961E0u;     // u8
-inline constexpr std::uint32_t saved_scene = 0x800961E2u;      // u8
-inline constexpr std::uint32_t table_character = 0x80096273u;  // u8
-inline constexpr std::uint32_t saved_slot = 0x8003DFD4u;       // s32
-inline constexpr std::uint32_t title_word = 0x8009FDB0u;       // s32
 inline constexpr std::uint32_t title_styles = 0x80099D1Du;     // u8, 128-byte records
 inline constexpr std::uint32_t title_style_size = 128;
-inline constexpr std::uint32_t record_byte = 0x8009FDB4u;      // s8
 
 // A demo script entry (ROM data).
 namespace demo_entry {

@@ -11,10 +11,7 @@ namespace game::message_box {
 
 // The command logic's words.
 inline constexpr std::uint32_t pending_command = 0x8011BC84u; // s32
-inline constexpr std::uint32_t frame_counter = 0x8011B0E8u;   // s32
 inline constexpr std::uint32_t code_word = 0x8011C164u;       // s32: menu code, or the pak screen's row
-inline constexpr std::uint32_t argument_word = 0x8011C168u;   // s32: the prompt's answer
-inline constexpr std::uint32_t state_word = 0x8011B540u;      // s32
 inline constexpr std::uint32_t prompt_row = 0x8011A790u;      // s32: 0 first row, 1 second
 inline constexpr std::uint32_t pak_result = 0x8011A794u;      // s32: the pak screen's last open
 inline constexpr std::uint32_t port_word = 0x8011A798u;       // s32
@@ -24,15 +21,11 @@ inline constexpr std::uint32_t button_prompt = 0x8011A7A4u;   // s32
 
 // Menu buttons, the OR over the four pads.
 inline constexpr std::uint32_t buttons_pressed = 0x8011C37Eu;  // u16: newly this frame
-inline constexpr std::uint32_t buttons_repeated = 0x8011C380u; // u16: with auto-repeat
 
-inline constexpr std::uint32_t screen_id = 0x8003DD04u;   // s16
-inline constexpr std::uint32_t game_option = 0x8009EAA0u; // u16: low 4 bits a mode number
 inline constexpr std::uint32_t mode_mask = 0xF;
 inline constexpr std::uint32_t mode_without_music = 10;
 
 // S7's data.
-inline constexpr std::uint32_t s7_counter = 0x8016EC24u; // s16
 inline constexpr std::uint32_t s7_screens = 0x80166E80u; // 12-byte records
 inline constexpr std::uint32_t s7_screen_size = 12;
 inline constexpr std::uint32_t s7_screen_code = 5; // s8

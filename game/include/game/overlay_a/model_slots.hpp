@@ -16,11 +16,7 @@ inline constexpr std::uint32_t menu_mode = 0x8011B0E0u;    // s32, written by th
 inline constexpr std::uint32_t driver_kind = 0x8011B0F4u;  // s32: 1 S6, 2 S7 two slots, else S7 four
 inline constexpr std::uint32_t driver_ids = 0x8011C0F0u;   // s32 x 4
 inline constexpr std::uint32_t driver_variants = 0x8011C390u; // s32 x 4
-inline constexpr std::uint32_t ambient_colour = 0x8011B0D8u;  // s16 x 3
 inline constexpr std::uint32_t light_direction = 0x8011BF88u; // f32 x 3
-inline constexpr std::uint32_t light_intensity = 0x8011B0ECu; // u8
-inline constexpr std::uint32_t light_second = 0x8011C7B0u;    // u8
-inline constexpr std::uint32_t frame_counter = 0x800FEF28u;   // u32: picks the slot whose light is refreshed
 
 // Menu modes the slots tell apart.
 inline constexpr std::int32_t mode_edit_keep = -17; // -17 and -16 keep triple 17's byte 0
@@ -70,8 +66,6 @@ inline constexpr std::uint32_t body_record_size = 2480;
 inline constexpr std::uint32_t body_root = 0x54;
 
 // The section 3 block's words and the entries it continues at.
-inline constexpr std::uint32_t pairing_switch = 0x8016EB78u; // s8
-inline constexpr std::uint32_t screen_id = 0x8003DD04u;      // s16
 inline constexpr std::int32_t pairing_screen_first = 19;
 inline constexpr std::int32_t pairing_screen_last = 20;
 inline constexpr std::uint32_t load_step_keep_entry = 0x800F5894u;

@@ -14,9 +14,6 @@ inline constexpr std::uint32_t last_option = 21;
 inline constexpr std::uint32_t value_list = 0x8011B4B8u;
 inline constexpr std::uint32_t value_list_size = 128;
 
-// game::option_record entries by option number (sub-overlay S7's data).
-inline constexpr std::uint32_t option_records = 0x801673F8u;
-
 // Signed selection bytes the menus write, handed to the limit functions.
 inline constexpr std::uint32_t first_selection_a = 0x8011B2F0u;
 inline constexpr std::uint32_t first_selection_b = 0x8011B2F1u;

@@ -19,8 +19,6 @@ inline constexpr std::uint32_t name_size = 12;
 inline constexpr std::uint32_t name_count = 7;
 
 // Live globals of the main segment.
-inline constexpr std::uint32_t live_word = 0x8009ED58u;
-inline constexpr std::uint32_t live_rows = 0x8009DD98u; // four game::button_assignment_row
 inline constexpr std::uint32_t port_count = 4;
 
 // The eight option bytes, each kept in its field of the option bits.

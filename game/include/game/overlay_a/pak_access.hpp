@@ -12,18 +12,12 @@ namespace game::pak_access {
 
 // The open pak: its file-system record (game::pak_handle) and its port, 255 when none.
 inline constexpr std::uint32_t record = 0x801184C0u;
-inline constexpr std::uint32_t open_port = game::save_memory::pak_port; // u8
 inline constexpr std::uint8_t no_port = game::save_memory::no_pak_port;
-inline constexpr std::uint32_t file_number = game::save_memory::pak_file_number; // u32: the game's file
-inline constexpr std::uint32_t result = game::save_memory::result;               // s32: last guarded operation
-inline constexpr std::uint32_t queue = game::save_memory::guard_queue;           // u32: from the guard
-inline constexpr std::uint32_t pak_buffer = game::save_memory::pak_buffer;       // u32: the 8 KB buffer
 
 // What the last list build found.
 inline constexpr std::uint32_t free_bytes = 0x80118538u; // s32
 inline constexpr std::uint32_t file_count = 0x8011853Cu; // s32
 inline constexpr std::uint32_t max_files = 0x80118540u;  // s32
-inline constexpr std::uint32_t file_list = game::save_memory::pak_file_list; // u32: heap, 0 when none
 
 // Bit 0: the port held another pak than the record described.
 inline constexpr std::uint32_t flags = 0x8011C38Cu;

@@ -31,8 +31,6 @@ inline constexpr std::uint32_t follow_angles = 0x80117E38u; // f32 x 3
 inline constexpr std::uint32_t followed_point = 0x80117E44u; // f32 x 3
 inline constexpr std::uint32_t follow_cleared = 0x80117E50u; // u32
 inline constexpr std::uint32_t follow_restart = 0x80117E5Cu; // s32: 0 = take the angles from the channels
-inline constexpr std::uint32_t follow_weight = 0x8011B5E4u;  // s32 0..256
-inline constexpr std::uint32_t frame_step = 0x8011C100u;     // s32 ticks per update
 
 // f64 constants of overlay A data.
 inline constexpr std::uint32_t vertical_degrees = 0x801088C0u;

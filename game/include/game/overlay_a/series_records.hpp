@@ -11,29 +11,17 @@ inline constexpr std::uint32_t block = 4;
 inline constexpr std::uint32_t slot_count = 3;
 
 // The SeriesState (162 bytes).
-inline constexpr std::uint32_t state = 0x800961D8u;
 inline constexpr std::uint32_t state_size = 162;
-inline constexpr std::uint32_t ids = 0x800961D8u;         // 4 x u16 character id
 inline constexpr std::uint32_t id_count = 4;
 // The four values of 0 to 3 packed two bits each into one saved byte, in order.
 inline constexpr std::uint32_t pair_value_count = 4;
 inline constexpr std::uint32_t pair_values[pair_value_count] = {0x800961E0u, 0x800961E1u, 0x800961E4u, 0x800961E5u};
-inline constexpr std::uint32_t value_a = 0x800961E2u;    // u8, also the header's u16 at 24
-inline constexpr std::uint32_t value_b = 0x800961E3u;    // u8
-inline constexpr std::uint32_t run_nine = 0x800961E6u;   // 9 bytes
 inline constexpr std::uint32_t run_nine_size = 9;
-inline constexpr std::uint32_t list_a = 0x800961F0u;     // 49 table indices
 inline constexpr std::uint32_t list_a_size = 49;
-inline constexpr std::uint32_t list_b = 0x80096221u;     // 42 table indices
 inline constexpr std::uint32_t list_b_size = 42;
-inline constexpr std::uint32_t tallies = 0x8009624Bu;    // six TallyRecord of 4 bytes
-inline constexpr std::uint32_t nibble_pairs = 0x80096263u; // five pairs of two bytes
 inline constexpr std::uint32_t nibble_pair_count = 5;
-inline constexpr std::uint32_t run_six = 0x8009626Du;    // 6 bytes
 inline constexpr std::uint32_t run_six_size = 6;
-inline constexpr std::uint32_t run_five = 0x80096273u;   // 5 bytes
 inline constexpr std::uint32_t run_five_size = 5;
-inline constexpr std::uint32_t value_c = 0x80096278u;    // u8
 
 // TallyRecord: three counts and the first count's percentage of their sum.
 inline constexpr std::uint32_t tally_size = 4;
@@ -64,9 +52,6 @@ inline constexpr std::uint32_t saved_run_six = 210;
 
 // A participant that is in no index list.
 inline constexpr std::uint32_t no_position = 63;
-
-// The list header a load called with no slot rebuilds (s8).
-inline constexpr std::uint32_t shown_header = 0x8009FDB4u;
 
 // ROM data of the overlay: the widths of an entry's nine fields.
 inline constexpr std::uint32_t field_widths = 0x80106250u;

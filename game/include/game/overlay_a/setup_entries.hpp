@@ -14,18 +14,13 @@ inline constexpr std::uint32_t double_block = 7;
 inline constexpr std::uint32_t entry_count = 16;
 
 // SetupState.
-inline constexpr std::uint32_t mode_flags = 0x8009EAA0u; // u16
 inline constexpr std::uint32_t mode_kept = 0xF80F;       // bits a load leaves alone
 inline constexpr std::uint32_t mode_single = 0x0010;
 inline constexpr std::uint32_t mode_double = 0x0020;
-inline constexpr std::uint32_t count = 0x8009EAB0u;      // u16, 1 to 16
-inline constexpr std::uint32_t setup_entries = 0x8009EACCu; // 32 SetupEntry of 12 bytes
 inline constexpr std::uint32_t setup_entry_size = 12;
 inline constexpr std::uint32_t entry_id = 0;      // u16
 inline constexpr std::uint32_t entry_first = 2;   // u8, 0 to 3
 inline constexpr std::uint32_t entry_second = 3;  // u8, 0 to 3
-inline constexpr std::uint32_t group_number = 0x8009FDB0u; // s32: 0 to 14, -1 none
-inline constexpr std::uint32_t option_byte = 0x8009E99Bu;  // u8
 
 // The setup word (u32 at image offset setup_word).
 inline constexpr std::uint32_t word_double = 1u << 0;
@@ -50,12 +45,8 @@ inline constexpr std::uint32_t double_kind = 2;
 // EntryTable.
 inline constexpr std::uint32_t table_header = 0x8009DDE0u; // 40 bytes
 inline constexpr std::uint32_t table_header_size = 40;
-inline constexpr std::uint32_t table_entries = 0x8009DE0Au; // sixteen entries of 22 bytes
 inline constexpr std::uint32_t table_entry_size = 22;
-inline constexpr std::uint32_t table_word = 0x8009DF6Cu;    // u32
 inline constexpr std::uint32_t entry_values = 0x8009ED24u;  // one 4-bit value per entry
-inline constexpr std::uint32_t entries_in_use = 0x8009EAB2u; // u16, counted on load
-inline constexpr std::uint32_t entry_options = 0x8009D9D0u;  // sixteen game::entry_option_record slots
 
 // EntryTableEntry.
 inline constexpr std::uint32_t table_kept = 0;        // 10 bytes; byte 0 non-zero when in use

@@ -17,7 +17,6 @@ inline constexpr std::uint32_t trailing_count = 3;
 // for odd ones; Q0 and Q1 turn one way, Q2 and Q3 the other.
 inline constexpr std::uint32_t quads = 0x80117CF8u;
 inline constexpr std::uint32_t quad_size = 64;
-inline constexpr std::uint32_t forward_quad = quads;                  // Q0, Q1 by parity
 inline constexpr std::uint32_t backward_quad = quads + 2 * quad_size; // Q2, Q3 by parity
 
 // Overlay A data: the vertex template of the quads (also every node's
@@ -32,7 +31,6 @@ inline constexpr float near_key = 32767.0f;  // trailing nodes 0 and 2
 inline constexpr float far_key = -32767.0f;  // trailing node 1
 
 inline constexpr std::uint32_t step_counter = 0x80106120u; // u32: drives the quads' spin
-inline constexpr std::uint32_t warm_up = 0x80106118u;      // u32: nonzero = pre-run the pool
 inline constexpr std::int32_t warm_up_steps = 300;
 inline constexpr std::uint32_t sprite_scale = 0x8011B10Cu; // f32
 

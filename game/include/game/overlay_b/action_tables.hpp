@@ -5,6 +5,8 @@
 // statistics, and the reach the match set-up measures for each actor.
 
 #include "game/overlay_b/action_records.hpp"
+#include "game/overlay_b/control_context.hpp"
+#include "game/statistic_row.hpp"
 
 #include <cstdint>
 
@@ -14,18 +16,15 @@ namespace game::action_tables {
 inline constexpr std::uint32_t record_size = action_records::record_size;
 
 // Main-segment tables, one set per actor index.
-inline constexpr std::uint32_t action_sets = 0x8009FDC0u;     // ActionRecord[548] per set
 inline constexpr std::uint32_t set_stride = 0x4480;
 inline constexpr std::uint32_t set_size = 548;
 inline constexpr std::uint32_t common_actions = 0x8009CE50u;  // ActionRecord per index
-inline constexpr std::uint32_t action_kinds = 0x80086210u;    // s16 per (set, index)
-inline constexpr std::uint32_t variant_columns = 0x80096370u; // u16 per (set, index)
 inline constexpr std::uint32_t index_table_stride = 1096;
 inline constexpr std::uint32_t variant_rows = 0x80087330u;    // four 2-bit entries a byte, first in bits 7-6
 inline constexpr std::uint32_t variant_row_size = 720;
 
 inline constexpr std::uint32_t set_record(std::int32_t set, std::int32_t index) {
-    return action_sets + set_stride * static_cast<std::uint32_t>(set) + record_size * static_cast<std::uint32_t>(index);
+    return game::action_records::action_records + set_stride * static_cast<std::uint32_t>(set) + record_size * static_cast<std::uint32_t>(index);
 }
 inline constexpr std::uint32_t index_entry(std::uint32_t table, std::int32_t set, std::int32_t index) {
     return table + index_table_stride * static_cast<std::uint32_t>(set) + 2 * static_cast<std::uint32_t>(index);
@@ -40,7 +39,6 @@ inline constexpr std::uint16_t entry_profile_action = 0x0002;
 inline constexpr std::uint16_t entry_marked = 0x0004;
 
 // Statistics: {u32 chosen, u32 counted} per (actor, category).
-inline constexpr std::uint32_t stats = 0x8009F2D0u;
 inline constexpr std::uint32_t stats_row = 696;
 inline constexpr std::uint32_t stats_entry = 8;
 inline constexpr std::uint32_t stats_second = 4;
@@ -48,7 +46,7 @@ inline constexpr std::uint32_t category_count = 87;
 inline constexpr std::int16_t no_category = 87;
 inline constexpr std::uint32_t counter_full = 0xFFFFFFFFu;
 inline constexpr std::uint32_t stats_at(std::int32_t actor, std::int32_t category) {
-    return stats + stats_row * static_cast<std::uint32_t>(actor) + stats_entry * static_cast<std::uint32_t>(category);
+    return game::statistic_row::table + stats_row * static_cast<std::uint32_t>(actor) + stats_entry * static_cast<std::uint32_t>(category);
 }
 
 // Overlay data.
@@ -66,13 +64,12 @@ inline constexpr std::int16_t reach_animation_step = 14;  // its entry is an ani
 inline constexpr std::int16_t reach_rest_animation = 5648;
 inline constexpr std::uint16_t reach_stance = 0x0008;     // state_flags while measuring
 // ActionReachTable: {f32 distance, u16 frames} per (actor, step 0..14).
-inline constexpr std::uint32_t reach_table = 0x8016EAE0u;
 inline constexpr std::uint32_t reach_row = 120;
 inline constexpr std::uint32_t reach_entry = 8;
 inline constexpr std::uint32_t reach_distance = 0x0;
 inline constexpr std::uint32_t reach_frames = 0x4;
 inline constexpr std::uint32_t reach_at(std::int32_t actor, std::int32_t step) {
-    return reach_table + reach_row * static_cast<std::uint32_t>(actor) + reach_entry * static_cast<std::uint32_t>(step);
+    return game::control_context::move_slots + reach_row * static_cast<std::uint32_t>(actor) + reach_entry * static_cast<std::uint32_t>(step);
 }
 
 } // namespace game::action_tables

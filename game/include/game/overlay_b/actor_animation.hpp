@@ -104,7 +104,6 @@ inline constexpr std::uint32_t code0_far = 0x80153488u;
 inline constexpr std::uint32_t code1_near = 0x80153490u;
 inline constexpr std::uint32_t code1_far = 0x80153498u;
 // s16 by action kind, filled at run time.
-inline constexpr std::uint32_t kind_animation_base = 0x80168440u;
 inline constexpr std::int16_t weak_attribute = 25;  // an attribute below it picks the weak stances
 
 } // namespace game::actor_animation

@@ -18,8 +18,6 @@ inline constexpr std::uint32_t entry_float = 4;  // offset of the f32 value
 inline constexpr std::uint32_t timer_steps = 0x8014DFE4u;           // short entries, mode 1
 inline constexpr std::uint32_t engaged_scale = 0x80151880u;         // f64, mode 0
 inline constexpr std::uint32_t plane_scale = 0x80151888u;           // f64, mode 0
-inline constexpr std::uint32_t count_setting = 0x8009E98Cu;         // s8, main segment
-inline constexpr std::uint32_t count_remaining = 0x8016ECC0u;       // s8
 
 // ---- Chance test by class ----
 inline constexpr std::uint32_t class_0_steps = 0x8014DFF4u;   // short

@@ -17,7 +17,6 @@ inline constexpr std::uint32_t at(std::uint32_t i) {
     return table + size * i;
 }
 // u32: the record of the actor whose control step runs.
-inline constexpr std::uint32_t current = 0x80168430u;
 
 inline constexpr std::uint32_t handler = 0x00;               // s16: index into the control table [handler_index]
 inline constexpr std::uint32_t handler_step = 0x02;          // s16: 0 at every handler change

@@ -16,9 +16,6 @@ inline constexpr float circle_size = 33.0f;
 // The floor's edge lines lie this far from the centre.
 inline constexpr float floor_edge = 265.0f;
 
-// s32 per side, overlay data: the facing of each side's diagonal test.
-inline constexpr std::uint32_t side_angles = 0x8014E5F0u;
-
 // f32 per animation frame, overlay data: how far the side shift moves.
 inline constexpr std::uint32_t shift_table_a = 0x8014D010u;  // animations 5807 and 5809
 inline constexpr std::uint32_t shift_table_b = 0x8014D028u;  // animations 5808 and 5810

@@ -31,7 +31,6 @@ inline constexpr std::int16_t stick_threshold = 40;
 // eight used), each the physical code of the button that feeds a slot; the
 // overlay's data gives each slot's game bit, and slot 8 the bit of any other
 // button pressed.
-inline constexpr std::uint32_t button_map_rows = 0x8009DD98u;  // main segment
 inline constexpr std::uint32_t button_map_row_size = 9;
 inline constexpr std::uint32_t button_map_slots = 8;
 inline constexpr std::uint32_t button_map_bits = 0x8014EEF0u;   // u16[9]

@@ -38,8 +38,6 @@ inline constexpr std::uint32_t component(std::uint32_t base, std::uint32_t k) {
 
 // The frame function's request halves and run flags.
 inline constexpr std::uint32_t camera_enabled = 0x8014CCC0u;  // s16
-inline constexpr std::uint32_t event_request = 0x80166E62u;   // s16
-inline constexpr std::uint32_t second_request = 0x80166E60u;  // s16
 inline constexpr std::uint32_t close_up_run = 0x80158700u;    // s16
 
 // The pair camera.
@@ -61,7 +59,6 @@ inline constexpr std::uint32_t shot_heights = 0x8014CC6Cu;    // s16 per shot, o
 inline constexpr std::uint32_t side_quarters = 0x8014CCE8u;   // u8 per side, overlay data
 inline constexpr std::uint32_t side_fallbacks = 0x8014CCC8u;  // f32 per side, overlay data
 inline constexpr std::uint32_t extra_values = 0x8014CCD8u;    // f32[3], overlay data
-inline constexpr std::uint32_t extra_blocked = 0x8009EDE0u;   // s8, main segment
 
 // The option byte whose bit 2 makes the group camera take the actor mask as it is.
 inline constexpr std::uint32_t option_byte_mask = 0x8008DC02u;

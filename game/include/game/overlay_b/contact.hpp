@@ -37,7 +37,6 @@ inline constexpr std::uint32_t radius_scale_z = 0x80151C48u;        // f64: z do
 inline constexpr std::uint32_t contact_part_lists = 0x8014E3D8u;    // u32 by part code: s8 joints ended by -1
 inline constexpr std::uint32_t target_joint_set_one = 0x8014E430u;  // s8[1], kind 23
 inline constexpr std::uint32_t target_joint_set_three = 0x8014E434u;  // s8[3], kind 24
-inline constexpr std::uint32_t target_joint_set_seven = 0x8014E438u;  // s8[7], kind 25
 inline constexpr std::uint32_t wide_radius_scale = 0x80151DC0u;     // f64, kind 27
 inline constexpr std::uint32_t first_hit_table = 0x80151CC0u;       // u32[22] by kind - 5, after the base point
 inline constexpr std::uint32_t second_hit_table = 0x80151D18u;      // u32[22], after joint 5
@@ -69,7 +68,6 @@ inline constexpr std::uint32_t action_bits = 0x1C;            // u32
 inline constexpr std::uint32_t contact_window_frames = 0x80158A80u;  // s16[4]
 inline constexpr std::uint32_t contact_window_length = 60;
 inline constexpr std::uint32_t level_thresholds = 0x8014E440u;       // s16[4]
-inline constexpr std::uint32_t action_slot_values = 0x80086210u;     // u16, 0x448 bytes per action table
 inline constexpr std::uint32_t action_slot_values_per_table = 0x448;
 
 // Reaction chance rows (s16 chances in thousandths), overlay data.

@@ -5,6 +5,10 @@
 // record, point copies and profile traits), the per-actor control data kept
 // outside the control record, and the overlay data the control code reads.
 
+#include "game/overlay_b/action_records.hpp"
+#include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b_setup_words.hpp"
+
 #include <cstdint>
 
 namespace game::control_context {
@@ -70,10 +74,9 @@ inline constexpr std::uint32_t condition_timer(std::uint32_t i) {
     return condition_timers + 3 * i;
 }
 // Sixteen s16 recent values per actor, kept by the actor loop.
-inline constexpr std::uint32_t recent_states = 0x8016ED30u;
 inline constexpr std::uint32_t recent_state_length = 16;
 inline constexpr std::uint32_t recent_state_history(std::uint32_t i) {
-    return recent_states + 32 * i;
+    return game::match_rules::state_history + 32 * i;
 }
 
 // Overlay data: guest function addresses by handler index. assumed: the
@@ -92,7 +95,6 @@ inline constexpr std::uint32_t skill_bases = 0x8014D288u;
 inline constexpr std::uint32_t last_handlers = 0x8014D290u;
 inline constexpr std::uint32_t last_handler_steps = 0x8014D298u;
 // Overlay data: the four corner points {f32 x, f32 z}.
-inline constexpr std::uint32_t corner_points = 0x8014E5B0u;
 inline constexpr std::uint32_t corner_count = 4;
 // Overlay data, f64: added to the target offset measure.
 inline constexpr std::uint32_t offset_measure_bias = 0x8014FAD0u;
@@ -106,9 +108,8 @@ inline constexpr std::uint32_t lane_unit = 0x8014FAA0u;          // times the la
 inline constexpr std::int8_t centre_lane = 2;
 
 // Main segment: the computer level chosen in the menus, u16 per actor.
-inline constexpr std::uint32_t level_settings = 0x80090290u;
 inline constexpr std::uint32_t level_setting(std::uint32_t i) {
-    return level_settings + 2 * i;
+    return game::overlay_b_setup_words::slot_halfwords + 2 * i;
 }
 inline constexpr std::uint16_t level_count = 3;  // a setting above 2 becomes 1
 inline constexpr std::uint16_t level_fallback = 1;
@@ -116,13 +117,11 @@ inline constexpr std::uint16_t level_fallback = 1;
 // The action tables the control code reads (main segment): per actor i the
 // kind of action a (s16), and the 32-byte action records whose byte +0x1E
 // carries the move flags; the overlay's s16 animation base of each kind.
-inline constexpr std::uint32_t action_kinds = 0x80086210u;
 inline constexpr std::uint32_t action_kind(std::uint32_t i, std::uint32_t a) {
-    return action_kinds + 0x448 * i + 2 * a;
+    return game::action_records::action_kinds + 0x448 * i + 2 * a;
 }
-inline constexpr std::uint32_t action_records = 0x8009FDC0u;
 inline constexpr std::uint32_t move_flag_byte(std::uint32_t i, std::uint32_t m) {
-    return action_records + 0x4480 * i + 32 * m + 0x1E;
+    return game::action_records::action_records + 0x4480 * i + 32 * m + 0x1E;
 }
 inline constexpr std::uint8_t flagged_move = 0x80;
 inline constexpr std::uint8_t seventh_list_move = 0x02;

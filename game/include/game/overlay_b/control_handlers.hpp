@@ -3,24 +3,23 @@
 // What the computer player's press handlers read beside the control record:
 // the direction tables of the overlay's data, the doubles they compare
 // distances with, the move tables some of them test, the one reach the
-// chosen-button handler keeps, and the match's count words.
+// chosen-button handler keeps, and the match's count words. Each word has
+// one name; where other routines know a word by another name, that name
+// stands in brackets after its comment.
 
 #include <cstdint>
 
 namespace game::control_handlers {
 
 // Direction tables of the overlay's data, by quarter 0..3 or eighth 0..7.
-inline constexpr std::uint32_t quarter_buttons = 0x8014E630u;    // u16
-inline constexpr std::uint32_t quarter_buttons_c = 0x8014E638u;  // u16
+inline constexpr std::uint32_t quarter_buttons = 0x8014E630u;    // u16 [quarter_input_masks]
+inline constexpr std::uint32_t quarter_buttons_c = 0x8014E638u;  // u16 [quarter_direction_masks]
 inline constexpr std::uint32_t corner_buttons = 0x8014E640u;     // u16
 inline constexpr std::uint32_t quarter_buttons_b = 0x8014E648u;  // u16
-inline constexpr std::uint32_t eighth_buttons = 0x8014E670u;     // u16 x 8
-inline constexpr std::uint32_t quarter_angles = 0x8014E600u;     // s32
+inline constexpr std::uint32_t eighth_buttons = 0x8014E670u;     // u16 x 8 [eighth_walk_codes]
 inline constexpr std::uint32_t eighth_angles = 0x8014E650u;      // s32 x 8
 // The fixed directions the chosen-button handler looks for its target in:
 // four s32 angles, then the four corner points {f32 x, f32 z}.
-inline constexpr std::uint32_t side_directions = 0x8014E5F0u;
-inline constexpr std::uint32_t corner_points = 0x8014E5B0u;
 inline constexpr std::uint32_t direction_count = 4;
 
 // f64 of the overlay's data, by the handler that compares with it.
@@ -120,12 +119,8 @@ inline constexpr std::uint32_t saved_target_state = 0x80158964u;
 inline constexpr std::uint32_t facing_test_moves = 0x8014DC1Cu;
 
 // The match's option word (u32, main segment).
-inline constexpr std::uint32_t match_options = 0x8008DC00u;
 // The match's settings word (u32, main segment).
-inline constexpr std::uint32_t settings_word = 0x8009EE18u;
 // The match's count setting (s8, main segment) and the count still to go (s8).
-inline constexpr std::uint32_t count_setting = 0x8009E98Cu;
-inline constexpr std::uint32_t count_remaining = 0x8016ECC0u;
 
 // f64 of the edge-run handlers.
 inline constexpr std::uint32_t edge_run_far = 0x801511C8u;       // edge run: quarters 0 and 1, less the coordinate

@@ -16,7 +16,6 @@ inline constexpr std::uint32_t approach_row_size = 12;
 // Per side 0..3 for the seven-step approach: f32 x, f32 z; and s32 angle offsets.
 inline constexpr std::uint32_t approach_offsets_b = 0x8014E170u;
 inline constexpr std::uint32_t approach_offset_b_size = 8;
-inline constexpr std::uint32_t approach_angles_b = 0x8014E5F0u;
 
 // ---- Press countdown ----
 // s16 per actor: frames in state 78 since the last periodic action.
@@ -45,9 +44,6 @@ inline constexpr std::uint32_t swing_distance_of(std::uint32_t i) {
 inline constexpr std::uint32_t swing_distance_2_of(std::uint32_t i) {
     return swing_distance_2 + 4 * i;
 }
-inline constexpr std::uint32_t eighth_angles = 0x8014E650u;   // s32 per direction code 0..7
-inline constexpr std::uint32_t quarter_angles = 0x8014E600u;  // s32 per side 0..3
-inline constexpr std::uint32_t corner_angles = 0x8014E620u;   // s32 per corner 0..3
 // The position test's f64 limits: K(n) is the one at 0x80151A10 + (n - 0x10),
 // K(0x10) .. K(0x120).
 inline constexpr std::uint32_t swing_limit(std::uint32_t n) {
@@ -61,7 +57,6 @@ inline constexpr std::uint32_t drive_direction_of(std::uint32_t i) {
 }
 inline constexpr std::uint32_t drive_masks_a = 0x8014E2D0u;  // u16 per side
 inline constexpr std::uint32_t drive_masks_b = 0x8014E2D8u;  // u16 per side
-inline constexpr std::uint32_t drive_angles = 0x8014E5F0u;   // s32 per direction index
 inline constexpr std::uint32_t drive_beyond_upper = 0x80151B58u;  // f64: others counted beyond it (sides 0, 1)
 inline constexpr std::uint32_t drive_beyond_lower = 0x80151B60u;  // f64: (sides 2, 3)
 inline constexpr std::uint32_t drive_limit_x_low = 0x80151B68u;   // f64

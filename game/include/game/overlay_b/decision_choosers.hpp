@@ -22,7 +22,6 @@ inline constexpr SpecialList special_list_3 = {0x80166E79u, 0x8016EAA0u, 16};
 inline constexpr SpecialList special_list_4 = {0x80166E7Bu, 0x80166FE8u, 16};
 inline constexpr SpecialList special_list_5 = {0x80166E73u, 0x8016F0B8u, 32};
 inline constexpr SpecialList special_list_6 = {0x80166E7Du, 0x8016EDB0u, 32};
-inline constexpr std::uint32_t special_records = 0x80166E70u;  // 14 bytes per actor
 inline constexpr std::uint32_t special_count_stride = 14;
 inline constexpr std::uint8_t preferred_entry = 0x01;
 // Eight {s16 id, s16 parameter} entries of handler 105.
@@ -31,11 +30,8 @@ inline constexpr std::uint32_t parameter_id_count = 8;
 inline constexpr std::uint32_t handler_57_z = 0x801503E8u;  // f64: target z beyond: no handler 57
 
 // Match-wide: the kind byte (0 untimed) and the clock's minutes.
-inline constexpr std::uint32_t match_kind = 0x8009E98Cu;  // u8
-inline constexpr std::uint32_t clock_minutes = 0x8016F0ACu;  // s16
 
 // ---- Edge room and positions.
-inline constexpr std::uint32_t side_directions = 0x8014E600u;  // s32 by side
 inline constexpr std::uint32_t reach_slot = 13;                // entry of the action reach row
 inline constexpr std::uint32_t room_thresholds = 0x8014D5F8u;  // s16 by profile byte +0x25
 inline constexpr float edge_line = 230.0f;
@@ -146,8 +142,6 @@ inline constexpr std::uint32_t band_2a8 = 0x801502A8u;
 namespace game::decision_choosers {
 
 // ---- Close choosers.
-inline constexpr std::uint32_t target_gauge_marks = 0x8016F080u;  // s16 per actor, kept by the meters
-inline constexpr std::uint32_t setup_rule_value = 0x800961D2u;    // u8: 1 doubles the repeat chances
 inline constexpr std::uint32_t special_list_word = 0x0C;          // s16 of the list record read alone
 inline constexpr std::uint32_t action_flags_257 = 0x800A1DFCu;
 inline constexpr std::uint32_t action_flags_262 = 0x800A1E9Cu;
@@ -211,8 +205,6 @@ inline constexpr std::uint32_t primary_scale = 0x8014FD68u;
 inline constexpr std::int32_t facing_turn = 170;
 
 // ---- The secondary decision.
-inline constexpr std::uint32_t fixed_points = 0x8014E5B0u;      // {f32 x, f32 z} per quadrant
-inline constexpr std::uint32_t direction_inputs = 0x8014E670u;  // u16 per eighth
 inline constexpr std::uint32_t secondary_t51c = 0x8014D51Cu;   // s16 by b
 inline constexpr std::uint32_t secondary_draw_close = 0x8014D4D0u;
 inline constexpr std::uint32_t secondary_draw_far = 0x8014D4F4u;

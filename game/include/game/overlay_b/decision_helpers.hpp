@@ -37,6 +37,5 @@ inline constexpr std::uint32_t time_thresholds_b = 0x8014D5E8u;  // with play op
 inline constexpr std::uint32_t time_threshold_size = 3;
 inline constexpr std::uint32_t countdown_offsets_1 = 0x8014D270u;
 inline constexpr std::uint32_t countdown_offsets_2 = 0x8014D27Cu;
-inline constexpr std::uint32_t match_countdown = 0x8016ECC0u;     // s8
 
 } // namespace game::decision_helpers

@@ -25,8 +25,6 @@ inline constexpr std::uint32_t quarter_angles_b = 0x8014E600u;
 inline constexpr std::uint32_t quarter_angles_c = 0x8014E610u;
 inline constexpr std::uint32_t quarter_angles_d = 0x8014E620u;
 // u16[4] each, by quarter: the input bits toward and away from the quarter's wall.
-inline constexpr std::uint32_t quarter_input_masks = 0x8014E630u;
-inline constexpr std::uint32_t quarter_direction_masks = 0x8014E638u;
 // u16 by eight-way code 0..8 (entry m - 1 of the eighth walk codes for 1..8).
 inline constexpr std::uint32_t eighth_input_masks = 0x8014E66Eu;
 inline constexpr std::uint32_t eighth_input_mask(std::uint32_t m) {

@@ -96,7 +96,6 @@ inline constexpr std::uint32_t slot_size = 36;
 inline constexpr std::uint32_t sprites = 0x80158558u; // QuadSprite[4]
 inline constexpr std::uint32_t nodes = 0x801581E8u;   // SceneNode[4]
 inline constexpr std::uint32_t alternate = 0x801586B8u;  // QuadSprite
-inline constexpr std::uint32_t script = 0x801586ECu;  // u32: next command, 0 none
 inline constexpr std::uint32_t count = 4;
 inline constexpr std::uint32_t slot(std::uint32_t i) {
     return slots + slot_size * i;
@@ -142,7 +141,6 @@ inline constexpr std::int16_t bottom = 190;
 
 namespace game::timed_event {
 
-inline constexpr std::uint32_t record = 0x80155460u;
 inline constexpr std::uint32_t buffer_index = 0x80155460u;  // s16
 inline constexpr std::uint32_t ended = 0x80155462u;         // s16: 0x80 once slid out
 inline constexpr std::uint32_t ended_low = 0x80155463u;     // u8
@@ -183,19 +181,11 @@ inline constexpr std::uint32_t meter_frames = 0x801552D2u;      // u16
 inline constexpr std::uint32_t clock_start = 0x80156A5Cu;       // s16: -1 idle
 inline constexpr std::uint32_t clock_script = 0x8014C7F0u;      // overlay data: the clock's label script
 inline constexpr std::uint32_t visibility = 0x801586F0u;        // u16
-inline constexpr std::uint32_t hide_settings = 0x8009E995u;     // u8, main segment
-inline constexpr std::uint32_t grey_mode = 0x800413A0u;         // u16, main segment
 inline constexpr std::uint32_t entry_counts = 0x8014CC28u;      // u8 per set-up word, overlay data
-inline constexpr std::uint32_t setup_word = 0x8009D990u;        // u32, main segment
-inline constexpr std::uint32_t model_words = 0x8009B0C0u;       // u32 per slot, main segment
-inline constexpr std::uint32_t label_words = 0x8009CE38u;       // u32 per slot, main segment
 inline constexpr std::uint32_t max_entries = 4;
 inline constexpr std::uint32_t node_size = 220;  // SceneNode
 inline constexpr std::uint32_t quad_size = 52;   // QuadSprite
-inline constexpr std::uint32_t layout = 0x80166E66u;            // u16: 1 the wide layout
 inline constexpr std::uint32_t layout_settings = 0x8009E996u;   // u8, main segment
-inline constexpr std::uint32_t count_extra = 0x801567BCu;       // s16, cleared at set-up
-inline constexpr std::uint32_t option_word = 0x8008DC00u;       // u32, main segment
 
 // Panel A.
 inline constexpr std::uint32_t panel_a_request = 0x80155C14u;   // s16
@@ -228,7 +218,6 @@ inline constexpr std::uint32_t script_delay = 0x801567C0u;      // s16
 inline constexpr std::uint32_t outcome_scripts = 0x8014C9ACu;   // u32[7], overlay data
 inline constexpr std::uint32_t outcome_scripts_b = 0x8014C9C8u; // u32[7], overlay data
 inline constexpr std::uint32_t label_script = 0x801586ECu;      // u32
-inline constexpr std::uint32_t result_word = 0x800974B4u;       // u32, main segment
 
 // Panel C.
 inline constexpr std::uint32_t panel_c_index = 0x80156A58u;     // s16
@@ -280,7 +269,6 @@ inline constexpr std::uint32_t meter_full_time = 0x6;  // s16
 inline constexpr std::uint32_t meter_label_x = 0x8;    // s16
 inline constexpr std::uint32_t meter_label_y = 0xA;    // s16
 inline constexpr std::uint32_t palette_cache = 0x80156FA0u;  // u8 per entry
-inline constexpr std::uint32_t meter_copies = 0x8009D9C8u;   // u8 per entry, main segment
 
 // HudImageTable: 26 ImageRecords.
 inline constexpr std::uint32_t images = 0x80156E00u;

@@ -6,26 +6,23 @@
 // camera_state.hpp, the HUD's in hud.hpp, the match-wide globals in
 // match_state.hpp.
 
+#include "game/figures/figure_slots.hpp"
+#include "game/kernel/controllers.hpp"
+
 #include <cstdint>
 
 namespace game::match_loop {
 
 // The top loop.
-inline constexpr std::uint32_t pads = 0x80095180u;            // PadStateRecord x 4, main segment
 inline constexpr std::uint32_t pad_size = 12;
 inline constexpr std::uint32_t pad_pressed = 0x6;             // u16
 inline constexpr std::uint32_t pad(std::uint32_t i) {
-    return pads + pad_size * i;
+    return game::controllers::pad_states + pad_size * i;
 }
-inline constexpr std::uint32_t base_track = 0x800974C0u;      // u8, main segment
-inline constexpr std::uint32_t sound_events = 0x800951B4u;    // u16, main segment
-inline constexpr std::uint32_t result_word = 0x800974B4u;     // u32, main segment
 inline constexpr std::uint32_t override_track = 0x801588D0u;  // s16: -1 none
 inline constexpr std::uint32_t override_id = 0x801588D2u;     // s16
 inline constexpr std::uint32_t fade_level = 0x80158772u;      // s16: 0..255
 inline constexpr std::uint32_t fade_rect = 0x80158778u;       // SceneNode
-inline constexpr std::uint32_t opening = 0x80166E64u;         // s16: 1 until the HUD's opening ends
-inline constexpr std::uint32_t mode_half = 0x80166E60u;       // s16: the actor-derived track
 
 inline constexpr std::int16_t end_running = 0;
 inline constexpr std::int16_t end_frozen = 1;
@@ -45,17 +42,12 @@ inline constexpr std::uint32_t request_record(std::uint32_t k) {
     return request_records + 8 * k;
 }
 inline constexpr std::uint32_t scene_vector = 0x8015886Cu;     // f32 x 3
-inline constexpr std::uint32_t variant_words = 0x8009DF78u;    // u32 per slot, main segment
 inline constexpr std::uint32_t variants = 0x8009EE10u;         // u16 per slot, main segment
-inline constexpr std::uint32_t scene_choice = 0x800B1014u;     // u8, main segment
-inline constexpr std::uint32_t slot_bytes = 0x80097490u;       // u8 per slot, main segment
-inline constexpr std::uint32_t model_objects = 0x80088460u;    // 0x157C per slot, main segment
 inline constexpr std::uint32_t model_object_size = 0x157C;
 inline constexpr std::uint32_t model_object(std::uint32_t i) {
-    return model_objects + model_object_size * i;
+    return game::figure_slots::figure_nodes + model_object_size * i;
 }
 inline constexpr std::uint32_t object_transform = 0x1C;
-inline constexpr std::uint32_t grey_mode = 0x800413A0u;        // u16, main segment
 inline constexpr std::uint32_t screen_width = 480;
 
 // The frame function.
@@ -66,9 +58,7 @@ inline constexpr std::uint32_t scene_byte_b = 0x8014CCB7u;     // u8, overlay da
 inline constexpr std::uint32_t zoom_factor = 0x8014F3B0u;      // f64, overlay data
 inline constexpr std::uint32_t lean_threshold = 0x8014F3B8u;   // f64, overlay data
 inline constexpr std::uint32_t zoom_easing = 0x8014F3C0u;      // f64, overlay data
-inline constexpr std::uint32_t hud_hidden_copy = 0x8009EDE0u;  // u8, main segment
 inline constexpr std::uint32_t figure_positions = 0x800975C0u; // f32 x 3, + 0x9B0 per slot, main segment
-inline constexpr std::uint32_t figure_lean = 0x80097500u;      // f32, + 0x9B0 per slot
 inline constexpr std::uint32_t figure_sway = 0x80097504u;      // f32, + 0x9B0 per slot
 inline constexpr std::uint32_t figure_stride = 0x9B0;
 inline constexpr std::uint16_t banner_kind = 0x21;

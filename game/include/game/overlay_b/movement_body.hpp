@@ -45,7 +45,6 @@ inline constexpr std::uint32_t side_limit(std::uint32_t k) {
 // Side positions of the reaction and countdown bodies: {f32 x, f32 z} per side.
 inline constexpr std::uint32_t side_positions_a = 0x8014DF20u;
 inline constexpr std::uint32_t side_positions_b = 0x8014DF40u;
-inline constexpr std::uint32_t side_positions_c = 0x8014E5D0u;
 inline constexpr std::uint32_t side_position_size = 8;
 
 } // namespace game::movement_body

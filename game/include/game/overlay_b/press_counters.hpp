@@ -14,7 +14,6 @@ inline constexpr std::uint32_t hold_frames = 0x80166CF8u;    // s16 per actor
 inline constexpr std::uint32_t hold_step_flags = 0x80166D00u;  // u16 per actor
 
 // Per actor 6 bytes: the threshold selector of states 72 and 78, and a value compared with 15.
-inline constexpr std::uint32_t press_settings = 0x8016F090u;
 inline constexpr std::uint32_t press_settings_size = 6;
 inline constexpr std::uint32_t threshold_selector = 0x2;
 inline constexpr std::uint32_t selector_level = 0x4;

@@ -6,14 +6,15 @@
 // the overlay know a field by another name or by what they use it for, that
 // stands in brackets after its comment.
 
+#include "game/overlay_b/match_state.hpp"
+
 #include <cstdint>
 
 namespace game::profile_record {
 
 inline constexpr std::uint32_t size = 60;
-inline constexpr std::uint32_t records = 0x80096280u;  // four, by actor index
 inline constexpr std::uint32_t at(std::uint32_t i) {
-    return records + size * i;
+    return game::match_rules::profiles + size * i;
 }
 
 inline constexpr std::uint32_t speed_class = 0x00;            // s8: row of the walking speeds

@@ -10,7 +10,6 @@
 namespace game::replay_control {
 
 // replay_flags (u32); the match-wide flags word of game::match_state.
-inline constexpr std::uint32_t replay_flags = 0x8016EA7Cu;
 inline constexpr std::uint32_t start_pending = 0x00000001u;
 inline constexpr std::uint32_t playing = 0x00000002u;
 inline constexpr std::uint32_t recording_off = 0x00000004u;
@@ -75,7 +74,6 @@ inline constexpr std::uint32_t replay_draw_masks = 0x8014EE50u;  // u32
 // The camera request half the playback hands its view bits to.
 inline constexpr std::uint32_t display_mode_bits = 0x80166E62u;  // u16
 // Main-segment byte: non-zero keeps the automatic trigger off.
-inline constexpr std::uint32_t replay_block_byte = 0x8009E99Au;
 
 // The automatic trigger: key frame plus this, with both actors flagged.
 inline constexpr std::int32_t trigger_delay = 15;

@@ -52,8 +52,6 @@ inline constexpr std::uint32_t fall_chances[3] = {0x8014D240u, 0x8014D248u, 0x80
 inline constexpr std::uint32_t knock_chances[3] = {0x8014D258u, 0x8014D25Cu, 0x8014D260u};
 // u16 per side: the direction bits of the side, and s32 per side: the
 // facing of an actor on its plane.
-inline constexpr std::uint32_t side_buttons = 0x8014E630u;
-inline constexpr std::uint32_t plane_facings = 0x8014E600u;
 
 // f64 of the overlay's data.
 inline constexpr std::uint32_t reach_limit = 0x8014FA00u;     // the move onto a plane

@@ -24,10 +24,6 @@ inline constexpr std::uint32_t marked_pair_limit_b = 0x80153E70u;    // pair 67/
 inline constexpr std::uint32_t lifted_pair_limit_b = 0x80153E78u;    // pair 155/156, second check
 inline constexpr std::uint32_t close_pair_limit_c = 0x80153E80u;     // pair 63/64, second check
 
-// s16 per actor index, kept elsewhere in the overlay: picks the opening
-// animation of state 82.
-inline constexpr std::uint32_t opening_marks = 0x8016F080u;
-
 // The edge line of each quarter, where the edge placement puts an actor.
 inline constexpr float edge_line = 265.0f;
 

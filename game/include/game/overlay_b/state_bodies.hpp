@@ -12,15 +12,11 @@ namespace game::state_bodies {
 // The entry.
 inline constexpr std::uint32_t entry_clock = 0x80158A70u;          // ClockRecord
 inline constexpr std::uint32_t entry_slot_bits = 0x8014E2F4u;      // u16 by actor index, overlay data
-inline constexpr std::uint32_t entry_display_bits = 0x8014E190u;   // u16 by actor index, overlay data
-inline constexpr std::uint32_t entry_place_index = 0x800B1014u;    // u8, main segment
 inline constexpr std::uint32_t entry_places = 0x8014E2FCu;         // {f32 z, f32 y} by place
 inline constexpr std::uint32_t entry_place_size = 8;
-inline constexpr std::uint32_t profile_records = 0x80096280u;      // 60 bytes by actor index
 inline constexpr std::uint32_t profile_record_size = 60;
 inline constexpr std::uint32_t setup_block_size = 244;
 inline constexpr std::uint32_t setup_block_profile = 0xC8;
-inline constexpr std::uint32_t model_variants = 0x8009E8F0u;       // u8 by setup_block_index
 inline constexpr std::uint32_t entry_speed_scale = 0x80151BD8u;    // f64
 inline constexpr std::uint32_t entry_fall_line = 0x80151BE0u;      // f64
 inline constexpr std::uint32_t entry_fall_step = 0x80151BE8u;      // f64

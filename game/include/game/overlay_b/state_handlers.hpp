@@ -9,11 +9,7 @@
 namespace game::state_handlers {
 
 // s32 per side of the floor, overlay data.
-inline constexpr std::uint32_t side_facings = 0x8014E5F0u;   // the facing that looks along a side
-inline constexpr std::uint32_t ground_facings = 0x8014E600u; // the facing of a ground pose by side
-inline constexpr std::uint32_t edge_facings = 0x8014E620u;   // compared by the limit contact
 // s16 per recovery kind, overlay data: the animation of lying in that posture.
-inline constexpr std::uint32_t ground_animations = 0x8014ED18u;
 
 // The play-area limits the keepers push an actor back from.
 inline constexpr std::uint32_t all_limits = 0xFFFFE;

@@ -13,9 +13,6 @@ inline constexpr std::uint32_t handlers = 0x8014CD00u;
 // 0x8014CFF4, so it holds 189 state ids.
 inline constexpr std::int32_t state_count = 189;
 
-// u32 per actor, overlay data: the bits the step ORs into the match flags.
-inline constexpr std::uint32_t actor_mask_words = 0x8014EE38u;
-
 // Kept bits of the one-frame flags, cleared in this order by every step.
 inline constexpr std::uint8_t mark_bits_kept = 0xE7;         // +0x5A
 inline constexpr std::uint8_t contact_block_kept = 0xC8;     // +0x58

@@ -5,6 +5,8 @@
 // main segment that show them, the kind tables an object is taken from and
 // the doubles of its fall, flight, packing and launch.
 
+#include "game/scene/scene.hpp"
+
 #include <cstdint>
 
 namespace game::world_objects {
@@ -52,10 +54,9 @@ inline constexpr std::uint32_t slot_of(std::uint32_t actor_index) {
 }
 
 // The drawn instances of the main segment, one per record.
-inline constexpr std::uint32_t instances = 0x8009F128u;
 inline constexpr std::uint32_t instance_size = 92;
 inline constexpr std::uint32_t instance(std::uint32_t i) {
-    return instances + instance_size * i;
+    return game::scene_extras::prop_states + instance_size * i;
 }
 inline constexpr std::uint32_t instance_done = 0x00;    // u8: 1 once finished
 inline constexpr std::uint32_t instance_points = 0x01;  // s8: attachment point count

@@ -29,22 +29,8 @@ inline constexpr std::uint32_t caption_mode = 0xC02;
 // Main segment.
 inline constexpr std::uint32_t has_run = 0x8003DD10u;        // s32
 inline constexpr std::uint32_t cleared_main = 0x8003DD18u;   // s32
-inline constexpr std::uint32_t frame_counter = 0x8009EAA2u;  // u16
 
 // Overlay A.
-inline constexpr std::uint32_t answered_pads = 0x800FEF2Cu;  // s32
-inline constexpr std::uint32_t selector = 0x8011A808u;       // s32
-inline constexpr std::uint32_t menu_mode = 0x8011B0E0u;      // s32
-inline constexpr std::uint32_t command_frames = 0x8011B0E8u; // s32
-inline constexpr std::uint32_t draw_parameter = 0x8011B0F0u; // s32
-inline constexpr std::uint32_t driver_kind = 0x8011B0F4u;    // s32
-inline constexpr std::uint32_t first_child = 0x8011B20Cu;    // u32
-inline constexpr std::uint32_t tv_word = 0x8011B540u;        // s32
-inline constexpr std::uint32_t pending_command = 0x8011BC84u; // s32
-inline constexpr std::uint32_t layer_set = 0x8011C15Cu;      // s32
-inline constexpr std::uint32_t command_argument = 0x8011C168u; // s32
-inline constexpr std::uint32_t buttons_held = 0x8011C37Cu;   // u16
-inline constexpr std::uint32_t buttons_pressed = 0x8011C37Eu; // u16
 
 // Values.
 inline constexpr std::int32_t first_command = 87, start_command = 57;

@@ -52,15 +52,9 @@ inline constexpr std::int32_t backdrop_width = 720, backdrop_height = 360;
 // Scene nodes: the 2D layer on the third, the 3D blocks on the second and first.
 inline constexpr std::uint32_t layer_node = s6_steps::scene_nodes + 2 * s6_steps::scene_node_size;
 inline constexpr std::uint32_t first_block_node = s6_steps::scene_nodes + s6_steps::scene_node_size;
-inline constexpr std::uint32_t second_block_node = s6_steps::scene_nodes;
 
 // Overlay A.
-inline constexpr std::uint32_t caption_image = 0x8011C110u;      // s32 image id, <= 0 none
-inline constexpr std::uint32_t caption_image_next = 0x8011C114u; // s32 image id, <= 0 none
 inline constexpr std::uint32_t caption_level = 256;
-inline constexpr std::uint32_t panel_level = s6_steps::panel_level;
-inline constexpr std::uint32_t framed_panel = s6_steps::framed_panel;
-inline constexpr std::uint32_t frame_counter = 0x800FEF28u;      // u32
 inline constexpr std::uint32_t indirect_codes = 0x80161354u;     // (u16 code, u16 bits) pairs
 inline constexpr std::uint32_t small_images = 0x80161480u;       // u16 by code
 // Overlay A's fixed lists, by the address the commands carry.
@@ -69,8 +63,6 @@ inline constexpr std::uint32_t clip_list = 0x001001D8u;
 inline constexpr std::uint32_t picture_list = 0x00100210u;
 inline constexpr std::uint32_t rectangle_list = 0x00100240u;
 inline constexpr std::uint32_t block_list = 0x00100260u;
-inline constexpr std::uint32_t block_finish_list = 0x801002D0u;
-inline constexpr std::uint32_t closing_list = 0x80100700u;
 
 // Fade table use of the caption pass.
 inline constexpr std::int32_t release_below = -4;

@@ -11,7 +11,6 @@
 namespace game::s6_steps {
 
 // ROM data of the overlay.
-inline constexpr std::uint32_t step_records = s6_cast::step_records; // S6StepRecord array
 inline constexpr std::uint32_t scene_entries = 0x8012494Cu;  // S6SceneEntry array
 inline constexpr std::uint32_t backdrops = 0x80124EA0u;      // S6BackdropEntry array
 inline constexpr std::uint32_t caption_pairs = 0x80125FA4u;  // caption-pair table, ended by key 0
@@ -28,13 +27,10 @@ inline constexpr std::uint32_t picture_list = 0x80125FF0u;
 inline constexpr std::uint32_t current_step = 0x80129F50u;   // s32
 inline constexpr std::uint32_t entered_step = 0x80129F54u;   // s32, -1 before the first
 inline constexpr std::uint32_t cast_step = 0x80129F58u;      // s32: step whose cast words are in the slots
-inline constexpr std::uint32_t current_backdrop = s6_cast::current_backdrop; // u32: S6BackdropEntry address
 inline constexpr std::uint32_t entry_cleared_a = 0x80129F60u;  // s32
 inline constexpr std::uint32_t entry_cleared_b = 0x80129F64u;  // s32
 inline constexpr std::uint32_t scene_state = 0x80129F68u;    // s32: 0 none, +-1 requested, +-2 loaded
-inline constexpr std::uint32_t scene_id = s6_cast::scene_id;  // s32, -1 at init
-inline constexpr std::uint32_t scene_id_half = scene_id + 2;  // s16: its low half
-inline constexpr std::uint32_t cast_slots = s6_cast::cast_slots; // four S6CastSlot records
+inline constexpr std::uint32_t scene_id_half = game::s6_cast::scene_id + 2;  // s16: its low half
 inline constexpr std::uint32_t music_selector = 0x80129FE4u; // s32: -1 track 9, 1 track 10, else 0
 inline constexpr std::uint32_t step_fade = 0x80129FE8u;      // s32, 0 none
 inline constexpr std::uint32_t fade_speed = 0x80129FECu;     // s32 per frame
@@ -57,18 +53,10 @@ inline constexpr std::uint32_t current_record = 0x8012A6B4u; // u32: S6StepRecor
 
 // Main segment.
 inline constexpr std::uint32_t sequence_clock = 0x8009749Cu; // s32 ticks
-inline constexpr std::uint32_t exit_word = 0x8003DD00u;      // s32: 0 running, -1 finished
-inline constexpr std::uint32_t scene_option = 0x8008DC00u;   // u32
 inline constexpr std::uint32_t option_negative = 0x20000u;
 inline constexpr std::uint32_t loop_mode_bit = 4;            // bit 2 of the overlay loop flags
 
 // Overlay A.
-inline constexpr std::uint32_t root_node = 0x8011B208u;
-inline constexpr std::uint32_t scene_vertices = 0x80100118u; // scene nodes' display lists
-inline constexpr std::uint32_t scene_list = 0x80100158u;
-inline constexpr std::uint32_t screen_fade = 0x8011B0D4u;    // s32
-inline constexpr std::uint32_t framed_panel = 0x800FEF34u;   // s32
-inline constexpr std::uint32_t panel_level = 0x8011C258u;    // s32
 
 // Values written.
 inline constexpr std::int32_t exit_finished = -1;

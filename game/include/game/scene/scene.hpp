@@ -45,7 +45,6 @@ inline constexpr u32 stop_threshold = 0x8004AE68;        // f64
 inline constexpr u32 step_factor = 0x8004AE70;           // f64
 inline constexpr u32 outward_reversal_factor = 0x8004AE78; // f64, mode 7
 inline constexpr u32 outward_step_factor = 0x8004AE80;     // f64, mode 7
-inline constexpr u32 rope_style_choice = 0x800B1014;     // u8
 inline constexpr u32 rope_style_codes = 0x8003A170;      // u8 a style choice
 inline constexpr u32 rope_reds = 0x8003A180;
 inline constexpr u32 rope_greens = 0x8003A280;
@@ -83,7 +82,7 @@ inline constexpr u32 outward_step = 0x24;
 
 namespace game::ropes {
 
-// Restarts the rope trace's call count and reads "QZV_TRACE" again at the next call.
+// Restarts the rope trace's call count and reads the trace switch again at the next call.
 void reset_rope_trace();
 
 } // namespace game::ropes
@@ -99,7 +98,6 @@ inline constexpr u32 venue_light_timer = 0x8007CE86; // s16
 inline constexpr u32 venue_shake_target = 0x8007CE88; // f32
 inline constexpr u32 venue_shake_offset = 0x8007CE8C; // f32
 inline constexpr u32 venue_shake_step = 0x8007CE90;  // f32
-inline constexpr u32 game_option_word = 0x8008DC00;  // u32
 inline constexpr u32 variant_option = 0x20000;
 inline constexpr u32 venue4_buffers = 0x8007CE60;    // 8 u32
 
@@ -203,8 +201,6 @@ inline constexpr u32 flat_angle_scale = 0x8004ADF0;
 inline constexpr u32 flat_alpha_scale = 0x8004ADF8;
 inline constexpr u32 flat_conversion = 0x8004AE00;
 
-inline constexpr u32 grey_palette_mode = 0x800413A0; // u16
-
 } // namespace game::venue
 
 namespace game::scene_extras {
@@ -244,7 +240,6 @@ inline constexpr u32 flipbook_buffer_size = 1544;
 inline constexpr u32 prop_kind22_bytes = 0x8007F9A0;    // u8 a prop
 inline constexpr u32 held_item_links = 0x8007F9A4;      // s8 figure, u8 node, a slot
 inline constexpr u32 marker_flags = 0x800807E0;         // u8 counter, s8 shown, a marker
-inline constexpr u32 prop_colours = 0x800974B8;         // u16 a prop
 inline constexpr u32 slot_count = 4;
 
 // A model group of the extras: list word, entry array, id lists and count.

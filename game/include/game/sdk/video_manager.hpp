@@ -8,7 +8,6 @@
 namespace game::sdk {
 
 inline constexpr std::uint32_t vi_contexts = 0x80049B90u;      // two ViContext records
-inline constexpr std::uint32_t vi_first_context = 0x80049B90u;
 inline constexpr std::uint32_t vi_second_context = 0x80049BC0u;
 inline constexpr std::uint32_t vi_current_context = 0x80049BF0u; // u32
 inline constexpr std::uint32_t vi_next_context = 0x80049BF4u;    // u32

@@ -44,7 +44,6 @@ inline constexpr std::uint32_t ai_status_full = 0x80000000u;
 
 // The audio task: its microcode and what the scheduler's record says of it.
 inline constexpr std::uint32_t audio_task_kind = 2;
-inline constexpr std::uint32_t audio_ucode_boot = 0x80038840u;
 inline constexpr std::uint32_t audio_ucode_boot_size = 0xD0;
 inline constexpr std::uint32_t audio_ucode = 0x80038910u;
 inline constexpr std::uint32_t audio_ucode_size = 4096;

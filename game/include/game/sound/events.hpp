@@ -3,6 +3,8 @@
 // The game's own sound calls over the kernel's: effects by sound or event
 // number with one handle kept per effect, the looping ambient sound, the
 // background music by track, and the rumble pulse trains of the four pads.
+// Each word has one name; where other routines know a word by another name,
+// that name stands in brackets after its comment.
 
 #include <cstdint>
 
@@ -29,8 +31,7 @@ inline constexpr u32 rumble_on_frames = 0x80041B68;    // s8 per code
 inline constexpr u32 rumble_off_frames = 0x80041B70;   // s8 per code
 inline constexpr u32 rumble_pulse_counts = 0x80041B78; // s8 per code
 
-inline constexpr u32 slot_pad_numbers = 0x8009CE38;    // u32 per slot, counted from 1
-inline constexpr u32 slot_rumble_enabled = 0x80090298; // s8 per slot
+inline constexpr u32 slot_rumble_enabled = 0x80090298; // s8 per slot [pad_driven]
 
 // Figures at or above this height (f64) shake the scene instead of landing.
 inline constexpr u32 shake_height_threshold = 0x8004AD68;

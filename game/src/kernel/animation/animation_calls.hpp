@@ -3,6 +3,7 @@
 // Addresses and small reads the animation files share: slots, joints, body
 // parts and the two animation tables, all indexed the way the game indexes them.
 
+#include "game/figures/figure_slots.hpp"
 #include "game/guest_calls.hpp"
 #include "game/anim_descriptor.hpp"
 #include "game/anim_head_entry.hpp"
@@ -31,7 +32,7 @@ GUEST_INLINE u32 joint_at(s32 slot, s32 joint) {
            joint_record::size * static_cast<u32>(joint);
 }
 GUEST_INLINE u32 part_at(s32 slot, s32 joint) {
-    return body_parts + body_character_size * static_cast<u32>(slot) + scene_object::size * static_cast<u32>(joint);
+    return game::figure_slots::figure_nodes + body_character_size * static_cast<u32>(slot) + scene_object::size * static_cast<u32>(joint);
 }
 GUEST_INLINE u32 attachment_entry(s32 slot, s32 entry) {
     return attachment_entries * static_cast<u32>(slot) + static_cast<u32>(entry);

@@ -4,6 +4,7 @@
 
 #include "game/guest_pi_handle.hpp"
 #include "game/kernel/rom_dma.hpp"
+#include "game/sound/audio_manager.hpp"
 #include "vetrin/scheduler.hpp"
 #include "zarn/low_memory.hpp"
 #include "zarn/pi.hpp"
@@ -14,7 +15,7 @@ namespace rom_dma = game::rom_dma;
 // Entry: clears the BSS, takes the boot stack and goes on in main.
 void func_80000400(u8* rdram, guest_context* ctx) {
     zero_words(rdram, bss_start, bss_size);
-    set_reg(ctx, sp, entry_stack_pointer);
+    set_reg(ctx, sp, game::sound::audio_alt_handle);
     zarn::get_function(main_function)(rdram, ctx);
 }
 

@@ -3,6 +3,7 @@
 
 #include "character_rules.hpp"
 #include "game/character_group_row.hpp"
+#include "game/character_group_table.hpp"
 #include "game/functions.hpp"
 
 using namespace guest;
@@ -13,7 +14,7 @@ namespace definition = game::character_definition;
 namespace {
 
 GUEST_INLINE u32 row_address(s32 row) {
-    return group_table + row_layout::size * static_cast<u32>(row);
+    return game::character_group_table::table + row_layout::size * static_cast<u32>(row);
 }
 
 GUEST_INLINE u32 slot_address(s32 row, s32 slot) {

@@ -2,6 +2,7 @@
 // asset files; the packing itself is mode overlay A's.
 
 #include "character_rules.hpp"
+#include "game/character_menu_record.hpp"
 #include "game/functions.hpp"
 
 #include <array>
@@ -252,6 +253,6 @@ void func_8000B048(u8* rdram, guest_context* ctx) {
     const s32 height = read_s16(rdram, rec + record::height);
     write_u8(rdram, output + 3, static_cast<u8>(quot_s32(height * 255, 35)));
     const u32 style = read_u8(rdram, rec + record::style);
-    write_u8(rdram, output + 0, static_cast<u8>(read_u16(rdram, overlay_output_table + 12 * style)));
+    write_u8(rdram, output + 0, static_cast<u8>(read_u16(rdram, game::character_menu_record::table + 12 * style)));
     call_address(rdram, ctx, overlay_report_record, {rec + record::profile_area, rec + record::item_area, output});
 }

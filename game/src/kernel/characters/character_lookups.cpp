@@ -3,7 +3,10 @@
 
 #include "character_rules.hpp"
 #include "game/character_group_row.hpp"
+#include "game/character_group_table.hpp"
 #include "game/functions.hpp"
+#include "game/match_character_list.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 
 using namespace guest;
 using namespace game::characters;
@@ -28,7 +31,7 @@ struct GroupPlace {
 GUEST_INLINE GroupPlace find_in_groups(const u8* rdram, u32 id, bool from_last) {
     for (s32 n = 0; n < static_cast<s32>(group_count); n++) {
         const s32 row = from_last ? static_cast<s32>(group_count) - 1 - n : n;
-        const u32 address = group_table + row_layout::size * static_cast<u32>(row);
+        const u32 address = game::character_group_table::table + row_layout::size * static_cast<u32>(row);
         const s32 count = read_s16(rdram, address + row_layout::count);
         for (s32 slot = 0; slot < count; slot++) {
             if (read_u16(rdram, address + row_layout::slot_size * static_cast<u32>(slot)) == id) {
@@ -60,7 +63,7 @@ GUEST_INLINE s32 display_scale(s32 value) {
 // Entry of the match's character table holding the id, or -1.
 GUEST_INLINE s32 match_entry(const u8* rdram, u16 id) {
     for (u32 i = 0; i < match_id_count; i++) {
-        if (read_u16(rdram, match_ids + 2 * i) == id) {
+        if (read_u16(rdram, game::match_character_list::ids + 2 * i) == id) {
             return static_cast<s32>(i);
         }
     }
@@ -73,7 +76,7 @@ GUEST_INLINE u32 record_of(u8* rdram, guest_context* ctx, u32 id) {
 
 GUEST_INLINE void pick_style_byte(u8* rdram, guest_context* ctx) {
     const u32 rec = reg_u32(ctx, v0);
-    const s32 n = read_s32(rdram, overlay_style_count);
+    const s32 n = read_s32(rdram, game::attract_screens::pair_word);
     const u32 address = n > 0 ? overlay_style_bytes + overlay_style_entry_size * static_cast<u32>(n - 1)
                               : rec + record::style;
     set_reg(ctx, v0, read_u8(rdram, address));
@@ -161,7 +164,7 @@ void func_80009B7C(u8* rdram, guest_context* ctx) {
         return;
     }
     const s32 i = match_entry(rdram, id);
-    set_reg(ctx, v0, i < 0 ? 0xFFFFFFFFu : read_u8(rdram, match_style + match_entry_size * static_cast<u32>(i)));
+    set_reg(ctx, v0, i < 0 ? 0xFFFFFFFFu : read_u8(rdram, game::match_character_list::records + match_entry_size * static_cast<u32>(i)));
     func_80009BF0(rdram, ctx);
 }
 

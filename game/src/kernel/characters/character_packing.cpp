@@ -3,6 +3,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/character_packing.hpp"
+#include "game/overlay_b/action_records.hpp"
 #include "zarn/guest.hpp"
 
 #include <array>
@@ -300,15 +301,15 @@ GUEST_INLINE MoveEntry read_move_entry(const u8* rdram, u32 entry) {
 }
 
 GUEST_INLINE s32 category_bit_count(const u8* rdram, u16 category) {
-    return read_s16(rdram, category_bits + 2u * category);
+    return read_s16(rdram, game::action_records::action_value_widths + 2u * category);
 }
 
 GUEST_INLINE u32 category_list(const u8* rdram, u16 category) {
-    return read_u32(rdram, category_id_lists + 4u * category);
+    return read_u32(rdram, game::action_records::action_code_tables + 4u * category);
 }
 
 GUEST_INLINE u32 kind_list(const u8* rdram, s32 kind) {
-    return read_u32(rdram, kind_move_lists + 4u * static_cast<u32>(kind));
+    return read_u32(rdram, game::action_records::action_schema_lists + 4u * static_cast<u32>(kind));
 }
 
 GUEST_INLINE u32 move_slot(u32 table, u16 slot) {

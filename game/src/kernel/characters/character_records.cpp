@@ -1,6 +1,7 @@
 // Character ids, indices and the record tables on the game heap.
 
 #include "character_rules.hpp"
+#include "game/character_group_table.hpp"
 #include "game/functions.hpp"
 
 using namespace guest;
@@ -44,7 +45,7 @@ void func_80009EB4(u8* rdram, guest_context* ctx) {
 
 // Position of a character in list A.
 void func_80009FF0(u8* rdram, guest_context* ctx) {
-    position_in_list(rdram, ctx, index_list_a);
+    position_in_list(rdram, ctx, game::character_group_table::lockable);
 }
 
 // Position of a character in list B.

@@ -211,12 +211,17 @@ void func_8000195C(u8* rdram, guest_context* ctx) {
     }
 }
 
-// Sets the light (position, scale, ambient level) and shades a scene tree with it.
+// Sets the light (position, intensity, ambient level) and shades a scene tree
+// with it. The menus and the match hand the intensity and the ambient level
+// over as bytes (the default light is 255, 128); the shading needs them as
+// levels, so they are converted here, once for every caller.
 void func_80001CE4(u8* rdram, guest_context* ctx) {
     const u32 first = reg_u32(ctx, a0);
     const u32 position = reg_u32(ctx, a1);
-    write_u32(rdram, light_scale, reg_u32(ctx, a2));
-    write_u32(rdram, light_ambient, reg_u32(ctx, a3));
+    const u8 intensity = reg_u8(ctx, a2);
+    const u8 ambient = reg_u8(ctx, a3);
+    write_f32(rdram, light_scale, static_cast<float>(intensity));
+    write_f32(rdram, light_ambient, static_cast<float>(ambient));
     const OriginalDepth stack_depth(ctx, 0x18);
     for (u32 k = 0; k < 3; k++) {
         write_u32(rdram, light_position + 4 * k, read_u32(rdram, position + 4 * k));

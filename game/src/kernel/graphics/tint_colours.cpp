@@ -2,6 +2,7 @@
 // flag that makes texture lists apply it.
 #include "game/kernel/graphics.hpp"
 #include "game/guest_calls.hpp"
+#include "game/scene/scene.hpp"
 
 using namespace guest;
 using namespace game::graphics;
@@ -60,7 +61,7 @@ void func_8000DC3C(u8* rdram, guest_context* ctx) {
     Frame frame(ctx, tint_frame_size);
     put_tint(rdram, frame.address(tint_bytes), rgba);
     call(rdram, ctx, func_80001B40, {0, frame.address(tint_bytes)});
-    write_u16(rdram, tint_flag, 1);
+    write_u16(rdram, game::ropes::scene_two_cycle_flag, 1);
 }
 
 // Removes the tint: every slot neutral, texture lists back to their plain combiner.
@@ -70,5 +71,5 @@ void func_8000DC78(u8* rdram, guest_context* ctx) {
     for (u32 slot = 0; slot < colour_slot_count; slot++) {
         call(rdram, ctx, func_80001B40, {slot, frame.address(tint_bytes)});
     }
-    write_u16(rdram, tint_flag, 0);
+    write_u16(rdram, game::ropes::scene_two_cycle_flag, 0);
 }

@@ -2,6 +2,8 @@
 // copies kept at load time, extra palettes per character, and painting one-bit
 // mask shapes into character textures in a chosen colour.
 #include "../kernel_calls.hpp"
+#include "game/figures/figure_slots.hpp"
+#include "game/figures/figures.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/images.hpp"
 #include "game/kernel/textures.hpp"
@@ -106,25 +108,25 @@ void paint_character(u8* rdram, guest_context* ctx, s32 k, u16 colour) {
 
 // v0 = the signed word of slot a0.
 void func_80013C8C(u8* rdram, guest_context* ctx) {
-    set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s16(rdram, slot_words + 2 * reg_u32(ctx, a0)))));
+    set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s16(rdram, game::figures::slot_character_ids + 2 * reg_u32(ctx, a0)))));
 }
 
 // v0 = the signed word of index a0.
 void func_80013CA4(u8* rdram, guest_context* ctx) {
-    set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s16(rdram, index_words + 2 * reg_u32(ctx, a0)))));
+    set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s16(rdram, game::figures::slot_body_codes + 2 * reg_u32(ctx, a0)))));
 }
 
 // Restores character a0's first texture and its palette from the copies kept
 // when it was loaded.
 void func_80013CBC(u8* rdram, guest_context* ctx) {
     const s32 k = reg_s32(ctx, a0);
-    if (read_u8(rdram, backup_present + static_cast<u32>(k)) == 0) {
+    if (read_u8(rdram, game::figures::slot_image_loaded + static_cast<u32>(k)) == 0) {
         return;
     }
     const OriginalDepth stack_depth(ctx, 0x18);
     const u32 mesh = appearance(first_texture_record, k);
-    const u32 backup = backups + backup_size * static_cast<u32>(k);
-    const u32 bytes = read_u16(rdram, backup_palette_sizes + 2 * static_cast<u32>(k));
+    const u32 backup = game::figures::slot_images + backup_size * static_cast<u32>(k);
+    const u32 bytes = read_u16(rdram, game::figures::slot_image_sizes + 2 * static_cast<u32>(k));
     const u32 palette = read_u32(rdram, mesh + record::palette);
     const u32 saved_palette = read_u32(rdram, backup + 4);
     if (palette != 0 && saved_palette != 0) {
@@ -162,7 +164,7 @@ void func_80013E20(u8* rdram, guest_context* ctx) {
     const u32 description = frame.address(frame_info);
     const u32 size = file_size(rdram, ctx, description, palette_id);
     const u32 slot = static_cast<u32>(k) * extra_palette_slots + static_cast<u32>(i);
-    const u32 word = extra_palettes + 4 * slot;
+    const u32 word = game::figure_slots::part_buffers + 4 * slot;
     release_if_held(rdram, ctx, read_u32(rdram, word));
     const u32 block = allocate(rdram, ctx, size > game::textures::min_palette_buffer
                                                ? size
@@ -174,7 +176,7 @@ void func_80013E20(u8* rdram, guest_context* ctx) {
         load_file(rdram, ctx, description, palette_id, block);
         entries = static_cast<u16>(size >> 1);
     }
-    write_u16(rdram, extra_palette_counts + 2 * slot, entries);
+    write_u16(rdram, game::figure_slots::part_buffer_halves + 2 * slot, entries);
 }
 
 // Paints mask a1 (a word a row, clear bits painted) into the record's (a0)

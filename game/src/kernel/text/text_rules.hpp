@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
 #include "game/large_font_glyph.hpp"
+#include "game/overlay_b_setup_words.hpp"
 #include "game/small_font_glyph.hpp"
 #include "game/text_sprite_flags.hpp"
 #include "game/text_sprite_slot.hpp"
@@ -157,8 +158,8 @@ GUEST_INLINE CharacterCode resolve_code(const guest::u8* rdram, guest::u32 code)
     const guest::u8 c3 = guest::read_u8(rdram, code + 2);
     if (c1 == 'P' || c1 == 'p') {
         const guest::u32 player = c3 == '0' ? guest::read_u32(rdram, current_player) : (c3 + 3u) & 3u;
-        return {guest::read_u32(rdram, player_character_ids + 4 * player),
-                guest::read_u32(rdram, player_sub_records + 4 * player)};
+        return {guest::read_u32(rdram, game::overlay_b_setup_words::slot_ids + 4 * player),
+                guest::read_u32(rdram, game::overlay_b_setup_words::slot_colours + 4 * player)};
     }
     const auto id = static_cast<guest::u32>(digit_value(c1) * 256 + digit_value(c2) * 16 + digit_value(c3));
     return {id, 0};

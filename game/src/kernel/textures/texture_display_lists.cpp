@@ -3,6 +3,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/textures.hpp"
+#include "game/scene/scene.hpp"
 #include "mesh_lists.hpp"
 
 using namespace guest;
@@ -51,7 +52,7 @@ namespace game::mesh_lists {
 
 void put_render_state(ListWriter& list, const u8* rdram, const RenderState& state) {
     list.put(cmd_render_mode, state.render_mode);
-    if (read_u16(rdram, game::graphics::tint_flag) != 0) {
+    if (read_u16(rdram, game::ropes::scene_two_cycle_flag) != 0) {
         list.put(state.tint_w0, state.tint_w1);
         list.put(cmd_cycle_type, two_cycle);
     } else {

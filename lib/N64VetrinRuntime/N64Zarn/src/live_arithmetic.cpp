@@ -686,7 +686,7 @@ void LiveGenerator::emit_store_op(const StoreOp& op, const InstructionContext& i
 // ---- Multiply and divide ----
 
 void LiveGenerator::emit_mul_div(InstructionId id, int rs, int rt) {
-    using Id = InstructionId;
+    using Op = InstructionId;
     x86::Assembler& a = compiler_->a;
     InstructionContext fields;
     fields.rs = rs;
@@ -697,9 +697,9 @@ void LiveGenerator::emit_mul_div(InstructionId id, int rs, int rt) {
     const asmjit::Label done = a.newLabel();
 
     switch (id) {
-    case Id::Mult:
-    case Id::Multu:
-        if (id == Id::Mult) {
+    case Op::Mult:
+    case Op::Multu:
+        if (id == Op::Mult) {
             load32_signed(a, x86::rax, left);
             load32_signed(a, x86::rcx, right);
         } else {
@@ -711,11 +711,11 @@ void LiveGenerator::emit_mul_div(InstructionId id, int rs, int rt) {
         a.sar(x86::rax, 32);
         a.mov(hi, x86::rax);
         return;
-    case Id::Dmult:
-    case Id::Dmultu:
+    case Op::Dmult:
+    case Op::Dmultu:
         load64(a, x86::rax, left);
         load64(a, x86::rcx, right);
-        if (id == Id::Dmult) {
+        if (id == Op::Dmult) {
             a.imul(x86::rcx);
         } else {
             a.mul(x86::rcx);
@@ -723,14 +723,14 @@ void LiveGenerator::emit_mul_div(InstructionId id, int rs, int rt) {
         a.mov(lo, x86::rax);
         a.mov(hi, x86::rdx);
         return;
-    case Id::Div:
-    case Id::Divu:
-    case Id::Ddiv:
-    case Id::Ddivu: {
+    case Op::Div:
+    case Op::Divu:
+    case Op::Ddiv:
+    case Op::Ddivu: {
         // Words arrive sign- or zero-extended and divide as 64-bit values
         // without overflow; only ddiv can overflow, by -1.
-        const bool wide = id == Id::Ddiv || id == Id::Ddivu;
-        const bool is_signed = id == Id::Div || id == Id::Ddiv;
+        const bool wide = id == Op::Ddiv || id == Op::Ddivu;
+        const bool is_signed = id == Op::Div || id == Op::Ddiv;
         if (wide) {
             load64(a, x86::rax, left);
             load64(a, x86::rcx, right);
@@ -743,7 +743,7 @@ void LiveGenerator::emit_mul_div(InstructionId id, int rs, int rt) {
         }
         a.test(x86::rcx, x86::rcx);
         a.jz(zero);
-        if (id == Id::Ddiv) {
+        if (id == Op::Ddiv) {
             // By -1 the quotient is the negation (-2^63 stays itself) and
             // nothing remains; the host would trap on -2^63.
             const asmjit::Label divide = a.newLabel();
@@ -778,13 +778,13 @@ void LiveGenerator::emit_mul_div(InstructionId id, int rs, int rt) {
     // Divisor 0: hi is the dividend (rax, already sign-extended for the word
     // forms); lo is -1, or 1 for a negative signed dividend.
     a.bind(zero);
-    if (id == Id::Divu) {
+    if (id == Op::Divu) {
         a.movsxd(hi, x86::eax);
     } else {
         a.mov(hi, x86::rax);
     }
     a.mov(lo, -1);
-    if (id == Id::Div || id == Id::Ddiv) {
+    if (id == Op::Div || id == Op::Ddiv) {
         a.mov(x86::ecx, 1);
         a.test(x86::rax, x86::rax);
         a.cmovs(lo, x86::rcx);

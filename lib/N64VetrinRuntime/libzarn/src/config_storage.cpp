@@ -1,5 +1,6 @@
 #include "zarn/backup_files.hpp"
 #include "zarn/config.hpp"
+#include "zarn/file_notices.hpp"
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
 #include "zarn/settings_file.hpp"
@@ -149,11 +150,12 @@ bool Config::save(const json& document) {
         // Text that is not UTF-8 (a string value set by a mod) is replaced
         // rather than failing the save half way.
         std::string text = document.dump(4, ' ', false, json::error_handler_t::replace);
-        std::ofstream stream = open_output_file_with_backup(path, std::ios::out | std::ios::binary);
-        if (stream.good()) {
-            stream << text;
-            // Also fails when the text did not fully reach the disk.
-            saved = finalize_output_file_with_backup(path, stream);
+        // Also fails when the text did not fully reach the disk; the player
+        // is told which file kept its old contents, and why.
+        if (const std::error_code error = write_file_with_backup(path, text)) {
+            tell_unwritten_change(path, text, error);
+        } else {
+            saved = true;
         }
     }
     if (save_callback) {

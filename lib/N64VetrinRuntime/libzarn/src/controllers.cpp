@@ -4,6 +4,7 @@
 #include "zarn/pak.hpp"
 #include "vetrin/input.hpp"
 #include "vetrin/events.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <array>
 #include <chrono>
@@ -87,7 +88,7 @@ void set_identity(SerialState& s, int channel, bool rumble, std::uint32_t addres
 
 void log_input(SerialState& s, int channel, const vetrin::ControllerReadRecord& record) {
     if (!s.input_log.has_value()) {
-        const char* value = std::getenv("QZV_INPUT_LOG");
+        const char* value = platform::debug_switches::text(platform::debug_switches::input_log);
         s.input_log = value != nullptr && value[0] == '1';
     }
     if (!*s.input_log || (record.buttons == 0 && record.stick_x == 0 && record.stick_y == 0)) {

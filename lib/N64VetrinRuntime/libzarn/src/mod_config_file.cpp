@@ -1,6 +1,8 @@
 #include "zarn/mod_context.hpp"
 
 #include "zarn/backup_files.hpp"
+#include "zarn/file_notices.hpp"
+#include "zarn/settings_file.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -15,27 +17,22 @@ namespace {
 using nlohmann::json;
 
 // One JSON value from the start of the stream; text after it is not examined.
+// The reason holds no bytes of the file unfiltered.
 bool parse_first_value(std::ifstream& stream, json& value, std::string& error) {
     if (!stream.is_open()) {
         error = "cannot be opened";
         return false;
     }
-    try {
-        stream >> value;
-        return true;
-    } catch (const json::exception& failure) {
-        error = failure.what();
-        return false;
-    }
+    return parse_settings_stream(stream, value, TrailingText::Ignored, error);
 }
 
+// A file that cannot be written keeps its old contents, and the player is told.
 bool write_json_file(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream stream = open_output_file_with_backup(path, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!stream.is_open()) {
+    if (const std::error_code error = write_file_with_backup(path, text)) {
+        tell_unwritten_change(path, text, error);
         return false;
     }
-    stream << text;
-    return finalize_output_file_with_backup(path, stream);
+    return true;
 }
 
 } // namespace
@@ -53,14 +50,14 @@ bool read_mods_config(const std::filesystem::path& path, std::string& game_mode,
         std::string backup_error;
         const bool from_backup = parse_first_value(backup, document, backup_error);
         if (reported && from_backup) {
-            std::fprintf(stderr, "The mod list \"%s\" could not be read (%s); its backup is used instead.\n",
-                         path.string().c_str(), error.c_str());
+            tell_player(FileNoticeKind::Damaged, "The mod list \"" + shown_path(path) + "\" could not be read (" +
+                                                     error + "); its backup is used instead.");
         } else if (reported) {
             // assumed: the text for a mod list that does not read and has no backup that does.
-            std::fprintf(stderr,
-                         "The mod list \"%s\" could not be read (%s) and has no backup that reads; every mod "
-                         "starts as it is by default.\n",
-                         path.string().c_str(), error.c_str());
+            tell_player(FileNoticeKind::Damaged, "The mod list \"" + shown_path(path) + "\" could not be read (" +
+                                                     error +
+                                                     ") and has no backup that reads; every mod starts as it is "
+                                                     "by default.");
         }
         if (!from_backup) {
             return false;

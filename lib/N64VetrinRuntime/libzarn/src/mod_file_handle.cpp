@@ -15,11 +15,26 @@ std::string damaged_file_text(const std::string& name) {
     return name + " is damaged or unreadable";
 }
 
+std::string too_large_file_text(const std::string& name, std::uint64_t size) {
+    return name + " holds " + std::to_string(size) + " bytes, more than the " +
+           std::to_string(mod_text_file_size_limit) + " a mod's text file may";
+}
+
+std::vector<std::uint8_t> ModFileHandle::read_file(const std::string& name, ModFileRead& status) {
+    std::uint64_t size = 0;
+    return read_file(name, status, std::numeric_limits<std::uint64_t>::max(), size);
+}
+
 std::vector<std::uint8_t> ModFileHandle::read_file(const std::string& name, bool& exists) {
     ModFileRead status = ModFileRead::Absent;
     std::vector<std::uint8_t> bytes = read_file(name, status);
     exists = status == ModFileRead::Read;
     return bytes;
+}
+
+std::vector<std::uint8_t> ModFileHandle::read_text_file(const std::string& name, ModFileRead& status,
+                                                        std::uint64_t& size) {
+    return read_file(name, status, mod_text_file_size_limit, size);
 }
 
 LooseModFileHandle::LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error) : root(path) {
@@ -43,8 +58,10 @@ bool names_regular_file(const std::filesystem::path& path) {
 
 } // namespace
 
-std::vector<std::uint8_t> LooseModFileHandle::read_file(const std::string& name, ModFileRead& status) {
+std::vector<std::uint8_t> LooseModFileHandle::read_file(const std::string& name, ModFileRead& status,
+                                                         std::uint64_t size_limit, std::uint64_t& size) {
     status = ModFileRead::Absent;
+    size = 0;
     if (!zarn::is_contained_path(name)) {
         return {};
     }
@@ -62,6 +79,11 @@ std::vector<std::uint8_t> LooseModFileHandle::read_file(const std::string& name,
     const std::streamoff end = stream.tellg();
     stream.seekg(0, std::ios::beg);
     if (end < 0 || !stream.good()) {
+        return {};
+    }
+    size = static_cast<std::uint64_t>(end);
+    if (size > size_limit) {
+        status = ModFileRead::TooLarge;
         return {};
     }
     std::vector<std::uint8_t> bytes;

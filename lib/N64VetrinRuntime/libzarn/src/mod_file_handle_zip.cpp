@@ -79,8 +79,10 @@ ZipModFileHandle::~ZipModFileHandle() {
     }
 }
 
-std::vector<std::uint8_t> ZipModFileHandle::read_file(const std::string& name, ModFileRead& status) {
+std::vector<std::uint8_t> ZipModFileHandle::read_file(const std::string& name, ModFileRead& status,
+                                                       std::uint64_t size_limit, std::uint64_t& size) {
     status = ModFileRead::Absent;
+    size = 0;
     if (archive == nullptr) {
         return {};
     }
@@ -93,6 +95,13 @@ std::vector<std::uint8_t> ZipModFileHandle::read_file(const std::string& name, M
     zip::EntryInfo info;
     if (!zip::read_entry_info(archive, static_cast<zip_uint64_t>(index), info) ||
         info.compressed_size > package_bytes || !zip::size_is_plausible(info)) {
+        return {};
+    }
+    // The directory's word is all there is before the entry is decoded: a
+    // claim past the bound is refused before anything of its size exists.
+    size = info.size;
+    if (size > size_limit) {
+        status = ModFileRead::TooLarge;
         return {};
     }
     std::vector<std::uint8_t> bytes;

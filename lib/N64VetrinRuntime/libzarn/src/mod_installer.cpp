@@ -125,17 +125,21 @@ bool is_safe_entry_name(const std::string& name) {
     return is_contained_path(name) && name.find('\\') == std::string::npos && name.back() != '/';
 }
 
-enum class Recognised { Item, NotAnItem, Damaged };
+enum class Recognised { Item, NotAnItem, Damaged, TooLarge };
 
 // A package with a usable "mod.json", or (".ltz" only) a texture pack marked by
 // "lanth.json" in any case at its root; neither; or a package whose "mod.json"
-// is there but cannot be read (a damaged archive).
+// is there but cannot be read (a damaged archive) or says it holds more than a
+// mod's text file may (its size in manifest_size).
 Recognised recognise_item(ZipModFileHandle& archive, const fs::path& final_path, bool may_be_pack,
-                          const ProjectVersion& pack_version, PendingModInstall& item) {
+                          const ProjectVersion& pack_version, PendingModInstall& item, std::uint64_t& manifest_size) {
     ModFileRead read = ModFileRead::Absent;
-    const std::vector<std::uint8_t> manifest_bytes = archive.read_file("mod.json", read);
+    const std::vector<std::uint8_t> manifest_bytes = archive.read_text_file("mod.json", read, manifest_size);
     if (read == ModFileRead::Damaged) {
         return Recognised::Damaged;
+    }
+    if (read == ModFileRead::TooLarge) {
+        return Recognised::TooLarge;
     }
     if (read == ModFileRead::Read) {
         ModManifest manifest;
@@ -164,6 +168,22 @@ std::string damaged_text(const std::string& package) {
     return package + " is damaged: its mod.json cannot be read.";
 }
 
+// The refusal of a package that is no mod, is damaged or asks too much.
+std::string refusal_text(Recognised recognised, const std::string& package, std::uint64_t manifest_size,
+                         const std::string& not_a_mod) {
+    switch (recognised) {
+    case Recognised::Damaged:
+        return damaged_text(package);
+    case Recognised::TooLarge:
+        // assumed: the installer's text for a package whose manifest is past the bound.
+        return package + " is refused: " + too_large_file_text("mod.json", manifest_size) + ".";
+    case Recognised::Item:
+    case Recognised::NotAnItem:
+        break;
+    }
+    return not_a_mod;
+}
+
 // Writes one entry into a staged file created for it. False when the file
 // cannot be created (created stays false) or the entry cannot be written whole.
 bool extract_to(ZipModFileHandle& archive, std::size_t index, const fs::path& staged, bool& created) {
@@ -187,16 +207,17 @@ void install_from_mod_zip(const fs::path& source, ZipModFileHandle& archive, Ins
     const fs::path staged = staged_path(final_path);
     const std::string file_name = file_name_text(source);
     PendingModInstall item;
+    std::uint64_t manifest_size = 0;
     const Recognised recognised =
-        recognise_item(archive, final_path, source.extension() == ".ltz", {0, 0, 0, {}}, item);
+        recognise_item(archive, final_path, source.extension() == ".ltz", {0, 0, 0, {}}, item, manifest_size);
     const bool valid = recognised == Recognised::Item;
     if (is_mod_version_blocked(item.mod_id, item.version)) {
         result.errors.push_back(block_text(file_name, item.mod_id));
         return;
     }
     if (!valid) {
-        result.errors.push_back(recognised == Recognised::Damaged ? damaged_text(source.string())
-                                                                   : source.string() + " is not a mod.");
+        result.errors.push_back(
+            refusal_text(recognised, source.string(), manifest_size, source.string() + " is not a mod."));
         std::error_code ignored;
         if (!fs::is_directory(staged, ignored)) {
             remove_quietly(staged);
@@ -252,6 +273,7 @@ void install_from_zip(const fs::path& container, ZipModFileHandle& archive, Inst
                 continue;
             }
             Recognised recognised = Recognised::NotAnItem;
+            std::uint64_t manifest_size = 0;
             bool blocked = false;
             {
                 ModOpenError open_error = ModOpenError::Good;
@@ -261,7 +283,8 @@ void install_from_zip(const fs::path& container, ZipModFileHandle& archive, Inst
                     remove_quietly(staged);
                     continue;
                 }
-                recognised = recognise_item(staged_archive, target, extension == ".ltz", {-1, -1, -1, {}}, item);
+                recognised = recognise_item(staged_archive, target, extension == ".ltz", {-1, -1, -1, {}}, item,
+                                            manifest_size);
                 blocked = is_mod_version_blocked(item.mod_id, item.version);
             }
             const bool valid = recognised == Recognised::Item;
@@ -269,9 +292,8 @@ void install_from_zip(const fs::path& container, ZipModFileHandle& archive, Inst
                 result.errors.push_back(block_text(entry_name, item.mod_id));
             }
             if (!valid) {
-                result.errors.push_back(recognised == Recognised::Damaged
-                                            ? damaged_text(entry_name + " in " + container_name)
-                                            : invalid);
+                result.errors.push_back(
+                    refusal_text(recognised, entry_name + " in " + container_name, manifest_size, invalid));
             }
             if (blocked || !valid) {
                 remove_quietly(staged);

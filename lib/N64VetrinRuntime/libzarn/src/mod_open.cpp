@@ -1,5 +1,6 @@
 #include "zarn/mod_context.hpp"
 
+#include "zarn/file_notices.hpp"
 #include "zarn/version.hpp"
 
 #include "mod_json.hpp"
@@ -33,10 +34,16 @@ bool has_marker(ModFileHandle& handle, const ModContentType& type) {
 std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const std::filesystem::path& folder) {
     reset_mods();
     std::vector<ModOpenErrorDetails> failures;
+    // Entries are met in name order whatever order the file system lists them in, so the opened
+    // mods (and the load order of mods the list file does not name) are the same on every disk.
+    std::vector<std::filesystem::path> entries;
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
     for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
-        const std::filesystem::path& path = it->path();
+        entries.push_back(it->path());
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const std::filesystem::path& path : entries) {
         std::error_code status_error;
         const std::filesystem::file_status status = std::filesystem::status(path, status_error);
         if (status_error) {
@@ -57,10 +64,10 @@ std::vector<ModOpenErrorDetails> ModContext::scan_mod_folder(const std::filesyst
             candidate = true;
         }
         if (!candidate) {
-            std::printf("Skipping non-mod %s%s\n", stem.string().c_str(), extension.c_str());
+            std::printf("Skipping non-mod %s\n", printable_text(stem.string() + extension).c_str());
             continue;
         }
-        std::printf("Opening mod %s\n", stem.string().c_str());
+        std::printf("Opening mod %s\n", printable_text(stem.string()).c_str());
         std::string detail;
         const ModOpenError result = open_mod_path(path, detail, supported, requires_manifest);
         if (result != ModOpenError::Good) {
@@ -140,10 +147,16 @@ ModOpenError ModContext::open_mod(ModManifest& manifest, std::string& detail,
                                   bool requires_manifest) {
     config::Config config = config::Config::init_mod_config();
     ModFileRead manifest_read = ModFileRead::Absent;
-    const std::vector<std::uint8_t> manifest_bytes = manifest.file_handle->read_file("mod.json", manifest_read);
+    std::uint64_t manifest_size = 0;
+    const std::vector<std::uint8_t> manifest_bytes =
+        manifest.file_handle->read_text_file("mod.json", manifest_read, manifest_size);
     // A damaged manifest is not a missing one: the package itself is broken.
     if (manifest_read == ModFileRead::Damaged) {
         detail = damaged_file_text("mod.json");
+        return ModOpenError::ReadFailed;
+    }
+    if (manifest_read == ModFileRead::TooLarge) {
+        detail = too_large_file_text("mod.json", manifest_size);
         return ModOpenError::ReadFailed;
     }
     if (manifest_read == ModFileRead::Read) {

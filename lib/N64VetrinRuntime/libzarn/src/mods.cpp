@@ -1,5 +1,6 @@
 #include "zarn/mods.hpp"
 
+#include "zarn/file_notices.hpp"
 #include "zarn/mod_errors.hpp"
 #include "zarn/rom.hpp"
 #include "zarn/texture_pack_actions.hpp"
@@ -8,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -29,11 +31,12 @@ ScanFailures& scan_failures() {
     return failures;
 }
 
-// The reason a mod did not open, with its detail where there is one.
+// The reason a mod did not open, with its detail where there is one. The
+// detail may quote its manifest (a game id, a mod id): it is made printable.
 std::string open_failure_reason(const mods::ModOpenErrorDetails& failure) {
     std::string reason = mods::open_error_to_string(failure.error);
     if (!failure.error_param.empty()) {
-        reason += " (" + failure.error_param + ")";
+        reason += " (" + printable_text(failure.error_param) + ")";
     }
     return reason;
 }
@@ -52,8 +55,8 @@ void scan_mods() {
     std::vector<std::string> lines;
     for (const mods::ModOpenErrorDetails& failure : failures) {
         const std::string reason = open_failure_reason(failure);
-        std::printf("Error opening mod %s: %s\n", failure.mod_path.string().c_str(), reason.c_str());
-        lines.push_back(failure.mod_path.filename().string() + ": " + reason);
+        std::printf("Error opening mod %s: %s\n", shown_path(failure.mod_path).c_str(), reason.c_str());
+        lines.push_back(shown_path(failure.mod_path.filename()) + ": " + reason);
     }
     std::fflush(stdout);
     ScanFailures& kept = scan_failures();
@@ -98,8 +101,16 @@ ModContext& mod_context() {
 
 void init_mod_folders() {
     const std::filesystem::path data = get_data_folder();
-    std::filesystem::create_directories(data / "mods");
-    std::filesystem::create_directories(data / "mod_config");
+    // Folders that cannot be made (a read-only data folder, which the player is
+    // told of) leave no mods to open and no configurations to store.
+    for (const char* name : {"mods", "mod_config"}) {
+        std::error_code error;
+        std::filesystem::create_directories(data / name, error);
+        if (error) {
+            std::fprintf(stderr, "[qzv] cannot make the folder %s: %s\n", shown_path(data / name).c_str(),
+                         error.message().c_str());
+        }
+    }
     locked([&](ModContext& context) {
         context.set_mods_config_path(data / "mods.json");
         context.set_mod_config_directory(data / "mod_config");

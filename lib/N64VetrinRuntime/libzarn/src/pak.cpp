@@ -1,6 +1,7 @@
 #include "zarn/pak.hpp"
 
 #include "zarn/backup_files.hpp"
+#include "zarn/file_notices.hpp"
 #include "zarn/save.hpp"
 
 #include <algorithm>
@@ -33,6 +34,10 @@ struct PakState {
     bool loaded = false;
     bool format_checked = false;
     bool dirty = false;
+    // A damaged file that could not be moved aside: a write-back to it
+    // replaces it without keeping it as the backup.
+    fs::path damaged_in_place;
+    bool failure_told = false;
     std::uint64_t write_backs = 0;
     std::uint64_t failed_write_backs = 0;
 };
@@ -108,16 +113,16 @@ void load_locked(PakState& p) {
     }
     p.loaded = true;
     const fs::path path = get_pak_image_path();
-    std::ifstream in;
+    FixedSizeRead read;
     if (!path.empty()) {
-        in = open_input_file(path, std::ios::in | std::ios::binary);
+        read = read_fixed_size_file(path, p.image, "Controller Pak image");
     }
-    if (!in.is_open()) {
+    p.damaged_in_place = read.damaged_in_place ? path : fs::path();
+    if (read.source == FixedSizeRead::Source::None) {
         std::fprintf(stderr, "[qzvx][pak] no pak image yet - starting blank\n");
         return;
     }
-    in.read(reinterpret_cast<char*>(p.image.data()), static_cast<std::streamsize>(p.image.size()));
-    std::fprintf(stderr, "[qzvx][pak] loaded pak image (%lld bytes)\n", static_cast<long long>(in.gcount()));
+    std::fprintf(stderr, "[qzvx][pak] loaded pak image (%lld bytes)\n", static_cast<long long>(read.bytes_read));
 }
 
 void format_locked(PakState& p) {
@@ -195,6 +200,7 @@ bool write_back_pak_image() {
     PakState& p = pak();
     std::lock_guard writing(p.writer);
     std::array<std::uint8_t, pak_image_size> card;
+    fs::path damaged;
     {
         std::lock_guard lock(p.mutex);
         if (!p.dirty || !pak_image_enabled.load()) {
@@ -203,25 +209,35 @@ bool write_back_pak_image() {
         card = p.image;
         // Changes made while the file is written mark it again.
         p.dirty = false;
+        damaged = p.damaged_in_place;
     }
     // The whole card goes to ".temp" and is swapped in at once: a file on disk
     // is always a complete card, the old one or the new.
     const fs::path path = get_pak_image_path();
-    bool written = false;
+    const bool keep_backup = damaged.empty() || damaged != path;
+    std::error_code error = std::make_error_code(std::errc::no_such_file_or_directory);
     if (!path.empty()) {
-        std::ofstream out = open_output_file_with_backup(path, std::ios::out | std::ios::binary | std::ios::trunc);
-        if (out.is_open()) {
-            out.write(reinterpret_cast<const char*>(card.data()), static_cast<std::streamsize>(card.size()));
-            written = finalize_output_file_with_backup(path, out);
-        }
+        error = write_file_with_backup(
+            path, std::string_view(reinterpret_cast<const char*>(card.data()), card.size()), keep_backup);
     }
+    const bool written = !error;
     std::lock_guard lock(p.mutex);
     if (!written) {
         p.dirty = true;
         p.failed_write_backs++;
+        // The game writes the card often: a failing disk is told once, until
+        // a write gets through again.
+        if (!p.failure_told && !path.empty()) {
+            p.failure_told = true;
+            tell_unwritten_file(path, error);
+        }
         std::fprintf(stderr, "[qzvx][pak] FAILED to write pak image %s\n", path.string().c_str());
         return false;
     }
+    if (p.damaged_in_place == path) {
+        p.damaged_in_place.clear();
+    }
+    p.failure_told = false;
     p.write_backs++;
     return true;
 }
@@ -240,6 +256,8 @@ void reset_pak_image() {
     p.loaded = false;
     p.format_checked = false;
     p.dirty = false;
+    p.damaged_in_place.clear();
+    p.failure_told = false;
     p.write_backs = 0;
     p.failed_write_backs = 0;
 }

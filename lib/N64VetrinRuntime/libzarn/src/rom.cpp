@@ -1,12 +1,14 @@
 #include "zarn/rom.hpp"
 
 #include "zarn/backup_files.hpp"
+#include "zarn/file_notices.hpp"
 #include "zarn/fnv1a.hpp"
 #include "zarn/rom_image.hpp"
 
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -63,7 +65,17 @@ bool verify_stored_copy(const GameDescriptor& game, std::vector<std::uint8_t>* k
         }
         return true;
     }
-    std::filesystem::remove(path);
+    // A copy that cannot be deleted (a read-only data folder, a file another
+    // program holds open) stays; it is checked again at the next start.
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() == std::filesystem::file_type::not_found) {
+        return false;
+    }
+    std::filesystem::remove(path, error);
+    if (error) {
+        std::fprintf(stderr, "[qzv] the stored ROM copy %s failed its check and cannot be deleted: %s\n",
+                     shown_path(path).c_str(), error.message().c_str());
+    }
     return false;
 }
 
@@ -91,6 +103,15 @@ std::string_view rom_check_result_text(RomCheckResult result) {
                "Check your file permissions and free disk space.";
     }
     return "An unknown error has occurred.";
+}
+
+std::string_view rom_refusal_text(RomCheckResult result, std::string_view game_id) {
+    const GameDescriptor* game = find_game(game_id);
+    if (game != nullptr && game->rom_hash == 0 &&
+        (result == RomCheckResult::WrongGame || result == RomCheckResult::WrongVersion)) {
+        return missing_rom_digest_text;
+    }
+    return rom_check_result_text(result);
 }
 
 void set_data_folder(const std::filesystem::path& folder) {

@@ -3,6 +3,7 @@
 #include "platform/threads.hpp"
 #include "zarn/backup_files.hpp"
 #include "zarn/errors.hpp"
+#include "zarn/file_notices.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/mod_exports.hpp"
 #include "zarn/pak.hpp"
@@ -36,6 +37,9 @@ struct SaveData {
     std::mutex mutex;
     std::vector<std::uint8_t> buffer;
     fs::path path;
+    // The file at the path is damaged and could not be moved aside: the next
+    // write replaces it without keeping it as the backup.
+    bool damaged_in_place = false;
     std::atomic<std::uint64_t> file_writes{0};
     std::atomic<std::uint64_t> failed_writes{0};
 };
@@ -185,15 +189,26 @@ void start_save_thread() {
     w.thread = platform::start_thread(save_thread_main);
 }
 
-// Reads the file into the buffer; the save mutex is held.
+// Reads the file into the buffer; the save mutex is held. A save file that is
+// not whole is kept aside and its backup read, so that the next write cannot
+// make it the backup. A folder that cannot be made leaves the game without
+// stored saves; the game runs on, and each failed write is told.
 void load_locked(SaveData& d) {
-    fs::create_directories(d.path.parent_path());
-    std::ifstream in = open_input_file(d.path, std::ios::in | std::ios::binary);
-    if (!in.is_open()) {
-        std::fill(d.buffer.begin(), d.buffer.end(), 0);
+    std::error_code error;
+    fs::create_directories(d.path.parent_path(), error);
+    if (error) {
+        std::fprintf(stderr, "[qzv][save] cannot make the save folder %s: %s\n",
+                     shown_path(d.path.parent_path()).c_str(), error.message().c_str());
+    }
+    if (d.buffer.empty()) {
+        // A game without save memory reads nothing, and judges no file.
         return;
     }
-    in.read(reinterpret_cast<char*>(d.buffer.data()), static_cast<std::streamsize>(d.buffer.size()));
+    const FixedSizeRead read = read_fixed_size_file(d.path, d.buffer, "save file");
+    d.damaged_in_place = read.damaged_in_place;
+    if (read.source == FixedSizeRead::Source::None) {
+        std::fill(d.buffer.begin(), d.buffer.end(), 0);
+    }
 }
 
 void set_path_locked(SaveData& d, std::string_view subfolder, std::string_view name) {
@@ -342,24 +357,29 @@ bool change_save_file(std::string_view subfolder, std::string_view name) {
 
 bool write_save_file() {
     SaveData& d = data();
-    const fs::path path = get_save_file_path();
+    fs::path path;
+    std::string bytes;
+    bool keep_backup = true;
+    {
+        std::lock_guard lock(d.mutex);
+        path = d.path;
+        bytes.assign(reinterpret_cast<const char*>(d.buffer.data()), d.buffer.size());
+        keep_backup = !d.damaged_in_place;
+    }
     if (path.empty()) {
         // Saving was never set up: there is no file to write.
         return false;
     }
-    std::ofstream out = open_output_file_with_backup(path, std::ios::out | std::ios::binary | std::ios::trunc);
-    bool saved = false;
-    if (out.is_open()) {
-        {
-            std::lock_guard lock(d.mutex);
-            out.write(reinterpret_cast<const char*>(d.buffer.data()), static_cast<std::streamsize>(d.buffer.size()));
-        }
-        saved = finalize_output_file_with_backup(path, out);
-    }
-    if (!saved) {
+    if (write_file_with_backup(path, bytes, keep_backup)) {
         d.failed_writes++;
         show_error_message(write_failed_text);
         return false;
+    }
+    {
+        std::lock_guard lock(d.mutex);
+        if (d.path == path) {
+            d.damaged_in_place = false;
+        }
     }
     d.file_writes++;
     return true;

@@ -1,6 +1,7 @@
 #include "zarn/settings_file.hpp"
 
 #include "zarn/backup_files.hpp"
+#include "zarn/file_notices.hpp"
 
 #include <algorithm>
 #include <array>
@@ -192,6 +193,20 @@ enum class Outcome {
     damaged,  // its bytes were judged and found wanting
 };
 
+enum class TextRead { read, too_large, failed };
+
+// The rest of the stream into text, up to the size limit.
+TextRead read_bounded_text(std::istream& stream, std::string& text) {
+    std::array<char, 1 << 14> chunk;
+    while (stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || stream.gcount() > 0) {
+        text.append(chunk.data(), static_cast<std::size_t>(stream.gcount()));
+        if (text.size() > settings_file_size_limit) {
+            return TextRead::too_large;
+        }
+    }
+    return stream.bad() ? TextRead::failed : TextRead::read;
+}
+
 struct Judgement {
     Outcome outcome = Outcome::missing;
     std::string reason;
@@ -233,14 +248,12 @@ Judgement judge(const fs::path& path, json& document, TrailingText trailing, con
     // Read up to the limit whatever the size said: the file may have grown since.
     std::string text;
     text.reserve(static_cast<std::size_t>(error ? 0 : size));
-    std::array<char, 1 << 14> chunk;
-    while (stream.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || stream.gcount() > 0) {
-        text.append(chunk.data(), static_cast<std::size_t>(stream.gcount()));
-        if (text.size() > settings_file_size_limit) {
-            return too_large(std::nullopt);
-        }
-    }
-    if (stream.bad()) {
+    switch (read_bounded_text(stream, text)) {
+    case TextRead::read:
+        break;
+    case TextRead::too_large:
+        return too_large(std::nullopt);
+    case TextRead::failed:
         j.outcome = Outcome::unusable;
         j.reason = "reading it failed";
         return j;
@@ -264,47 +277,16 @@ Judgement judge(const fs::path& path, json& document, TrailingText trailing, con
     return j;
 }
 
-// Moves a damaged file to the first free ".damaged" name.
 void keep_aside(const fs::path& path, Judgement& j) {
     std::error_code error;
-    for (unsigned n = 1;; n++) {
-        fs::path name = with_suffix(path, ".damaged");
-        if (n > 1) {
-            name += "." + std::to_string(n);
-        }
-        if (fs::exists(fs::symlink_status(name, error))) {
-            continue;
-        }
-        if (error && error != std::errc::no_such_file_or_directory) {
-            j.keep_error = error.message();
-            return;
-        }
-        fs::rename(path, name, error);
-        if (error) {
-            j.keep_error = error.message();
-        } else {
-            j.kept = std::move(name);
-        }
-        return;
+    j.kept = keep_damaged_file(path, error);
+    if (error) {
+        j.keep_error = error.message();
     }
-}
-
-// UTF-8 whatever the system's narrow encoding: that conversion may fail.
-std::string shown(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 void report(const fs::path& path, const Judgement& j, const char* fallback) {
-    std::string line = "Settings file \"" + shown(path) + "\" cannot be read (" + j.reason + ")";
-    if (!j.kept.empty()) {
-        line += "; it is kept as \"" + shown(j.kept) + "\"";
-    } else if (!j.keep_error.empty()) {
-        line += ", and it could not be kept aside (" + j.keep_error + ")";
-    }
-    line += fallback;
-    line += ".\n";
-    std::fputs(line.c_str(), stderr);
+    tell_damaged_file("Settings file", path, j.reason, j.kept, j.keep_error, fallback);
 }
 
 } // namespace
@@ -331,6 +313,25 @@ bool parse_settings_json(std::string_view text, json& document, TrailingText tra
         error = describe(failure);
         return false;
     }
+}
+
+bool parse_settings_stream(std::istream& stream, json& document, TrailingText trailing, std::string& error) {
+    if (!stream.good()) {
+        error = "it cannot be opened";
+        return false;
+    }
+    std::string text;
+    switch (read_bounded_text(stream, text)) {
+    case TextRead::read:
+        break;
+    case TextRead::too_large:
+        error = "it holds more than the " + std::to_string(settings_file_size_limit) + " bytes a settings file may";
+        return false;
+    case TextRead::failed:
+        error = "reading it failed";
+        return false;
+    }
+    return parse_settings_json(text, document, trailing, error);
 }
 
 bool read_settings_file(const fs::path& path, json& document, TrailingText trailing,

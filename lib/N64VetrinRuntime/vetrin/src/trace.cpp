@@ -1,11 +1,12 @@
 #include "vetrin/trace.hpp"
+#include "platform/debug_switches.hpp"
 
 #include <cstdlib>
 
 namespace vetrin {
 
 bool trace_enabled() {
-    static const bool on = std::getenv("QZV_TRACE") != nullptr;
+    static const bool on = platform::debug_switches::is_set(platform::debug_switches::trace);
     return on;
 }
 

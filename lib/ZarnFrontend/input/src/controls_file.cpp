@@ -4,6 +4,7 @@
 #include "zarninput/profiles.hpp"
 
 #include "zarn/backup_files.hpp"
+#include "zarn/file_notices.hpp"
 #include "zarn/settings_file.hpp"
 
 #include <algorithm>
@@ -219,16 +220,8 @@ bool load_profile_mappings(const json& object, std::int32_t profile, InputDevice
 }
 
 bool parse_json_stream(std::istream& stream, json& document) {
-    if (!stream.good()) {
-        return false;
-    }
-    std::ostringstream text;
-    text << stream.rdbuf();
-    if (stream.bad()) {
-        return false;
-    }
     std::string error;
-    return zarn::parse_settings_json(text.str(), document, zarn::TrailingText::Ignored, error);
+    return zarn::parse_settings_stream(stream, document, zarn::TrailingText::Ignored, error);
 }
 
 bool read_controls_file(const std::filesystem::path& path, json& document) {
@@ -238,12 +231,12 @@ bool read_controls_file(const std::filesystem::path& path, json& document) {
 bool write_controls_file(const std::filesystem::path& path, const json& document) {
     // Text that is not UTF-8 (a controller's serial) is written with replacement characters.
     const std::string text = document.dump(4, ' ', false, json::error_handler_t::replace);
-    std::ofstream stream = zarn::open_output_file_with_backup(path, std::ios::out | std::ios::binary);
-    if (!stream.good()) {
+    // The old file stays when the new one cannot be stored, and the player is told.
+    if (const std::error_code error = zarn::write_file_with_backup(path, text)) {
+        zarn::tell_unwritten_change(path, text, error);
         return false;
     }
-    stream << text;
-    return zarn::finalize_output_file_with_backup(path, stream);
+    return true;
 }
 
 bool load_controls(const std::filesystem::path& path) {

@@ -77,20 +77,20 @@ void ConfigPageOptionsMenu::render_config_options() {
     option_list->set_as_navigation_container(NavigationType::Vertical);
 
     rows.clear();
-    focus_handler = [this](const std::string& id) {
+    focus_handler = [this](const std::string& option_id) {
         if (description_element == nullptr) {
             return;
         }
-        current_description_option = id;
-        const auto found = config->schema().options_by_id.find(id);
+        current_description_option = option_id;
+        const auto found = config->schema().options_by_id.find(option_id);
         if (found != config->schema().options_by_id.end()) {
             show_description(config->get_option_description(found->second));
         }
     };
-    change_handler = [this](const std::string& id, zarn::config::ConfigValue value) {
+    change_handler = [this](const std::string& option_id, zarn::config::ConfigValue value) {
         {
             const auto lock = lock_for_edit();
-            config->set_option_value(id, std::move(value));
+            config->set_option_value(option_id, std::move(value));
         }
         if (config->requires_confirmation()) {
             sync_apply_button();
@@ -167,16 +167,16 @@ void ConfigPageOptionsMenu::process_option_notifications() {
         if (update.option_index >= config->option_count()) {
             continue;
         }
-        const std::string& id = config->get_option(update.option_index).id;
+        const std::string& option_id = config->get_option(update.option_index).id;
         ConfigOptionElement* row = nullptr;
         for (ConfigOptionElement* candidate : rows) {
-            if (candidate->get_option_id() == id) {
+            if (candidate->get_option_id() == option_id) {
                 row = candidate;
                 break;
             }
         }
         if (row == nullptr) {
-            std::printf("Failed to update conf option: '%s'\n", id.c_str());
+            std::printf("Failed to update conf option: '%s'\n", option_id.c_str());
             continue;
         }
         for (const zarn::config::OptionUpdateType type : update.types) {
@@ -201,7 +201,7 @@ void ConfigPageOptionsMenu::process_option_notifications() {
                 row->update_from_config();
                 break;
             case zarn::config::OptionUpdateType::Description:
-                if (description_element != nullptr && current_description_option == id) {
+                if (description_element != nullptr && current_description_option == option_id) {
                     show_description(config->get_option_description(update.option_index));
                 }
                 break;

@@ -187,15 +187,16 @@ void GameModeMenu::make_options() {
     const LauncherModQueries& mods = launcher_mod_queries();
     const std::string remembered = mods.get_latest_game_mode();
     const ContextId context = get_current_context();
-    const auto chosen = [this](const std::string& id) { choose(id); };
+    const auto chosen = [this](const std::string& mode_id) { choose(mode_id); };
 
     const std::string base_source = game_thumbnail_source(game_id);
     if (!thumbnail.empty()) {
         queue_image_from_bytes(base_source, std::vector<char>(thumbnail.begin(), thumbnail.end()));
         loaded_images.insert(base_source);
     }
-    GameModeOption* base = context.create_element<GameModeOption>(option_list, chosen, "", display_name, base_source);
-    options.push_back(base);
+    GameModeOption* base_option =
+        context.create_element<GameModeOption>(option_list, chosen, "", display_name, base_source);
+    options.push_back(base_option);
 
     bool found = false;
     for (const zarn::mods::ModDetails& details : mods.get_mod_details(get_current_mod_game_id())) {
@@ -219,8 +220,8 @@ void GameModeMenu::make_options() {
         }
     }
     if (!found) {
-        base->set_first_focus(true);
-        base->focus();
+        base_option->set_first_focus(true);
+        base_option->focus();
     } else {
         selected_game_mode_id = remembered;
     }

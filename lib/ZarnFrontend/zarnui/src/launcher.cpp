@@ -76,14 +76,14 @@ void with_ui_state(Work&& work) {
     }
 }
 
-// The launcher's text for a failed ROM check; none for a code it does not know.
-std::string_view rom_failure_text(zarn::RomCheckResult result) {
+// The launcher's text for a failed ROM check of the game; none for a code it does not know.
+std::string_view rom_failure_text(zarn::RomCheckResult result, std::string_view game_id) {
     const int code = static_cast<int>(result);
     if (code < static_cast<int>(zarn::RomCheckResult::FileError) ||
         code > static_cast<int>(zarn::RomCheckResult::StoreFailed)) {
         return {};
     }
-    return zarn::rom_check_result_text(result);
+    return zarn::rom_refusal_text(result, game_id);
 }
 
 JustifyContent justify_for(GameOptionsMenuLayout layout) {
@@ -368,7 +368,7 @@ void GameOptionsMenu::select_rom(const std::function<void(bool)>& callback) {
         // behind it.
         platform::start_thread([this, path, rom_game_id, callback] {
             const zarn::RomCheckResult result = zarn::select_rom(path, rom_game_id);
-            const std::string_view text = rom_failure_text(result);
+            const std::string_view text = rom_failure_text(result, rom_game_id);
             if (result != zarn::RomCheckResult::Success && !text.empty()) {
                 show_box_beside_window(std::string(text).c_str());
             }

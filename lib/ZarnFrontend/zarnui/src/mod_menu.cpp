@@ -287,7 +287,7 @@ ModMenu::ModMenu(ResourceId resource, Element* in_parent)
     list_container->set_flex(1.0f, 1.0f);
     list_container->set_overflow_y(Overflow::Auto);
     details_panel = context.create_element<ModDetailsPanel>(body);
-    details_panel->set_mod_toggled_callback([this](bool enabled) { mod_toggled(enabled); });
+    details_panel->set_mod_toggled_callback([this](bool on) { mod_toggled(on); });
     details_panel->set_mod_configure_pressed_callback([this] { mod_configure_requested(); });
 
     empty_notice = context.create_element<Label>(this, "No mods are installed for this game.", LabelStyle::Header3);
@@ -425,20 +425,20 @@ void ModMenu::mod_selected(std::int32_t index) {
     const zarn::mods::ModDetails& entry = details[index];
     const zarn::config::ConfigSchema& schema = zarn::mods::get_mod_config_schema(entry.mod_id);
     const bool auto_enabled = zarn::mods::is_mod_auto_enabled(entry.mod_id);
-    const bool enabled = zarn::mods::is_mod_enabled(entry.mod_id) || auto_enabled;
+    const bool mod_enabled = zarn::mods::is_mod_enabled(entry.mod_id) || auto_enabled;
     const bool held = auto_enabled || zarn::mods::is_mod_version_blocked(entry.mod_id, entry.version);
     const bool usable = !held && (entry.runtime_toggleable || !zarn::is_game_started());
-    details_panel->set_mod_details(entry, thumbnail_name(entry), enabled, usable, held, !schema.options.empty(),
+    details_panel->set_mod_details(entry, thumbnail_name(entry), mod_enabled, usable, held, !schema.options.empty(),
                                    zarn::mods::get_mod_block_reason(entry.mod_id));
     rows[index]->get_view()->set_style_enabled("checked", true);
     rows[index]->set_as_primary_focus(true);
 }
 
-void ModMenu::mod_toggled(bool enabled) {
+void ModMenu::mod_toggled(bool on) {
     if (selected_index < 0) {
         return;
     }
-    zarn::mods::enable_mod(details[selected_index].mod_id, enabled);
+    zarn::mods::enable_mod(details[selected_index].mod_id, on);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i]->get_view()->set_opacity(shown_enabled(details[i].mod_id) ? 1.0f : 0.5f);
     }

@@ -285,14 +285,15 @@ bool TabbedModal::is_tab_index(std::int32_t index) const {
     return index >= 0 && static_cast<std::size_t>(index) < tabs.size();
 }
 
-void TabbedModal::add_tab(std::string name, std::string id, std::function<void(ContextId, Element*)> builder,
-                          std::function<bool(TabCloseContext)> can_close, std::function<void(TabCloseContext)> on_close) {
+void TabbedModal::add_tab(std::string name, std::string tab_id, std::function<void(ContextId, Element*)> builder,
+                          std::function<bool(TabCloseContext)> can_close,
+                          std::function<void(TabCloseContext)> close_handler) {
     TabContext& tab = tabs.emplace_back();
     tab.name = std::move(name);
-    tab.id = std::move(id);
+    tab.id = std::move(tab_id);
     tab.page_builder = std::move(builder);
     tab.can_close = std::move(can_close);
-    tab.on_close = std::move(on_close);
+    tab.on_close = std::move(close_handler);
     (void)initialize_tab(tab);
 }
 
@@ -337,29 +338,29 @@ void TabbedModal::set_active_tab(std::int32_t index) {
     }
 }
 
-std::int32_t TabbedModal::find_tab(std::string_view id) const {
+std::int32_t TabbedModal::find_tab(std::string_view tab_id) const {
     if (tab_set == nullptr) {
         return -1;
     }
     for (std::size_t i = 0; i < tabs.size(); ++i) {
-        if (tabs[i].id == id) {
+        if (tabs[i].id == tab_id) {
             return static_cast<std::int32_t>(i);
         }
     }
     return -1;
 }
 
-void TabbedModal::select_tab_by_id(std::string_view id) {
-    const std::int32_t index = find_tab(id);
+void TabbedModal::select_tab_by_id(std::string_view tab_id) {
+    const std::int32_t index = find_tab(tab_id);
     if (index >= 0) {
         set_active_tab(index);
     }
 }
 
-void TabbedModal::set_tab_enabled(std::string_view id, bool enabled) {
-    const std::int32_t index = find_tab(id);
+void TabbedModal::set_tab_enabled(std::string_view tab_id, bool on) {
+    const std::int32_t index = find_tab(tab_id);
     if (index >= 0) {
-        tab_set->set_tab_enabled(index, enabled);
+        tab_set->set_tab_enabled(index, on);
     }
 }
 

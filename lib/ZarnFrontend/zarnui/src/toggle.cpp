@@ -41,14 +41,14 @@ Toggle::Toggle(ResourceId resource, Element* in_parent, bool in_large)
     set_cursor(Cursor::Pointer);
     set_background_color(ThemeColor::Transparent);
 
-    const auto register_styles = [](Element& part, PartStyles& styles) {
-        part.add_style(&styles.hover, "hover");
-        part.add_style(&styles.focus, "focus");
-        part.add_style(&styles.disabled, "disabled");
-        part.add_style(&styles.checked, "checked");
-        part.add_style(&styles.checked_hover, {"checked", "hover"});
-        part.add_style(&styles.checked_focus, {"checked", "focus"});
-        part.add_style(&styles.checked_disabled, {"checked", "disabled"});
+    const auto register_styles = [](Element& part, PartStyles& part_styles) {
+        part.add_style(&part_styles.hover, "hover");
+        part.add_style(&part_styles.focus, "focus");
+        part.add_style(&part_styles.disabled, "disabled");
+        part.add_style(&part_styles.checked, "checked");
+        part.add_style(&part_styles.checked_hover, {"checked", "hover"});
+        part.add_style(&part_styles.checked_focus, {"checked", "focus"});
+        part.add_style(&part_styles.checked_disabled, {"checked", "disabled"});
     };
     register_styles(*this, toggle_styles);
 

@@ -70,7 +70,7 @@ void report_audio_totals();
 using AudioClock = std::uint64_t (*)();
 void set_audio_clock(AudioClock clock);
 
-// Whether the once-a-second line is printed; nothing follows "QZV_AUDIO_LOG".
+// Whether the once-a-second line is printed; nothing follows the audio_log switch.
 void set_audio_statistics_log(std::optional<bool> enabled);
 
 } // namespace zarn_host

@@ -4,7 +4,7 @@
 
 namespace zarn_host {
 
-// Seconds before the capture from the text of "QZV_RDC_T": a positive integer, otherwise 8.
+// Seconds before the capture from the text of the capture_delay switch: a positive integer, otherwise 8.
 int capture_delay_from(const char* text);
 
 // When the capture tool's library is already loaded and hands out its API: prints the plan and

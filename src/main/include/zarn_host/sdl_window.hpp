@@ -1,7 +1,7 @@
 #pragma once
 
 // The program window on SDL and the main thread's frame pump, with optional
-// virtual test pads ("QZV_VPADS").
+// virtual test pads (the virtual_pads switch).
 
 #include "vetrin/callbacks.hpp"
 
@@ -26,7 +26,7 @@ SDL_Window* program_window();
 // Serves the virtual pads, then drains the window and input events.
 void update_frame(void* gfx_data);
 
-// The pad count "QZV_VPADS" asks for: 0 to 4.
+// The pad count the virtual_pads switch asks for: 0 to 4.
 int virtual_pad_count(const char* text);
 
 // Attaches and opens that many virtual game-controller pads; returns how many opened.

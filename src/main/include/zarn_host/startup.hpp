@@ -5,6 +5,7 @@
 // bindings, the configuration pages, then the automatic boot or the launcher,
 // and finally the runtime, which returns at exit.
 
+#include "platform/debug_switches.hpp"
 #include "zarn/game.hpp"
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
@@ -29,7 +30,7 @@ struct GameProgram {
 };
 
 inline constexpr const char* log_file_name = "VoskZarnmolded.log";
-inline constexpr const char* autoboot_variable = "QZV_AUTOBOOT";
+inline constexpr const char* autoboot_variable = platform::debug_switches::autoboot.name;
 // The controller mappings SDL adds to its own, found as the assets are.
 inline constexpr const char* controller_database_name = "zarncontrollerdb.txt";
 inline constexpr const char* autoboot_default_rom = "vosk.z64";

@@ -9,7 +9,7 @@
 
 namespace zarn_host {
 
-// The guest address in the text of "QZVX_WRITEWATCH": hexadecimal, "0x" optional.
+// The guest address in the text of the write_watch switch: hexadecimal, "0x" optional.
 std::optional<std::uint32_t> parse_watch_address(std::string_view text);
 
 // Reports one write to the watched word; the first hits also get their stack.
@@ -50,7 +50,7 @@ private:
 // Waits for guest memory, then arms new threads every 300 ms for as long as the machine lets it.
 void write_watch_thread(std::uint32_t guest_address);
 
-// When "QZVX_WRITEWATCH" is set: installs write_watch_handler and starts write_watch_thread,
+// When the write_watch switch is set: installs write_watch_handler and starts write_watch_thread,
 // detached. True when started.
 bool start_write_watch();
 

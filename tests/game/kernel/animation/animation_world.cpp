@@ -4,6 +4,7 @@
 
 #include "game/anim_stream_slot.hpp"
 #include "game/asset_file_info.hpp"
+#include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
 #include "game/joint_record.hpp"
 #include "game/kernel/animation.hpp"
@@ -59,7 +60,7 @@ u32 AnimationWorld::joint(s32 s, s32 j) {
 }
 
 u32 AnimationWorld::part(s32 s, s32 j) {
-    return anim::body_parts + anim::body_character_size * static_cast<u32>(s) + object::size * static_cast<u32>(j);
+    return game::figure_slots::figure_nodes + anim::body_character_size * static_cast<u32>(s) + object::size * static_cast<u32>(j);
 }
 
 u32 AnimationWorld::descriptor(s32 id) const {

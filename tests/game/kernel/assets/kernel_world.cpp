@@ -1,6 +1,7 @@
 #include "kernel_world.hpp"
 
 #include "fake_rom.hpp"
+#include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "zarn/pi.hpp"

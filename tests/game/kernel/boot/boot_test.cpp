@@ -10,6 +10,7 @@
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"
 #include "game/kernel/rom_dma.hpp"
+#include "game/sound/audio_manager.hpp"
 #include "vetrin/audio.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/scheduler.hpp"
@@ -105,7 +106,7 @@ TEST_P(Boot, TheEntryStartsTheKernelThreadsAndTheBootThreadIdles) {
         [&](u8* mem) {
             Caller caller(mem, 0x80680000u);
             caller.call(func_80000400, {game_arg});
-            EXPECT_EQ(guest::reg_u32(caller.ctx(), guest::sp), boot::entry_stack_pointer);
+            EXPECT_EQ(guest::reg_u32(caller.ctx(), guest::sp), game::sound::audio_alt_handle);
 
             vetrin::receive_message(mem, report, word, vetrin::mesg_block);
             seed_while_game_ran = guest::read_u32(mem, seed_word);

@@ -5,6 +5,7 @@
 
 #include "game/functions.hpp"
 #include "game/heap_block_header.hpp"
+#include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // Scene objects, draw nodes and the object table; the matrix, view, sort and
 // lighting passes; the kernel's product, arc tangents and absolute values.
 #include "graphics_world.hpp"
+#include "lit_objects.hpp"
 
 #include "../../sdk/sdk_fixture.hpp"
 
@@ -261,31 +262,14 @@ TEST_F(SceneTest, SortOrdersByDepthKeyLargestFirst) {
 
 // ---- Lighting ----
 
-struct Normal {
-    std::int8_t x, y, z;
-};
+using lit_objects::Normal;
+using lit_objects::shades;
 
 // Gives an object's node its own vertex buffer of unit-less normals, shade bytes spoiled.
 u32 give_vertices(GraphicsWorld& m, u32 s, int index, std::initializer_list<Normal> normals) {
     const u32 buffer = vertices_at + 0x100 * static_cast<u32>(index);
-    u32 v = buffer;
-    for (const Normal& n : normals) {
-        m.put_u8(v + vtx::normal_x, static_cast<u8>(n.x));
-        m.put_u8(v + vtx::normal_y, static_cast<u8>(n.y));
-        m.put_u8(v + vtx::normal_z, static_cast<u8>(n.z));
-        m.put_u8(v + vtx::light, 0xEE);
-        v += vtx::size;
-    }
-    m.put_u32(m.node_of(s) + node::vertex_buffer, buffer);
-    m.put_u16(m.node_of(s) + node::vertex_count, static_cast<u16>(normals.size()));
+    lit_objects::give_vertices(m, m.node_of(s), buffer, normals);
     return buffer;
-}
-std::vector<u8> shades(const GraphicsWorld& m, u32 buffer, u32 count) {
-    std::vector<u8> values;
-    for (u32 i = 0; i < count; i++) {
-        values.push_back(m.u8_at(buffer + vtx::size * i + vtx::light));
-    }
-    return values;
 }
 
 TEST_F(SceneTest, VerticesAreShadedByTheDirectionToTheLight) {
@@ -313,7 +297,8 @@ TEST_F(SceneTest, VerticesAreShadedByTheDirectionToTheLight) {
     m.put_f32(scratch_at, 5.0f);
     m.put_f32(scratch_at + 4, 20.0f);
     m.put_f32(scratch_at + 8, 5.0f);
-    m.call(func_80001CE4, {lit, scratch_at, bits(100.0f), bits(40.0f)});
+    // Intensity and ambient level go in as the bytes the menus and the match hand over.
+    m.call(func_80001CE4, {lit, scratch_at, 100, 40});
 
     EXPECT_EQ(m.f32_at(gfx::light_scale), 100.0f);
     EXPECT_EQ(m.f32_at(gfx::light_ambient), 40.0f);
@@ -329,6 +314,13 @@ TEST_F(SceneTest, VerticesAreShadedByTheDirectionToTheLight) {
     m.put_f32(gfx::light_scale, 1000.0f);
     m.call(func_80001D50, {lit});
     EXPECT_EQ(shades(m, lit_vertices, 4), (std::vector<u8>{255, 40, 40, 255}));
+
+    // The default light of the menus and the match (intensity 255, ambient 128):
+    // the full shade facing it, the ambient level away from it or across.
+    m.call(func_80001CE4, {lit, scratch_at, 255, 128});
+    EXPECT_EQ(m.f32_at(gfx::light_scale), 255.0f);
+    EXPECT_EQ(m.f32_at(gfx::light_ambient), 128.0f);
+    EXPECT_EQ(shades(m, lit_vertices, 4), (std::vector<u8>{255, 128, 128, 255}));
 }
 
 // ---- Screen order, angles, absolute values ----

@@ -2,6 +2,7 @@
 #include "graphics_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/scene/scene.hpp"
 
 #include <gtest/gtest.h>
 
@@ -64,14 +65,14 @@ TEST(SceneTint, SetsSlotZeroAndTheFlagThenResetsAllSlots) {
     EXPECT_EQ(environment(m, 0, 0), std::vector<u8>(4, 0));
     EXPECT_EQ(primitive(m, 0, 1), (std::vector<u8>{0, 0, 0, 0xFE}));
     EXPECT_EQ(primitive(m, 1, 0), (std::vector<u8>{0, 0, 0, 0xFE}));
-    EXPECT_EQ(m.u16_at(gfx::tint_flag), 1u);
+    EXPECT_EQ(m.u16_at(game::ropes::scene_two_cycle_flag), 1u);
 
     m.call(func_8000DC78);
     for (u32 slot = 0; slot < 4; slot++) {
         EXPECT_EQ(primitive(m, 0, slot), (std::vector<u8>{0, 0, 0, 0xFE}));
         EXPECT_EQ(environment(m, 0, slot), std::vector<u8>(4, 0xFF));
     }
-    EXPECT_EQ(m.u16_at(gfx::tint_flag), 0u);
+    EXPECT_EQ(m.u16_at(game::ropes::scene_two_cycle_flag), 0u);
     EXPECT_EQ(m.reg(guest::sp), sp);
 }
 

@@ -2,6 +2,8 @@
 // mask shapes into character textures.
 #include "../textures/texture_world.hpp"
 
+#include "game/figures/figure_slots.hpp"
+#include "game/figures/figures.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/images.hpp"
 #include "game/kernel/textures.hpp"
@@ -235,10 +237,10 @@ TEST(PaletteRestore, TheBackupReturnsOnlyWhileItIsPresent) {
         for (u32 i = 0; i < 20; i++) {
             w.put_u16(saved_palette + 2 * i, static_cast<u16>(0x428C + i));
         }
-        w.put_u32(cp::backups + 8 * k, saved_texture);
-        w.put_u32(cp::backups + 8 * k + 4, saved_palette);
-        w.put_u16(cp::backup_palette_sizes + 2 * k, 40);
-        w.put_u8(cp::backup_present + k, c.present ? 1 : 0);
+        w.put_u32(game::figures::slot_images + 8 * k, saved_texture);
+        w.put_u32(game::figures::slot_images + 8 * k + 4, saved_palette);
+        w.put_u16(game::figures::slot_image_sizes + 2 * k, 40);
+        w.put_u8(game::figures::slot_image_loaded + k, c.present ? 1 : 0);
         w.call(func_80013CBC, {k});
 
         if (!c.present) {
@@ -266,8 +268,8 @@ TEST(ExtraPalette, LoadsBesideTheRecordsPaletteAndReplacesTheOldOne) {
     w.put_asset(102, palette_file(std::vector<u16>(32, 7)));
     constexpr u32 k = 2;
     constexpr u32 i = 3;
-    const u32 slot = cp::extra_palettes + 100 * k + 4 * i;
-    const u32 count = cp::extra_palette_counts + 50 * k + 2 * i;
+    const u32 slot = game::figure_slots::part_buffers + 100 * k + 4 * i;
+    const u32 count = game::figure_slots::part_buffer_halves + 50 * k + 2 * i;
 
     w.call(func_80013E20, {r, 101, 100, k, i});
     // The owned-buffer loader's texture and palette, then the extra palette of at least 32 bytes.
@@ -292,8 +294,8 @@ TEST(ExtraPalette, LoadsBesideTheRecordsPaletteAndReplacesTheOldOne) {
 
 TEST(PaletteWords, AreReadSigned) {
     TextureWorld w;
-    w.put_u16(cp::slot_words + 2 * 3, 0xFFFB);
-    w.put_u16(cp::index_words + 2 * 5, 0x0202);
+    w.put_u16(game::figures::slot_character_ids + 2 * 3, 0xFFFB);
+    w.put_u16(game::figures::slot_body_codes + 2 * 5, 0x0202);
     w.call(func_80013C8C, {3});
     EXPECT_EQ(w.reg64(guest::v0), 0xFFFFFFFFFFFFFFFBull);
     EXPECT_EQ(w.call(func_80013CA4, {5}), 0x202u);

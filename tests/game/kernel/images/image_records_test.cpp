@@ -7,6 +7,7 @@
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/textures.hpp"
 #include "game/mesh_record.hpp"
+#include "game/scene/scene.hpp"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST(ImageRecord, ListIsTheStandardTextureListWithoutCulling) {
 
 TEST(ImageRecord, TintAndFourBitTexelsShowInTheList) {
     TextureWorld w;
-    w.put_u16(game::graphics::tint_flag, 1);
+    w.put_u16(game::ropes::scene_two_cycle_flag, 1);
     const u32 m = load_image(w, {.log2_width = 4, .log2_height = 3, .eight_bit = false}, 16);
     const auto list = w.list_at(w.u32_at(m + image::display_list));
     ASSERT_EQ(list.size(), 18u);

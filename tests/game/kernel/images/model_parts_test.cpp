@@ -6,6 +6,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/mesh_record.hpp"
+#include "game/scene/scene.hpp"
 #include "game/scene_object.hpp"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ TEST(Model, ListDrawsTheTexturedPartsWithTrianglesInOrder) {
 TEST(Model, TintSelectsTheTwoCycleCombiner) {
     TextureWorld w;
     place_model(w, {{four_by_three_id, 100}});
-    w.put_u16(game::graphics::tint_flag, 1);
+    w.put_u16(game::ropes::scene_two_cycle_flag, 1);
     const u32 list = load_model(w, 1);
     EXPECT_EQ(w.commands_at(list + 8, 2),
               (std::vector<Command>{{0xFC15FEA3, 0xF00FF23F}, {0xE3000A01, 0x00100000}}));

@@ -2,6 +2,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
+#include "game/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 
@@ -99,8 +100,8 @@ TEST(TextMeasuring, WidthsOfTheMarkup) {
 TEST(TextMeasuring, ANameCodeCutByTheTerminatorHasNoWidth) {
     TextWorld w;
     w.name_character(3, 0x403, 0, "W");
-    w.put_u32(text::player_character_ids + 4 * 2, 0x403);
-    w.put_u32(text::player_sub_records + 4 * 2, 0);
+    w.put_u32(game::overlay_b_setup_words::slot_ids + 4 * 2, 0x403);
+    w.put_u32(game::overlay_b_setup_words::slot_colours + 4 * 2, 0);
     w.put_u32(text::current_player, 2);
     w.name_character(4, 0x190, 0, "W"); // "\0P0" read as a code
     w.measure("I%P00I", small);
@@ -130,8 +131,8 @@ TEST(TextMeasuring, CharacterCodes) {
     TextWorld w;
     namespace t = game::text;
     for (u32 p = 0; p < 4; p++) {
-        w.put_u32(t::player_character_ids + 4 * p, 0x401 + p);
-        w.put_u32(t::player_sub_records + 4 * p, p);
+        w.put_u32(game::overlay_b_setup_words::slot_ids + 4 * p, 0x401 + p);
+        w.put_u32(game::overlay_b_setup_words::slot_colours + 4 * p, p);
     }
     w.put_u32(t::current_player, 2);
     for (const auto& [code, id] : {std::pair<std::string, u32>{"C01", 0xC01}, {"a1f", 0xA1F}, {"00Z", 35}, {"!!!", 0},
@@ -145,8 +146,8 @@ TEST(TextMeasuring, NameWidthsFollowThePlayersVariant) {
     TextWorld w;
     w.name_character(7, 0x407, 0, "W");
     w.name_character(7, 0x407, 2, "II\x82\x42");
-    w.put_u32(text::player_character_ids + 4, 0x407);
-    w.put_u32(text::player_sub_records + 4, 2);
+    w.put_u32(game::overlay_b_setup_words::slot_ids + 4, 0x407);
+    w.put_u32(game::overlay_b_setup_words::slot_colours + 4, 2);
     w.put_string(code_at, "P02");
     EXPECT_EQ(w.call(func_8000740C, {code_at, small}), 9u);
     EXPECT_EQ(w.call(func_8000740C, {code_at, large}), 9u);

@@ -7,6 +7,7 @@
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/meshes.hpp"
 #include "game/mesh_record.hpp"
+#include "game/scene/scene.hpp"
 #include "game/scene_object.hpp"
 #include "game/vertex_command_buffers.hpp"
 
@@ -145,7 +146,7 @@ TEST(MeshLoad, HeaderBytesFillTheRecord) {
 
 TEST(MeshLoad, ManyVerticesAreNotCulledAndTintUsesTheTwoCycleCombiner) {
     TextureWorld w;
-    w.put_u16(gfx::tint_flag, 1);
+    w.put_u16(game::ropes::scene_two_cycle_flag, 1);
     w.put_asset(mesh_id, mesh_file(simple_mesh(9, 1)));
     const u32 r = w.record(0);
     w.call(func_8000B6DC, {r, mesh_id});

@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/mesh_record.hpp"
+#include "game/scene/scene.hpp"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ TEST(TextureList, TileWordAndLoadFollowTheShape) {
 
 TEST(TextureList, TintFlagSelectsTheTwoCycleCombiner) {
     TextureWorld w;
-    w.put_u16(game::graphics::tint_flag, 1);
+    w.put_u16(game::ropes::scene_two_cycle_flag, 1);
     const u32 r = textured(w, {});
     w.call(func_8000DCF0, {r, 0});
     const auto list = w.list_at(w.list(0));
@@ -138,7 +139,7 @@ TEST(TextureList, CullFlagPutsTheCullTestInPlaceOfTheRenderState) {
     };
     for (const auto& c : cases) {
         TextureWorld w;
-        w.put_u16(game::graphics::tint_flag, 1); // not read with the cull flag
+        w.put_u16(game::ropes::scene_two_cycle_flag, 1); // not read with the cull flag
         const u32 r = textured(w, {});
         w.put_u8(r + record::vertex_count, static_cast<u8>(c.vertices));
         w.put_u8(r + record::first_vertex, static_cast<u8>(c.first));
@@ -159,7 +160,7 @@ TEST(TextureList, TriangleListIsJumpedTo) {
 TEST(TextureList, FixedVariantIsTranslucentBlackWithFourBitTexels) {
     for (u16 tint : {0, 1}) {
         TextureWorld w;
-        w.put_u16(game::graphics::tint_flag, tint);
+        w.put_u16(game::ropes::scene_two_cycle_flag, tint);
         const u32 r = textured(w, {.eight_bit = true}); // loaded as 4-bit all the same
         w.put_u8(r + record::vertex_count, 4);
         w.put_u32(r + record::vertices, 0x80790000);

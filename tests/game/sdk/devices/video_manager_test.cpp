@@ -52,13 +52,13 @@ TEST(VideoSetUp, TvTypePicksTheModeAndStartsBlack) {
 
         const u32 tag = m.u32_at(c.record + mode::width) >> 24;
         EXPECT_EQ(m.u32_at(sdk::vi_current_context), sdk::vi_second_context) << c.tv;
-        EXPECT_EQ(m.u32_at(sdk::vi_next_context), sdk::vi_first_context);
+        EXPECT_EQ(m.u32_at(sdk::vi_next_context), sdk::vi_contexts);
         const u32 current = sdk::vi_second_context;
         EXPECT_EQ(m.u32_at(current + context::mode), c.record) << c.tv;
         EXPECT_EQ(m.u16_at(current + context::state), context::state_black);
         EXPECT_EQ(m.u16_at(current + context::retraces_per_message), 1u);
         EXPECT_EQ(m.u32_at(current + context::frame_buffer), 0x80000000u);
-        EXPECT_EQ(m.bytes_at(sdk::vi_first_context, 48), m.bytes_at(sdk::vi_second_context, 48));
+        EXPECT_EQ(m.bytes_at(sdk::vi_contexts, 48), m.bytes_at(sdk::vi_second_context, 48));
         EXPECT_EQ(m.u32_at(current + context::message_queue), 0u) << "cleared first";
 
         // Black: no horizontal start; everything else from the mode, field 0.
@@ -82,7 +82,7 @@ class Swap : public ::testing::Test {
 protected:
     static constexpr u32 mode_at = records_at;
     static constexpr u32 next = sdk::vi_second_context;
-    static constexpr u32 shown = sdk::vi_first_context;
+    static constexpr u32 shown = sdk::vi_contexts;
 
     void SetUp() override {
         put_mode(m, mode_at, 0x11);
@@ -188,13 +188,13 @@ protected:
         m.put_u32(manager + sdk::vi_manager_events, events);
         m.put_u16(retrace_event, sdk::vi_event_retrace);
         m.put_u16(counter_event, sdk::vi_event_counter);
-        for (u32 c : {sdk::vi_first_context, sdk::vi_second_context}) {
+        for (u32 c : {sdk::vi_contexts, sdk::vi_second_context}) {
             m.put_u32(c + context::mode, records_at);
             m.put_u16(c + context::retraces_per_message, 2);
             m.put_u32(c + context::message_queue, retrace_queue);
             m.put_u32(c + context::message, 0x77);
         }
-        m.put_u32(sdk::vi_current_context, sdk::vi_first_context);
+        m.put_u32(sdk::vi_current_context, sdk::vi_contexts);
         m.put_u32(sdk::vi_next_context, sdk::vi_second_context);
     }
 
@@ -242,7 +242,7 @@ TEST_F(VideoManager, CounterEventsServeTheTimerInterruptAndOthersAreIgnored) {
 }
 
 TEST_F(VideoManager, AContextWithoutRetracesPerMessageCountsFromOne) {
-    m.put_u16(sdk::vi_first_context + context::retraces_per_message, 0);
+    m.put_u16(sdk::vi_contexts + context::retraces_per_message, 0);
     m.put_u16(sdk::vi_second_context + context::retraces_per_message, 3);
     m.post(events, retrace_event);
     run();

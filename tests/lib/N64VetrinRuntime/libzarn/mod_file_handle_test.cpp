@@ -53,6 +53,25 @@ TEST_F(LooseModFileHandleTest, ReadsFilesByRelativeName) {
     EXPECT_TRUE(handle.file_exists("empty.bin"));
 }
 
+TEST_F(LooseModFileHandleTest, ATextFileIsReadUpToTheBoundAndRefusedPastIt) {
+    const std::uint64_t limit = zarn::mods::mod_text_file_size_limit;
+    zarn::test::write_text(mod / "at.json", std::string(limit, ' '));
+    zarn::test::write_text(mod / "past.json", std::string(limit + 1, ' '));
+    ModOpenError error;
+    LooseModFileHandle handle(mod, error);
+    ASSERT_EQ(error, ModOpenError::Good);
+    zarn::mods::ModFileRead read = zarn::mods::ModFileRead::Absent;
+    std::uint64_t size = 0;
+    EXPECT_EQ(handle.read_text_file("at.json", read, size).size(), limit);
+    EXPECT_EQ(read, zarn::mods::ModFileRead::Read);
+    EXPECT_TRUE(handle.read_text_file("past.json", read, size).empty());
+    EXPECT_EQ(read, zarn::mods::ModFileRead::TooLarge);
+    EXPECT_EQ(size, limit + 1);
+    // Other files are read whole whatever their size.
+    EXPECT_EQ(handle.read_file("past.json", read).size(), limit + 1);
+    EXPECT_EQ(read, zarn::mods::ModFileRead::Read);
+}
+
 TEST_F(LooseModFileHandleTest, AbsentFoldersAndNamesOutsideTheModReadAsAbsent) {
     ModOpenError error;
     LooseModFileHandle handle(mod, error);

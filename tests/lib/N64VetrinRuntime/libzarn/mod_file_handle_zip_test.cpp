@@ -6,6 +6,12 @@
 #include <zip.h>
 
 #include <cstring>
+#include <fstream>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace mod_file_handle_zip_cases {
 namespace {
@@ -222,6 +228,45 @@ namespace mod_file_handle_zip_cases {
 namespace {
 
 // Entries streamed out in pieces, as the installer writes them to disk.
+#ifndef _WIN32
+// A text file whose directory entry claims 200 MB (a plausible ratio for the
+// bytes behind it) is refused from the claim alone: read under an address
+// space limit far below the claim, it comes back too large, not damaged,
+// which an allocation of its size would have made it.
+TEST_F(ZipModFileHandleTest, ATextFilePastTheBoundIsRefusedBeforeItsSizeIsAllocated) {
+    lanth_test::ZipEntry claims{"mod.json", lanth_test::patternBytes(200'000, 3), 8};
+    claims.declaredUncompressedSize = 200'000'000u;
+    lanth_test::ZipWriter writer;
+    writer.add(claims);
+    writer.add({"small.json", bytes_of("{}"), 8});
+    zarn::test::write_bytes(dir / "claims.nzm", writer.build());
+    const int status = zarn::test::run_in_child([&] {
+        ModOpenError error;
+        ZipModFileHandle handle(dir / "claims.nzm", error);
+        if (error != ModOpenError::Good) {
+            return 2;
+        }
+        // Room for what runs, none for the claim.
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        limit.rlim_cur = pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE)) + (64u << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        ModFileRead read = ModFileRead::Absent;
+        std::uint64_t size = 0;
+        const Bytes bytes = handle.read_text_file("mod.json", read, size);
+        if (read != ModFileRead::TooLarge || size != 200'000'000u || !bytes.empty()) {
+            return 3;
+        }
+        const Bytes small = handle.read_text_file("small.json", read, size);
+        return read == ModFileRead::Read && small == bytes_of("{}") ? 0 : 4;
+    });
+    EXPECT_EQ(status, 0);
+}
+#endif
+
 struct Streamed {
     bool ok = false;
     Bytes bytes;

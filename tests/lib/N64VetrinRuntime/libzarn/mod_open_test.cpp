@@ -96,6 +96,25 @@ TEST_F(ModOpenTest, ScanOpensPackagesAndFoldersAndSkipsTheRest) {
     EXPECT_EQ(context.mod_count(), 0u);
 }
 
+// A name in the mods folder reaches the terminal cleaned: a control byte or
+// bytes that are not text are shown as '?'.
+TEST_F(ModOpenTest, TheScanPrintsNamesWithoutTheirControlBytes) {
+    const fs::path mods = mods_folder();
+    fs::create_directories(mods / "Bell\aMod");
+    zarn::test::write_text(mods / "Bell\aMod" / "mod.json", manifest_json("bell").dump());
+    zarn::test::write_text(mods / "escape\x1b[2J\xff.txt", "notes");
+
+    testing::internal::CaptureStdout();
+    context.scan_mod_folder(mods);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_NE(printed.find("Opening mod Bell?Mod\n"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Skipping non-mod escape?[2J?.txt\n"), std::string::npos) << printed;
+    for (const char raw : {'\a', '\x1b', '\xff'}) {
+        EXPECT_EQ(printed.find(raw), std::string::npos) << static_cast<int>(raw);
+    }
+    EXPECT_EQ(opened_ids(context), std::vector<std::string>{"bell"});
+}
+
 TEST_F(ModOpenTest, DuplicatesAndModsForOtherGames) {
     std::string detail = "stale";
     ASSERT_EQ(open(folder_mod("A", manifest_json("dup")), detail), ModOpenError::Good);
@@ -165,6 +184,35 @@ TEST_F(ModOpenTest, OpeningFailuresGiveTheirCodes) {
     EXPECT_EQ(context.mod_count(), 0u);
     // The files are left as they were.
     EXPECT_EQ(zarn::test::read_bytes(dir / "cut.nzm"), truncated);
+}
+
+// A manifest that is valid JSON, padded with spaces to the length given.
+lanth_test::Bytes padded_manifest(const std::string& id, std::uint64_t length) {
+    lanth_test::Bytes bytes = manifest_bytes(manifest_json(id));
+    bytes.resize(static_cast<std::size_t>(length), ' ');
+    return bytes;
+}
+
+// A text file of a mod is read whole only up to the bound: past it the mod is
+// refused with the reason, in a package and in a folder alike, and the one at
+// the bound still opens.
+TEST_F(ModOpenTest, AManifestPastTheTextBoundIsRefusedWithItsSize) {
+    const std::uint64_t limit = zarn::mods::mod_text_file_size_limit;
+    zarn::test::write_bytes(dir / "at.nzm", zarn::test::zip_of({{"mod.json", padded_manifest("at", limit), 8}}));
+    zarn::test::write_bytes(dir / "past.nzm",
+                            zarn::test::zip_of({{"mod.json", padded_manifest("past", limit + 1), 8}}));
+    fs::create_directories(dir / "past_folder");
+    zarn::test::write_bytes(dir / "past_folder" / "mod.json", padded_manifest("past_folder", limit + 1));
+    const std::string reason = "mod.json holds " + std::to_string(limit + 1) + " bytes, more than the " +
+                               std::to_string(limit) + " a mod's text file may";
+    for (const char* name : {"past.nzm", "past_folder"}) {
+        std::string detail;
+        EXPECT_EQ(open(dir / name, detail), ModOpenError::ReadFailed) << name;
+        EXPECT_EQ(detail, reason) << name;
+    }
+    std::string detail;
+    EXPECT_EQ(open(dir / "at.nzm", detail), ModOpenError::Good) << detail;
+    EXPECT_EQ(context.mod_count(), 1u);
 }
 
 TEST_F(ModOpenTest, ContentTypesAndThumbnails) {

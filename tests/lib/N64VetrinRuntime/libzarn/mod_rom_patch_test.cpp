@@ -135,7 +135,7 @@ TEST_P(ApplyBpsPatch, ResultAndImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplyBpsPatch, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<PatchCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<PatchCase>& instance) { return instance.param.name; });
 
 TEST(BpsWriterReference, Crc32OfTheCheckString) {
     const std::string check = "123456789";

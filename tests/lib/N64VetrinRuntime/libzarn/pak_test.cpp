@@ -88,12 +88,13 @@ TEST_F(PakImage, ExistingCardsAreNotReformatted) {
         const char* name;
         Bytes file;
         std::string loaded_line;
+        bool kept_aside; // a file that is not a whole card moves out of the way of the next write
     };
     Bytes last_byte_only(zarn::pak_image_size, 0);
     last_byte_only.back() = 0x01;
     const Case cases[] = {
-        {"short file", Bytes(100, 0x5A), "[qzvx][pak] loaded pak image (100 bytes)\n"},
-        {"only the last byte set", last_byte_only, "[qzvx][pak] loaded pak image (32768 bytes)\n"},
+        {"short file", Bytes(100, 0x5A), "[qzvx][pak] loaded pak image (100 bytes)\n", true},
+        {"only the last byte set", last_byte_only, "[qzvx][pak] loaded pak image (32768 bytes)\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +111,8 @@ TEST_F(PakImage, ExistingCardsAreNotReformatted) {
         EXPECT_EQ(around_the_end, block_of(image, 0x60));
         EXPECT_NE(log.find(c.loaded_line), std::string::npos) << log;
         EXPECT_EQ(log.find("fresh save image"), std::string::npos);
-        EXPECT_EQ(read_bytes(pak_path()), c.file);
+        EXPECT_EQ(read_bytes(c.kept_aside ? fs::path(pak_path()) += ".damaged" : pak_path()), c.file);
+        EXPECT_EQ(fs::exists(pak_path()), !c.kept_aside);
         EXPECT_EQ(zarn::pak_stats().write_backs, 0u);
     }
 }

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -182,6 +183,54 @@ TEST_F(Rom, EveryResultHasItsText) {
     }
     EXPECT_EQ(static_cast<int>(RomCheckResult::WrongVersion), 5);
     EXPECT_EQ(static_cast<int>(RomCheckResult::UnknownGame), 6);
+}
+
+// A game registered without its ROM's digest (0) accepts no ROM. Where every
+// ROM would read as the wrong game or version, the launcher's text says the
+// build lacks the digest; the other refusals keep their own texts, and a game
+// with its digest keeps the wrong version's.
+TEST_F(Rom, WithoutADigestTheRefusalSaysTheBuildLacksIt) {
+    constexpr const char* digestless_id = "test.rom.digestless";
+    zarn::GameDescriptor game;
+    game.rom_hash = 0;
+    game.internal_name = internal_name;
+    game.display_name = "Test Cart Without Digest";
+    game.game_id = digestless_id;
+    zarn::register_game(game);
+    const std::string lacks_digest = "This build was made without the supported ROM's digest, so it accepts no ROM; "
+                                     "see \"The ROM's digest\" in README.md.";
+    Bytes other_game = padded_image();
+    other_game[0x20] = 'Q';
+    Bytes other_version = padded_image();
+    other_version[0x1000] ^= 0xFF;
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* game_id;
+        RomCheckResult expected;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"the game's own name", padded_image(), digestless_id, RomCheckResult::WrongVersion, lacks_digest},
+        {"another name", other_game, digestless_id, RomCheckResult::WrongGame, lacks_digest},
+        {"not a ROM", Bytes(64, 0x11), digestless_id, RomCheckResult::NotARom, "This is not a valid ROM file."},
+        {"with a digest", other_version, cart_id, RomCheckResult::WrongVersion,
+         "This ROM is the correct game, but the wrong version.\n"
+         "This project requires the NTSC-U N64 version of the game."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RomCheckResult result = select(c.file, c.game_id);
+        EXPECT_EQ(result, c.expected);
+        EXPECT_EQ(zarn::rom_refusal_text(result, c.game_id), c.text);
+        EXPECT_FALSE(fs::exists(stored(c.game_id)));
+    }
+    const RomCheckResult missing = zarn::select_rom(dir / "missing.rom", digestless_id);
+    EXPECT_EQ(missing, RomCheckResult::FileError);
+    EXPECT_EQ(zarn::rom_refusal_text(missing, digestless_id), "Failed to open ROM file.");
+    EXPECT_EQ(zarn::rom_refusal_text(RomCheckResult::Success, digestless_id), "");
+    EXPECT_EQ(zarn::rom_refusal_text(RomCheckResult::WrongGame, "test.rom.unregistered"),
+              "This ROM is not the correct game.");
 }
 
 TEST_F(Rom, FailedStoreOfTheCopyIsAFailure) {

@@ -1,6 +1,8 @@
 #include "zarn/save.hpp"
 
+#include "zarn/file_notices.hpp"
 #include "zarn/game.hpp"
+#include "zarn/pak.hpp"
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
 #include "vetrin/error.hpp"
@@ -12,11 +14,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <semaphore>
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -275,6 +283,164 @@ TEST_F(SaveData, GuestWritesCopyGuestBytesAndTransfersStayInsideTheBuffer) {
     EXPECT_EQ(back[3], 0x00);
     zarn::save_read(back, 0xFFFFFFF0u, 4);
     EXPECT_EQ(back[0], 0x00);
+}
+
+// Every line the player was told since the last call, of one kind.
+std::vector<zarn::FileNotice> told() {
+    std::vector<zarn::FileNotice> notices;
+    while (std::optional<zarn::FileNotice> notice = zarn::take_file_notice()) {
+        notices.push_back(std::move(*notice));
+    }
+    return notices;
+}
+
+std::vector<std::uint8_t> pattern(std::size_t size, unsigned seed) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; i++) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + seed);
+    }
+    return bytes;
+}
+
+// A whole backup beside a save or pak file that is not whole: after a load and
+// one write the backup is still the same whole copy, the damaged file is kept
+// aside as it was, the game got the backup's bytes, and one line told it.
+TEST_F(SaveData, AFileThatIsNotWholeNeverReplacesItsWholeBackup) {
+    struct Store {
+        const char* name;
+        zarn::SaveType type; // None: the Controller Pak image
+    };
+    const Store stores[] = {{"eeprom 4k", zarn::SaveType::Eep4k}, {"eeprom 16k", zarn::SaveType::Eep16k},
+                            {"sram", zarn::SaveType::Sram},        {"flashram", zarn::SaveType::Flashram},
+                            {"all kinds", zarn::SaveType::AllowAll}, {"pak", zarn::SaveType::None}};
+    enum class Shape { bytes, folder, no_permission };
+    struct Damage {
+        const char* name;
+        Shape shape;
+        std::ptrdiff_t length; // bytes of the damaged file: the whole size plus this, or this alone when < -1000
+    };
+    const Damage damages[] = {{"empty", Shape::bytes, -100000},
+                              {"one byte", Shape::bytes, -100001},
+                              {"short by one", Shape::bytes, -1},
+                              {"long by one", Shape::bytes, 1},
+                              {"a folder", Shape::folder, 0},
+                              {"no permission", Shape::no_permission, 0}};
+    zarn::pak_image_enabled = true;
+    for (const Store& store : stores) {
+        for (const Damage& damage : damages) {
+            SCOPED_TRACE(std::string(store.name) + ", " + damage.name);
+#ifndef _WIN32
+            if (damage.shape == Shape::no_permission && geteuid() == 0) {
+                // Permissions do not hold for the superuser: this row needs another user.
+                continue;
+            }
+#endif
+            const bool pak = store.type == zarn::SaveType::None;
+            const std::size_t size = pak ? zarn::pak_image_size : zarn::save_size_for_type(store.type);
+            ASSERT_GT(size, 0u);
+            const std::string name = std::string("table-") + store.name + "-" + damage.name;
+            zarn::set_save_file_path("", name);
+            const fs::path path = pak ? zarn::get_pak_image_path() : zarn::get_save_file_path();
+            const fs::path backup = fs::path(path) += ".bak";
+            const fs::path kept = fs::path(path) += ".damaged";
+            fs::create_directories(path.parent_path());
+            const std::vector<std::uint8_t> whole = pattern(size, 3);
+            write_bytes(backup, whole);
+            std::vector<std::uint8_t> damaged;
+            if (damage.shape == Shape::folder) {
+                fs::create_directories(path);
+                write_bytes(path / "inside", {1, 2, 3});
+            } else {
+                const std::size_t length = damage.length < -1000
+                                               ? static_cast<std::size_t>(-damage.length - 100000)
+                                               : static_cast<std::size_t>(static_cast<std::ptrdiff_t>(size) + damage.length);
+                damaged = pattern(length, 0xD1);
+                write_bytes(path, damaged);
+                if (damage.shape == Shape::no_permission) {
+                    damaged = pattern(size, 0xD1);
+                    write_bytes(path, damaged);
+                    fs::permissions(path, fs::perms::none);
+                }
+            }
+            told();
+
+            // The load: the game sees the backup's bytes.
+            std::vector<std::uint8_t> seen(size, 0);
+            if (pak) {
+                zarn::reset_pak_image();
+                for (std::uint32_t address = 0; address < size; address += zarn::pak_block_size) {
+                    zarn::read_pak_block(address, seen.data() + address);
+                }
+            } else {
+                zarn::set_save_type(store.type);
+                zarn::resize_save_buffer(size);
+                zarn::load_save_file();
+                zarn::save_read(seen.data(), 0, static_cast<std::uint32_t>(size));
+            }
+            EXPECT_EQ(seen, whole);
+            const std::vector<zarn::FileNotice> notices = told();
+            EXPECT_EQ(notices.size(), 1u);
+            for (const zarn::FileNotice& notice : notices) {
+                EXPECT_EQ(notice.kind, zarn::FileNoticeKind::Damaged);
+                EXPECT_EQ(std::count(notice.text.begin(), notice.text.end(), '\n'), 0) << notice.text;
+                EXPECT_NE(notice.text.find("\"" + path.string() + "\""), std::string::npos) << notice.text;
+                EXPECT_NE(notice.text.find("kept as \"" + kept.string() + "\""), std::string::npos) << notice.text;
+                EXPECT_NE(notice.text.find("its backup is used instead"), std::string::npos) << notice.text;
+            }
+
+            // One write.
+            std::vector<std::uint8_t> changed = whole;
+            changed[1] ^= 0xFF;
+            if (pak) {
+                zarn::write_pak_block(0, changed.data());
+                EXPECT_TRUE(zarn::write_back_pak_image());
+            } else {
+                zarn::save_write(&changed[1], 1, 1);
+                EXPECT_TRUE(zarn::write_save_file());
+            }
+            EXPECT_EQ(read_bytes(backup), whole) << "the backup changed";
+            EXPECT_EQ(read_bytes(path), changed);
+            if (damage.shape == Shape::folder) {
+                EXPECT_EQ(read_bytes(kept / "inside"), (std::vector<std::uint8_t>{1, 2, 3}));
+            } else {
+                std::error_code ignored;
+                fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write, ignored);
+                EXPECT_TRUE(fs::exists(kept)) << "not kept aside";
+                EXPECT_EQ(read_bytes(kept), damaged);
+            }
+            EXPECT_TRUE(told().empty()) << "told more than once";
+            EXPECT_TRUE(message_boxes.empty());
+        }
+    }
+    zarn::pak_image_enabled = false;
+    zarn::reset_pak_image();
+}
+
+// With no whole copy at all, the damaged file is still kept as it was, the
+// game gets what it holds, and no backup is made of it.
+TEST_F(SaveData, AShortFileWithoutABackupIsKeptAndWhatItHoldsIsRead) {
+    fs::create_directories(save_path.parent_path());
+    const std::vector<std::uint8_t> short_file = pattern(100, 9);
+    write_bytes(save_path, short_file);
+    told();
+    zarn::set_save_file_path("", game_id);
+    // Emptied first: past a short file the buffer keeps what it held.
+    zarn::resize_save_buffer(0);
+    zarn::resize_save_buffer(32768);
+    zarn::load_save_file();
+    for (std::uint32_t offset : {0u, 99u}) {
+        EXPECT_EQ(buffer_byte(offset), short_file[offset]) << offset;
+    }
+    EXPECT_EQ(buffer_byte(100), 0);
+    const std::vector<zarn::FileNotice> notices = told();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].text.find("holds 100 bytes, not the 32768"), std::string::npos) << notices[0].text;
+    EXPECT_NE(notices[0].text.find("the bytes it holds are used"), std::string::npos) << notices[0].text;
+
+    EXPECT_TRUE(zarn::write_save_file());
+    EXPECT_EQ(read_bytes(fs::path(save_path) += ".damaged"), short_file);
+    EXPECT_FALSE(fs::exists(fs::path(save_path) += ".bak"));
+    EXPECT_EQ(read_bytes(save_path).size(), 32768u);
 }
 
 } // namespace

@@ -225,7 +225,7 @@ TEST_F(ControllerRead, InMultiPlayerModeEachPlayerReadsItsOwnPad) {
 }
 
 // Four players on one keyboard: each key moves or presses for its own player
-// only. Player 1 has the keyboard defaults, players 2 to 4 the keys the README lists.
+// only. Player 1 has the keyboard defaults, players 2 to 4 the keys docs/controls.md lists.
 TEST_F(ControllerRead, FourKeyboardPlayersEachMoveTheStickAndPressEveryButton) {
     // What each input does to the console controller: a stick direction, or a button's mask.
     struct Effect {

@@ -381,7 +381,7 @@ TEST_F(ResetToDefaults, TheSinglePlayersKeyboardGetsTheKeyboardDefaults) {
     expect_shown(zarninput::test::default_profile_mappings(InputDevice::Keyboard));
 }
 
-// Player 2 on the keyboard gets the keys of their own the README lists, and
+// Player 2 on the keyboard gets the keys of their own docs/controls.md lists, and
 // the menu keys every player shares.
 TEST_F(ResetToDefaults, AKeyboardPlayersOwnProfileGetsThatPlayersKeys) {
     commit_pad_and_keyboard();

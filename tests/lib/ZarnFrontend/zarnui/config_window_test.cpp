@@ -427,12 +427,12 @@ protected:
 
 TEST_F(ConfigWindowTabs, LeavingGraphicsWithPendingEditsAsksApplyOrDiscard) {
     for (bool apply : {false, true}) {
-        for (bool closing : {false, true}) {
+        for (bool close_it : {false, true}) {
             on_graphics_with_pending_resolution();
             clear_prompt_header();
             const std::filesystem::file_time_type written =
                 std::filesystem::last_write_time(scratch / "graphics.json");
-            if (closing) {
+            if (close_it) {
                 context.close();
                 EXPECT_FALSE(config::get_config_modal()->close());
                 context.open();
@@ -455,7 +455,7 @@ TEST_F(ConfigWindowTabs, LeavingGraphicsWithPendingEditsAsksApplyOrDiscard) {
             if (!apply) {
                 EXPECT_EQ(std::filesystem::last_write_time(scratch / "graphics.json"), written);
             }
-            EXPECT_EQ(window->is_open(), !closing) << "a close completes after the answer";
+            EXPECT_EQ(window->is_open(), !close_it) << "a close completes after the answer";
             EXPECT_EQ(window->get_current_tab(), 1);
             // Back to the start for the next round.
             graphics().set_option_value("res_option", std::uint32_t{2});

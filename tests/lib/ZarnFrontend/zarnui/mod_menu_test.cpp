@@ -682,11 +682,11 @@ TEST_F(ModMenuTest, ConfigureOpensTheModsPageAndBackClosesAndSavesIt) {
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->get_rows().size(), 2u);
     const auto focused = [&] {
-        const ContextId caller = try_close_current_context();
+        const ContextId reopen = try_close_current_context();
         modal->context.open();
         Element* element = modal->context.get_focused_element();
         modal->context.close();
-        caller.open();
+        reopen.open();
         return element;
     };
     EXPECT_EQ(focused(), m->get_config_back_button());

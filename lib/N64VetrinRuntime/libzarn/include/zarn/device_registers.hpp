@@ -6,7 +6,7 @@
 // of them, keyed by physical address. Status registers read as the hardware
 // would report an idle console (bus idle, RSP halted, video line 0, audio queue
 // empty) whatever is written to them; any other register reads back what was
-// last written, 0 before that. With "QZV_TRACE" set every write is logged.
+// last written, 0 before that. With the trace switch set every write is logged.
 // Translated code reaches these through guest::read_device_u32 and
 // guest::write_device_u32.
 

@@ -25,21 +25,40 @@ namespace zarn::mods {
 // What reading one file of a mod found.
 enum class ModFileRead {
     Absent,
-    Read,    // the whole file
-    Damaged, // there, but its bytes could not be read whole
+    Read,     // the whole file
+    Damaged,  // there, but its bytes could not be read whole
+    TooLarge, // it says it holds more than the caller's bound: nothing was read
 };
 
 // How messages name a file that read as damaged: "<name> is damaged or unreadable".
 std::string damaged_file_text(const std::string& name);
 
+// What a text file of a mod that is read whole ("mod.json") may hold. assumed:
+// far above any real manifest (one with a large option schema holds some tens
+// of kilobytes), and small enough that reading and parsing one costs a few
+// megabytes at most.
+inline constexpr std::uint64_t mod_text_file_size_limit = 1u << 20;
+
+// How messages name a text file past the bound: "<name> holds <size> bytes,
+// more than the <limit> a mod's text file may".
+std::string too_large_file_text(const std::string& name, std::uint64_t size);
+
 class ModFileHandle {
 public:
     virtual ~ModFileHandle() = default;
-    // The whole file when status is Read, else an empty result.
-    virtual std::vector<std::uint8_t> read_file(const std::string& name, ModFileRead& status) = 0;
+    // The whole file when status is Read, else an empty result. A file that
+    // says it holds more than size_limit bytes (its directory entry, or its
+    // length on disk) is TooLarge, with that size in `size` and nothing
+    // allocated for it.
+    virtual std::vector<std::uint8_t> read_file(const std::string& name, ModFileRead& status,
+                                                std::uint64_t size_limit, std::uint64_t& size) = 0;
+    // Without a bound.
+    std::vector<std::uint8_t> read_file(const std::string& name, ModFileRead& status);
     // The same, for callers to whom a damaged file is as good as none: exists
     // is true only when it was read whole.
     std::vector<std::uint8_t> read_file(const std::string& name, bool& exists);
+    // A text file read whole, bounded by mod_text_file_size_limit.
+    std::vector<std::uint8_t> read_text_file(const std::string& name, ModFileRead& status, std::uint64_t& size);
     virtual bool file_exists(const std::string& name) = 0;
     // The same with ASCII letters of any case.
     virtual bool file_exists_any_case(const std::string& name) = 0;
@@ -58,7 +77,8 @@ public:
     ZipModFileHandle& operator=(const ZipModFileHandle&) = delete;
 
     using ModFileHandle::read_file;
-    std::vector<std::uint8_t> read_file(const std::string& name, ModFileRead& status) override;
+    std::vector<std::uint8_t> read_file(const std::string& name, ModFileRead& status, std::uint64_t size_limit,
+                                        std::uint64_t& size) override;
     bool file_exists(const std::string& name) override;
     bool file_exists_any_case(const std::string& name) override;
 
@@ -86,7 +106,8 @@ public:
     LooseModFileHandle(const std::filesystem::path& path, ModOpenError& error);
 
     using ModFileHandle::read_file;
-    std::vector<std::uint8_t> read_file(const std::string& name, ModFileRead& status) override;
+    std::vector<std::uint8_t> read_file(const std::string& name, ModFileRead& status, std::uint64_t size_limit,
+                                        std::uint64_t& size) override;
     bool file_exists(const std::string& name) override;
     // Only names of the mod's own root are matched without regard to case.
     bool file_exists_any_case(const std::string& name) override;

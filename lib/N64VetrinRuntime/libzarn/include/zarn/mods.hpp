@@ -39,8 +39,8 @@ namespace zarn::mods {
 std::mutex& mod_mutex();
 ModContext& mod_context();
 
-// Creates "mods" and "mod_config" in the data folder (std::filesystem_error
-// when it cannot) and tells the context where "mods.json" and "mod_config" are.
+// Creates "mods" and "mod_config" in the data folder (a folder it cannot make
+// is only logged) and tells the context where "mods.json" and "mod_config" are.
 void init_mod_folders();
 
 void reset_mods();

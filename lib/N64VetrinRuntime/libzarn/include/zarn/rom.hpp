@@ -29,6 +29,16 @@ enum class RomCheckResult : int {
 // What the launcher shows for a result; empty for success.
 std::string_view rom_check_result_text(RomCheckResult result);
 
+// A game registered without its ROM's digest (0, a build not given one)
+// accepts no ROM: the program says this at start, and in place of the wrong
+// game's or version's text.
+inline constexpr std::string_view missing_rom_digest_text =
+    "This build was made without the supported ROM's digest, so it accepts no ROM; "
+    "see \"The ROM's digest\" in README.md.";
+
+// The launcher's text for a refused ROM of the game; empty for success.
+std::string_view rom_refusal_text(RomCheckResult result, std::string_view game_id);
+
 // Set once by the host before the runtime starts.
 void set_data_folder(const std::filesystem::path& folder);
 std::filesystem::path get_data_folder();
@@ -65,8 +75,8 @@ bool write_rom_file(const std::filesystem::path& path, std::span<const std::uint
 RomCheckResult select_rom(const std::filesystem::path& path, std::string_view game_id);
 
 // True when the stored copy hashes to the game's digest; otherwise (also when it
-// is missing) the copy is deleted. A deletion that fails throws
-// std::filesystem::filesystem_error.
+// is missing) the copy is deleted. A deletion that fails (a read-only data
+// folder) leaves the copy, which is then checked again at the next start.
 bool check_stored_rom(const GameDescriptor& game);
 
 // Checks every registered game's stored copy and remembers those that pass.

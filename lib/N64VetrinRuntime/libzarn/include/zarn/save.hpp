@@ -25,8 +25,8 @@ bool is_plain_file_name(std::string_view text);
 
 // At game start: the save file becomes "saves/<current game id>.bin", the buffer
 // takes the current game's save type size, the file is loaded and the save
-// thread starts. Throws std::filesystem::filesystem_error when the folder
-// cannot be created.
+// thread starts. A save folder that cannot be made (a read-only data folder)
+// does not stop the game: its writes fail and are told.
 void init_saving(std::uint8_t* rdram);
 
 // Composes data folder / "saves" / [subfolder /] name + ".bin"; an empty
@@ -35,7 +35,10 @@ void set_save_file_path(std::string_view subfolder, std::string_view name);
 std::filesystem::path get_save_file_path();
 
 // Creates the save folder and reads the file (or its ".bak" copy) into the
-// buffer; a shorter file fills only its length, no file gives all zeros.
+// buffer, no file giving all zeros. A copy of another size than the buffer's,
+// or one that cannot be read, is damaged: it is kept aside as ".damaged" (see
+// read_fixed_size_file) and the player is told; without a whole copy the
+// damaged one fills only its length.
 void load_save_file();
 
 // Sizes the buffer (new bytes zero, a shorter size truncates).

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,14 +33,19 @@ enum class TrailingText { Refused, Ignored };
 // JSON.
 bool parse_settings_json(std::string_view text, nlohmann::json& document, TrailingText trailing, std::string& error);
 
+// The same over the rest of an open stream, read up to the size limit; false,
+// with why, when the stream cannot be read, holds more or is no JSON.
+bool parse_settings_stream(std::istream& stream, nlohmann::json& document, TrailingText trailing,
+                           std::string& error);
+
 // Why a parsed document cannot be used, or nothing when it can.
 using SettingsDocumentCheck = std::function<std::optional<std::string>(const nlohmann::json&)>;
 
 // Reads the settings file at the path, or its ".bak" copy when the file itself
 // does not read; false when neither does, and the caller's defaults stay. A file
 // that is missing is no fault. Each of the two that is there but cannot be used
-// is reported in one line on standard error that names it and says what was
-// wrong. One that is damaged (larger than the limit, no JSON, or refused by the
+// is told to the player (zarn/file_notices.hpp) in one line that names it and
+// says what was wrong. One that is damaged (larger than the limit, no JSON, or refused by the
 // check) is moved to the first free name of path + ".damaged", ".damaged.2", ...,
 // which no save writes; the other copy stays as it is.
 bool read_settings_file(const std::filesystem::path& path, nlohmann::json& document, TrailingText trailing,

@@ -54,7 +54,7 @@ void wait_for_external_message(std::uint8_t* rdram);
 // External messages waiting for delivery (approximate).
 std::size_t external_message_count();
 
-// The QZV_HEALTH_LOG line, at most once a second; the VI thread calls it on
+// The health_log switch's line, at most once a second; the VI thread calls it on
 // every retrace.
 void print_queue_health();
 

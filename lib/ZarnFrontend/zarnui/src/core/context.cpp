@@ -117,10 +117,18 @@ ContextId register_context(Rml::ElementDocument* document) {
     Registry& reg = registry();
     std::lock_guard lock(reg.mutex);
     const ContextId id{reg.contexts.insert(shown)};
-    UIContext& context = *reg.contexts.get(id.slot_id);
-    const ResourceId root_id{context.resources.insert(nullptr)};
-    context.root.set_resource_id(root_id);
-    *context.resources.get(root_id.slot_id) = std::make_unique<Element>(root_id, shown);
+    // Keys just made are live; a lookup that still failed would be this code's fault.
+    UIContext* context = reg.contexts.get(id.slot_id);
+    if (context == nullptr) {
+        context_error(13);
+    }
+    const ResourceId root_id{context->resources.insert(nullptr)};
+    std::unique_ptr<Style>* root = context->resources.get(root_id.slot_id);
+    if (root == nullptr) {
+        context_error(13);
+    }
+    context->root.set_resource_id(root_id);
+    *root = std::make_unique<Element>(root_id, shown);
     if (document != nullptr) {
         reg.documents[document] = id;
     }

@@ -17,6 +17,7 @@
 
 #include "vetrin/callbacks.hpp"
 
+#include "zarn/file_notices.hpp"
 #include "zarn/mods.hpp"
 
 #include "kestra/render_interface.hpp"
@@ -32,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -347,6 +349,13 @@ void show_or_hide_launcher() {
     }
 }
 
+// A box that tells the player what went wrong, with one button to close it;
+// its header goes to the log as well.
+void open_report_box(const std::string& header, const std::string& text) {
+    std::fprintf(stderr, "[qzv][ui] box: %s\n", header.c_str());
+    open_info_prompt(header, text, "OK", {}, ButtonStyle::Tertiary);
+}
+
 // Mods and packs the last scan could not open are told once, in a box over the
 // launcher or the configuration window, whichever the user sees first.
 void report_mod_failures() {
@@ -367,7 +376,26 @@ void report_mod_failures() {
     for (const std::string& line : failures.lines) {
         text += (text.empty() ? "" : "\n") + line;
     }
-    open_info_prompt(mod_failures_header, text, "OK", {}, ButtonStyle::Tertiary);
+    open_report_box(mod_failures_header, text);
+}
+
+// What went wrong with the player's files is told in a box over whatever the
+// player sees (the launcher, the configuration window or the game), one box
+// per kind with every line that waits, once the prompt is free.
+void report_file_notices() {
+    if (!zarn::file_notices_waiting() || is_context_shown(get_prompt_elements().context)) {
+        return;
+    }
+    const bool seen = is_context_shown(get_launcher_context()) ||
+                      is_context_shown(config::get_config_modal_context()) || vetrin::is_game_started();
+    if (!seen) {
+        return;
+    }
+    const std::optional<zarn::FileNotice> notice = zarn::take_file_notice();
+    if (!notice) {
+        return;
+    }
+    open_report_box(notice->header, notice->text);
 }
 
 // Lays the shown contexts out and keeps what they draw (nothing when none is shown).
@@ -614,6 +642,7 @@ bool prepare_hook(std::uint32_t width, std::uint32_t height, kestra::RenderRect*
     }
     show_or_hide_launcher();
     report_mod_failures();
+    report_file_notices();
 
     std::lock_guard lock(get_ui_mutex());
     UIState* state = get_ui_state();

@@ -292,20 +292,19 @@ public:
         app().presentQueue->waitForIdle();
     }
 
+    // The game's colour target, read as the present thread reads targets:
+    // under the render-target lock the workload thread draws under, which
+    // also covers the target table the framebuffer lock guards elsewhere.
     Lanth::RenderTarget* colorTarget() {
-        Lanth::SharedQueueResources& shared = *app().sharedQueueResources;
-        std::lock_guard lock(shared.framebufferMutex);
-        const Lanth::RenderTargetKey key{ColorImage, FrameWidth, 2, Lanth::RenderTargetKey::Color};
-        if (shared.renderTargetManager.targets.count(key.hash()) == 0) {
-            return nullptr;
-        }
-        return &shared.renderTargetManager.get(key, true);
+        std::lock_guard targetLock(app().sharedQueueResources->renderTargetMutex);
+        return findColorTarget();
     }
 
     // The render target's resolved picture.
     Picture target() {
         Picture picture;
-        Lanth::RenderTarget* found = colorTarget();
+        std::lock_guard targetLock(app().sharedQueueResources->renderTargetMutex);
+        Lanth::RenderTarget* found = findColorTarget();
         if (found == nullptr) {
             return picture;
         }
@@ -318,6 +317,16 @@ public:
             picture.pixels.push_back(static_cast<std::uint32_t>(bytes[i]) << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
         }
         return picture;
+    }
+
+    Lanth::RenderTarget* findColorTarget() {
+        Lanth::SharedQueueResources& shared = *app().sharedQueueResources;
+        std::lock_guard lock(shared.framebufferMutex);
+        const Lanth::RenderTargetKey key{ColorImage, FrameWidth, 2, Lanth::RenderTargetKey::Color};
+        if (shared.renderTargetManager.targets.count(key.hash()) == 0) {
+            return nullptr;
+        }
+        return &shared.renderTargetManager.get(key, true);
     }
 
     // The window's pixels as the X server has them.
@@ -577,6 +586,30 @@ TEST_F(RendererFrameTest, ADrawInALaterPartOfAFrameSamplesTheTextureOfTheTileItS
 
 class KernelSpritesTest : public RendererFrameTest, public ::testing::WithParamInterface<int> {};
 
+// The pixels of the first sprites of the kernel's list that are not their
+// sprite's colours in the target or in guest memory; the first few are told.
+int wrongSpritePixels(const Picture& target, const Guest& guest, int sprites) {
+    namespace tf = zarn::test::texture_frames;
+    int wrong = 0;
+    for (int k = 0; k < sprites; k++) {
+        for (int y = 0; y < tf::SpriteSize; y++) {
+            for (int x = 0; x < tf::SpriteSize; x++) {
+                const Rgb5 expected = tf::spritePixel(k, x, y);
+                const int px = tf::spriteLeft(k) + x;
+                const int py = tf::SpritesTop + y;
+                const std::uint16_t held =
+                    guest.readHalf(ColorImage + 2u * static_cast<std::uint32_t>(py * FrameWidth + px));
+                if ((target.at(px, py) != expected.rgb() || held != expected.packed()) && wrong++ < 4) {
+                    ADD_FAILURE() << "sprite " << k << " at (" << px << ", " << py << "): target " << std::hex
+                                  << target.at(px, py) << ", guest memory " << held << ", not " << expected.rgb()
+                                  << " / " << expected.packed();
+                }
+            }
+        }
+    }
+    return wrong;
+}
+
 // The kernel's sprites, one list sent on ten frames over guest memory that
 // does not change, each sprite in its own colours in the target and in guest
 // memory on every frame; ten runs, each on a renderer of its own.
@@ -591,26 +624,7 @@ TEST_P(KernelSpritesTest, EverySpriteShowsItsOwnColoursOnEveryFrame) {
             frame.runFrame(tf::SpritesListAddress);
             const Picture target = frame.target();
             ASSERT_EQ(target.width, FrameWidth);
-            const Guest guest(frame.memory);
-            int wrong = 0;
-            for (int k = 0; k < sprites; k++) {
-                for (int y = 0; y < tf::SpriteSize; y++) {
-                    for (int x = 0; x < tf::SpriteSize; x++) {
-                        const Rgb5 expected = tf::spritePixel(k, x, y);
-                        const int px = tf::spriteLeft(k) + x;
-                        const int py = tf::SpritesTop + y;
-                        const std::uint16_t held =
-                            guest.readHalf(ColorImage + 2u * static_cast<std::uint32_t>(py * FrameWidth + px));
-                        if ((target.at(px, py) != expected.rgb() || held != expected.packed()) && wrong++ < 4) {
-                            ADD_FAILURE() << "run " << run << ", frame " << f << ", sprite " << k << " at (" << px
-                                          << ", " << py << "): target " << std::hex << target.at(px, py)
-                                          << ", guest memory " << held << ", not " << expected.rgb() << " / "
-                                          << expected.packed();
-                        }
-                    }
-                }
-            }
-            ASSERT_EQ(wrong, 0) << "run " << run << ", frame " << f;
+            ASSERT_EQ(wrongSpritePixels(target, Guest(frame.memory), sprites), 0) << "run " << run << ", frame " << f;
         }
         frame.shutdownClean();
     }
@@ -620,6 +634,36 @@ INSTANTIATE_TEST_SUITE_P(Counts, KernelSpritesTest, ::testing::Values(1, 2, 5, 1
                          [](const ::testing::TestParamInfo<int>& param) {
                              return std::to_string(param.param) + "Sprites";
                          });
+
+// The kernel's sprites sent on two frames, each run on a renderer of its
+// own: once the workload and the present of a frame are through, the second
+// frame's colour target is there with every sprite in its own colours, in
+// two hundred runs.
+TEST_F(RendererFrameTest, TheSecondFrameOfTheKernelsSpritesFindsItsTargetInEveryRun) {
+    namespace tf = zarn::test::texture_frames;
+    constexpr int Sprites = 5;
+    constexpr int Runs = 200;
+    int missing = 0;
+    for (int run = 0; run < Runs; run++) {
+        FrameContext frame(Native);
+        ASSERT_TRUE(frame.ready());
+        tf::writeSpritesFrame(frame.memory, Sprites);
+        frame.runFrame(tf::SpritesListAddress);
+        frame.runFrame(tf::SpritesListAddress);
+        const Picture target = frame.target();
+        if (target.width != FrameWidth) {
+            ADD_FAILURE() << "run " << run << ": no target of the second frame";
+            missing++;
+        } else {
+            EXPECT_EQ(wrongSpritePixels(target, Guest(frame.memory), Sprites), 0) << "run " << run;
+        }
+        frame.shutdownClean();
+        if (missing > 4) {
+            break;
+        }
+    }
+    EXPECT_EQ(missing, 0);
+}
 
 TEST_F(RendererFrameTest, ACPUDrawnFramebufferIsOnScreenAfterTheNextScreenUpdate) {
     FrameContext frame(Native);
@@ -1060,6 +1104,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DepthCase>& param) { return param.param.name; });
 
 } // namespace depth_scene
+
+// A pair without a depth image draws over a depth target of its renderer's
+// own: the renderer state's at the native size when it renders into guest
+// memory, the workload thread's at the scaled one, each a depth image.
+class FallbackDepthTest : public RendererFrameTest, public ::testing::WithParamInterface<Configuration> {};
+
+TEST_P(FallbackDepthTest, APairWithoutADepthImageDrawsOverADepthTargetOfItsDrawingSize) {
+    namespace tf = zarn::test::texture_frames;
+    const Configuration& configuration = GetParam();
+    FrameContext frame(configuration);
+    ASSERT_TRUE(frame.ready());
+    frame.app().emulatorConfig.renderToRAM = true;
+    tf::writeSpritesFrame(frame.memory, 2);
+    frame.runFrame(tf::SpritesListAddress);
+    const auto expectDepth = [](const Lanth::RenderTarget* target, int scale, const char* whose) {
+        SCOPED_TRACE(whose);
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->usage, Lanth::RenderTargetKey::Depth);
+        EXPECT_EQ(target->width, static_cast<std::uint32_t>(FrameWidth * scale));
+        EXPECT_EQ(target->height, static_cast<std::uint32_t>(FrameHeight * scale));
+        ASSERT_NE(target->texture, nullptr);
+        const kestra::RenderTextureDesc& desc = static_cast<kestra::VulkanTexture*>(target->texture.get())->desc;
+        EXPECT_EQ(desc.flags & kestra::RenderTextureFlags::DEPTH_TARGET, kestra::RenderTextureFlags::DEPTH_TARGET);
+        EXPECT_EQ(desc.width, static_cast<std::uint32_t>(FrameWidth * scale));
+        EXPECT_EQ(desc.height, static_cast<std::uint32_t>(FrameHeight * scale));
+    };
+    expectDepth(frame.app().state->ownDepthTarget.get(), 1, "the renderer state's");
+    {
+        std::lock_guard targetLock(frame.app().sharedQueueResources->renderTargetMutex);
+        expectDepth(frame.app().workloadQueue->ownedTarget.get(), configuration.scale, "the workload thread's");
+    }
+    frame.shutdownClean();
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, FallbackDepthTest, ::testing::Values(Native, depth_scene::Double),
+                         [](const ::testing::TestParamInfo<Configuration>& param) { return param.param.name; });
 
 // A raw RDP stream, as the display processor runs it: a fill-mode triangle
 // fills exactly its own rows and columns, and a fill rectangle still clears

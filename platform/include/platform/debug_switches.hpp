@@ -1,0 +1,57 @@
+#pragma once
+
+// The diagnostic switches: environment variables that turn on trace lines, logs,
+// captures, watches and the automatic boot. Each is named here and nowhere else;
+// code reads a switch through text() or is_set(). What each one does, and where
+// it is read, is in docs/debug-switches.md.
+
+#include <array>
+#include <cstdlib>
+
+namespace platform::debug_switches {
+
+struct Switch {
+    const char* name;
+};
+
+// The host program.
+inline constexpr Switch autoboot{"QZV_AUTOBOOT"};
+inline constexpr Switch virtual_pads{"QZV_VPADS"};
+inline constexpr Switch audio_log{"QZV_AUDIO_LOG"};
+inline constexpr Switch capture_delay{"QZV_RDC_T"};
+inline constexpr Switch sample{"QZV_SAMPLE"};
+inline constexpr Switch write_watch{"QZVX_WRITEWATCH"};
+// The runtime, the OS layer and the game's code.
+inline constexpr Switch trace{"QZV_TRACE"};
+inline constexpr Switch input_log{"QZV_INPUT_LOG"};
+inline constexpr Switch block_log{"QZV_BLOCK_LOG"};
+inline constexpr Switch health_log{"QZV_HEALTH_LOG"};
+inline constexpr Switch sched_log{"QZV_SCHED_LOG"};
+inline constexpr Switch spray_watch{"QZVX_SPRAYWATCH"};
+inline constexpr Switch task_watch{"QZVX_TASKWATCH"};
+inline constexpr Switch vi_log{"QZV_VI_LOG"};
+// The renderer.
+inline constexpr Switch inspector{"QZV_INSPECTOR"};
+inline constexpr Switch present_log{"QZV_PRESENT_LOG"};
+inline constexpr Switch present_lum{"QZV_PRESENT_LUM"};
+inline constexpr Switch lum_end{"QZV_LUM_END"};
+inline constexpr Switch bmp_start{"QZV_BMP_START"};
+inline constexpr Switch bmp_count{"QZV_BMP_COUNT"};
+inline constexpr Switch no_interp{"QZV_NO_INTERP"};
+inline constexpr Switch crop{"QZV_CROP"};
+inline constexpr Switch vertex_log{"QZVX_VTXLOG"};
+inline constexpr Switch matrix_log{"QZVX_MTXLOG"};
+
+inline constexpr std::array all{
+    autoboot,  virtual_pads, audio_log,   capture_delay, sample,    write_watch, trace,     input_log,
+    block_log, health_log,   sched_log,   spray_watch,   task_watch, vi_log,     inspector, present_log,
+    present_lum, lum_end,    bmp_start,   bmp_count,     no_interp, crop,        vertex_log, matrix_log,
+};
+
+// The switch's value as the environment holds it now; null when it is not set.
+inline const char* text(Switch s) { return std::getenv(s.name); }
+
+// Set at all, to any value (an empty one too).
+inline bool is_set(Switch s) { return text(s) != nullptr; }
+
+} // namespace platform::debug_switches

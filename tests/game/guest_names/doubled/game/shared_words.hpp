@@ -1,0 +1,13 @@
+#pragma once
+
+// Main-segment words named here; overlay A's header names some again.
+
+#include <cstdint>
+
+namespace game::shared_words {
+
+inline constexpr std::uint32_t option_word = 0x8008DC00u;
+inline constexpr std::uint32_t option_low = option_word + 2;
+inline constexpr std::uint32_t slot_table = 0x8009B0C0u;
+
+} // namespace game::shared_words
