@@ -936,6 +936,27 @@ TEST_F(Program, SettingsClickedShowsTheGeneralTabsFocusInItsFirstPicture) {
     EXPECT_GT(pulse_pixels(opened, 70, 60, 250, 130), 100) << "General shows no focus in the first picture";
 }
 
+// Wherever the pointer rests when the window opens, the launcher shows the
+// focus on "Load ROM", and every key moves it: the first Down goes to
+// "Controls", a second to "Settings", Up back to "Controls".
+TEST_F(Program, TheFirstKeyMovesTheFocusWhereverThePointerRests) {
+    copy_assets(scratch.path());
+    for (const Pointer pointer : {Pointer{0, 0}, Pointer{100, 900}, Pointer{1200, 60}}) {
+        SCOPED_TRACE(std::to_string(pointer.x) + ", " + std::to_string(pointer.y));
+        ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log", pointer);
+        ASSERT_TRUE(run.started());
+        ASSERT_NE(run.find_window(), 0u) << run.output();
+        const std::vector<int> rows = wait_for_options(run);
+        ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+        EXPECT_EQ(focused_option(run.shot(), rows), 0);
+        for (const auto& [key, wanted] : {std::pair{"Down", 1}, std::pair{"Down", 2}, std::pair{"Up", 1}}) {
+            press(run.window, key);
+            EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == wanted; }, 10))
+                << key << ": the focus is on the row at " << highlighted_row(run.shot());
+        }
+    }
+}
+
 // The brightest channel of the option row's text: an option drawn busy (while
 // its chooser is open and until its answer is taken) shows at half strength.
 int row_brightness(const Shot& shot, int row) {
