@@ -152,11 +152,17 @@ Cores cores_of(pid_t pid, std::chrono::seconds time = measured) {
     }
 }
 
-// The program from the build folder with a fresh data folder; its id, or -1.
-pid_t start_idle_program(const std::filesystem::path& data) {
+// The program from the build folder with a fresh data folder, for a row: its
+// id, or 0 with the row skipped when it did not start.
+pid_t start_idle_program(benchmark::State& state, const std::filesystem::path& data) {
     std::filesystem::remove_all(data);
-    return zarn::test::start_program(std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded", ZARN_BUILD_DIR,
-                                     {"XDG_DATA_HOME=" + data.string()}, "/dev/null");
+    const pid_t pid = zarn::test::start_program(std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded", ZARN_BUILD_DIR,
+                                                {"XDG_DATA_HOME=" + data.string()}, "/dev/null");
+    if (pid <= 0) {
+        state.SkipWithError("the program did not start");
+        return 0;
+    }
+    return pid;
 }
 
 // The program's window, once the program draws the launcher in it (not the
@@ -181,9 +187,8 @@ unsigned long launcher_window(pid_t pid) {
 void BM_IdleLauncher(benchmark::State& state) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-idle";
     for (auto _ : state) {
-        const pid_t pid = start_idle_program(data);
-        if (pid <= 0) {
-            state.SkipWithError("the program did not start");
+        const pid_t pid = start_idle_program(state, data);
+        if (pid == 0) {
             break;
         }
         // Its own window, whatever else the display shows.
@@ -284,9 +289,8 @@ void idle_window(benchmark::State& state, bool configuration) {
     }
     state.counters["processors"] = static_cast<double>(state.range(0));
     for (auto _ : state) {
-        const pid_t pid = start_idle_program(data);
-        if (pid <= 0) {
-            state.SkipWithError("the program did not start");
+        const pid_t pid = start_idle_program(state, data);
+        if (pid == 0) {
             break;
         }
         const unsigned long window = launcher_window(pid);
@@ -320,9 +324,8 @@ BENCHMARK(BM_IdleConfigurationWindowAtRest)->Arg(8)->Arg(2)->Iterations(1)->Unit
 void BM_ExitToProcessEnd(benchmark::State& state) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-exit";
     for (auto _ : state) {
-        const pid_t pid = start_idle_program(data);
-        if (pid <= 0) {
-            state.SkipWithError("the program did not start");
+        const pid_t pid = start_idle_program(state, data);
+        if (pid == 0) {
             break;
         }
         const unsigned long window = launcher_window(pid);

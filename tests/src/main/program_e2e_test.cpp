@@ -443,6 +443,21 @@ std::vector<int> wait_for_options(const ProgramRun& run) {
     return rows;
 }
 
+// A started program's window with the launcher's four options, one in focus:
+// the rows' middles, or fewer (the failure told with the program's output) when
+// the program, its window or the options do not come.
+std::vector<int> started_launcher(ProgramRun& run) {
+    if (!run.started() || run.find_window() == 0) {
+        ADD_FAILURE() << "no program window\n" << run.output();
+        return {};
+    }
+    std::vector<int> rows = wait_for_options(run);
+    if (rows.size() != 4) {
+        ADD_FAILURE() << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    }
+    return rows;
+}
+
 // From the launcher's start: Down to "Controls", Return on it opens the
 // configuration window on the controls page, Down and Return on "Assign
 // players" open the assignment window. The controls page as it showed before
@@ -731,10 +746,8 @@ TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
             settings.push_back(commands->variable());
             run = std::make_unique<ProgramRun>(self(), scratch.path(), settings,
                                                scratch / ("program" + std::to_string(runs) + ".log"));
-            ASSERT_TRUE(run->started());
-            ASSERT_NE(run->find_window(), 0u) << run->output();
-            rows = wait_for_options(*run);
-            ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run->output();
+            rows = started_launcher(*run);
+            ASSERT_EQ(rows.size(), 4u);
             pads = 0;
             players.clear();
             if (step.committed_keyboard) {
@@ -803,10 +816,8 @@ TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
 TEST_F(Program, AfterThePointerLeftExitDownAndReturnDoNotQuit) {
     copy_assets(scratch.path());
     ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
-    ASSERT_TRUE(run.started());
-    ASSERT_NE(run.find_window(), 0u) << run.output();
-    const std::vector<int> rows = wait_for_options(run);
-    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_EQ(rows.size(), 4u);
     point_at(run.window, {640, rows[3]});
     ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 3; }, patience))
         << "Exit does not show under the pointer";
@@ -882,10 +893,8 @@ TEST_F(Program, AfterTheErrorBoxTheLauncherShowsItsFocusAtOnce) {
     zarn::test::write_bytes(scratch / "other.z64", other_version);
     ProgramRun run(self(), scratch.path(), variables({(scratch / "other.z64").string()}), scratch / "program.log",
                    Pointer{1000, 100});
-    ASSERT_TRUE(run.started());
-    ASSERT_NE(run.find_window(), 0u) << run.output();
-    const std::vector<int> rows = wait_for_options(run);
-    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_EQ(rows.size(), 4u);
     ASSERT_EQ(focused_option(run.shot(), rows), 0) << "no focus on the start option";
     press(run.window, "Return");
     const std::string told = "[ERROR] This ROM is the correct game, but the wrong version.";
@@ -923,10 +932,8 @@ TEST_F(Program, AfterTheErrorBoxTheLauncherShowsItsFocusAtOnce) {
 TEST_F(Program, SettingsClickedShowsTheGeneralTabsFocusInItsFirstPicture) {
     copy_assets(scratch.path());
     ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
-    ASSERT_TRUE(run.started());
-    ASSERT_NE(run.find_window(), 0u) << run.output();
-    const std::vector<int> rows = wait_for_options(run);
-    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_EQ(rows.size(), 4u);
     const Shot launcher = run.shot();
     run_command("xdotool mousemove --window " + std::to_string(run.window) + " 640 " + std::to_string(rows[2]) +
                 " click 1 2>/dev/null");
@@ -944,10 +951,8 @@ TEST_F(Program, TheFirstKeyMovesTheFocusWhereverThePointerRests) {
     for (const Pointer pointer : {Pointer{0, 0}, Pointer{100, 900}, Pointer{1200, 60}}) {
         SCOPED_TRACE(std::to_string(pointer.x) + ", " + std::to_string(pointer.y));
         ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log", pointer);
-        ASSERT_TRUE(run.started());
-        ASSERT_NE(run.find_window(), 0u) << run.output();
-        const std::vector<int> rows = wait_for_options(run);
-        ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+        const std::vector<int> rows = started_launcher(run);
+        ASSERT_EQ(rows.size(), 4u);
         EXPECT_EQ(focused_option(run.shot(), rows), 0);
         for (const auto& [key, wanted] : {std::pair{"Down", 1}, std::pair{"Down", 2}, std::pair{"Up", 1}}) {
             press(run.window, key);
