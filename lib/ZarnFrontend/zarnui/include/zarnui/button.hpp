@@ -30,7 +30,7 @@ enum class ButtonStyle : std::uint32_t {
 
 // The period every focus highlight pulses with, in milliseconds.
 inline constexpr std::uint32_t focus_pulse_period_ms = 750;
-// The steps the pulse takes from one colour to the other: its colour changes
+// assumed: the steps the pulse takes from one colour to the other: its colour changes
 // 2 x this many times a period (16 times a second at 750 ms), and a window
 // whose only change is the pulse is drawn that often, not on every refresh of
 // the display.
