@@ -726,14 +726,14 @@ TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
     const auto close_window = [&](const Shot& page) {
         const Shot shown = run->shot();
         press(run->window, "Escape");
-        const bool closed = first_change(*run, shown, 340, 350, 940, 600, 20000).width > 0 &&
+        const bool closed = changes(*run, shown, 340, 350, 940, 600, 20000) &&
                             poll_until([&] { return run->shot().at(700, 780) == page.at(700, 780); }, patience);
         return closed;
     };
     const auto back_to_launcher = [&] {
         const Shot page = run->shot();
         press(run->window, "Escape");
-        return first_change(*run, page, 60, 60, 1220, 900, 100000).width > 0 &&
+        return changes(*run, page, 60, 60, 1220, 900, 100000) &&
                poll_until([&] { return focused_option(run->shot(), rows) == 1; }, patience);
     };
     for (const zarn::test::AssignStep& step : steps) {
@@ -792,7 +792,7 @@ TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
             for (int key = 0; key < (step.focus == Moved::Confirm ? 2 : 1); key++) {
                 const Shot before = run->shot();
                 press(run->window, "Right");
-                EXPECT_GT(first_change(*run, before, 340, 350, 940, 650, 200).width, 0) << "Right moved no focus";
+                EXPECT_TRUE(changes(*run, before, 340, 350, 940, 650, 200)) << "Right moved no focus";
             }
         }
         EXPECT_TRUE(close_window(page)) << "Escape did not close the window\n" << run->output();
