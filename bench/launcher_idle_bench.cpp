@@ -3,7 +3,8 @@
 // keeps a window of the same size showing a cleared picture 60 times a second
 // on the same driver, and the main thread's share. Then the idle launcher and
 // the idle configuration window, each over half a minute against what an idle
-// window may take.
+// window may take, with the program free to use 8 processors and 2; and the
+// time from choosing the launcher's Exit to the process's end.
 
 #include "program_group.hpp"
 #include "program_window.hpp"
@@ -17,6 +18,7 @@
 
 #include <X11/Xlib.h>
 
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -44,6 +46,8 @@ constexpr auto measured = std::chrono::seconds(3);
 constexpr auto rest_measured = std::chrono::seconds(30);
 // The most of one core an idle window may take.
 constexpr double idle_budget_cores = 0.25;
+// The longest the process may live on after Exit is chosen.
+constexpr double exit_budget_seconds = 0.5;
 
 // User and system time of every thread of the process (or of one thread, given
 // its id as well), in seconds.
@@ -148,11 +152,17 @@ Cores cores_of(pid_t pid, std::chrono::seconds time = measured) {
     }
 }
 
-// The program from the build folder with a fresh data folder; its id, or -1.
-pid_t start_idle_program(const std::filesystem::path& data) {
+// The program from the build folder with a fresh data folder, for a row: its
+// id, or 0 with the row skipped when it did not start.
+pid_t start_idle_program(benchmark::State& state, const std::filesystem::path& data) {
     std::filesystem::remove_all(data);
-    return zarn::test::start_program(std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded", ZARN_BUILD_DIR,
-                                     {"XDG_DATA_HOME=" + data.string()}, "/dev/null");
+    const pid_t pid = zarn::test::start_program(std::string(ZARN_BUILD_DIR) + "/VoskZarnmolded", ZARN_BUILD_DIR,
+                                                {"XDG_DATA_HOME=" + data.string()}, "/dev/null");
+    if (pid <= 0) {
+        state.SkipWithError("the program did not start");
+        return 0;
+    }
+    return pid;
 }
 
 // The program's window, once the program draws the launcher in it (not the
@@ -177,9 +187,8 @@ unsigned long launcher_window(pid_t pid) {
 void BM_IdleLauncher(benchmark::State& state) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-idle";
     for (auto _ : state) {
-        const pid_t pid = start_idle_program(data);
-        if (pid <= 0) {
-            state.SkipWithError("the program did not start");
+        const pid_t pid = start_idle_program(state, data);
+        if (pid == 0) {
             break;
         }
         // Its own window, whatever else the display shows.
@@ -235,14 +244,53 @@ bool open_configuration_window(unsigned long window) {
         30);
 }
 
-// The program at rest on the launcher or in the configuration window: the cores
-// it takes over half a minute.
+// The calling process, and what it starts from now on, kept to the first
+// processors of those it may use, as many as asked; restored when it goes.
+class Processors {
+public:
+    explicit Processors(int count) {
+        if (sched_getaffinity(0, sizeof saved, &saved) != 0) {
+            return;
+        }
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        int taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; cpu++) {
+            if (CPU_ISSET(cpu, &saved)) {
+                CPU_SET(cpu, &some);
+                taken++;
+            }
+        }
+        kept = taken == count && sched_setaffinity(0, sizeof some, &some) == 0;
+    }
+    ~Processors() {
+        if (kept) {
+            sched_setaffinity(0, sizeof saved, &saved);
+        }
+    }
+    Processors(const Processors&) = delete;
+    Processors& operator=(const Processors&) = delete;
+    // False when fewer processors are there to use.
+    bool kept = false;
+
+private:
+    cpu_set_t saved{};
+};
+
+// The program at rest on the launcher or in the configuration window, free to
+// use as many processors as the benchmark's argument: the cores it takes over
+// half a minute.
 void idle_window(benchmark::State& state, bool configuration) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-rest";
+    const Processors processors(static_cast<int>(state.range(0)));
+    if (!processors.kept) {
+        state.SkipWithError("fewer processors to use than asked");
+        return;
+    }
+    state.counters["processors"] = static_cast<double>(state.range(0));
     for (auto _ : state) {
-        const pid_t pid = start_idle_program(data);
-        if (pid <= 0) {
-            state.SkipWithError("the program did not start");
+        const pid_t pid = start_idle_program(state, data);
+        if (pid == 0) {
             break;
         }
         const unsigned long window = launcher_window(pid);
@@ -263,11 +311,73 @@ void idle_window(benchmark::State& state, bool configuration) {
 void BM_IdleLauncherAtRest(benchmark::State& state) {
     idle_window(state, false);
 }
-BENCHMARK(BM_IdleLauncherAtRest)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleLauncherAtRest)->Arg(8)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_IdleConfigurationWindowAtRest(benchmark::State& state) {
     idle_window(state, true);
 }
-BENCHMARK(BM_IdleConfigurationWindowAtRest)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleConfigurationWindowAtRest)->Arg(8)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The launcher's Exit chosen with the keyboard (Up from the first option wraps
+// to it, then Return): the seconds from the key to the process's end, and to
+// its window's going as a side figure.
+void BM_ExitToProcessEnd(benchmark::State& state) {
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-exit";
+    for (auto _ : state) {
+        const pid_t pid = start_idle_program(state, data);
+        if (pid == 0) {
+            break;
+        }
+        const unsigned long window = launcher_window(pid);
+        bool on_exit = false;
+        if (window != 0) {
+            const zarn::test::RedirectedWindow view(window);
+            const zarn::test::Shot launcher = view.shot();
+            const std::vector<int> rows = zarn::test::option_rows(launcher);
+            if (rows.size() == 4) {
+                zarn::test::run_command("xdotool key --window " + std::to_string(window) + " Up 2>/dev/null");
+                // The last row drawn highlighted.
+                on_exit = zarn::test::poll_until(
+                    [&] {
+                        const zarn::test::Shot now = view.shot();
+                        return now.width == launcher.width &&
+                               zarn::test::difference(launcher, now, 300, rows[3] - 25, 980, rows[3] + 25) > 2000;
+                    },
+                    30);
+            }
+        }
+        if (!on_exit) {
+            zarn::test::end_group(pid);
+            state.SkipWithError(window == 0 ? "no launcher within 60 s" : "the focus did not come to Exit");
+            break;
+        }
+        zarn::test::run_command("xdotool key --window " + std::to_string(window) + " Return 2>/dev/null");
+        const auto chosen = std::chrono::steady_clock::now();
+        double window_gone = -1.0;
+        int status = 0;
+        bool ended = false;
+        // Watched every millisecond for up to half a minute.
+        while (std::chrono::steady_clock::now() - chosen < std::chrono::seconds(30)) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                ended = true;
+                break;
+            }
+            if (window_gone < 0.0 && zarn::test::window_width(window) <= 0) {
+                window_gone = std::chrono::duration<double>(std::chrono::steady_clock::now() - chosen).count();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - chosen).count();
+        zarn::test::end_group(pid);
+        if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the program did not end by itself with status 0");
+            break;
+        }
+        zarn::bench::report_against_budget(state, "seconds", seconds, exit_budget_seconds);
+        zarn::bench::report_side_figure(state, "window_gone_seconds", window_gone < 0.0 ? seconds : window_gone);
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_ExitToProcessEnd)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

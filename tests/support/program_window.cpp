@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -125,13 +126,47 @@ bool close_window(unsigned long window) {
     return sent;
 }
 
-void quit_running_game(unsigned long window) {
+int pulse_pixels(const Shot& shot, int left, int top, int right, int bottom) {
+    int pulse = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, shot.height); y++) {
+        for (int x = std::max(left, 0); x < std::min(right, shot.width); x++) {
+            const std::uint32_t p = shot.at(x, y);
+            const int r = static_cast<int>(p >> 16) & 0xFF;
+            const int g = static_cast<int>(p >> 8) & 0xFF;
+            const int b = static_cast<int>(p) & 0xFF;
+            pulse += r >= 240 && g >= 150 && g <= 220 && b <= 155 ? 1 : 0;
+        }
+    }
+    return pulse;
+}
+
+int quit_prompt_focus(const Shot& shot) {
+    if (shot.width == 0) {
+        return -1;
+    }
+    // The prompt's buttons sit a little below the window's middle.
+    const int top = shot.height * 2 / 5;
+    const int bottom = shot.height * 2 / 3;
+    const int quit = pulse_pixels(shot, 0, top, shot.width / 2, bottom);
+    const int cancel = pulse_pixels(shot, shot.width / 2, top, shot.width, bottom);
+    constexpr int ring = 100;
+    if (quit >= ring && cancel < ring / 10) {
+        return 0;
+    }
+    if (cancel >= ring && quit < ring / 10) {
+        return 1;
+    }
+    return -1;
+}
+
+bool quit_running_game(unsigned long window, int seconds) {
     close_window(window);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const std::string to = "xdotool key --window " + std::to_string(window) + " ";
+    const bool asked = poll_until([&] { return quit_prompt_focus(screenshot(window)) == 1; }, seconds);
     run_command(to + "Left 2>/dev/null");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const bool on_quit = poll_until([&] { return quit_prompt_focus(screenshot(window)) == 0; }, seconds);
     run_command(to + "Return 2>/dev/null");
+    return asked && on_quit;
 }
 
 int lit_pixels(const Shot& shot, int left, int top, int right, int bottom, std::uint32_t background) {

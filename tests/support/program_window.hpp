@@ -54,9 +54,19 @@ Shot screenshot(unsigned long window);
 // Asks the window to close, as a window manager's close button does.
 bool close_window(unsigned long window);
 
+// Pixels in the rectangle in the focus pulse's colours (the warm shades it
+// runs between, at full strength).
+int pulse_pixels(const Shot& shot, int left, int top, int right, int bottom);
+
+// Which answer of the quit prompt shows the focus ring: 0 for "Quit" (left of
+// the middle), 1 for "Cancel", -1 for none (or no prompt).
+int quit_prompt_focus(const Shot& shot);
+
 // Quits a program whose game runs the way a user does: the close button asks
-// whether to quit (the answer "Cancel" in focus), Left and Return choose "Quit".
-void quit_running_game(unsigned long window);
+// whether to quit (the answer "Cancel" in focus), Left and Return choose "Quit",
+// each key once the prompt shows what it did. Whether every step showed within
+// the seconds given each.
+bool quit_running_game(unsigned long window, int seconds = 60);
 
 // Pixels in the rectangle that differ from the background colour.
 int lit_pixels(const Shot& shot, int left, int top, int right, int bottom, std::uint32_t background);

@@ -8,11 +8,18 @@
 // starts the game, whose entry ends the program. Registered without its ROM's
 // digest, the program says so at start and in the box. With the keyboard alone a user
 // opens the controls, assigns a player, edits the profile, walks every tab and
-// closes the window, the focus back on the option that opened it. Without
+// closes the window, the focus back on the option that opened it; Escape
+// closes "Assign Players" at every step of an assignment, keeping the players
+// who joined (pads plugged in and pressed through the program's own SDL, on the
+// test's command); after the pointer left "Exit", Down and Return do not quit;
+// the focus shows in the first picture of the quit prompt, of the launcher
+// after the error box and of the configuration window opened with a click; the
+// file chooser (scripted or the desktop's) runs beside the window. Without
 // assets anywhere the program says where it looked. Every window is found by
 // the program's process group, so that runs side by side on one display keep
 // apart, and no process of the group outlives a test.
 
+#include "assign_players_steps.hpp"
 #include "program_group.hpp"
 #include "program_window.hpp"
 #include "scoped_mount.hpp"
@@ -25,8 +32,12 @@
 
 #include "lanth/file_dialog.hpp"
 
+#include "zarninput/player_slots.hpp"
+
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -73,8 +84,19 @@ std::vector<std::uint8_t> rom(std::uint8_t filler) {
     return image;
 }
 
+// Set: the game runs until the program is asked to quit, instead of ending it at once.
+constexpr const char* game_runs_variable = "ZARN_E2E_GAME_RUNS";
+
 void game_entry(std::uint8_t*, guest_context*) {
     std::fputs("[e2e] game entry ran\n", stderr);
+    if (std::getenv(game_runs_variable) != nullptr) {
+        // A game that runs until the program quits; the runtime's shutdown
+        // signal is its renderer's to take.
+        while (!zarn::exit_requested()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return;
+    }
     zarn::quit();
 }
 
@@ -82,6 +104,7 @@ void game_entry(std::uint8_t*, guest_context*) {
 // A line "hold:" followed by a file name keeps the dialog open until that file
 // exists, and answers with its first line (none for a cancel).
 std::filesystem::path next_dialog_answer() {
+    std::fputs("[e2e] dialog asked\n", stderr);
     static std::vector<std::string> answers = [] {
         std::vector<std::string> lines;
         std::istringstream text(std::getenv(dialog_variable) != nullptr ? std::getenv(dialog_variable) : "");
@@ -106,7 +129,68 @@ std::filesystem::path next_dialog_answer() {
     return line;
 }
 
+// Commands of the test to the program it started, through numbered files in
+// the folder the variable names, carried out in turn: "attach" plugs in one
+// more pad (SDL's virtual joystick, as a controller), "press P B" presses and
+// lets go button B of pad P, "joined N" waits for N players in the running
+// assignment, "players" answers with the committed players' devices. Each
+// command's answer is written to its ".done" file once it is carried out.
+constexpr const char* commands_variable = "ZARN_E2E_COMMANDS";
+constexpr int pad_buttons = 21;
+
+void serve_commands(const fs::path folder) {
+    std::vector<SDL_Joystick*> pads;
+    // The button as the joystick's state shows it, once SDL has read the pad again.
+    const auto reads = [](SDL_Joystick* pad, int button, Uint8 state) {
+        return poll_until([&] { return SDL_JoystickGetButton(pad, button) == state; }, 300);
+    };
+    for (int n = 1;; n++) {
+        const fs::path command = folder / (std::to_string(n) + ".cmd");
+        if (!poll_until([&] { return fs::exists(command); }, 3600)) {
+            return;
+        }
+        std::ifstream text(command);
+        std::istringstream words(zarn::test::read_all(text));
+        std::string verb;
+        words >> verb;
+        std::string answer;
+        if (verb == "attach") {
+            const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, pad_buttons, 0);
+            pads.push_back(device >= 0 ? SDL_JoystickOpen(device) : nullptr);
+            answer = pads.back() != nullptr ? "attached" : SDL_GetError();
+        } else if (verb == "press") {
+            std::size_t pad = 0;
+            int button = 0;
+            words >> pad >> button;
+            SDL_Joystick* joystick = pad < pads.size() ? pads[pad] : nullptr;
+            const bool done = joystick != nullptr && SDL_JoystickSetVirtualButton(joystick, button, SDL_PRESSED) == 0 &&
+                              reads(joystick, button, SDL_PRESSED) &&
+                              SDL_JoystickSetVirtualButton(joystick, button, SDL_RELEASED) == 0 &&
+                              reads(joystick, button, SDL_RELEASED);
+            answer = done ? "pressed" : "not pressed";
+        } else if (verb == "joined") {
+            std::uint64_t players = 0;
+            words >> players;
+            answer = poll_until([&] { return zarninput::get_pending_player_count() >= players; }, 300) ? "joined"
+                                                                                                      : "not joined";
+        } else if (verb == "players") {
+            for (std::uint64_t i = 0; i < zarninput::get_assigned_player_count(); i++) {
+                const zarninput::InputDevice device = zarninput::get_player_slot_state(static_cast<std::int32_t>(i), false);
+                answer += device == zarninput::InputDevice::Controller ? "pad "
+                          : device == zarninput::InputDevice::Keyboard ? "keyboard "
+                                                                       : "none ";
+            }
+        }
+        // Whole when it shows: written aside, then renamed.
+        write_text(folder / (std::to_string(n) + ".answer"), answer);
+        fs::rename(folder / (std::to_string(n) + ".answer"), folder / (std::to_string(n) + ".done"));
+    }
+}
+
 int run_child(int argc, char** argv) {
+    if (const char* commands = std::getenv(commands_variable)) {
+        std::thread(serve_commands, fs::path(commands)).detach();
+    }
     if (std::getenv(desktop_chooser_variable) == nullptr) {
         Lanth::FileDialog::setProvider(std::make_unique<ScriptedDialogs>(&next_dialog_answer));
     }
@@ -163,6 +247,11 @@ struct Pointer {
 };
 void rest_pointer(Pointer at) {
     run_command("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " 2>/dev/null");
+}
+// The pointer moved to a place in the window, as a user's hand moves it.
+void point_at(unsigned long window, Pointer at) {
+    run_command("xdotool mousemove --window " + std::to_string(window) + " " + std::to_string(at.x) + " " +
+                std::to_string(at.y) + " 2>/dev/null");
 }
 
 // One started program with its process group: found by its windows, ended
@@ -249,6 +338,16 @@ public:
         return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     Shot shot() const { return view != nullptr ? view->shot() : Shot{}; }
+    // Whether the program has ended by now (its status is collected).
+    bool ended() {
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, WNOHANG) == pid) {
+            end_group(pid);
+            pid = -1;
+            return true;
+        }
+        return pid <= 0;
+    }
 
     const fs::path log;
     pid_t pid;
@@ -256,17 +355,47 @@ public:
     std::unique_ptr<RedirectedWindow> view;
 };
 
-// Waits for the picture in the rectangle to change from the one given by more
-// than the number of pixels.
-// What it shows then is given a moment to settle, as a user's eyes would.
-bool changes(const ProgramRun& run, const Shot& before, int left, int top, int right, int bottom, int pixels) {
+// The test's side of the commands to the program (serve_commands).
+class Commands {
+public:
+    explicit Commands(fs::path in_folder) : folder(std::move(in_folder)) { fs::create_directories(folder); }
+    std::string variable() const { return std::string(commands_variable) + "=" + folder.string(); }
+    // The program's answer once it has carried the command out; empty when it did not.
+    std::string send(const std::string& command) {
+        const std::string name = std::to_string(++sent);
+        write_text(folder / (name + ".text"), command);
+        fs::rename(folder / (name + ".text"), folder / (name + ".cmd"));
+        const fs::path done = folder / (name + ".done");
+        if (!poll_until([&] { return fs::exists(done); }, patience)) {
+            return {};
+        }
+        return read_text(done);
+    }
+
+private:
+    fs::path folder;
+    int sent = 0;
+};
+
+// The first picture in which the rectangle differs from the one given by more
+// than the number of pixels; an empty one when none comes.
+Shot first_change(const ProgramRun& run, const Shot& before, int left, int top, int right, int bottom, int pixels) {
+    Shot now;
     const bool changed = poll_until(
         [&] {
-            const Shot now = run.shot();
+            now = run.shot();
             return now.width == before.width && now.height == before.height &&
                    difference(before, now, left, top, right, bottom) > pixels;
         },
         patience);
+    return changed ? now : Shot{};
+}
+
+// Waits for the picture in the rectangle to change from the one given by more
+// than the number of pixels.
+// What it shows then is given a moment to settle, as a user's eyes would.
+bool changes(const ProgramRun& run, const Shot& before, int left, int top, int right, int bottom, int pixels) {
+    const bool changed = first_change(run, before, left, top, right, bottom, pixels).width > 0;
     std::this_thread::sleep_for(settle);
     return changed;
 }
@@ -298,14 +427,35 @@ int focused_option(const Shot& shot, const std::vector<int>& rows) {
     return -1;
 }
 
-// The launcher drawn with its four option rows, the way a user waits for it
-// (on a busy machine its first frames come late); the rows' middles, or none
-// when it does not come.
+// The launcher drawn with its four option rows and one of them in focus, the
+// way a user waits for it (on a busy machine its first frames come late); the
+// rows' middles, or fewer when it does not come.
 std::vector<int> wait_for_options(const ProgramRun& run) {
     poll_until([&] { return draws_launcher([&] { return run.shot(); }); }, patience);
-    // A moment for the first frames to settle where the focus is.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    return option_rows(run.shot());
+    std::vector<int> rows;
+    poll_until(
+        [&] {
+            const Shot shot = run.shot();
+            rows = option_rows(shot);
+            return rows.size() == 4 && focused_option(shot, rows) >= 0;
+        },
+        patience);
+    return rows;
+}
+
+// A started program's window with the launcher's four options, one in focus:
+// the rows' middles, or fewer (the failure told with the program's output) when
+// the program, its window or the options do not come.
+std::vector<int> started_launcher(ProgramRun& run) {
+    if (!run.started() || run.find_window() == 0) {
+        ADD_FAILURE() << "no program window\n" << run.output();
+        return {};
+    }
+    std::vector<int> rows = wait_for_options(run);
+    if (rows.size() != 4) {
+        ADD_FAILURE() << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    }
+    return rows;
 }
 
 // From the launcher's start: Down to "Controls", Return on it opens the
@@ -531,26 +681,266 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     EXPECT_EQ(text.find("Could not read"), std::string::npos) << text;
 }
 
-// Escape in "Assign Players" before anyone joined stops the assignment and
-// leaves the window open with the focus on "Keep players": Return on it closes
-// the window, the controls page undimmed again.
-TEST_F(Program, EscapeBeforeAnyoneJoinedLeavesAWayOutOfAssignPlayers) {
+// Escape in "Assign Players" at each step of an assignment closes it, the
+// controls page undimmed again: the players who joined are kept, and when
+// nobody joined the committed players stay as they were. Steps that start from
+// the players an earlier one left go on in its run; the others start the
+// program afresh, with nobody committed.
+TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
+    copy_assets(scratch.path());
+    using Moved = zarn::test::AssignFocus;
+    // The program has four players.
+    const std::vector<zarn::test::AssignStep> steps = zarn::test::assign_players_steps(4);
+    std::unique_ptr<ProgramRun> run;
+    std::unique_ptr<Commands> commands;
+    std::vector<int> rows;
+    std::string players; // the committed players' devices in the run
+    int runs = 0;
+    int pads = 0;        // pads plugged in so far in the run
+    // From the launcher, the focus on "Controls" or above it: the controls page,
+    // then "Assign Players" over it. The page as it showed before.
+    const auto open_window = [&]() -> Shot {
+        for (int key = 0; key < 2 && focused_option(run->shot(), rows) != 1; key++) {
+            press(run->window, "Down");
+        }
+        if (!poll_until([&] { return focused_option(run->shot(), rows) == 1; }, patience)) {
+            ADD_FAILURE() << "no focus on Controls";
+            return {};
+        }
+        const Shot launcher = run->shot();
+        press(run->window, "Return");
+        if (!changes(*run, launcher, 60, 60, 1220, 900, 100000)) {
+            ADD_FAILURE() << "no configuration window";
+            return {};
+        }
+        const Shot page = run->shot();
+        press(run->window, "Down");
+        press(run->window, "Return");
+        if (!changes(*run, page, 340, 350, 940, 600, 20000)) {
+            ADD_FAILURE() << "no assignment window";
+            return {};
+        }
+        return page;
+    };
+    // Escape closes the window over the page; a second one the configuration window.
+    const auto close_window = [&](const Shot& page) {
+        const Shot shown = run->shot();
+        press(run->window, "Escape");
+        const bool closed = changes(*run, shown, 340, 350, 940, 600, 20000) &&
+                            poll_until([&] { return run->shot().at(700, 780) == page.at(700, 780); }, patience);
+        return closed;
+    };
+    const auto back_to_launcher = [&] {
+        const Shot page = run->shot();
+        press(run->window, "Escape");
+        return changes(*run, page, 60, 60, 1220, 900, 100000) &&
+               poll_until([&] { return focused_option(run->shot(), rows) == 1; }, patience);
+    };
+    for (const zarn::test::AssignStep& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::string start = step.committed_keyboard ? "keyboard " : "";
+        if (run == nullptr || players != start) {
+            run.reset();
+            commands = std::make_unique<Commands>(scratch / ("commands" + std::to_string(++runs)));
+            std::vector<std::string> settings = variables({});
+            settings.push_back(commands->variable());
+            run = std::make_unique<ProgramRun>(self(), scratch.path(), settings,
+                                               scratch / ("program" + std::to_string(runs) + ".log"));
+            rows = started_launcher(*run);
+            ASSERT_EQ(rows.size(), 4u);
+            pads = 0;
+            players.clear();
+            if (step.committed_keyboard) {
+                // A key joins the keyboard, Right twice reaches Confirm.
+                const Shot page = open_window();
+                ASSERT_GT(page.width, 0);
+                press(run->window, "space");
+                ASSERT_EQ(commands->send("joined 1"), "joined");
+                press(run->window, "Right");
+                press(run->window, "Right");
+                const Shot joined = run->shot();
+                press(run->window, "Return");
+                ASSERT_TRUE(changes(*run, joined, 340, 350, 940, 600, 20000)) << "Confirm did not close the window";
+                ASSERT_EQ(commands->send("players"), "keyboard ");
+                ASSERT_TRUE(back_to_launcher()) << "the configuration window stayed";
+                players = "keyboard ";
+            }
+        }
+        const Shot page = open_window();
+        ASSERT_GT(page.width, 0);
+        if (step.reassign) {
+            // From "Keep players" Right reaches "Reassign".
+            const Shot kept = run->shot();
+            press(run->window, "Right");
+            press(run->window, "Return");
+            ASSERT_TRUE(changes(*run, kept, 340, 350, 940, 600, 500)) << "Reassign did not start again";
+        }
+        for (int i = 0; i < step.pads_joining; i++) {
+            if (pads <= i) {
+                ASSERT_EQ(commands->send("attach"), "attached");
+                pads++;
+            }
+            ASSERT_EQ(commands->send("press " + std::to_string(i) + " 0"), "pressed");
+            ASSERT_EQ(commands->send("joined " + std::to_string(i + 1)), "joined");
+        }
+        if (step.keyboard_joins) {
+            press(run->window, "space");
+            ASSERT_EQ(commands->send("joined " + std::to_string(step.pads_joining + 1)), "joined");
+        }
+        if (step.focus != Moved::Nowhere) {
+            // Right from the sink reaches Retry, and Confirm beside it.
+            for (int key = 0; key < (step.focus == Moved::Confirm ? 2 : 1); key++) {
+                const Shot before = run->shot();
+                press(run->window, "Right");
+                EXPECT_TRUE(changes(*run, before, 340, 350, 940, 650, 200)) << "Right moved no focus";
+            }
+        }
+        EXPECT_TRUE(close_window(page)) << "Escape did not close the window\n" << run->output();
+        std::string joined;
+        for (int i = 0; i < step.pads_joining; i++) {
+            joined += "pad ";
+        }
+        joined += step.keyboard_joins ? "keyboard " : "";
+        const std::string expected = joined.empty() ? players : joined;
+        EXPECT_EQ(commands->send("players"), expected);
+        players = expected;
+        ASSERT_TRUE(back_to_launcher()) << "the configuration window stayed";
+    }
+    EXPECT_EQ(runs, 7);
+}
+
+// The pointer rests on "Exit", which shows it, and moves off below the
+// options, where nothing shows: the first Down starts from what the window
+// shows, the launcher's first option, not from the "Exit" the pointer left, and
+// Return on it asks for a ROM instead of quitting.
+TEST_F(Program, AfterThePointerLeftExitDownAndReturnDoNotQuit) {
     copy_assets(scratch.path());
     ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_EQ(rows.size(), 4u);
+    point_at(run.window, {640, rows[3]});
+    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 3; }, patience))
+        << "Exit does not show under the pointer";
+    point_at(run.window, {640, 900});
+    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == -1; }, patience))
+        << "Exit still shows with the pointer off it";
+    press(run.window, "Down");
+    EXPECT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 0; }, patience))
+        << "the focus is on the row at " << highlighted_row(run.shot());
+    press(run.window, "Return");
+    EXPECT_TRUE(run.output_has("[e2e] dialog asked")) << run.output();
+    EXPECT_FALSE(run.ended()) << "the program quit";
+}
+
+// A good ROM loaded and the game started from the launcher with the keyboard;
+// the game runs until the program is asked to quit. Whether it came to run.
+bool start_running_game(ProgramRun& run, const fs::path& data) {
+    const std::vector<int> rows = wait_for_options(run);
+    if (rows.size() != 4 || focused_option(run.shot(), rows) != 0) {
+        ADD_FAILURE() << "no launcher with the focus on Load ROM\n" << run.output();
+        return false;
+    }
+    const Shot before = run.shot();
+    press(run.window, "Return");
+    if (!poll_until([&] { return fs::exists(data / "VoskZarnmolded" / "test.e2e.z64"); }, patience) ||
+        !changes(run, before, 400, 440, 880, 520, 100)) {
+        ADD_FAILURE() << "the ROM was not taken\n" << run.output();
+        return false;
+    }
+    press(run.window, "Return");
+    if (!run.output_has("[e2e] game entry ran") || !poll_until([&] { return !shows_launcher(run.shot()); }, patience)) {
+        ADD_FAILURE() << "the game did not start\n" << run.output();
+        return false;
+    }
+    return true;
+}
+
+// The window's close button during the game asks whether to quit: the first
+// picture of the question shows the ring on "Cancel", the answer Return gives;
+// Return keeps the game, and Left and Return then quit.
+TEST_F(Program, TheQuitPromptShowsItsFocusOnCancelInItsFirstPicture) {
+    copy_assets(scratch.path());
+    zarn::test::write_bytes(scratch / "good.z64", rom(0x33));
+    std::vector<std::string> settings = variables({(scratch / "good.z64").string()});
+    settings.push_back(std::string(game_runs_variable) + "=1");
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
     ASSERT_TRUE(run.started());
     ASSERT_NE(run.find_window(), 0u) << run.output();
-    const std::vector<int> rows = wait_for_options(run);
-    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
-    const Shot page = open_assign_players(run, rows);
-    ASSERT_GT(page.width, 0);
-    press(run.window, "Escape");
-    const Shot stopped = run.shot();
-    EXPECT_GT(difference(page, stopped, 340, 350, 940, 600), 20000) << "Escape closed the assignment window";
+    ASSERT_TRUE(start_running_game(run, data.path()));
+
+    const Shot game = run.shot();
+    ASSERT_TRUE(close_window(run.window));
+    const Shot asked = first_change(run, game, 330, 360, 950, 600, 20000);
+    ASSERT_GT(asked.width, 0) << "no prompt\n" << run.output();
+    EXPECT_EQ(quit_prompt_focus(asked), 1) << "Cancel shows no ring in the prompt's first picture";
+
     press(run.window, "Return");
-    ASSERT_TRUE(changes(run, stopped, 340, 350, 940, 600, 20000)) << "Return on Keep players did not close it";
-    EXPECT_TRUE(poll_until([&] { return run.shot().at(700, 780) == page.at(700, 780); }, patience))
-        << "the controls page stayed dimmed";
-    EXPECT_EQ(run.output().find("Could not read"), std::string::npos) << run.output();
+    EXPECT_TRUE(poll_until([&] { return difference(game, run.shot(), 330, 360, 950, 600) < 1000; }, patience))
+        << "the prompt stayed";
+    EXPECT_FALSE(run.ended()) << "Return quit";
+    EXPECT_TRUE(quit_running_game(run.window, patience)) << "the prompt did not show its focus";
+    EXPECT_EQ(run.finish(), 0) << run.output();
+}
+
+// A ROM of another version: its error box stands beside the window (where the
+// X server has the fonts to show it). The pointer crossing the window to the
+// box and the box closed where the pointer left it, the launcher's first
+// picture without the box shows the focus on the option that opened it.
+TEST_F(Program, AfterTheErrorBoxTheLauncherShowsItsFocusAtOnce) {
+    copy_assets(scratch.path());
+    std::vector<std::uint8_t> other_version = rom(0x33);
+    other_version[0x5000] ^= 0xFF;
+    zarn::test::write_bytes(scratch / "other.z64", other_version);
+    ProgramRun run(self(), scratch.path(), variables({(scratch / "other.z64").string()}), scratch / "program.log",
+                   Pointer{1000, 100});
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(focused_option(run.shot(), rows), 0) << "no focus on the start option";
+    press(run.window, "Return");
+    const std::string told = "[ERROR] This ROM is the correct game, but the wrong version.";
+    std::vector<unsigned long> boxes;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            boxes = run.boxes();
+            return !boxes.empty() || run.output().find(told) != std::string::npos;
+        },
+        patience))
+        << run.output();
+    for (const unsigned long box : boxes) {
+        // The hand's way from the window's corner to the box, over the options.
+        for (const Pointer at : {Pointer{1000, 100}, Pointer{700, 480}, Pointer{640, 600}}) {
+            point_at(run.window, at);
+        }
+        run_command("xdotool mousemove --window " + std::to_string(box) + " 20 20 2>/dev/null");
+        press(box, "Return");
+    }
+    Shot after;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            after = run.shot();
+            return run.boxes().empty() && run.output().find(told) != std::string::npos && shows_launcher(after);
+        },
+        patience))
+        << run.output();
+    EXPECT_EQ(focused_option(after, rows), 0) << "the focus is on the row at " << highlighted_row(after);
+    EXPECT_FALSE(run.ended());
+}
+
+// "Settings" clicked, the pointer brought to it in the same stroke: the
+// configuration window's first picture shows the focus on the General tab, the
+// switch to the mouse taking away only the launcher's.
+TEST_F(Program, SettingsClickedShowsTheGeneralTabsFocusInItsFirstPicture) {
+    copy_assets(scratch.path());
+    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_EQ(rows.size(), 4u);
+    const Shot launcher = run.shot();
+    run_command("xdotool mousemove --window " + std::to_string(run.window) + " 640 " + std::to_string(rows[2]) +
+                " click 1 2>/dev/null");
+    const Shot opened = first_change(run, launcher, 60, 60, 1220, 900, 100000);
+    ASSERT_GT(opened.width, 0) << "no configuration window\n" << run.output();
+    // The General tab's name and its mark under it, at the window's top left.
+    EXPECT_GT(pulse_pixels(opened, 70, 60, 250, 130), 100) << "General shows no focus in the first picture";
 }
 
 // Wherever the pointer rests when the window opens, the launcher shows the
@@ -561,10 +951,8 @@ TEST_F(Program, TheFirstKeyMovesTheFocusWhereverThePointerRests) {
     for (const Pointer pointer : {Pointer{0, 0}, Pointer{100, 900}, Pointer{1200, 60}}) {
         SCOPED_TRACE(std::to_string(pointer.x) + ", " + std::to_string(pointer.y));
         ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log", pointer);
-        ASSERT_TRUE(run.started());
-        ASSERT_NE(run.find_window(), 0u) << run.output();
-        const std::vector<int> rows = wait_for_options(run);
-        ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+        const std::vector<int> rows = started_launcher(run);
+        ASSERT_EQ(rows.size(), 4u);
         EXPECT_EQ(focused_option(run.shot(), rows), 0);
         for (const auto& [key, wanted] : {std::pair{"Down", 1}, std::pair{"Down", 2}, std::pair{"Up", 1}}) {
             press(run.window, key);
@@ -574,31 +962,53 @@ TEST_F(Program, TheFirstKeyMovesTheFocusWhereverThePointerRests) {
     }
 }
 
+// The brightest channel of the option row's text: an option drawn busy (while
+// its chooser is open and until its answer is taken) shows at half strength.
+int row_brightness(const Shot& shot, int row) {
+    int brightest = 0;
+    for (int y = std::max(row - 20, 0); y < std::min(row + 20, shot.height); y++) {
+        for (int x = 400; x < std::min(880, shot.width); x++) {
+            const std::uint32_t p = shot.at(x, y);
+            brightest = std::max({brightest, static_cast<int>(p >> 16) & 0xFF, static_cast<int>(p >> 8) & 0xFF,
+                                  static_cast<int>(p) & 0xFF});
+        }
+    }
+    return brightest;
+}
+
 // From the launcher's start on "Load ROM": Return on it opens the chooser;
 // once opened() has seen it, the window goes on drawing (its focused option
 // pulses) and Down, Down, Return, which would open the settings, reach the
-// launcher's window; once close() has ended the chooser, the launcher shows
-// with the focus where it was and takes keys again.
+// launcher's window; once close() has ended the chooser and the launcher has
+// taken its answer (the option no longer drawn busy), the launcher shows with
+// the focus where it was and takes keys again.
 void expect_chooser_beside_the_window(ProgramRun& run, const std::function<bool()>& opened,
                                       const std::function<void()>& close) {
     ASSERT_NE(run.find_window(), 0u) << run.output();
     const std::vector<int> rows = wait_for_options(run);
     ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
     ASSERT_EQ(focused_option(run.shot(), rows), 0) << "the launcher starts on Load ROM";
+    const int ready = row_brightness(run.shot(), rows[0]);
 
     press(run.window, "Return");
     ASSERT_TRUE(opened()) << "no chooser\n" << run.output();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     const Shot open = run.shot();
     ASSERT_TRUE(shows_launcher(open));
     EXPECT_TRUE(changes(run, open, 300, 400, 980, 760, 50)) << "the window stopped drawing";
+    EXPECT_LT(row_brightness(run.shot(), rows[0]), ready * 3 / 4) << "Load ROM is not drawn busy";
 
     press(run.window, "Down");
     press(run.window, "Down");
     press(run.window, "Return");
     close();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    const Shot after = run.shot();
+    Shot after;
+    EXPECT_TRUE(poll_until(
+        [&] {
+            after = run.shot();
+            return row_brightness(after, rows[0]) >= ready * 3 / 4;
+        },
+        patience))
+        << "the launcher did not take the chooser's answer";
     EXPECT_TRUE(shows_launcher(after)) << "a window opened over the launcher";
     EXPECT_EQ(focused_option(after, rows), 0) << "the keys moved the launcher's focus";
     press(run.window, "Down");

@@ -5,6 +5,7 @@
 // and the mod menu.
 
 #include "scratch_files.hpp"
+#include "window_keys.hpp"
 #include "zip_writer.hpp"
 
 #include "zarn_host/audio_output.hpp"
@@ -35,8 +36,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,9 +145,47 @@ TEST(Startup, TheVersionIsZeroOneZero) {
     EXPECT_EQ(version.suffix, "");
 }
 
+// The keyboard players' table of docs/controls.md: one row per game input, by
+// its name on the controls page, and in each player's column the key, named as
+// SDL names it.
+struct DocumentedRow {
+    std::string input;
+    std::vector<std::string> keys;
+};
+
+std::vector<DocumentedRow> documented_keys() {
+    std::ifstream in(std::filesystem::path(ZARN_SOURCE_DIR) / "docs" / "controls.md");
+    std::vector<DocumentedRow> rows;
+    const auto trimmed = [](std::string cell) {
+        cell.erase(0, cell.find_first_not_of(' '));
+        cell.erase(cell.find_last_not_of(' ') + 1);
+        if (cell.size() >= 2 && cell.front() == '`' && cell.back() == '`') {
+            cell = cell.substr(1, cell.size() - 2);
+        }
+        return cell;
+    };
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() < 2 || line.front() != '|' || line.back() != '|') {
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::size_t at = 1;
+        for (std::size_t bar = line.find('|', at); bar != std::string::npos; bar = line.find('|', at)) {
+            cells.push_back(trimmed(line.substr(at, bar - at)));
+            at = bar + 1;
+        }
+        if (cells.size() == 5 && cells[0] != "Game input" && cells[0].find("---") == std::string::npos) {
+            rows.push_back({cells[0], {cells.begin() + 1, cells.end()}});
+        }
+    }
+    return rows;
+}
+
 // With the program's declared keyboard defaults (the stick on I, K, J, L),
-// the four keyboard players still share no key that moves the stick or
-// presses a button, and player 1 has the declared keys.
+// the four keyboard players' profiles hold the keys docs/controls.md lists,
+// as they are made and after a reset. Each key shows as a cap of its own; no
+// key that moves the stick or presses a button is two players'; and players
+// 2 to 4 have none that the window or the menus act on.
 TEST(Startup, TheDeclaredKeyboardDefaultsLeaveEveryKeyboardPlayerKeysOfTheirOwn) {
     zarninput::reset_input_layer();
     zarn_host::declare_default_bindings();
@@ -151,8 +193,10 @@ TEST(Startup, TheDeclaredKeyboardDefaultsLeaveEveryKeyboardPlayerKeysOfTheirOwn)
     std::vector<zarninput::InputMappings> players;
     for (int player = 0; player < 4; player++) {
         const std::int32_t profile = zarninput::get_or_add_keyboard_player_profile(player);
+        const zarninput::InputMappings made = zarninput::get_profile_mappings(profile);
         zarninput::reset_profile_to_defaults(profile, zarninput::InputDevice::Keyboard);
         players.push_back(zarninput::get_profile_mappings(profile));
+        EXPECT_EQ(made, players.back()) << "player " << player + 1 << " starts with other keys than a reset gives";
     }
     using zarninput::GameInput;
     const std::pair<GameInput, SDL_Scancode> declared[] = {
@@ -166,21 +210,60 @@ TEST(Startup, TheDeclaredKeyboardDefaultsLeaveEveryKeyboardPlayerKeysOfTheirOwn)
                   (zarninput::InputField{zarninput::InputType::Keyboard, key}))
             << static_cast<int>(input);
     }
+
+    // The documented table, row by row; every game input has one row.
+    const std::vector<DocumentedRow> rows = documented_keys();
+    ASSERT_EQ(rows.size(), zarninput::game_input_count) << "docs/controls.md";
+    std::vector<int> rows_of(zarninput::game_input_count, 0);
+    for (const DocumentedRow& row : rows) {
+        SCOPED_TRACE(row.input);
+        std::size_t input = 0;
+        while (input < zarninput::game_input_count &&
+               zarninput::get_game_input_name(static_cast<GameInput>(input)) != row.input) {
+            input++;
+        }
+        ASSERT_LT(input, zarninput::game_input_count) << "no such game input";
+        rows_of[input]++;
+        for (int player = 0; player < 4; player++) {
+            const SDL_Scancode documented = SDL_GetScancodeFromName(row.keys[static_cast<std::size_t>(player)].c_str());
+            EXPECT_NE(documented, SDL_SCANCODE_UNKNOWN) << row.keys[static_cast<std::size_t>(player)];
+            EXPECT_EQ(players[player][input][0], (zarninput::InputField{zarninput::InputType::Keyboard, documented}))
+                << "player " << player + 1 << ": the code has "
+                << SDL_GetScancodeName(static_cast<SDL_Scancode>(players[player][input][0].input_id));
+            EXPECT_EQ(players[player][input][1], zarninput::InputField{}) << "player " << player + 1;
+        }
+    }
+    EXPECT_EQ(std::count(rows_of.begin(), rows_of.end(), 1), static_cast<long>(zarninput::game_input_count));
+
+    const std::vector<std::int32_t> window_keys = zarn::test::window_keys();
     constexpr std::size_t moving_inputs = 18;
+    std::set<std::string> caps;
     for (int a = 0; a < 4; a++) {
-        for (std::size_t i = 0; i < moving_inputs; i++) {
+        for (std::size_t i = 0; i < zarninput::game_input_count; i++) {
+            SCOPED_TRACE(testing::Message() << "player " << a + 1 << " input " << i);
             const zarninput::InputField key = players[a][i][0];
-            ASSERT_EQ(key.input_type, zarninput::InputType::Keyboard) << a << " " << i;
+            ASSERT_EQ(key.input_type, zarninput::InputType::Keyboard);
+            const std::string shown = zarninput::binding_to_string(key);
+            EXPECT_NE(shown, "UNKNOWN");
+            EXPECT_FALSE(shown.empty());
+            if (i >= moving_inputs) {
+                continue;
+            }
+            // A key of its own, shown as no other key is.
+            caps.insert(shown);
             for (int b = 0; b < 4; b++) {
                 for (std::size_t j = 0; j < moving_inputs; j++) {
                     if (a != b || i != j) {
-                        EXPECT_NE(players[b][j][0], key) << "players " << a + 1 << ", " << b + 1 << " inputs " << i
-                                                         << ", " << j;
+                        EXPECT_NE(players[b][j][0], key) << "player " << b + 1 << " input " << j;
                     }
                 }
             }
+            if (a > 0) {
+                EXPECT_EQ(std::count(window_keys.begin(), window_keys.end(), key.input_id), 0);
+            }
         }
     }
+    EXPECT_EQ(caps.size(), 4 * moving_inputs) << "two keys show alike";
     zarninput::reset_input_layer();
 }
 

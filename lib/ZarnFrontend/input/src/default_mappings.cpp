@@ -69,16 +69,17 @@ MappingTable built_in_controller() {
 
 // assumed: the keys of keyboard players 2 to 4 (players 1 to 3 from 0), one key for
 // each of the 18 game inputs that move the stick or press a button, in game
-// input order. None is a key of player 1's keyboard table (the built-in one or
-// the host's), of another of these players, nor a key the window or the menus
-// act on (Escape, Return, F, the function keys, Alt, Tab): player 2 on the keys
-// right of the letters, player 3 on the keypad and the block above the arrows,
-// player 4 on the letters in the middle and the number row.
+// input order. Every one has a cap of its own on the controls page. None is a
+// key of player 1's keyboard table (the built-in one or the host's), of another
+// of these players, nor a key the window or the menus act on (Escape, Return
+// and the keypad's Enter, F, the function keys, Alt, Tab, the arrows): player 2
+// on the keys right of the letters, player 3 on the keypad and the block above
+// the arrows, player 4 on the letters in the middle and the number row.
 constexpr std::size_t keyboard_player_game_inputs = static_cast<std::size_t>(GameInput::TOGGLE_MENU);
 constexpr std::array<std::array<std::int32_t, keyboard_player_game_inputs>, 3> extra_keyboard_player_keys{{
     // stick up, down, left, right; A, B, Z, L, R, START; C up, down, left, right; D-pad up, down, left, right
-    {47, 56, 51, 52, 229, 228, 49, 19, 48, 42, 18, 54, 16, 55, 39, 45, 38, 46},
-    {96, 90, 92, 94, 98, 99, 87, 95, 97, 88, 85, 93, 84, 86, 74, 77, 76, 78},
+    {47, 56, 51, 52, 229, 42, 49, 19, 48, 73, 18, 54, 16, 55, 39, 45, 38, 46},
+    {96, 90, 92, 94, 98, 99, 87, 95, 97, 75, 85, 93, 84, 86, 74, 77, 76, 78},
     {28, 5, 10, 11, 25, 6, 27, 23, 24, 17, 35, 36, 34, 37, 31, 32, 30, 33},
 }};
 

@@ -210,11 +210,12 @@ int handle_event(SDL_Event& event) {
             zarn::quit();
             return 1;
         }
-        if (ui.open_quit_game_prompt != nullptr) {
-            ui.open_quit_game_prompt();
-        }
+        // The mouse mode first: the prompt then keeps its first answer in focus.
         if (ui.set_mouse_input_mode != nullptr) {
             ui.set_mouse_input_mode();
+        }
+        if (ui.open_quit_game_prompt != nullptr) {
+            ui.open_quit_game_prompt();
         }
         break;
     case SDL_KEYDOWN:

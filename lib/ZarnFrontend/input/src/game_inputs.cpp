@@ -84,6 +84,28 @@ std::unordered_map<std::int32_t, std::string> make_key_glyphs() {
     }
     glyphs[225] = "L" + utf8(0x2429);
     glyphs[229] = "R" + utf8(0x2429);
+    // The punctuation keys and the keypad have caps too, so that every key a
+    // keyboard player can be given reads as itself; the control, alt and
+    // system keys still show as unknown.
+    // assumed: a punctuation key is the fullwidth form of its character, as the
+    // letters and digits are; a keypad key is "KP" before the cap of its
+    // character (Enter's for its Enter), as the shift keys carry their side.
+    const std::pair<std::int32_t, char32_t> punctuation[] = {
+        {45, 0xFF0D}, {46, 0xFF1D}, {47, 0xFF3B}, {48, 0xFF3D}, {49, 0xFF3C}, {51, 0xFF1B},
+        {52, 0xFF07}, {53, 0xFF40}, {54, 0xFF0C}, {55, 0xFF0E}, {56, 0xFF0F},
+    };
+    for (const auto& [code, glyph] : punctuation) {
+        glyphs[code] = utf8(glyph);
+    }
+    const std::pair<std::int32_t, char32_t> keypad[] = {
+        {84, 0xFF0F}, {85, 0xFF0A}, {86, 0xFF0D}, {87, 0xFF0B}, {88, 0x242E}, {98, 0xFF10}, {99, 0xFF0E},
+    };
+    for (const auto& [code, glyph] : keypad) {
+        glyphs[code] = "KP" + utf8(glyph);
+    }
+    for (std::int32_t code = 89; code <= 97; code++) { // keypad 1 to 9
+        glyphs[code] = "KP" + utf8(0xFF11 + static_cast<char32_t>(code - 89));
+    }
     return glyphs;
 }
 

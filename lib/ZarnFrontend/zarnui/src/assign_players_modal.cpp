@@ -146,7 +146,6 @@ AssignPlayersModal::AssignPlayersModal(ResourceId resource, Element* in_parent)
     retry_button = ui.create_element<Button>(end, "Retry", ButtonStyle::Warning, modal_button_size);
     retry_button->set_enabled(false);
     retry_button->add_pressed_callback([this] {
-        assignment_stopped = false;
         focus_sink->set_enabled(true);
         focus_sink->set_focusable(true);
         focus_sink->focus();
@@ -217,6 +216,14 @@ void AssignPlayersModal::request_close(void (*end_assignment)()) {
     end_assignment();
 }
 
+void AssignPlayersModal::leave() {
+    if (close_requested) {
+        return;
+    }
+    const bool joined = saw_assigning && zarninput::has_minimum_pending_players();
+    request_close(joined ? &zarninput::commit_player_assignment : &zarninput::finish_player_assignment);
+}
+
 void AssignPlayersModal::refresh_buttons() {
     if (zarninput::is_assigning_players()) {
         keep_button->set_display(Display::None);
@@ -226,8 +233,7 @@ void AssignPlayersModal::refresh_buttons() {
         confirm_button->set_display(Display::Flex);
     } else {
         keep_button->set_display(Display::Flex);
-        // After a stop the committed players, however few, are kept by it.
-        keep_button->set_enabled(zarninput::has_minimum_players() || assignment_stopped);
+        keep_button->set_enabled(zarninput::has_minimum_players());
         retry_button->set_enabled(true);
         retry_button->set_text("Reassign");
         if (keep_button->is_enabled()) {
@@ -260,7 +266,10 @@ void AssignPlayersModal::process_event(const Event& event) {
         if (can_assign_more_players()) {
             return;
         }
-        if (std::get<EventMenuAction>(event.variant).action == MenuAction::Back) {
+        const MenuAction action = std::get<EventMenuAction>(event.variant).action;
+        if (action == MenuAction::Toggle) {
+            leave();
+        } else if (action == MenuAction::Back) {
             if (get_current_context().get_focused_element() == keep_button) {
                 request_close(&zarninput::finish_player_assignment);
             } else if (keep_button->is_enabled()) {
@@ -293,12 +302,10 @@ void AssignPlayersModal::process_event(const Event& event) {
         retry_button->set_enabled(ready);
     } else {
         update_focus_sink(false);
-        // Stopped by Escape: no close comes, so the buttons of a finished
-        // assignment show, with the focus on one of them.
+        // Stopped by Escape, which the input layer takes while players join:
+        // the modal leaves as Escape leaves it anywhere else.
         if (saw_assigning && !close_requested) {
-            saw_assigning = false;
-            assignment_stopped = true;
-            refresh_buttons();
+            leave();
         }
     }
     queue_update();
@@ -359,7 +366,6 @@ void open_assign_players_modal() {
     modal->open.store(true);
     modal->saw_assigning = false;
     modal->close_requested = false;
-    modal->assignment_stopped = false;
     modal->set_display(Display::Block);
     modal->render_player_cards();
     modal->refresh_buttons();

@@ -71,9 +71,15 @@ Rml::Colourb lerp_color(Rml::Colourb a, Rml::Colourb b, float t) {
 }
 
 Rml::Colourb get_pulse_color(std::uint32_t period_ms) {
-    const std::int64_t ms = vetrin::time_since_start() / 1000000;
-    const std::uint64_t phase = period_ms != 0 ? static_cast<std::uint64_t>(ms) % period_ms : 0;
-    const float x = std::fabs(static_cast<float>(phase) * 2.0f / static_cast<float>(period_ms) - 1.0f);
+    if (period_ms == 0) {
+        return get_theme_color(ThemeColor::SecondaryL);
+    }
+    const std::int64_t ns = std::max<std::int64_t>(vetrin::time_since_start(), 0);
+    const std::int64_t period_ns = static_cast<std::int64_t>(period_ms) * 1000000;
+    const std::int64_t steps = 2 * static_cast<std::int64_t>(pulse_steps_per_half_period);
+    // The step the time is in, counted from the period's start.
+    const std::int64_t step = (ns % period_ns) * steps / period_ns;
+    const float x = std::fabs(static_cast<float>(step) * 2.0f / static_cast<float>(steps) - 1.0f);
     return lerp_color(get_theme_color(ThemeColor::Secondary), get_theme_color(ThemeColor::SecondaryL), x);
 }
 

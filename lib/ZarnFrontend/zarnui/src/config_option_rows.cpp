@@ -129,7 +129,7 @@ ConfigOptionEnum::ConfigOptionEnum(ResourceId resource, Element* in_parent, std:
     // The note explaining a disabled option sits on its own line under the
     // choices, as wide as the row: beside them it wraps into a narrow column.
     reason_label = context.create_element<Label>(this, "", LabelStyle::Annotation);
-    reason_label->set_color(ThemeColor::Primary);
+    reason_label->set_color(ThemeColor::PrimaryL);
     reason_label->set_width(100.0f, Unit::Percent);
     reason_label->set_margin_top(enum_line_gap, Unit::Dp);
 
@@ -193,7 +193,10 @@ ConfigOptionNumber::ConfigOptionNumber(ResourceId resource, Element* in_parent, 
 std::string_view ConfigOptionNumber::get_type_name() { return "ConfigOptionNumber"; }
 
 void ConfigOptionNumber::update_from_config() {
-    // A hand-edited value past the range shows as its nearest end; the stored one stays.
+    // A hand-edited value past the range shows as its nearest end; the option
+    // keeps the value read until a save of its page writes it the way the
+    // file holds numbers (a whole-number one at the end of the signed 32-bit
+    // range), or the player changes it.
     const auto& number = std::get<zarn::config::NumberOptionData>(config->get_option(option_index).data);
     slider->set_value(zarn::config::clamp_to_range(number, value_as<double>(shown_value())));
 }

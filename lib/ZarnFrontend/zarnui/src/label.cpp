@@ -69,10 +69,10 @@ void FocusBorder::process_event(const Event& event) {
     }
     if (parent != nullptr && parent->is_style_enabled("focus")) {
         set_border_color(get_pulse_color(focus_pulse_period_ms));
+        queue_update();
     } else {
         set_border_color(ThemeColor::PrimaryL, 0);
     }
-    queue_update();
 }
 
 std::string_view FocusBorder::get_type_name() { return "FocusBorder"; }

@@ -95,6 +95,14 @@ JustifyContent justify_for(GameOptionsMenuLayout layout) {
     return JustifyContent::Center;
 }
 
+// Whether the launcher is the context the user sees on top.
+bool launcher_on_top(ContextId context) {
+    std::lock_guard lock(get_ui_mutex());
+    const UIState* state = get_ui_state();
+    const ShownContext* top = state != nullptr ? state->top_mouse_capturing() : nullptr;
+    return context != ContextId::null() && top != nullptr && top->id == context;
+}
+
 } // namespace
 
 void queue_image_from_bytes(const std::string& name, const std::vector<char>& bytes) {
@@ -362,7 +370,7 @@ void GameOptionsMenu::select_rom(const std::function<void(bool)>& callback) {
             const zarn::RomCheckResult result = zarn::select_rom(path, rom_game_id);
             const std::string_view text = rom_failure_text(result, rom_game_id);
             if (result != zarn::RomCheckResult::Success && !text.empty()) {
-                message_box(std::string(text).c_str());
+                show_box_beside_window(std::string(text).c_str());
             }
             post_ui_task([this, result, callback] {
                 finish_rom_check(result == zarn::RomCheckResult::Success, callback);
@@ -388,6 +396,12 @@ void GameOptionsMenu::finish_rom_check(bool success, const std::function<void(bo
     const bool opened = context != ContextId::null() && context.open_if_not_already();
     set_checking_rom(false);
     callback(success);
+    // The window is given back: when nothing in it has the focus (the mouse
+    // in use took it), the option that opened the chooser shows it again.
+    if (start_option != nullptr && start_option->get_nav_state() == 1 && launcher_on_top(context) &&
+        context.get_focused_element() == nullptr) {
+        start_option->focus();
+    }
     if (opened) {
         context.close();
     }

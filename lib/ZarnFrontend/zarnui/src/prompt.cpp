@@ -111,7 +111,7 @@ void open_prompt(const std::string& header, const std::string& content, const st
         std::lock_guard ui_lock(get_ui_mutex());
         shown = is_context_shown(p.context);
         if (!shown) {
-            show_context(p.context);
+            show_context_focused(p.context);
         }
     }
     // A prompt that replaces an open one counts as a cancel of the old one; it

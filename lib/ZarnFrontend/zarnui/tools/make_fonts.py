@@ -8,7 +8,8 @@ promptfont/promptfont.ttf  family "promptfont": a drawn glyph at every code poin
                     controller buttons with their letters, arrows for the axes and
                     the d-pad; the letters are the primary face's own outlines at
                     weight 700, and plain capitals and digits of that face serve
-                    the few texts spelled out ("F13", the "L" of left shift)
+                    the few texts spelled out ("F13", the "L" of left shift, the
+                    "KP" of a keypad key); its zero is the face's slashed one
 
 usage: make_fonts.py INTER_ROMAN_TTF SYMBOLA_TTF OUT_DIR
 """
@@ -31,6 +32,9 @@ ASCENT = 800
 DESCENT = -200
 LABEL_WEIGHT = 700
 
+# The primary face's own code point for its slashed zero (its "zero" feature's glyph).
+SLASHED_ZERO = 0xE06B
+
 # Every shape is drawn in one box: 820 units high around the middle of the line.
 MIDDLE = 300
 BOX = 820
@@ -44,7 +48,10 @@ class Letters:
     def __init__(self, source):
         font = instancer.instantiateVariableFont(TTFont(source), {"wght": LABEL_WEIGHT})
         self.glyphs = font.getGlyphSet()
-        self.cmap = font.getBestCmap()
+        self.cmap = dict(font.getBestCmap())
+        # The face's slashed zero, so that a 0 never reads as an O.
+        if SLASHED_ZERO in self.cmap:
+            self.cmap[ord("0")] = self.cmap[SLASHED_ZERO]
         self.cap_height = font["OS/2"].sCapHeight
         self.units = font["head"].unitsPerEm
 
@@ -316,6 +323,10 @@ KEY_NAMES = {
     0x2437: "Del", 0x2438: "End", 0x2439: "PgDn", 0x2433: "Num", 0x2429: "Shift",
 }
 ARROW_KEYS = {0x23F4: "left", 0x23F5: "right", 0x23F6: "up", 0x23F7: "down"}
+# The punctuation keys (and the keypad's operators): the fullwidth form of the
+# character, the cap carrying the character itself.
+PUNCTUATION_KEYS = {0xFF0D: "-", 0xFF1D: "=", 0xFF3B: "[", 0xFF3D: "]", 0xFF3C: "\\", 0xFF1B: ";", 0xFF07: "'",
+                    0xFF40: "`", 0xFF0C: ",", 0xFF0E: ".", 0xFF0F: "/", 0xFF0A: "*", 0xFF0B: "+"}
 
 
 def binding_glyphs(letters):
@@ -327,6 +338,8 @@ def binding_glyphs(letters):
         g[0xFF10 + i] = lambda i=i: key_cap(letters, str(i))
     for i in range(12):
         g[0x2460 + i] = lambda i=i: key_cap(letters, "F%d" % (i + 1))
+    for point, char in PUNCTUATION_KEYS.items():
+        g[point] = lambda char=char: key_cap(letters, char)
     for point, name in KEY_NAMES.items():
         g[point] = lambda name=name: key_cap(letters, name)
     for point, direction in ARROW_KEYS.items():

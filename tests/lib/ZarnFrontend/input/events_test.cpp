@@ -275,6 +275,10 @@ TEST_F(Events, QuitWhileAGameRunsOnlyAsks) {
         if (ui_record().quit_prompts != 1 || ui_record().mouse_input_modes != 1) {
             return 2;
         }
+        // The mouse mode first, so that the prompt keeps its first answer in focus.
+        if (ui_record().mouse_and_prompt != "mouse prompt ") {
+            return 4;
+        }
         // The mod menu is refreshed on the first poll after the start, and only then.
         poll_input();
         poll_input();

@@ -84,7 +84,33 @@ TEST(GameInputs, BindingTexts) {
         {{InputType::Keyboard, 225}, u8("L\xE2\x90\xA9")},     // left shift: L U+2429
         {{InputType::Keyboard, 229}, u8("R\xE2\x90\xA9")},
         {{InputType::Keyboard, 224}, "UNKNOWN"},               // left control
-        {{InputType::Keyboard, 89}, "UNKNOWN"},                // keypad
+        {{InputType::Keyboard, 228}, "UNKNOWN"},               // right control
+        {{InputType::Keyboard, 226}, "UNKNOWN"},               // left alt
+        {{InputType::Keyboard, 227}, "UNKNOWN"},               // left system key
+        {{InputType::Keyboard, 50}, "UNKNOWN"},                // the key only other layouts have
+        // Punctuation: the fullwidth form of the character.
+        {{InputType::Keyboard, 45}, u8("\xEF\xBC\x8D")},       // -: U+FF0D
+        {{InputType::Keyboard, 46}, u8("\xEF\xBC\x9D")},       // =: U+FF1D
+        {{InputType::Keyboard, 47}, u8("\xEF\xBC\xBB")},       // [: U+FF3B
+        {{InputType::Keyboard, 48}, u8("\xEF\xBC\xBD")},       // ]: U+FF3D
+        {{InputType::Keyboard, 49}, u8("\xEF\xBC\xBC")},       // backslash: U+FF3C
+        {{InputType::Keyboard, 51}, u8("\xEF\xBC\x9B")},       // ;: U+FF1B
+        {{InputType::Keyboard, 52}, u8("\xEF\xBC\x87")},       // ': U+FF07
+        {{InputType::Keyboard, 53}, u8("\xEF\xBD\x80")},       // `: U+FF40
+        {{InputType::Keyboard, 54}, u8("\xEF\xBC\x8C")},       // ,: U+FF0C
+        {{InputType::Keyboard, 55}, u8("\xEF\xBC\x8E")},       // .: U+FF0E
+        {{InputType::Keyboard, 56}, u8("\xEF\xBC\x8F")},       // /: U+FF0F
+        // The keypad: KP before the cap of the key's character.
+        {{InputType::Keyboard, 84}, u8("KP\xEF\xBC\x8F")},     // keypad /
+        {{InputType::Keyboard, 85}, u8("KP\xEF\xBC\x8A")},     // keypad *: U+FF0A
+        {{InputType::Keyboard, 86}, u8("KP\xEF\xBC\x8D")},     // keypad -
+        {{InputType::Keyboard, 87}, u8("KP\xEF\xBC\x8B")},     // keypad +: U+FF0B
+        {{InputType::Keyboard, 88}, u8("KP\xE2\x90\xAE")},     // keypad Enter: Return's U+242E
+        {{InputType::Keyboard, 89}, u8("KP\xEF\xBC\x91")},     // keypad 1: U+FF11
+        {{InputType::Keyboard, 97}, u8("KP\xEF\xBC\x99")},     // keypad 9: U+FF19
+        {{InputType::Keyboard, 98}, u8("KP\xEF\xBC\x90")},     // keypad 0: U+FF10
+        {{InputType::Keyboard, 99}, u8("KP\xEF\xBC\x8E")},     // keypad .
+        {{InputType::Keyboard, 100}, "UNKNOWN"},
         {{InputType::Keyboard, -1}, "UNKNOWN"},
         {{InputType::ControllerButton, 0}, u8("\xE2\x86\xA7")}, // U+21A7
         {{InputType::ControllerButton, 16}, u8("\xE2\x89\xB6")}, // U+2276
@@ -112,7 +138,8 @@ TEST(GameInputs, EveryKeyOfTheGlyphTableAndNoOther) {
     for (std::int32_t code = 0; code < 512; code++) {
         known += zarninput::binding_to_string({InputType::Keyboard, code}) != "UNKNOWN" ? 1 : 0;
     }
-    EXPECT_EQ(known, 82);
+    // 82 keys, the 11 punctuation keys and the 16 of the keypad.
+    EXPECT_EQ(known, 82 + 11 + 16);
 }
 
 } // namespace

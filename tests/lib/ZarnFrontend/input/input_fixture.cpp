@@ -15,10 +15,16 @@ UiServices recording_ui_services() {
     UiServices services{};
     services.is_context_capturing_input = [] { return ui_record().capturing; };
     services.queue_event = [](const SDL_Event& event) { ui_record().queued.push_back(event); };
-    services.set_mouse_input_mode = [] { ui_record().mouse_input_modes++; };
+    services.set_mouse_input_mode = [] {
+        ui_record().mouse_input_modes++;
+        ui_record().mouse_and_prompt += "mouse ";
+    };
     services.get_cursor_visible = [] { return ui_record().cursor_visible; };
     services.toggle_fullscreen = [] { ui_record().fullscreen_toggles++; };
-    services.open_quit_game_prompt = [] { ui_record().quit_prompts++; };
+    services.open_quit_game_prompt = [] {
+        ui_record().quit_prompts++;
+        ui_record().mouse_and_prompt += "prompt ";
+    };
     services.close_assign_players_modal = [] { ui_record().modal_closes++; };
     services.mark_bindings_changed = [] { ui_record().bindings_changed++; };
     services.drop_files = [](const std::vector<std::u16string>& paths) { ui_record().drops.push_back(paths); };

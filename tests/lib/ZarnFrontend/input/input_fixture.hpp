@@ -26,6 +26,8 @@ struct UiRecord {
     int fullscreen_toggles = 0;
     int quit_prompts = 0;
     int mouse_input_modes = 0;
+    // The mouse mode's and the quit prompt's calls in the order they came.
+    std::string mouse_and_prompt;
     int modal_closes = 0;
     int bindings_changed = 0;
     int mod_menu_refreshes = 0;

@@ -4,6 +4,7 @@
 
 #include "input_fixture.hpp"
 #include "keyboard_player_keys.hpp"
+#include "window_keys.hpp"
 
 #include <gtest/gtest.h>
 
@@ -186,10 +187,7 @@ TEST_F(Profiles, NoKeyOfOneKeyboardPlayerMovesOrPressesForAnother) {
     for (int player = 0; player < 4; player++) {
         players.push_back(get_profile_mappings(get_or_add_keyboard_player_profile(player)));
     }
-    // Keys the window or the menus act on, whoever presses them.
-    const std::vector<std::int32_t> window_keys = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_F,
-                                                   SDL_SCANCODE_TAB,    SDL_SCANCODE_LALT,   SDL_SCANCODE_RALT,
-                                                   SDL_SCANCODE_F1,     SDL_SCANCODE_F8,     SDL_SCANCODE_F11};
+    const std::vector<std::int32_t> window_keys = zarn::test::window_keys();
     for (int a = 0; a < 4; a++) {
         for (std::size_t i = 0; i < moving_inputs; i++) {
             const InputField key = players[a][i][0];

@@ -199,13 +199,16 @@ TEST_F(Buttons, AnIconButtonIsRoundAndKeepsItsColoursWhenDisabled) {
     EXPECT_FLOAT_EQ(computed(button).opacity, 0.5f);
 }
 
+// In 12 steps of 62.5 ms a period, each colour held through its step.
 TEST_F(WidgetTest, ThePulseRunsBetweenTheLightAndTheFullSecondaryColour) {
     const struct {
         double ms;
         Rml::Colourb colour;
     } cases[] = {
-        {0, {255, 215, 148, 255}},   {375, {247, 158, 8, 255}},  {750, {255, 215, 148, 255}},
-        {1125, {247, 158, 8, 255}},  {187.5, {251, 186, 78, 255}}, {749.9, {254, 214, 147, 255}},
+        {0, {255, 215, 148, 255}},    {375, {247, 158, 8, 255}},    {750, {255, 215, 148, 255}},
+        {1125, {247, 158, 8, 255}},   {187.5, {251, 186, 78, 255}}, {749.9, {253, 205, 124, 255}},
+        {437.4, {247, 158, 8, 255}},  {437.6, {248, 167, 31, 255}}, {62.4, {255, 215, 148, 255}},
+        {62.6, {253, 205, 124, 255}},
     };
     for (const auto& c : cases) {
         set_time_ms(c.ms);

@@ -1,6 +1,7 @@
 // The controls page and the player assignment window over the real input
 // layer: SDL virtual joysticks as controllers, the built-in profiles, and
 // "controls.json" in a scratch data folder.
+#include "assign_players_steps.hpp"
 #include "input_fixture.hpp"
 #include "keyboard_player_keys.hpp"
 #include "scratch_files.hpp"
@@ -561,38 +562,19 @@ TEST_F(AssignPlayersTest, KeptLayoutFocusesKeepPlayersAndBackEndsIt) {
     EXPECT_FALSE(modal->get_retry_button()->is_enabled());
 }
 
-// Escape at each step of an assignment: the modal keeps a shown, enabled and
-// focused button, and pressing it closes the modal with the committed players
-// as they were.
-TEST_F(AssignPlayersTest, EscapeAtEveryStepLeavesAFocusedButtonThatCloses) {
+// Escape at each step of an assignment closes the modal: the players who
+// joined in it are kept, and when nobody joined the committed players stay as
+// they were.
+TEST_F(AssignPlayersTest, EscapeAtEveryStepClosesTheModalKeepingWhoJoined) {
     zarninput::UiServices services = zarninput::test::recording_ui_services();
     services.close_assign_players_modal = &close_assign_players_modal;
     zarninput::set_ui_services(services);
-    enum class Moved { Nowhere, Confirm, Retry };
-    struct Step {
-        const char* name;
-        bool committed_keyboard; // a keyboard player committed before the modal opens
-        int pads_joining;        // pads that join once it is open
-        bool keyboard_joins;     // then a key joins the keyboard
-        Moved focus;             // where the user moved the focus
-        bool reassign;           // "Reassign" pressed in the kept layout
-    };
-    const Step steps[] = {
-        {"nobody joined yet", false, 0, false, Moved::Nowhere, false},
-        {"one pad joined, the sink has the focus", false, 1, false, Moved::Nowhere, false},
-        {"one pad joined, the focus on Confirm", false, 1, false, Moved::Confirm, false},
-        {"one pad joined, the focus on Retry", false, 1, false, Moved::Retry, false},
-        {"the keyboard joined", false, 0, true, Moved::Nowhere, false},
-        {"every player joined", false, 2, false, Moved::Nowhere, false},
-        {"a pad and the keyboard joined, the focus on Confirm", false, 1, true, Moved::Confirm, false},
-        {"the kept layout", true, 0, false, Moved::Nowhere, false},
-        {"reassigning from the kept layout", true, 0, false, Moved::Nowhere, true},
-        {"reassigning, a pad joined", true, 1, false, Moved::Nowhere, true},
-    };
+    using Moved = zarn::test::AssignFocus;
+    const std::vector<zarn::test::AssignStep> steps = zarn::test::assign_players_steps(2);
     multiplayer(2);
     zarninput::test::VirtualPad& first = plug();
     zarninput::test::VirtualPad& second = plug(0x2222, 0x3333, "Other Pad");
-    for (const Step& step : steps) {
+    for (const zarn::test::AssignStep& step : steps) {
         SCOPED_TRACE(step.name);
         // The committed players the step starts from.
         zarninput::start_player_assignment();
@@ -641,17 +623,24 @@ TEST_F(AssignPlayersTest, EscapeAtEveryStepLeavesAFocusedButtonThatCloses) {
         modal_frame();
         modal_frame();
         EXPECT_FALSE(zarninput::is_assigning_players());
-        EXPECT_TRUE(modal->is_open());
-        Element* focused = modal_focus();
-        ASSERT_NE(focused, nullptr);
-        EXPECT_EQ(focused, modal->get_keep_button());
-        EXPECT_TRUE(shown(focused));
-        EXPECT_TRUE(focused->is_enabled());
-
-        press(focused, get_assign_players_context());
+        // The input layer serves the close at its next event.
         zarninput::handle_assignment_event(zarninput::test::button_up(first.instance_id(), SDL_CONTROLLER_BUTTON_A));
-        EXPECT_FALSE(modal->is_open()) << "the press closed it";
-        EXPECT_EQ(zarninput::get_assigned_player_count(), committed) << "the committed players stay";
+        EXPECT_FALSE(modal->is_open()) << "Escape left it open";
+        const int joined = step.pads_joining + (step.keyboard_joins ? 1 : 0);
+        if (joined == 0) {
+            EXPECT_EQ(zarninput::get_assigned_player_count(), committed) << "the committed players stay";
+        } else {
+            EXPECT_EQ(zarninput::get_assigned_player_count(), static_cast<std::uint64_t>(joined))
+                << "the players who joined are kept";
+            for (int i = 0; i < step.pads_joining; i++) {
+                EXPECT_EQ(zarninput::get_player_slot_state(i, false), InputDevice::Controller)
+                    << "player " << i + 1;
+            }
+            if (step.keyboard_joins) {
+                EXPECT_EQ(zarninput::get_player_slot_state(step.pads_joining, false),
+                          InputDevice::Keyboard);
+            }
+        }
     }
     zarninput::set_ui_services(zarninput::test::recording_ui_services());
 }

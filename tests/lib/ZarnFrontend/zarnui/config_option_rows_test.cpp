@@ -1,5 +1,6 @@
 // Option rows over a real configuration: what each control shows, what a
 // change reports, and how disabled, hidden and pending states reach the row.
+#include "text_contrast.hpp"
 #include "widget_fixture.hpp"
 
 #include "zarnui/config_option_rows.hpp"
@@ -7,6 +8,7 @@
 #include "zarnui/radio.hpp"
 #include "zarnui/slider.hpp"
 #include "zarnui/text_input.hpp"
+#include "zarnui/theme.hpp"
 #include "zarnui/toggle.hpp"
 
 #include "zarn/config.hpp"
@@ -116,6 +118,19 @@ TEST_F(Rows, TheEnumRowShowsTheOptionsNote) {
     mode->update_disabled_reason();
     frame();
     EXPECT_EQ(label_text(mode->get_reason_label()), "Needs a restart");
+}
+
+// The note is read on the window's backgrounds, the darkest to the lightest.
+TEST_F(Rows, TheNoteReadsOnTheWindowsBackgrounds) {
+    auto* mode = make<ConfigOptionEnum>("mode");
+    config.set_option_disabled_reason("mode", "Downsampling is not available at auto resolution");
+    mode->update_disabled_reason();
+    frame();
+    const Rml::Colourb note = computed(mode->get_reason_label()).color;
+    for (const ThemeColor background : {ThemeColor::Background1, ThemeColor::Background2, ThemeColor::Background3}) {
+        EXPECT_GE(zarn::test::contrast_ratio(note, get_theme_color(background)), zarn::test::least_text_contrast)
+            << get_theme_color_name(background);
+    }
 }
 
 TEST_F(Rows, TheNoteSitsUnderTheChoicesAcrossTheRow) {

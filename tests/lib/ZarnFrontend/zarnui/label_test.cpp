@@ -131,17 +131,24 @@ TEST_F(Borders, FocusRingsSitOutsideTheirParent) {
     EXPECT_EQ(ring->get_type_name(), "FocusBorder");
 }
 
-TEST_F(Borders, AFocusRingPulsesOnlyWhileItsParentIsFocusedAndRepaintsEveryFrame) {
+TEST_F(Borders, AFocusRingPulsesOnlyWhileItsParentIsFocusedAndRestsOtherwise) {
     auto* ring = context.create_element<FocusBorder>(parent, false);
     const auto border_colour = [&] { return computed(ring).border_top_color; };
+    // Whether the ring comes to repaint itself on the next frame: a colour
+    // set meanwhile stays when it rests.
+    const auto repaints = [&] {
+        ring->set_border_color(ThemeColor::Danger);
+        frame();
+        return border_colour() != get_theme_color(ThemeColor::Danger);
+    };
     const Rml::Colourb invisible{get_theme_color(ThemeColor::PrimaryL).red, get_theme_color(ThemeColor::PrimaryL).green,
                                  get_theme_color(ThemeColor::PrimaryL).blue, 0};
-    // Unfocused: transparent. Each frame it queues itself again, so the frame
-    // after the parent takes focus repaints it.
+    // Unfocused: transparent, and nothing queued for the next frame.
     for (int i = 0; i < 3; i++) {
         frame();
         EXPECT_EQ(border_colour(), invisible);
     }
+    EXPECT_FALSE(repaints()) << "an unfocused ring keeps the frames busy";
     // Focused: the pulse, at the period boundary and at mid-period.
     parent->set_style_enabled("focus", true);
     set_time_ms(1500);
@@ -156,11 +163,13 @@ TEST_F(Borders, AFocusRingPulsesOnlyWhileItsParentIsFocusedAndRepaintsEveryFrame
     const int y = static_cast<int>(parent->get_absolute_top()) - 4;
     const ui_test::Rgba top_edge = pixels.Pixel(x, y);
     EXPECT_EQ(top_edge, (ui_test::Rgba{247, 158, 8, 255}));
+    EXPECT_TRUE(repaints()) << "a focused ring stops pulsing";
     parent->set_style_enabled("focus", false);
     frame();
     EXPECT_EQ(border_colour(), invisible);
     draw();
     EXPECT_EQ(pixels.Pixel(x, y).a, 0);
+    EXPECT_FALSE(repaints());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -61,31 +62,53 @@ Mask crop(const std::vector<std::uint8_t>& full, int width, int height) {
     return mask;
 }
 
-// The mask resampled to another size (nearest pixel centre).
-Mask resized(const Mask& mask, int width, int height) {
+// The mask scaled alike in both directions to fit a square box of the size,
+// centred in it (nearest pixel centre), so that a bar stays a bar.
+Mask fitted(const Mask& mask, int size) {
     Mask out;
-    out.width = width;
-    out.height = height;
-    for (int y = 0; y < height; y++) {
-        for (int x = 0; x < width; x++) {
-            const int sx = std::min(mask.width - 1, static_cast<int>((x + 0.5) * mask.width / width));
-            const int sy = std::min(mask.height - 1, static_cast<int>((y + 0.5) * mask.height / height));
-            out.bits.push_back(mask.at(sx, sy));
+    out.width = size;
+    out.height = size;
+    const double scale = static_cast<double>(size) / std::max(mask.width, mask.height);
+    const double left = (size - mask.width * scale) / 2.0;
+    const double top = (size - mask.height * scale) / 2.0;
+    for (int y = 0; y < size; y++) {
+        for (int x = 0; x < size; x++) {
+            const int sx = static_cast<int>(std::floor((x + 0.5 - left) / scale));
+            const int sy = static_cast<int>(std::floor((y + 0.5 - top) / scale));
+            const bool inside = sx >= 0 && sy >= 0 && sx < mask.width && sy < mask.height;
+            out.bits.push_back(inside ? mask.at(sx, sy) : 0);
         }
     }
     return out;
 }
 
-// Shared ink over all ink, with b brought to a's size.
+// Shared ink over all ink, both brought to one box.
 double overlap(const Mask& a, const Mask& b) {
-    const Mask c = resized(b, a.width, a.height);
+    constexpr int box = 64;
+    const Mask c = fitted(a, box);
+    const Mask d = fitted(b, box);
     int both = 0;
     int either = 0;
-    for (std::size_t i = 0; i < a.bits.size(); i++) {
-        both += a.bits[i] & c.bits[i];
-        either += a.bits[i] | c.bits[i];
+    for (std::size_t i = 0; i < c.bits.size(); i++) {
+        both += c.bits[i] & d.bits[i];
+        either += c.bits[i] | d.bits[i];
     }
     return either == 0 ? 0.0 : static_cast<double>(both) / either;
+}
+
+// The share of the mask's ink that lies in its middle ninth.
+double middle_ink(const Mask& mask) {
+    int inside = 0;
+    int all = 0;
+    for (int y = 0; y < mask.height; y++) {
+        for (int x = 0; x < mask.width; x++) {
+            const bool middle = 3 * x >= mask.width && 3 * x < 2 * mask.width && 3 * y >= mask.height &&
+                                3 * y < 2 * mask.height;
+            all += mask.at(x, y);
+            inside += middle ? mask.at(x, y) : 0;
+        }
+    }
+    return all == 0 ? 0.0 : static_cast<double>(inside) / all;
 }
 
 // A key cap's label: its ink without the frame, which is the ink joined to the
@@ -247,11 +270,20 @@ TEST_F(PromptFont, AKeyCapsLabelIsThePrimaryFacesLetters) {
                          {0x2437, "Del"},   {0x2438, "End"},   {0x2439, "PgDn"},  {0x2433, "Num"},
                          {0x2429, "Shift"}};
     keys.insert(keys.end(), std::begin(named), std::end(named));
+    const Key punctuation[] = {{0xFF0D, "-"}, {0xFF1D, "="}, {0xFF3B, "["}, {0xFF3D, "]"}, {0xFF3C, "\\"},
+                               {0xFF1B, ";"}, {0xFF07, "'"}, {0xFF40, "`"}, {0xFF0C, ","}, {0xFF0E, "."},
+                               {0xFF0F, "/"}, {0xFF0A, "*"}, {0xFF0B, "+"}};
+    keys.insert(keys.end(), std::begin(punctuation), std::end(punctuation));
 
     // The single characters drawn alone, to tell which one a label shows.
     std::map<std::string, Mask> alone;
     for (const Key& key : keys) {
-        alone.emplace(key.label, letters(key.label));
+        // The face's slashed zero stands for every 0.
+        std::string shown;
+        for (const char c : key.label) {
+            shown += c == '0' ? utf8(0xE06B) : std::string(1, c);
+        }
+        alone.emplace(key.label, letters(shown));
     }
     for (const Key& key : keys) {
         SCOPED_TRACE(key.label);
@@ -265,6 +297,20 @@ TEST_F(PromptFont, AKeyCapsLabelIsThePrimaryFacesLetters) {
             }
         }
     }
+}
+
+// The letter O and the digit 0 are told apart at a glance: the zero's cap
+// carries the face's slashed zero, whose slash crosses the middle that the O
+// leaves empty.
+TEST_F(PromptFont, TheDigitZeroDoesNotReadAsTheLetterO) {
+    const Mask o = label_of(glyph(0xFF2F));
+    const Mask zero = label_of(glyph(0xFF10));
+    ASSERT_FALSE(o.empty());
+    ASSERT_FALSE(zero.empty());
+    EXPECT_EQ(middle_ink(o), 0.0);
+    EXPECT_GT(middle_ink(zero), 0.05);
+    // The plain digits spelled out ("F10", "F20") have the same zero.
+    EXPECT_GT(middle_ink(glyph('0')), 0.05);
 }
 
 } // namespace

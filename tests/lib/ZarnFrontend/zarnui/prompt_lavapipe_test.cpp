@@ -82,6 +82,20 @@ TEST_F(Prompt, AnInfoPromptFocusesItsOnlyButton) {
     EXPECT_FALSE(shown());
 }
 
+// Opened while the mouse is in use, a question shows the answer Return gives.
+TEST_F(Prompt, WithTheMouseInUseTheFirstAnswerHasTheFocus) {
+    set_mouse_input_mode();
+    ASSERT_TRUE(get_ui_state()->mouse_active);
+    open_choice_prompt("Are you sure?", "Content", "Quit", "Cancel", {}, {}, ButtonStyle::Danger,
+                       ButtonStyle::Tertiary, true);
+    frame();
+    EXPECT_EQ(get_ui_state()->main_context->GetFocusElement(), prompt.cancel_button->get_base());
+    EXPECT_TRUE(prompt.cancel_button->is_style_enabled("focus"));
+    EXPECT_TRUE(get_ui_state()->mouse_active);
+    press(prompt.cancel_button);
+    EXPECT_FALSE(shown());
+}
+
 TEST_F(Prompt, AnActionMayOpenAnotherPrompt) {
     std::vector<std::string> log;
     open_choice_prompt(

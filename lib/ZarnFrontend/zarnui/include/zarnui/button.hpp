@@ -30,9 +30,15 @@ enum class ButtonStyle : std::uint32_t {
 
 // The period every focus highlight pulses with, in milliseconds.
 inline constexpr std::uint32_t focus_pulse_period_ms = 750;
+// assumed: the steps the pulse takes from one colour to the other: its colour changes
+// 2 x this many times a period (16 times a second at 750 ms), and a window
+// whose only change is the pulse is drawn that often, not on every refresh of
+// the display.
+inline constexpr std::uint32_t pulse_steps_per_half_period = 6;
 
 // A triangle wave between SecondaryL (at the period's boundaries) and Secondary
-// (at its middle) over the time since the runtime started.
+// (at its middle) over the time since the runtime started, held at the start of
+// each of its steps.
 Rml::Colourb get_pulse_color(std::uint32_t period_ms);
 // Each channel a + t x (b - a), truncated and clamped to a byte.
 Rml::Colourb lerp_color(Rml::Colourb a, Rml::Colourb b, float t);

@@ -178,14 +178,15 @@ private:
 
     // Asks the input layer to end the assignment, which closes the modal.
     void request_close(void (*end_assignment)());
+    // Escape: the modal closes at every step, keeping the players who joined in
+    // the assignment it ran (the committed ones when nobody did).
+    void leave();
 
     std::atomic<bool> open{false};
     bool pill_focus_pending = false;
     // An assignment ran while the modal was open; it ended, and the modal asked to close.
     bool saw_assigning = false;
     bool close_requested = false;
-    // The user stopped assigning (Escape) without a close: Keep players is the way back.
-    bool assignment_stopped = false;
     Element* cards_area = nullptr;
     Element* focus_sink = nullptr;
     std::vector<PlayerCard*> player_cards;

@@ -32,6 +32,9 @@ public:
 
     void request_focus_refresh();
     void set_last_hovered(Element* element);
+    // The pointer left the element: the first navigation key no longer starts
+    // from it, since nothing shows it any more.
+    void pointer_left(Element* element);
     void forget_element(Element* element);
     void set_resource_id(ResourceId resource) { resource_id = resource; }
 

@@ -55,6 +55,9 @@ public:
     virtual void set_input_value(const ElementValue& value);
     virtual std::string_view get_type_name();
     virtual void set_text(std::string_view text);
+    // Whether the element's look follows its parent's "focus" state: the state
+    // going on or off queues an update of the element.
+    virtual bool follows_parent_focus() const { return false; }
 
     void ProcessEvent(Rml::Event& event) override;
 

@@ -41,12 +41,14 @@ public:
 };
 
 // The focus ring: pulsing while its parent's "focus" state is on, invisible
-// otherwise; it repaints once per UI frame for as long as it lives.
+// otherwise. It repaints on every UI frame while the state is on and rests
+// while it is off; the parent's state going on or off wakes it.
 class FocusBorder : public PseudoBorder {
 public:
     FocusBorder(ResourceId id, Element* parent, bool wide);
     void process_event(const Event& event) override;
     std::string_view get_type_name() override;
+    bool follows_parent_focus() const override { return true; }
 };
 
 } // namespace zarnui

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -79,8 +80,12 @@ public:
     UIState& operator=(const UIState&) = delete;
 
     // Input mode and focus after a frame's input (mouse activity, navigation input).
+    // Switching to the mouse blurs the focus the keyboard left: the element
+    // given, the one focused before the frame's input; the focus a window
+    // opened or closed by that input gives stays. None given: whatever has it.
     void update_input_mode(bool mouse_activity, bool navigation);
-    void update_focus(bool mouse_activity, bool navigation);
+    void update_focus(bool mouse_activity, bool navigation,
+                      std::optional<const Rml::Element*> keyboard_focus = std::nullopt);
     // The top-most shown context that captures the mouse, or none.
     const ShownContext* top_mouse_capturing() const;
 
@@ -124,6 +129,9 @@ void show_context(ContextId context);
 // As show_context, then, in navigation mode, the element that had the focus when
 // the context was last shown takes it back while it still can.
 void show_context_refocused(ContextId context);
+// As show_context, its autofocus element taking the focus with the mouse in use
+// too: a question shows which answer Return gives.
+void show_context_focused(ContextId context);
 void hide_context(ContextId context);
 bool is_context_shown(ContextId context);
 bool is_context_capturing_input();

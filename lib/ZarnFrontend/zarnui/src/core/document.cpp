@@ -132,6 +132,12 @@ void Document::set_last_hovered(Element* element) {
     }
 }
 
+void Document::pointer_left(Element* element) {
+    if (last_hovered == element) {
+        last_hovered = nullptr;
+    }
+}
+
 void Document::forget_element(Element* element) {
     if (last_focused == element) {
         last_focused = nullptr;

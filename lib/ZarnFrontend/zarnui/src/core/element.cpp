@@ -269,6 +269,13 @@ void Element::set_style_enabled(std::string_view state_name, bool enable) {
         }
     }
     apply_styles();
+    if (state_name == "focus") {
+        for (Element* child : children) {
+            if (child->follows_parent_focus()) {
+                child->queue_update();
+            }
+        }
+    }
 }
 
 bool Element::is_style_enabled(std::string_view state_name) const { return enabled_style_names.count(state_name) != 0; }

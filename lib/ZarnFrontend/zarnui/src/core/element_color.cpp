@@ -14,8 +14,10 @@ namespace {
 
 constexpr int display_inline = 2;
 
+// The words sit in running text on the window's dark backgrounds: "primary"
+// takes the family's light shade, which reads there as the text around it does.
 constexpr std::pair<const char*, ThemeColor> attribute_colors[] = {
-    {"primary", ThemeColor::Primary}, {"secondary", ThemeColor::Secondary}, {"warning", ThemeColor::Warning},
+    {"primary", ThemeColor::PrimaryL}, {"secondary", ThemeColor::Secondary}, {"warning", ThemeColor::Warning},
     {"danger", ThemeColor::Danger},   {"success", ThemeColor::Success},
 };
 

@@ -146,7 +146,12 @@ void Element::ProcessEvent(Rml::Event& event) {
                 own.get_root_element()->set_last_hovered(this);
             }
             break;
-        case Rml::EventId::Mouseout: handle_event(Event::hover(false)); break;
+        case Rml::EventId::Mouseout:
+            handle_event(Event::hover(false));
+            if (own != ContextId::null()) {
+                own.get_root_element()->pointer_left(this);
+            }
+            break;
         case Rml::EventId::Focus:
             handle_event(Event::focus(true));
             if (own != ContextId::null() && own.get_root_element() != this) {

@@ -1,11 +1,13 @@
 #include "zarnui/file_dialogs.hpp"
 
+#include "zarnui/context.hpp"
 #include "zarnui/ui_update.hpp"
 
 #include "lanth/file_dialog.hpp"
 
 #include "platform/threads.hpp"
 
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -59,12 +61,18 @@ bool begin_dialog() {
     return true;
 }
 
-void end_dialog() {
+// The dialog closed at the ticks given, its answer posted as it is marked so:
+// input that comes once the answer has been taken is never the dialog's, even
+// when this thread gets the processor back late.
+void end_dialog(Uint32 closed_at, const std::function<void()>& post_answer) {
     DialogWindow& window = dialog_window();
     std::lock_guard lock(window.mutex);
+    if (post_answer) {
+        post_answer();
+    }
     window.open = false;
     window.closed_once = true;
-    window.closed_at = SDL_GetTicks();
+    window.closed_at = closed_at;
 }
 
 // The chooser blocks its own thread, never the UI's; the answer goes back to
@@ -78,9 +86,11 @@ void run_dialog(const Callback& callback, Pick pick) {
     platform::start_thread([callback, pick] {
         platform::set_current_thread_name("File Dialog");
         Result chosen = pick();
+        const Uint32 closed_at = SDL_GetTicks();
         // Posted before the dialog counts as closed: whoever sees it closed finds the answer waiting.
-        post_ui_task([callback, chosen = std::move(chosen)] { callback(!chosen.empty(), chosen); });
-        end_dialog();
+        end_dialog(closed_at, [&] {
+            post_ui_task([callback, chosen = std::move(chosen)] { callback(!chosen.empty(), chosen); });
+        });
     }).detach();
 }
 
@@ -93,6 +103,14 @@ void open_file_dialog(const FileDialogCallback& callback) {
 void open_file_dialog_multiple(const FileDialogMultipleCallback& callback) {
     run_dialog<std::vector<std::filesystem::path>>(callback,
                                                    [] { return Lanth::FileDialog::getOpenFilenames({}); });
+}
+
+void show_box_beside_window(const char* text) {
+    const bool marked = begin_dialog();
+    message_box(text);
+    if (marked) {
+        end_dialog(SDL_GetTicks(), {});
+    }
 }
 
 bool is_file_dialog_open() {

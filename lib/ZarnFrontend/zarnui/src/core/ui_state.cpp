@@ -210,7 +210,9 @@ void shutdown_hook() {
     delete state;
 }
 
-void show_context(ContextId context) {
+namespace {
+
+void show_context_with(ContextId context, bool focus_with_mouse) {
     ClosedContextScope closed;
     std::lock_guard lock(get_ui_mutex());
     if (ui_state == nullptr) {
@@ -224,12 +226,18 @@ void show_context(ContextId context) {
     shown.push_back({context, document});
     document->PullToFront();
     document->Show(Rml::ModalFlag::None, Rml::FocusFlag::Auto);
-    if (!ui_state->mouse_active) {
+    if (!ui_state->mouse_active || focus_with_mouse) {
         if (Element* autofocus = context.get_autofocus_element()) {
             autofocus->focus();
         }
     }
 }
+
+} // namespace
+
+void show_context(ContextId context) { show_context_with(context, false); }
+
+void show_context_focused(ContextId context) { show_context_with(context, true); }
 
 void show_context_refocused(ContextId context) {
     Element* last = context.get_last_focused_element();

@@ -280,6 +280,14 @@ void route_event(UIState& state, const SDL_Event& event, bool capturing, FrameFl
         forward(ci);
         break;
     }
+    case SDL_WINDOWEVENT:
+        // Where the pointer enters (a window over this one gone from under
+        // it, or the hand moving in) is where its motion starts from.
+        if (event.window.event == SDL_WINDOWEVENT_ENTER) {
+            state.mouse_position_known = false;
+        }
+        forward(ci);
+        break;
     case capture_axis_event:
         if (event.user.code == 0) {
             state.stick_latch_x = true;
@@ -543,7 +551,7 @@ void UIState::update_input_mode(bool mouse_activity, bool navigation) {
     }
 }
 
-void UIState::update_focus(bool mouse_activity, bool navigation) {
+void UIState::update_focus(bool mouse_activity, bool navigation, std::optional<const Rml::Element*> keyboard_focus) {
     (void)mouse_activity;
     const ShownContext* top = top_mouse_capturing();
     if (top == nullptr || top->document == nullptr) {
@@ -573,7 +581,8 @@ void UIState::update_focus(bool mouse_activity, bool navigation) {
         return;
     }
     if (mouse_active && input_mode_changed) {
-        if (Rml::Element* leaf = top->document->GetFocusLeafNode()) {
+        Rml::Element* leaf = top->document->GetFocusLeafNode();
+        if (leaf != nullptr && (!keyboard_focus || leaf == *keyboard_focus)) {
             leaf->Blur();
         }
     }
@@ -644,6 +653,7 @@ bool prepare_hook(std::uint32_t width, std::uint32_t height, kestra::RenderRect*
     const bool config_shown = is_context_shown(config::get_config_modal_context());
     const bool capturing = zarninput::is_capturing_input();
     FrameFlags flags;
+    const Rml::Element* focus_before = state->main_context->GetFocusElement();
     SDL_Event event;
     // A window event (uncovered, resized, shown) asks for all of it again.
     bool window_event = false;
@@ -668,7 +678,7 @@ bool prepare_hook(std::uint32_t width, std::uint32_t height, kestra::RenderRect*
         state->controller_input = flags.pad;
     }
     state->update_input_mode(flags.mouse_activity, flags.nav);
-    state->update_focus(flags.mouse_activity, flags.nav);
+    state->update_focus(flags.mouse_activity, flags.nav, focus_before);
     record_frame(*state, width, height);
     kestra::RenderRect change;
     const bool differs = state->render_interface.recorded_change(change);

@@ -6,6 +6,8 @@
 
 #include "RmlUi/Core/ElementDocument.h"
 #include "reference_renderer.hpp"
+#include "text_contrast.hpp"
+#include "zarnui/theme.hpp"
 
 #include <algorithm>
 
@@ -17,7 +19,8 @@ using zarnui::ElementColor;
 using zarnui_test::UiTest;
 
 constexpr Rml::Colourb running_text{16, 32, 48, 255};
-constexpr Rml::Colourb primary{29, 93, 226, 255};
+// The family's light shade, for text on the dark window.
+constexpr Rml::Colourb primary{167, 191, 241, 255};
 constexpr Rml::Colourb secondary{247, 158, 8, 255};
 constexpr Rml::Colourb warning{255, 254, 0, 255};
 constexpr Rml::Colourb danger{255, 53, 31, 255};
@@ -63,6 +66,21 @@ TEST_F(ColorElement, EachAttributeGivesItsThemeColourWhateverItsValue) {
         EXPECT_EQ(element->GetComputedValues().display, Rml::Style::Display::Inline) << c.attributes;
         // The running text around it keeps its own colour.
         EXPECT_EQ(document->GetElementById("para")->GetComputedValues().color, running_text);
+    }
+}
+
+// The words are read on the window's backgrounds, the darkest to the lightest.
+TEST_F(ColorElement, EveryColourReadsOnTheWindowsBackgrounds) {
+    for (const char* attribute : {"primary", "secondary", "warning", "danger", "success"}) {
+        Rml::Element* element = word(attribute);
+        ASSERT_NE(element, nullptr);
+        for (const zarnui::ThemeColor background :
+             {zarnui::ThemeColor::Background1, zarnui::ThemeColor::Background2, zarnui::ThemeColor::Background3}) {
+            EXPECT_GE(zarn::test::contrast_ratio(element->GetComputedValues().color,
+                                                 zarnui::get_theme_color(background)),
+                      zarn::test::least_text_contrast)
+                << attribute << " on " << zarnui::get_theme_color_name(background);
+        }
     }
 }
 

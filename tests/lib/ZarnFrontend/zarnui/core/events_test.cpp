@@ -2,6 +2,7 @@
 
 #include "zarnui/context.hpp"
 #include "zarnui/document.hpp"
+#include "zarnui/element.hpp"
 
 #include "RmlUi/Core/Event.h"
 
@@ -113,4 +114,43 @@ TEST_F(UiTest, UpdateIgnoresTheMask) {
     (void)all_events;
 }
 
+// The document remembers the item the pointer rests on, for the first
+// navigation key to start from, only while the pointer is on it: moved to
+// another item it remembers that one, moved off every item it forgets.
+TEST_F(UiTest, TheLastHoveredItemIsForgottenWhenThePointerLeavesIt) {
+    const ContextId id = open_new_context();
+    const auto item = [&](float top) {
+        Element* e = id.create_element<Element>(id.get_root_element(), event_bit(EventType::Hover), "button", false);
+        e->enable_focus();
+        e->set_tab_index_auto();
+        e->set_position(Position::Absolute);
+        e->set_left(100.0f, Unit::Px);
+        e->set_top(top, Unit::Px);
+        e->set_width(200.0f, Unit::Px);
+        e->set_height(50.0f, Unit::Px);
+        return e;
+    };
+    Element* first = item(100.0f);
+    Element* second = item(200.0f);
+    id.process_updates();
+    Document* document = id.get_root_element();
+    id.close();
+    main->Update();
+    const auto move = [&](int x, int y) {
+        main->ProcessMouseMove(x, y, 0);
+        main->Update();
+    };
+    move(150, 120);
+    EXPECT_EQ(document->get_last_hovered(), first);
+    move(150, 220);
+    EXPECT_EQ(document->get_last_hovered(), second) << "from one item to the next";
+    move(150, 400);
+    EXPECT_EQ(document->get_last_hovered(), nullptr) << "the pointer left every item";
+    move(150, 120);
+    main->ProcessMouseLeave();
+    EXPECT_EQ(document->get_last_hovered(), nullptr) << "the pointer left the window";
+    id.open();
+}
+
 } // namespace
+

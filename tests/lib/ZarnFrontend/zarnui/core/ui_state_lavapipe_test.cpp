@@ -5,6 +5,7 @@
 // queued as the input layer queues them, and the key repeat reads a clock the
 // test moves.
 
+#include "zarnui/button.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/element.hpp"
 #include "zarnui/primary_font.hpp"
@@ -15,6 +16,7 @@
 #include "zarninput/profiles.hpp"
 
 #include "vetrin/callbacks.hpp"
+#include "vetrin/time.hpp"
 
 #include "kestra/render_types.hpp"
 
@@ -39,6 +41,8 @@ namespace {
 // What the configuration menus answer here.
 struct MenuStandIns {
     zarnui::ContextId config_context = zarnui::ContextId::null();
+    // Shown by an opening, as the configuration window shows its own.
+    zarnui::ContextId shown_on_open = zarnui::ContextId::null();
     int opens = 0;
     bool debug_mode = false;
     bool game_started = false;
@@ -51,7 +55,12 @@ MenuStandIns menus;
 
 namespace zarnui::config {
 ContextId get_config_modal_context() { return menus.config_context; }
-void open_config_modal() { menus.opens++; }
+void open_config_modal() {
+    menus.opens++;
+    if (menus.shown_on_open != ContextId::null()) {
+        show_context(menus.shown_on_open);
+    }
+}
 bool get_debug_mode() { return menus.debug_mode; }
 } // namespace zarnui::config
 
@@ -329,6 +338,58 @@ TEST_F(UiStateTest, APreparedFrameSaysWhetherAndWhereTheWindowMustBeDrawnAgain) 
     EXPECT_EQ(damage.right, 160);
 }
 
+// The runtime's clock, stepped by the test.
+std::int64_t& fake_elapsed_ns() {
+    static std::int64_t value = 0;
+    return value;
+}
+std::int64_t fake_clock() { return vetrin::get_start_time() + fake_elapsed_ns(); }
+
+// A window whose only change is the focused button's pulse is drawn again as
+// often as the pulse's colour changes (16 times a second), not on each of the
+// display's 60 refreshes; once nothing is in focus, it is not drawn at all.
+TEST_F(UiStateTest, AWindowAtRestIsDrawnAsOftenAsThePulseChangesAndNotAtAllWithoutIt) {
+    fake_elapsed_ns() = 0;
+    vetrin::set_clock(fake_clock);
+    const ContextId id = zarnui::create_context();
+    id.open();
+    auto* button = id.create_element<zarnui::Button>(id.get_root_element(), std::string("Start"),
+                                                     zarnui::ButtonStyle::Primary, 48);
+    id.set_autofocus_element(button);
+    id.close();
+    zarnui::show_context(id);
+    menus.game_started = true; // the launcher stays hidden
+    ui_test::Frame target(*UiEnvironment::device_, 160, 120);
+    // The frames of one second of refreshes that the window is drawn in.
+    const auto drawn_in_a_second = [&] {
+        int drawn = 0;
+        for (int refresh = 0; refresh < 60; refresh++) {
+            fake_elapsed_ns() += 16'666'667;
+            kestra::RenderRect damage;
+            if (zarnui::prepare_hook(160, 120, &damage)) {
+                drawn++;
+                target.begin();
+                zarnui::update_hook(target.list.get(), target.framebuffer.get());
+                target.finish();
+            }
+        }
+        return drawn;
+    };
+    drawn_in_a_second(); // the first pictures
+    ASSERT_EQ(focused(), button->get_base());
+    const int pulsing = drawn_in_a_second();
+    EXPECT_GE(pulsing, 15);
+    EXPECT_LE(pulsing, 17);
+    // The mouse takes the focus away: the ring goes, then the window rests.
+    zarnui::queue_event(motion_event(0, 0));
+    zarnui::queue_event(motion_event(150, 110));
+    drawn_in_a_second();
+    ASSERT_TRUE(state().mouse_active);
+    ASSERT_NE(focused(), button->get_base());
+    EXPECT_EQ(drawn_in_a_second(), 0);
+    vetrin::set_clock(nullptr);
+}
+
 TEST_F(UiStateTest, ShowAndHideKeepOrRestoreFocus) {
     Element* a = nullptr;
     Element* b = nullptr;
@@ -560,6 +621,54 @@ TEST_F(UiStateTest, EscapeOpensTheConfigMenuDuringAGame) {
     zarnui::queue_event(key_event(SDL_SCANCODE_ESCAPE));
     frame();
     EXPECT_EQ(menus.opens, 2);
+}
+
+// The input that switches to the mouse takes away the focus the keyboard
+// left, not the first focus of a window the same frame's input opened.
+TEST_F(UiStateTest, AWindowOpenedAsTheMouseTakesOverKeepsItsFirstFocus) {
+    Element* under = nullptr;
+    const ContextId below = make_context(&under);
+    zarnui::show_context(below);
+    zarnui::queue_event(motion_event(0, 0)); // where the pointer rests
+    frame();
+    ASSERT_FALSE(state().mouse_active);
+    ASSERT_EQ(focused(), under->get_base());
+    menus.game_started = true;
+    Element* first = nullptr;
+    menus.shown_on_open = make_context(&first);
+    zarnui::queue_event(motion_event(300, 300));
+    zarnui::queue_event(key_event(SDL_SCANCODE_ESCAPE));
+    frame();
+    ASSERT_EQ(menus.opens, 1);
+    EXPECT_TRUE(state().mouse_active);
+    EXPECT_EQ(focused(), first->get_base());
+}
+
+// The pointer entering the window (a window over it gone from under it) starts
+// its motion where it enters: no switch to the mouse without a hand on it.
+TEST_F(UiStateTest, ThePointerEnteringTheWindowIsNoMotion) {
+    Element* element = nullptr;
+    const ContextId id = make_context(&element);
+    zarnui::show_context(id);
+    zarnui::queue_event(motion_event(0, 0));
+    frame();
+    ASSERT_FALSE(state().mouse_active);
+    ASSERT_EQ(focused(), element->get_base());
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    SDL_Event enter = leave;
+    enter.window.event = SDL_WINDOWEVENT_ENTER;
+    zarnui::queue_event(leave);
+    zarnui::queue_event(enter);
+    zarnui::queue_event(motion_event(400, 300));
+    frame();
+    EXPECT_FALSE(state().mouse_active);
+    EXPECT_EQ(focused(), element->get_base());
+    // The hand moving it from there does switch.
+    zarnui::queue_event(motion_event(100, 50));
+    frame();
+    EXPECT_TRUE(state().mouse_active);
 }
 
 TEST_F(UiStateTest, F8TogglesTheDebuggerOnlyInDebugMode) {
