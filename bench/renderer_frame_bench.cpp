@@ -48,6 +48,8 @@
 #include "support/bench_compare.hpp"
 #include "support/raw_vulkan.hpp"
 #include "support/virtual_pad.hpp"
+// Last of the project's headers: it brings the X headers, whose macros clash with names above.
+#include "support/context_frames.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -200,71 +202,24 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A window of the X server with the program's renderer context on it, the
-// frames' lists in guest memory, at one resolution setting; `context` stays
-// null when no window or renderer could be made. textures: the 3D frame's.
-class RendererWindow {
-public:
-    RendererWindow(int textures, std::uint32_t resolution, std::uint32_t downsample) : memory(frame::GuestSize, 0) {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            return;
-        }
-        window = SDL_CreateWindow("renderer frame benchmark", 0, 0, frame::WindowWidth, frame::WindowHeight,
-                                  SDL_WINDOW_SHOWN);
-        if (window == nullptr) {
-            return;
-        }
-        std::filesystem::current_path(ZARN_BUILD_DIR);
-        zarnui::set_sdl_window(window);
-        zarnui::programconfig::set_program_name("Renderer frame benchmark");
-        zarnui::register_primary_font("InterVariable.ttf", "Inter Variable");
-        zarnui::config::create_graphics_tab("Graphics");
-        // The game runs, so the launcher stays hidden.
-        vetrin::set_runtime_hooks(vetrin::RuntimeHooks{[] { return true; }, nullptr, nullptr});
-        vetrin::renderer::GraphicsConfig config;
-        config.res_option = resolution;
-        config.ds_option = downsample;
-        config.hpfb_option = 2;
-        config.api_option = vetrin::renderer::api_vulkan;
-        vetrin::renderer::set_graphics_config(config);
-
+// The frames' lists in guest memory: the game frame's two and the 3D frame's.
+struct SceneMemory {
+    explicit SceneMemory(int textures) : memory(frame::GuestSize, 0) {
         frame::writeFrame(memory, SecondImage, SecondList, SecondTriangleList);
         frame::writeFrame(memory);
         writeScene(memory, textures);
-        frame::registerMicrocode(memory);
-        frame::showColorImage();
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        SDL_GetWindowWMInfo(window, &info);
-        vetrin::NativeWindow native;
-        native.window = reinterpret_cast<void*>(info.info.x11.window);
-        native.thread_id = static_cast<std::uint32_t>(platform::current_thread_id());
-        std::unique_ptr<vetrin::renderer::RendererContext> made =
-            zarnui::renderer::create_render_context(memory.data(), native, 0, false);
-        if (!made->valid()) {
-            made->shutdown();
-            return;
-        }
-        context = std::move(made);
-        app = static_cast<zarnui::renderer::LanthContext*>(context.get())->get_app();
-        // The frame's own cost, not the display's pace.
-        app->swapChain->setVsyncEnabled(false);
     }
-    ~RendererWindow() {
-        if (context != nullptr) {
-            context->shutdown();
-            context.reset();
-        }
-        if (window != nullptr) {
-            vetrin::set_runtime_hooks(vetrin::RuntimeHooks{});
-            zarnui::config::reset_config_menus();
-            zarnui::set_sdl_window(nullptr);
-            SDL_DestroyWindow(window);
-        }
-        SDL_Quit();
-    }
-    RendererWindow(const RendererWindow&) = delete;
-    RendererWindow& operator=(const RendererWindow&) = delete;
+    std::vector<std::uint8_t> memory;
+};
+
+// A window of the X server with the program's renderer context on it, the
+// frames' lists in guest memory, at one resolution setting; `context` stays
+// null when no window or renderer could be made. textures: the 3D frame's.
+class RendererWindow : private SceneMemory, public zarn::bench::RendererContextWindow {
+public:
+    RendererWindow(int textures, std::uint32_t resolution, std::uint32_t downsample)
+        : SceneMemory(textures),
+          RendererContextWindow(SceneMemory::memory, resolution, downsample, ZARN_BUILD_DIR, frame::ColorImage) {}
 
     // One game frame: the list sent, the image shown and the screen updated;
     // the id of the present that shows it.
@@ -282,11 +237,6 @@ public:
         app->presentQueue->waitForPresentId(presentId);
         app->presentQueue->waitForIdle();
     }
-
-    std::vector<std::uint8_t> memory;
-    SDL_Window* window = nullptr;
-    std::unique_ptr<vetrin::renderer::RendererContext> context;
-    Lanth::Application* app = nullptr;
 };
 
 // The frames through a renderer context at one resolution setting; empty when

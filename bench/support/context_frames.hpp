@@ -74,6 +74,76 @@ inline double processCpuMilliseconds() {
 
 } // namespace detail
 
+// A window of the X server with the program's renderer context on it, at one
+// resolution setting, the display's pace switched off so that a frame costs
+// only its own work; memory already holds the frames' lists, and the VI shows
+// shownImage. `context` stays null when no window or renderer could be made.
+class RendererContextWindow {
+public:
+    RendererContextWindow(std::vector<std::uint8_t>& memory, std::uint32_t resolution, std::uint32_t downsample,
+                          const char* buildDir, std::uint32_t shownImage) {
+        namespace frame = zarn::test::game_frame;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            return;
+        }
+        window = SDL_CreateWindow("renderer frames", 0, 0, frame::WindowWidth, frame::WindowHeight,
+                                  SDL_WINDOW_SHOWN);
+        if (window == nullptr) {
+            return;
+        }
+        std::filesystem::current_path(buildDir);
+        zarnui::set_sdl_window(window);
+        zarnui::programconfig::set_program_name("Renderer frame benchmark");
+        zarnui::register_primary_font("InterVariable.ttf", "Inter Variable");
+        zarnui::config::create_graphics_tab("Graphics");
+        // The game runs, so the launcher stays hidden.
+        vetrin::set_runtime_hooks(vetrin::RuntimeHooks{[] { return true; }, nullptr, nullptr});
+        vetrin::renderer::GraphicsConfig config;
+        config.res_option = resolution;
+        config.ds_option = downsample;
+        config.hpfb_option = 2;
+        config.api_option = vetrin::renderer::api_vulkan;
+        vetrin::renderer::set_graphics_config(config);
+        frame::registerMicrocode(memory);
+        frame::showColorImage(shownImage);
+
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        SDL_GetWindowWMInfo(window, &info);
+        vetrin::NativeWindow native;
+        native.window = reinterpret_cast<void*>(info.info.x11.window);
+        native.thread_id = static_cast<std::uint32_t>(platform::current_thread_id());
+        std::unique_ptr<vetrin::renderer::RendererContext> made =
+            zarnui::renderer::create_render_context(memory.data(), native, 0, false);
+        if (!made->valid()) {
+            made->shutdown();
+            return;
+        }
+        context = std::move(made);
+        app = static_cast<zarnui::renderer::LanthContext*>(context.get())->get_app();
+        app->swapChain->setVsyncEnabled(false);
+    }
+    ~RendererContextWindow() {
+        if (context != nullptr) {
+            context->shutdown();
+            context.reset();
+        }
+        if (window != nullptr) {
+            vetrin::set_runtime_hooks(vetrin::RuntimeHooks{});
+            zarnui::config::reset_config_menus();
+            zarnui::set_sdl_window(nullptr);
+            SDL_DestroyWindow(window);
+        }
+        SDL_Quit();
+    }
+    RendererContextWindow(const RendererContextWindow&) = delete;
+    RendererContextWindow& operator=(const RendererContextWindow&) = delete;
+
+    SDL_Window* window = nullptr;
+    std::unique_ptr<vetrin::renderer::RendererContext> context;
+    Lanth::Application* app = nullptr;
+};
+
 // Runs the frames: memory holds the microcode, the lists and what they
 // draw; listOf(i) names frame i's display list and imageOf(i) the colour
 // image its VI registers show. Empty when no window or renderer could be made.
@@ -82,73 +152,35 @@ inline ContextFrames runContextFrames(std::vector<std::uint8_t>& memory, const C
                                       const std::function<std::uint32_t(int)>& imageOf) {
     namespace frame = zarn::test::game_frame;
     ContextFrames result;
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    RendererContextWindow shown(memory, settings.resolution, settings.downsample, settings.buildDir, imageOf(0));
+    if (shown.context == nullptr) {
         return result;
     }
-    SDL_Window* window =
-        SDL_CreateWindow("renderer frames", 0, 0, frame::WindowWidth, frame::WindowHeight, SDL_WINDOW_SHOWN);
-    if (window == nullptr) {
-        SDL_Quit();
-        return result;
+    vetrin::renderer::RendererContext* context = shown.context.get();
+    Lanth::Application& app = *shown.app;
+    const auto run = [&](int index) {
+        const OSTask task = frame::graphicsTask(listOf(index));
+        context->send_dl(&task);
+        frame::showColorImage(imageOf(index));
+        context->update_screen();
+        app.presentQueue->waitForPresentId(app.state->presentId);
+    };
+    for (int i = 0; i < settings.warmUpFrames; i++) {
+        run(i);
     }
-    std::filesystem::current_path(settings.buildDir);
-    zarnui::set_sdl_window(window);
-    zarnui::programconfig::set_program_name("Renderer frame benchmark");
-    zarnui::register_primary_font("InterVariable.ttf", "Inter Variable");
-    zarnui::config::create_graphics_tab("Graphics");
-    // The game runs, so the launcher stays hidden.
-    vetrin::set_runtime_hooks(vetrin::RuntimeHooks{[] { return true; }, nullptr, nullptr});
-    vetrin::renderer::GraphicsConfig config;
-    config.res_option = settings.resolution;
-    config.ds_option = settings.downsample;
-    config.hpfb_option = 2;
-    config.api_option = vetrin::renderer::api_vulkan;
-    vetrin::renderer::set_graphics_config(config);
-    frame::registerMicrocode(memory);
-    frame::showColorImage(imageOf(0));
-
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    SDL_GetWindowWMInfo(window, &info);
-    vetrin::NativeWindow native;
-    native.window = reinterpret_cast<void*>(info.info.x11.window);
-    native.thread_id = static_cast<std::uint32_t>(platform::current_thread_id());
-    std::unique_ptr<vetrin::renderer::RendererContext> context =
-        zarnui::renderer::create_render_context(memory.data(), native, 0, false);
-    if (context->valid()) {
-        Lanth::Application& app = *static_cast<zarnui::renderer::LanthContext*>(context.get())->get_app();
-        app.swapChain->setVsyncEnabled(false);
-        const auto run = [&](int index) {
-            const OSTask task = frame::graphicsTask(listOf(index));
-            context->send_dl(&task);
-            frame::showColorImage(imageOf(index));
-            context->update_screen();
-            app.presentQueue->waitForPresentId(app.state->presentId);
-        };
-        for (int i = 0; i < settings.warmUpFrames; i++) {
-            run(i);
-        }
-        const kestra::VulkanCommandCounts before = kestra::vulkanCommandCounts();
-        const double cpuBefore = detail::processCpuMilliseconds();
-        for (int i = 0; i < settings.frames; i++) {
-            const auto start = std::chrono::steady_clock::now();
-            run(settings.warmUpFrames + i);
-            result.milliseconds.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-        app.workloadQueue->waitForIdle();
-        result.cpuMilliseconds = (detail::processCpuMilliseconds() - cpuBefore) / settings.frames;
-        result.commands = kestra::vulkanCommandCounts() - before;
-        result.workloadMilliseconds = app.workloadQueue->cpuTimer.getAverage();
-        result.workloadGpuMilliseconds = app.workloadQueue->gpuTimer.getAverage();
+    const kestra::VulkanCommandCounts before = kestra::vulkanCommandCounts();
+    const double cpuBefore = detail::processCpuMilliseconds();
+    for (int i = 0; i < settings.frames; i++) {
+        const auto start = std::chrono::steady_clock::now();
+        run(settings.warmUpFrames + i);
+        result.milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    context->shutdown();
-    context.reset();
-    vetrin::set_runtime_hooks(vetrin::RuntimeHooks{});
-    zarnui::config::reset_config_menus();
-    zarnui::set_sdl_window(nullptr);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+    app.workloadQueue->waitForIdle();
+    result.cpuMilliseconds = (detail::processCpuMilliseconds() - cpuBefore) / settings.frames;
+    result.commands = kestra::vulkanCommandCounts() - before;
+    result.workloadMilliseconds = app.workloadQueue->cpuTimer.getAverage();
+    result.workloadGpuMilliseconds = app.workloadQueue->gpuTimer.getAverage();
     return result;
 }
 
