@@ -90,18 +90,10 @@ void writeScene(std::vector<std::uint8_t>& memory, const Scene& scene) {
         }
     }
     for (const auto& [list, image] : {std::pair{SceneList, frame::ColorImage}, std::pair{SecondSceneList, SecondImage}}) {
-        std::vector<Command> commands = frame::depthClear();
+        std::vector<Command> commands = frame::depthTestedSceneStart(image, SceneProjection);
         const auto append = [&commands](const std::vector<Command>& more) {
             commands.insert(commands.end(), more.begin(), more.end());
         };
-        append({frame::colorImage(image), frame::scissor(0, 0, frame::FrameWidth, frame::FrameHeight),
-                frame::otherMode(frame::FillCycle, 0), frame::fillColor(frame::Border),
-                frame::fillRectangle(0, 0, frame::FrameWidth - 1, frame::FrameHeight - 1), frame::pipeSync(),
-                frame::otherMode(frame::OneCycle, frame::DepthCompare | frame::DepthUpdate), frame::texelCombine(),
-                frame::geometryMode(frame::DepthBuffer | frame::ShadeMode | frame::SmoothShading),
-                // Texturing on for tile 0 at a scale of one.
-                {0xD7000000u | 1u << 1, 0xFFFFFFFFu}, frame::matrix(SceneProjection, true),
-                frame::matrix(frame::ModelviewAddress, false), frame::viewport(frame::ViewportAddress)});
         for (int k = 0; k < scene.textures; k++) {
             const std::uint32_t texture = SceneTextures + static_cast<std::uint32_t>(k) * TextureBytes;
             append(frame::textureLoad(frame::textureImage(0, 2, 1, texture), frame::tile(7, 0, 2, 0, 0),

@@ -634,4 +634,19 @@ inline void writeDrawnFrame(std::vector<std::uint8_t>& memory, DrawnRead read) {
     guest.list(DrawnListAddress, commands);
 }
 
+// The start of a depth-tested 3D frame into image: the console's depth clear,
+// a border fill over the whole image, then one-cycle texturing for tile 0 at
+// a scale of one with depth compare and update, the projection at projection.
+inline std::vector<Command> depthTestedSceneStart(std::uint32_t image, std::uint32_t projection) {
+    std::vector<Command> commands = depthClear();
+    const std::vector<Command> start = {
+        colorImage(image), scissor(0, 0, FrameWidth, FrameHeight), otherMode(FillCycle, 0), fillColor(Border),
+        fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1), pipeSync(),
+        otherMode(OneCycle, DepthCompare | DepthUpdate), texelCombine(),
+        geometryMode(DepthBuffer | ShadeMode | SmoothShading), {0xD7000000u | 1u << 1, 0xFFFFFFFFu},
+        matrix(projection, true), matrix(ModelviewAddress, false), viewport(ViewportAddress)};
+    commands.insert(commands.end(), start.begin(), start.end());
+    return commands;
+}
+
 } // namespace zarn::test::game_frame
