@@ -57,6 +57,9 @@ void handle_key_down(const SDL_Event& event) {
         scan_key_press(scancode);
         return;
     }
+    if (scancode == scancode_escape && stop_assignment_on_escape()) {
+        return;
+    }
     if (!is_alt_return(scancode, modifiers)) {
         forward_event_to_ui(event);
     }

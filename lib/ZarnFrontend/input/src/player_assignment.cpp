@@ -42,6 +42,7 @@ void set_single_player_mode(bool single_player) {
 
 void start_player_assignment() {
     PlayerState& s = player_state();
+    s.escape_stopped.store(false);
     s.assigning.store(true);
     std::lock_guard lock(s.mutex);
     s.pending = {};
@@ -79,6 +80,18 @@ void commit_player_assignment() {
     }
     wake_event_loop();
 }
+
+bool stop_assignment_on_escape() {
+    PlayerState& s = player_state();
+    bool running = true;
+    if (!s.assigning.compare_exchange_strong(running, false)) {
+        return false;
+    }
+    s.escape_stopped.store(true);
+    return true;
+}
+
+bool take_escape_stop() { return player_state().escape_stopped.exchange(false); }
 
 void add_keyboard_player() {
     PlayerState& s = player_state();
@@ -179,7 +192,7 @@ void handle_assignment_event(const SDL_Event& event) {
             return;
         }
         if (scancode == scancode_escape) {
-            s.assigning.store(false);
+            stop_assignment_on_escape();
             return;
         }
         if (!has_pending_keyboard_player()) {

@@ -122,6 +122,7 @@ void reset_player_state() {
     s.single_player.store(false);
     s.assigning.store(false);
     s.assignment_ended.store(false);
+    s.escape_stopped.store(false);
     s.minimum.store(1);
     s.maximum.store(4);
     s.committed = {};

@@ -20,6 +20,7 @@ struct PlayerState {
     std::atomic<bool> single_player{false};
     std::atomic<bool> assigning{false};
     std::atomic<bool> assignment_ended{false};
+    std::atomic<bool> escape_stopped{false};
     std::atomic<std::uint64_t> minimum{1};
     std::atomic<std::uint64_t> maximum{4};
     // Guards both tables.

@@ -302,10 +302,11 @@ void AssignPlayersModal::process_event(const Event& event) {
         retry_button->set_enabled(ready);
     } else {
         update_focus_sink(false);
-        // Stopped by Escape, which the input layer takes while players join:
-        // the modal leaves as Escape leaves it anywhere else.
-        if (saw_assigning && !close_requested) {
-            leave();
+        // Stopped by Escape, which the input layer takes while players join
+        // (pending holds only who joined since the start): those are kept.
+        if (zarninput::take_escape_stop() && !close_requested) {
+            request_close(zarninput::has_minimum_pending_players() ? &zarninput::commit_player_assignment
+                                                                   : &zarninput::finish_player_assignment);
         }
     }
     queue_update();

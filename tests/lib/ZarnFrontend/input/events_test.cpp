@@ -176,6 +176,45 @@ TEST_F(Events, ButtonReleasesReachTheUiDuringAScanAndAnAssignment) {
     EXPECT_EQ(queued_types().back(), static_cast<Uint32>(SDL_CONTROLLERBUTTONDOWN));
 }
 
+// While players join, Escape stops the assignment and is the input layer's
+// alone: were it queued too, the UI would take it once the window had closed
+// and close what lies under it. With no assignment running it is the UI's.
+TEST_F(Events, EscapeWhilePlayersJoinStopsTheAssignmentAndReachesNoUi) {
+    VirtualPad& pad = plug();
+    struct Case {
+        const char* name;
+        bool pad_joins;
+        bool keyboard_joins;
+    };
+    for (const Case& c : {Case{"nobody joined", false, false}, Case{"a pad joined", true, false},
+                          Case{"the keyboard joined", false, true}}) {
+        SCOPED_TRACE(c.name);
+        start_player_assignment();
+        if (c.pad_joins) {
+            handle(test::button_down(pad.instance_id(), SDL_CONTROLLER_BUTTON_A));
+        }
+        if (c.keyboard_joins) {
+            handle(test::key_down(SDL_SCANCODE_SPACE));
+        }
+        ui_record().queued.clear();
+        handle(test::key_down(SDL_SCANCODE_ESCAPE));
+        EXPECT_FALSE(is_assigning_players());
+        EXPECT_TRUE(take_escape_stop());
+        EXPECT_FALSE(take_escape_stop()) << "told once";
+        EXPECT_TRUE(queued_types().empty());
+        EXPECT_EQ(get_pending_player_count(), (c.pad_joins ? 1u : 0u) + (c.keyboard_joins ? 1u : 0u));
+    }
+    ui_record().queued.clear();
+    handle(test::key_down(SDL_SCANCODE_ESCAPE));
+    EXPECT_EQ(queued_types(), (std::vector<Uint32>{SDL_KEYDOWN}));
+    EXPECT_FALSE(take_escape_stop());
+    // A new assignment forgets an earlier stop nobody asked about.
+    start_player_assignment();
+    handle(test::key_down(SDL_SCANCODE_ESCAPE));
+    start_player_assignment();
+    EXPECT_FALSE(take_escape_stop());
+}
+
 TEST_F(Events, AfterAScanEndsTheRestOfThePollDoesNotReachTheUi) {
     start_scanning_input(0, GameInput::B, 1, InputDevice::Keyboard);
     SDL_Event motion{};

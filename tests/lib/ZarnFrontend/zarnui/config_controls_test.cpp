@@ -613,11 +613,17 @@ TEST_F(AssignPlayersTest, EscapeAtEveryStepClosesTheModalKeepingWhoJoined) {
             context.open();
         }
 
-        // Escape: the input layer stops a running assignment; otherwise the
-        // key reaches the UI as the Toggle action.
-        const bool captured = zarninput::is_capturing_input();
-        zarninput::handle_assignment_event(zarninput::test::key_down(SDL_SCANCODE_ESCAPE));
-        if (!captured) {
+        // Escape through the event handler: a running assignment is the input
+        // layer's to stop, and the key then reaches no UI (were it queued too,
+        // the UI would take it once the modal had gone and close the window
+        // below); otherwise it reaches the UI, as the Toggle action.
+        const bool running = zarninput::is_assigning_players();
+        zarninput::test::ui_record().queued.clear();
+        SDL_Event escape = zarninput::test::key_down(SDL_SCANCODE_ESCAPE);
+        zarninput::handle_event(escape);
+        const bool reached_ui = !zarninput::test::ui_record().queued.empty();
+        EXPECT_EQ(reached_ui, !running);
+        if (reached_ui) {
             modal_event(Event::menu_action(MenuAction::Toggle));
         }
         modal_frame();
@@ -642,6 +648,31 @@ TEST_F(AssignPlayersTest, EscapeAtEveryStepClosesTheModalKeepingWhoJoined) {
             }
         }
     }
+    zarninput::set_ui_services(zarninput::test::recording_ui_services());
+}
+
+// Reassign and then Escape before the modal's next frame: the assignment it
+// stopped was never seen running by the modal, which still leaves, the
+// committed players as they were.
+TEST_F(AssignPlayersTest, EscapeRightAfterReassignClosesTheModal) {
+    zarninput::UiServices services = zarninput::test::recording_ui_services();
+    services.close_assign_players_modal = &close_assign_players_modal;
+    zarninput::set_ui_services(services);
+    multiplayer(4);
+    zarninput::start_player_assignment();
+    zarninput::add_keyboard_player();
+    zarninput::commit_player_assignment();
+    zarninput::handle_assignment_event(zarninput::test::button_up(0, SDL_CONTROLLER_BUTTON_A));
+    open_modal();
+    press(modal->get_retry_button(), get_assign_players_context());
+    ASSERT_TRUE(zarninput::is_assigning_players());
+    SDL_Event escape = zarninput::test::key_down(SDL_SCANCODE_ESCAPE);
+    zarninput::handle_event(escape);
+    modal_frame();
+    zarninput::handle_assignment_event(zarninput::test::button_up(0, SDL_CONTROLLER_BUTTON_A));
+    EXPECT_FALSE(modal->is_open()) << "Escape left it open";
+    EXPECT_EQ(zarninput::get_assigned_player_count(), 1u);
+    EXPECT_EQ(zarninput::get_player_slot_state(0, false), InputDevice::Keyboard);
     zarninput::set_ui_services(zarninput::test::recording_ui_services());
 }
 

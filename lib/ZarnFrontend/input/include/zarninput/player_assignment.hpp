@@ -19,6 +19,12 @@ void finish_player_assignment();
 // "Confirm": the pending players become the committed ones, each with its profile.
 void commit_player_assignment();
 void add_keyboard_player();
+// Escape while players join: the assignment stops with its pending players,
+// and the key goes no further, so that it closes the window once and not also
+// what lies under it. Whether an assignment was running.
+bool stop_assignment_on_escape();
+// Whether Escape stopped the assignment since it started or since the last ask.
+bool take_escape_stop();
 
 // After a controller was connected and registered: the lowest free player, or
 // a new one below the maximum, gets it.
