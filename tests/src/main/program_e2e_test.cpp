@@ -1055,8 +1055,17 @@ TEST_F(Program, TheDesktopsFileChooserLeavesTheWindowDrawingAndKeepsItsKeys) {
     const auto close = [&] {
         const std::string to_chooser = "xdotool windowfocus --sync " + std::to_string(chooser) + " key --delay 100 ";
         run_command(to_chooser + "Down Down 2>/dev/null");
-        run_command(to_chooser + "Escape 2>/dev/null");
-        EXPECT_TRUE(poll_until([&] { return run.boxes().empty(); }, patience)) << "Escape did not close the chooser";
+        // Escape again while the chooser stays, as a user whose key went astray
+        // would: on a busy desktop the keyboard can go back to the window under
+        // the pointer between the focus and the key. A gone chooser takes no
+        // focus, so no key reaches another window then.
+        bool closed = false;
+        for (int key = 0; key < 3 && !closed; key++) {
+            run_command(to_chooser + "Escape 2>/dev/null");
+            closed = poll_until([&] { return run.boxes().empty(); }, patience / 3);
+        }
+        EXPECT_TRUE(closed) << "Escape did not close the chooser " << chooser << "; the keyboard's focus: "
+                            << run_command("xdotool getwindowfocus 2>&1");
     };
     expect_chooser_beside_the_window(run, opened, close);
 }
