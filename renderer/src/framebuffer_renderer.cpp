@@ -235,19 +235,29 @@ const ShaderRecord& FramebufferRenderer::vertexTestShader(const ShaderLibrary& l
                                                                                  : library.rspVertexTestZ;
 }
 
-FramebufferRenderer::FramebufferRenderer(RenderWorker* worker, const ShaderLibrary* library, bool raytracing)
-    : shaderLibrary(library) {
+FramebufferRenderer::FramebufferRenderer(RenderWorker* worker, const ShaderLibrary* library, bool withRaytracing)
+    : raytracing(withRaytracing), shaderLibrary(library) {
     uploader = std::make_unique<BufferUploader>(worker->device);
-    texturesSet = std::make_unique<RasterTexturesDescriptorSet>(worker->device, *library, raytracing);
+    selectWorkloadSets(worker->device, nullptr);
 }
 
 FramebufferRenderer::~FramebufferRenderer() {
-    vertexTestSet.reset();
     pairRenders.clear();
     releaseResources();
     textureArrays.clear();
-    texturesSet.reset();
+    texturesSet = nullptr;
+    vertexTestSet = nullptr;
+    workloadSets.clear();
     uploader.reset();
+}
+
+void FramebufferRenderer::selectWorkloadSets(kestra::RenderDevice* device, const Workload* workload) {
+    WorkloadSets& sets = workloadSets.of(workload, [&] {
+        return WorkloadSets{std::make_unique<RasterTexturesDescriptorSet>(device, *shaderLibrary, raytracing),
+                            std::make_unique<RasterDrawDescriptorSet>(device)};
+    });
+    texturesSet = sets.textures.get();
+    vertexTestSet = sets.vertexTest.get();
 }
 
 void FramebufferRenderer::releaseResources() {
@@ -1068,6 +1078,7 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
 
     // Until the uploader's thread has made them, the destination buffers may be missing.
     uploader->waitForIdle();
+    selectWorkloadSets(worker->device, &workload);
     kestra::RenderDescriptorSet* set = texturesSet->get();
     set->setBuffer(texturesSet->frameParamsIndex, constantsBuffer.destination.get(), sizeof(Constants), nullptr,
                    nullptr);
@@ -1098,9 +1109,6 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
         set->setBuffer(texturesSet->drawBufferIndices[i], buffer, 0, &view, nullptr);
     }
 
-    if (vertexTestSet == nullptr) {
-        vertexTestSet = std::make_unique<RasterDrawDescriptorSet>(worker->device);
-    }
     const kestra::RenderBufferStructuredView view16{16, 0};
     const kestra::RenderBufferStructuredView view4{4, 0};
     if (workload.vertexOutputs[0].buffer != nullptr) {

@@ -30,16 +30,23 @@ void bindStructuredBuffer(kestra::RenderDescriptorSet* set, std::uint32_t index,
     set->setBuffer(index, buffer, 0, &view, nullptr);
 }
 
-FramebufferRendererResources::FramebufferRendererResources(kestra::RenderDevice* device) {
-    auto newProcessSet = std::make_unique<FramebufferRendererDescriptorSetB>(device);
-    processSet = std::move(newProcessSet);
-    auto newModifySet = std::make_unique<FramebufferRendererDescriptorSetA>(device);
-    modifySet = std::move(newModifySet);
+FramebufferRendererResources::FramebufferRendererResources(kestra::RenderDevice* renderDevice) : device(renderDevice) {
+    selectSets(nullptr);
 }
 
 FramebufferRendererResources::~FramebufferRendererResources() {
-    modifySet.reset();
-    processSet.reset();
+    processSet = nullptr;
+    modifySet = nullptr;
+    passSets.clear();
+}
+
+void FramebufferRendererResources::selectSets(const DrawBuffers* drawBuffers) {
+    PassSets& sets = passSets.of(drawBuffers, [this] {
+        return PassSets{std::make_unique<FramebufferRendererDescriptorSetB>(device),
+                        std::make_unique<FramebufferRendererDescriptorSetA>(device)};
+    });
+    processSet = sets.process.get();
+    modifySet = sets.modify.get();
 }
 
 void FramebufferRendererResources::bindDrawBuffers(const BindParams& params) {
@@ -56,6 +63,7 @@ void FramebufferRendererResources::bindDrawBuffers(const BindParams& params) {
     outputs[1].used += static_cast<std::uint64_t>(processConstants.vertexCount) * 8;
     outputs[2].used += static_cast<std::uint64_t>(processConstants.vertexCount) * 16;
 
+    selectSets(params.drawBuffers);
     kestra::RenderDescriptorSet* set = processSet->get();
     const FramebufferRendererDescriptorSetB& p = *processSet;
     bindFormattedBuffer(set, p.srcPosIndex, buffers.positions);

@@ -53,7 +53,44 @@ struct Readback {
     RenderTarget* target = nullptr;
     ReadbackRows rows;
     std::uint8_t fmt = 0;
+    // Readbacks this one stands for (those folded into it), each with its
+    // number in the readback sequence.
+    std::uint32_t sequences = 1;
 };
+
+bool overlaps(const Framebuffer& a, const Framebuffer& b) {
+    const std::uint64_t aEnd = a.addressStart + static_cast<std::uint64_t>(a.height) * a.imageRowBytes();
+    const std::uint64_t bEnd = b.addressStart + static_cast<std::uint64_t>(b.height) * b.imageRowBytes();
+    return a.addressStart < bEnd && b.addressStart < aEnd;
+}
+
+// Every readback of a run is recorded after all of its draws and encodes
+// without dither, so two of one framebuffer from one target in one format
+// read the same pixels the same way: where their rows meet they are one
+// readback over the rows of both, unless a readback between them writes guest
+// memory they cover (the later one's rows would then land after it).
+void addReadback(std::vector<Readback>& readbacks, const Readback& added) {
+    for (std::size_t i = readbacks.size(); i-- > 0;) {
+        Readback& earlier = readbacks[i];
+        if (earlier.framebuffer == added.framebuffer) {
+            ReadbackRows& rows = earlier.rows;
+            const ReadbackRows& more = added.rows;
+            const bool meet =
+                more.first <= rows.last && rows.first <= more.last && rows.last > rows.first && more.last > more.first;
+            if (earlier.target == added.target && earlier.fmt == added.fmt && rows.width == more.width && meet) {
+                rows.first = std::min(rows.first, more.first);
+                rows.last = std::max(rows.last, more.last);
+                earlier.sequences += added.sequences;
+                return;
+            }
+            break;
+        }
+        if (overlaps(*earlier.framebuffer, *added.framebuffer)) {
+            break;
+        }
+    }
+    readbacks.push_back(added);
+}
 
 // What one full sync's rendering keeps between its runs; per thread, cleared
 // at every use.
@@ -195,31 +232,43 @@ void State::renderFramebufferPairs(std::uint32_t end) {
             const PairSetup& drawnSetup = drawn.setup;
             if (drawnSetup.color != nullptr) {
                 const ReadbackRows rows = readbackRows(pair.drawnRect, pair.colorImage.width);
-                scratch.readbacks.push_back({drawnSetup.color, drawnSetup.colorTarget, rows, pair.colorImage.fmt});
+                addReadback(scratch.readbacks, {drawnSetup.color, drawnSetup.colorTarget, rows, pair.colorImage.fmt});
             }
             // A pair without a colour image clears the depth image at its address.
             const FixedRect& depthRegion = drawnSetup.color != nullptr ? pair.thirdRect : pair.drawnRect;
             if (drawnSetup.depth != nullptr && drawnSetup.depthTarget != nullptr && !depthRegion.isEmpty()) {
                 const ReadbackRows rows = readbackRows(depthRegion, pair.colorImage.width);
-                scratch.readbacks.push_back({drawnSetup.depth, drawnSetup.depthTarget, rows, Framebuffer::DepthFormat});
+                addReadback(scratch.readbacks,
+                            {drawnSetup.depth, drawnSetup.depthTarget, rows, Framebuffer::DepthFormat});
             }
         }
         pairRun.finishPair(f, drawn);
+    }
+    const ShaderLibrary* library = context.shaderLibrary;
+    const auto recordReadbacks = [&] {
+        for (const Readback& readback : scratch.readbacks) {
+            const ReadbackRows& rows = readback.rows;
+            readback.framebuffer->recordReadback(worker, readback.target, rows.width, rows.first, rows.last,
+                                                 readback.fmt, readbackSequence, library);
+            readbackSequence += readback.sequences;
+        }
+    };
+    // Resolving a multisampled target in the list that drew it brings down
+    // the software rasteriser: then the readbacks go in a submission of their
+    // own. Single-sampled targets are read in the list that drew them.
+    const bool readbacksApart = std::any_of(scratch.readbacks.begin(), scratch.readbacks.end(), [](const Readback& r) {
+        return r.target != nullptr && r.target->multisampling.sampleCount >= 2;
+    });
+    if (!readbacksApart) {
+        recordReadbacks();
     }
     worker->commandList->end();
     framebufferRenderer->waitForUploads();
     worker->execute();
     worker->wait();
-    const ShaderLibrary* library = context.shaderLibrary;
-    // The readbacks go in a submission of their own: resolving a multisampled
-    // target in the list that drew it brings down the software rasteriser.
-    if (!scratch.readbacks.empty()) {
+    if (readbacksApart) {
         RenderWorkerExecution execution(worker);
-        for (const Readback& readback : scratch.readbacks) {
-            const ReadbackRows& rows = readback.rows;
-            readback.framebuffer->recordReadback(worker, readback.target, rows.width, rows.first, rows.last,
-                                                 readback.fmt, readbackSequence++, library);
-        }
+        recordReadbacks();
     }
 
     // The rows the readbacks hold, into guest memory in the order they were recorded.

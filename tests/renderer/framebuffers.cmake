@@ -1,7 +1,8 @@
 # Render targets, the framebuffer manager's bookkeeping, the guest-memory
-# word swaps and the texture batches of the framebuffer renderer, without a GPU.
+# word swaps, the texture batches and the per-workload sets of the framebuffer
+# renderer, without a GPU.
 zarn_add_test(lanth_framebuffer_tests
-  SOURCES framebuffer_manager_test.cpp render_target_test.cpp texture_batches_test.cpp
+  SOURCES framebuffer_manager_test.cpp render_target_test.cpp texture_batches_test.cpp sets_per_workload_test.cpp
   LIBS lanth)
 
 # On lavapipe under the validation layer: render-target passes, the storage

@@ -12,6 +12,7 @@
 #include "lanth/framebuffer_pair.hpp"
 #include "lanth/framebuffer_storage_cache.hpp"
 #include "lanth/render_target.hpp"
+#include "lanth/sets_per_workload.hpp"
 #include "lanth/texture_batches.hpp"
 #include "lanth/texture_index_table.hpp"
 
@@ -169,6 +170,8 @@ private:
                       const Projection& projection, const ProjectionDrawCall& entry, TestRegion& test);
     static const kestra::RenderPipeline* rasterPipeline(const RecordDrawCallsParams& params,
                                                         const ShaderDescription& desc);
+    // Makes the workload's sets (null: none yet) the ones bound.
+    void selectWorkloadSets(kestra::RenderDevice* device, const Workload* workload);
 
 public:
 
@@ -201,7 +204,16 @@ public:
     BufferUploader::BufferPair constantsBuffer;
     const kestra::RenderPipelineLayout* uberLayout = nullptr;
     const kestra::RenderPipeline* noisePipelines[3] = {};
-    std::unique_ptr<RasterTexturesDescriptorSet> texturesSet;
+    // The sets of the workload whose draw data went up last: set 0 of the
+    // raster programs and the vertex check's.
+    RasterTexturesDescriptorSet* texturesSet = nullptr;
+    RasterDrawDescriptorSet* vertexTestSet = nullptr;
+    struct WorkloadSets {
+        std::unique_ptr<RasterTexturesDescriptorSet> textures;
+        std::unique_ptr<RasterDrawDescriptorSet> vertexTest;
+    };
+    SetsPerWorkload<WorkloadSets> workloadSets;
+    bool raytracing = false;
     // What a tile samples, per tile of the workload, kept for the calls that
     // bind a frame in parts: the element it has in its draw's batch and what
     // fills that element.
@@ -243,7 +255,6 @@ public:
     std::uint8_t colorDummyReady = 0;
     std::uint8_t depthDummyReady = 0;
     std::uint32_t boundReplacementsEnabled = 0;
-    std::unique_ptr<RasterDrawDescriptorSet> vertexTestSet;
     struct Constants {
         std::uint32_t frameCount = 0;
         std::uint32_t ubershadersVisible = 0;

@@ -6,6 +6,7 @@
 
 #include "lanth/descriptor_sets.hpp"
 #include "lanth/draw_data.hpp"
+#include "lanth/sets_per_workload.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -61,8 +62,20 @@ public:
 
     ProcessConstants processConstants;
     ModifyConstants modifyConstants;
-    std::unique_ptr<FramebufferRendererDescriptorSetB> processSet;
-    std::unique_ptr<FramebufferRendererDescriptorSetA> modifySet;
+    // The sets of the workload bound last.
+    FramebufferRendererDescriptorSetB* processSet = nullptr;
+    FramebufferRendererDescriptorSetA* modifySet = nullptr;
+
+private:
+    struct PassSets {
+        std::unique_ptr<FramebufferRendererDescriptorSetB> process;
+        std::unique_ptr<FramebufferRendererDescriptorSetA> modify;
+    };
+    // Selects the sets of the workload whose draw buffers these are.
+    void selectSets(const DrawBuffers* drawBuffers);
+
+    kestra::RenderDevice* device = nullptr;
+    SetsPerWorkload<PassSets> passSets;
 };
 
 } // namespace Lanth

@@ -97,6 +97,7 @@ VulkanDescriptorSet::VulkanDescriptorSet(VulkanDevice* parentDevice, const Rende
         descriptorCapacity = std::min(descriptorCapacity, lastBase + variableCount);
     }
     slotUses.assign(descriptorCapacity, SlotUses());
+    slotContents.assign(descriptorCapacity, SlotContents());
 
     descriptorPool = createDescriptorPool(device, typeCountScratch, setLayout->variableCount);
     if (descriptorPool == VK_NULL_HANDLE) {
@@ -175,6 +176,26 @@ bool VulkanDescriptorSet::write(std::uint32_t descriptorIndex, VkWriteDescriptor
         }
         return false;
     }
+    SlotContents contents;
+    if (write.pBufferInfo != nullptr) {
+        contents.buffer = write.pBufferInfo->buffer;
+        contents.offset = write.pBufferInfo->offset;
+        contents.range = write.pBufferInfo->range;
+    }
+    if (write.pTexelBufferView != nullptr) {
+        contents.texelView = *write.pTexelBufferView;
+    }
+    if (write.pImageInfo != nullptr) {
+        contents.sampler = write.pImageInfo->sampler;
+        contents.imageView = write.pImageInfo->imageView;
+        contents.layout = write.pImageInfo->imageLayout;
+    }
+    SlotUses& held = slotUses[descriptorIndex];
+    if (uses.resource && held.resource == uses.resource && held.view == uses.view &&
+        slotContents[descriptorIndex] == contents) {
+        return true;
+    }
+    slotContents[descriptorIndex] = contents;
     const VkDescriptorSetLayoutBinding& binding = setLayout->setBindings[slot.bindingIndex];
     write.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
     write.dstSet = vk;
@@ -185,7 +206,7 @@ bool VulkanDescriptorSet::write(std::uint32_t descriptorIndex, VkWriteDescriptor
     vkUpdateDescriptorSets(device->vk, 1, &write, 0, nullptr);
     countVulkanCommand(VulkanCommandKind::DescriptorWrite);
     // Any submission numbered so far may have bound the set with the old contents.
-    SlotUses replaced = std::exchange(slotUses[descriptorIndex], std::move(uses));
+    SlotUses replaced = std::exchange(held, std::move(uses));
     std::uint64_t lastSubmission = device->submissions.lastSubmission();
     if (replaced.resource) {
         replaced.resource->markUsed(lastSubmission);

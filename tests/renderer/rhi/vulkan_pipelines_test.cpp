@@ -530,6 +530,53 @@ TEST(VulkanDescriptorSets, TheCountsTakeEachWriteBindDrawAndSubmission) {
     EXPECT_EQ(counted.dispatches, 0u);
 }
 
+TEST(VulkanDescriptorSets, WritingWhatASlotHoldsWritesNothingAndAnythingElseIsWritten) {
+    SampledDraw sampled;
+    Recorder recorder;
+    const std::uint8_t first[4] = {11, 22, 33, 44};
+    const std::uint8_t second[4] = {55, 66, 77, 88};
+    const std::uint8_t third[4] = {99, 111, 122, 133};
+    auto a = sampled.texture(recorder, first);
+    auto b = sampled.texture(recorder, second);
+    recorder.run();
+    const auto writesSince = [](const VulkanCommandCounts& before) {
+        return (vulkanCommandCounts() - before).descriptorWrites;
+    };
+
+    VulkanCommandCounts before = vulkanCommandCounts();
+    sampled.set->setTexture(1 + 0, a.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    EXPECT_EQ(writesSince(before), 1u);
+    before = vulkanCommandCounts();
+    sampled.set->setTexture(1 + 0, a.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    EXPECT_EQ(writesSince(before), 0u) << "the slot holds it already";
+    sampled.bindAndDraw(recorder, 0);
+    expectEveryTexel(sampled.read(recorder), first);
+
+    before = vulkanCommandCounts();
+    sampled.set->setTexture(1 + 0, a.get(), RenderTextureLayout::GENERAL, nullptr);
+    EXPECT_EQ(writesSince(before), 1u) << "another layout";
+    sampled.set->setTexture(1 + 0, a.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    EXPECT_EQ(writesSince(before), 2u);
+
+    // The same texture in another slot, and another texture in the slot.
+    before = vulkanCommandCounts();
+    sampled.set->setTexture(1 + 1, a.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    sampled.set->setTexture(1 + 0, b.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    EXPECT_EQ(writesSince(before), 2u);
+    sampled.bindAndDraw(recorder, 0);
+    expectEveryTexel(sampled.read(recorder), second);
+
+    // The slot's texture goes and a new one like it takes its place.
+    b.reset();
+    auto c = sampled.texture(recorder, third);
+    recorder.run();
+    before = vulkanCommandCounts();
+    sampled.set->setTexture(1 + 0, c.get(), RenderTextureLayout::SHADER_READ, nullptr);
+    EXPECT_EQ(writesSince(before), 1u);
+    sampled.bindAndDraw(recorder, 0);
+    expectEveryTexel(sampled.read(recorder), third);
+}
+
 TEST(VulkanDescriptorSets, ATextureEvictedWhileItsSlotStillNamesItMayBeBoundAndDrawnWith) {
     RenderDevice& device = SharedLavapipeEnvironment::device();
     VulkanDevice& vulkan = SharedLavapipeEnvironment::vulkan();

@@ -62,6 +62,20 @@ private:
     // What a slot holds: the resource and the view written there, kept while
     // the slot holds them and, after that, until every submission that may
     // have read them is done.
+    // What the slot was last written with: while the slot holds the objects
+    // their handles name nothing else, so the same contents again are not
+    // written again.
+    struct SlotContents {
+        VkBuffer buffer = VK_NULL_HANDLE;
+        VkDeviceSize offset = 0;
+        VkDeviceSize range = 0;
+        VkBufferView texelView = VK_NULL_HANDLE;
+        VkSampler sampler = VK_NULL_HANDLE;
+        VkImageView imageView = VK_NULL_HANDLE;
+        VkImageLayout layout = VK_IMAGE_LAYOUT_UNDEFINED;
+
+        bool operator==(const SlotContents&) const = default;
+    };
     struct SlotUses {
         VulkanSubmissionUse::Ref resource;
         VulkanSubmissionUse::Ref view;
@@ -71,6 +85,7 @@ private:
     void fillFixedBoundlessRange();
 
     std::vector<SlotUses> slotUses;
+    std::vector<SlotContents> slotContents;
     // A write past the set's descriptors is reported the first time only.
     bool reportedOverflow = false;
 };
