@@ -65,6 +65,31 @@ void VIRenderer::computeOutputRect(const kestra::RenderSwapChain& swapChain, con
                       removeBlackBorders, viewport, scissor);
 }
 
+kestra::RenderRect VIRenderer::writtenRect(std::uint32_t width, std::uint32_t height, const RenderParams& params) {
+    kestra::RenderViewport viewport;
+    kestra::RenderRect scissor;
+    computeOutputRect(width, height, *params.vi, params.resolutionScale, params.downsampleMultiplier,
+                      params.removeBlackBorders, viewport, scissor);
+    // Pixel i's centre i + 0.5 lies strictly inside [x, x + w) from ceil(x) to floor(x + w) - 1.
+    kestra::RenderRect written{
+        std::max({scissor.left, static_cast<std::int32_t>(std::ceil(viewport.x)), 0}),
+        std::max({scissor.top, static_cast<std::int32_t>(std::ceil(viewport.y)), 0}),
+        std::min({scissor.right, static_cast<std::int32_t>(std::floor(viewport.x + viewport.width)),
+                  static_cast<std::int32_t>(width)}),
+        std::min({scissor.bottom, static_cast<std::int32_t>(std::floor(viewport.y + viewport.height)),
+                  static_cast<std::int32_t>(height)})};
+    if (params.clip) {
+        written.left = std::max(written.left, params.clip->left);
+        written.top = std::max(written.top, params.clip->top);
+        written.right = std::min(written.right, params.clip->right);
+        written.bottom = std::min(written.bottom, params.clip->bottom);
+    }
+    if (written.right <= written.left || written.bottom <= written.top) {
+        return {};
+    }
+    return written;
+}
+
 const ShaderRecord& VIRenderer::pipelineFor(const ShaderLibrary& library, UserConfiguration::Filtering filtering) {
     switch (filtering) {
     case UserConfiguration::Filtering::Nearest:
