@@ -73,6 +73,11 @@ public:
 
     std::unique_ptr<VIDescriptorSet> descriptorSet;
     const kestra::RenderSampler* sampler = nullptr;
+
+private:
+    // The geometry render uses, its scissor cut to the clip; false when nothing is left of it.
+    static bool clippedOutputRect(std::uint32_t width, std::uint32_t height, const RenderParams& params,
+                                  kestra::RenderViewport& viewport, kestra::RenderRect& scissor);
 };
 
 } // namespace Lanth
