@@ -345,6 +345,30 @@ void PresentQueue::copyToSwapTexture(kestra::RenderCommandList* list, std::uint3
                             static_cast<std::uint32_t>(area.left), static_cast<std::uint32_t>(area.top), 0, &box);
 }
 
+std::uint32_t PresentQueue::rectsAround(const kestra::RenderRect& area, const kestra::RenderRect& hole,
+                                         kestra::RenderRect rects[4]) {
+    const kestra::RenderRect inside{std::max(area.left, hole.left), std::max(area.top, hole.top),
+                                    std::min(area.right, hole.right), std::min(area.bottom, hole.bottom)};
+    if (area.right <= area.left || area.bottom <= area.top) {
+        return 0;
+    }
+    if (inside.right <= inside.left || inside.bottom <= inside.top) {
+        rects[0] = area;
+        return 1;
+    }
+    std::uint32_t count = 0;
+    const auto add = [&](std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
+        if (right > left && bottom > top) {
+            rects[count++] = kestra::RenderRect{left, top, right, bottom};
+        }
+    };
+    add(area.left, area.top, area.right, inside.top);
+    add(area.left, inside.bottom, area.right, area.bottom);
+    add(area.left, inside.top, inside.left, inside.bottom);
+    add(inside.right, inside.top, area.right, inside.bottom);
+    return count;
+}
+
 bool PresentQueue::keepComposed() {
     kestra::RenderSwapChain* chain = ext.swapChain;
     if (composedTexture != nullptr && composedWidth == chain->getWidth() && composedHeight == chain->getHeight()) {
@@ -845,14 +869,12 @@ void PresentQueue::drawPicture(kestra::RenderCommandList* list, kestra::RenderFr
                                const Present& entry, const ShownImage& image, const kestra::RenderRect& area,
                                bool wholeArea, const PresentSettings& settings) {
     const bool drawsArea = area.right > area.left && area.bottom > area.top;
-    list->setFramebuffer(framebuffer);
-    if (drawsArea) {
-        list->clearColor(0, kestra::RenderColor(0.0f, 0.0f, 0.0f, 1.0f), &area, 1);
-    }
-    if (image.texture != nullptr && drawsArea) {
+    const bool blits = image.texture != nullptr && drawsArea;
+    VIRenderer::RenderParams params;
+    if (blits) {
+        // Before the framebuffer is bound, so that the clear and the blit share one pass.
         kestra::RenderTextureBarrier toRead{image.texture, kestra::RenderTextureLayout::SHADER_READ};
         list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
-        VIRenderer::RenderParams params;
         params.device = ext.device;
         params.commandList = list;
         params.texture = image.texture;
@@ -867,6 +889,20 @@ void PresentQueue::drawPicture(kestra::RenderCommandList* list, kestra::RenderFr
         params.vi = &entry.vi;
         params.removeBlackBorders = settings.removeBlackBorders;
         params.clip = area;
+    }
+    list->setFramebuffer(framebuffer);
+    if (drawsArea) {
+        // Black wherever the blit does not write over it.
+        const kestra::RenderRect written =
+            blits ? VIRenderer::writtenRect(ext.swapChain->getWidth(), ext.swapChain->getHeight(), params)
+                  : kestra::RenderRect{};
+        kestra::RenderRect black[4];
+        const std::uint32_t count = rectsAround(area, written, black);
+        if (count != 0) {
+            list->clearColor(0, kestra::RenderColor(0.0f, 0.0f, 0.0f, 1.0f), black, count);
+        }
+    }
+    if (blits) {
         viRenderer->render(params);
     }
     if (zarnui::UpdateHook hook = zarnui::get_update_hook()) {

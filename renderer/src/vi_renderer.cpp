@@ -65,6 +65,37 @@ void VIRenderer::computeOutputRect(const kestra::RenderSwapChain& swapChain, con
                       removeBlackBorders, viewport, scissor);
 }
 
+bool VIRenderer::clippedOutputRect(std::uint32_t width, std::uint32_t height, const RenderParams& params,
+                                   kestra::RenderViewport& viewport, kestra::RenderRect& scissor) {
+    computeOutputRect(width, height, *params.vi, params.resolutionScale, params.downsampleMultiplier,
+                      params.removeBlackBorders, viewport, scissor);
+    if (params.clip) {
+        scissor.left = std::max(scissor.left, params.clip->left);
+        scissor.top = std::max(scissor.top, params.clip->top);
+        scissor.right = std::min(scissor.right, params.clip->right);
+        scissor.bottom = std::min(scissor.bottom, params.clip->bottom);
+    }
+    return scissor.right > scissor.left && scissor.bottom > scissor.top;
+}
+
+kestra::RenderRect VIRenderer::writtenRect(std::uint32_t width, std::uint32_t height, const RenderParams& params) {
+    kestra::RenderViewport viewport;
+    kestra::RenderRect scissor;
+    clippedOutputRect(width, height, params, viewport, scissor);
+    // Pixel i's centre i + 0.5 lies strictly inside [x, x + w) from ceil(x) to floor(x + w) - 1.
+    const kestra::RenderRect written{
+        std::max({scissor.left, static_cast<std::int32_t>(std::ceil(viewport.x)), 0}),
+        std::max({scissor.top, static_cast<std::int32_t>(std::ceil(viewport.y)), 0}),
+        std::min({scissor.right, static_cast<std::int32_t>(std::floor(viewport.x + viewport.width)),
+                  static_cast<std::int32_t>(width)}),
+        std::min({scissor.bottom, static_cast<std::int32_t>(std::floor(viewport.y + viewport.height)),
+                  static_cast<std::int32_t>(height)})};
+    if (written.right <= written.left || written.bottom <= written.top) {
+        return {};
+    }
+    return written;
+}
+
 const ShaderRecord& VIRenderer::pipelineFor(const ShaderLibrary& library, UserConfiguration::Filtering filtering) {
     switch (filtering) {
     case UserConfiguration::Filtering::Nearest:
@@ -108,16 +139,8 @@ void VIRenderer::render(const RenderParams& params) {
 
     kestra::RenderViewport viewport;
     kestra::RenderRect scissor;
-    computeOutputRect(*params.swapChain, *params.vi, params.resolutionScale, params.downsampleMultiplier,
-                      params.removeBlackBorders, viewport, scissor);
-    if (params.clip) {
-        scissor.left = std::max(scissor.left, params.clip->left);
-        scissor.top = std::max(scissor.top, params.clip->top);
-        scissor.right = std::min(scissor.right, params.clip->right);
-        scissor.bottom = std::min(scissor.bottom, params.clip->bottom);
-        if (scissor.right <= scissor.left || scissor.bottom <= scissor.top) {
-            return;
-        }
+    if (!clippedOutputRect(params.swapChain->getWidth(), params.swapChain->getHeight(), params, viewport, scissor)) {
+        return;
     }
     kestra::RenderCommandList* list = params.commandList;
     list->setViewports(&viewport, 1);

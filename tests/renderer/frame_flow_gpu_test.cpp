@@ -488,6 +488,38 @@ TEST_F(PresentFlowTest, AFrameForTheUIAloneRedrawsOnlyWhereTheUIChanged) {
     }
 }
 
+// The present clears only what the blit leaves: the crop margins (2 pixels,
+// 4 at the bottom, in this window) are black again on every texture of the
+// chain after the UI painted the whole window, the picture inside them.
+TEST_F(PresentFlowTest, TheCropMarginsAreClearedUnderEveryNewPicture) {
+    RenderTarget& own = shownFramebuffer();
+    {
+        RenderWorkerExecution execution(worker.get());
+        own.clearColorTarget(worker.get());
+        worker->commandList->clearColor(0, kestra::RenderColor(1.0f, 1.0f, 0.0f, 1.0f), nullptr, 0);
+    }
+    uiPaints = true;
+    start();
+    for (int i = 0; i < 2; i++) {
+        queue->waitForPresentId(push(visibleVI()));
+    }
+    ASSERT_TRUE(eventually([&] { return records().size() == 2; }));
+    ASSERT_TRUE(eventually([&] { return windowPixel(0, 0) == 0x00FF00u; })) << std::hex << windowPixel(0, 0);
+    uiPaints = false;
+    const int margins[][2] = {{0, 0}, {1, Height / 2}, {Width - 1, 1}, {Width / 2, Height - 3}, {Width - 2, Height - 1}};
+    for (int i = 0; i < 2; i++) {
+        queue->waitForPresentId(push(visibleVI()));
+        ASSERT_TRUE(eventually([&] { return records().size() == 3u + i; }));
+        ASSERT_TRUE(eventually([&] { return windowPixel(Width / 2, Height / 2) == 0xFFFF00u; }))
+            << std::hex << windowPixel(Width / 2, Height / 2);
+        for (const auto& at : margins) {
+            EXPECT_EQ(windowPixel(at[0], at[1]), 0u) << at[0] << "," << at[1] << " of frame " << i;
+        }
+        EXPECT_EQ(windowPixel(2, 2), 0xFFFF00u) << "the picture's first pixel";
+        EXPECT_EQ(windowPixel(Width - 3, Height - 5), 0xFFFF00u) << "the picture's last pixel";
+    }
+}
+
 TEST_F(PresentFlowTest, AResizedWindowIsDrawnAgainWithoutANewPicture) {
     installedPrepareHook = prepareUi;
     start();

@@ -1,10 +1,11 @@
-// The present ring's cursors without the thread, the pacing deadline and the
-// capture bitmap's header, as pure logic.
+// The present ring's cursors without the thread, the pacing deadline, the
+// clear around the blit and the capture bitmap's header, as pure logic.
 
 #include "lanth/present_queue.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -74,6 +75,44 @@ TEST(PresentPacing, OnlyAGameBelowTheTargetRateIsPaced) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PresentQueue::pacingDeadline(c.last, c.game, c.target), c.deadline) << c.game << "/" << c.target;
+    }
+}
+
+// Every pixel of the area outside the hole is in exactly one rectangle, and
+// none inside the hole or outside the area is in any.
+TEST(PresentClear, TheRectanglesAroundAHoleCoverTheRestOfTheAreaOnce) {
+    struct Case {
+        kestra::RenderRect area;
+        kestra::RenderRect hole;
+        std::uint32_t count;
+    };
+    const Case cases[] = {
+        {{0, 0, 20, 16}, {3, 2, 17, 12}, 4},
+        {{0, 0, 20, 16}, {0, 0, 20, 16}, 0},
+        {{0, 0, 20, 16}, {-5, -5, 30, 30}, 0},
+        {{2, 3, 20, 16}, {12, -4, 40, 9}, 2},
+        {{0, 0, 20, 16}, {30, 30, 40, 40}, 1},
+        {{0, 0, 20, 16}, {}, 1},
+        {{4, 4, 4, 10}, {0, 0, 2, 2}, 0},
+        {{0, 0, 20, 16}, {0, 5, 20, 9}, 2},
+    };
+    for (const Case& c : cases) {
+        kestra::RenderRect rects[4];
+        const std::uint32_t count = PresentQueue::rectsAround(c.area, c.hole, rects);
+        EXPECT_EQ(count, c.count);
+        for (int y = -6; y < 42; y++) {
+            for (int x = -6; x < 42; x++) {
+                const auto inside = [&](const kestra::RenderRect& r) {
+                    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+                };
+                const int expected = inside(c.area) && !inside(c.hole) ? 1 : 0;
+                int covered = 0;
+                for (std::uint32_t i = 0; i < std::min(count, 4u); i++) {
+                    covered += inside(rects[i]) ? 1 : 0;
+                }
+                EXPECT_EQ(covered, expected) << x << "," << y;
+            }
+        }
     }
 }
 

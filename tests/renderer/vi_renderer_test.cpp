@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace Lanth {
 namespace {
 
@@ -45,6 +47,39 @@ TEST(VIRenderer, ThePictureKeepsItsAspectAndTheScissorCutsTheCropMargins) {
         EXPECT_EQ(scissor.top, c.scissor.top) << c.width;
         EXPECT_EQ(scissor.right, c.scissor.right) << c.width;
         EXPECT_EQ(scissor.bottom, c.scissor.bottom) << c.width;
+    }
+}
+
+// What the present need not clear first: the blit writes every pixel of it.
+TEST(VIRenderer, TheBlitWritesTheScissorInsideTheViewportAndTheClip) {
+    struct Case {
+        std::uint32_t width;
+        std::uint32_t height;
+        float scale;
+        std::optional<kestra::RenderRect> clip;
+        kestra::RenderRect written;
+    };
+    const Case cases[] = {
+        {640, 480, 2.0f, std::nullopt, {8, 8, 632, 464}},
+        {1280, 720, 3.0f, std::nullopt, {172, 12, 1108, 696}},
+        // Viewport 0.5 to 640.5 across; the scissor's edges 8.5 and 632.5 round up.
+        {641, 480, 1.0f, std::nullopt, {9, 8, 633, 464}},
+        {640, 960, 1.0f, kestra::RenderRect{0, 0, 320, 300}, {8, 248, 320, 300}},
+        // A clip above the picture: nothing written.
+        {640, 960, 1.0f, kestra::RenderRect{0, 0, 100, 100}, {0, 0, 0, 0}},
+    };
+    const VI vi = ntsc16();
+    for (const Case& c : cases) {
+        VIRenderer::RenderParams params;
+        params.vi = &vi;
+        params.resolutionScale[0] = c.scale;
+        params.resolutionScale[1] = c.scale;
+        params.clip = c.clip;
+        const kestra::RenderRect written = VIRenderer::writtenRect(c.width, c.height, params);
+        EXPECT_EQ(written.left, c.written.left) << c.width << "x" << c.height;
+        EXPECT_EQ(written.top, c.written.top) << c.width << "x" << c.height;
+        EXPECT_EQ(written.right, c.written.right) << c.width << "x" << c.height;
+        EXPECT_EQ(written.bottom, c.written.bottom) << c.width << "x" << c.height;
     }
 }
 

@@ -153,6 +153,10 @@ public:
     // The pacing deadline after the previous present; 0 for none.
     static std::int64_t pacingDeadline(std::int64_t lastPresentTime, std::uint32_t gameFrameRate,
                                        std::uint32_t targetFrameRate);
+    // The parts of area outside hole, at most four rectangles (bands above and
+    // below, then the sides); their count.
+    static std::uint32_t rectsAround(const kestra::RenderRect& area, const kestra::RenderRect& hole,
+                                     kestra::RenderRect rects[4]);
     // The 54-byte header of a top-down 32-bit bitmap.
     static std::array<std::uint8_t, 54> bitmapHeader(std::int32_t width, std::int32_t height);
 

@@ -58,6 +58,11 @@ public:
                                   const float resolutionScale[2], std::uint32_t downsampleMultiplier,
                                   bool removeBlackBorders, kestra::RenderViewport& viewport,
                                   kestra::RenderRect& scissor);
+    // The pixels of a width x height window that render writes whatever the
+    // image holds (the pipeline does not blend): those inside the scissor and
+    // the clip whose centres lie inside the viewport. Empty when it draws
+    // nothing.
+    static kestra::RenderRect writtenRect(std::uint32_t width, std::uint32_t height, const RenderParams& params);
     // The pipeline record and sampler of a filtering.
     static const ShaderRecord& pipelineFor(const ShaderLibrary& library, UserConfiguration::Filtering filtering);
     static const kestra::RenderSampler* samplerFor(const ShaderLibrary& library,
@@ -68,6 +73,11 @@ public:
 
     std::unique_ptr<VIDescriptorSet> descriptorSet;
     const kestra::RenderSampler* sampler = nullptr;
+
+private:
+    // The geometry render uses, its scissor cut to the clip; false when nothing is left of it.
+    static bool clippedOutputRect(std::uint32_t width, std::uint32_t height, const RenderParams& params,
+                                  kestra::RenderViewport& viewport, kestra::RenderRect& scissor);
 };
 
 } // namespace Lanth
