@@ -335,7 +335,7 @@ void BM_ExitToProcessEnd(benchmark::State& state) {
             const zarn::test::Shot launcher = view.shot();
             const std::vector<int> rows = zarn::test::option_rows(launcher);
             if (rows.size() == 4) {
-                zarn::test::run_command("xdotool key --window " + std::to_string(window) + " Up 2>/dev/null");
+                zarn::test::type_keys(window, "Up");
                 // The last row drawn highlighted.
                 on_exit = zarn::test::poll_until(
                     [&] {
@@ -351,7 +351,7 @@ void BM_ExitToProcessEnd(benchmark::State& state) {
             state.SkipWithError(window == 0 ? "no launcher within 60 s" : "the focus did not come to Exit");
             break;
         }
-        zarn::test::run_command("xdotool key --window " + std::to_string(window) + " Return 2>/dev/null");
+        zarn::test::type_keys(window, "Return");
         const auto chosen = std::chrono::steady_clock::now();
         double window_gone = -1.0;
         int status = 0;

@@ -667,15 +667,19 @@ void WorkloadQueue::processWorkload(const OutputFrame& frame) {
     cpuTimer.reset();
 }
 
+std::array<InterpolatedDataHolder*, 4> WorkloadQueue::interpolatedHolders() {
+    return {&projectionsHolder, &transformsHolder, &tilesHolder, &lookAtHolder};
+}
+
 // Copies and sends the interpolated per-draw arrays the frame needs; which
 // holders ran: projections, transforms, tiles, look-at directions.
 std::array<bool, 4> WorkloadQueue::updateInterpolatedData(const OutputFrame& frame,
                                                           const InterpolationArguments& arguments) {
-    const bool matched = frame.previous != nullptr && frame.previous->matched != 0;
+    const bool matched = frame.matched();
     const std::array<bool, 4> runs = {std::fabs(frame.aspectRatioScale - 1.0f) > 1e-6f || matched ||
                                           frame.current->usesFreeCamera(workloads),
                                       matched, frame.tileMotion, frame.lookAtMatched};
-    InterpolatedDataHolder* holders[4] = {&projectionsHolder, &transformsHolder, &tilesHolder, &lookAtHolder};
+    const std::array<InterpolatedDataHolder*, 4> holders = interpolatedHolders();
     for (std::size_t h = 0; h < runs.size(); h++) {
         if (runs[h]) {
             holders[h]->copy(arguments);
@@ -693,7 +697,7 @@ void WorkloadQueue::renderWorkload(Workload& workload, const OutputFrame& frame,
         frame.pairLimit < 0 ? workload.framebufferPairCount
                             : std::min<std::uint32_t>(static_cast<std::uint32_t>(frame.pairLimit) + 1,
                                                       workload.framebufferPairCount);
-    const bool matched = frame.previous != nullptr && frame.previous->matched != 0;
+    const bool matched = frame.matched();
     DrawData::resetVertexOutputs(workload);
     FramebufferRendererResources::BindParams bind;
     bind.device = ext.device;
@@ -772,7 +776,7 @@ void WorkloadQueue::recordPairs(Workload& workload, std::uint32_t pairs, const O
     if (frame.uploadsSubmitted && ext.uploaders[1] != nullptr) {
         waitList.push_back(ext.uploaders[1]);
     }
-    const InterpolatedDataHolder* holders[4] = {&projectionsHolder, &transformsHolder, &tilesHolder, &lookAtHolder};
+    const std::array<InterpolatedDataHolder*, 4> holders = interpolatedHolders();
     for (std::size_t h = 0; h < holdersRan.size(); h++) {
         if (holdersRan[h] && holders[h]->uploader != nullptr) {
             waitList.push_back(holders[h]->uploader.get());
@@ -793,7 +797,7 @@ void WorkloadQueue::executePairs(Workload& workload, std::uint32_t pairs, const 
     list->resetQueryPool(queryPool.get(), 0, 2);
     list->writeTimestamp(queryPool.get(), 0);
     pairRun.uploadDraws(waitList, rendererResources.get());
-    if (frame.previous != nullptr && frame.previous->matched != 0) {
+    if (frame.matched()) {
         worldTransformPass->dispatch(list, *ext.shaderLibrary);
     }
     std::uint32_t executed = 0;

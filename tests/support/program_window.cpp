@@ -159,13 +159,16 @@ int quit_prompt_focus(const Shot& shot) {
     return -1;
 }
 
+void type_keys(unsigned long window, const std::string& keys) {
+    run_command("xdotool key --window " + std::to_string(window) + " " + keys + " 2>/dev/null");
+}
+
 bool quit_running_game(unsigned long window, int seconds) {
     close_window(window);
-    const std::string to = "xdotool key --window " + std::to_string(window) + " ";
     const bool asked = poll_until([&] { return quit_prompt_focus(screenshot(window)) == 1; }, seconds);
-    run_command(to + "Left 2>/dev/null");
+    type_keys(window, "Left");
     const bool on_quit = poll_until([&] { return quit_prompt_focus(screenshot(window)) == 0; }, seconds);
-    run_command(to + "Return 2>/dev/null");
+    type_keys(window, "Return");
     return asked && on_quit;
 }
 

@@ -53,6 +53,9 @@ Shot screenshot(unsigned long window);
 
 // Asks the window to close, as a window manager's close button does.
 bool close_window(unsigned long window);
+// Types the keys (xdotool's names, space-separated) into the window itself, so
+// that another window taking the input focus does not matter.
+void type_keys(unsigned long window, const std::string& keys);
 
 // Pixels in the rectangle in the focus pulse's colours (the warm shades it
 // runs between, at full strength).

@@ -138,6 +138,9 @@ public:
         bool uploadsSubmitted = false;
         bool tileMotion = false;
         bool lookAtMatched = false;
+
+        // The previous frame matched this one: its transforms are interpolated.
+        bool matched() const { return previous != nullptr && previous->matched != 0; }
     };
     // The record of an output frame from the configuration and the limits;
     // the rest is the caller's.
@@ -190,6 +193,9 @@ public:
     FramePlan framePlan;
 
 private:
+    // The interpolated data holders in the order their "ran" flags take:
+    // projections, transforms, tiles, look-at directions.
+    std::array<InterpolatedDataHolder*, 4> interpolatedHolders();
     // The phases of an output frame (processWorkload) and of each workload in it.
     std::array<bool, 4> updateInterpolatedData(const OutputFrame& frame, const InterpolationArguments& arguments);
     void renderWorkload(Workload& workload, const OutputFrame& frame, const InterpolationArguments& arguments,

@@ -231,11 +231,9 @@ fs::path install_program(const fs::path& folder) {
     return program;
 }
 
-// Sent to the window itself, so that other programs on the display taking the
-// input focus do not matter; then a pause a user would make, in which the
-// UI's frames take the key in.
+// The key, then a pause a user would make, in which the UI's frames take it in.
 void press(unsigned long window, const std::string& key) {
-    run_command("xdotool key --window " + std::to_string(window) + " " + key + " 2>/dev/null");
+    zarn::test::type_keys(window, key);
     std::this_thread::sleep_for(settle);
 }
 

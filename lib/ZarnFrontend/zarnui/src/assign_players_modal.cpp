@@ -216,11 +216,11 @@ void AssignPlayersModal::request_close(void (*end_assignment)()) {
     end_assignment();
 }
 
-void AssignPlayersModal::leave() {
+void AssignPlayersModal::leave(bool ran_assignment) {
     if (close_requested) {
         return;
     }
-    const bool joined = saw_assigning && zarninput::has_minimum_pending_players();
+    const bool joined = ran_assignment && zarninput::has_minimum_pending_players();
     request_close(joined ? &zarninput::commit_player_assignment : &zarninput::finish_player_assignment);
 }
 
@@ -268,7 +268,7 @@ void AssignPlayersModal::process_event(const Event& event) {
         }
         const MenuAction action = std::get<EventMenuAction>(event.variant).action;
         if (action == MenuAction::Toggle) {
-            leave();
+            leave(saw_assigning);
         } else if (action == MenuAction::Back) {
             if (get_current_context().get_focused_element() == keep_button) {
                 request_close(&zarninput::finish_player_assignment);
@@ -302,11 +302,10 @@ void AssignPlayersModal::process_event(const Event& event) {
         retry_button->set_enabled(ready);
     } else {
         update_focus_sink(false);
-        // Stopped by Escape, which the input layer takes while players join
-        // (pending holds only who joined since the start): those are kept.
-        if (zarninput::take_escape_stop() && !close_requested) {
-            request_close(zarninput::has_minimum_pending_players() ? &zarninput::commit_player_assignment
-                                                                   : &zarninput::finish_player_assignment);
+        // Stopped by Escape, which the input layer takes while players join:
+        // an assignment ran, even one this modal never saw running.
+        if (zarninput::take_escape_stop()) {
+            leave(true);
         }
     }
     queue_update();

@@ -59,9 +59,6 @@ public:
                                                  bool updateAfterBind);
 
 private:
-    // What a slot holds: the resource and the view written there, kept while
-    // the slot holds them and, after that, until every submission that may
-    // have read them is done.
     // What the slot was last written with: while the slot holds the objects
     // their handles name nothing else, so the same contents again are not
     // written again.
@@ -76,6 +73,9 @@ private:
 
         bool operator==(const SlotContents&) const = default;
     };
+    // What a slot holds: the resource and the view written there, kept while
+    // the slot holds them and, after that, until every submission that may
+    // have read them is done.
     struct SlotUses {
         VulkanSubmissionUse::Ref resource;
         VulkanSubmissionUse::Ref view;

@@ -179,8 +179,9 @@ private:
     // Asks the input layer to end the assignment, which closes the modal.
     void request_close(void (*end_assignment)());
     // Escape: the modal closes at every step, keeping the players who joined in
-    // the assignment it ran (the committed ones when nobody did).
-    void leave();
+    // the assignment it ran (the committed ones when nobody did, or when it ran
+    // none: then pending holds an earlier one's).
+    void leave(bool ran_assignment);
 
     std::atomic<bool> open{false};
     bool pill_focus_pending = false;
