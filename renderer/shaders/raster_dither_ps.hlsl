@@ -3,6 +3,7 @@
 // with reverse subtraction), DITHER_SUBTRACT_ONLY a darkening of up to K.
 
 #include "raster_common.hlsli"
+#include "raster_draw_data.hlsli"
 
 // The fixed key of the noise hash.
 static const uint DitherKey0 = 0xA341316Cu;
@@ -28,9 +29,9 @@ float nextRandom(inout uint state) {
 }
 
 float4 PSMain(in float4 position : SV_POSITION, in float2 uv : TEXCOORD, in float4 smoothColor : COLOR0,
-              nointerpolation in float4 flatColor : COLOR1) : SV_TARGET {
+              nointerpolation in float4 flatColor : COLOR1, in DrawData draw) : SV_TARGET {
     // The interface matches the raster vertex stage's outputs; this never discards.
-    if (uv.x < -3.0e38 && smoothColor.a < -3.0e38 && flatColor.a < -3.0e38) {
+    if (uv.x < -3.0e38 && smoothColor.a < -3.0e38 && flatColor.a < -3.0e38 && drawDataWords(draw) == 0x5A5A5A5Au) {
         discard;
     }
     uint2 p = uint2(floor(position.xy));

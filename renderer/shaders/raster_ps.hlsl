@@ -11,6 +11,7 @@
 
 #include "raster_blender.hlsli"
 #include "raster_combiner.hlsli"
+#include "raster_draw_data.hlsli"
 #include "raster_output.hlsli"
 #include "raster_texture.hlsli"
 
@@ -22,6 +23,18 @@ static const float DecalDepthTolerance = 1.0 / 1024.0;
 // A noise input in [0, 1], per pixel and frame.
 float pixelNoise(uint2 p, uint salt) {
     return float(pixelHash(p, salt) & 0xFFFFu) * (1.0 / 65535.0);
+}
+
+// Tile slot 0 or 1 of the draw: from the vertex stage, or read here where the
+// level of detail picks it per pixel.
+TileSampling pixelTile(RenderParams rp, bool perPixel, uint tileIndex, uint slot) {
+    if (perPixel || !drawDataGiven) {
+        return tileSampling(rp, tileIndex, slot);
+    }
+    RDPTile tile;
+    GPUTile gpu;
+    drawTile(slot, tile, gpu);
+    return tileSamplingOf(rp, tile, gpu, slot);
 }
 
 // An input colour in [0, 1] as 8-bit units.
@@ -38,8 +51,8 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
               float4 vertexFlatColor, bool highlight, out float4 resultColor, out float4 resultAlpha) {
     resultColor = float4(0.0, 0.0, 0.0, 0.0);
     resultAlpha = float4(0.0, 0.0, 0.0, 0.0);
-    RenderIndices indices = instanceRenderIndices[gConstants.renderIndex];
-    RDPParams params = instanceRDPParams[indices.instanceIndex];
+    RenderIndices indices = drawIndices();
+    RDPParams params = drawParams(indices);
     uint cycle = cycleType(rp);
     float4 shade = hasFlag(rp, FlagSmoothShading) ? vertexSmoothColor : vertexFlatColor;
     if (cycle == CycleFill) {
@@ -100,10 +113,10 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
     }
     bool copyMode = cycle == CycleCopy;
     if (hasFlag(rp, FlagTexel0) || copyMode) {
-        c.texel0 = units(sampleTile(rp, tileSampling(rp, tile0, 0u), vertexUV, copyMode));
+        c.texel0 = units(sampleTile(rp, pixelTile(rp, textureLOD, tile0, 0u), vertexUV, copyMode));
     }
     if (hasFlag(rp, FlagTexel1) && !copyMode) {
-        c.texel1 = units(sampleTile(rp, tileSampling(rp, tile1, 1u), vertexUV, false));
+        c.texel1 = units(sampleTile(rp, pixelTile(rp, textureLOD, tile1, 1u), vertexUV, false));
     }
 
     float4 combined;
@@ -187,15 +200,22 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
 
 #ifdef RASTER_FLAT_INPUT
 void PSMain(in float4 vertexPosition : SV_POSITION, in float2 vertexUV : TEXCOORD, in float4 vertexSmoothColor : COLOR0,
-            nointerpolation in float4 vertexFlatColor : COLOR1 RASTER_COVERAGE_INPUT,
+            nointerpolation in float4 vertexFlatColor : COLOR1,
+            in DrawData vertexDraw RASTER_COVERAGE_INPUT,
             out float4 pixelColor : SV_TARGET0, out float4 pixelAlpha : SV_TARGET1) {
 #else
 void PSMain(in float4 vertexPosition : SV_POSITION, in float2 vertexUV : TEXCOORD,
-            in float4 vertexSmoothColor : COLOR0 RASTER_COVERAGE_INPUT, out float4 pixelColor : SV_TARGET0,
-            out float4 pixelAlpha : SV_TARGET1) {
+            in float4 vertexSmoothColor : COLOR0,
+            in DrawData vertexDraw RASTER_COVERAGE_INPUT,
+            out float4 pixelColor : SV_TARGET0, out float4 pixelAlpha : SV_TARGET1) {
     float4 vertexFlatColor = vertexSmoothColor;
 #endif
+    takeDrawData(vertexDraw);
+#ifdef RASTER_SPEC
     RenderParams rp = getRenderParams();
+#else
+    RenderParams rp = drawRenderParams();
+#endif
 #ifdef RASTER_MULTISAMPLE
     uint samples = 1u << bitField(rp.flags, FlagSampleCountShift, 2u);
     pixelCoverage = float(countbits(coverageMask & ((1u << samples) - 1u))) / float(samples);

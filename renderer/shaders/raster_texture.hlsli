@@ -207,10 +207,10 @@ float4 sampleTile(RenderParams rp, TileSampling s, float2 uv, bool copyMode) {
     return filterTexels(t00, t10, t01, t11, f, !hasFlag(rp, FlagNoThreePoint), filterMode == FilterAverage);
 }
 
-TileSampling tileSampling(RenderParams rp, uint tileIndex, uint slot) {
+TileSampling tileSamplingOf(RenderParams rp, RDPTile tile, GPUTile gpu, uint slot) {
     TileSampling s;
-    s.tile = RDPTiles[tileIndex];
-    s.gpu = GPUTiles[tileIndex];
+    s.tile = tile;
+    s.gpu = gpu;
     if (hasFlag(rp, FlagDynamicTiles)) {
         // Tiles that differ per LOD level carry their own modes.
         s.cms = uint(s.tile.cms) & 3u;
@@ -222,6 +222,10 @@ TileSampling tileSampling(RenderParams rp, uint tileIndex, uint slot) {
         s.samplerIndex = bitField(rp.flags, FlagTileSamplerShift + 4u * slot, 4u);
     }
     return s;
+}
+
+TileSampling tileSampling(RenderParams rp, uint tileIndex, uint slot) {
+    return tileSamplingOf(rp, RDPTiles[tileIndex], GPUTiles[tileIndex], slot);
 }
 
 #endif

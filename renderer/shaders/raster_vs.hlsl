@@ -4,6 +4,7 @@
 
 #define RASTER_VERTEX
 #include "raster_common.hlsli"
+#include "raster_draw_data.hlsli"
 
 void RasterVS(const RenderParams rp, in float4 iPosition, in float2 iUV, in float4 iColor, out float4 oPosition,
               out float2 oUV, out float4 oSmoothColor, out float4 oFlatColor) {
@@ -30,13 +31,18 @@ void RasterVS(const RenderParams rp, in float4 iPosition, in float2 iUV, in floa
 #ifdef RASTER_FLAT_OUTPUT
 void VSMain(in float4 iPosition : POSITION, in float2 iUV : TEXCOORD, in float4 iColor : COLOR,
             out float4 oPosition : SV_POSITION, out float2 oUV : TEXCOORD, out float4 oSmoothColor : COLOR0,
-            out float4 oFlatColor : COLOR1) {
-    RasterVS(getRenderParams(), iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor);
+            out float4 oFlatColor : COLOR1, out DrawData oDraw) {
+    RenderParams rp = getRenderParams();
+    RasterVS(rp, iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor);
+    oDraw = drawDataOf(rp);
 }
 #else
 void VSMain(in float4 iPosition : POSITION, in float2 iUV : TEXCOORD, in float4 iColor : COLOR,
-            out float4 oPosition : SV_POSITION, out float2 oUV : TEXCOORD, out float4 oSmoothColor : COLOR0) {
+            out float4 oPosition : SV_POSITION, out float2 oUV : TEXCOORD, out float4 oSmoothColor : COLOR0,
+            out DrawData oDraw) {
     float4 oFlatColor;
-    RasterVS(getRenderParams(), iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor);
+    RenderParams rp = getRenderParams();
+    RasterVS(rp, iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor);
+    oDraw = drawDataOf(rp);
 }
 #endif

@@ -26,11 +26,12 @@ std::uint32_t DescriptorSetBase::addImmutableSamplers(std::uint32_t binding,
 }
 
 void DescriptorSetBase::finish(kestra::RenderDevice* device, bool lastRangeIsBoundless,
-                               std::uint32_t boundlessRangeSize) {
+                               std::uint32_t boundlessRangeSize, kestra::RenderShaderStageFlags stages) {
     desc.descriptorRanges = ranges.data();
     desc.descriptorRangesCount = static_cast<std::uint32_t>(ranges.size());
     desc.lastRangeIsBoundless = lastRangeIsBoundless;
     desc.boundlessRangeSize = boundlessRangeSize;
+    desc.stages = stages;
     if (device != nullptr) {
         descriptorSet = device->createDescriptorSet(desc);
     }

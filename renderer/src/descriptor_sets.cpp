@@ -217,7 +217,8 @@ RasterTexturesDescriptorSet::RasterTexturesDescriptorSet(kestra::RenderDevice* d
 RasterSamplersDescriptorSet::RasterSamplersDescriptorSet(kestra::RenderDevice* device,
                                                          std::uint32_t boundlessRangeSize) {
     texturesIndex = addRange(Type::TEXTURE, 0, RasterTextureCapacity);
-    finish(device, true, boundlessRangeSize);
+    // Only the pixel stage samples the arrays.
+    finish(device, true, boundlessRangeSize, kestra::RenderShaderStageFlags::PIXEL);
 }
 
 RasterFramebufferDescriptorSet::RasterFramebufferDescriptorSet(kestra::RenderDevice* device) {

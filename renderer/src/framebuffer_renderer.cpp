@@ -351,9 +351,14 @@ void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
         std::memcpy(mapped, &record, sizeof record);
         render.paramsBuffer->unmap();
     }
+    // The sets are bound while the pair's pass draws into its colour target:
+    // that attachment itself is never named as a sampled texture. It is in the
+    // attachment's layout, not shader-read, and a device may finish all the
+    // work in flight each time a bound set names an image it is drawing. The
+    // dummy stands in for it; no raster program reads this slot.
     for (RasterFramebufferDescriptorSet* set : {render.setReadDepth.get(), render.setWriteDepth.get()}) {
         set->get()->setBuffer(set->paramsIndex, render.paramsBuffer.get(), sizeof record, nullptr, nullptr);
-        if (color != nullptr && !color->isEmpty()) {
+        if (color != nullptr && !color->isEmpty() && color->getResolvedTexture() != color->texture.get()) {
             set->get()->setTexture(set->colorIndex, color->getResolvedTexture(), RenderTextureLayout::SHADER_READ,
                                    color->getResolvedTextureView());
         } else {

@@ -26,6 +26,7 @@ void PipelineLayoutBuilder::addDescriptorSet(const DescriptorSetBase& descriptor
     }
     copy.lastRangeIsBoundless = desc.lastRangeIsBoundless;
     copy.boundlessRangeSize = desc.boundlessRangeSize;
+    copy.stages = desc.stages;
 }
 
 void PipelineLayoutBuilder::end() {
@@ -36,6 +37,7 @@ void PipelineLayoutBuilder::end() {
         desc.descriptorRangesCount = static_cast<std::uint32_t>(copy.ranges.size());
         desc.lastRangeIsBoundless = copy.lastRangeIsBoundless;
         desc.boundlessRangeSize = copy.boundlessRangeSize;
+        desc.stages = copy.stages;
     }
     layoutDesc = {};
     layoutDesc.pushConstantRanges = pushConstantRanges.data();

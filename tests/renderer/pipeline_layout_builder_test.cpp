@@ -70,6 +70,9 @@ TEST(PipelineLayoutBuilder, BeginningAgainStartsAnEmptyLayout) {
     EXPECT_FALSE(firstCall.sets[0].lastRangeIsBoundless);
     EXPECT_TRUE(firstCall.sets[1].lastRangeIsBoundless);
     EXPECT_EQ(firstCall.sets[1].boundlessRangeSize, 3u);
+    // The stages a set is seen by travel with it.
+    EXPECT_EQ(firstCall.sets[0].stages, Stage::NONE);
+    EXPECT_EQ(firstCall.sets[1].stages, Stage::PIXEL);
     const test::RecordingDevice::LayoutCall& secondCall = device.layouts.at(second.get());
     EXPECT_TRUE(secondCall.pushConstants.empty());
     EXPECT_TRUE(secondCall.sets.empty());

@@ -349,6 +349,41 @@ TEST_F(RasterLavapipe, ClampMirrorAndMask) {
     }
 }
 
+// Every record of the draw the pixel stage reads (the key, the conversion
+// constants, the LOD fraction and a second tile of its own addressing) reaches
+// it as the draw gave it: cycle 1 keys texel 1 and adds texel 0, cycle 2 takes
+// K4 off and scales by K5.
+TEST_F(RasterLavapipe, EveryRecordOfTheDrawReachesThePixelStage) {
+    RasterScene scene = baseScene();
+    const Cycle keyed{2, 6, 6, 1, 2, 7, 3, 1};
+    const Cycle converted{0, 7, 15, 5, 0, 7, 6, 5};
+    scene.description = combiner(keyed, converted);
+    scene.description.omH = TwoCycle;
+    // Tile 0 wraps by its masks, tile 1 mirrors on S and clamps on T.
+    scene.description.flags = Smooth | ReadsTexel0 | ReadsTexel1 | 0u << 9 | 0u << 11 | 1u << 13 | 2u << 15;
+    scene.params.keyCenter[0] = 40.0f / 255.0f;
+    scene.params.keyCenter[1] = 200.0f / 255.0f;
+    scene.params.keyCenter[2] = 90.0f / 255.0f;
+    scene.params.keyScale[0] = 120.0f / 255.0f;
+    scene.params.keyScale[1] = 33.0f / 255.0f;
+    scene.params.keyScale[2] = 250.0f / 255.0f;
+    scene.params.convertK[4] = 23;
+    scene.params.convertK[5] = 170;
+    scene.params.primLOD[0] = 96.0f / 255.0f;
+    scene.tiles.resize(2, scene.tiles[0]);
+    scene.gpuTiles.resize(2, scene.gpuTiles[0]);
+    scene.tiles[0].masks = 2;
+    scene.tiles[0].maskt = 2;
+    scene.tiles[1].masks = 2;
+    scene.tiles[1].uls = 4.0f;
+    scene.tiles[1].lrt = 8.0f;
+    scene.uvOrigin[0] = -1.5f;
+    scene.uvOrigin[1] = 0.5f;
+    scene.uvDx[0] = 2.0f;
+    scene.uvDy[1] = 3.0f;
+    expectBothMatchModel(scene);
+}
+
 TEST_F(RasterLavapipe, SubtractOnlyDitherKeepsWhiteWithinItsRange) {
     RasterHarness harness(LibraryEnvironment::library());
     RasterScene scene = baseScene();

@@ -132,6 +132,12 @@ TEST(RasterShaderUber, SharedLayoutAndDitherPipelines) {
     EXPECT_EQ(layout.sets[1].ranges.size(), 1u);
     EXPECT_EQ(layout.sets[1].ranges[0].count, layout.sets[2].ranges[0].count);
     EXPECT_EQ(layout.sets[3].ranges.size(), 3u);
+    // The vertex stage reads the draw records and the framebuffer parameters,
+    // never the texture arrays: those are the pixel stage's alone.
+    EXPECT_EQ(layout.sets[0].stages, RenderShaderStageFlags::NONE);
+    EXPECT_EQ(layout.sets[1].stages, RenderShaderStageFlags::PIXEL);
+    EXPECT_EQ(layout.sets[2].stages, RenderShaderStageFlags::PIXEL);
+    EXPECT_EQ(layout.sets[3].stages, RenderShaderStageFlags::NONE);
 
     struct Dither {
         const RenderPipeline* pipeline;

@@ -77,6 +77,7 @@ RecordingDevice::SetCopy RecordingDevice::copySet(const kestra::RenderDescriptor
     }
     copy.lastRangeIsBoundless = desc.lastRangeIsBoundless;
     copy.boundlessRangeSize = desc.boundlessRangeSize;
+    copy.stages = desc.stages;
     return copy;
 }
 

@@ -33,6 +33,7 @@ public:
         std::vector<std::vector<const kestra::RenderSampler*>> immutableSamplers;
         bool lastRangeIsBoundless = false;
         std::uint32_t boundlessRangeSize = 0;
+        kestra::RenderShaderStageFlags stages = kestra::RenderShaderStageFlags::NONE;
     };
 
     struct LayoutCall {

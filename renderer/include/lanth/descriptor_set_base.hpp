@@ -40,8 +40,10 @@ protected:
     // A sampler range of `count` immutable samplers; returns its descriptor index.
     std::uint32_t addImmutableSamplers(std::uint32_t binding, const kestra::RenderSampler* const* samplers,
                                        std::uint32_t count);
-    // Fills `desc` and, with a device, creates the set.
-    void finish(kestra::RenderDevice* device, bool lastRangeIsBoundless = false, std::uint32_t boundlessRangeSize = 0);
+    // Fills `desc` and, with a device, creates the set; `stages` are those
+    // that see it (NONE: every stage).
+    void finish(kestra::RenderDevice* device, bool lastRangeIsBoundless = false, std::uint32_t boundlessRangeSize = 0,
+                kestra::RenderShaderStageFlags stages = kestra::RenderShaderStageFlags::NONE);
 };
 
 } // namespace Lanth

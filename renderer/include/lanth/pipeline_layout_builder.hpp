@@ -35,6 +35,7 @@ private:
         std::list<std::vector<const kestra::RenderSampler*>> samplers;
         bool lastRangeIsBoundless = false;
         std::uint32_t boundlessRangeSize = 0;
+        kestra::RenderShaderStageFlags stages = kestra::RenderShaderStageFlags::NONE;
     };
 
     std::vector<kestra::RenderPushConstantRange> pushConstantRanges;

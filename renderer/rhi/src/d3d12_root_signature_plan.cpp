@@ -74,6 +74,7 @@ void planD3D12RootSignature(const RenderPipelineLayoutDesc& desc, D3D12RootSigna
             table.kind = D3D12RootParameterKind::VIEW_TABLE;
             table.firstRange = firstView;
             table.rangeCount = viewCount;
+            table.stages = setDesc.stages;
             plan.parameters.push_back(table);
         }
         plan.samplerTableIndices.push_back(static_cast<std::uint32_t>(plan.parameters.size()));
@@ -82,6 +83,7 @@ void planD3D12RootSignature(const RenderPipelineLayoutDesc& desc, D3D12RootSigna
             table.kind = D3D12RootParameterKind::SAMPLER_TABLE;
             table.firstRange = static_cast<std::uint32_t>(plan.ranges.size());
             table.rangeCount = static_cast<std::uint32_t>(samplerRanges.size());
+            table.stages = setDesc.stages;
             plan.ranges.insert(plan.ranges.end(), samplerRanges.begin(), samplerRanges.end());
             plan.parameters.push_back(table);
         }

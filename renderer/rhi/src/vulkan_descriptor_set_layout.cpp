@@ -188,7 +188,7 @@ void planVulkanDescriptorSet(const RenderDescriptorSetDesc& desc, bool descripto
         binding.binding = range.binding;
         binding.descriptorType = toVk(range.type);
         binding.descriptorCount = count;
-        binding.stageFlags = VK_SHADER_STAGE_ALL;
+        binding.stageFlags = desc.stages == RenderShaderStageFlags::NONE ? VkShaderStageFlags{VK_SHADER_STAGE_ALL} : toVk(desc.stages);
         auto base = static_cast<std::uint32_t>(plan.descriptorIndexBases.size());
         plan.descriptorIndexBases.insert(plan.descriptorIndexBases.end(), count, base);
         plan.descriptorBindingIndices.insert(plan.descriptorBindingIndices.end(), count, i);

@@ -331,6 +331,23 @@ TEST(D3D12Conversions, SamplerAddressingComparisonAndBorders) {
     for (const VisibilityRow& row : visibilityRows) {
         EXPECT_EQ(d3d12SamplerVisibility(row.value), row.native) << row.value;
     }
+
+    // A table is seen by the one stage a set names, else by every stage.
+    struct TableRow {
+        RenderShaderStageFlags stages;
+        D3D12_SHADER_VISIBILITY native;
+    };
+    const TableRow tableRows[] = {
+        {RenderShaderStageFlags::NONE, D3D12_SHADER_VISIBILITY_ALL},
+        {RenderShaderStageFlags::VERTEX, D3D12_SHADER_VISIBILITY_VERTEX},
+        {RenderShaderStageFlags::GEOMETRY, D3D12_SHADER_VISIBILITY_GEOMETRY},
+        {RenderShaderStageFlags::PIXEL, D3D12_SHADER_VISIBILITY_PIXEL},
+        {RenderShaderStageFlags::VERTEX | RenderShaderStageFlags::PIXEL, D3D12_SHADER_VISIBILITY_ALL},
+        {RenderShaderStageFlags::COMPUTE, D3D12_SHADER_VISIBILITY_ALL},
+    };
+    for (const TableRow& row : tableRows) {
+        EXPECT_EQ(d3d12TableVisibility(row.stages), row.native) << static_cast<std::uint32_t>(row.stages);
+    }
 }
 
 TEST(D3D12Conversions, SamplerFilters) {

@@ -59,6 +59,29 @@ TEST(D3D12RootSignaturePlan, PushConstantsComeFirstThenEachSetsTables) {
     EXPECT_EQ(samplers.offsetInTable, 0u);
 }
 
+TEST(D3D12RootSignaturePlan, BothTablesOfASetCarryTheStagesTheSetNames) {
+    const RenderDescriptorRange ranges[] = {{Type::TEXTURE, 2, 0, nullptr}, {Type::SAMPLER, 1, 2, nullptr}};
+    RenderDescriptorSetDesc sets[2];
+    for (RenderDescriptorSetDesc& set : sets) {
+        set.descriptorRanges = ranges;
+        set.descriptorRangesCount = 2;
+    }
+    sets[1].stages = RenderShaderStageFlags::PIXEL;
+    RenderPipelineLayoutDesc desc;
+    desc.descriptorSetDescs = sets;
+    desc.descriptorSetDescsCount = 2;
+
+    D3D12RootSignaturePlan plan;
+    planD3D12RootSignature(desc, plan);
+    ASSERT_EQ(plan.parameters.size(), 4u);
+    for (std::uint32_t table : {plan.viewTableIndices[0], plan.samplerTableIndices[0]}) {
+        EXPECT_EQ(plan.parameters[table].stages, RenderShaderStageFlags::NONE);
+    }
+    for (std::uint32_t table : {plan.viewTableIndices[1], plan.samplerTableIndices[1]}) {
+        EXPECT_EQ(plan.parameters[table].stages, RenderShaderStageFlags::PIXEL);
+    }
+}
+
 TEST(D3D12RootSignaturePlan, SetsRecordTheirTableIndicesWithOrWithoutTables) {
     const RenderDescriptorRange samplersOnly[] = {{Type::SAMPLER, 4, 0, nullptr}};
     const RenderDescriptorRange mixed[] = {{Type::CONSTANT_BUFFER, 1, 0, nullptr},

@@ -59,6 +59,32 @@ TEST(VulkanDescriptorSetPlan, FlatIndicesRunAcrossTheRangesInOrder) {
     EXPECT_FALSE(plan.fixedBoundless);
 }
 
+TEST(VulkanDescriptorSetPlan, EveryBindingOfASetIsSeenByTheStagesTheSetNames) {
+    const std::vector<RenderDescriptorRange> ranges = {{RenderDescriptorRangeType::CONSTANT_BUFFER, 1, 0, nullptr},
+                                                       {RenderDescriptorRangeType::TEXTURE, 3, 1, nullptr}};
+    struct Case {
+        RenderShaderStageFlags stages;
+        VkShaderStageFlags expected;
+    };
+    const Case cases[] = {
+        {RenderShaderStageFlags::NONE, VK_SHADER_STAGE_ALL},
+        {RenderShaderStageFlags::PIXEL, VK_SHADER_STAGE_FRAGMENT_BIT},
+        {RenderShaderStageFlags::VERTEX | RenderShaderStageFlags::PIXEL,
+         VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT},
+        {RenderShaderStageFlags::COMPUTE, VK_SHADER_STAGE_COMPUTE_BIT},
+    };
+    for (const Case& c : cases) {
+        RenderDescriptorSetDesc desc = setDesc(ranges);
+        desc.stages = c.stages;
+        VulkanDescriptorSetPlan plan;
+        planVulkanDescriptorSet(desc, false, 0, plan);
+        ASSERT_EQ(plan.setBindings.size(), 2u);
+        for (const VkDescriptorSetLayoutBinding& binding : plan.setBindings) {
+            EXPECT_EQ(binding.stageFlags, c.expected) << static_cast<std::uint32_t>(c.stages);
+        }
+    }
+}
+
 TEST(VulkanDescriptorSetPlan, RangeTypesMapToTheirDescriptorTypes) {
     struct Case {
         RenderDescriptorRangeType type;

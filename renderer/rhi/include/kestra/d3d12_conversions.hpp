@@ -41,6 +41,8 @@ D3D12_SAMPLER_DESC d3d12SamplerDesc(const RenderSamplerDesc& desc);
 D3D12_STATIC_BORDER_COLOR d3d12StaticBorderColor(RenderBorderColor color);
 // 2 vertex, 3 geometry, 4 pixel, anything else all stages.
 D3D12_SHADER_VISIBILITY d3d12SamplerVisibility(std::uint32_t shaderVisibility);
+// The visibility of a descriptor table of a set seen by `stages` (NONE: all).
+D3D12_SHADER_VISIBILITY d3d12TableVisibility(RenderShaderStageFlags stages);
 D3D12_STATIC_SAMPLER_DESC d3d12StaticSamplerDesc(const D3D12_SAMPLER_DESC& sampler, RenderBorderColor borderColor,
                                                  std::uint32_t shaderVisibility, std::uint32_t shaderRegister,
                                                  std::uint32_t registerSpace);

@@ -45,9 +45,11 @@ struct D3D12RootParameterPlan {
     std::uint32_t registerSpace = 0;
     std::uint32_t constantCount = 0;
     RenderRootDescriptorType rootDescriptorType = RenderRootDescriptorType::UNKNOWN;
-    // Tables: their ranges in the plan's range list.
+    // Tables: their ranges in the plan's range list, and the stages of the
+    // set they come from (NONE: every stage).
     std::uint32_t firstRange = 0;
     std::uint32_t rangeCount = 0;
+    RenderShaderStageFlags stages = RenderShaderStageFlags::NONE;
 };
 
 struct D3D12RootDescriptorSlot {

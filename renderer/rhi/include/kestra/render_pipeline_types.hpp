@@ -34,15 +34,6 @@ struct RenderDescriptorRange {
     const RenderSampler* const* immutableSampler = nullptr;
 };
 
-// The last range may be boundless: its count is then an upper bound and
-// boundlessRangeSize the number of descriptors a set gets.
-struct RenderDescriptorSetDesc {
-    const RenderDescriptorRange* descriptorRanges = nullptr;
-    std::uint32_t descriptorRangesCount = 0;
-    bool lastRangeIsBoundless = false;
-    std::uint32_t boundlessRangeSize = 0;
-};
-
 enum class RenderShaderStageFlags : std::uint32_t {
     NONE = 0,
     VERTEX = 0x1,
@@ -56,6 +47,19 @@ enum class RenderShaderStageFlags : std::uint32_t {
     CALLABLE = 0x200,
 };
 KESTRA_BIT_SET(RenderShaderStageFlags);
+
+// The last range may be boundless: its count is then an upper bound and
+// boundlessRangeSize the number of descriptors a set gets. stages names the
+// shader stages that see the set; NONE, the default, is every stage. A device
+// prepares a set's views for each stage that sees it on every draw, so a set
+// only one stage reads says so.
+struct RenderDescriptorSetDesc {
+    const RenderDescriptorRange* descriptorRanges = nullptr;
+    std::uint32_t descriptorRangesCount = 0;
+    bool lastRangeIsBoundless = false;
+    std::uint32_t boundlessRangeSize = 0;
+    RenderShaderStageFlags stages = RenderShaderStageFlags::NONE;
+};
 
 struct RenderPushConstantRange {
     std::uint32_t binding = 0;

@@ -231,6 +231,20 @@ D3D12_STATIC_SAMPLER_DESC d3d12StaticSamplerDesc(const D3D12_SAMPLER_DESC& sampl
     return fixed;
 }
 
+D3D12_SHADER_VISIBILITY d3d12TableVisibility(RenderShaderStageFlags stages) {
+    // A root parameter is seen by one stage or by all of them.
+    if (stages == RenderShaderStageFlags::VERTEX) {
+        return D3D12_SHADER_VISIBILITY_VERTEX;
+    }
+    if (stages == RenderShaderStageFlags::GEOMETRY) {
+        return D3D12_SHADER_VISIBILITY_GEOMETRY;
+    }
+    if (stages == RenderShaderStageFlags::PIXEL) {
+        return D3D12_SHADER_VISIBILITY_PIXEL;
+    }
+    return D3D12_SHADER_VISIBILITY_ALL;
+}
+
 D3D12_DESCRIPTOR_RANGE_TYPE toD3D12(D3D12RangeClass rangeClass) {
     return static_cast<D3D12_DESCRIPTOR_RANGE_TYPE>(rangeClass);
 }

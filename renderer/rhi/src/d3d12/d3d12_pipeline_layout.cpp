@@ -41,6 +41,7 @@ ID3DBlob* serializeD3D12RootSignature(const RenderPipelineLayoutDesc& desc, D3D1
             break;
         case D3D12RootParameterKind::VIEW_TABLE:
         case D3D12RootParameterKind::SAMPLER_TABLE:
+            native.ShaderVisibility = d3d12TableVisibility(parameter.stages);
             native.ParameterType = D3D12_ROOT_PARAMETER_TYPE_DESCRIPTOR_TABLE;
             native.DescriptorTable.NumDescriptorRanges = parameter.rangeCount;
             native.DescriptorTable.pDescriptorRanges = ranges.data() + parameter.firstRange;
