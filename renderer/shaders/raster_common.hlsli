@@ -97,8 +97,11 @@ struct FramebufferParams {
 [[vk::push_constant]] ConstantBuffer<RasterParams> gConstants;
 [[vk::binding(1, 0)]] ConstantBuffer<FrameParams> FrParams;
 [[vk::binding(2, 0)]] StructuredBuffer<RDPParams> instanceRDPParams;
-[[vk::binding(3, 0)]] StructuredBuffer<RDPTile> RDPTiles;
-[[vk::binding(4, 0)]] StructuredBuffer<GPUTile> GPUTiles;
+// The tiles' RDPTile records (16 words each) and GPUTile records (13 words
+// each), read as words: both stages read them, and the pixel stage reads no
+// storage buffer.
+[[vk::binding(3, 0)]] Buffer<uint> RDPTileWords;
+[[vk::binding(4, 0)]] Buffer<uint> GPUTileWords;
 [[vk::binding(5, 0)]] StructuredBuffer<RenderIndices> instanceRenderIndices;
 #ifndef RASTER_SPEC
 [[vk::binding(6, 0)]] StructuredBuffer<RenderParams> DynamicRenderParams;

@@ -35,7 +35,7 @@ float4 PSMain(in float4 position : SV_POSITION, in float2 uv : TEXCOORD, in floa
         discard;
     }
     uint2 p = uint2(floor(position.xy));
-    uint state = ditherHash(FrParams.frameCount, (p.y * 65536u + p.x) * gConstants.renderIndex);
+    uint state = ditherHash(FrParams.frameCount, (p.y * 65536u + p.x) * draw.indices.w);
     float r1 = nextRandom(state);
     float r2 = nextRandom(state);
     float r3 = nextRandom(state);

@@ -1,8 +1,10 @@
 // The draw's own records, read by the vertex stage once a vertex and handed to
-// the pixel stage flat, word for word: a pixel program that reads structured
-// buffers pays for every pixel what the vertex program pays once a vertex. The
-// pixel stage still reads the tiles from their buffers where the level of
-// detail picks them per pixel.
+// the pixel stage flat, word for word, with the draw's index from the push
+// constants: a pixel program that reads structured buffers pays for every
+// pixel what the vertex program pays once a vertex, and the pixel stage then
+// reads neither storage buffers nor push constants, so a new draw changes
+// nothing it sees. Where texture LOD picks a tile per pixel the pixel stage
+// reads the tile's words itself.
 //
 // Named words, not an array: an array indexed in a loop stays indexed in the
 // programs the device builds.
@@ -25,7 +27,7 @@ struct TileWords {
 };
 
 struct DrawData {
-    // Tile index, tile count, highlight colour, render flags.
+    // Tile index, tile count, highlight colour, the draw's index (renderIndex).
     nointerpolation uint4 indices : DRAWDATA0;
     // ccL, ccH, omL, omH: the description, for the uber programs.
     nointerpolation uint4 description : DRAWDATA1;
@@ -55,7 +57,57 @@ struct DrawData {
     nointerpolation uint4 tile1w5 : DRAWDATA23;
     nointerpolation uint4 tile1w6 : DRAWDATA24;
     nointerpolation uint4 tile1w7 : DRAWDATA25;
+    // The description's flags, for the uber programs.
+    nointerpolation uint4 flags : DRAWDATA26;
 };
+
+// Tile tileIndex's two records, word for word in their order.
+TileWords tileWords(uint tileIndex) {
+    uint r = tileIndex * 16u;
+    uint g = tileIndex * 13u;
+    TileWords w;
+    w.w0 = uint4(RDPTileWords[r + 0u], RDPTileWords[r + 1u], RDPTileWords[r + 2u], RDPTileWords[r + 3u]);
+    w.w1 = uint4(RDPTileWords[r + 4u], RDPTileWords[r + 5u], RDPTileWords[r + 6u], RDPTileWords[r + 7u]);
+    w.w2 = uint4(RDPTileWords[r + 8u], RDPTileWords[r + 9u], RDPTileWords[r + 10u], RDPTileWords[r + 11u]);
+    w.w3 = uint4(RDPTileWords[r + 12u], RDPTileWords[r + 13u], RDPTileWords[r + 14u], RDPTileWords[r + 15u]);
+    w.w4 = uint4(GPUTileWords[g + 0u], GPUTileWords[g + 1u], GPUTileWords[g + 2u], GPUTileWords[g + 3u]);
+    w.w5 = uint4(GPUTileWords[g + 4u], GPUTileWords[g + 5u], GPUTileWords[g + 6u], GPUTileWords[g + 7u]);
+    w.w6 = uint4(GPUTileWords[g + 8u], GPUTileWords[g + 9u], GPUTileWords[g + 10u], GPUTileWords[g + 11u]);
+    w.w7 = uint4(GPUTileWords[g + 12u], 0u, 0u, 0u);
+    return w;
+}
+
+void unpackTile(TileWords w, out RDPTile t, out GPUTile g) {
+    t.fmt = asint(w.w0.x);
+    t.siz = asint(w.w0.y);
+    t.stride = asint(w.w0.z);
+    t.address = asint(w.w0.w);
+    t.palette = asint(w.w1.x);
+    t.masks = asint(w.w1.y);
+    t.maskt = asint(w.w1.z);
+    t.shifts = asfloat(w.w1.w);
+    t.shiftt = asfloat(w.w2.x);
+    t.uls = asfloat(w.w2.y);
+    t.ult = asfloat(w.w2.z);
+    t.lrs = asfloat(w.w2.w);
+    t.lrt = asfloat(w.w3.x);
+    t.cms = asint(w.w3.y);
+    t.cmt = asint(w.w3.z);
+    t.nativeSampler = w.w3.w;
+    g.ulScaleX = asfloat(w.w4.x);
+    g.ulScaleY = asfloat(w.w4.y);
+    g.tcScaleX = asfloat(w.w4.z);
+    g.tcScaleY = asfloat(w.w4.w);
+    g.texelShiftX = w.w5.x;
+    g.texelShiftY = w.w5.y;
+    g.texelMaskX = w.w5.z;
+    g.texelMaskY = w.w5.w;
+    g.textureIndex = w.w6.x;
+    g.textureWidth = asfloat(w.w6.y);
+    g.textureHeight = asfloat(w.w6.z);
+    g.textureDepth = asfloat(w.w6.w);
+    g.flags = w.w7.x;
+}
 
 #ifdef RASTER_VERTEX
 
@@ -72,28 +124,14 @@ TileWords noTile() {
     return t;
 }
 
-TileWords tileWords(uint tileIndex) {
-    RDPTile t = RDPTiles[tileIndex];
-    GPUTile g = GPUTiles[tileIndex];
-    TileWords w;
-    w.w0 = uint4(asuint(t.fmt), asuint(t.siz), asuint(t.stride), asuint(t.address));
-    w.w1 = uint4(asuint(t.palette), asuint(t.masks), asuint(t.maskt), asuint(t.shifts));
-    w.w2 = uint4(asuint(t.shiftt), asuint(t.uls), asuint(t.ult), asuint(t.lrs));
-    w.w3 = uint4(asuint(t.lrt), asuint(t.cms), asuint(t.cmt), t.nativeSampler);
-    w.w4 = uint4(asuint(g.ulScaleX), asuint(g.ulScaleY), asuint(g.tcScaleX), asuint(g.tcScaleY));
-    w.w5 = uint4(g.texelShiftX, g.texelShiftY, g.texelMaskX, g.texelMaskY);
-    w.w6 = uint4(g.textureIndex, asuint(g.textureWidth), asuint(g.textureHeight), asuint(g.textureDepth));
-    w.w7 = uint4(g.flags, 0u, 0u, 0u);
-    return w;
-}
-
 // What the pixel stage reads of the draw rp describes, from the same records
 // and under the same conditions as it would read them itself.
 DrawData drawDataOf(RenderParams rp) {
     DrawData d;
     RenderIndices indices = instanceRenderIndices[gConstants.renderIndex];
-    d.indices = uint4(indices.rdpTileIndex, indices.rdpTileCount, indices.highlightColor, rp.flags);
+    d.indices = uint4(indices.rdpTileIndex, indices.rdpTileCount, indices.highlightColor, gConstants.renderIndex);
     d.description = uint4(rp.ccL, rp.ccH, rp.omL, rp.omH);
+    d.flags = uint4(rp.flags, 0u, 0u, 0u);
     RDPParams p = instanceRDPParams[indices.instanceIndex];
     d.params0 = asuint(p.primColor);
     d.params1 = asuint(float4(p.primLOD, p.primDepth));
@@ -136,17 +174,19 @@ uint drawDataWords(DrawData d) {
     return d.indices.x ^ d.description.x ^ d.params0.x ^ d.params1.x ^ d.params2.x ^ d.params3.x ^ d.params4.x ^
            d.params5.x ^ d.params6.x ^ d.params7.x ^ d.tile0w0.x ^ d.tile0w1.x ^ d.tile0w2.x ^ d.tile0w3.x ^
            d.tile0w4.x ^ d.tile0w5.x ^ d.tile0w6.x ^ d.tile0w7.x ^ d.tile1w0.x ^ d.tile1w1.x ^ d.tile1w2.x ^
-           d.tile1w3.x ^ d.tile1w4.x ^ d.tile1w5.x ^ d.tile1w6.x ^ d.tile1w7.x;
+           d.tile1w3.x ^ d.tile1w4.x ^ d.tile1w5.x ^ d.tile1w6.x ^ d.tile1w7.x ^ d.flags.x;
 }
 
-// Set by the pixel program's entry point when its vertex stage handed the
-// draw data over; otherwise the pixel stage reads the records itself.
-static bool drawDataGiven = false;
+// The draw data, set by the pixel program's entry point: the pixel stage
+// reads neither the push constants nor the draw's storage buffers.
 static DrawData drawData;
 
 void takeDrawData(DrawData d) {
     drawData = d;
-    drawDataGiven = true;
+}
+
+uint drawRenderIndex() {
+    return drawData.indices.w;
 }
 
 RenderParams drawRenderParams() {
@@ -155,14 +195,11 @@ RenderParams drawRenderParams() {
     rp.ccH = drawData.description.y;
     rp.omL = drawData.description.z;
     rp.omH = drawData.description.w;
-    rp.flags = drawData.indices.w;
+    rp.flags = drawData.flags.x;
     return rp;
 }
 
 RenderIndices drawIndices() {
-    if (!drawDataGiven) {
-        return instanceRenderIndices[gConstants.renderIndex];
-    }
     RenderIndices indices;
     indices.instanceIndex = 0u;
     indices.faceIndicesStart = 0u;
@@ -172,10 +209,7 @@ RenderIndices drawIndices() {
     return indices;
 }
 
-RDPParams drawParams(RenderIndices indices) {
-    if (!drawDataGiven) {
-        return instanceRDPParams[indices.instanceIndex];
-    }
+RDPParams drawParams() {
     RDPParams p;
     p.primColor = asfloat(drawData.params0);
     p.primLOD = asfloat(drawData.params1.xy);
@@ -198,37 +232,6 @@ RDPParams drawParams(RenderIndices indices) {
     return p;
 }
 
-void unpackTile(TileWords w, out RDPTile t, out GPUTile g) {
-    t.fmt = asint(w.w0.x);
-    t.siz = asint(w.w0.y);
-    t.stride = asint(w.w0.z);
-    t.address = asint(w.w0.w);
-    t.palette = asint(w.w1.x);
-    t.masks = asint(w.w1.y);
-    t.maskt = asint(w.w1.z);
-    t.shifts = asfloat(w.w1.w);
-    t.shiftt = asfloat(w.w2.x);
-    t.uls = asfloat(w.w2.y);
-    t.ult = asfloat(w.w2.z);
-    t.lrs = asfloat(w.w2.w);
-    t.lrt = asfloat(w.w3.x);
-    t.cms = asint(w.w3.y);
-    t.cmt = asint(w.w3.z);
-    t.nativeSampler = w.w3.w;
-    g.ulScaleX = asfloat(w.w4.x);
-    g.ulScaleY = asfloat(w.w4.y);
-    g.tcScaleX = asfloat(w.w4.z);
-    g.tcScaleY = asfloat(w.w4.w);
-    g.texelShiftX = w.w5.x;
-    g.texelShiftY = w.w5.y;
-    g.texelMaskX = w.w5.z;
-    g.texelMaskY = w.w5.w;
-    g.textureIndex = w.w6.x;
-    g.textureWidth = asfloat(w.w6.y);
-    g.textureHeight = asfloat(w.w6.z);
-    g.textureDepth = asfloat(w.w6.w);
-    g.flags = w.w7.x;
-}
 
 // Tile slot 0 or 1 as the vertex stage read it.
 void drawTile(uint slot, out RDPTile t, out GPUTile g) {

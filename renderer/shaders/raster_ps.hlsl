@@ -28,7 +28,7 @@ float pixelNoise(uint2 p, uint salt) {
 // Tile slot 0 or 1 of the draw: from the vertex stage, or read here where the
 // level of detail picks it per pixel.
 TileSampling pixelTile(RenderParams rp, bool perPixel, uint tileIndex, uint slot) {
-    if (perPixel || !drawDataGiven) {
+    if (perPixel) {
         return tileSampling(rp, tileIndex, slot);
     }
     RDPTile tile;
@@ -52,7 +52,7 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
     resultColor = float4(0.0, 0.0, 0.0, 0.0);
     resultAlpha = float4(0.0, 0.0, 0.0, 0.0);
     RenderIndices indices = drawIndices();
-    RDPParams params = drawParams(indices);
+    RDPParams params = drawParams();
     uint cycle = cycleType(rp);
     float4 shade = hasFlag(rp, FlagSmoothShading) ? vertexSmoothColor : vertexFlatColor;
     if (cycle == CycleFill) {

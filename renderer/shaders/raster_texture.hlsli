@@ -6,6 +6,7 @@
 #define LANTH_RASTER_TEXTURE_HLSLI
 
 #include "raster_common.hlsli"
+#include "raster_draw_data.hlsli"
 
 [[vk::binding(0, 1)]] Texture2D<float4> gTextures[LANTH_RASTER_TEXTURE_CAPACITY];
 [[vk::binding(0, 2)]] Texture1D<uint> gTMEM[LANTH_RASTER_TEXTURE_CAPACITY];
@@ -225,7 +226,10 @@ TileSampling tileSamplingOf(RenderParams rp, RDPTile tile, GPUTile gpu, uint slo
 }
 
 TileSampling tileSampling(RenderParams rp, uint tileIndex, uint slot) {
-    return tileSamplingOf(rp, RDPTiles[tileIndex], GPUTiles[tileIndex], slot);
+    RDPTile tile;
+    GPUTile gpu;
+    unpackTile(tileWords(tileIndex), tile, gpu);
+    return tileSamplingOf(rp, tile, gpu, slot);
 }
 
 #endif

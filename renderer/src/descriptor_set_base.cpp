@@ -9,9 +9,9 @@ DescriptorSetBase::~DescriptorSetBase() {
 }
 
 std::uint32_t DescriptorSetBase::addRange(kestra::RenderDescriptorRangeType type, std::uint32_t binding,
-                                          std::uint32_t count) {
+                                          std::uint32_t count, kestra::RenderShaderStageFlags stages) {
     auto index = static_cast<std::uint32_t>(descriptorCount);
-    ranges.push_back({type, count, binding, nullptr});
+    ranges.push_back({type, count, binding, nullptr, stages});
     descriptorCount += static_cast<std::int32_t>(count);
     return index;
 }

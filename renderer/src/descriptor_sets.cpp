@@ -182,9 +182,19 @@ PostProcessDescriptorSet::PostProcessDescriptorSet(kestra::RenderDevice* device,
 
 RasterTexturesDescriptorSet::RasterTexturesDescriptorSet(kestra::RenderDevice* device, const ShaderLibrary& library,
                                                          bool raytracing) {
+    // The pixel stage sees no storage buffer of the set: a device may prepare
+    // a stage's storage buffers anew on every draw. The tile records, which
+    // both stages read, are bound as words through formatted views.
+    using Stage = kestra::RenderShaderStageFlags;
+    Stage buffersStages = Stage::VERTEX | Stage::GEOMETRY | Stage::COMPUTE;
+    if (raytracing) {
+        buffersStages |= Stage::RAYGEN | Stage::ANY_HIT | Stage::CLOSEST_HIT | Stage::MISS | Stage::CALLABLE;
+    }
     frameParamsIndex = addRange(Type::CONSTANT_BUFFER, 1);
     for (std::uint32_t i = 0; i < 5; i++) {
-        drawBufferIndices[i] = addRange(Type::STRUCTURED_BUFFER, 2 + i);
+        const bool tileRecords = i == DrawTilesBuffer || i == DrawTileTexturesBuffer;
+        drawBufferIndices[i] = tileRecords ? addRange(Type::FORMATTED_BUFFER, 2 + i)
+                                           : addRange(Type::STRUCTURED_BUFFER, 2 + i, 1, buffersStages);
     }
     for (std::uint32_t i = 0; i < 9; i++) {
         const kestra::RenderSampler* sampler = library.linearSamplers[i];
@@ -199,10 +209,10 @@ RasterTexturesDescriptorSet::RasterTexturesDescriptorSet(kestra::RenderDevice* d
         accelerationStructureIndex = addRange(Type::ACCELERATION_STRUCTURE, 26);
     }
     for (std::uint32_t i = 0; i < 9; i++) {
-        byteAddressBufferIndices[i] = addRange(Type::BYTE_ADDRESS_BUFFER, 27 + i);
+        byteAddressBufferIndices[i] = addRange(Type::BYTE_ADDRESS_BUFFER, 27 + i, 1, buffersStages);
     }
     for (std::uint32_t i = 0; i < 5; i++) {
-        structuredBufferIndices[i] = addRange(Type::STRUCTURED_BUFFER, 36 + i);
+        structuredBufferIndices[i] = addRange(Type::STRUCTURED_BUFFER, 36 + i, 1, buffersStages);
     }
     for (std::uint32_t i = 0; i < 4; i++) {
         formattedBufferIndices[i] = addRange(Type::READ_WRITE_FORMATTED_BUFFER, 41 + i);

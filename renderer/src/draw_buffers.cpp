@@ -65,7 +65,8 @@ void DrawData::upload(Workload& workload, RenderWorker* worker, BufferUploader& 
                b.vertexModifications);
     addRequest(n, d.drawParams, r[DrawParamsRange], sizeof(DrawParams), storage, {}, b.drawParams);
     addRequest(n, d.drawTexRects, r[DrawTexRectsRange], sizeof(DrawTexRect), storage, {}, b.drawTexRects);
-    addRequest(n, d.tiles, r[TilesRange], sizeof(GPUTile), storage, {}, b.tiles);
+    // Read as words (R32_UINT) by the raster programs.
+    addRequest(n, d.tiles, r[TilesRange], sizeof(GPUTile), formatted, {RenderFormat::R32_UINT}, b.tiles);
     addRequest(n, d.viewports, r[ViewportsRange], sizeof(RSPViewport), storage, {}, b.viewports);
     addRequest(n, d.fogs, r[FogsRange], sizeof(RSPFog), storage, {}, b.fogs);
     addRequest(n, d.lights, r[LightsRange], sizeof(RSPLight), storage, {}, b.lights);

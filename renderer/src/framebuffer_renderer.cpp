@@ -1095,20 +1095,33 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
                                                                         {&buffers.drawTexRects, 20}};
     for (std::uint32_t i = 0; i < 5; i++) {
         kestra::RenderBuffer* buffer = structured[i].first->destination.get();
+        const bool words =
+            i == RasterTexturesDescriptorSet::DrawTilesBuffer || i == RasterTexturesDescriptorSet::DrawTileTexturesBuffer;
+        const kestra::RenderBufferFormattedView* wordView =
+            words && buffer != nullptr && !structured[i].first->views.empty() ? structured[i].first->views[0].get()
+                                                                              : nullptr;
         // The programs name every binding; an array the workload left empty
         // (no textured tiles, say) still needs a buffer behind it.
-        if (buffer == nullptr) {
+        if (buffer == nullptr || (words && wordView == nullptr)) {
             if (emptyStructured == nullptr) {
                 kestra::RenderBufferDesc desc;
                 desc.size = 256;
                 desc.heapType = kestra::RenderHeapType::DEFAULT;
-                desc.flags = RenderBufferFlags::STORAGE;
+                desc.flags = RenderBufferFlags::STORAGE | RenderBufferFlags::FORMATTED;
                 emptyStructured = worker->device->createBuffer(desc);
+                if (emptyStructured != nullptr) {
+                    emptyWords = emptyStructured->createBufferFormattedView(kestra::RenderFormat::R32_UINT);
+                }
             }
             buffer = emptyStructured.get();
+            wordView = emptyWords.get();
             if (buffer == nullptr) {
                 continue;
             }
+        }
+        if (words) {
+            set->setBuffer(texturesSet->drawBufferIndices[i], buffer, 0, nullptr, wordView);
+            continue;
         }
         const kestra::RenderBufferStructuredView view{structured[i].second, 0};
         set->setBuffer(texturesSet->drawBufferIndices[i], buffer, 0, &view, nullptr);

@@ -157,15 +157,21 @@ BufferUploader* PairRun::bindTileTextures(std::uint32_t first, std::uint32_t end
     if (resources.tileUploader == nullptr) {
         return nullptr;
     }
-    BufferUploader::UploadRequest request;
-    request.data = reinterpret_cast<const std::uint8_t*>(data.tileTextures.data());
-    request.begin = first;
-    request.end = data.tileTextures.size();
-    request.stride = sizeof(TileTexture);
-    request.bufferFlags = kestra::RenderBufferFlags::STORAGE;
-    request.bufferPair = &workload->drawBuffers.tileTextures;
-    resources.tileUploader->submit(resources.worker, {request});
+    resources.tileUploader->submit(resources.worker, {tileTexturesUpload(*workload, first)});
     return resources.tileUploader;
+}
+
+BufferUploader::UploadRequest PairRun::tileTexturesUpload(Workload& workload, std::uint64_t first) {
+    BufferUploader::UploadRequest request;
+    request.data = reinterpret_cast<const std::uint8_t*>(workload.drawData.tileTextures.data());
+    request.begin = first;
+    request.end = workload.drawData.tileTextures.size();
+    request.stride = sizeof(TileTexture);
+    // Read as words (R32_UINT) by the raster programs.
+    request.bufferFlags = kestra::RenderBufferFlags::FORMATTED;
+    request.formats = {kestra::RenderFormat::R32_UINT};
+    request.bufferPair = &workload.drawBuffers.tileTextures;
+    return request;
 }
 
 void PairRun::uploadDraws(const std::vector<BufferUploader*>& waitFor, FramebufferRendererResources* rendererResources) {

@@ -49,7 +49,9 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
     RasterFramebufferDescriptorSet framebufferSet(nullptr);
     PipelineLayoutBuilder builder;
     builder.begin();
-    builder.addPushConstant(0, 0, 0, PushConstantSize, RenderShaderStageFlags::VERTEX | RenderShaderStageFlags::PIXEL);
+    // Only the vertex stage reads them; the pixel stage takes the draw's index
+    // from it, so that a new draw changes nothing the pixel stage sees.
+    builder.addPushConstant(0, 0, 0, PushConstantSize, RenderShaderStageFlags::VERTEX);
     builder.addDescriptorSet(texturesSet);
     builder.addDescriptorSet(samplersSet);
     builder.addDescriptorSet(samplersSet);

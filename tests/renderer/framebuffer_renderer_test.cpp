@@ -4,6 +4,7 @@
 #include "lanth/buffer_uploader.hpp"
 #include "lanth/draw_data.hpp"
 #include "lanth/framebuffer_renderer.hpp"
+#include "lanth/pair_run.hpp"
 
 #include "lanth/raster_pipeline.hpp"
 #include "lanth/raster_shader_cache.hpp"
@@ -742,13 +743,7 @@ protected:
         DrawData::updateCounts(*workload);
         DrawData::upload(*workload, worker.get(), uploader);
         if (!workload->drawData.tileTextures.empty()) {
-            BufferUploader::UploadRequest request;
-            request.data = reinterpret_cast<const std::uint8_t*>(workload->drawData.tileTextures.data());
-            request.end = workload->drawData.tileTextures.size();
-            request.stride = sizeof(TileTexture);
-            request.bufferFlags = kestra::RenderBufferFlags::STORAGE;
-            request.bufferPair = &workload->drawBuffers.tileTextures;
-            tileUploader.submit(worker.get(), {request});
+            tileUploader.submit(worker.get(), {PairRun::tileTexturesUpload(*workload, 0)});
         }
         uploader.waitForIdle();
         tileUploader.waitForIdle();

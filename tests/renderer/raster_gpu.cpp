@@ -41,6 +41,7 @@ RasterHarness::RasterHarness(const ShaderLibrary& shaderLibrary, std::uint32_t s
       tmemArraySet(&gpu.device, 0), framebufferSet(&gpu.device), targetSize(size) {}
 
 void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) {
+    bufferViews.clear();
     buffers.clear();
     textures.clear();
     auto buffer = [this](const void* data, std::size_t size, RenderBufferFlags flags) {
@@ -59,10 +60,17 @@ void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) 
         set0->setBuffer(texturesSet.drawBufferIndices[slot], buffer(data, size, RenderBufferFlags::STORAGE), 0, &view,
                         nullptr);
     };
+    // The tile records are read as words, as the framebuffer renderer binds them.
+    auto words = [&](std::uint32_t slot, const void* data, std::size_t size) {
+        RenderBuffer* made = buffer(data, size, RenderBufferFlags::FORMATTED);
+        bufferViews.push_back(made->createBufferFormattedView(RenderFormat::R32_UINT));
+        set0->setBuffer(texturesSet.drawBufferIndices[slot], made, 0, nullptr, bufferViews.back().get());
+    };
     const RenderIndicesRecord indices{0, 0, 0, static_cast<std::uint32_t>(scene.tiles.size()), 0};
     structured(0, &scene.params, sizeof(scene.params), sizeof(RDPParamsRecord));
-    structured(1, scene.tiles.data(), scene.tiles.size() * sizeof(RDPTileRecord), sizeof(RDPTileRecord));
-    structured(2, scene.gpuTiles.data(), scene.gpuTiles.size() * sizeof(GPUTileRecord), sizeof(GPUTileRecord));
+    words(RasterTexturesDescriptorSet::DrawTilesBuffer, scene.tiles.data(), scene.tiles.size() * sizeof(RDPTileRecord));
+    words(RasterTexturesDescriptorSet::DrawTileTexturesBuffer, scene.gpuTiles.data(),
+          scene.gpuTiles.size() * sizeof(GPUTileRecord));
     structured(3, &indices, sizeof(indices), sizeof(indices));
     structured(4, &scene.description, sizeof(scene.description), sizeof(scene.description));
 

@@ -39,6 +39,7 @@ private:
     RasterSamplersDescriptorSet tmemArraySet;
     RasterFramebufferDescriptorSet framebufferSet;
     std::vector<std::unique_ptr<kestra::RenderBuffer>> buffers;
+    std::vector<std::unique_ptr<kestra::RenderBufferFormattedView>> bufferViews;
     std::vector<std::unique_ptr<kestra::RenderTexture>> textures;
     std::unique_ptr<kestra::RenderTexture> color;
     std::unique_ptr<kestra::RenderTexture> depth;

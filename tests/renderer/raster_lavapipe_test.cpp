@@ -384,6 +384,51 @@ TEST_F(RasterLavapipe, EveryRecordOfTheDrawReachesThePixelStage) {
     expectBothMatchModel(scene);
 }
 
+// With texture LOD the pixel stage picks the tile per pixel and reads its
+// records itself: four texels a pixel is level 2, so every pixel shows tile 2
+// of the draw's three, each of its own colour in texture memory.
+TEST_F(RasterLavapipe, TextureLODReadsTheTileOfThePixelsLevel) {
+    constexpr std::uint32_t TextureLOD = 1u << 16;
+    const std::uint16_t colors[3] = {0x07C1, 0x003F, 0xF801};
+    RasterScene scene = baseScene();
+    scene.tiles.resize(3, scene.tiles[0]);
+    scene.gpuTiles.resize(3, scene.gpuTiles[0]);
+    for (std::uint32_t k = 0; k < 3; k++) {
+        RDPTileRecord& tile = scene.tiles[k];
+        tile.address = static_cast<std::int32_t>(k * 256);
+        tile.masks = 2;
+        tile.maskt = 2;
+        for (std::uint32_t at = 0; at < 32; at += 2) {
+            scene.tmem[k * 256 + at] = static_cast<std::uint8_t>(colors[k] >> 8);
+            scene.tmem[k * 256 + at + 1] = static_cast<std::uint8_t>(colors[k]);
+        }
+    }
+    const Cycle texel{15, 8, 31, 1, 7, 7, 7, 1};
+    const Cycle combined{15, 8, 31, 0, 7, 7, 7, 0};
+    scene.description = combiner(texel, combined);
+    scene.description.omH = TwoCycle | TextureLOD;
+    scene.description.flags = Smooth | ReadsTexel0 | RawTMEM | tileModes(0, 0);
+    scene.uvDx[0] = 4.0f;
+    scene.uvDy[1] = 4.0f;
+    RasterHarness harness(LibraryEnvironment::library());
+    RasterPipelineOptions switches;
+    deriveRasterSwitches(scene.description, switches);
+    RasterShader specialised(&SharedLavapipeEnvironment::device(), scene.description, uber().pipelineLayout.get(),
+                             RenderShaderFormat::SPIRV, Multisampling(), nullptr, modules());
+    const RenderPipeline* pipelines[] = {
+        uber().getPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate),
+        specialised.pipeline.get()};
+    for (const RenderPipeline* pipeline : pipelines) {
+        const std::vector<std::uint8_t> pixels = harness.draw(scene, pipeline, uber().pipelineLayout.get());
+        for (std::size_t p = 0; p < pixels.size(); p += 4) {
+            EXPECT_EQ(pixels[p], 255u) << "pixel " << p / 4;
+            EXPECT_EQ(pixels[p + 1], 0u) << "pixel " << p / 4;
+            EXPECT_EQ(pixels[p + 2], 0u) << "pixel " << p / 4;
+            EXPECT_EQ(pixels[p + 3], 255u) << "pixel " << p / 4;
+        }
+    }
+}
+
 TEST_F(RasterLavapipe, SubtractOnlyDitherKeepsWhiteWithinItsRange) {
     RasterHarness harness(LibraryEnvironment::library());
     RasterScene scene = baseScene();

@@ -125,7 +125,8 @@ TEST(RasterShaderUber, SharedLayoutAndDitherPipelines) {
     ASSERT_EQ(layout.pushConstants.size(), 1u);
     EXPECT_EQ(layout.pushConstants[0].offset, 0u);
     EXPECT_EQ(layout.pushConstants[0].size, 32u);
-    EXPECT_EQ(layout.pushConstants[0].stageFlags, RenderShaderStageFlags::VERTEX | RenderShaderStageFlags::PIXEL);
+    // The pixel stage takes the draw's index from the vertex stage.
+    EXPECT_EQ(layout.pushConstants[0].stageFlags, RenderShaderStageFlags::VERTEX);
     ASSERT_EQ(layout.sets.size(), 4u);
     // Set 0 holds the frame parameters at binding 1 and the samplers from binding 7.
     EXPECT_EQ(layout.sets[0].ranges[0].binding, 1u);

@@ -35,8 +35,10 @@ public:
 protected:
     DescriptorSetBase() = default;
 
-    // Returns the range's descriptor index.
-    std::uint32_t addRange(kestra::RenderDescriptorRangeType type, std::uint32_t binding, std::uint32_t count = 1);
+    // Returns the range's descriptor index; `stages` narrows the stages that
+    // see the range within the set's (NONE: the set's).
+    std::uint32_t addRange(kestra::RenderDescriptorRangeType type, std::uint32_t binding, std::uint32_t count = 1,
+                           kestra::RenderShaderStageFlags stages = kestra::RenderShaderStageFlags::NONE);
     // A sampler range of `count` immutable samplers; returns its descriptor index.
     std::uint32_t addImmutableSamplers(std::uint32_t binding, const kestra::RenderSampler* const* samplers,
                                        std::uint32_t count);

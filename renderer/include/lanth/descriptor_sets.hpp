@@ -221,6 +221,11 @@ public:
     // No descriptor index: the acceleration structure without ray tracing.
     static constexpr std::uint32_t NoIndex = 0xFFFFFFFFu;
 
+    // The draw buffers in their order: RDPParams, the tiles' RDPTile and
+    // GPUTile records (words, R32_UINT), RenderIndices, RenderParams.
+    static constexpr std::uint32_t DrawTilesBuffer = 1;
+    static constexpr std::uint32_t DrawTileTexturesBuffer = 2;
+
     RasterTexturesDescriptorSet(kestra::RenderDevice* device, const ShaderLibrary& library, bool raytracing);
     std::uint32_t frameParamsIndex;
     std::uint32_t drawBufferIndices[5];

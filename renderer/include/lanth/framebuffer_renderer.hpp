@@ -248,6 +248,7 @@ public:
     bool blankTMEMPending = false;
     // Stands behind a structured binding whose workload array is empty.
     std::unique_ptr<kestra::RenderBuffer> emptyStructured;
+    std::unique_ptr<kestra::RenderBufferFormattedView> emptyWords;
     std::unique_ptr<kestra::RenderTexture> colorDummy;
     std::unique_ptr<kestra::RenderTexture> depthDummy;
     std::unique_ptr<kestra::RenderTextureView> colorDummyView;

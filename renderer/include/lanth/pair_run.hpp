@@ -119,6 +119,9 @@ public:
     // Binds the textures of tiles [first, end) and sends the tile records
     // from first on; the uploader to wait for, or null when none was sent.
     BufferUploader* bindTileTextures(std::uint32_t first, std::uint32_t end);
+    // The upload of the workload's tile texture records from `first` on, as
+    // the raster programs read them (words).
+    static BufferUploader::UploadRequest tileTexturesUpload(Workload& workload, std::uint64_t first);
     // The draw records and their bindings, after the uploaders waited for.
     void uploadDraws(const std::vector<BufferUploader*>& waitFor, FramebufferRendererResources* resources);
 

@@ -188,7 +188,8 @@ void planVulkanDescriptorSet(const RenderDescriptorSetDesc& desc, bool descripto
         binding.binding = range.binding;
         binding.descriptorType = toVk(range.type);
         binding.descriptorCount = count;
-        binding.stageFlags = desc.stages == RenderShaderStageFlags::NONE ? VkShaderStageFlags{VK_SHADER_STAGE_ALL} : toVk(desc.stages);
+        const RenderShaderStageFlags stages = range.stages != RenderShaderStageFlags::NONE ? range.stages : desc.stages;
+        binding.stageFlags = stages == RenderShaderStageFlags::NONE ? VkShaderStageFlags{VK_SHADER_STAGE_ALL} : toVk(stages);
         auto base = static_cast<std::uint32_t>(plan.descriptorIndexBases.size());
         plan.descriptorIndexBases.insert(plan.descriptorIndexBases.end(), count, base);
         plan.descriptorBindingIndices.insert(plan.descriptorBindingIndices.end(), count, i);

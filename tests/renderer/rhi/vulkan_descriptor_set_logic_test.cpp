@@ -83,6 +83,23 @@ TEST(VulkanDescriptorSetPlan, EveryBindingOfASetIsSeenByTheStagesTheSetNames) {
             EXPECT_EQ(binding.stageFlags, c.expected) << static_cast<std::uint32_t>(c.stages);
         }
     }
+
+    // A range that names its own stages is bound for those alone, in a set of
+    // every stage or of stages of its own.
+    std::vector<RenderDescriptorRange> narrowed = ranges;
+    narrowed[1].stages = RenderShaderStageFlags::VERTEX | RenderShaderStageFlags::COMPUTE;
+    for (RenderShaderStageFlags setStages : {RenderShaderStageFlags::NONE, RenderShaderStageFlags::PIXEL}) {
+        RenderDescriptorSetDesc desc = setDesc(narrowed);
+        desc.stages = setStages;
+        VulkanDescriptorSetPlan plan;
+        planVulkanDescriptorSet(desc, false, 0, plan);
+        ASSERT_EQ(plan.setBindings.size(), 2u);
+        EXPECT_EQ(plan.setBindings[0].stageFlags, setStages == RenderShaderStageFlags::NONE
+                                                      ? static_cast<VkShaderStageFlags>(VK_SHADER_STAGE_ALL)
+                                                      : static_cast<VkShaderStageFlags>(VK_SHADER_STAGE_FRAGMENT_BIT));
+        EXPECT_EQ(plan.setBindings[1].stageFlags,
+                  static_cast<VkShaderStageFlags>(VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_COMPUTE_BIT));
+    }
 }
 
 TEST(VulkanDescriptorSetPlan, RangeTypesMapToTheirDescriptorTypes) {

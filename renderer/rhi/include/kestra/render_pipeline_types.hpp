@@ -27,12 +27,6 @@ enum class RenderDescriptorRangeType : std::uint32_t {
     ACCELERATION_STRUCTURE = 11,
 };
 
-struct RenderDescriptorRange {
-    RenderDescriptorRangeType type = RenderDescriptorRangeType::UNKNOWN;
-    std::uint32_t count = 0;
-    std::uint32_t binding = 0;
-    const RenderSampler* const* immutableSampler = nullptr;
-};
 
 enum class RenderShaderStageFlags : std::uint32_t {
     NONE = 0,
@@ -47,6 +41,17 @@ enum class RenderShaderStageFlags : std::uint32_t {
     CALLABLE = 0x200,
 };
 KESTRA_BIT_SET(RenderShaderStageFlags);
+
+// stages narrows the stages that see the range within its set's (NONE: those
+// the set names). Only Vulkan binds a range for fewer stages than its set;
+// Direct3D 12 tables are seen by the set's stages.
+struct RenderDescriptorRange {
+    RenderDescriptorRangeType type = RenderDescriptorRangeType::UNKNOWN;
+    std::uint32_t count = 0;
+    std::uint32_t binding = 0;
+    const RenderSampler* const* immutableSampler = nullptr;
+    RenderShaderStageFlags stages = RenderShaderStageFlags::NONE;
+};
 
 // The last range may be boundless: its count is then an upper bound and
 // boundlessRangeSize the number of descriptors a set gets. stages names the
