@@ -1,5 +1,5 @@
 // Resources and render-state helpers shared by the raster programs. The uber
-// programs read the draw's description from DynamicRenderParams; the
+// programs read the draw's description from its RenderParams words; the
 // specialisable ones (RASTER_SPEC) take it from specialization constants, which
 // are only ever copied into a RenderParams so that every expression on them is
 // an ordinary instruction the specialiser can fold.
@@ -96,17 +96,80 @@ struct FramebufferParams {
 
 [[vk::push_constant]] ConstantBuffer<RasterParams> gConstants;
 [[vk::binding(1, 0)]] ConstantBuffer<FrameParams> FrParams;
-[[vk::binding(2, 0)]] StructuredBuffer<RDPParams> instanceRDPParams;
-// The tiles' RDPTile records (16 words each) and GPUTile records (13 words
-// each), read as words: both stages read them, and the pixel stage reads no
-// storage buffer.
+// The draw records, read as words (R32_UINT views): the draws' RDPParams (32
+// words each), the tiles' RDPTile (16) and GPUTile (13) records, the draws'
+// RenderIndices (5) and, for the uber programs, their RenderParams (5). No
+// stage of a draw sees a storage buffer: a device may set a stage's storage
+// buffers up anew on every draw.
+[[vk::binding(2, 0)]] Buffer<uint> RDPParamsWords;
 [[vk::binding(3, 0)]] Buffer<uint> RDPTileWords;
 [[vk::binding(4, 0)]] Buffer<uint> GPUTileWords;
-[[vk::binding(5, 0)]] StructuredBuffer<RenderIndices> instanceRenderIndices;
+[[vk::binding(5, 0)]] Buffer<uint> RenderIndicesWords;
 #ifndef RASTER_SPEC
-[[vk::binding(6, 0)]] StructuredBuffer<RenderParams> DynamicRenderParams;
+[[vk::binding(6, 0)]] Buffer<uint> RenderParamsWords;
 #endif
 [[vk::binding(0, 3)]] ConstantBuffer<FramebufferParams> FbParams;
+
+RenderIndices renderIndicesAt(uint index) {
+    uint w = index * 5u;
+    RenderIndices r;
+    r.instanceIndex = RenderIndicesWords[w + 0u];
+    r.faceIndicesStart = RenderIndicesWords[w + 1u];
+    r.rdpTileIndex = RenderIndicesWords[w + 2u];
+    r.rdpTileCount = RenderIndicesWords[w + 3u];
+    r.highlightColor = RenderIndicesWords[w + 4u];
+    return r;
+}
+
+uint4 paramsWords(uint base) {
+    return uint4(RDPParamsWords[base + 0u], RDPParamsWords[base + 1u], RDPParamsWords[base + 2u],
+                 RDPParamsWords[base + 3u]);
+}
+
+RDPParams rdpParamsAt(uint index) {
+    uint w = index * 32u;
+    uint4 w0 = paramsWords(w + 0u);
+    uint4 w1 = paramsWords(w + 4u);
+    uint4 w2 = paramsWords(w + 8u);
+    uint4 w3 = paramsWords(w + 12u);
+    uint4 w4 = paramsWords(w + 16u);
+    uint4 w5 = paramsWords(w + 20u);
+    uint4 w6 = paramsWords(w + 24u);
+    uint4 w7 = paramsWords(w + 28u);
+    RDPParams p;
+    p.primColor = asfloat(w0);
+    p.primLOD = asfloat(w1.xy);
+    p.primDepth = asfloat(w1.zw);
+    p.envColor = asfloat(w2);
+    p.fogColor = asfloat(w3);
+    p.blendColor = asfloat(w4);
+    p.keyCenterR = asfloat(w5.x);
+    p.keyCenterG = asfloat(w5.y);
+    p.keyCenterB = asfloat(w5.z);
+    p.keyScaleR = asfloat(w5.w);
+    p.keyScaleG = asfloat(w6.x);
+    p.keyScaleB = asfloat(w6.y);
+    p.convertK0 = asint(w6.z);
+    p.convertK1 = asint(w6.w);
+    p.convertK2 = asint(w7.x);
+    p.convertK3 = asint(w7.y);
+    p.convertK4 = asint(w7.z);
+    p.convertK5 = asint(w7.w);
+    return p;
+}
+
+#ifndef RASTER_SPEC
+RenderParams renderParamsAt(uint index) {
+    uint w = index * 5u;
+    RenderParams rp;
+    rp.ccL = RenderParamsWords[w + 0u];
+    rp.ccH = RenderParamsWords[w + 1u];
+    rp.omL = RenderParamsWords[w + 2u];
+    rp.omH = RenderParamsWords[w + 3u];
+    rp.flags = RenderParamsWords[w + 4u];
+    return rp;
+}
+#endif
 
 #ifdef RASTER_SPEC
 [[vk::constant_id(0)]] const uint rpOtherModeL = 0;
@@ -133,7 +196,7 @@ RenderParams getRenderParams() {
     rp.flags = rpFlagsValue;
     return rp;
 #else
-    return DynamicRenderParams[instanceRenderIndices[gConstants.renderIndex].instanceIndex];
+    return renderParamsAt(renderIndicesAt(gConstants.renderIndex).instanceIndex);
 #endif
 }
 

@@ -128,11 +128,11 @@ TileWords noTile() {
 // and under the same conditions as it would read them itself.
 DrawData drawDataOf(RenderParams rp) {
     DrawData d;
-    RenderIndices indices = instanceRenderIndices[gConstants.renderIndex];
+    RenderIndices indices = renderIndicesAt(gConstants.renderIndex);
     d.indices = uint4(indices.rdpTileIndex, indices.rdpTileCount, indices.highlightColor, gConstants.renderIndex);
     d.description = uint4(rp.ccL, rp.ccH, rp.omL, rp.omH);
     d.flags = uint4(rp.flags, 0u, 0u, 0u);
-    RDPParams p = instanceRDPParams[indices.instanceIndex];
+    RDPParams p = rdpParamsAt(indices.instanceIndex);
     d.params0 = asuint(p.primColor);
     d.params1 = asuint(float4(p.primLOD, p.primDepth));
     d.params2 = asuint(p.envColor);

@@ -8,7 +8,7 @@
 
 void RasterVS(const RenderParams rp, in float4 iPosition, in float2 iUV, in float4 iColor, out float4 oPosition,
               out float2 oUV, out float4 oSmoothColor, out float4 oFlatColor) {
-    uint instanceIndex = instanceRenderIndices[gConstants.renderIndex].instanceIndex;
+    uint instanceIndex = renderIndicesAt(gConstants.renderIndex).instanceIndex;
     float4 p = iPosition;
     if (!hasFlag(rp, FlagRectangle)) {
         float2 halfResolution = FbParams.resolution * 0.5;
@@ -19,7 +19,7 @@ void RasterVS(const RenderParams rp, in float4 iPosition, in float2 iUV, in floa
     p.x = p.x * gConstants.screenScale.x + gConstants.screenOffset.x * p.w;
     p.y = p.y * gConstants.screenScale.y + gConstants.screenOffset.y * p.w;
     if (cycleType(rp) != CycleCopy && bitSet(rp.omL, 2u)) {
-        p.z = instanceRDPParams[instanceIndex].primDepth.x * p.w;
+        p.z = asfloat(RDPParamsWords[instanceIndex * 32u + 6u]) * p.w;
     }
     p.y = -p.y;
     oPosition = p;

@@ -182,19 +182,18 @@ PostProcessDescriptorSet::PostProcessDescriptorSet(kestra::RenderDevice* device,
 
 RasterTexturesDescriptorSet::RasterTexturesDescriptorSet(kestra::RenderDevice* device, const ShaderLibrary& library,
                                                          bool raytracing) {
-    // The pixel stage sees no storage buffer of the set: a device may prepare
-    // a stage's storage buffers anew on every draw. The tile records, which
-    // both stages read, are bound as words through formatted views.
+    // No stage of a draw sees a storage buffer of the set: a device may set
+    // a stage's storage buffers up anew on every draw. The draw records are
+    // bound as words through formatted views; the storage buffers are the
+    // compute and ray-tracing stages' alone.
     using Stage = kestra::RenderShaderStageFlags;
-    Stage buffersStages = Stage::VERTEX | Stage::GEOMETRY | Stage::COMPUTE;
+    Stage buffersStages = Stage::COMPUTE;
     if (raytracing) {
         buffersStages |= Stage::RAYGEN | Stage::ANY_HIT | Stage::CLOSEST_HIT | Stage::MISS | Stage::CALLABLE;
     }
     frameParamsIndex = addRange(Type::CONSTANT_BUFFER, 1);
     for (std::uint32_t i = 0; i < 5; i++) {
-        const bool tileRecords = i == DrawTilesBuffer || i == DrawTileTexturesBuffer;
-        drawBufferIndices[i] = tileRecords ? addRange(Type::FORMATTED_BUFFER, 2 + i)
-                                           : addRange(Type::STRUCTURED_BUFFER, 2 + i, 1, buffersStages);
+        drawBufferIndices[i] = addRange(Type::FORMATTED_BUFFER, 2 + i);
     }
     for (std::uint32_t i = 0; i < 9; i++) {
         const kestra::RenderSampler* sampler = library.linearSamplers[i];

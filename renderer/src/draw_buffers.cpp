@@ -63,10 +63,11 @@ void DrawData::upload(Workload& workload, RenderWorker* worker, BufferUploader& 
     addRequest(n, d.triIndices, r[TriIndicesRange], 4, indexFlags, {}, b.triIndices);
     addRequest(n, d.vertexModifications, r[VertexModificationsRange], 4, formatted, {RenderFormat::R32_UINT},
                b.vertexModifications);
-    addRequest(n, d.drawParams, r[DrawParamsRange], sizeof(DrawParams), storage, {}, b.drawParams);
-    addRequest(n, d.drawTexRects, r[DrawTexRectsRange], sizeof(DrawTexRect), storage, {}, b.drawTexRects);
     // Read as words (R32_UINT) by the raster programs.
-    addRequest(n, d.tiles, r[TilesRange], sizeof(GPUTile), formatted, {RenderFormat::R32_UINT}, b.tiles);
+    const RenderFormat words = RenderFormat::R32_UINT;
+    addRequest(n, d.drawParams, r[DrawParamsRange], sizeof(DrawParams), formatted, {words}, b.drawParams);
+    addRequest(n, d.drawTexRects, r[DrawTexRectsRange], sizeof(DrawTexRect), formatted, {words}, b.drawTexRects);
+    addRequest(n, d.tiles, r[TilesRange], sizeof(GPUTile), formatted, {words}, b.tiles);
     addRequest(n, d.viewports, r[ViewportsRange], sizeof(RSPViewport), storage, {}, b.viewports);
     addRequest(n, d.fogs, r[FogsRange], sizeof(RSPFog), storage, {}, b.fogs);
     addRequest(n, d.lights, r[LightsRange], sizeof(RSPLight), storage, {}, b.lights);

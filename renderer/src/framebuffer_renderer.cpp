@@ -1052,7 +1052,9 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
     requests[0].begin = 0;
     requests[0].end = drawRecords.size();
     requests[0].stride = sizeof(DrawRecord);
-    requests[0].bufferFlags = RenderBufferFlags::STORAGE;
+    // Read as words (R32_UINT) by the raster programs.
+    requests[0].bufferFlags = RenderBufferFlags::FORMATTED;
+    requests[0].formats = {kestra::RenderFormat::R32_UINT};
     requests[0].bufferPair = &drawRecordBuffer;
     requests[1].data = reinterpret_cast<const std::uint8_t*>(&constants);
     requests[1].begin = 0;
@@ -1088,43 +1090,33 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
     set->setBuffer(texturesSet->frameParamsIndex, constantsBuffer.destination.get(), sizeof(Constants), nullptr,
                    nullptr);
     const DrawBuffers& buffers = workload.drawBuffers;
-    const std::pair<const DrawBuffer*, std::uint32_t> structured[5] = {{&buffers.drawParams, 128},
-                                                                        {&buffers.tiles, 64},
-                                                                        {&buffers.tileTextures, 52},
-                                                                        {&drawRecordBuffer, 20},
-                                                                        {&buffers.drawTexRects, 20}};
+    // In the order of the set's draw buffers, each read as words.
+    const DrawBuffer* const drawBuffers[5] = {&buffers.drawParams, &buffers.tiles, &buffers.tileTextures,
+                                              &drawRecordBuffer, &buffers.drawTexRects};
     for (std::uint32_t i = 0; i < 5; i++) {
-        kestra::RenderBuffer* buffer = structured[i].first->destination.get();
-        const bool words =
-            i == RasterTexturesDescriptorSet::DrawTilesBuffer || i == RasterTexturesDescriptorSet::DrawTileTexturesBuffer;
+        kestra::RenderBuffer* buffer = drawBuffers[i]->destination.get();
         const kestra::RenderBufferFormattedView* wordView =
-            words && buffer != nullptr && !structured[i].first->views.empty() ? structured[i].first->views[0].get()
-                                                                              : nullptr;
+            buffer != nullptr && !drawBuffers[i]->views.empty() ? drawBuffers[i]->views[0].get() : nullptr;
         // The programs name every binding; an array the workload left empty
         // (no textured tiles, say) still needs a buffer behind it.
-        if (buffer == nullptr || (words && wordView == nullptr)) {
-            if (emptyStructured == nullptr) {
+        if (buffer == nullptr || wordView == nullptr) {
+            if (emptyRecords == nullptr) {
                 kestra::RenderBufferDesc desc;
                 desc.size = 256;
                 desc.heapType = kestra::RenderHeapType::DEFAULT;
-                desc.flags = RenderBufferFlags::STORAGE | RenderBufferFlags::FORMATTED;
-                emptyStructured = worker->device->createBuffer(desc);
-                if (emptyStructured != nullptr) {
-                    emptyWords = emptyStructured->createBufferFormattedView(kestra::RenderFormat::R32_UINT);
+                desc.flags = RenderBufferFlags::FORMATTED;
+                emptyRecords = worker->device->createBuffer(desc);
+                if (emptyRecords != nullptr) {
+                    emptyWords = emptyRecords->createBufferFormattedView(kestra::RenderFormat::R32_UINT);
                 }
             }
-            buffer = emptyStructured.get();
+            buffer = emptyRecords.get();
             wordView = emptyWords.get();
             if (buffer == nullptr) {
                 continue;
             }
         }
-        if (words) {
-            set->setBuffer(texturesSet->drawBufferIndices[i], buffer, 0, nullptr, wordView);
-            continue;
-        }
-        const kestra::RenderBufferStructuredView view{structured[i].second, 0};
-        set->setBuffer(texturesSet->drawBufferIndices[i], buffer, 0, &view, nullptr);
+        set->setBuffer(texturesSet->drawBufferIndices[i], buffer, 0, nullptr, wordView);
     }
 
     const kestra::RenderBufferStructuredView view16{16, 0};

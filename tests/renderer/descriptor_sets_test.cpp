@@ -116,9 +116,8 @@ std::vector<Expected> rasterTexturesRanges(bool raytracing) {
     if (raytracing) {
         accelerationStructure.push_back({26, AS});
     }
-    // The tiles' records (bindings 3 and 4) are read as words.
-    return join({{{1, CB}, {2, SB}, {3, FB}, {4, FB}, {5, SB}, {6, SB}}, samplers, {{25, CB}}, accelerationStructure,
-                 run(27, 35, BAB),
+    // The draw records (bindings 2 to 6) are read as words.
+    return join({{{1, CB}}, run(2, 6, FB), samplers, {{25, CB}}, accelerationStructure, run(27, 35, BAB),
                  run(36, 40, SB), run(41, 44, RWFB), run(45, 66, RWTEX), {{67, TEX}}});
 }
 
@@ -200,10 +199,10 @@ TEST(DescriptorSetLayouts, RasterTexturesKeepTheirBindingsWithAndWithoutRayTraci
         EXPECT_EQ(set.byteAddressBufferIndices[0], 26u - shift);
         EXPECT_EQ(set.structuredBufferIndices[0], 35u - shift);
         EXPECT_EQ(set.formattedBufferIndices[0], 40u - shift);
-        // The pixel stage sees none of the set's storage buffers; the rest of
-        // the set is seen by the set's stages (every stage).
+        // No stage of a draw sees the set's storage buffers; the rest of the
+        // set is seen by the set's stages (every stage).
         using Stage = kestra::RenderShaderStageFlags;
-        Stage buffers = Stage::VERTEX | Stage::GEOMETRY | Stage::COMPUTE;
+        Stage buffers = Stage::COMPUTE;
         if (raytracing) {
             buffers |= Stage::RAYGEN | Stage::ANY_HIT | Stage::CLOSEST_HIT | Stage::MISS | Stage::CALLABLE;
         }

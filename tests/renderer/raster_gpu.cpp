@@ -55,24 +55,19 @@ void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) 
     const FrameParamsRecord frame{scene.frameCount, 0, ditherNoiseStrength, 0};
     set0->setBuffer(texturesSet.frameParamsIndex, buffer(&frame, sizeof(frame), RenderBufferFlags::CONSTANT), 0,
                     nullptr, nullptr);
-    auto structured = [&](std::uint32_t slot, const void* data, std::size_t size, std::uint32_t stride) {
-        const RenderBufferStructuredView view{stride, 0};
-        set0->setBuffer(texturesSet.drawBufferIndices[slot], buffer(data, size, RenderBufferFlags::STORAGE), 0, &view,
-                        nullptr);
-    };
-    // The tile records are read as words, as the framebuffer renderer binds them.
+    // The draw records are read as words, as the framebuffer renderer binds them.
     auto words = [&](std::uint32_t slot, const void* data, std::size_t size) {
         RenderBuffer* made = buffer(data, size, RenderBufferFlags::FORMATTED);
         bufferViews.push_back(made->createBufferFormattedView(RenderFormat::R32_UINT));
         set0->setBuffer(texturesSet.drawBufferIndices[slot], made, 0, nullptr, bufferViews.back().get());
     };
+    using Set = RasterTexturesDescriptorSet;
     const RenderIndicesRecord indices{0, 0, 0, static_cast<std::uint32_t>(scene.tiles.size()), 0};
-    structured(0, &scene.params, sizeof(scene.params), sizeof(RDPParamsRecord));
-    words(RasterTexturesDescriptorSet::DrawTilesBuffer, scene.tiles.data(), scene.tiles.size() * sizeof(RDPTileRecord));
-    words(RasterTexturesDescriptorSet::DrawTileTexturesBuffer, scene.gpuTiles.data(),
-          scene.gpuTiles.size() * sizeof(GPUTileRecord));
-    structured(3, &indices, sizeof(indices), sizeof(indices));
-    structured(4, &scene.description, sizeof(scene.description), sizeof(scene.description));
+    words(Set::DrawParamsBuffer, &scene.params, sizeof(scene.params));
+    words(Set::DrawTilesBuffer, scene.tiles.data(), scene.tiles.size() * sizeof(RDPTileRecord));
+    words(Set::DrawTileTexturesBuffer, scene.gpuTiles.data(), scene.gpuTiles.size() * sizeof(GPUTileRecord));
+    words(Set::DrawRecordsBuffer, &indices, sizeof(indices));
+    words(Set::DrawRenderParamsBuffer, &scene.description, sizeof(scene.description));
 
     const auto extent = static_cast<float>(targetSize);
     const FramebufferParamsRecord fbParams{{extent, extent}, {1, 1}, 0, scene.fiveBitColor ? 1u : 0u, {}};

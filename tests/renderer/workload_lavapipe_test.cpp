@@ -165,7 +165,11 @@ TEST_F(WorkloadGpuTest, UploadSendsNewRangesAndWholeArraysAfterGrowth) {
     EXPECT_EQ(b.colorsNormals.views.size(), 2u);
     EXPECT_EQ(b.positions.views.size(), 1u);
     EXPECT_EQ(b.triIndices.views.size(), 0u);
-    EXPECT_EQ(b.drawParams.views.size(), 0u);
+    // The raster programs read the draw and tile records as words.
+    for (const DrawBuffer* records : {&b.drawParams, &b.drawTexRects, &b.tiles}) {
+        EXPECT_EQ(records->views.size(), 1u);
+    }
+    EXPECT_EQ(b.viewports.views.size(), 0u);
     EXPECT_EQ(readBack<float>(b.positions.destination.get(), 10), d.positions);
     const std::vector<float4x4> transforms = readBack<float4x4>(b.worldTransforms.destination.get(), 1);
     EXPECT_TRUE(transforms[0] == float4x4::identity());

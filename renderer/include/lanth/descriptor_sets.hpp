@@ -221,10 +221,13 @@ public:
     // No descriptor index: the acceleration structure without ray tracing.
     static constexpr std::uint32_t NoIndex = 0xFFFFFFFFu;
 
-    // The draw buffers in their order: RDPParams, the tiles' RDPTile and
-    // GPUTile records (words, R32_UINT), RenderIndices, RenderParams.
+    // The draw buffers, words (R32_UINT views) in this order: RDPParams, the
+    // tiles' RDPTile and GPUTile records, RenderIndices, RenderParams.
+    static constexpr std::uint32_t DrawParamsBuffer = 0;
     static constexpr std::uint32_t DrawTilesBuffer = 1;
     static constexpr std::uint32_t DrawTileTexturesBuffer = 2;
+    static constexpr std::uint32_t DrawRecordsBuffer = 3;
+    static constexpr std::uint32_t DrawRenderParamsBuffer = 4;
 
     RasterTexturesDescriptorSet(kestra::RenderDevice* device, const ShaderLibrary& library, bool raytracing);
     std::uint32_t frameParamsIndex;

@@ -247,7 +247,7 @@ public:
     std::unique_ptr<kestra::RenderTexture> blankTMEM;
     bool blankTMEMPending = false;
     // Stands behind a structured binding whose workload array is empty.
-    std::unique_ptr<kestra::RenderBuffer> emptyStructured;
+    std::unique_ptr<kestra::RenderBuffer> emptyRecords;
     std::unique_ptr<kestra::RenderBufferFormattedView> emptyWords;
     std::unique_ptr<kestra::RenderTexture> colorDummy;
     std::unique_ptr<kestra::RenderTexture> depthDummy;
