@@ -181,6 +181,31 @@ RenderParams renderParamsAt(uint index) {
 [[vk::constant_id(4)]] const uint rpFlagsValue = 0;
 #endif
 
+#ifdef RASTER_VERTEX
+// The draw of the vertex: the push constants', or, when they give
+// RasterDrawFromVertices, the one the vertex carries with its transform (2D
+// draws whose vertices follow each other draw as one).
+static const uint DrawFromVertices = 0xFFFFFFFFu;
+static bool vertexDrawTaken = false;
+static uint vertexDraw = 0u;
+static float4 vertexTransform = float4(1.0, 1.0, 0.0, 0.0);
+
+void takeVertexDraw(float4 transform, uint drawIndex) {
+    bool carried = gConstants.renderIndex == DrawFromVertices;
+    vertexDraw = carried ? drawIndex : gConstants.renderIndex;
+    vertexTransform = carried ? transform : float4(gConstants.screenScale, gConstants.screenOffset);
+    vertexDrawTaken = true;
+}
+
+uint drawIndex() {
+    return vertexDrawTaken ? vertexDraw : gConstants.renderIndex;
+}
+
+float4 drawTransform() {
+    return vertexDrawTaken ? vertexTransform : float4(gConstants.screenScale, gConstants.screenOffset);
+}
+#endif
+
 RenderParams getRenderParams() {
 #ifdef RASTER_SPEC
     RenderParams rp;
@@ -196,7 +221,11 @@ RenderParams getRenderParams() {
     rp.flags = rpFlagsValue;
     return rp;
 #else
+#ifdef RASTER_VERTEX
+    return renderParamsAt(renderIndicesAt(drawIndex()).instanceIndex);
+#else
     return renderParamsAt(renderIndicesAt(gConstants.renderIndex).instanceIndex);
+#endif
 #endif
 }
 

@@ -128,8 +128,8 @@ TileWords noTile() {
 // and under the same conditions as it would read them itself.
 DrawData drawDataOf(RenderParams rp) {
     DrawData d;
-    RenderIndices indices = renderIndicesAt(gConstants.renderIndex);
-    d.indices = uint4(indices.rdpTileIndex, indices.rdpTileCount, indices.highlightColor, gConstants.renderIndex);
+    RenderIndices indices = renderIndicesAt(drawIndex());
+    d.indices = uint4(indices.rdpTileIndex, indices.rdpTileCount, indices.highlightColor, drawIndex());
     d.description = uint4(rp.ccL, rp.ccH, rp.omL, rp.omH);
     d.flags = uint4(rp.flags, 0u, 0u, 0u);
     RDPParams p = rdpParamsAt(indices.instanceIndex);

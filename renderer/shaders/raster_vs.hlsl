@@ -1,6 +1,8 @@
 // The raster vertex stage: framebuffer pixels to clip space, the screen
 // transform, the primitive depth, and the colour as both smooth and flat.
-// RASTER_FLAT_OUTPUT adds the flat colour output ("COLOR1").
+// RASTER_FLAT_OUTPUT adds the flat colour output ("COLOR1"). The draw and its
+// transform come from the push constants or, for 2D draws drawn as one, with
+// each vertex ("TRANSFORM", "DRAWINDEX").
 
 #define RASTER_VERTEX
 #include "raster_common.hlsli"
@@ -8,7 +10,8 @@
 
 void RasterVS(const RenderParams rp, in float4 iPosition, in float2 iUV, in float4 iColor, out float4 oPosition,
               out float2 oUV, out float4 oSmoothColor, out float4 oFlatColor) {
-    uint instanceIndex = renderIndicesAt(gConstants.renderIndex).instanceIndex;
+    uint instanceIndex = renderIndicesAt(drawIndex()).instanceIndex;
+    float4 transform = drawTransform();
     float4 p = iPosition;
     if (!hasFlag(rp, FlagRectangle)) {
         float2 halfResolution = FbParams.resolution * 0.5;
@@ -16,8 +19,8 @@ void RasterVS(const RenderParams rp, in float4 iPosition, in float2 iUV, in floa
         p.y = (p.y - halfResolution.y) / (-halfResolution.y);
         p.xyz *= p.w;
     }
-    p.x = p.x * gConstants.screenScale.x + gConstants.screenOffset.x * p.w;
-    p.y = p.y * gConstants.screenScale.y + gConstants.screenOffset.y * p.w;
+    p.x = p.x * transform.x + transform.z * p.w;
+    p.y = p.y * transform.y + transform.w * p.w;
     if (cycleType(rp) != CycleCopy && bitSet(rp.omL, 2u)) {
         p.z = asfloat(RDPParamsWords[instanceIndex * 32u + 6u]) * p.w;
     }
@@ -30,17 +33,20 @@ void RasterVS(const RenderParams rp, in float4 iPosition, in float2 iUV, in floa
 
 #ifdef RASTER_FLAT_OUTPUT
 void VSMain(in float4 iPosition : POSITION, in float2 iUV : TEXCOORD, in float4 iColor : COLOR,
-            out float4 oPosition : SV_POSITION, out float2 oUV : TEXCOORD, out float4 oSmoothColor : COLOR0,
-            out float4 oFlatColor : COLOR1, out DrawData oDraw) {
+            in float4 iTransform : TRANSFORM, in uint iDrawIndex : DRAWINDEX, out float4 oPosition : SV_POSITION,
+            out float2 oUV : TEXCOORD, out float4 oSmoothColor : COLOR0, out float4 oFlatColor : COLOR1,
+            out DrawData oDraw) {
+    takeVertexDraw(iTransform, iDrawIndex);
     RenderParams rp = getRenderParams();
     RasterVS(rp, iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor);
     oDraw = drawDataOf(rp);
 }
 #else
 void VSMain(in float4 iPosition : POSITION, in float2 iUV : TEXCOORD, in float4 iColor : COLOR,
-            out float4 oPosition : SV_POSITION, out float2 oUV : TEXCOORD, out float4 oSmoothColor : COLOR0,
-            out DrawData oDraw) {
+            in float4 iTransform : TRANSFORM, in uint iDrawIndex : DRAWINDEX, out float4 oPosition : SV_POSITION,
+            out float2 oUV : TEXCOORD, out float4 oSmoothColor : COLOR0, out DrawData oDraw) {
     float4 oFlatColor;
+    takeVertexDraw(iTransform, iDrawIndex);
     RenderParams rp = getRenderParams();
     RasterVS(rp, iPosition, iUV, iColor, oPosition, oUV, oSmoothColor, oFlatColor);
     oDraw = drawDataOf(rp);

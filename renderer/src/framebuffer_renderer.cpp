@@ -285,6 +285,7 @@ void FramebufferRenderer::beginFramebufferPair(RenderWorker* worker, std::uint8_
     gpuDraws.clear();
     fillRects.clear();
     drawRecords.clear();
+    vertexDraws.clear();
     texturesPlanned = false;
     constants.ubershadersVisible = ubershadersVisible;
     constants.extScale = extScale;
@@ -402,6 +403,10 @@ void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
     views2D[0] = drawView(buffers.rdpPositions, rdpVertices * 16);
     views2D[1] = drawView(buffers.rdpTexcoords, rdpVertices * 8);
     views2D[2] = drawView(buffers.rdpColors, rdpVertices * 16);
+    const std::uint64_t vertexDrawCount = std::max<std::uint64_t>({rdpVertices, vertexCount, 1});
+    if (vertexDraws.size() < vertexDrawCount) {
+        vertexDraws.resize(vertexDrawCount);
+    }
     indexView = kestra::RenderIndexBufferView{kestra::RenderBufferReference(buffers.triIndices.destination.get()),
                                               static_cast<std::uint32_t>(buffers.triIndices.allocatedSize / 4 * 4),
                                               kestra::RenderFormat::R32_UINT};
@@ -839,6 +844,21 @@ void FramebufferRenderer::recordRaster(GpuDraw& draw, const PairMapping& pair, c
     draw.scissor[1] = clipped.top;
     draw.scissor[2] = clipped.right;
     draw.scissor[3] = clipped.bottom;
+    if (draw.type == GpuDrawType::Rectangle || draw.type == GpuDrawType::Triangle) {
+        // A 2D draw owns its RDP vertices: each carries the draw and its
+        // transform, so that draws whose vertices follow each other can draw
+        // as one (executeList).
+        const auto drawIndex = static_cast<std::uint32_t>(gpuDraws.size());
+        const std::uint64_t end = std::uint64_t{draw.indexStart} + 3u * draw.triangleCount;
+        if (vertexDraws.size() < end) {
+            vertexDraws.resize(end);
+        }
+        for (std::uint64_t v = draw.indexStart; v < end; v++) {
+            RasterVertexDraw& vertex = vertexDraws[v];
+            std::copy(std::begin(draw.transform), std::end(draw.transform), vertex.transform);
+            vertex.drawIndex = drawIndex;
+        }
+    }
 }
 
 void FramebufferRenderer::addTextureBindings(TileTextureKey* keys, std::uint32_t count, TileTexture* tileTextures,
@@ -1047,7 +1067,7 @@ void FramebufferRenderer::bindTextureArrays(RenderWorker* worker) {
 }
 
 void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workload) {
-    std::vector<BufferUploader::UploadRequest> requests(2);
+    std::vector<BufferUploader::UploadRequest> requests(3);
     requests[0].data = reinterpret_cast<const std::uint8_t*>(drawRecords.data());
     requests[0].begin = 0;
     requests[0].end = drawRecords.size();
@@ -1062,6 +1082,15 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
     requests[1].stride = sizeof(Constants);
     requests[1].bufferFlags = RenderBufferFlags::CONSTANT;
     requests[1].bufferPair = &constantsBuffer;
+    if (vertexDraws.empty()) {
+        vertexDraws.resize(1);
+    }
+    requests[2].data = reinterpret_cast<const std::uint8_t*>(vertexDraws.data());
+    requests[2].begin = 0;
+    requests[2].end = vertexDraws.size();
+    requests[2].stride = sizeof(RasterVertexDraw);
+    requests[2].bufferFlags = RenderBufferFlags::VERTEX;
+    requests[2].bufferPair = &vertexDrawBuffer;
     uploader->submit(worker, requests);
 
     if (!texturesPlanned) {
@@ -1085,6 +1114,11 @@ void FramebufferRenderer::uploadDrawData(RenderWorker* worker, Workload& workloa
 
     // Until the uploader's thread has made them, the destination buffers may be missing.
     uploader->waitForIdle();
+    const kestra::RenderVertexBufferView vertexDrawView{
+        kestra::RenderBufferReference(vertexDrawBuffer.destination.get()),
+        static_cast<std::uint32_t>(vertexDraws.size() * sizeof(RasterVertexDraw))};
+    views2D[3] = vertexDrawView;
+    views3D[3] = vertexDrawView;
     selectWorkloadSets(worker->device, &workload);
     kestra::RenderDescriptorSet* set = texturesSet->get();
     set->setBuffer(texturesSet->frameParamsIndex, constantsBuffer.destination.get(), sizeof(Constants), nullptr,
@@ -1298,8 +1332,26 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
             list->setGraphicsDescriptorSet(readOnly ? render.setReadDepth->get() : render.setWriteDepth->get(), 3);
         }
     };
+    // Whether the push constants name no draw, so that each vertex brings its own.
+    bool drawsFromVertices = false;
+    // Whether 2D draw `next` draws in one with the run of 2D draws from `first`
+    // (of `vertices` vertices so far): its vertices follow the run's, and it
+    // needs no state of its own (pipeline, scissor, texture batch, depth
+    // mode) and no noise pass. Drawn together they rasterise in the same order.
+    const auto joinsRun = [&](const GpuDraw& first, std::uint32_t firstIndex, std::uint32_t vertices,
+                              std::uint32_t next) {
+        const GpuDraw& candidate = gpuDraws[next];
+        constexpr std::uint32_t depthBits = (3u << 10) | (1u << 5);
+        return candidate.type == first.type && candidate.pipeline == first.pipeline &&
+               std::equal(std::begin(candidate.scissor), std::end(candidate.scissor), std::begin(first.scissor)) &&
+               (candidate.flags & 2) == 0 && batchOf(next) == batchOf(firstIndex) &&
+               (candidate.otherModeL & depthBits) == (first.otherModeL & depthBits) &&
+               std::uint64_t{candidate.indexStart} == std::uint64_t{first.indexStart} + vertices &&
+               candidate.triangleCount > 0;
+    };
     pairState();
-    for (const std::uint32_t index : drawList) {
+    for (std::size_t position = 0; position < drawList.size(); position++) {
+        const std::uint32_t index = drawList[position];
         const GpuDraw& draw = gpuDraws[index];
         switch (draw.type) {
         case GpuDrawType::Indexed3D:
@@ -1308,7 +1360,8 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
             const std::int32_t indexChoice = draw.type == GpuDrawType::Indexed3D ? (draw.flags & 1) : 2;
             if (draw.type != lastType || (draw.type == GpuDrawType::Indexed3D && indexChoice != lastIndexChoice)) {
                 const bool is3D = draw.type == GpuDrawType::Indexed3D;
-                list->setVertexBuffers(0, is3D ? views3D.data() : views2D.data(), 3, rasterInputSlots);
+                list->setVertexBuffers(0, is3D ? views3D.data() : views2D.data(), RasterInputSlotCount,
+                                       rasterInputSlots);
                 if (is3D) {
                     list->setIndexBuffer((draw.flags & 1) != 0 ? &testIndexView : &indexView);
                 } else {
@@ -1363,9 +1416,29 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
                 lastPipeline = draw.pipeline;
                 pipelineKnown = true;
             }
-            GraphicsConstants push{index, {}, {draw.transform[0], draw.transform[1], draw.transform[2], draw.transform[3]}};
-            list->setGraphicsPushConstants(0, &push, 0, sizeof push);
-            const std::uint32_t vertices = 3 * draw.triangleCount;
+            std::uint32_t vertices = 3 * draw.triangleCount;
+            if (draw.type == GpuDrawType::Indexed3D) {
+                GraphicsConstants push{index, {}, {draw.transform[0], draw.transform[1], draw.transform[2],
+                                                   draw.transform[3]}};
+                list->setGraphicsPushConstants(0, &push, 0, sizeof push);
+                drawsFromVertices = false;
+            } else {
+                // A 2D draw's vertices carry the draw and its transform; the
+                // 2D draws after it whose vertices follow its own, in the same
+                // state, draw with it as one.
+                if (!drawsFromVertices) {
+                    const GraphicsConstants push{RasterDrawFromVertices, {}, {1.0f, 1.0f, 0.0f, 0.0f}};
+                    list->setGraphicsPushConstants(0, &push, 0, sizeof push);
+                    drawsFromVertices = true;
+                }
+                if ((draw.flags & 2) == 0) {
+                    while (position + 1 < drawList.size() && joinsRun(draw, index, vertices, drawList[position + 1])) {
+                        position++;
+                        vertices += 3 * gpuDraws[drawList[position]].triangleCount;
+                        executedDrawCount.fetch_add(1);
+                    }
+                }
+            }
             const auto drawOnce = [&] {
                 if (draw.type == GpuDrawType::Indexed3D) {
                     list->drawIndexedInstanced(vertices, 1, draw.indexStart, 0, 0);
@@ -1462,6 +1535,7 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
                 list->barriers(RenderBarrierStage::GRAPHICS, &readable, 1, nullptr, 0);
             }
             pairState();
+            drawsFromVertices = false;
             break;
         }
         default:

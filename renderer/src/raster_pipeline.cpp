@@ -39,16 +39,19 @@ Multisampling::Multisampling(std::uint32_t requestedSampleCount, bool programmab
     sampleLocationsEnabled = true;
 }
 
-const RenderInputSlot rasterInputSlots[3] = {
+const RenderInputSlot rasterInputSlots[RasterInputSlotCount] = {
     {0, 16, RenderInputSlotClassification::PER_VERTEX_DATA},
     {1, 8, RenderInputSlotClassification::PER_VERTEX_DATA},
     {2, 16, RenderInputSlotClassification::PER_VERTEX_DATA},
+    {3, sizeof(RasterVertexDraw), RenderInputSlotClassification::PER_VERTEX_DATA},
 };
 
-const RenderInputElement rasterInputElements[3] = {
+const RenderInputElement rasterInputElements[RasterInputElementCount] = {
     {"POSITION", 0, 0, RenderFormat::R32G32B32A32_FLOAT, 0, 0},
     {"TEXCOORD", 0, 1, RenderFormat::R32G32_FLOAT, 1, 0},
     {"COLOR", 0, 2, RenderFormat::R32G32B32A32_FLOAT, 2, 0},
+    {"TRANSFORM", 0, 3, RenderFormat::R32G32B32A32_FLOAT, 3, 0},
+    {"DRAWINDEX", 0, 4, RenderFormat::R32_UINT, 3, 16},
 };
 
 namespace {
@@ -153,9 +156,9 @@ RenderGraphicsPipelineDesc rasterPipelineDesc(const RasterPipelineOptions& optio
     desc.logicOpEnabled = false;
     desc.depthTargetFormat = RenderFormat::D32_FLOAT;
     desc.inputSlots = rasterInputSlots;
-    desc.inputSlotsCount = 3;
+    desc.inputSlotsCount = RasterInputSlotCount;
     desc.inputElements = rasterInputElements;
-    desc.inputElementsCount = 3;
+    desc.inputElementsCount = RasterInputElementCount;
     desc.specConstants = nullptr;
     desc.specConstantsCount = 0;
     return desc;

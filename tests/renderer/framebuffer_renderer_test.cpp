@@ -818,6 +818,96 @@ TEST_F(UberRectangleTest, APrimitiveColourRectangleReadsBackAsTheCPUModel) {
     expectModel(scene);
 }
 
+// Rectangles whose vertices follow each other, in one state, draw as one draw
+// of all their vertices, each where its own transform puts it and in its own
+// colour; a rectangle of another scissor, or one with a noise pass, draws by
+// itself and starts a new run.
+TEST_F(UberRectangleTest, RectanglesWhoseVerticesFollowEachOtherDrawAsOne) {
+    struct Case {
+        const char* name;
+        // The scissor of each rectangle: 0 the whole frame, 1 its left half.
+        std::array<int, 4> scissors;
+        // Whether each rectangle has the noise dither.
+        std::array<bool, 4> noise;
+        std::vector<std::uint32_t> vertexCounts;
+    };
+    const Case cases[] = {
+        {"one state", {0, 0, 0, 0}, {false, false, false, false}, {24}},
+        {"the third of another scissor", {0, 0, 1, 0}, {false, false, false, false}, {12, 6, 6}},
+        {"the second with noise", {0, 0, 0, 0}, {false, true, false, false}, {6, 6, 6, 6, 12}},
+    };
+    const float colors[4][3] = {{0.25f, 0.5f, 0.75f}, {1.0f, 0.0f, 0.5f}, {0.0f, 1.0f, 0.25f}, {0.5f, 0.25f, 1.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        workload = std::make_unique<Workload>();
+        workload->addFramebufferPair(0x100000, 0, 2, NativeWidth, 0x200000);
+        pair().scissorUnion = pixels(0, 0, 320, 240);
+        params.workload = workload.get();
+        {
+            RenderWorkerExecution execution(worker.get());
+            clearTo(*color, kestra::RenderColor{0.0f, 0.0f, 1.0f, 1.0f});
+        }
+        DrawData& data = workload->drawData;
+        static constexpr float corners[6][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}, {1, 1}, {-1, -1}};
+        for (std::uint32_t k = 0; k < 4; k++) {
+            const FixedRect scissor = c.scissors[k] == 0 ? pixels(0, 0, 320, 240) : pixels(0, 0, 160, 240);
+            ProjectionDrawCall& rect = addDraw(ProjectionType::Rectangle, 0, scissor);
+            // Side by side, 20 pixels apart, the third across the half's edge.
+            const std::int32_t left = 10 + 40 * static_cast<std::int32_t>(k);
+            rect.call.rect = pixels(left, 30, left + 20, 50);
+            rect.call.triangleCount = 2;
+            rect.call.uid = k;
+            rect.rdpIndexStart = 6 * k;
+            RasterScene scene;
+            scene.params.primColor = {colors[k][0], colors[k][1], colors[k][2], 1.0f};
+            scene.description = onlyD(3);
+            // Dither noise is RGB dither mode 2; otherwise none.
+            scene.description.omH = c.noise[k] ? 2u << 6 : NoDither;
+            scene.description.flags = RectangleFlags;
+            rect.shaderDesc = scene.description;
+            rect.call.colorCombiner[0] = scene.description.ccL;
+            rect.call.colorCombiner[1] = scene.description.ccH;
+            for (std::uint32_t v = 0; v < 6; v++) {
+                data.rdpPositions.insert(data.rdpPositions.end(), {corners[v][0], corners[v][1], 0.0f, 1.0f});
+                data.rdpColors.insert(data.rdpColors.end(), {0.0f, 0.0f, 0.0f, 0.0f});
+                data.rdpTexcoords.insert(data.rdpTexcoords.end(), {0.0f, 0.0f});
+            }
+            DrawParams drawParams;
+            std::memcpy(drawParams.words.data(), &scene.params, sizeof scene.params);
+            data.drawParams.push_back(drawParams);
+            const ShaderDescription& d = scene.description;
+            data.drawTexRects.push_back(DrawTexRect{{d.ccL, d.ccH, d.omL, d.omH, d.flags}});
+        }
+        upload();
+        params.postBlendNoise = 1;
+        // One pipeline for all: a specialised one finished between two draws would split a run.
+        params.ubershadersOnly = 1;
+        const auto calls = execute();
+        std::vector<std::uint32_t> vertexCounts;
+        for (const ForwardingCommandList::Call& draw : named(calls, "draw")) {
+            vertexCounts.push_back(draw.count);
+        }
+        EXPECT_EQ(vertexCounts, c.vertexCounts);
+
+        const std::vector<std::uint8_t> texels = readTexture(color->texture.get(), 640, 480);
+        const auto at = [&](int x, int y, int channel) { return texels[(static_cast<std::size_t>(y) * 640 + x) * 4 + channel]; };
+        for (std::uint32_t k = 0; k < 4; k++) {
+            // The middle of rectangle k at scale 2, and beside it the blue it keeps.
+            const int x = 2 * (20 + 40 * static_cast<int>(k));
+            const bool cut = c.scissors[k] == 1 && x >= 320;
+            if (!c.noise[k] && !cut) {
+                for (int channel = 0; channel < 3; channel++) {
+                    EXPECT_EQ(at(x, 80, channel) >> 3, std::lround(colors[k][channel] * 31.0f))
+                        << "rectangle " << k << " channel " << channel;
+                }
+            }
+            EXPECT_EQ(at(x + 30, 80, 2), 255) << "beside rectangle " << k;
+            EXPECT_EQ(at(x + 30, 80, 0), 0) << "beside rectangle " << k;
+        }
+        renderer->gpuDraws.clear();
+    }
+}
+
 // A 16 x 12 RGBA8 texture in slot 0 of the renderer's copy of the texture
 // table, drawn 1:1 (one texel per game pixel, 2 x 2 target pixels). The tile
 // has no masks, so the state marks both axes clamped; one case addresses

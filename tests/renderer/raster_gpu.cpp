@@ -116,6 +116,9 @@ void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) 
     vertexBuffers[0] = buffer(positions, sizeof(positions), RenderBufferFlags::VERTEX);
     vertexBuffers[1] = buffer(uvs, sizeof(uvs), RenderBufferFlags::VERTEX);
     vertexBuffers[2] = buffer(colors, sizeof(colors), RenderBufferFlags::VERTEX);
+    // The push constants name the draw, so the draw each vertex carries is not read.
+    const RasterVertexDraw vertexDraws[6] = {};
+    vertexBuffers[3] = buffer(vertexDraws, sizeof(vertexDraws), RenderBufferFlags::VERTEX);
 
     color = gpu.target(targetSize, targetSize, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET,
                        RenderTextureLayout::RENDER_TARGET);
@@ -137,10 +140,11 @@ void RasterHarness::recordDraw(const RenderPipeline* pipeline, const RenderPipel
     gpu.recorder->setGraphicsDescriptorSet(framebufferSet.get(), 3);
     const RasterPush push{0, {}, {1, 1}, {0, 0}};
     gpu.recorder->setGraphicsPushConstants(0, &push, 0, 0);
-    RenderVertexBufferView views[3] = {{vertexBuffers[0], sizeof(float) * 24},
-                                       {vertexBuffers[1], sizeof(float) * 12},
-                                       {vertexBuffers[2], sizeof(float) * 24}};
-    gpu.recorder->setVertexBuffers(0, views, 3, rasterInputSlots);
+    RenderVertexBufferView views[RasterInputSlotCount] = {{vertexBuffers[0], sizeof(float) * 24},
+                                                          {vertexBuffers[1], sizeof(float) * 12},
+                                                          {vertexBuffers[2], sizeof(float) * 24},
+                                                          {vertexBuffers[3], sizeof(RasterVertexDraw) * 6}};
+    gpu.recorder->setVertexBuffers(0, views, RasterInputSlotCount, rasterInputSlots);
     const auto extent = static_cast<float>(targetSize);
     RenderViewport viewport{0, 0, extent, extent, 0, 1};
     gpu.recorder->setViewports(&viewport, 1);

@@ -44,7 +44,7 @@ private:
     std::unique_ptr<kestra::RenderTexture> color;
     std::unique_ptr<kestra::RenderTexture> depth;
     std::unique_ptr<kestra::RenderFramebuffer> framebuffer;
-    kestra::RenderBuffer* vertexBuffers[3] = {};
+    kestra::RenderBuffer* vertexBuffers[4] = {};
     std::uint32_t targetSize;
 };
 

@@ -184,22 +184,34 @@ TEST(RasterPipeline, FixedStateAndTheSharedVertexInput) {
     EXPECT_TRUE(plain.depthClipEnabled);
     EXPECT_EQ(plain.renderTargetFormat[0], RenderFormat::R8G8B8A8_UNORM);
 
-    ASSERT_EQ(desc.inputSlotsCount, 3u);
-    ASSERT_EQ(desc.inputElementsCount, 3u);
-    const std::uint32_t strides[3] = {16, 8, 16};
-    const char* names[3] = {"POSITION", "TEXCOORD", "COLOR"};
-    const RenderFormat formats[3] = {RenderFormat::R32G32B32A32_FLOAT, RenderFormat::R32G32_FLOAT,
-                                     RenderFormat::R32G32B32A32_FLOAT};
-    for (std::uint32_t i = 0; i < 3; i++) {
+    // Position, texture coordinate and colour, and the draw each 2D vertex
+    // carries: its transform, then its index, in one slot.
+    ASSERT_EQ(desc.inputSlotsCount, 4u);
+    ASSERT_EQ(desc.inputElementsCount, 5u);
+    const std::uint32_t strides[4] = {16, 8, 16, 20};
+    for (std::uint32_t i = 0; i < 4; i++) {
         EXPECT_EQ(desc.inputSlots[i].index, i);
         EXPECT_EQ(desc.inputSlots[i].stride, strides[i]);
         EXPECT_EQ(desc.inputSlots[i].classification, RenderInputSlotClassification::PER_VERTEX_DATA);
-        EXPECT_STREQ(desc.inputElements[i].semanticName, names[i]);
+    }
+    struct Element {
+        const char* name;
+        RenderFormat format;
+        std::uint32_t slot;
+        std::uint32_t offset;
+    };
+    const Element elements[5] = {{"POSITION", RenderFormat::R32G32B32A32_FLOAT, 0, 0},
+                                 {"TEXCOORD", RenderFormat::R32G32_FLOAT, 1, 0},
+                                 {"COLOR", RenderFormat::R32G32B32A32_FLOAT, 2, 0},
+                                 {"TRANSFORM", RenderFormat::R32G32B32A32_FLOAT, 3, 0},
+                                 {"DRAWINDEX", RenderFormat::R32_UINT, 3, 16}};
+    for (std::uint32_t i = 0; i < 5; i++) {
+        EXPECT_STREQ(desc.inputElements[i].semanticName, elements[i].name);
         EXPECT_EQ(desc.inputElements[i].semanticIndex, 0u);
         EXPECT_EQ(desc.inputElements[i].location, i);
-        EXPECT_EQ(desc.inputElements[i].format, formats[i]);
-        EXPECT_EQ(desc.inputElements[i].slotIndex, i);
-        EXPECT_EQ(desc.inputElements[i].alignedByteOffset, 0u);
+        EXPECT_EQ(desc.inputElements[i].format, elements[i].format);
+        EXPECT_EQ(desc.inputElements[i].slotIndex, elements[i].slot);
+        EXPECT_EQ(desc.inputElements[i].alignedByteOffset, elements[i].offset);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "lanth/fixed_rect.hpp"
 #include "lanth/framebuffer_pair.hpp"
 #include "lanth/framebuffer_storage_cache.hpp"
+#include "lanth/raster_pipeline.hpp"
 #include "lanth/render_target.hpp"
 #include "lanth/sets_per_workload.hpp"
 #include "lanth/texture_batches.hpp"
@@ -195,8 +196,13 @@ public:
     std::vector<DrawRecord> drawRecords;
     std::vector<kestra::RenderTextureBarrier> textureBarriers;
     std::unique_ptr<BufferUploader> uploader;
-    std::array<kestra::RenderVertexBufferView, 3> views3D{};
-    std::array<kestra::RenderVertexBufferView, 3> views2D{};
+    std::array<kestra::RenderVertexBufferView, RasterInputSlotCount> views3D{};
+    std::array<kestra::RenderVertexBufferView, RasterInputSlotCount> views2D{};
+    // Per vertex of the workload's 2D draws (RDP vertices), the draw that
+    // owns it; as many as either vertex array has, so that the 3D draws'
+    // fourth slot is covered too.
+    std::vector<RasterVertexDraw> vertexDraws;
+    BufferUploader::BufferPair vertexDrawBuffer;
     kestra::RenderIndexBufferView indexView;
     kestra::RenderIndexBufferView testIndexView;
     kestra::RenderBuffer* testIndexBuffer = nullptr;

@@ -54,9 +54,25 @@ struct RasterPipelineOptions {
     Multisampling multisampling;
 };
 
-// Three per-vertex slots: position, texture coordinate, colour.
-extern const kestra::RenderInputSlot rasterInputSlots[3];
-extern const kestra::RenderInputElement rasterInputElements[3];
+// What the vertex stage takes of a 2D draw per vertex: the draw's screen
+// transform and its index, so that draws whose vertices follow each other
+// draw as one.
+struct RasterVertexDraw {
+    float transform[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    std::uint32_t drawIndex = 0;
+};
+static_assert(sizeof(RasterVertexDraw) == 20);
+
+// Four per-vertex slots: position, texture coordinate, colour, and the
+// draw of each vertex (a RasterVertexDraw).
+constexpr std::uint32_t RasterInputSlotCount = 4;
+constexpr std::uint32_t RasterInputElementCount = 5;
+extern const kestra::RenderInputSlot rasterInputSlots[RasterInputSlotCount];
+extern const kestra::RenderInputElement rasterInputElements[RasterInputElementCount];
+
+// The draw index the push constants give when the vertex stage is to take
+// each vertex's draw from its RasterVertexDraw.
+constexpr std::uint32_t RasterDrawFromVertices = 0xFFFFFFFFu;
 
 // Fills the seven switches of options from the description.
 void deriveRasterSwitches(const ShaderDescription& description, RasterPipelineOptions& options);
