@@ -708,12 +708,29 @@ protected:
         FramebufferRendererExecutionTest::TearDown();
     }
 
+    // A fresh workload of one pair over the whole frame, the target blue again.
+    void freshWorkload() {
+        workload = std::make_unique<Workload>();
+        workload->addFramebufferPair(0x100000, 0, 2, NativeWidth, 0x200000);
+        pair().scissorUnion = pixels(0, 0, 320, 240);
+        params.workload = workload.get();
+        RenderWorkerExecution execution(worker.get());
+        clearTo(*color, kestra::RenderColor{0.0f, 0.0f, 1.0f, 1.0f});
+    }
+
     // One rectangle of the scene's description, its texture coordinates s0..s1, t0..t1 in texels.
     void addRectangle(const RasterScene& scene, float s0, float t0, float s1, float t1) {
-        ProjectionDrawCall& rect = addDraw(ProjectionType::Rectangle, 0, pixels(0, 0, 320, 240));
-        rect.call.rect = pixels(8, 8, 24, 20);
+        addRectangleAt(scene, pixels(8, 8, 24, 20), pixels(0, 0, 320, 240), 0, s0, t0, s1, t1);
+    }
+
+    // Rectangle `number` of the workload (its vertices after the ones before), at `place`.
+    void addRectangleAt(const RasterScene& scene, const FixedRect& place, const FixedRect& scissor,
+                        std::uint32_t number, float s0 = 0.0f, float t0 = 0.0f, float s1 = 0.0f, float t1 = 0.0f) {
+        ProjectionDrawCall& rect = addDraw(ProjectionType::Rectangle, 0, scissor);
+        rect.call.rect = place;
         rect.call.triangleCount = 2;
-        rect.rdpIndexStart = 0;
+        rect.call.uid = number;
+        rect.rdpIndexStart = 6 * number;
         rect.shaderDesc = scene.description;
         rect.call.colorCombiner[0] = scene.description.ccL;
         rect.call.colorCombiner[1] = scene.description.ccH;
@@ -825,7 +842,8 @@ TEST_F(UberRectangleTest, APrimitiveColourRectangleReadsBackAsTheCPUModel) {
 TEST_F(UberRectangleTest, RectanglesWhoseVerticesFollowEachOtherDrawAsOne) {
     struct Case {
         const char* name;
-        // The scissor of each rectangle: 0 the whole frame, 1 its left half.
+        // The scissor of each rectangle: 0 the whole frame, 1 its left half
+        // (which holds all four).
         std::array<int, 4> scissors;
         // Whether each rectangle has the noise dither.
         std::array<bool, 4> noise;
@@ -839,44 +857,18 @@ TEST_F(UberRectangleTest, RectanglesWhoseVerticesFollowEachOtherDrawAsOne) {
     const float colors[4][3] = {{0.25f, 0.5f, 0.75f}, {1.0f, 0.0f, 0.5f}, {0.0f, 1.0f, 0.25f}, {0.5f, 0.25f, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        workload = std::make_unique<Workload>();
-        workload->addFramebufferPair(0x100000, 0, 2, NativeWidth, 0x200000);
-        pair().scissorUnion = pixels(0, 0, 320, 240);
-        params.workload = workload.get();
-        {
-            RenderWorkerExecution execution(worker.get());
-            clearTo(*color, kestra::RenderColor{0.0f, 0.0f, 1.0f, 1.0f});
-        }
-        DrawData& data = workload->drawData;
-        static constexpr float corners[6][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}, {1, 1}, {-1, -1}};
+        freshWorkload();
         for (std::uint32_t k = 0; k < 4; k++) {
-            const FixedRect scissor = c.scissors[k] == 0 ? pixels(0, 0, 320, 240) : pixels(0, 0, 160, 240);
-            ProjectionDrawCall& rect = addDraw(ProjectionType::Rectangle, 0, scissor);
-            // Side by side, 20 pixels apart, the third across the half's edge.
-            const std::int32_t left = 10 + 40 * static_cast<std::int32_t>(k);
-            rect.call.rect = pixels(left, 30, left + 20, 50);
-            rect.call.triangleCount = 2;
-            rect.call.uid = k;
-            rect.rdpIndexStart = 6 * k;
             RasterScene scene;
             scene.params.primColor = {colors[k][0], colors[k][1], colors[k][2], 1.0f};
             scene.description = onlyD(3);
             // Dither noise is RGB dither mode 2; otherwise none.
             scene.description.omH = c.noise[k] ? 2u << 6 : NoDither;
             scene.description.flags = RectangleFlags;
-            rect.shaderDesc = scene.description;
-            rect.call.colorCombiner[0] = scene.description.ccL;
-            rect.call.colorCombiner[1] = scene.description.ccH;
-            for (std::uint32_t v = 0; v < 6; v++) {
-                data.rdpPositions.insert(data.rdpPositions.end(), {corners[v][0], corners[v][1], 0.0f, 1.0f});
-                data.rdpColors.insert(data.rdpColors.end(), {0.0f, 0.0f, 0.0f, 0.0f});
-                data.rdpTexcoords.insert(data.rdpTexcoords.end(), {0.0f, 0.0f});
-            }
-            DrawParams drawParams;
-            std::memcpy(drawParams.words.data(), &scene.params, sizeof scene.params);
-            data.drawParams.push_back(drawParams);
-            const ShaderDescription& d = scene.description;
-            data.drawTexRects.push_back(DrawTexRect{{d.ccL, d.ccH, d.omL, d.omH, d.flags}});
+            // Side by side, 20 pixels apart.
+            const std::int32_t left = 10 + 40 * static_cast<std::int32_t>(k);
+            addRectangleAt(scene, pixels(left, 30, left + 20, 50),
+                           c.scissors[k] == 0 ? pixels(0, 0, 320, 240) : pixels(0, 0, 160, 240), k);
         }
         upload();
         params.postBlendNoise = 1;
@@ -894,8 +886,7 @@ TEST_F(UberRectangleTest, RectanglesWhoseVerticesFollowEachOtherDrawAsOne) {
         for (std::uint32_t k = 0; k < 4; k++) {
             // The middle of rectangle k at scale 2, and beside it the blue it keeps.
             const int x = 2 * (20 + 40 * static_cast<int>(k));
-            const bool cut = c.scissors[k] == 1 && x >= 320;
-            if (!c.noise[k] && !cut) {
+            if (!c.noise[k]) {
                 for (int channel = 0; channel < 3; channel++) {
                     EXPECT_EQ(at(x, 80, channel) >> 3, std::lround(colors[k][channel] * 31.0f))
                         << "rectangle " << k << " channel " << channel;
@@ -961,14 +952,7 @@ TEST_F(UberRectangleTest, ATexturedRectangleReadsBackAsTheCPUModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // A fresh workload per case, its arrays uploaded from the start.
-        workload = std::make_unique<Workload>();
-        workload->addFramebufferPair(0x100000, 0, 2, NativeWidth, 0x200000);
-        pair().scissorUnion = pixels(0, 0, 320, 240);
-        params.workload = workload.get();
-        {
-            RenderWorkerExecution execution(worker.get());
-            clearTo(*color, kestra::RenderColor{0.0f, 0.0f, 1.0f, 1.0f});
-        }
+        freshWorkload();
 
         RasterScene scene;
         scene.textureWidth = TextureWidth;
