@@ -5,9 +5,10 @@
 // game list, renderer, present), its median against the budget of the
 // console's two retraces a frame and its tail, at the default resolution
 // ("Auto", the window's size) and at the console's own (1x), with the interval
-// between lists beside it; and the CPU time of the audio thread and of the SP
-// task thread that runs its microcode, per second of sound, against that
-// second. The intro's still picture runs for the whole measurement.
+// between lists and the figure's three parts beside it; and the CPU time of
+// the audio thread and of the SP task thread that runs its microcode, per
+// second of sound, against that second. The intro's still picture runs for
+// the whole measurement.
 
 #include "support/bench_compare.hpp"
 #include "game_cartridge.hpp"
@@ -51,6 +52,12 @@ struct Measured {
     bool ok = false;
     std::string error;
     std::vector<double> list_to_picture_ms;
+    // Its three parts: the list in send_dl; from its end to the screen update
+    // (the game's own swap and the retrace that takes it); the update to the
+    // chain's present of its picture (the renderer's).
+    std::vector<double> list_ms;
+    std::vector<double> list_to_update_ms;
+    std::vector<double> update_to_picture_ms;
     std::vector<double> list_interval_ms;
     double audio_cpu_ms = 0;   // both threads, over the measured frames
     double sound_seconds = 0;  // played over the same frames
@@ -106,10 +113,10 @@ Presents presents(const fs::path& log) {
 }
 
 // From each list to the first picture on screen of a screen update queued
-// after it (a later one when that update's picture was dropped for a newer).
-std::vector<double> list_to_picture(const std::vector<Sent>& sent, const Presents& p, std::size_t first,
-                                    std::size_t last) {
-    std::vector<double> ms;
+// after it (a later one when that update's picture was dropped for a newer),
+// with its parts.
+void list_to_picture(const std::vector<Sent>& sent, const Presents& p, std::size_t first, std::size_t last,
+                     Measured& m) {
     for (std::size_t k = first; k < std::min(last, sent.size()); k++) {
         const auto update = std::lower_bound(p.queued.begin(), p.queued.end(), sent[k].end,
                                              [](const auto& queued, double at) { return queued.first < at; });
@@ -120,9 +127,11 @@ std::vector<double> list_to_picture(const std::vector<Sent>& sent, const Present
         if (shown == p.shown.end()) {
             break;
         }
-        ms.push_back(shown->second - sent[k].start);
+        m.list_to_picture_ms.push_back(shown->second - sent[k].start);
+        m.list_ms.push_back(sent[k].end - sent[k].start);
+        m.list_to_update_ms.push_back(update->first - sent[k].end);
+        m.update_to_picture_ms.push_back(shown->second - update->first);
     }
-    return ms;
 }
 
 // CPU time in ms of the program's threads by name, each name listed in the
@@ -248,7 +257,7 @@ Measured run_program(const std::string& resolution) {
     for (std::size_t i = warm_up_frames + 1; i < last; i++) {
         m.list_interval_ms.push_back(sent[i].end - sent[i - 1].end);
     }
-    m.list_to_picture_ms = list_to_picture(sent, presents(work / "qzv_pring_log.csv"), warm_up_frames + 1, last);
+    list_to_picture(sent, presents(work / "qzv_pring_log.csv"), warm_up_frames + 1, last, m);
     if (m.list_to_picture_ms.size() < zarn::bench::frame_tail_frames) {
         m.ok = false;
         m.error = "too few pictures on screen for the lists";
@@ -279,6 +288,10 @@ void BM_GameRunFrame(benchmark::State& state, const char* resolution) {
     zarn::bench::report_against_budget(state, "list_to_picture_ms", median, console_frame_ms);
     zarn::bench::report_tail(state, "list_to_picture_ms", m.list_to_picture_ms);
     zarn::bench::report_side_figure(state, "list_interval_p50_ms", zarn::bench::tail_of(m.list_interval_ms).p50);
+    zarn::bench::report_side_figure(state, "list_p50_ms", zarn::bench::tail_of(m.list_ms).p50);
+    zarn::bench::report_side_figure(state, "list_to_update_p50_ms", zarn::bench::tail_of(m.list_to_update_ms).p50);
+    zarn::bench::report_side_figure(state, "update_to_picture_p50_ms",
+                                    zarn::bench::tail_of(m.update_to_picture_ms).p50);
 }
 BENCHMARK_CAPTURE(BM_GameRunFrame, auto, "")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameRunFrame, original_1x, "Original")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
