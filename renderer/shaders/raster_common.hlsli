@@ -126,16 +126,8 @@ uint4 paramsWords(uint base) {
                  RDPParamsWords[base + 3u]);
 }
 
-RDPParams rdpParamsAt(uint index) {
-    uint w = index * 32u;
-    uint4 w0 = paramsWords(w + 0u);
-    uint4 w1 = paramsWords(w + 4u);
-    uint4 w2 = paramsWords(w + 8u);
-    uint4 w3 = paramsWords(w + 12u);
-    uint4 w4 = paramsWords(w + 16u);
-    uint4 w5 = paramsWords(w + 20u);
-    uint4 w6 = paramsWords(w + 24u);
-    uint4 w7 = paramsWords(w + 28u);
+// An RDPParams from its 32 words in their order, four at a time.
+RDPParams rdpParamsOf(uint4 w0, uint4 w1, uint4 w2, uint4 w3, uint4 w4, uint4 w5, uint4 w6, uint4 w7) {
     RDPParams p;
     p.primColor = asfloat(w0);
     p.primLOD = asfloat(w1.xy);
@@ -156,6 +148,12 @@ RDPParams rdpParamsAt(uint index) {
     p.convertK4 = asint(w7.z);
     p.convertK5 = asint(w7.w);
     return p;
+}
+
+RDPParams rdpParamsAt(uint index) {
+    uint w = index * 32u;
+    return rdpParamsOf(paramsWords(w + 0u), paramsWords(w + 4u), paramsWords(w + 8u), paramsWords(w + 12u),
+                       paramsWords(w + 16u), paramsWords(w + 20u), paramsWords(w + 24u), paramsWords(w + 28u));
 }
 
 #ifndef RASTER_SPEC

@@ -1,6 +1,6 @@
 // The draw's own records, read by the vertex stage once a vertex and handed to
 // the pixel stage flat, word for word, with the draw's index from the push
-// constants: a pixel program that reads structured buffers pays for every
+// constants or from the vertex (2D draws drawn as one): a pixel program that reads structured buffers pays for every
 // pixel what the vertex program pays once a vertex, and the pixel stage then
 // reads neither storage buffers nor push constants, so a new draw changes
 // nothing it sees. Where texture LOD picks a tile per pixel the pixel stage
@@ -132,15 +132,15 @@ DrawData drawDataOf(RenderParams rp) {
     d.indices = uint4(indices.rdpTileIndex, indices.rdpTileCount, indices.highlightColor, drawIndex());
     d.description = uint4(rp.ccL, rp.ccH, rp.omL, rp.omH);
     d.flags = uint4(rp.flags, 0u, 0u, 0u);
-    RDPParams p = rdpParamsAt(indices.instanceIndex);
-    d.params0 = asuint(p.primColor);
-    d.params1 = asuint(float4(p.primLOD, p.primDepth));
-    d.params2 = asuint(p.envColor);
-    d.params3 = asuint(p.fogColor);
-    d.params4 = asuint(p.blendColor);
-    d.params5 = uint4(asuint(p.keyCenterR), asuint(p.keyCenterG), asuint(p.keyCenterB), asuint(p.keyScaleR));
-    d.params6 = uint4(asuint(p.keyScaleG), asuint(p.keyScaleB), asuint(p.convertK0), asuint(p.convertK1));
-    d.params7 = uint4(asuint(p.convertK2), asuint(p.convertK3), asuint(p.convertK4), asuint(p.convertK5));
+    uint w = indices.instanceIndex * 32u;
+    d.params0 = paramsWords(w + 0u);
+    d.params1 = paramsWords(w + 4u);
+    d.params2 = paramsWords(w + 8u);
+    d.params3 = paramsWords(w + 12u);
+    d.params4 = paramsWords(w + 16u);
+    d.params5 = paramsWords(w + 20u);
+    d.params6 = paramsWords(w + 24u);
+    d.params7 = paramsWords(w + 28u);
     bool copyMode = cycleType(rp) == CycleCopy;
     uint tile0 = indices.rdpTileIndex;
     uint tile1 = indices.rdpTileCount > 1u ? tile0 + 1u : tile0;
@@ -185,10 +185,6 @@ void takeDrawData(DrawData d) {
     drawData = d;
 }
 
-uint drawRenderIndex() {
-    return drawData.indices.w;
-}
-
 RenderParams drawRenderParams() {
     RenderParams rp;
     rp.ccL = drawData.description.x;
@@ -210,28 +206,9 @@ RenderIndices drawIndices() {
 }
 
 RDPParams drawParams() {
-    RDPParams p;
-    p.primColor = asfloat(drawData.params0);
-    p.primLOD = asfloat(drawData.params1.xy);
-    p.primDepth = asfloat(drawData.params1.zw);
-    p.envColor = asfloat(drawData.params2);
-    p.fogColor = asfloat(drawData.params3);
-    p.blendColor = asfloat(drawData.params4);
-    p.keyCenterR = asfloat(drawData.params5.x);
-    p.keyCenterG = asfloat(drawData.params5.y);
-    p.keyCenterB = asfloat(drawData.params5.z);
-    p.keyScaleR = asfloat(drawData.params5.w);
-    p.keyScaleG = asfloat(drawData.params6.x);
-    p.keyScaleB = asfloat(drawData.params6.y);
-    p.convertK0 = asint(drawData.params6.z);
-    p.convertK1 = asint(drawData.params6.w);
-    p.convertK2 = asint(drawData.params7.x);
-    p.convertK3 = asint(drawData.params7.y);
-    p.convertK4 = asint(drawData.params7.z);
-    p.convertK5 = asint(drawData.params7.w);
-    return p;
+    return rdpParamsOf(drawData.params0, drawData.params1, drawData.params2, drawData.params3, drawData.params4,
+                       drawData.params5, drawData.params6, drawData.params7);
 }
-
 
 // Tile slot 0 or 1 as the vertex stage read it.
 void drawTile(uint slot, out RDPTile t, out GPUTile g) {

@@ -22,7 +22,7 @@ void RasterVS(const RenderParams rp, in float4 iPosition, in float2 iUV, in floa
     p.x = p.x * transform.x + transform.z * p.w;
     p.y = p.y * transform.y + transform.w * p.w;
     if (cycleType(rp) != CycleCopy && bitSet(rp.omL, 2u)) {
-        p.z = asfloat(RDPParamsWords[instanceIndex * 32u + 6u]) * p.w;
+        p.z = rdpParamsAt(instanceIndex).primDepth.x * p.w;
     }
     p.y = -p.y;
     oPosition = p;

@@ -27,7 +27,6 @@ enum class RenderDescriptorRangeType : std::uint32_t {
     ACCELERATION_STRUCTURE = 11,
 };
 
-
 enum class RenderShaderStageFlags : std::uint32_t {
     NONE = 0,
     VERTEX = 0x1,
