@@ -26,6 +26,7 @@ set(lanth_shader_blobs
   "FbReadbackColorCS fb_readback_cs.hlsl comp"
   "FbReadbackDepthCS fb_readback_cs.hlsl comp DEPTH"
   "FbReadbackDepthMSCS fb_readback_cs.hlsl comp DEPTH_MS"
+  "FbReadbackColorDepthCS fb_readback_cs.hlsl comp COLOR_DEPTH"
   "GaussianFilterCS gaussian_filter_cs.hlsl comp"
   "HistogramAverageCS histogram_average_cs.hlsl comp TYPED_STORAGE"
   "HistogramClearCS histogram_clear_cs.hlsl comp"

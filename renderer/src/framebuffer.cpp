@@ -71,11 +71,17 @@ ScratchTexture* Framebuffer::uploadStoredRAM(RenderWorker* worker, const Framebu
                           storedRows, shaderLibrary);
 }
 
+ReadbackRequest Framebuffer::readbackRequest(RenderTarget* target, std::uint32_t rowWidth, std::uint32_t firstRow,
+                                             std::uint32_t lastRow, std::uint8_t imageFmt,
+                                             std::uint32_t sequence) const {
+    return {target, rowWidth, firstRow, lastRow, siz, imageFmt, ReadbackDitherPattern, sequence};
+}
+
 void Framebuffer::recordReadback(RenderWorker* worker, RenderTarget* target, std::uint32_t rowWidth,
                                  std::uint32_t firstRow, std::uint32_t lastRow, std::uint8_t imageFmt,
                                  std::uint32_t sequence, const ShaderLibrary* shaderLibrary) {
-    bufferPool.recordReadback(worker, target, rowWidth, firstRow, lastRow, siz, imageFmt, ReadbackDitherPattern,
-                              sequence, shaderLibrary);
+    bufferPool.recordReadback(worker, readbackRequest(target, rowWidth, firstRow, lastRow, imageFmt, sequence),
+                              shaderLibrary);
 }
 
 void Framebuffer::copyReadbackToRAM(std::uint8_t* rdram, std::uint64_t rdramSize, std::uint32_t rowWidth,

@@ -1,8 +1,10 @@
 #include "lanth/readback_buffer_pool.hpp"
 
+#include "lanth/framebuffer.hpp"
 #include "lanth/render_target.hpp"
 #include "lanth/shader_library.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -215,39 +217,30 @@ void ReadbackBufferPool::reset() {
     readbacksCopied = 0;
 }
 
-void ReadbackBufferPool::recordReadback(RenderWorker* worker, RenderTarget* target, std::uint32_t width,
-                                        std::uint32_t firstRow, std::uint32_t lastRow, std::uint32_t siz,
-                                        std::uint32_t fmt, std::uint32_t ditherPattern, std::uint32_t sequence,
-                                        const ShaderLibrary* shaderLibrary) {
-    const std::uint32_t rowBytes = imageRowBytes(width, siz);
-    const std::uint64_t size = static_cast<std::uint64_t>(rowBytes) * lastRow;
-    // An empty or reversed range reads nothing, but keeps its place in the copy order.
-    const bool empty = size == 0 || size > UINT32_MAX || lastRow <= firstRow || target == nullptr ||
-                       target->isEmpty();
+ReadbackBufferPool::Prepared ReadbackBufferPool::prepareReadback(RenderWorker* worker, const ReadbackRequest& request,
+                                                                 const ShaderLibrary* shaderLibrary) {
+    Prepared prepared;
+    const std::uint32_t rowBytes = imageRowBytes(request.width, request.siz);
+    const std::uint64_t size = static_cast<std::uint64_t>(rowBytes) * request.lastRow;
     if (readbacksRecorded >= readbacks.size()) {
         readbacks.emplace_back();
     }
     ReadbackSlot& slot = readbacks[readbacksRecorded];
     readbacksRecorded++;
-    if (empty) {
-        return;
+    // An empty or reversed range reads nothing, but keeps its place in the copy order.
+    if (readsNothing(request)) {
+        return prepared;
     }
     const auto n = static_cast<std::uint32_t>(size);
     kestra::RenderDevice* device = worker->device;
     kestra::RenderCommandList* list = worker->commandList.get();
+    RenderTarget* target = request.target;
 
     target->resolve(worker, shaderLibrary);
     if (target->readbackSet == nullptr) {
         target->readbackSet = std::make_unique<RAMReadbackBufferDescriptorSet>(device);
         target->readbackSet->get()->setTexture(target->readbackSet->inputIndex, target->getResolvedTexture(),
                                                RenderTextureLayout::SHADER_READ, target->getResolvedTextureView());
-    }
-    const ShaderRecord* record;
-    if (fmt == 5) {
-        record = target->multisampling.sampleCount < 2 ? &shaderLibrary->fbReadbackDepth
-                                                       : &shaderLibrary->fbReadbackDepthMS;
-    } else {
-        record = &shaderLibrary->fbReadbackColor;
     }
 
     if (images.empty()) {
@@ -272,7 +265,7 @@ void ReadbackBufferPool::recordReadback(RenderWorker* worker, RenderTarget* targ
         }
         resizeImage(device, *image, n);
     }
-    ensureView(*image, image->readbackView, image->readbackViewSiz, siz);
+    ensureView(*image, image->readbackView, image->readbackViewSiz, request.siz);
     if (slot.capacity < n) {
         slot.set.reset();
         slot.buffer = makeBuffer(device, n, RenderHeapType::READBACK, RenderBufferFlags::NONE);
@@ -290,24 +283,117 @@ void ReadbackBufferPool::recordReadback(RenderWorker* worker, RenderTarget* targ
         list->copyBufferRegion({image->buffer.get()}, {old->buffer.get()}, old->capacity);
     }
 
-    RenderBufferBarrier output{image->buffer.get(), RenderBufferAccess::READ | RenderBufferAccess::WRITE};
-    RenderTextureBarrier input{target->getResolvedTexture(), RenderTextureLayout::SHADER_READ};
-    list->barriers(RenderBarrierStage::COMPUTE, &output, 1, &input, 1);
+    prepared.slot = &slot;
+    prepared.image = image;
+    prepared.target = target;
+    prepared.constants = {{0, request.firstRow},
+                          {request.width, request.lastRow - request.firstRow},
+                          request.fmt,
+                          request.siz,
+                          request.ditherPattern,
+                          request.sequence,
+                          shaderLibrary->usesHDR ? 1u : 0u};
+    prepared.offset = static_cast<std::uint64_t>(request.firstRow) * rowBytes;
+    prepared.bytes = static_cast<std::uint64_t>(request.lastRow - request.firstRow) * rowBytes;
+    return prepared;
+}
+
+bool ReadbackBufferPool::readsNothing(const ReadbackRequest& request) {
+    const std::uint64_t size = static_cast<std::uint64_t>(imageRowBytes(request.width, request.siz)) * request.lastRow;
+    return size == 0 || size > UINT32_MAX || request.lastRow <= request.firstRow || request.target == nullptr ||
+           request.target->isEmpty();
+}
+
+void ReadbackBufferPool::recordEncodeBarriers(kestra::RenderCommandList* list, const Prepared* const* prepared,
+                                              std::uint32_t count) {
+    RenderBufferBarrier outputs[2];
+    RenderTextureBarrier inputs[2];
+    for (std::uint32_t i = 0; i < count; i++) {
+        outputs[i] = {prepared[i]->image->buffer.get(), RenderBufferAccess::READ | RenderBufferAccess::WRITE};
+        inputs[i] = {prepared[i]->target->getResolvedTexture(), RenderTextureLayout::SHADER_READ};
+    }
+    list->barriers(RenderBarrierStage::COMPUTE, outputs, count, inputs, count);
+}
+
+void ReadbackBufferPool::recordSlotCopies(kestra::RenderCommandList* list, const Prepared* const* prepared,
+                                          std::uint32_t count) {
+    RenderBufferBarrier copies[4];
+    for (std::uint32_t i = 0; i < count; i++) {
+        copies[2 * i] = {prepared[i]->image->buffer.get(), RenderBufferAccess::READ};
+        copies[2 * i + 1] = {prepared[i]->slot->buffer.get(), RenderBufferAccess::WRITE};
+    }
+    list->barriers(RenderBarrierStage::COPY, copies, 2 * count, nullptr, 0);
+    for (std::uint32_t i = 0; i < count; i++) {
+        const Prepared& p = *prepared[i];
+        list->copyBufferRegion({p.slot->buffer.get(), p.offset}, {p.image->buffer.get(), p.offset}, p.bytes);
+    }
+}
+
+void ReadbackBufferPool::recordReadback(RenderWorker* worker, const ReadbackRequest& request,
+                                        const ShaderLibrary* shaderLibrary) {
+    const Prepared prepared = prepareReadback(worker, request, shaderLibrary);
+    if (prepared.slot == nullptr) {
+        return;
+    }
+    const ShaderRecord* record;
+    if (request.fmt == Framebuffer::DepthFormat) {
+        record = prepared.target->multisampling.sampleCount < 2 ? &shaderLibrary->fbReadbackDepth
+                                                                : &shaderLibrary->fbReadbackDepthMS;
+    } else {
+        record = &shaderLibrary->fbReadbackColor;
+    }
+    kestra::RenderCommandList* list = worker->commandList.get();
+    const Prepared* const one[] = {&prepared};
+    recordEncodeBarriers(list, one, 1);
     list->setPipeline(record->pipeline.get());
     list->setComputePipelineLayout(record->pipelineLayout.get());
-    const FbCommonCB constants{{0, firstRow}, {width, lastRow - firstRow}, fmt, siz, ditherPattern, sequence,
-                               shaderLibrary->usesHDR ? 1u : 0u};
-    list->setComputePushConstants(0, &constants, 0, sizeof constants);
-    list->setComputeDescriptorSet(slot.set->get(), 0);
-    list->setComputeDescriptorSet(target->readbackSet->get(), 1);
-    list->dispatch(groups(width), groups(lastRow - firstRow), 1);
+    list->setComputePushConstants(0, &prepared.constants, 0, sizeof prepared.constants);
+    list->setComputeDescriptorSet(prepared.slot->set->get(), 0);
+    list->setComputeDescriptorSet(prepared.target->readbackSet->get(), 1);
+    list->dispatch(groups(request.width), groups(request.lastRow - request.firstRow), 1);
+    recordSlotCopies(list, one, 1);
+}
 
-    RenderBufferBarrier copies[] = {{image->buffer.get(), RenderBufferAccess::READ},
-                                    {slot.buffer.get(), RenderBufferAccess::WRITE}};
-    list->barriers(RenderBarrierStage::COPY, copies, 2, nullptr, 0);
-    const std::uint64_t offset = static_cast<std::uint64_t>(firstRow) * rowBytes;
-    list->copyBufferRegion({slot.buffer.get(), offset}, {image->buffer.get(), offset},
-                           static_cast<std::uint64_t>(lastRow - firstRow) * rowBytes);
+void ReadbackBufferPool::recordReadbackPair(RenderWorker* worker, const PooledReadback& first,
+                                            const PooledReadback& second, const ShaderLibrary* shaderLibrary) {
+    const bool firstIsDepth = first.request.fmt == Framebuffer::DepthFormat;
+    const PooledReadback& color = firstIsDepth ? second : first;
+    const PooledReadback& depth = firstIsDepth ? first : second;
+    // One pool's readbacks share its image, so two of them cannot be encoded at once.
+    const bool together = color.pool != depth.pool && color.request.fmt != Framebuffer::DepthFormat &&
+                          depth.request.fmt == Framebuffer::DepthFormat && !readsNothing(color.request) &&
+                          !readsNothing(depth.request) && color.request.target != depth.request.target &&
+                          color.request.target->multisampling.sampleCount < 2 &&
+                          depth.request.target->multisampling.sampleCount < 2;
+    if (!together) {
+        first.pool->recordReadback(worker, first.request, shaderLibrary);
+        second.pool->recordReadback(worker, second.request, shaderLibrary);
+        return;
+    }
+    const Prepared firstPrepared = first.pool->prepareReadback(worker, first.request, shaderLibrary);
+    const Prepared secondPrepared = second.pool->prepareReadback(worker, second.request, shaderLibrary);
+    const Prepared& colorPrepared = firstIsDepth ? secondPrepared : firstPrepared;
+    const Prepared& depthPrepared = firstIsDepth ? firstPrepared : secondPrepared;
+    const ReadbackRequest& c = color.request;
+    const ReadbackRequest& d = depth.request;
+    kestra::RenderCommandList* list = worker->commandList.get();
+    const Prepared* const both[] = {&colorPrepared, &depthPrepared};
+    recordEncodeBarriers(list, both, 2);
+    const ShaderRecord& record = shaderLibrary->fbReadbackColorDepth;
+    const FbReadbackPairCB constants{colorPrepared.constants,
+                                     0,
+                                     {depthPrepared.constants.offset[0], depthPrepared.constants.offset[1]},
+                                     {depthPrepared.constants.resolution[0], depthPrepared.constants.resolution[1]}};
+    list->setPipeline(record.pipeline.get());
+    list->setComputePipelineLayout(record.pipelineLayout.get());
+    list->setComputePushConstants(0, &constants, 0, sizeof constants);
+    list->setComputeDescriptorSet(colorPrepared.slot->set->get(), 0);
+    list->setComputeDescriptorSet(colorPrepared.target->readbackSet->get(), 1);
+    list->setComputeDescriptorSet(depthPrepared.slot->set->get(), 2);
+    list->setComputeDescriptorSet(depthPrepared.target->readbackSet->get(), 3);
+    list->dispatch(groups(std::max(c.width, d.width)), groups(std::max(c.lastRow - c.firstRow, d.lastRow - d.firstRow)),
+                   1);
+    recordSlotCopies(list, both, 2);
 }
 
 bool ReadbackBufferPool::copyReadback(std::uint32_t firstRow, std::uint32_t lastRow, std::uint32_t width,

@@ -3,6 +3,7 @@
 #include "lanth/descriptor_sets.hpp"
 #include "lanth/embedded_shaders.hpp"
 #include "lanth/pipeline_layout_builder.hpp"
+#include "lanth/readback_buffer_pool.hpp"
 #include "lanth/render_target.hpp"
 
 #include <cfloat>
@@ -249,9 +250,12 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
         fbReadbackColor.pipelineLayout = setup.computeLayout({&output, &input}, 36);
         fbReadbackDepth.pipelineLayout = setup.computeLayout({&output, &input}, 36);
         fbReadbackDepthMS.pipelineLayout = setup.computeLayout({&output, &input}, 36);
+        fbReadbackColorDepth.pipelineLayout =
+            setup.computeLayout({&output, &input, &output, &input}, sizeof(FbReadbackPairCB));
         setup.computePipeline(fbReadbackColor, EmbeddedShader::FbReadbackColorCS);
         setup.computePipeline(fbReadbackDepth, EmbeddedShader::FbReadbackDepthCS);
         setup.computePipeline(fbReadbackDepthMS, EmbeddedShader::FbReadbackDepthMSCS);
+        setup.computePipeline(fbReadbackColorDepth, EmbeddedShader::FbReadbackColorDepthCS);
     }
     setup.computePass<TextureFilterDescriptorSet>(gaussianFilter, 16, EmbeddedShader::GaussianFilterCS, *this);
     setup.computePass<HistogramAverageDescriptorSet>(histogramAverage, 20, EmbeddedShader::HistogramAverageCS);

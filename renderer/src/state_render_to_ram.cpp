@@ -245,12 +245,30 @@ void State::renderFramebufferPairs(std::uint32_t end) {
         pairRun.finishPair(f, drawn);
     }
     const ShaderLibrary* library = context.shaderLibrary;
+    const auto pooled = [&](const Readback& readback, std::uint32_t sequence) {
+        const ReadbackRows& rows = readback.rows;
+        return PooledReadback{&readback.framebuffer->bufferPool,
+                              readback.framebuffer->readbackRequest(readback.target, rows.width, rows.first, rows.last,
+                                                                    readback.fmt, sequence)};
+    };
     const auto recordReadbacks = [&] {
-        for (const Readback& readback : scratch.readbacks) {
+        const std::vector<Readback>& readbacks = scratch.readbacks;
+        for (std::size_t i = 0; i < readbacks.size(); i++) {
+            const Readback& readback = readbacks[i];
+            const std::uint32_t sequence = readbackSequence;
+            readbackSequence += readback.sequences;
+            // A colour readback and a depth readback next to it go in one pass.
+            if (i + 1 < readbacks.size() &&
+                (readback.fmt == Framebuffer::DepthFormat) != (readbacks[i + 1].fmt == Framebuffer::DepthFormat)) {
+                const Readback& next = readbacks[++i];
+                ReadbackBufferPool::recordReadbackPair(worker, pooled(readback, sequence),
+                                                       pooled(next, readbackSequence), library);
+                readbackSequence += next.sequences;
+                continue;
+            }
             const ReadbackRows& rows = readback.rows;
             readback.framebuffer->recordReadback(worker, readback.target, rows.width, rows.first, rows.last,
-                                                 readback.fmt, readbackSequence, library);
-            readbackSequence += readback.sequences;
+                                                 readback.fmt, sequence, library);
         }
     };
     // Resolving a multisampled target in the list that drew it brings down

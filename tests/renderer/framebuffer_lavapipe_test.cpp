@@ -16,6 +16,7 @@
 #include "recording_device.hpp"
 #include "shader_program_model.hpp"
 
+#include "kestra/vulkan_command_counts.hpp"
 #include "kestra/vulkan_texture.hpp"
 
 #include <gtest/gtest.h>
@@ -419,7 +420,7 @@ TEST_F(FramebufferRoundTripTest, ReadbackDithersByThePatternItIsGiven) {
             if (pattern == ReadbackDitherPattern) {
                 framebuffer.recordReadback(worker.get(), &color, width, 0, rows, 0, sequence, library());
             } else {
-                framebuffer.bufferPool.recordReadback(worker.get(), &color, width, 0, rows, 2, 0, pattern, sequence,
+                framebuffer.bufferPool.recordReadback(worker.get(), {&color, width, 0, rows, 2, 0, pattern, sequence},
                                                       library());
             }
         }
@@ -520,6 +521,84 @@ TEST_F(FramebufferRoundTripTest, ColorAndDepthReadbacksCopyInTheirOrder) {
     color.copyReadbackToRAM(machine.rdram(), GuestMemorySize, 320, 0, 1);
     EXPECT_EQ(machine.bytes_at(Kseg0 + colorAddress, 640),
               std::vector<std::uint8_t>(original.begin(), original.begin() + 640));
+}
+
+// A colour readback and a depth readback encoded in one pass leave guest
+// memory as the two readbacks do: each image only over its own rows and
+// width, whichever of the two reaches further.
+TEST_F(FramebufferRoundTripTest, ColorAndDepthReadInOnePassKeepToTheirOwnRows) {
+    struct Rows {
+        std::uint32_t width, first, last;
+    };
+    struct Case {
+        const char* name;
+        Rows color, depth;
+        // The depth readback is the first of the two, as a depth image cleared
+        // before the draws puts it.
+        bool depthFirst;
+    };
+    const Case cases[] = {
+        {"depth smaller", {320, 0, 8}, {16, 0, 2}, false},
+        {"colour smaller", {16, 0, 2}, {320, 0, 8}, false},
+        {"rows apart", {320, 4, 8}, {16, 1, 2}, false},
+        {"depth first", {16, 0, 2}, {320, 0, 8}, true},
+    };
+    const std::uint32_t colorAddress = 0x100000;
+    const std::uint32_t depthAddress = 0x180000;
+    const std::uint32_t span = 5120 + 64;
+    putPattern(machine, colorAddress, 320, 8, 2, 13);
+    const std::vector<std::uint8_t> original = machine.bytes_at(Kseg0 + colorAddress, 5120);
+    Framebuffer& color = manager->get(colorAddress, 2, 320, 8);
+    color.ramSize = 5120;
+    Framebuffer& depth = manager->get(depthAddress, 2, 320, 8);
+    RenderTarget& colorTarget = target(RenderTargetKey::Color, 320, 8);
+    RenderTarget& depthTarget = target(RenderTargetKey::Depth, 320, 8);
+    drawFromRAM(color, colorTarget, 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::uint32_t i = 0; i < span; i++) {
+            machine.put_u8(Kseg0 + colorAddress + i, 0xEE);
+            machine.put_u8(Kseg0 + depthAddress + i, 0xEE);
+        }
+        {
+            RenderWorkerExecution execution(worker.get());
+            depthTarget.clearDepthTarget(worker.get());
+            color.bufferPool.reset();
+            depth.bufferPool.reset();
+            const PooledReadback colorReadback{
+                &color.bufferPool,
+                color.readbackRequest(&colorTarget, c.color.width, c.color.first, c.color.last, 0, 1)};
+            const PooledReadback depthReadback{&depth.bufferPool,
+                                               depth.readbackRequest(&depthTarget, c.depth.width, c.depth.first,
+                                                                     c.depth.last, Framebuffer::DepthFormat, 2)};
+            const kestra::VulkanCommandCounts before = kestra::vulkanCommandCounts();
+            if (c.depthFirst) {
+                ReadbackBufferPool::recordReadbackPair(worker.get(), depthReadback, colorReadback, library());
+            } else {
+                ReadbackBufferPool::recordReadbackPair(worker.get(), colorReadback, depthReadback, library());
+            }
+            EXPECT_EQ((kestra::vulkanCommandCounts() - before).dispatches, 1u);
+        }
+        color.copyReadbackToRAM(machine.rdram(), GuestMemorySize, c.color.width, c.color.first, c.color.last);
+        depth.copyReadbackToRAM(machine.rdram(), GuestMemorySize, c.depth.width, c.depth.first, c.depth.last);
+
+        // Pixel (x, y) of a readback w wide lands at element y * w + x.
+        for (std::uint32_t i = 0; i < span / 2; i++) {
+            const std::uint32_t x = i % c.color.width;
+            const std::uint32_t y = i / c.color.width;
+            const bool read = y >= c.color.first && y < c.color.last;
+            const std::uint32_t source = (y * 320 + x) * 2;
+            const std::uint16_t want =
+                read ? static_cast<std::uint16_t>((original[source] << 8) | original[source + 1]) : 0xEEEEu;
+            ASSERT_EQ(machine.u16_at(Kseg0 + colorAddress + i * 2), want) << "colour element " << i;
+        }
+        for (std::uint32_t i = 0; i < span / 2; i++) {
+            const std::uint32_t y = i / c.depth.width;
+            // Depth 1.0 is exponent 7 with a full mantissa.
+            const std::uint16_t want = y >= c.depth.first && y < c.depth.last ? 0xFFFCu : 0xEEEEu;
+            ASSERT_EQ(machine.u16_at(Kseg0 + depthAddress + i * 2), want) << "depth element " << i;
+        }
+    }
 }
 
 TEST_F(FramebufferGpuTest, StoredRowsAreReadOnlyAsFarAsTheirEntry) {

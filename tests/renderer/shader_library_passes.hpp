@@ -70,6 +70,7 @@ inline std::vector<PassExpectation> passExpectations() {
         {"fbReadbackColor", &L::fbReadbackColor, false, false, "FbReadbackColorCS", 36, C, 2},
         {"fbReadbackDepth", &L::fbReadbackDepth, false, false, "FbReadbackDepthCS", 36, C, 2},
         {"fbReadbackDepthMS", &L::fbReadbackDepthMS, false, false, "FbReadbackDepthMSCS", 36, C, 2},
+        {"fbReadbackColorDepth", &L::fbReadbackColorDepth, false, false, "FbReadbackColorDepthCS", 56, C, 4},
         {"gaussianFilter", &L::gaussianFilter, false, false, "GaussianFilterCS", 16, C, 1},
         {"histogramAverage", &L::histogramAverage, false, false, "HistogramAverageCS", 20, C, 1},
         {"histogramClear", &L::histogramClear, false, false, "HistogramClearCS", 0, N, 1},

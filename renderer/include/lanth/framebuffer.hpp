@@ -85,6 +85,9 @@ struct Framebuffer {
                                     ScratchTexturePool& scratchPool, std::uint32_t usage, std::uint8_t imageFmt,
                                     std::uint32_t key, std::uint32_t firstRow, std::uint32_t rows,
                                     const ShaderLibrary* shaderLibrary);
+    // The framebuffer's own readback of rows of the target: its pixel size, no dither.
+    ReadbackRequest readbackRequest(RenderTarget* target, std::uint32_t rowWidth, std::uint32_t firstRow,
+                                    std::uint32_t lastRow, std::uint8_t imageFmt, std::uint32_t sequence) const;
     void recordReadback(RenderWorker* worker, RenderTarget* target, std::uint32_t rowWidth, std::uint32_t firstRow,
                         std::uint32_t lastRow, std::uint8_t imageFmt, std::uint32_t sequence,
                         const ShaderLibrary* shaderLibrary);

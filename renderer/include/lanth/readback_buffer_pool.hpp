@@ -11,6 +11,7 @@
 
 #include "kestra/render_interface.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -72,6 +73,38 @@ struct FbCommonCB {
 };
 static_assert(sizeof(FbCommonCB) == 36);
 
+// The colour and depth readback in one pass: the colour readback's constants,
+// then the depth readback's rows, after the pad the program's nested record
+// leaves to keep eight-byte alignment.
+struct FbReadbackPairCB {
+    FbCommonCB color;
+    std::uint32_t depthPad;
+    std::uint32_t depthOffset[2];
+    std::uint32_t depthResolution[2];
+};
+static_assert(sizeof(FbReadbackPairCB) == 56 && offsetof(FbReadbackPairCB, depthOffset) == 40);
+
+// Rows [firstRow, lastRow) of a target, width pixels each, encoded as pixel
+// size siz and format fmt (the depth format for depth words).
+struct ReadbackRequest {
+    RenderTarget* target = nullptr;
+    std::uint32_t width = 0;
+    std::uint32_t firstRow = 0;
+    std::uint32_t lastRow = 0;
+    std::uint32_t siz = 0;
+    std::uint32_t fmt = 0;
+    std::uint32_t ditherPattern = 0;
+    std::uint32_t sequence = 0;
+};
+
+class ReadbackBufferPool;
+
+// A readback and the pool it is recorded in.
+struct PooledReadback {
+    ReadbackBufferPool* pool = nullptr;
+    ReadbackRequest request;
+};
+
 class ReadbackBufferPool {
 public:
     ReadbackBufferPool() = default;
@@ -88,9 +121,12 @@ public:
                             std::uint32_t rows, std::uint32_t firstRow, std::uint32_t siz, std::uint32_t fmt,
                             const std::uint8_t* bytes, bool skipCompare, const ShaderLibrary* shaderLibrary);
     // Encodes rows [firstRow, lastRow) of the target and copies them to a staging buffer.
-    void recordReadback(RenderWorker* worker, RenderTarget* target, std::uint32_t width, std::uint32_t firstRow,
-                        std::uint32_t lastRow, std::uint32_t siz, std::uint32_t fmt, std::uint32_t ditherPattern,
-                        std::uint32_t sequence, const ShaderLibrary* shaderLibrary);
+    void recordReadback(RenderWorker* worker, const ReadbackRequest& request, const ShaderLibrary* shaderLibrary);
+    // Two readbacks as two recordReadback calls in their order leave them; a
+    // colour and a depth readback that both read something from
+    // single-sampled targets of two pools are encoded in one pass.
+    static void recordReadbackPair(RenderWorker* worker, const PooledReadback& first, const PooledReadback& second,
+                                   const ShaderLibrary* shaderLibrary);
     // Console-order bytes of the next recorded readback's rows; false when none is left.
     bool copyReadback(std::uint32_t firstRow, std::uint32_t lastRow, std::uint32_t width, std::uint32_t siz,
                       std::uint8_t* destination);
@@ -106,7 +142,24 @@ public:
     std::uint32_t readbacksCopied = 0;
 
 private:
+    // A readback's slot and image, ready to be encoded into; no slot when it reads nothing.
+    struct Prepared {
+        ReadbackSlot* slot = nullptr;
+        RAMImage* image = nullptr;
+        RenderTarget* target = nullptr;
+        FbCommonCB constants{};
+        std::uint64_t offset = 0;
+        std::uint64_t bytes = 0;
+    };
+
     static void resizeImage(kestra::RenderDevice* device, RAMImage& image, std::uint32_t capacity);
+    static bool readsNothing(const ReadbackRequest& request);
+    // Takes the next slot (in the copy order even when nothing is read).
+    Prepared prepareReadback(RenderWorker* worker, const ReadbackRequest& request, const ShaderLibrary* shaderLibrary);
+    static void recordEncodeBarriers(kestra::RenderCommandList* list, const Prepared* const* prepared,
+                                     std::uint32_t count);
+    static void recordSlotCopies(kestra::RenderCommandList* list, const Prepared* const* prepared,
+                                 std::uint32_t count);
 };
 
 } // namespace Lanth

@@ -73,6 +73,7 @@ public:
     ShaderRecord fbReadbackColor;
     ShaderRecord fbReadbackDepth;
     ShaderRecord fbReadbackDepthMS;
+    ShaderRecord fbReadbackColorDepth;
     ShaderRecord gaussianFilter;
     ShaderRecord histogramAverage;
     ShaderRecord histogramClear;
