@@ -220,8 +220,6 @@ void ReadbackBufferPool::reset() {
 ReadbackBufferPool::Prepared ReadbackBufferPool::prepareReadback(RenderWorker* worker, const ReadbackRequest& request,
                                                                  const ShaderLibrary* shaderLibrary) {
     Prepared prepared;
-    const std::uint32_t rowBytes = imageRowBytes(request.width, request.siz);
-    const std::uint64_t size = static_cast<std::uint64_t>(rowBytes) * request.lastRow;
     if (readbacksRecorded >= readbacks.size()) {
         readbacks.emplace_back();
     }
@@ -231,7 +229,9 @@ ReadbackBufferPool::Prepared ReadbackBufferPool::prepareReadback(RenderWorker* w
     if (readsNothing(request)) {
         return prepared;
     }
-    const auto n = static_cast<std::uint32_t>(size);
+    const std::uint32_t rowBytes = imageRowBytes(request.width, request.siz);
+    // At most UINT32_MAX bytes, or the readback would read nothing.
+    const auto n = static_cast<std::uint32_t>(std::uint64_t{rowBytes} * request.lastRow);
     kestra::RenderDevice* device = worker->device;
     kestra::RenderCommandList* list = worker->commandList.get();
     RenderTarget* target = request.target;
