@@ -3,6 +3,8 @@
 
 #include "lanth/texture_cache.hpp"
 
+#include "platform/files.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -190,7 +192,7 @@ bool TextureCache::saveReplacementDatabase() {
     std::error_code error;
     const bool targetExists = std::filesystem::exists(target, error);
     if (!error && targetExists) {
-        std::filesystem::copy_file(target, oldFile, std::filesystem::copy_options::overwrite_existing, error);
+        platform::copy_file(target, oldFile, std::filesystem::copy_options::overwrite_existing, error);
     }
     if (!error) {
         std::filesystem::rename(newFile, target, error);

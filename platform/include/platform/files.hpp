@@ -1,11 +1,19 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 
 namespace platform {
 
 // Pushes a written file's data to the disk; false when the system reports it
 // could not (the data may then be lost on a crash or was never stored).
 bool sync_file(const std::filesystem::path& path);
+
+// std::filesystem::copy_file, tried again when a signal handled without a
+// restart (a timer's, a profiler's) cuts the copy short: the part copied is
+// removed and the copy made anew. Any other failure is returned as it came,
+// and a destination the options refuse to overwrite is left alone.
+bool copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
+               std::filesystem::copy_options options, std::error_code& error);
 
 } // namespace platform

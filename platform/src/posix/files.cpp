@@ -19,4 +19,19 @@ bool sync_file(const std::filesystem::path& path) {
     return result == 0 && closed;
 }
 
+bool copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
+               std::filesystem::copy_options options, std::error_code& error) {
+    for (;;) {
+        error.clear();
+        const bool copied = std::filesystem::copy_file(from, to, options, error);
+        if (error != std::errc::interrupted) {
+            return copied && !error;
+        }
+        // The destination is this copy's own by now: an existing one the
+        // options refuse is reported before anything is written.
+        std::error_code ignored;
+        std::filesystem::remove(to, ignored);
+    }
+}
+
 } // namespace platform

@@ -16,4 +16,10 @@ bool sync_file(const std::filesystem::path& path) {
     return flushed && closed;
 }
 
+bool copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
+               std::filesystem::copy_options options, std::error_code& error) {
+    error.clear();
+    return std::filesystem::copy_file(from, to, options, error) && !error;
+}
+
 } // namespace platform

@@ -56,15 +56,9 @@ void discard(const std::filesystem::path& temp) {
 std::error_code keep_backup_copy(const std::filesystem::path& path) {
     const std::filesystem::path staging = with_suffix(path, ".bak.temp");
     std::error_code error;
-    do {
-        // A copy left by a killed process or by an interrupted try; copying
-        // over a file is not portable.
-        std::filesystem::remove(staging, error);
-        error.clear();
-        std::filesystem::copy_file(path, staging, error);
-        // The copy's system call gives up on any signal handled without a
-        // restart (a timer's, a profiler's); neither file is at fault.
-    } while (error == std::errc::interrupted);
+    // A copy left by a killed process; copying over a file is not portable.
+    std::filesystem::remove(staging, error);
+    platform::copy_file(path, staging, std::filesystem::copy_options::none, error);
     if (!error && !platform::sync_file(staging)) {
         error = std::make_error_code(std::errc::io_error);
     }

@@ -5,6 +5,8 @@
 #include "zarn/mod_manifest.hpp"
 #include "zarn/mods.hpp"
 
+#include "platform/files.hpp"
+
 #include <algorithm>
 #include <system_error>
 
@@ -226,7 +228,7 @@ void install_from_mod_zip(const fs::path& source, ZipModFileHandle& archive, Ins
     }
     // Never over a file already staged: that is someone's unfinished install.
     std::error_code error;
-    if (!fs::copy_file(source, staged, fs::copy_options::none, error) || error) {
+    if (!platform::copy_file(source, staged, fs::copy_options::none, error)) {
         result.errors.push_back("Unable to install " + file_name + " to mod directory.");
         return;
     }

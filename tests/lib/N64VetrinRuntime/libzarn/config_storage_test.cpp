@@ -5,17 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
-#include <thread>
 
 #ifndef _WIN32
-#include <csignal>
-#include <pthread.h>
+#include "interrupting_signals.hpp"
 #endif
 
 namespace config_storage_cases {
@@ -469,30 +465,15 @@ TEST_F(ConfigStorage, SavesSucceedWhileSignalsInterruptTheSavingThread) {
     declare_options(config);
     ASSERT_TRUE(config.apply_and_save());
 
-    struct sigaction interrupting {};
-    interrupting.sa_handler = [](int) {};
-    struct sigaction previous {};
-    ASSERT_EQ(sigaction(SIGURG, &interrupting, &previous), 0);
-    const pthread_t saver = pthread_self();
-    std::atomic<bool> done{false};
-    std::thread interrupter([&] {
-        while (!done.load()) {
-            pthread_kill(saver, SIGURG);
-            // Paced so that the saves still make headway.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
-            while (std::chrono::steady_clock::now() < until) {
-            }
-        }
-    });
     constexpr int saves = 100;
     int failed = 0;
-    for (int i = 1; i <= saves; i++) {
-        config.set_option_value("volume", static_cast<double>(i));
-        failed += config.apply_and_save() ? 0 : 1;
+    {
+        const zarn::test::InterruptingSignals signals;
+        for (int i = 1; i <= saves; i++) {
+            config.set_option_value("volume", static_cast<double>(i));
+            failed += config.apply_and_save() ? 0 : 1;
+        }
     }
-    done = true;
-    interrupter.join();
-    sigaction(SIGURG, &previous, nullptr);
 
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(read_json(data / "general.json")["volume"], saves);
