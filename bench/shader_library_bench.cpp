@@ -11,6 +11,7 @@
 
 #include "lanth/descriptor_sets.hpp"
 #include "lanth/shader_library.hpp"
+#include "lanth/vi_renderer.hpp"
 
 #include "kestra/vulkan_interface.hpp"
 
@@ -225,7 +226,10 @@ void BM_VideoInterfaceBlit(benchmark::State& state) {
     const float push[5] = {outputWidth, outputHeight, outputWidth, outputHeight, 1.0f};
     const RenderTextureBarrier barriers[] = {{input.get(), RenderTextureLayout::SHADER_READ},
                                              {target.get(), RenderTextureLayout::RENDER_TARGET}};
-    auto frame = [&] { s.drawWhole(s.library->videoInterfaceLinear, set.get(), push, barriers, framebuffer.get()); };
+    // The game's VI has no gamma; the program is the one the renderer takes for it.
+    const Lanth::ShaderRecord& record =
+        Lanth::VIRenderer::pipelineFor(*s.library, Lanth::UserConfiguration::Filtering::Linear, push[4]);
+    auto frame = [&] { s.drawWhole(record, set.get(), push, barriers, framebuffer.get()); };
     FullTargetFloor floor(s, outputWidth, outputHeight, RenderFormat::B8G8R8A8_UNORM, VK_FORMAT_B8G8R8A8_UNORM,
                           VK_FILTER_LINEAR, true, floor_blit_frag, sizeof floor_blit_frag);
     measureAgainstFloor(state, frame, floor);

@@ -46,6 +46,8 @@ set(lanth_shader_blobs
   "TextureCopyPS texture_copy_ps.hlsl frag"
   "VideoInterfacePS video_interface_ps.hlsl frag"
   "VideoInterfacePixelScalingPS video_interface_ps.hlsl frag PIXEL_SCALING"
+  "VideoInterfaceNoGammaPS video_interface_ps.hlsl frag NO_GAMMA"
+  "VideoInterfacePixelScalingNoGammaPS video_interface_ps.hlsl frag PIXEL_SCALING NO_GAMMA"
   # The raster programs: the uber forms, the dither noise, and the six
   # specialisable modules (vertex without and with the flat colour; pixel
   # without and with it, each single-sample and multisample).

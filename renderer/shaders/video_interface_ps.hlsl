@@ -1,6 +1,9 @@
 // Blits the video area of a texture with the VI's gamma; black outside it.
 // PIXEL_SCALING moves each sample towards its texel centre by the pixel's
-// footprint, so that scaled texels keep sharp, anti-aliased edges.
+// footprint, so that scaled texels keep sharp, anti-aliased edges. NO_GAMMA
+// is the form for a VI without gamma: its power of 1 is the identity, and on a
+// software device the power is a good part of the pass (a branch on the
+// constant does not skip it there).
 
 struct VideoInterfaceCB {
     float2 videoResolution;
@@ -22,7 +25,10 @@ float4 PSMain(float4 position : SV_Position, float2 uv : TEXCOORD0) : SV_Target 
 #endif
     float2 edge = gConstants.videoResolution / gConstants.textureResolution;
     float2 halfTexel = 0.5 / gConstants.textureResolution;
-    float4 color = pow(gInput.SampleLevel(gSampler, clamp(s, halfTexel, edge - halfTexel), 0), gConstants.gamma);
+    float4 color = gInput.SampleLevel(gSampler, clamp(s, halfTexel, edge - halfTexel), 0);
+#ifndef NO_GAMMA
+    color = pow(color, gConstants.gamma);
+#endif
     color.rgb *= max(1.0 - step(edge.x, s.x) - step(edge.y, s.y), 0.0);
     color.a = 1.0;
     return color;

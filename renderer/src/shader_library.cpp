@@ -291,6 +291,19 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
         setup.graphicsDesc(videoInterfaceLinear, vertexShader.get(), plainShader.get(), swapChainFormat));
     videoInterfacePixelScaling.pipeline = setup.graphicsPipeline(
         setup.graphicsDesc(videoInterfacePixelScaling, vertexShader.get(), scalingShader.get(), swapChainFormat));
+    std::unique_ptr<kestra::RenderShader> plainNoGammaShader =
+        setup.pixelShader(EmbeddedShader::VideoInterfaceNoGammaPS);
+    std::unique_ptr<kestra::RenderShader> scalingNoGammaShader =
+        setup.pixelShader(EmbeddedShader::VideoInterfacePixelScalingNoGammaPS);
+    videoInterfacePointNoGamma.pipelineLayout = setup.pixelLayout({&pointSet}, 20);
+    videoInterfacePointNoGamma.pipeline = setup.graphicsPipeline(
+        setup.graphicsDesc(videoInterfacePointNoGamma, vertexShader.get(), plainNoGammaShader.get(), swapChainFormat));
+    videoInterfaceLinearNoGamma.pipelineLayout = setup.pixelLayout({&linearSet}, 20);
+    videoInterfaceLinearNoGamma.pipeline = setup.graphicsPipeline(setup.graphicsDesc(
+        videoInterfaceLinearNoGamma, vertexShader.get(), plainNoGammaShader.get(), swapChainFormat));
+    videoInterfacePixelScalingNoGamma.pipelineLayout = setup.pixelLayout({&linearSet}, 20);
+    videoInterfacePixelScalingNoGamma.pipeline = setup.graphicsPipeline(setup.graphicsDesc(
+        videoInterfacePixelScalingNoGamma, vertexShader.get(), scalingNoGammaShader.get(), swapChainFormat));
 }
 
 void ShaderLibrary::setupMultisamplingShaders(kestra::RenderInterface* renderInterface, kestra::RenderDevice* device,

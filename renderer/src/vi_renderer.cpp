@@ -96,14 +96,16 @@ kestra::RenderRect VIRenderer::writtenRect(std::uint32_t width, std::uint32_t he
     return written;
 }
 
-const ShaderRecord& VIRenderer::pipelineFor(const ShaderLibrary& library, UserConfiguration::Filtering filtering) {
+const ShaderRecord& VIRenderer::pipelineFor(const ShaderLibrary& library, UserConfiguration::Filtering filtering,
+                                            float gamma) {
+    const bool withGamma = gamma != 1.0f;
     switch (filtering) {
     case UserConfiguration::Filtering::Nearest:
-        return library.videoInterfacePoint;
+        return withGamma ? library.videoInterfacePoint : library.videoInterfacePointNoGamma;
     case UserConfiguration::Filtering::Linear:
-        return library.videoInterfaceLinear;
+        return withGamma ? library.videoInterfaceLinear : library.videoInterfaceLinearNoGamma;
     default:
-        return library.videoInterfacePixelScaling;
+        return withGamma ? library.videoInterfacePixelScaling : library.videoInterfacePixelScalingNoGamma;
     }
 }
 
@@ -127,7 +129,7 @@ VIRenderer::Constants VIRenderer::constantsFor(const RenderParams& params) {
 }
 
 void VIRenderer::render(const RenderParams& params) {
-    const ShaderRecord& record = pipelineFor(*params.shaderLibrary, params.filtering);
+    const ShaderRecord& record = pipelineFor(*params.shaderLibrary, params.filtering, params.vi->gamma());
     const kestra::RenderSampler* chosen = samplerFor(*params.shaderLibrary, params.filtering);
     if (descriptorSet == nullptr || sampler != chosen) {
         descriptorSet.reset();

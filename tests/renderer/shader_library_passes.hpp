@@ -99,6 +99,12 @@ inline std::vector<PassExpectation> passExpectations() {
          false, 'N'},
         {"videoInterfacePixelScaling", &L::videoInterfacePixelScaling, false, false, "VideoInterfacePixelScalingPS", 20, P,
          1, W, false, false, false, 'L'},
+        {"videoInterfaceLinearNoGamma", &L::videoInterfaceLinearNoGamma, false, false, "VideoInterfaceNoGammaPS", 20, P,
+         1, W, false, false, false, 'L'},
+        {"videoInterfacePointNoGamma", &L::videoInterfacePointNoGamma, false, false, "VideoInterfaceNoGammaPS", 20, P, 1,
+         W, false, false, false, 'N'},
+        {"videoInterfacePixelScalingNoGamma", &L::videoInterfacePixelScalingNoGamma, false, false,
+         "VideoInterfacePixelScalingNoGammaPS", 20, P, 1, W, false, false, false, 'L'},
     };
 }
 

@@ -6,6 +6,7 @@
 
 #include "lanth/descriptor_sets.hpp"
 #include "lanth/embedded_shaders.hpp"
+#include "lanth/vi_renderer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -437,7 +438,8 @@ TEST(PrebuiltPrograms, AFilteredVIBlitAtTheTargetsSizeShowsEveryTexelAsItIs) {
     auto color = gpu.target(width, height, RenderFormat::B8G8R8A8_UNORM, RenderTextureFlags::RENDER_TARGET,
                             RenderTextureLayout::RENDER_TARGET);
     auto framebuffer = gpu.framebuffer(color.get());
-    const ShaderRecord& record = library().videoInterfaceLinear;
+    // The program the renderer takes for a VI without gamma.
+    const ShaderRecord& record = VIRenderer::pipelineFor(library(), UserConfiguration::Filtering::Linear, 1.0f);
     VIDescriptorSet set(&gpu.device, library().linearSamplers[9]);
     set.get()->setTexture(set.textureIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
     gpu.recorder->setFramebuffer(framebuffer.get());
@@ -453,6 +455,61 @@ TEST(PrebuiltPrograms, AFilteredVIBlitAtTheTargetsSizeShowsEveryTexelAsItIs) {
             ASSERT_EQ(bgra[0], texel[2]) << at(x, y);
             ASSERT_EQ(bgra[3], 255) << at(x, y);
         }
+    }
+}
+
+// A VI without gamma is drawn by programs without the power: the picture is
+// the gamma program's at gamma 1, bit for bit, for every filtering, where the
+// picture is scaled by an uneven factor and runs past the video area.
+TEST(PrebuiltPrograms, AVIWithoutGammaDrawsTheGammaProgramsPictureWithoutThePower) {
+    using Filtering = UserConfiguration::Filtering;
+    const std::uint32_t width = 64;
+    const std::uint32_t height = 16;
+    const std::uint32_t targetWidth = 203;
+    const std::uint32_t targetHeight = 57;
+    std::vector<Bytes> image(width * height);
+    for (std::uint32_t i = 0; i < width * height; i++) {
+        image[i] = Bytes{static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(i * 13 + 5),
+                         static_cast<std::uint8_t>(i * 29 + 11), 255};
+    }
+    struct Case {
+        Filtering filtering;
+        const ShaderRecord* withGamma;
+        const ShaderRecord* withoutGamma;
+    };
+    const Case cases[] = {
+        {Filtering::Nearest, &library().videoInterfacePoint, &library().videoInterfacePointNoGamma},
+        {Filtering::Linear, &library().videoInterfaceLinear, &library().videoInterfaceLinearNoGamma},
+        {Filtering::AntiAliasedPixelScaling, &library().videoInterfacePixelScaling,
+         &library().videoInterfacePixelScalingNoGamma},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.filtering));
+        EXPECT_EQ(&VIRenderer::pipelineFor(library(), c.filtering, 1.0f), c.withoutGamma);
+        EXPECT_EQ(&VIRenderer::pipelineFor(library(), c.filtering, 1.0f / 2.2f), c.withGamma);
+        std::vector<std::uint8_t> pictures[2];
+        for (int form = 0; form < 2; form++) {
+            const ShaderRecord& record = form == 0 ? *c.withGamma : *c.withoutGamma;
+            Gpu gpu;
+            auto input = rgba8Texture(gpu, image, width, height);
+            auto color = gpu.target(targetWidth, targetHeight, RenderFormat::B8G8R8A8_UNORM,
+                                    RenderTextureFlags::RENDER_TARGET, RenderTextureLayout::RENDER_TARGET);
+            auto framebuffer = gpu.framebuffer(color.get());
+            VIDescriptorSet set(&gpu.device, VIRenderer::samplerFor(library(), c.filtering));
+            set.get()->setTexture(set.textureIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+            gpu.recorder->setFramebuffer(framebuffer.get());
+            const VideoInterfacePush push{{width - 3, height - 2}, {width, height}, 1.0f};
+            gpu.draw(*framebuffer, record.pipeline.get(), record.pipelineLayout.get(), set.get(), &push, targetWidth,
+                     targetHeight);
+            pictures[form] =
+                gpu.read<std::uint8_t>(*color, RenderFormat::B8G8R8A8_UNORM, targetWidth, targetHeight, 4);
+        }
+        ASSERT_EQ(pictures[0].size(), std::size_t{targetWidth} * targetHeight * 4);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < pictures[0].size(); i++) {
+            differing += pictures[0][i] != pictures[1][i] ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u);
     }
 }
 

@@ -97,6 +97,10 @@ public:
     ShaderRecord videoInterfaceLinear;
     ShaderRecord videoInterfacePoint;
     ShaderRecord videoInterfacePixelScaling;
+    // The same three for a VI without gamma.
+    ShaderRecord videoInterfaceLinearNoGamma;
+    ShaderRecord videoInterfacePointNoGamma;
+    ShaderRecord videoInterfacePixelScalingNoGamma;
 };
 
 } // namespace Lanth

@@ -63,8 +63,10 @@ public:
     // the clip whose centres lie inside the viewport. Empty when it draws
     // nothing.
     static kestra::RenderRect writtenRect(std::uint32_t width, std::uint32_t height, const RenderParams& params);
-    // The pipeline record and sampler of a filtering.
-    static const ShaderRecord& pipelineFor(const ShaderLibrary& library, UserConfiguration::Filtering filtering);
+    // The pipeline record of a filtering, with the VI's gamma or without it
+    // (gamma 1), and the filtering's sampler.
+    static const ShaderRecord& pipelineFor(const ShaderLibrary& library, UserConfiguration::Filtering filtering,
+                                           float gamma);
     static const kestra::RenderSampler* samplerFor(const ShaderLibrary& library,
                                                    UserConfiguration::Filtering filtering);
     static Constants constantsFor(const RenderParams& params);
