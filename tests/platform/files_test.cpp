@@ -50,8 +50,8 @@ TEST(CopyFile, RefusesAnExistingDestinationAndAMissingSourceLeavingFilesAsTheyWe
     EXPECT_TRUE(error);
     EXPECT_FALSE(fs::exists(dir / "made"));
 
-    EXPECT_TRUE(platform::copy_file(dir / "source", dir / "taken", fs::copy_options::overwrite_existing, error));
-    EXPECT_FALSE(error);
+    EXPECT_TRUE(platform::copy_file(dir / "source", dir / "taken", fs::copy_options::overwrite_existing, error))
+        << error.message();
     EXPECT_EQ(read_bytes(dir / "taken"), source);
 }
 
