@@ -12,7 +12,8 @@ bool sync_file(const std::filesystem::path& path);
 // std::filesystem::copy_file, tried again when a signal handled without a
 // restart (a timer's, a profiler's) cuts the copy short: the part copied is
 // removed and the copy made anew. Any other failure is returned as it came,
-// and a destination the options refuse to overwrite is left alone.
+// and a destination the options refuse to overwrite is left alone. On Windows
+// a copy to a new name or over an existing file is the system's own.
 bool copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
                std::filesystem::copy_options options, std::error_code& error);
 
