@@ -1,10 +1,10 @@
 // The draw's own records, read by the vertex stage once a vertex and handed to
 // the pixel stage flat, word for word, with the draw's index from the push
-// constants or from the vertex (2D draws drawn as one): a pixel program that reads structured buffers pays for every
-// pixel what the vertex program pays once a vertex, and the pixel stage then
-// reads neither storage buffers nor push constants, so a new draw changes
-// nothing it sees. Where texture LOD picks a tile per pixel the pixel stage
-// reads the tile's words itself.
+// constants or from the vertex (2D draws drawn as one): a pixel program that
+// reads structured buffers pays for every pixel what the vertex program pays
+// once a vertex, and the pixel stage then reads neither storage buffers nor
+// push constants, so a new draw changes nothing it sees. Where texture LOD
+// picks a tile per pixel the pixel stage reads the tile's words itself.
 //
 // Named words, not an array: an array indexed in a loop stays indexed in the
 // programs the device builds.

@@ -276,34 +276,26 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
     setup.computePass<TextureDecodeDescriptorSet>(textureDecode, 32, EmbeddedShader::TextureDecodeCS);
 
     // The VI blit renders into the swap chain's format whatever the targets use.
-    std::unique_ptr<kestra::RenderShader> plainShader = setup.pixelShader(EmbeddedShader::VideoInterfacePS);
-    std::unique_ptr<kestra::RenderShader> scalingShader =
-        setup.pixelShader(EmbeddedShader::VideoInterfacePixelScalingPS);
     VIDescriptorSet linearSet(nullptr, linearSamplers[9]);
     VIDescriptorSet pointSet(nullptr, nearestSamplers[9]);
-    const kestra::RenderFormat swapChainFormat = kestra::RenderFormat::B8G8R8A8_UNORM;
-    videoInterfacePoint.pipelineLayout = setup.pixelLayout({&pointSet}, 20);
-    videoInterfacePoint.pipeline = setup.graphicsPipeline(
-        setup.graphicsDesc(videoInterfacePoint, vertexShader.get(), plainShader.get(), swapChainFormat));
-    videoInterfaceLinear.pipelineLayout = setup.pixelLayout({&linearSet}, 20);
-    videoInterfacePixelScaling.pipelineLayout = setup.pixelLayout({&linearSet}, 20);
-    videoInterfaceLinear.pipeline = setup.graphicsPipeline(
-        setup.graphicsDesc(videoInterfaceLinear, vertexShader.get(), plainShader.get(), swapChainFormat));
-    videoInterfacePixelScaling.pipeline = setup.graphicsPipeline(
-        setup.graphicsDesc(videoInterfacePixelScaling, vertexShader.get(), scalingShader.get(), swapChainFormat));
-    std::unique_ptr<kestra::RenderShader> plainNoGammaShader =
+    const auto viPass = [&](ShaderRecord& record, const VIDescriptorSet& set, const kestra::RenderShader* pixelShader) {
+        record.pipelineLayout = setup.pixelLayout({&set}, 20);
+        record.pipeline = setup.graphicsPipeline(
+            setup.graphicsDesc(record, vertexShader.get(), pixelShader, kestra::RenderFormat::B8G8R8A8_UNORM));
+    };
+    const std::unique_ptr<kestra::RenderShader> plainShader = setup.pixelShader(EmbeddedShader::VideoInterfacePS);
+    const std::unique_ptr<kestra::RenderShader> scalingShader =
+        setup.pixelShader(EmbeddedShader::VideoInterfacePixelScalingPS);
+    viPass(videoInterfacePoint, pointSet, plainShader.get());
+    viPass(videoInterfaceLinear, linearSet, plainShader.get());
+    viPass(videoInterfacePixelScaling, linearSet, scalingShader.get());
+    const std::unique_ptr<kestra::RenderShader> plainNoGammaShader =
         setup.pixelShader(EmbeddedShader::VideoInterfaceNoGammaPS);
-    std::unique_ptr<kestra::RenderShader> scalingNoGammaShader =
+    const std::unique_ptr<kestra::RenderShader> scalingNoGammaShader =
         setup.pixelShader(EmbeddedShader::VideoInterfacePixelScalingNoGammaPS);
-    videoInterfacePointNoGamma.pipelineLayout = setup.pixelLayout({&pointSet}, 20);
-    videoInterfacePointNoGamma.pipeline = setup.graphicsPipeline(
-        setup.graphicsDesc(videoInterfacePointNoGamma, vertexShader.get(), plainNoGammaShader.get(), swapChainFormat));
-    videoInterfaceLinearNoGamma.pipelineLayout = setup.pixelLayout({&linearSet}, 20);
-    videoInterfaceLinearNoGamma.pipeline = setup.graphicsPipeline(setup.graphicsDesc(
-        videoInterfaceLinearNoGamma, vertexShader.get(), plainNoGammaShader.get(), swapChainFormat));
-    videoInterfacePixelScalingNoGamma.pipelineLayout = setup.pixelLayout({&linearSet}, 20);
-    videoInterfacePixelScalingNoGamma.pipeline = setup.graphicsPipeline(setup.graphicsDesc(
-        videoInterfacePixelScalingNoGamma, vertexShader.get(), scalingNoGammaShader.get(), swapChainFormat));
+    viPass(videoInterfacePointNoGamma, pointSet, plainNoGammaShader.get());
+    viPass(videoInterfaceLinearNoGamma, linearSet, plainNoGammaShader.get());
+    viPass(videoInterfacePixelScalingNoGamma, linearSet, scalingNoGammaShader.get());
 }
 
 void ShaderLibrary::setupMultisamplingShaders(kestra::RenderInterface* renderInterface, kestra::RenderDevice* device,
