@@ -64,7 +64,7 @@ public:
     // nothing.
     static kestra::RenderRect writtenRect(std::uint32_t width, std::uint32_t height, const RenderParams& params);
     // The pipeline record of a filtering, with the VI's gamma or without it
-    // (gamma 1), and the filtering's sampler.
+    // (gamma 1).
     static const ShaderRecord& pipelineFor(const ShaderLibrary& library, UserConfiguration::Filtering filtering,
                                            float gamma);
     static const kestra::RenderSampler* samplerFor(const ShaderLibrary& library,
