@@ -6,6 +6,9 @@ build="${ZARN_BUILD_DIR:-$root/build}"
 
 "$root/scripts/setup.sh"
 
+# A changed line that is not formatted fails the run before anything is built.
+"$root/scripts/check-format.sh"
+
 # A warning in the project's own code fails the run (a plain cmake build leaves
 # ZARN_WARNINGS_AS_ERRORS off). The Windows build keeps its warnings as warnings.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_WARNINGS_AS_ERRORS=ON >/dev/null
