@@ -28,6 +28,12 @@ if(NOT TARGET game_cartridge AND TARGET game AND NOT WIN32)
   target_link_libraries(game_cartridge PUBLIC game zarn vetrin GTest::gtest)
   zarn_warnings(game_cartridge)
 
+  # The cartridge's image written to a file, for scripts/demo.sh to boot.
+  add_executable(game_cartridge_image ${zarn_cartridge_tests}/support/cartridge_image.cpp)
+  set_target_properties(game_cartridge_image PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/demo)
+  target_link_libraries(game_cartridge_image PRIVATE game_cartridge)
+  zarn_warnings(game_cartridge_image)
+
   if(TARGET zarn_startup)
     add_library(game_cartridge_program STATIC ${zarn_cartridge_tests}/support/cartridge_program.cpp)
     target_link_libraries(game_cartridge_program PUBLIC game_cartridge zarn_startup zarn_game_images)
