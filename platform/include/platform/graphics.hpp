@@ -2,9 +2,11 @@
 
 namespace platform {
 
-// Loads the system's graphics driver early: tries the adapters in order until
-// one gives a device, which is dropped at once, printing one line per adapter.
-// Hosts without such a driver API do nothing.
+// Loads the system's graphics driver early where it is found through a list of
+// adapters: tries them in order until one gives a device, which is dropped at
+// once, and says so on standard error (a line to start, one per adapter, one at
+// the end). Hosts whose renderer loads its driver itself do nothing and print
+// nothing.
 void prime_graphics_adapters();
 
 } // namespace platform

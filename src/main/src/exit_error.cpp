@@ -13,6 +13,7 @@ void exit_error(const char* format, const char* text) {
     std::fprintf(stderr, format, text);
 #pragma GCC diagnostic pop
     std::fflush(stderr);
+    // The program's one exit path, not the caller's line: every fatal report names the same place.
     vetrin::error_exit("src/main/main", 182, "exit_error", 1);
 }
 

@@ -1,9 +1,9 @@
 #include "zarn_host/startup.hpp"
 
-#include "vetrin/error.hpp"
+#include "zarn_host/program.hpp"
 
 #include <chrono>
-#include <cstdio>
+#include <string>
 #include <thread>
 
 namespace zarn_host {
@@ -21,10 +21,10 @@ std::filesystem::path autoboot_rom_path(std::string_view value) {
 }
 
 void report_autoboot_failure(zarn::RomCheckResult result, const std::filesystem::path& path) {
-    std::fprintf(stderr, "%s ROM validation failed (err=%d) for %s.\n", autoboot_variable, static_cast<int>(result),
-                 path.string().c_str());
-    std::fflush(stderr);
-    vetrin::error_exit("src/main/main", 182, "exit_error", 1);
+    const std::string text = std::string(autoboot_variable) +
+                             " ROM validation failed (err=" + std::to_string(static_cast<int>(result)) + ") for " +
+                             path.string() + ".\n";
+    exit_error("%s", text.c_str());
 }
 
 void autoboot_thread(std::string game_id) {

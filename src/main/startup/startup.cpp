@@ -73,12 +73,6 @@ void route_standard_streams(bool show_console) {
     std::fputs("[qzv] main start\n", stderr);
 }
 
-void prime_graphics() {
-    std::fputs("[qzv] priming DXGI + D3D12 on main thread...\n", stderr);
-    platform::prime_graphics_adapters();
-    std::fputs("[qzv] priming done\n", stderr);
-}
-
 // assumed: the text that tells the user the UI's files are missing and where they were looked for.
 constexpr const char* missing_assets_text = "The program's \"assets\" folder was not found. It was looked for in:";
 
@@ -184,15 +178,15 @@ int run_program(int argc, const char* const* argv, const GameProgram& game) {
     }
 
     install_crash_reporters();
+    // Fine sleeps for the frame, audio and timer threads, asked for once for the whole run.
     platform::request_timer_resolution(1);
     start_capture_trigger();
-    prime_graphics();
+    platform::prime_graphics_adapters();
 
-    // SDL picks its own audio driver: the desktop's audio API differs per host.
-    platform::request_timer_resolution(1);
     SDL_SetMainReady();
     const platform::ComStart com = platform::start_com();
     Lanth::FileDialog::initialize();
+    // SDL picks its own audio driver: the desktop's audio API differs per host.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         std::fprintf(stderr, "[qzv] SDL audio failed to start: %s\n", SDL_GetError());
     }
