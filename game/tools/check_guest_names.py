@@ -208,38 +208,49 @@ def scan(source, text, definitions, aliases):
             statement_start = m.end()
 
 
-def resolve(definitions, aliases):
-    """Evaluates each definition that is a literal or a reference to another."""
-    by_key = {}
-    for d in definitions:
-        by_key.setdefault(d.key(), d)
+class Names:
+    """The named constants of a set of folders, each worked out to its value
+    where it can be: the definitions, and the lookup of a name as a file
+    sees it."""
 
-    def unalias(source, name, depth=0):
+    def __init__(self, roots):
+        self.definitions, self.aliases, self.files = [], {}, {}
+        for path, root, shown in files_under(roots):
+            source = File(path, root, shown)
+            self.files[os.path.abspath(path)] = source
+            with open(path, encoding="utf-8") as handle:
+                scan(source, handle.read(), self.definitions, self.aliases)
+        self.by_key = {}
+        for d in self.definitions:
+            self.by_key.setdefault(d.key(), d)
+        for d in self.definitions:
+            self.value_of(d, set())
+
+    def unalias(self, source, name, depth=0):
         parts = name.split("::")
         for k in range(len(parts), 0, -1):
             head = "::".join(parts[:k])
-            target = source.aliases.get(head, aliases.get(head))
+            target = source.aliases.get(head, self.aliases.get(head))
             if target is not None and depth < 16:
-                return unalias(source, "::".join([target] + parts[k:]), depth + 1)
+                return self.unalias(source, "::".join([target] + parts[k:]), depth + 1)
         return name
 
-    def lookup(d, name):
-        for k in range(len(d.scope), -1, -1):
-            candidate = unalias(d.file, "::".join(d.scope[:k] + [name]))
-            if candidate in by_key:
-                return by_key[candidate]
-        for scope, namespace in d.file.using:
-            if d.scope[: len(scope)] == scope:
-                candidate = unalias(d.file, "::".join([unalias(d.file, namespace), name]))
-                if candidate in by_key:
-                    return by_key[candidate]
+    def lookup(self, source, scope, name):
+        """The definition a name used in source inside scope stands for, or None."""
+        for k in range(len(scope), -1, -1):
+            candidate = self.unalias(source, "::".join(scope[:k] + [name]))
+            if candidate in self.by_key:
+                return self.by_key[candidate]
+        for used_in, namespace in source.using:
+            if scope[: len(used_in)] == used_in:
+                candidate = self.unalias(source, "::".join([self.unalias(source, namespace), name]))
+                if candidate in self.by_key:
+                    return self.by_key[candidate]
         return None
 
-    def value_of(d, seen):
-        if d.value is not None or d in seen:
-            return d.value
-        seen.add(d)
-        expression = CAST.sub("", d.expression)
+    def evaluate(self, source, scope, expression, seen):
+        """The value of an expression of literals and names, or None."""
+        expression = CAST.sub("", expression)
         if not ARITHMETIC.match(expression):
             return None
         terms = []
@@ -247,20 +258,46 @@ def resolve(definitions, aliases):
             if token[0].isdigit():
                 terms.append(str(int(token.rstrip("uUlL"), 0)))
             elif token[0].isalpha() or token[0] in "_:":
-                target = lookup(d, token.lstrip(":"))
-                if target is None or value_of(target, seen) is None:
+                target = self.lookup(source, scope, token.lstrip(":"))
+                if target is None or self.value_of(target, seen) is None:
                     return None
                 terms.append(str(target.value))
             else:
                 terms.append(token)
         try:
-            d.value = eval(" ".join(terms), {"__builtins__": {}}) & 0xFFFFFFFF
+            return eval(" ".join(terms), {"__builtins__": {}}) & 0xFFFFFFFF
         except (SyntaxError, ZeroDivisionError, TypeError):
             return None
+
+    def value_of(self, d, seen):
+        if d.value is not None or d in seen:
+            return d.value
+        seen.add(d)
+        d.value = self.evaluate(d.file, d.scope, d.expression, seen)
         return d.value
 
-    for d in definitions:
-        value_of(d, set())
+    def scopes_of(self, source):
+        """The scopes a file's code may be written in: its file scope, its
+        anonymous namespace and the namespaces it defines constants in."""
+        scopes = {tuple(d.scope) for d in self.definitions if d.file is source}
+        scopes |= {tuple(scope) for scope, _ in source.using}
+        scopes.add((f"{ANONYMOUS} {source.path}",))
+        return [[]] + [list(scope) for scope in sorted(scopes, key=lambda scope: (-len(scope), scope))]
+
+    def value_in(self, path, expression):
+        """The value of an expression written in the file at path, and the
+        definition it names when it is one name; (None, None) when it is no
+        constant."""
+        source = self.files.get(os.path.abspath(path))
+        if source is None:
+            return None, None
+        expression = expression.strip()
+        for scope in self.scopes_of(source):
+            value = self.evaluate(source, scope, expression, set())
+            if value is not None:
+                named = self.lookup(source, scope, expression.lstrip(":")) if re.fullmatch(NAME, expression) else None
+                return value, named
+        return None, None
 
 
 def space_of(d):
@@ -291,11 +328,7 @@ def files_under(roots):
 
 
 def check(roots, listing=False):
-    definitions, aliases = [], {}
-    for path, root, shown in files_under(roots):
-        with open(path, encoding="utf-8") as handle:
-            scan(File(path, root, shown), handle.read(), definitions, aliases)
-    resolve(definitions, aliases)
+    definitions = Names(roots).definitions
     addresses = [d for d in definitions if d.value is not None and GUEST_LOW <= d.value < GUEST_HIGH]
     findings = []
     by_address = {}
