@@ -47,35 +47,37 @@ class GuestNames(unittest.TestCase):
         self.assertEqual(len(findings), 9, out)
         self.assertEqual(out[-1], "9 guest addresses defined more than once")
         by_key = {l.split(" has ")[0]: l for l in findings}
-        # A literal under a second name.
-        self.assertIn("0x8008DC00 (main) has 2 names", by_key["0x8008DC00 (main)"])
-        self.assertIn("game::shared_words::option_word", by_key["0x8008DC00 (main)"])
-        self.assertIn("game::menu_words::mode_options (game/overlay_a/menu_words.hpp:11)", by_key["0x8008DC00 (main)"])
-        # An alias, and a sum over two lines that comes to a named address.
-        self.assertIn("game::menu_words::slots", by_key["0x8009B0C0 (main)"])
-        self.assertIn("game::menu_words::low_half (game/overlay_a/menu_words.hpp:15)", by_key["0x8008DC02 (main)"])
-        self.assertIn("game::shared_words::option_low", by_key["0x8008DC02 (main)"])
-        # One address in two spaces: overlay A's fade word twice in its space
-        # and overlay B's clock twice in its own are two findings.
-        self.assertEqual(sum(1 for l in findings if l.startswith("0x8011B0D4 (overlay A) has 2 names")), 1, out)
-        self.assertEqual(sum(1 for l in findings if l.startswith("0x8011B0D4 (overlay B) has 2 names")), 1, out)
-        for l in findings:
-            if l.startswith("0x8011B0D4 (overlay A)"):
-                self.assertIn("game::menu_more::fade", l)
-                self.assertNotIn("match_words", l)
-            if l.startswith("0x8011B0D4 (overlay B)"):
-                self.assertIn("game::match_words::clock_copy", l)
-                self.assertNotIn("menu", l)
-        # A shared word given as a literal is a name like any other.
-        self.assertIn("game::menu_more::mode_again", by_key["0x8011B0E0 (overlay A)"])
-        # The sources' second names: through a using-directive, the second
-        # declarator of a definition through the file's alias, and one name
-        # defined in two files.
-        self.assertIn("(anonymous)::next_word (src/menu/menu_steps.cpp:12)", by_key["0x8008DC04 (main)"])
-        self.assertIn("game::shared_words::option_next (game/shared_words.hpp:12)", by_key["0x8008DC04 (main)"])
-        self.assertIn("(anonymous)::colours (src/menu/menu_steps.cpp:13)", by_key["0x8009DF78 (main)"])
-        self.assertIn("(anonymous)::trait (src/overlay_b/trait_a.cpp:6)", by_key["0x8016F14A (overlay B)"])
-        self.assertIn("(anonymous)::trait (src/overlay_b/trait_b.cpp:5)", by_key["0x8016F14A (overlay B)"])
+        # Each finding by its address and space, with names it must list.
+        expected = [
+            # A literal under a second name.
+            ("0x8008DC00 (main)", ["game::shared_words::option_word",
+                                   "game::menu_words::mode_options (game/overlay_a/menu_words.hpp:11)"]),
+            # An alias, and a sum over two lines that comes to a named address.
+            ("0x8009B0C0 (main)", ["game::menu_words::slots"]),
+            ("0x8008DC02 (main)", ["game::menu_words::low_half (game/overlay_a/menu_words.hpp:15)",
+                                   "game::shared_words::option_low"]),
+            # One address in two spaces: overlay A's fade word twice in its
+            # space and overlay B's clock twice in its own are two findings.
+            ("0x8011B0D4 (overlay A)", ["game::menu_more::fade"]),
+            ("0x8011B0D4 (overlay B)", ["game::match_words::clock_copy"]),
+            # A shared word given as a literal is a name like any other.
+            ("0x8011B0E0 (overlay A)", ["game::menu_more::mode_again"]),
+            # The sources' second names: through a using-directive, the second
+            # declarator of a definition through the file's alias, and one
+            # name defined in two files.
+            ("0x8008DC04 (main)", ["(anonymous)::next_word (src/menu/menu_steps.cpp:12)",
+                                   "game::shared_words::option_next (game/shared_words.hpp:12)"]),
+            ("0x8009DF78 (main)", ["(anonymous)::colours (src/menu/menu_steps.cpp:13)"]),
+            ("0x8016F14A (overlay B)", ["(anonymous)::trait (src/overlay_b/trait_a.cpp:6)",
+                                        "(anonymous)::trait (src/overlay_b/trait_b.cpp:5)"]),
+        ]
+        for key, names in expected:
+            self.assertIn(key, by_key, out)
+            self.assertIn(" has 2 names: ", by_key[key])
+            for name in names:
+                self.assertIn(name, by_key[key])
+        self.assertNotIn("match_words", by_key["0x8011B0D4 (overlay A)"])
+        self.assertNotIn("menu", by_key["0x8011B0D4 (overlay B)"])
 
     def test_the_listing_marks_shared_words_and_array_elements(self):
         code, out, _ = run("--list", os.path.join(TREES, "clean"))

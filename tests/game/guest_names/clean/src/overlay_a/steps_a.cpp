@@ -11,7 +11,8 @@ namespace {
 constexpr std::uint32_t base = 0x80300000u;
 constexpr std::uint32_t first = base + 4;
 constexpr std::uint32_t after = w::slot_table + 0x20;
-// A flag word with the top bit set, in both files: no address.
+// Two flag words with the top bit set: no addresses, so not one named twice.
+constexpr std::uint32_t more_flags = 0x80000030u;
 constexpr std::uint32_t flags = 0x80000030u;
 
 std::uint32_t step(std::uint32_t i) {

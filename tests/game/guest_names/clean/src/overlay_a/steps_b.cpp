@@ -9,6 +9,5 @@ namespace {
 constexpr std::uint32_t base = 0x80310000u;
 constexpr std::uint32_t first = base + 4;
 constexpr std::uint32_t after = w::panel + 0x20;
-constexpr std::uint32_t flags = 0x80000030u;
 
 } // namespace
