@@ -168,8 +168,7 @@ void func_80100300(u8* rdram, guest_context* ctx) {
 )");
     const Checked r = run_checker(src());
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("reads.cpp:6\tfunc_80100200\tfunc_80100040\ta1\tread-after-call"), std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("reads.cpp:6\tfunc_80100200\tfunc_80100040\ta1\tread-after-call"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("reads.cpp:19\tfunc_80100280\tfunc_80100040\ta2\tread-after-call"), std::string::npos)
         << r.out;
     for (const char* mended : {"func_80100240", "func_801002C0", "func_80100300"}) {

@@ -219,7 +219,8 @@ void func_800F8BEC(u8* rdram, guest_context* ctx) {
     case 1: {
         write_u16(rdram, game::menu::screen_id, static_cast<u16>(v));
         const u32 screen = add_u32(box::s7_screens, mul_u32(box::s7_screen_size, v));
-        call_address(rdram, ctx, game::menu_commands::s7_set_screen, {static_cast<u32>(static_cast<s32>(read_s8(rdram, screen + box::s7_screen_code)))});
+        call_address(rdram, ctx, game::menu_commands::s7_set_screen,
+                     {static_cast<u32>(static_cast<s32>(read_s8(rdram, screen + box::s7_screen_code)))});
         break;
     }
     case 2:

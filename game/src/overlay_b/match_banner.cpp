@@ -73,7 +73,8 @@ u32 append(u8* rdram, guest_context* ctx, u32 end, u32 s) {
 }
 
 u32 append_name(u8* rdram, guest_context* ctx, u32 end, u32 i) {
-    const u32 name = call(rdram, ctx, func_80009980, {character_id(rdram, ctx, i), read_u32(rdram, setup::slot(setup::slot_colours, i))});
+    const u32 name = call(rdram, ctx, func_80009980,
+                          {character_id(rdram, ctx, i), read_u32(rdram, setup::slot(setup::slot_colours, i))});
     return append(rdram, ctx, end, name);
 }
 
@@ -182,7 +183,8 @@ void func_800E3A24(u8* rdram, guest_context* ctx) {
             end = append(rdram, ctx, end, no_winner);
         } else {
             s32 c = k;
-            if (read_u32(rdram, setup::slot(setup::slot_controllers, static_cast<u32>(k))) == 0 && n == 1 && (options & 0x10000) == 0) {
+            if (read_u32(rdram, setup::slot(setup::slot_controllers, static_cast<u32>(k))) == 0 && n == 1 &&
+                (options & 0x10000) == 0) {
                 c = j;
             }
             end = append_name(rdram, ctx, end, static_cast<u32>(c));

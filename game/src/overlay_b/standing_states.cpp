@@ -219,9 +219,10 @@ void func_800EEB98(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8012A92C, {a, 1});
     call(rdram, ctx, func_8012AA8C, {a, partner(rdram), 1});
     call(rdram, ctx, func_80143488, {a});
-    const u32 r = has(rdram, a, actor::state_flags, side_plane)
-                      ? call(rdram, ctx, func_800F8000, {context::address, held(rdram)})
-                      : call(rdram, ctx, func_8013DD54, {context::address, held(rdram), 0, partner_distance_bits(rdram)});
+    const u32 r =
+        has(rdram, a, actor::state_flags, side_plane)
+            ? call(rdram, ctx, func_800F8000, {context::address, held(rdram)})
+            : call(rdram, ctx, func_8013DD54, {context::address, held(rdram), 0, partner_distance_bits(rdram)});
     if (half(rdram, a + actor::state_id) != 1) {
         return;
     }

@@ -154,7 +154,8 @@ void running(u8* rdram, guest_context* ctx, u32 a, u32 b) {
                 const u32 r = call(rdram, ctx, func_8013B484) & 3u;
                 action = r == 3 ? 231 : 227 + r;
             }
-            call(rdram, ctx, func_800F653C, {a, widened(read_s8(rdram, context::address + context::linked_index_copy)), action});
+            call(rdram, ctx, func_800F653C,
+                 {a, widened(read_s8(rdram, context::address + context::linked_index_copy)), action});
             play(rdram, ctx, a, own_animation(rdram, ctx, a), 3);
             set_flags(rdram, a, actor::state_marks, rechosen);
         }

@@ -37,8 +37,7 @@ constexpr u16 answered = 0x0080;
 void watch_kept(u8* rdram, guest_context* ctx, const Scene& s) {
     const bool flags = any(control_flags(rdram, s), 0x1010);
     if (any(read_u8(rdram, s.a + actor::stance_flags), b_only) && read_s8(rdram, cc::trait_26) == 3 &&
-        target_class(rdram, s) != 8 && seen_beyond(rdram, s, data::watch_far_own) && chance(rdram, ctx, 200) &&
-        flags) {
+        target_class(rdram, s) != 8 && seen_beyond(rdram, s, data::watch_far_own) && chance(rdram, ctx, 200) && flags) {
         switch_to(rdram, 8);
         return;
     }

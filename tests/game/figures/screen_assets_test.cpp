@@ -62,9 +62,15 @@ TEST_F(ScreenAssets, OnlyCodesBelowTwentyAreStoredAndNineteenOnlyForItsCharacter
         u32 code;
         u8 stored;
     } cases[] = {
-        {0x202, 19, 19},       {0x201, 19, 0},       {0x202, 0, 0},          {0x202, 5, 5},
-        {0x202, 20, before},   {0x202, 23, before},  {0x202, 0xFFFFFFFFu, before},
-        {0x202, 0x8005, before}, {0x202, 0xFFFFFFEDu, before},
+        {0x202, 19, 19},
+        {0x201, 19, 0},
+        {0x202, 0, 0},
+        {0x202, 5, 5},
+        {0x202, 20, before},
+        {0x202, 23, before},
+        {0x202, 0xFFFFFFFFu, before},
+        {0x202, 0x8005, before},
+        {0x202, 0xFFFFFFEDu, before},
     };
     for (const auto& c : cases) {
         w.put_u16(figures::slot_character_ids + 2, c.character);

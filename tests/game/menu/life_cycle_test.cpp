@@ -363,9 +363,15 @@ TEST_F(LifeCycle, EndTestByExitRequestAndIdleExitWord) {
         bool attract_set_up;
     };
     const Case cases[] = {
-        {2110, 0, 1, flags_untouched, false}, {2110, -2, 1, 0, false},   {2110, -5, 1, 2, false},
-        {-1, -2, 0xFFFFFFFF, 3, false},       {-3, -2, 1, 6, false},     {-7, -2, 1, 1, false},
-        {-2, 0, 1, 1, true},                  {-2, -2, 1, 1, true},      {1055, -1, 1, 2, false},
+        {2110, 0, 1, flags_untouched, false},
+        {2110, -2, 1, 0, false},
+        {2110, -5, 1, 2, false},
+        {-1, -2, 0xFFFFFFFF, 3, false},
+        {-3, -2, 1, 6, false},
+        {-7, -2, 1, 1, false},
+        {-2, 0, 1, 1, true},
+        {-2, -2, 1, 1, true},
+        {1055, -1, 1, 2, false},
         {500, -2, 0, flags_untouched, false},
     };
     start();

@@ -58,7 +58,7 @@ inline constexpr std::uint32_t fade_visible = 800;  // the fade level follows fr
 inline constexpr std::int32_t exit_at_once = 2110;
 inline constexpr std::int32_t exit_to_loop_6 = -3;
 inline constexpr std::int32_t exit_to_loop_3 = -1;
-inline constexpr std::int32_t exit_to_attract_match = -2; // the intro's end: loop flags 1
+inline constexpr std::int32_t exit_to_attract_match = -2;    // the intro's end: loop flags 1
 inline constexpr std::uint32_t attract_set_up = 0xFFFFFFFFu; // the hand-over step's negative argument
 inline constexpr std::uint16_t last_screen = 34;
 

@@ -113,8 +113,8 @@ inline constexpr std::uint8_t control_single_mask = 0x1F;
 // k (0..41), placed on this week's card. The masks lie in work words that
 // other screens keep their own data in (the pairing screen's exchanged
 // entries, the entry panel's date): they hold only while a card is built.
-inline constexpr shared_word roster_mask = menu_pairing::first_position;  // 4 x u32
-inline constexpr shared_word pair_mask = menu_entry::year;                // 4 x u32
+inline constexpr shared_word roster_mask = menu_pairing::first_position; // 4 x u32
+inline constexpr shared_word pair_mask = menu_entry::year;               // 4 x u32
 inline constexpr std::uint32_t mask_words = 4;
 
 // ---- Season tables ----

@@ -4,7 +4,7 @@
 
 namespace game {
 using shared_word = std::uint32_t;
-}
+} // namespace game
 
 namespace game::panel_words {
 

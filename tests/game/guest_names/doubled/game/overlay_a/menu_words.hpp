@@ -19,7 +19,7 @@ inline constexpr std::uint32_t low_half =
 
 namespace game {
 using shared_word = std::uint32_t;
-}
+} // namespace game
 
 namespace game::menu_more {
 
