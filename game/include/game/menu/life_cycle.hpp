@@ -58,8 +58,10 @@ inline constexpr std::uint32_t fade_visible = 800;  // the fade level follows fr
 inline constexpr std::int32_t exit_at_once = 2110;
 inline constexpr std::int32_t exit_to_loop_6 = -3;
 inline constexpr std::int32_t exit_to_loop_3 = -1;
-inline constexpr std::int32_t exit_to_attract_match = -2;    // the intro's end: loop flags 1
-inline constexpr std::uint32_t attract_set_up = 0xFFFFFFFFu; // the hand-over step's negative argument
+inline constexpr std::int32_t exit_to_attract_match = -2; // the intro's end: loop flags 1
+// The hand-over step's argument for the attract set-up: any negative value
+// asks for it (assumed: -1).
+inline constexpr std::uint32_t attract_set_up = 0xFFFFFFFFu;
 inline constexpr std::uint16_t last_screen = 34;
 
 // ---- Selection state of the main segment reset by a fresh start ----
