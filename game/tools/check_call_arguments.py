@@ -5,22 +5,36 @@ For every translated function, and every helper that takes the guest context,
 the checker derives from its body which argument registers it reads as its
 caller left them: a0..a3, f12 and f14, and the argument words from sp + 16. A
 read counts when it comes before the body sets that register itself or makes a
-guest call (after which any argument register may hold something else). The
-reads of a helper, and of a routine a body continues into directly, count for
-the body that calls it with those registers untouched.
+guest call (after which any argument register may hold something else), or
+when the body set it only in a branch that the read is not in. The reads of a
+helper, and of a routine a body continues into directly, count for the body
+that calls it with those registers untouched.
 
 Then, for every guest call in the sources, it takes what the call sets: the
 call's argument list (call, guest::call, call_address of a known address,
 call_f32, a draw list's hand_on, and the helpers that take the function they
 call, with the arguments they give it), and the registers set since the
 previous guest call in the same body (set_reg, set_f32, argument words placed
-on the stack, and what helpers leave set). A callee that reads more than that
-is a hit:
+on the stack, and what helpers leave set). A call_address target may be a
+literal address or a named constant of the folders (check_guest_names.py
+works out its value); where the overlays share the address, the constant's
+folder says whose routine it names, as that check counts the address spaces.
+A callee that reads more than that is a hit:
 
-  stale      an earlier guest call in the same body (or the body itself) has
-             changed the register, so the callee reads what was left there;
-  inherited  nothing in the body touched the register before the call: the
-             callee reads the caller's own incoming value.
+  stale       an earlier guest call in the same body (or the body itself) has
+              changed the register, so the callee reads what was left there;
+  inherited   nothing in the body touched the register before the call: the
+              callee reads the caller's own incoming value;
+  one-branch  the body set the register only in a branch (an if, an else or a
+              switch, braced or not) that the call is not in.
+
+A body that reads an argument register after one of its own guest calls, with
+no set of it in between (later in the body, or on the next turn of a loop that
+makes the call; a call in a branch that returns does not count), reads what
+that call left: a hit of the kind
+
+  read-after-call  line of the read, the body, the call before it (a helper's
+                   name, or the guest functions), the register.
 
 A continuation (a body that ends by running another entry on its registers,
 as `func_X(rdram, ctx)`) passes its incoming registers on by design: it is a
@@ -43,6 +57,9 @@ hit is not listed or a listed one no longer occurs, and 0 otherwise.
 import os
 import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_guest_names  # noqa: E402  (the game's named constants, for call_address)
 
 ARG_REGS = ["a0", "a1", "a2", "a3"]
 FLOAT_REGS = {"12": "f12", "14": "f14"}
@@ -184,6 +201,37 @@ class Function:
         self.leaves = set()       # registers set after its last guest call
         # Function parameters: name -> (position, how it is called)
         self.function_params = {}
+        self._blocks = None
+
+    def blocks(self):
+        if self._blocks is None:
+            self._blocks = blocks_of(self.body)
+        return self._blocks
+
+    def only_in_branch(self, offset, seen_from):
+        """Whether the statement at offset runs only on some paths through the
+        place seen_from: it lies in a branch that seen_from does not, or it is
+        the braceless body of an if or an else."""
+        for open_, close, kind in self.blocks():
+            if kind == "branch" and open_ < offset < close and not open_ < seen_from < close:
+                return True
+        return braceless_branch(self.body, offset)
+
+    def returns_before(self, offset, seen_from):
+        """Whether the statement at offset lies in a branch, not holding
+        seen_from, that ends in a return: no path through it reaches seen_from."""
+        for open_, close, kind in self.blocks():
+            if kind == "branch" and open_ < offset < close and not open_ < seen_from < close:
+                last = self.body[:close].rstrip()
+                start = max(self.body.rfind(";", 0, len(last) - 1), self.body.rfind("{", 0, len(last) - 1),
+                            self.body.rfind("}", 0, len(last) - 1))
+                if last.endswith(";") and re.match(r"\s*return\b", self.body[start + 1:len(last)]):
+                    return True
+        return False
+
+    def loops_around(self, offset):
+        """The loop blocks that hold offset, innermost last."""
+        return [(o, c) for o, c, kind in self.blocks() if kind == "loop" and o < offset < c]
 
     def line_of(self, offset):
         return self.text.count("\n", 0, self.body_start + offset) + 1
@@ -287,6 +335,60 @@ def call_end(body, start):
     return close + 1 if close >= 0 else start + 1
 
 
+def blocks_of(body):
+    """The braced blocks of a body as (open, close, kind): "branch" for the
+    blocks of an if, an else and a switch, "loop" for those of a for, a while
+    and a do, "lambda" for a lambda's body, "other" for the rest (plain blocks
+    and brace lists)."""
+    blocks = []
+    for i, c in enumerate(body):
+        if c != "{":
+            continue
+        close = matching(body, i, "{", "}")
+        if close < 0:
+            continue
+        before = body[:i].rstrip()
+        kind = "other"
+        if re.search(r"\belse$", before):
+            kind = "branch"
+        elif re.search(r"\bdo$", before):
+            kind = "loop"
+        elif before.endswith(")") or re.search(r"\)\s*(?:mutable|->\s*[\w:<>]+)$", before):
+            end = before.rfind(")")
+            depth = 0
+            start = -1
+            for j in range(end, -1, -1):
+                if before[j] == ")":
+                    depth += 1
+                elif before[j] == "(":
+                    depth -= 1
+                    if depth == 0:
+                        start = j
+                        break
+            head = before[:start].rstrip() if start >= 0 else ""
+            if re.search(r"\b(?:if|switch)$", head):
+                kind = "branch"
+            elif re.search(r"\b(?:for|while)$", head):
+                kind = "loop"
+            elif head.endswith("]"):
+                kind = "lambda"
+        blocks.append((i, close, kind))
+    return blocks
+
+
+def braceless_branch(body, offset):
+    """Whether the statement at offset is the braceless body of an if or an else."""
+    start = max(body.rfind(";", 0, offset), body.rfind("{", 0, offset), body.rfind("}", 0, offset))
+    head = body[start + 1:offset].strip()
+    if re.fullmatch(r"else", head):
+        return True
+    m = re.match(r"(?:else\s+)?if\s*\(", head)
+    if not m:
+        return False
+    close = matching(head, m.end() - 1, "(", ")")
+    return close >= 0 and head[close + 1:].strip() == ""
+
+
 def local_function_names(body):
     """Function-pointer locals bound to named functions: for-range lists and initialisers."""
     names = {}
@@ -312,9 +414,26 @@ class Model:
     def __init__(self):
         self.functions = {}       # name -> [Function]
         self.all = []
-        self.addresses = {}       # "0x800e1b90" -> name
+        self.addresses = {}       # 0x800E1B90 -> the functions at that address (one per section)
+        self.names = None         # the named constants of the folders (check_guest_names.Names)
         self.helpers = {}         # name -> [Function] of the helpers taking a guest function
         self.accepted = {}        # (caller, callee) -> registers a review accepts there
+
+    def at_address(self, fn, token):
+        """The functions a call_address target stands for: a literal address or
+        a named constant as fn's file sees it. Where the overlays share the
+        address, the constant's own folder says whose function it names (a
+        name of overlay B's for overlay B's, of S6's for S6's, any other for
+        the rest); a literal stands for every function there."""
+        value, named = self.names.value_in(fn.path, token) if self.names else (None, None)
+        found = list(self.addresses.get(value, [])) if value is not None else []
+        if named is not None and len(found) > 1:
+            space = check_guest_names.space_of(named)
+            section = {"overlay B": ("_s9",), "sub-overlay S6": ("_s6",)}.get(space)
+            kept = [f for f in found if f.endswith(section)] if section else [
+                f for f in found if not f.endswith(("_s9", "_s6"))]
+            found = kept or found
+        return found
 
     def resolve(self, name, path):
         """The definitions a name stands for where path uses it: a guest function
@@ -339,10 +458,11 @@ class Model:
                     for fn in find_functions(path, text):
                         self.functions.setdefault(fn.name, []).append(fn)
                         self.all.append(fn)
-        for name in self.functions:
-            m = re.fullmatch(r"func_([0-9A-F]{8})", name)
+        for name in sorted(self.functions):
+            m = re.fullmatch(r"func_([0-9A-F]{8})(?:_\w+)?", name)
             if m:
-                self.addresses["0x" + m.group(1).lower()] = name
+                self.addresses.setdefault(int(m.group(1), 16), []).append(name)
+        self.names = check_guest_names.Names(folders)
         for fn in self.all:
             names = param_names(fn.params)
             for i, p in enumerate(split_args(fn.params)):
@@ -435,10 +555,9 @@ class Model:
             add(Call(m.start(), call_end(body, m.start()), names,
                      list_slots(count) if count is not None else set(ALL_REGS | STACK_WORDS), "call"))
         for m in CALL_ADDR_RE.finditer(body):
-            name = self.addresses.get(m.group(1).strip().lower().rstrip("u"))
             args = brace_list(body, m.end()) if m.group(2) == "," else []
-            add(Call(m.start(), call_end(body, m.start()), [name] if name else [], list_slots(len(args or [])),
-                     "call_address"))
+            add(Call(m.start(), call_end(body, m.start()), self.at_address(fn, m.group(1)),
+                     list_slots(len(args or [])), "call_address"))
         for m in CALL_F32_RE.finditer(body):
             add(Call(m.start(), call_end(body, m.start()), callee_names(m.group(1), local, self.functions), {"f12"},
                      "call_f32"))
@@ -532,22 +651,31 @@ class Model:
             result = sets if result is None else result & sets
         return result if result is not None else set(ALL_REGS | STACK_WORDS)
 
-    def touched_before(self, fn, offset):
-        """Registers set since the last guest call before offset in fn's body."""
-        touched = set()
+    def touched_before(self, fn, offset, split=False):
+        """Registers set since the last guest call before offset in fn's body.
+        With split, (set on every path to offset, set on some only)."""
+        touched, maybe = set(), set()
         for at, kind, payload in fn.events:
             if at >= offset:
                 break
             if kind == "write":
-                touched.add(payload)
+                if fn.only_in_branch(at, offset):
+                    maybe.add(payload)
+                else:
+                    touched.add(payload)
             elif kind == "call":
                 if self.call_clobbers(payload):
                     touched = set(self.call_leaves(payload))
+                    maybe = set()
                 else:
                     touched |= self.call_leaves(payload)
         if "stack" in touched:
             touched |= STACK_WORDS
-        return touched
+        if "stack" in maybe:
+            maybe |= STACK_WORDS
+        if split:
+            return touched, maybe - touched
+        return touched | maybe
 
     def call_clobbers(self, call):
         if call.how in ("call", "call_address", "call_f32", "hand_on", "direct"):
@@ -590,15 +718,22 @@ class Model:
     def summary_of(self, fn):
         reads = set()
         written = set()
+        # Registers set in a branch, with where: a later read outside that
+        # branch may still read what the caller left.
+        branch_writes = {}
         clobbers = False
         leaves = set()
         for at, kind, payload in fn.events:
             if kind == "read":
                 if payload not in written:
-                    reads.add(payload)
+                    if not any(not fn.only_in_branch(w, at) for w in branch_writes.get(payload, [])):
+                        reads.add(payload)
             elif kind == "write":
                 if payload == "stack":
                     written |= STACK_WORDS
+                elif fn.only_in_branch(at, len(fn.body)):
+                    branch_writes.setdefault(payload, []).append(at)
+                    leaves.add(payload)
                 else:
                     written.add(payload)
                     leaves.add(payload)
@@ -634,7 +769,7 @@ class Model:
                     for callee, sets in self.helper_sets(call.helper, fn.path, site_args):
                         targets.append((callee, sets, True))
                 else:
-                    touched = self.touched_before(fn, call.end)
+                    touched, maybe = self.touched_before(fn, call.end, split=True)
                     for callee in call.callees:
                         targets.append((callee, call.sets | touched, False))
                 for callee, sets, through_helper in targets:
@@ -644,6 +779,13 @@ class Model:
                     missing = needed - sets
                     if not missing:
                         continue
+                    one_branch = missing & maybe if not through_helper else set()
+                    if one_branch:
+                        out.append((fn.path, fn.line_of(call.start), fn.name, callee,
+                                    ",".join(sorted(one_branch, key=slot_order)), "one-branch"))
+                        missing -= one_branch
+                        if not missing:
+                            continue
                     if through_helper:
                         kind_of = "stale"
                     else:
@@ -655,7 +797,46 @@ class Model:
                             continue
                     out.append((fn.path, fn.line_of(call.start), fn.name, callee,
                                 ",".join(sorted(missing, key=slot_order)), kind_of))
+            out.extend(self.reads_after_calls(fn))
         return sorted(set(out))
+
+    def call_name(self, call):
+        if call.how == "helper":
+            return [call.helper]
+        return call.callees or ["(a function it is handed)"]
+
+    def reads_after_calls(self, fn):
+        """The argument registers fn reads after a guest call of its own has
+        left them to that call: later in the body, or on a later turn of a loop
+        that makes the call."""
+        out = []
+        events = fn.events
+        for i, (at, kind, slot) in enumerate(events):
+            if kind != "read" or slot not in ALL_REGS:
+                continue
+            clobber = None
+            for e_at, e_kind, payload in reversed(events[:i]):
+                if e_kind == "write" and payload == slot and not fn.only_in_branch(e_at, at):
+                    break
+                if e_kind == "call" and self.call_clobbers(payload) and not fn.returns_before(e_at, at):
+                    clobber = payload
+                    break
+            if clobber is None:
+                # A loop that makes a call after the read runs the read again
+                # after it, unless the loop sets the register before the read.
+                for open_, close in reversed(fn.loops_around(at)):
+                    inside = [e for e in events if open_ < e[0] < close]
+                    set_first = any(e[1] == "write" and e[2] == slot and e[0] < at and
+                                    not fn.only_in_branch(e[0], at) for e in inside)
+                    later = [e[2] for e in inside if e[1] == "call" and e[0] > at and self.call_clobbers(e[2])]
+                    if later and not set_first:
+                        clobber = later[0]
+                        break
+            if clobber is None:
+                continue
+            for name in self.call_name(clobber):
+                out.append((fn.path, fn.line_of(at), fn.name, name, slot, "read-after-call"))
+        return out
 
 
 def read_review(path):

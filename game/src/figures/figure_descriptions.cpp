@@ -30,10 +30,8 @@ constexpr u32 second_body_models = 0x80045004;
 constexpr u32 second_body_references = 0x80045914;
 constexpr u32 head_models = 0x80045CAC;
 constexpr u32 head_references = 0x80045CC8;
-constexpr u32 extra_pair_ids = 0x80046750;
 constexpr u32 extra_colour_offsets = 0x8004655C;
 constexpr u32 extra_groups = 0x80046790;
-constexpr u32 order_bytes = 0x80046808;
 constexpr u32 extra_levels = 0x800467E8;
 constexpr u32 extra_level_base = 0x8004659C;
 constexpr u32 probe_part = 0x80047106;
@@ -270,7 +268,7 @@ void Builder::ordinary() {
         }
         const s32 extra = b(outfit_extras + static_cast<u32>(dd));
         if (extra != 0) {
-            if (b(order_bytes + static_cast<u32>(e)) == 0 && dd == 2) {
+            if (b(fixed_model_order + static_cast<u32>(e)) == 0 && dd == 2) {
                 e = extra;
             } else {
                 put16(0x240, extra + 0x11D3);
@@ -396,7 +394,7 @@ void Builder::ordinary() {
                 put16(fd::fixed_models + 2 * i, 0);
             }
         } else {
-            const u32 v = table(extra_pair_ids, r15);
+            const u32 v = table(edit_extra_table, r15);
             put16(0x224, h(v, 0));
             put16(0x226, by_variant(0x80046644));
             put16(0x228, h(v, 1));
@@ -435,7 +433,7 @@ void Builder::ordinary() {
             if (g != -1 && b(0x80046828 + static_cast<u32>(rec(15))) == 0) {
                 put16(0x238, 0);
             }
-            if (b(order_bytes + static_cast<u32>(e)) == 1) {
+            if (b(fixed_model_order + static_cast<u32>(e)) == 1) {
                 put16(0x240, 0);
             }
             put16(0x236, 0x112E);

@@ -24,7 +24,7 @@ constexpr u32 display_record_size = 36;
 constexpr u32 node_size = 220;
 constexpr u32 figure_node_bytes = 5500;
 constexpr s8 shared_choice = 19;
-constexpr s8 choice_count = 20;
+constexpr u16 choice_count = 20;
 constexpr u32 shared_choice_character = 514;
 constexpr u32 image_texture_size = 0x04;
 constexpr u32 image_texture = 0x0C;
@@ -161,9 +161,11 @@ void func_800173AC(u8* rdram, guest_context* ctx) {
 }
 
 // Stores the overlay choice a1 of slot a0; 19 only for its one character.
+// The code is unsigned: a negative one is no choice, and its byte would make
+// the rebuild read before the choice tables.
 void func_800176AC(u8* rdram, guest_context* ctx) {
     const u32 s = sext16(reg_s16(ctx, a0));
-    s16 v = reg_s16(ctx, a1);
+    u16 v = reg_u16(ctx, a1);
     if (v == shared_choice && read_s16(rdram, slot_character_ids + 2 * s) != shared_choice_character) {
         v = 0;
     }

@@ -139,6 +139,16 @@ GUEST_INLINE void step_fade(u8* rdram) {
     }
 }
 
+// assumed: the attract match's set-up. The intro's last command leaves with
+// this exit request (and screen 34 to come back to), which sends the game
+// thread to the match overlay next; no caller of the set-up with a negative
+// argument is known, and without it the match would start with four empty
+// slots. So the set-up is made here, where the menus hand the attract match
+// over, before the match overlay reads the slots.
+GUEST_INLINE void set_up_attract_match(u8* rdram, guest_context* ctx) {
+    call(rdram, ctx, func_80146F48, {menu::attract_set_up});
+}
+
 // The overlay-loop flags of a finished screen set, by the idle-exit word.
 GUEST_INLINE void finish(u8* rdram, guest_context* ctx) {
     const s32 w = read_s32(rdram, menu::idle_exit);
@@ -317,6 +327,9 @@ void func_8011EB10(u8* rdram, guest_context* ctx) {
             write_u32(rdram, game::game_thread::overlay_loop_flags, 3);
             set_reg(ctx, v0, 0xFFFFFFFFu);
         } else {
+            if (e == menu::exit_to_attract_match) {
+                set_up_attract_match(rdram, ctx);
+            }
             write_u32(rdram, game::game_thread::overlay_loop_flags, 1);
             set_reg(ctx, v0, 1);
         }

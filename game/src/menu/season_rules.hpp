@@ -121,8 +121,8 @@ GUEST_INLINE void mark(u8* rdram, u32 mask, u32 k) {
 
 GUEST_INLINE void clear_masks(u8* rdram) {
     for (u32 w = 0; w < season::mask_words; w++) {
-        write_u32(rdram, game::menu_pairing::first_position + 4 * w, 0);
-        write_u32(rdram, game::menu_entry::year + 4 * w, 0);
+        write_u32(rdram, season::roster_mask + 4 * w, 0);
+        write_u32(rdram, season::pair_mask + 4 * w, 0);
     }
 }
 
@@ -138,12 +138,12 @@ GUEST_INLINE bool available(const u8* rdram, u32 x) {
         return false;
     }
     for (u32 k = 0; k < work::pair_bytes; k++) {
-        if (pair_byte(rdram, k) == x && marked(rdram, game::menu_entry::year, k)) {
+        if (pair_byte(rdram, k) == x && marked(rdram, season::pair_mask, k)) {
             return false;
         }
     }
     for (u32 k = 0; k < work::roster_size; k++) {
-        if (roster(rdram, k) == x && marked(rdram, game::menu_pairing::first_position, k)) {
+        if (roster(rdram, k) == x && marked(rdram, season::roster_mask, k)) {
             return false;
         }
     }
@@ -154,13 +154,13 @@ GUEST_INLINE bool available(const u8* rdram, u32 x) {
 GUEST_INLINE void mark_index(u8* rdram, u32 x) {
     for (u32 k = 0; k < work::pair_bytes; k++) {
         if (pair_byte(rdram, k) == x) {
-            mark(rdram, game::menu_entry::year, k);
+            mark(rdram, season::pair_mask, k);
             break;
         }
     }
     for (u32 k = 0; k < work::roster_size; k++) {
         if (roster(rdram, k) == x) {
-            mark(rdram, game::menu_pairing::first_position, k);
+            mark(rdram, season::roster_mask, k);
             break;
         }
     }
@@ -201,7 +201,7 @@ GUEST_INLINE u32 pair_of(const u8* rdram, u32 x, u32 none) {
 
 // ---- Pieces of the slot screen's actions ----
 
-inline constexpr u32 sound_request = 0x80171A38u; // MenuSoundRequest
+using game::menu::sound_request;
 inline constexpr u32 mode_kind_bits = 0x000F;
 inline constexpr u32 event_screen_state = 98;
 

@@ -3,6 +3,7 @@
 // challenger and the places of a title match.
 #include "season_rules.hpp"
 #include "game/menu/match_setup.hpp"
+#include "game/overlay_a/main_loop.hpp"
 #include "game/season_work_area.hpp"
 
 #include <array>
@@ -16,7 +17,6 @@ namespace {
 // Assumed: the break trap of a pick names the entry of its routine.
 constexpr u32 schedule_at = 0x8014C610u;
 constexpr u32 challenger_at = 0x8014D59Cu;
-constexpr u32 frame_counter = 0x800FEF28u;
 
 constexpr u8 block_appearances = 0x44;
 constexpr u32 ordinary_events = 8;
@@ -144,7 +144,7 @@ void func_8014C610(u8* rdram, guest_context* ctx) {
     for (u32 n = 0; n < event_groups; n++) {
         e[3 + n] = first_grouped_event + events_per_group * n + pick(rdram, ctx, events_per_group, schedule_at);
     }
-    shuffle((read_u32(rdram, frame_counter) & 7u) | 8u);
+    shuffle((read_u32(rdram, game::main_loop::frame_counter) & 7u) | 8u);
     const u32 o = pick(rdram, ctx, title_offsets, schedule_at);
 
     const u32 week = read_u8(rdram, work::week);

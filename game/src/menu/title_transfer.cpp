@@ -66,18 +66,18 @@ void set_up(u8* rdram, guest_context* ctx, bool of_characters) {
     clear_flags(rdram, transfer_item(rdram, titles::cancel_item), titles::shown_bits);
     write_u16(rdram, titles::transfer_cursor, 0);
     for (u32 k = 0; k < titles::entry_word_count; k++) {
-        write_u32(rdram, game::menu_pairing::first_position + 4 * k, 0);
+        write_u32(rdram, titles::column_flag(titles::pak_column + k), 0);
     }
     const u16 column_kind = of_characters ? titles::cartridge_characters_kind : titles::cartridge_titles_kind;
     set_kind(rdram, transfer_item(rdram, titles::cartridge_item), column_kind);
     if (pak_present(rdram)) {
         const u32 r = call(rdram, ctx, of_characters ? func_800F4304 : func_800F46F4, {0});
         if (r == 0) {
-            write_u32(rdram, game::menu_pairing::first_position, 1);
+            write_u32(rdram, titles::column_flag(titles::pak_column), 1);
         }
     }
     const u32 pak = transfer_item(rdram, titles::pak_item);
-    if (read_u32(rdram, game::menu_pairing::first_position) == 0) {
+    if (read_u32(rdram, titles::column_flag(titles::pak_column)) == 0) {
         set_kind(rdram, pak, column_kind | titles::no_pak_bits);
         set_flags(rdram, pak, titles::mark);
     } else {

@@ -34,7 +34,7 @@ void func_801555C8(u8* rdram, guest_context* ctx) {
     s32 row = row0;
     u32 r = 0xFFFFFFFFu;
     const s32 picked = read_s32(rdram, game::menu_entry::step);
-    const bool pak = read_s32(rdram, titles::column_available + 4) != 0;
+    const bool pak = read_s32(rdram, titles::column_flag(titles::pak_column)) != 0;
     for (u32 walk = 0; walk < walk_limit; walk++) {
         if (mask & titles::pad_up) {
             row = row - 1 < 0 ? rows - 1 : row - 1;

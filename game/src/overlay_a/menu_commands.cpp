@@ -354,7 +354,7 @@ void intro_end(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_80015CB8, {arg(handle)});
         set(rdram, as::loop_sound, -1);
     }
-    set(rdram, mc::exit_request, -2);
+    set(rdram, mc::exit_request, game::menu::exit_to_attract_match);
     set(rdram, game::message_box::pending_command, 0);
     write_u16(rdram, game::menu::entry_mode, 34);
     call(rdram, ctx, func_800F1EBC);

@@ -17,11 +17,9 @@ namespace box = game::message_box;
 namespace {
 
 // S7's code the confirmed menu codes run (reached through the lookup).
-constexpr u32 s7_go_to_screen = 0x8015E114u;
 constexpr u32 s7_leave_edit = 0x8015EC58u;
 constexpr u32 s7_reset_edit = 0x801466D8u;
 constexpr u32 s7_show_edit = 0x80145874u;
-constexpr u32 s7_play_music = 0x8015E4C4u;
 constexpr u32 s7_character_screen = 0x80147F70u;
 constexpr u32 s7_action_407 = 0x8014A6A4u;
 constexpr u32 s7_action_408 = 0x80152524u;
@@ -221,7 +219,8 @@ void func_800F8BEC(u8* rdram, guest_context* ctx) {
     case 1: {
         write_u16(rdram, game::menu::screen_id, static_cast<u16>(v));
         const u32 screen = add_u32(box::s7_screens, mul_u32(box::s7_screen_size, v));
-        call_address(rdram, ctx, s7_go_to_screen, {static_cast<u32>(static_cast<s32>(read_s8(rdram, screen + box::s7_screen_code)))});
+        call_address(rdram, ctx, game::menu_commands::s7_set_screen,
+                     {static_cast<u32>(static_cast<s32>(read_s8(rdram, screen + box::s7_screen_code)))});
         break;
     }
     case 2:
@@ -241,7 +240,7 @@ void func_800F8BEC(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800F1270, {v & character_id_mask, 0xFFFFFFFFu});
         }
         if ((read_u16(rdram, game::menu_selection_state::mode) & box::mode_mask) != box::mode_without_music) {
-            call_address(rdram, ctx, s7_play_music, {music_of_character_screens});
+            call_address(rdram, ctx, game::menu_commands::s7_screen_effect, {music_of_character_screens});
         }
         const s32 screen = (v & other_side_bit) != 0 ? other_character_screen : character_screen;
         write_u16(rdram, game::menu::screen_id, static_cast<u16>(screen));

@@ -17,6 +17,7 @@
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_a/sprites.hpp"
+#include "game/s6/cast_slots.hpp"
 #include "zarn/guest.hpp"
 #include "platform/debug_switches.hpp"
 
@@ -413,7 +414,7 @@ void func_800F58AC_s4(u8* rdram, guest_context* ctx) {
             const s32 mode = read_s32(rdram, menu_mode);
             if (mode == mode_s6) {
                 set_reg(ctx, v0, 0);
-                call_address(rdram, ctx, s6_slot_setup, {s});
+                call_address(rdram, ctx, game::s6_cast::slot_setup, {s});
             } else if (mode >= mode_records) {
                 const u32 record = call(rdram, ctx, func_8000A63C, {sext16(requested), costume});
                 call(rdram, ctx, func_800F6108, {record, s + slot::target_colours});
@@ -484,7 +485,7 @@ void func_800F5BB4(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v1, lit);
         func_800F5D4C(rdram, ctx);
     } else if (kind == 1) {
-        call_address(rdram, ctx, s6_slot_driver);
+        call_address(rdram, ctx, game::s6_cast::slot_driver);
         func_800F5D6C(rdram, ctx);
     } else {
         func_800F5C94(rdram, ctx);

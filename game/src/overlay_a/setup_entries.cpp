@@ -21,7 +21,7 @@ using namespace game::save_records;
 using game::save_access::image_at;
 using game::save_access::write_block;
 namespace entry_option = game::entry_option_record;
-constexpr u32 live_settings = game::save_image::live_settings;
+using game::save_image::live_settings;
 
 namespace {
 

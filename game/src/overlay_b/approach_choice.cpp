@@ -6,6 +6,7 @@
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b_setup_words.hpp"
 
@@ -22,11 +23,9 @@ namespace frame = game::actor_frame_context;
 namespace profile = game::profile_record;
 namespace records = game::action_records;
 namespace setup = game::overlay_b_setup_words;
+namespace handlers = game::control_handlers;
 
 namespace {
-
-constexpr u32 quarter_input_masks = 0x8014E630u;      // u16 per direction quarter
-constexpr u32 quarter_direction_masks = 0x8014E638u;  // u16 per direction quarter
 
 constexpr u8 block_bits = 0x03;  // contact_block_bits
 constexpr u8 own_block = 0x01;
@@ -178,13 +177,13 @@ void func_80148E20(u8* rdram, guest_context* ctx) {
             return;
         }
         if ((af & stance_b) != 0 && (lf & stance_c) != 0 && has_feature(rdram, a, 0x8000) &&
-            (held & read_u16(rdram, quarter_input_masks + 2 * q)) != 0) {
+            (held & read_u16(rdram, handlers::quarter_buttons + 2 * q)) != 0) {
             enter(rdram, ctx, a, 128);
             set_reg(ctx, v0, 1);
             return;
         }
     }
-    if ((af & stance_b) != 0 && (lf & raised) != 0 && (d & read_u16(rdram, quarter_direction_masks + 2 * q)) != 0 &&
+    if ((af & stance_b) != 0 && (lf & raised) != 0 && (d & read_u16(rdram, handlers::quarter_buttons_c + 2 * q)) != 0 &&
         (call(rdram, ctx, func_801431F0, {a}) & 0xFF) != 0) {
         const u32 slot = call(rdram, ctx, func_80146A48, {a, l});
         write_u16(rdram, a + actor::action_slot, static_cast<u16>(slot));

@@ -4,6 +4,7 @@
 // the approach at the animation's end mark.
 #include "game/functions.hpp"
 #include "game/overlay_b/action_records.hpp"
+#include "game/overlay_b/action_tables.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
@@ -35,7 +36,6 @@ namespace {
 // f64 and f32 data of the overlay.
 constexpr u32 approach_lift = 0x80153B48u;
 constexpr u32 joint_blend = 0x80153B50u;
-constexpr u32 reach_scales = 0x8014EF80u;
 
 // link_flags.
 constexpr u8 approach_armed = 0x40;
@@ -235,7 +235,7 @@ void func_80144658(u8* rdram, guest_context* ctx) {
 
     const s32 reach = read_s16(rdram, record + records::reach);
     const s32 scale_index = read_s8(rdram, read_u32(rdram, a + actor::profile_record) + profile::reach_scale_index);
-    const float scale = read_f32(rdram, reach_scales + static_cast<u32>(4 * scale_index));
+    const float scale = read_f32(rdram, game::action_tables::reach_scales + static_cast<u32>(4 * scale_index));
     const auto cap = static_cast<float>(static_cast<double>(2 * reach) * static_cast<double>(scale));
     if (cap <= distance) {
         distance = cap;

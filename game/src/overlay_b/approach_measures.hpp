@@ -23,7 +23,7 @@ using overlay_terms::below;
 using overlay_terms::flags_of;
 
 // The profile byte +0x27 the control step copied.
-inline constexpr guest::u32 trait_27 = control_context::trait_copies[9];
+using control_context::trait_27;
 
 GUEST_INLINE guest::u32 direction_mask(const guest::u8* rdram, guest::u32 x) {
     return guest::read_u32(rdram, x + actor::quarter_test_bits);

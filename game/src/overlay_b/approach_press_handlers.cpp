@@ -83,7 +83,7 @@ bool start_centre_walk(u8* rdram, guest_context* ctx, const Scene& s) {
     if (handler_of(rdram, s) == c_down_walk && team_rules_for(rdram, s) && call(rdram, ctx, func_801431F0, {s.a}) == 0) {
         switch_to(rdram, c_up_walk);
     }
-    if (any(read_u8(rdram, s.a + actor::stance_flags), b_only) && read_s8(rdram, cc::control_trait_26) != 3) {
+    if (any(read_u8(rdram, s.a + actor::stance_flags), b_only) && read_s8(rdram, cc::trait_26) != 3) {
         hold(rdram, s, button_r);
         return false;
     }

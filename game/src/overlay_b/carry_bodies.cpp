@@ -6,6 +6,7 @@
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 
@@ -31,8 +32,7 @@ using game::overlay_terms::action_bits;
 
 namespace {
 
-constexpr u32 pair_turn_params = 0x80158AE0u;  // 16 bytes per actor index: x, 0, distance, angle
-constexpr u32 quarter_input_masks = 0x8014E630u;  // u16 per quarter
+constexpr u32 pair_turn_params = 0x80158AE0u; // 16 bytes per actor index: x, 0, distance, angle
 // assumed: the guest address of the check before the turn step's division.
 constexpr u32 carry_turn_division = 0x801373BCu;
 
@@ -120,7 +120,8 @@ bool leading_walk(const PairFrame& p, u32 q) {
     call(rdram, ctx, func_80138034, {p.a, p.b});
     if ((k & by_quarters) == 0) {
         const u32 t = range_test(rdram, ctx, p.a, p.b);
-        if ((t & 0xFFFF) != 0 && (t & read_u16(rdram, quarter_input_masks + static_cast<u32>(2 * quarter))) != 0) {
+        if ((t & 0xFFFF) != 0 &&
+            (t & read_u16(rdram, game::control_handlers::quarter_buttons + static_cast<u32>(2 * quarter))) != 0) {
             set_steps(rdram, p.a, reached);
         }
     } else {
@@ -246,7 +247,7 @@ void func_801379D4(u8* rdram, guest_context* ctx) {
             const u32 t = range_test(rdram, ctx, p.a, p.b);
             const s32 quarter = read_s16(rdram, p.b + actor::target_quarter);
             if ((t & 0xFFFF) != 0 && (k & own_range) != 0 &&
-                (t & read_u16(rdram, quarter_input_masks + static_cast<u32>(2 * quarter))) != 0) {
+                (t & read_u16(rdram, game::control_handlers::quarter_buttons + static_cast<u32>(2 * quarter))) != 0) {
                 set_steps(rdram, p.b, reached);
             }
         } else {

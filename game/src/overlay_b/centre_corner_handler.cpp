@@ -33,8 +33,8 @@ constexpr u32 free_rules = 0x0040;
 constexpr u32 manoeuvres_allowed = 0x0002;
 constexpr u32 posture_bit = 0x0010;
 // The profile bytes +0x1E and +0x1F the control step copied.
-constexpr u32 trait_1e = cc::trait_copies[2];
-constexpr u32 trait_1f = cc::trait_copies[3];
+using game::control_context::trait_1e;
+using game::control_context::trait_1f;
 constexpr u32 point_z = data::manoeuvre_point + 8;
 
 GUEST_INLINE s16 parameter(const u8* rdram, const Scene& s) {

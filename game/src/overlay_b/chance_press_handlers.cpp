@@ -29,9 +29,9 @@ constexpr u16 pad_left = 0x0200;
 constexpr u16 pad_right = 0x0100;
 
 // The profile bytes the control step copies.
-constexpr u32 trait_24 = 0x8016F169u;
-constexpr u32 trait_25 = 0x8016F0B2u;
-constexpr u32 trait_27 = 0x8016F14Au;
+using game::control_context::trait_24;
+using game::control_context::trait_25;
+using game::control_context::trait_27;
 
 constexpr s16 pushing = 76;
 // state_flags

@@ -56,7 +56,7 @@ bool finishing_chance(u8* rdram, guest_context* ctx, s16 total) {
 void func_800F286C(u8* rdram, guest_context* ctx) {
     const u32 a = current(rdram);
     const u32 b = partner(rdram);
-    const u32 leader = read_u32(rdram, block + context::leader_actor);
+    const u32 leader = read_u32(rdram, context::address + context::leader_actor);
     set_flags(rdram, a, actor::state_flags, repeat_bits);
     switch (sub_step(rdram, a)) {
     case 0: {

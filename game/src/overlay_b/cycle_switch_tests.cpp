@@ -43,7 +43,7 @@ GUEST_INLINE bool rule_pair(const u8* rdram, const Scene& s) {
            any(read_u8(rdram, s.t + actor::actor_flags), rule_actor);
 }
 GUEST_INLINE s32 by_trait(const u8* rdram, u32 table) {
-    return read_u16(rdram, table + 2 * static_cast<u32>(static_cast<s32>(read_s8(rdram, cc::control_trait_26))));
+    return read_u16(rdram, table + 2 * static_cast<u32>(static_cast<s32>(read_s8(rdram, cc::trait_26))));
 }
 GUEST_INLINE bool partner_fits(const u8* rdram, const Scene& s, u32 x) {
     const u32 word = profile_word(rdram, x, profile::action_feature_bits);

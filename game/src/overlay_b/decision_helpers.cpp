@@ -431,7 +431,7 @@ void func_80101118(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0);
         return;
     }
-    const auto trait = static_cast<u32>(static_cast<s32>(read_s8(rdram, cc::control_trait_26)));
+    const auto trait = static_cast<u32>(static_cast<s32>(read_s8(rdram, cc::trait_26)));
     const s8 kind = read_s8(rdram, setup::match_style);
     u32 result = 0;
     if (kind == 0) {

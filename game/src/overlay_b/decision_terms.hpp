@@ -88,16 +88,16 @@ GUEST_INLINE float distance(const guest::u8* rdram, guest::u32 c) {
 
 
 // The profile bytes the control step copies, by their profile offset.
-inline constexpr guest::u32 trait_19 = 0x80166F94u;
-inline constexpr guest::u32 trait_1a = 0x80166EA8u;
-inline constexpr guest::u32 trait_1e = 0x8016EA70u;
-inline constexpr guest::u32 trait_1f = 0x80168434u;
-inline constexpr guest::u32 trait_22 = 0x801671D8u;  // c
-inline constexpr guest::u32 trait_23 = 0x8016ED28u;  // p
-inline constexpr guest::u32 trait_24 = 0x8016F169u;  // a
-inline constexpr guest::u32 trait_25 = 0x8016F0B2u;  // b
-inline constexpr guest::u32 trait_26 = 0x8016F168u;  // t
-inline constexpr guest::u32 trait_27 = 0x8016F14Au;  // g
+using control_context::trait_19;
+using control_context::trait_1a;
+using control_context::trait_1e;
+using control_context::trait_1f;
+using control_context::trait_22;
+using control_context::trait_23;
+using control_context::trait_24;
+using control_context::trait_25;
+using control_context::trait_26;
+using control_context::trait_27;
 inline constexpr guest::u32 trait_flag = 0x04;  // profile_bits
 
 // Handler h among the five newest of actor a's handler history.

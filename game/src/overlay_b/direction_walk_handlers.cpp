@@ -36,7 +36,7 @@ void near_walk_ended(u8* rdram, guest_context* ctx, const Scene& s) {
         return;
     }
     const u16 flags = control_flags(rdram, s);
-    if (any(read_u8(rdram, s.a + actor::stance_flags), b_only) && read_s8(rdram, cc::control_trait_26) == 3 &&
+    if (any(read_u8(rdram, s.a + actor::stance_flags), b_only) && read_s8(rdram, cc::trait_26) == 3 &&
         target_class(rdram, s) != held_situation && chance(rdram, ctx, 400) &&
         seen_beyond(rdram, s, data::near_walk_far_own) && any(flags, far_flags)) {
         switch_to(rdram, 8);

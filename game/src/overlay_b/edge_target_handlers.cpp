@@ -53,7 +53,7 @@ void func_8011A7B0(u8* rdram, guest_context*) {
     const s16 state = state_of(rdram, s.a);
     switch (step_of(rdram, s)) {
     case 0: {
-        if (any(read_u8(rdram, s.a + actor::meter_flags), weakened) || read_s8(rdram, push::trait_27) == 2) {
+        if (any(read_u8(rdram, s.a + actor::meter_flags), weakened) || read_s8(rdram, cc::trait_27) == 2) {
             switch_to(rdram, 0);
             break;
         }

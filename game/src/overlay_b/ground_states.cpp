@@ -435,7 +435,7 @@ void func_800F1368(u8* rdram, guest_context* ctx) {
         break;
     case 1: {
         if (!layer_b) {
-            call(rdram, ctx, func_8013DD54, {block, held(rdram), 1, partner_distance_bits(rdram)});
+            call(rdram, ctx, func_8013DD54, {context::address, held(rdram), 1, partner_distance_bits(rdram)});
             call(rdram, ctx, func_8013F314, {a, held(rdram), pressed(rdram), 1});
         }
         bool rise = false;
@@ -499,8 +499,8 @@ void func_800F1684(u8* rdram, guest_context* ctx) {
     if (sub_step(rdram, a) == 0) {
         const u32 f = read_u32(rdram, a + actor::status_bits);
         // A leader link of -1 names no record: nothing to apply.
-        if ((f & 0x20000) == 0 && read_s8(rdram, block + context::leader_index_copy) != -1) {
-            const u32 leader = read_u32(rdram, block + context::leader_actor);
+        if ((f & 0x20000) == 0 && read_s8(rdram, context::address + context::leader_index_copy) != -1) {
+            const u32 leader = read_u32(rdram, context::address + context::leader_actor);
             call(rdram, ctx, func_8012018C, {leader, leader, a});
         }
         play(rdram, ctx, a, contact_animation(rdram, a, f), 3);

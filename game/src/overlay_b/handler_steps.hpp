@@ -34,33 +34,31 @@ using overlay_terms::enter;
 namespace actor = game::actor_record;
 namespace context = game::actor_frame_context;
 
-inline constexpr u32 block = context::address;
-
 GUEST_INLINE u32 current(const u8* rdram) {
-    return guest::read_u32(rdram, block + context::current_actor);
+    return guest::read_u32(rdram, context::address + context::current_actor);
 }
 GUEST_INLINE u32 partner(const u8* rdram) {
-    return guest::read_u32(rdram, block + context::linked_actor);
+    return guest::read_u32(rdram, context::address + context::linked_actor);
 }
 GUEST_INLINE u16 held(const u8* rdram) {
-    return guest::read_u16(rdram, block + context::buttons_a);
+    return guest::read_u16(rdram, context::address + context::buttons_a);
 }
 GUEST_INLINE u16 pressed(const u8* rdram) {
-    return guest::read_u16(rdram, block + context::buttons_b);
+    return guest::read_u16(rdram, context::address + context::buttons_b);
 }
 GUEST_INLINE u32 partner_angle(const u8* rdram) {
-    return guest::read_u32(rdram, block + context::linked_angle);
+    return guest::read_u32(rdram, context::address + context::linked_angle);
 }
 GUEST_INLINE u32 partner_distance_bits(const u8* rdram) {
-    return guest::read_u32(rdram, block + context::linked_distance);
+    return guest::read_u32(rdram, context::address + context::linked_distance);
 }
 GUEST_INLINE bool stick_pushed(const u8* rdram) {
-    return guest::read_s16(rdram, block + context::stick_active) != 0;
+    return guest::read_s16(rdram, context::address + context::stick_active) != 0;
 }
 // The context's buttons and deflection cleared: the triggers see no input.
 GUEST_INLINE void hide_input(u8* rdram) {
-    guest::write_u32(rdram, block + context::buttons_a, 0);
-    guest::write_u16(rdram, block + context::stick_active, 0);
+    guest::write_u32(rdram, context::address + context::buttons_a, 0);
+    guest::write_u16(rdram, context::address + context::stick_active, 0);
 }
 
 GUEST_INLINE bool animation_done(const u8* rdram, u32 a) {
@@ -94,14 +92,14 @@ GUEST_INLINE void enter_when_done(u8* rdram, guest_context* ctx, u32 a, u32 s) {
 }
 // The release with code c: 1 once the animation's last frame has come.
 GUEST_INLINE bool release(u8* rdram, guest_context* ctx, u32 code) {
-    return (guest::call(rdram, ctx, func_8013B5B0, {block, code}) & 0xFF) != 0;
+    return (guest::call(rdram, ctx, func_8013B5B0, {context::address, code}) & 0xFF) != 0;
 }
 GUEST_INLINE void play(u8* rdram, guest_context* ctx, u32 a, s32 id, u32 mode) {
     guest::call(rdram, ctx, func_8013B744, {a, widened(static_cast<s16>(id)), mode});
 }
 // The animation the chooser gives the current actor for purpose k.
 GUEST_INLINE s16 chosen_animation(u8* rdram, guest_context* ctx, u32 k) {
-    return static_cast<s16>(guest::call(rdram, ctx, func_8013C3C0, {block, k, 0}));
+    return static_cast<s16>(guest::call(rdram, ctx, func_8013C3C0, {context::address, k, 0}));
 }
 // Pushes the actor back inside the limits of the mask, the correction divided by d.
 GUEST_INLINE u32 keep_inside(u8* rdram, guest_context* ctx, u32 a, float d, u32 mask) {

@@ -3,6 +3,7 @@
 // closes again; and the result line built once at the end of a match.
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/text.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b_setup_words.hpp"
@@ -24,14 +25,6 @@ using game::DisplayListWriter;
 namespace setup = game::overlay_b_setup_words;
 
 namespace {
-
-// Hand-over words of the menus, main segment.
-constexpr u32 result_word = 0x800974B4u;
-constexpr u32 team_words = 0x8009CE38u;
-constexpr u32 variant_words = 0x8009DF78u;
-constexpr u32 pair_result = 0x8009D990u;
-constexpr u32 result_cleared = 0x80166E68u;
-constexpr u32 text_budget = 0x8003DFD0u;
 
 constexpr s16 strip_step = 24;
 constexpr s16 strip_widest = 239;
@@ -80,7 +73,8 @@ u32 append(u8* rdram, guest_context* ctx, u32 end, u32 s) {
 }
 
 u32 append_name(u8* rdram, guest_context* ctx, u32 end, u32 i) {
-    const u32 name = call(rdram, ctx, func_80009980, {character_id(rdram, ctx, i), read_u32(rdram, variant_words + 4 * i)});
+    const u32 name = call(rdram, ctx, func_80009980,
+                          {character_id(rdram, ctx, i), read_u32(rdram, setup::slot(setup::slot_colours, i))});
     return append(rdram, ctx, end, name);
 }
 
@@ -170,13 +164,13 @@ void func_800E3A24(u8* rdram, guest_context* ctx) {
         return;
     }
     set_half(rdram, result_code, r);
-    set_half(rdram, result_cleared, 0);
-    const u32 m = read_u32(rdram, result_word);
+    set_half(rdram, game::hud::meters_enabled, 0);
+    const u32 m = read_u32(rdram, setup::result_word);
     s32 k = -1, j = -1, n = 0;
     for (u32 i = 0; i < 4; i++) {
         if ((m & (1u << i)) != 0) {
             k = static_cast<s32>(i);
-        } else if ((m & (1u << (i + 4))) != 0 && read_u32(rdram, team_words + 4 * i) != 0) {
+        } else if ((m & (1u << (i + 4))) != 0 && read_u32(rdram, setup::slot(setup::slot_controllers, i)) != 0) {
             j = static_cast<s32>(i);
             n++;
         }
@@ -189,7 +183,8 @@ void func_800E3A24(u8* rdram, guest_context* ctx) {
             end = append(rdram, ctx, end, no_winner);
         } else {
             s32 c = k;
-            if (read_u32(rdram, team_words + 4 * static_cast<u32>(k)) == 0 && n == 1 && (options & 0x10000) == 0) {
+            if (read_u32(rdram, setup::slot(setup::slot_controllers, static_cast<u32>(k))) == 0 && n == 1 &&
+                (options & 0x10000) == 0) {
                 c = j;
             }
             end = append_name(rdram, ctx, end, static_cast<u32>(c));
@@ -197,7 +192,7 @@ void func_800E3A24(u8* rdram, guest_context* ctx) {
         }
     } else if (k < 0) {
         end = append(rdram, ctx, end, no_team);
-    } else if (k == 2 && read_u32(rdram, pair_result) == 2) {
+    } else if (k == 2 && read_u32(rdram, setup::setup_kind) == 2) {
         end = append_name(rdram, ctx, end, 2);
         end = append(rdram, ctx, end, single_suffix);
     } else {
@@ -265,7 +260,7 @@ void func_800E3F54(u8* rdram, guest_context* ctx) {
         write_u32(rdram, node + game::scene_object::display_list, start);
         write_u8(rdram, parity, static_cast<u8>((read_u8(rdram, parity) + 1) & 1));
     }
-    write_u32(rdram, text_budget, 0);
+    write_u32(rdram, game::text::budget, 0);
     set_reg(ctx, v0, 0);
 }
 

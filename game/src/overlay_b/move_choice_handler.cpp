@@ -57,7 +57,7 @@ void commit(u8* rdram, guest_context* ctx, const Scene& s) {
     if (!skill_test(rdram, ctx, s) || !seen_beyond(rdram, s, data::move_choice_far)) {
         return;
     }
-    if (any(read_u8(rdram, s.a + actor::stance_flags), b_only) && read_s8(rdram, cc::control_trait_26) == 3) {
+    if (any(read_u8(rdram, s.a + actor::stance_flags), b_only) && read_s8(rdram, cc::trait_26) == 3) {
         press(rdram, s, whole_pad);
     } else if (chance(rdram, ctx, 500)) {
         press(rdram, s, whole_pad);

@@ -216,7 +216,7 @@ void func_800F2B4C(u8* rdram, guest_context* ctx) {
         u32 owner = index_arg(rdram, a);
         s32 action = requested_action(m);
         if (action != 0) {
-            owner = widened(read_s8(rdram, block + context::linked_index_copy));
+            owner = widened(read_s8(rdram, context::address + context::linked_index_copy));
         } else if ((m & 0x1) != 0) {
             action = 183 + rem_s32(static_cast<s32>(call(rdram, ctx, func_8013B484)), 2);
         } else {
@@ -235,7 +235,7 @@ void func_800F2B4C(u8* rdram, guest_context* ctx) {
             separate(rdram, ctx, a, 4.0f);
             keep_inside(rdram, ctx, a, 4.0f, all_limits);
         } else {
-            call(rdram, ctx, func_80138B14, {block, 112, 3, 2});
+            call(rdram, ctx, func_80138B14, {context::address, 112, 3, 2});
             keep_pair(rdram, ctx, a, partner(rdram));
         }
         release(rdram, ctx, leader_release);

@@ -4,6 +4,7 @@
 // actors' flags and the three-actor start.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/contact.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/guest_calls.hpp"
 
@@ -27,8 +28,6 @@ using game::overlay_terms::floor_distance;
 
 namespace {
 
-constexpr u32 joint_radii = 0x8016EEF0u;  // f32[25] per actor
-constexpr u32 joint_radii_size = 100;
 // f64 of the overlay's data.
 constexpr u32 reach_scale = 0x80153218u;
 constexpr u32 joint_height_limit = 0x80153220u;
@@ -50,7 +49,7 @@ GUEST_INLINE u8 index_of(const u8* rdram, u32 a) {
     return read_u8(rdram, a + actor::index);
 }
 GUEST_INLINE float radius(const u8* rdram, u32 w, u32 entry) {
-    return read_f32(rdram, joint_radii + joint_radii_size * w + 4 * entry);
+    return read_f32(rdram, game::contact::radius(w, entry));
 }
 GUEST_INLINE bool within(u8* rdram, guest_context* ctx, u32 p, u32 q, float r, u32 record = 0) {
     return (call(rdram, ctx, func_8013A43C, {p, q, bits(r), record}) & 0xFF) != 0;

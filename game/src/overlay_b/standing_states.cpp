@@ -83,7 +83,7 @@ void standing_in_mode(u8* rdram, guest_context* ctx, u32 a) {
     if (has(rdram, a, actor::state_flags, turning_layers)) {
         turn_to_partner(rdram, ctx, a);
     }
-    call(rdram, ctx, func_8013DD54, {block, 0, 0, partner_distance_bits(rdram)});
+    call(rdram, ctx, func_8013DD54, {context::address, 0, 0, partner_distance_bits(rdram)});
 }
 
 // Whether every other actor stands with layer c, its side request and its
@@ -109,7 +109,7 @@ bool edge_triggered(u8* rdram, guest_context* ctx, u32 a, u32 low) {
         return true;
     }
     for (zarn::GuestFunction* trigger : {func_801499F8, func_80148E20, func_801494FC, func_800F8310}) {
-        if (triggered(call(rdram, ctx, trigger, {block, low}))) {
+        if (triggered(call(rdram, ctx, trigger, {context::address, low}))) {
             return true;
         }
     }
@@ -119,20 +119,20 @@ bool edge_triggered(u8* rdram, guest_context* ctx, u32 a, u32 low) {
 void action_triggers(u8* rdram, guest_context* ctx, u32 a) {
     if (has(rdram, a, actor::state_flags, side_plane)) {
         for (zarn::GuestFunction* trigger : {func_80149F5C, func_80149CB0, func_8014A194}) {
-            if (triggered(call(rdram, ctx, trigger, {block}))) {
+            if (triggered(call(rdram, ctx, trigger, {context::address}))) {
                 return;
             }
         }
-        call(rdram, ctx, func_8014A7B8, {block});
+        call(rdram, ctx, func_8014A7B8, {context::address});
         return;
     }
     for (zarn::GuestFunction* trigger :
          {func_80149844, func_8014A194, func_80149F5C, func_80149CB0, func_8014A364, func_8014A65C, func_8014A858}) {
-        if (triggered(call(rdram, ctx, trigger, {block}))) {
+        if (triggered(call(rdram, ctx, trigger, {context::address}))) {
             return;
         }
     }
-    call(rdram, ctx, func_8014A7B8, {block});
+    call(rdram, ctx, func_8014A7B8, {context::address});
 }
 
 } // namespace
@@ -219,9 +219,10 @@ void func_800EEB98(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8012A92C, {a, 1});
     call(rdram, ctx, func_8012AA8C, {a, partner(rdram), 1});
     call(rdram, ctx, func_80143488, {a});
-    const u32 r = has(rdram, a, actor::state_flags, side_plane)
-                      ? call(rdram, ctx, func_800F8000, {block, held(rdram)})
-                      : call(rdram, ctx, func_8013DD54, {block, held(rdram), 0, partner_distance_bits(rdram)});
+    const u32 r =
+        has(rdram, a, actor::state_flags, side_plane)
+            ? call(rdram, ctx, func_800F8000, {context::address, held(rdram)})
+            : call(rdram, ctx, func_8013DD54, {context::address, held(rdram), 0, partner_distance_bits(rdram)});
     if (half(rdram, a + actor::state_id) != 1) {
         return;
     }
@@ -231,7 +232,7 @@ void func_800EEB98(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 high = r >> 16;
-    if (high != 0 && triggered(call(rdram, ctx, func_8014BF70, {block, high}))) {
+    if (high != 0 && triggered(call(rdram, ctx, func_8014BF70, {context::address, high}))) {
         return;
     }
     action_triggers(rdram, ctx, a);

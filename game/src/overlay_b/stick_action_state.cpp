@@ -21,8 +21,6 @@ namespace {
 
 // s32 per actor: the stick direction the choice recorded.
 constexpr u32 chosen_directions = 0x801588E0u;
-// s8: the actor whose countdown marks the match flags.
-constexpr u32 named_actor = 0x8016EA8Cu;
 constexpr u8 countdown_running = 0x20;  // match_status
 
 constexpr u16 layer_b = 0x0010, layer_c = 0x0020;
@@ -41,12 +39,12 @@ GUEST_INLINE u32 direction_at(const u8* rdram, u32 a) {
     return chosen_directions + 4 * index_arg(rdram, a);
 }
 GUEST_INLINE u32 stick_direction(u8* rdram, guest_context* ctx) {
-    set_f32(ctx, 12, static_cast<float>(read_s16(rdram, block + context::stick_x)));
-    set_f32(ctx, 14, static_cast<float>(read_s16(rdram, block + context::stick_y)));
+    set_f32(ctx, 12, static_cast<float>(read_s16(rdram, context::address + context::stick_x)));
+    set_f32(ctx, 14, static_cast<float>(read_s16(rdram, context::address + context::stick_y)));
     return call(rdram, ctx, func_8013A000);
 }
 GUEST_INLINE bool named(const u8* rdram, u32 a) {
-    return read_s8(rdram, named_actor) == read_s8(rdram, a + actor::index);
+    return read_s8(rdram, game::match_rules::first_winner) == read_s8(rdram, a + actor::index);
 }
 GUEST_INLINE void mark_match(u8* rdram, u32 bits) {
     write_u32(rdram, match::match_flags, read_u32(rdram, match::match_flags) | bits);
@@ -90,7 +88,7 @@ void choose(u8* rdram, guest_context* ctx, u32 a, u32 q) {
         call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), action});
         animation = own_animation(rdram, ctx, a);
     } else {
-        const u32 second = read_u32(rdram, block + context::second_link_actor);
+        const u32 second = read_u32(rdram, context::address + context::second_link_actor);
         s32 v = (read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits) & 0x200) != 0 ? 2 : 0;
         const u32 beyond = actor::linked(read_s8(rdram, second + actor::linked_index));
         if (!has_byte(rdram, beyond, actor::meter_flags, second_mark)) {
@@ -129,7 +127,7 @@ void end_action(u8* rdram, guest_context* ctx, u32 a, u32 b) {
     call(rdram, ctx, func_800F6124, {a, b});
     call(rdram, ctx, func_8013BF8C, {a});
     if (!has(rdram, a, actor::state_marks, keeps_mark)) {
-        call(rdram, ctx, func_800F6204, {block});
+        call(rdram, ctx, func_800F6204, {context::address});
     }
     if (triggered(call(rdram, ctx, func_800F7AC0, {a}))) {
         call(rdram, ctx, func_800F4EC0, {a, 1});
@@ -156,14 +154,15 @@ void running(u8* rdram, guest_context* ctx, u32 a, u32 b) {
                 const u32 r = call(rdram, ctx, func_8013B484) & 3u;
                 action = r == 3 ? 231 : 227 + r;
             }
-            call(rdram, ctx, func_800F653C, {a, widened(read_s8(rdram, block + context::linked_index_copy)), action});
+            call(rdram, ctx, func_800F653C,
+                 {a, widened(read_s8(rdram, context::address + context::linked_index_copy)), action});
             play(rdram, ctx, a, own_animation(rdram, ctx, a), 3);
             set_flags(rdram, a, actor::state_marks, rechosen);
         }
     }
     for (zarn::GuestFunction* trigger :
          {func_80149844, func_8014A194, func_80149F5C, func_80149CB0, func_8014A364, func_8014A65C}) {
-        if (triggered(call(rdram, ctx, trigger, {block}))) {
+        if (triggered(call(rdram, ctx, trigger, {context::address}))) {
             if (trigger != func_80149F5C) {
                 call(rdram, ctx, func_800F7AC0, {a});
             }
@@ -179,14 +178,14 @@ void running(u8* rdram, guest_context* ctx, u32 a, u32 b) {
 
 // After the direction-2 animation: action 231 with the triggers and release.
 void second_action(u8* rdram, guest_context* ctx, u32 a, u32 b) {
-    if (triggered(call(rdram, ctx, func_80149844, {block}))) {
+    if (triggered(call(rdram, ctx, func_80149844, {context::address}))) {
         return;
     }
-    if ((pressed(rdram) & r_button) != 0 && triggered(call(rdram, ctx, func_8014A194, {block}))) {
+    if ((pressed(rdram) & r_button) != 0 && triggered(call(rdram, ctx, func_8014A194, {context::address}))) {
         return;
     }
     for (zarn::GuestFunction* trigger : {func_80149F5C, func_80149CB0, func_8014A364, func_8014A65C}) {
-        if (triggered(call(rdram, ctx, trigger, {block}))) {
+        if (triggered(call(rdram, ctx, trigger, {context::address}))) {
             return;
         }
     }
@@ -229,7 +228,7 @@ void func_800EF684(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), action});
             play(rdram, ctx, a, own_animation(rdram, ctx, a), 3);
             call(rdram, ctx, func_800F67DC, {a, 63});
-            call(rdram, ctx, func_800F7C68, {block});
+            call(rdram, ctx, func_800F7C68, {context::address});
             set_half(rdram, b + actor::landing_count, 0);
             advance(rdram, a);
             break;
@@ -244,7 +243,7 @@ void func_800EF684(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800F67DC, {a, 0});
         if (has_byte(rdram, a, actor::meter_flags, stored_turn)) {
             take_stored_turn(rdram, a);
-            call(rdram, ctx, func_800F7C68, {block});
+            call(rdram, ctx, func_800F7C68, {context::address});
         }
         advance(rdram, a);
         break;

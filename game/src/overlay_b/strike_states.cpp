@@ -122,7 +122,7 @@ void func_800F0414(u8* rdram, guest_context* ctx) {
     if (sub_step(rdram, a) != 1) {
         return;
     }
-    call(rdram, ctx, func_8011EFC0, {block, 1});
+    call(rdram, ctx, func_8011EFC0, {context::address, 1});
     if (!animation_done(rdram, a)) {
         return;
     }

@@ -21,7 +21,7 @@ constexpr u32 held_release = 0x7A00;
 constexpr u32 release_value = 0x07;
 
 GUEST_INLINE u32 third(const u8* rdram) {
-    return read_u32(rdram, block + context::aux_link_actor);
+    return read_u32(rdram, context::address + context::aux_link_actor);
 }
 
 struct TrioAction {
@@ -52,7 +52,7 @@ void trio_member(u8* rdram, guest_context* ctx, bool first) {
             release(rdram, ctx, release_standing);
             return;
         }
-        call(rdram, ctx, func_8013867C, {block});
+        call(rdram, ctx, func_8013867C, {context::address});
         s16 id = 0;
         if (first) {
             call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), t.action});
@@ -67,7 +67,7 @@ void trio_member(u8* rdram, guest_context* ctx, bool first) {
     }
     switch (sub_step(rdram, a)) {
     case 1:
-        if (triggered(call(rdram, ctx, func_80138840, {block}))) {
+        if (triggered(call(rdram, ctx, func_80138840, {context::address}))) {
             advance(rdram, a);
         }
         break;
@@ -99,7 +99,7 @@ void func_800F3D78(u8* rdram, guest_context* ctx) {
 // reference point and the placement stored; released with the follow-up.
 void func_800F3F00(u8* rdram, guest_context* ctx) {
     const u32 a = current(rdram);
-    const u32 leader = read_u32(rdram, block + context::leader_actor);
+    const u32 leader = read_u32(rdram, context::address + context::leader_actor);
     set_flags(rdram, a, actor::motion_flags, trio_mark);
     switch (sub_step(rdram, a)) {
     case 0: {

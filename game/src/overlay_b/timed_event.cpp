@@ -16,7 +16,7 @@ namespace match = game::match_state;
 
 namespace {
 
-constexpr u32 label_script = 0x801586ECu;  // the scripted labels' pointer
+using game::hud::label_script; // the scripted labels' pointer
 constexpr s16 low_y = 80, high_y = 111;
 constexpr s8 first_high_image = 5;
 

@@ -27,7 +27,7 @@ constexpr s32 value_step = 50;
 constexpr s32 stick_value_top = 250;
 constexpr s32 stick_value_step = 25;
 // The profile bytes the control step copied.
-constexpr u32 trait_23 = cc::trait_copies[5];
+using game::control_context::trait_23;
 
 GUEST_INLINE s16 reaction_chance(const u8* rdram) {
     return read_s16(rdram, data::reaction_chances + 2 * static_cast<u32>(static_cast<s32>(read_s8(rdram, trait_23))));

@@ -28,7 +28,7 @@ constexpr s16 frame_limit = 61;
 constexpr s16 wait_calls = 150;
 constexpr u8 weakened = 0x02;
 constexpr u8 b_only = 0x01;
-constexpr u32 trait_27 = 0x8016F14Au;
+using game::control_context::trait_27;
 // action_entry_flags
 constexpr u16 answered = 0x0080;
 
@@ -36,9 +36,8 @@ constexpr u16 answered = 0x0080;
 // own rule or the plain one, else 0.
 void watch_kept(u8* rdram, guest_context* ctx, const Scene& s) {
     const bool flags = any(control_flags(rdram, s), 0x1010);
-    if (any(read_u8(rdram, s.a + actor::stance_flags), b_only) && read_s8(rdram, cc::control_trait_26) == 3 &&
-        target_class(rdram, s) != 8 && seen_beyond(rdram, s, data::watch_far_own) && chance(rdram, ctx, 200) &&
-        flags) {
+    if (any(read_u8(rdram, s.a + actor::stance_flags), b_only) && read_s8(rdram, cc::trait_26) == 3 &&
+        target_class(rdram, s) != 8 && seen_beyond(rdram, s, data::watch_far_own) && chance(rdram, ctx, 200) && flags) {
         switch_to(rdram, 8);
         return;
     }

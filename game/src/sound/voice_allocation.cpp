@@ -226,9 +226,10 @@ void func_80029A10(u8* rdram, guest_context* ctx) {
 // Posts the voice's wave table, with its unity-pitch flag.
 void func_80029AC0(u8* rdram, guest_context* ctx) {
     const u32 v = reg_u32(ctx, a0);
+    const u32 wave = reg_u32(ctx, a1);
     const Request r = request(rdram, ctx, v, update::kind_sample);
     if (r.record != 0) {
-        write_u32(rdram, r.record + update::value, reg_u32(ctx, a1));
+        write_u32(rdram, r.record + update::value, wave);
         write_u16(rdram, r.record + update::unity, read_u16(rdram, v + voice_field::unity));
         append_update(rdram, ctx, r.pv, r.record);
     }

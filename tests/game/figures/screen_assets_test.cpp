@@ -52,14 +52,33 @@ protected:
     CharacterWorld w;
 };
 
-TEST_F(ScreenAssets, ChoiceNineteenOnlyForItsCharacter) {
-    w.put_u16(figures::slot_character_ids + 2, 513);
-    w.put_u16(figures::slot_character_ids + 4, 514);
-    w.put_bytes(screen::overlay_choices, {9, 9, 9, 9});
-    w.call(func_800176AC, {1, 19});
-    w.call(func_800176AC, {2, 19});
-    w.call(func_800176AC, {3, 20});
-    EXPECT_EQ(w.bytes_at(screen::overlay_choices, 4), (std::vector<u8>{9, 0, 19, 9}));
+// A code is stored when it is below 20 as an unsigned half: 19 only for
+// character 0x202 (0 for any other), and a negative code or one with high bits
+// set leaves the slot's choice as it was.
+TEST_F(ScreenAssets, OnlyCodesBelowTwentyAreStoredAndNineteenOnlyForItsCharacter) {
+    constexpr u8 before = 9;
+    const struct {
+        std::uint16_t character;
+        u32 code;
+        u8 stored;
+    } cases[] = {
+        {0x202, 19, 19},
+        {0x201, 19, 0},
+        {0x202, 0, 0},
+        {0x202, 5, 5},
+        {0x202, 20, before},
+        {0x202, 23, before},
+        {0x202, 0xFFFFFFFFu, before},
+        {0x202, 0x8005, before},
+        {0x202, 0xFFFFFFEDu, before},
+    };
+    for (const auto& c : cases) {
+        w.put_u16(figures::slot_character_ids + 2, c.character);
+        w.put_bytes(screen::overlay_choices, {before, before, before, before});
+        w.call(func_800176AC, {1, c.code});
+        EXPECT_EQ(w.bytes_at(screen::overlay_choices, 4), (std::vector<u8>{before, c.stored, before, before}))
+            << "code 0x" << std::hex << c.code << ", character 0x" << c.character;
+    }
 }
 
 TEST_F(ScreenAssets, NothingHappensWhileTheSetIsNotLoaded) {

@@ -351,18 +351,31 @@ TEST_F(LifeCycle, ExitRequestOneFadesOutOverThirtyThreeFrames) {
     EXPECT_EQ(w.u32_at(flags_word), flags_untouched) << "the idle-exit word is 0";
 }
 
+// The end test by the exit request: the intro's end (-2) hands the attract
+// match over, its set-up made before the flags send the game thread to the
+// match; no other request makes it.
 TEST_F(LifeCycle, EndTestByExitRequestAndIdleExitWord) {
     struct Case {
         s32 request;
         s32 idle;
         u32 v0;
         u32 flags;
+        bool attract_set_up;
     };
     const Case cases[] = {
-        {2110, 0, 1, flags_untouched}, {2110, -2, 1, 0},  {2110, -5, 1, 2}, {-1, -2, 0xFFFFFFFF, 3},
-        {-3, -2, 1, 6},                {-7, -2, 1, 1},    {1055, -1, 1, 2}, {500, -2, 0, flags_untouched},
+        {2110, 0, 1, flags_untouched, false},
+        {2110, -2, 1, 0, false},
+        {2110, -5, 1, 2, false},
+        {-1, -2, 0xFFFFFFFF, 3, false},
+        {-3, -2, 1, 6, false},
+        {-7, -2, 1, 1, false},
+        {-2, 0, 1, 1, true},
+        {-2, -2, 1, 1, true},
+        {1055, -1, 1, 2, false},
+        {500, -2, 0, flags_untouched, false},
     };
     start();
+    neighbours().answers["func_80146F48"] = {0};
     for (const Case& c : cases) {
         neighbours().calls.clear();
         w.put_u32(game::menu_commands::exit_request, static_cast<u32>(c.request));
@@ -371,6 +384,11 @@ TEST_F(LifeCycle, EndTestByExitRequestAndIdleExitWord) {
         EXPECT_EQ(w.frame(), c.v0) << c.request << " " << c.idle;
         EXPECT_EQ(w.u32_at(flags_word), c.flags) << c.request << " " << c.idle;
         EXPECT_TRUE(calls_of("func_800EE730").empty());
+        const std::vector<Call> set_ups = calls_of("func_80146F48");
+        ASSERT_EQ(set_ups.size(), c.attract_set_up ? 1u : 0u) << c.request << " " << c.idle;
+        if (c.attract_set_up) {
+            EXPECT_EQ(set_ups[0].args[0], 0xFFFFFFFFu) << "the attract set-up's negative argument";
+        }
     }
 }
 
@@ -417,3 +435,7 @@ TEST_F(LifeCycle, FramePublishesTheCurrentPanelAndItemAfterTheMainLogic) {
 }
 
 } // namespace
+
+// The attract set-up the end test hands over with, recorded (and stood in
+// where a test answers it).
+MENU_ANSWERING_WRAP(func_80146F48)

@@ -188,19 +188,49 @@ u64 digest(const zarn::test::GuestMachine& m, u32 address, u32 size) {
     return h;
 }
 
-// The attract set-up's first draw, by the menus' pick of the kind (out of
-// 3): (counter & 7) + 1 generator values summed, the frame counter added
-// when the counter is odd and taken away when it is even. 0 draws pairs and
-// 1 many entries (four actors), 2 single entries (two).
+// The menus' random pick, from its rules: (counter & 7) + 1 generator values
+// summed, the frame counter added when the counter is odd and taken away when
+// it is even, the sum modulo m; the counter then counts the pick.
+struct MenuPicks {
+    u32 seed, counter;
+    s32 frame;
+    u32 pick(u32 m) {
+        u32 sum = 0;
+        for (u32 n = 0; n < (counter & 7u) + 1u; n++) {
+            seed = ((4u * seed + 2u) * (4u * seed + 3u)) >> 2;
+            sum += seed;
+        }
+        sum += (counter & 1u) != 0 ? static_cast<u32>(frame) : 0u - static_cast<u32>(frame);
+        counter++;
+        return sum % m;
+    }
+};
+
+// The attract set-up's first draw, the kind of match (out of 3): 0 draws
+// pairs and 1 many entries (four actors), 2 single entries (two).
 constexpr u32 single_entries_draw = 2;
 u32 attract_draw(u32 seed, u32 counter, s32 frame) {
-    u32 sum = 0;
-    for (u32 n = 0; n < (counter & 7u) + 1u; n++) {
-        seed = ((4u * seed + 2u) * (4u * seed + 3u)) >> 2;
-        sum += seed;
+    return MenuPicks{seed, counter, frame}.pick(3);
+}
+
+// The whole match the attract set-up draws from the picks' state: the kind,
+// then per entry a character index 1..75 (index i of the world's definitions
+// has id 0x100 + i, never 0) and after it a colour out of 4; and the mode word
+// the kind stands for.
+struct AttractDraw {
+    u32 kind = 0;
+    std::array<u32, 4> ids{}, colours{};
+    u16 mode() const { return kind == 0 ? 0x22 : kind == 1 ? 0x42 : 0x12; }
+};
+AttractDraw attract_match(u32 seed, u32 counter, s32 frame) {
+    MenuPicks picks{seed, counter, frame};
+    AttractDraw d;
+    d.kind = picks.pick(3);
+    for (u32 k = 0; k < 4; k++) {
+        d.ids[k] = id_base + picks.pick(75) + 1;
+        d.colours[k] = picks.pick(4);
     }
-    sum += (counter & 1u) != 0 ? static_cast<u32>(frame) : 0u - static_cast<u32>(frame);
-    return sum % 3u;
+    return d;
 }
 
 // Ends a child process that ran a match: its failures reach the parent only
@@ -894,6 +924,8 @@ struct LoopCall {
     std::array<u8, 4> slot_bytes{};
     u16 grey_mode = 0;
     u32 result_word = 0;
+    // The menus' mode word.
+    u16 selection_mode = 0;
     std::string name() const { return std::string(1, kind) + std::to_string(descriptor); }
 };
 
@@ -905,8 +937,8 @@ u32 rom_word(const std::vector<u8>& rom, u32 at) {
 class GameThreadLoop : public MatchEndToEnd {
 protected:
     // The menus' frames before they hand an attract match over, the match's
-    // frame on which pad 1 presses A, and the menus' frames after the match.
-    static constexpr u32 menu_frames = 40, press_a_at = 300, last_menu_frames = 40;
+    // frame on which pad 1 presses a button, and the menus' frames after the match.
+    static constexpr u32 menu_frames = 40, press_at = 300, last_menu_frames = 40;
     // More frames than any part of the path runs.
     static constexpr u32 part_limit = 3000;
     zarn::test::ScratchDir data_;
@@ -926,6 +958,10 @@ protected:
     // The menus' screen and pending command, each time either changes, up to
     // the frame they leave with a match to play.
     std::vector<std::pair<u16, u32>> menu_path;
+    // The match the picks' state draws at the hand-over, as the test reckons it.
+    AttractDraw expected_draw;
+    // Actors in play and those the control step drives, halfway to the press.
+    u32 in_play = 0, by_computer = 0;
 
     // The synthetic cartridge, built once before any world of the suite: its
     // build works in guest memory, which every machine of the process shares.
@@ -1058,13 +1094,13 @@ protected:
     // The game thread's own body on its guest thread, from its start-up
     // through its loop: the menus run until they hand an attract match over
     // by their own way (pad 1's A on the first screen leads to screen 34,
-    // which starts the intro; with the option that skips its screens set, the
-    // intro's last command leaves with the exit word -2, which the menus'
-    // frame step turns into the loop flags that run descriptor 4 next; the
-    // attract set-up before it is the test's, assumed); the match runs until
-    // pad 1's A leaves it; the menus run again for a while, and the thread is
-    // held there. Returns the loop's calls.
-    std::vector<LoopCall> run_loop() {
+    // whose stay starts the intro; with the option that skips its screens set,
+    // the intro's last command leaves with the exit word -2, which the menus'
+    // frame step turns into the attract set-up and the loop flags that run
+    // descriptor 4 next); the match runs until pad 1 presses `button`; the
+    // menus run again for a while, and the thread is held there. Returns the
+    // loop's calls.
+    std::vector<LoopCall> run_loop(u16 button) {
         namespace gt = game::game_thread;
         std::vector<LoopCall> calls;
         const std::array<std::array<u32, 9>, 4> table = {descriptor_words(1), descriptor_words(2),
@@ -1074,7 +1110,7 @@ protected:
         s32 running = -1;
         u32 frame = 0;
         bool menus_left = false;
-        bool set_up = false;
+        bool seeded = false;
         const auto hold_thread = [&] {
             held.release();
             for (;;) {
@@ -1127,6 +1163,7 @@ protected:
             }
             done.grey_mode = w.u16_at(game::textures::grey_mode);
             done.result_word = w.u32_at(words::result_word);
+            done.selection_mode = w.u16_at(selection::mode);
         };
         neighbours().watchers["func_80004628"] = [&](const u8*, const guest_context*) {
             if (running < 0) {
@@ -1148,20 +1185,22 @@ protected:
                               static_cast<u16>(w.u16_at(game::menu_selection_state::mode) | skip_intro));
                     pad_input()[0].buttons = a_button;
                 }
-                if (command == intro_end && !set_up) {
-                    // The attract set-up (assumed: made before the intro's
-                    // last command hands over), with a seed whose draw, with
-                    // the counters the menus have run to, is a match of four.
+                if (command == intro_end && !seeded) {
+                    // The frame the intro's last command runs in, which ends
+                    // with the hand-over: the generator's seed is one whose
+                    // draw, with the counters the menus have run to, is a match
+                    // of four, and the test reckons that match.
+                    const u32 counter = w.u32_at(game::menu_match::pick_counter);
+                    const s32 frame_count = static_cast<s32>(w.u32_at(game::main_loop::frame_counter));
                     u32 seed = 0x2468ACD;
-                    while (attract_draw(seed, w.u32_at(game::menu_match::pick_counter),
-                                        static_cast<s32>(w.u32_at(game::main_loop::frame_counter))) ==
-                           single_entries_draw) {
+                    while (attract_draw(seed, counter, frame_count) == single_entries_draw) {
                         seed++;
                     }
-                    attract_set_up(seed);
+                    w.put_u32(game::sdk::random_seed, seed);
+                    expected_draw = attract_match(seed, counter, frame_count);
                     // The match's result word, which a match left through its countdown clears.
                     w.put_u32(words::result_word, 0xF);
-                    set_up = true;
+                    seeded = true;
                 }
             } else if (run.descriptor == 3) {
                 if (f == last_menu_frames) {
@@ -1170,8 +1209,17 @@ protected:
             } else if (run.descriptor == 4) {
                 menus_left = true;
             }
-            if (run.descriptor == 4 && f == press_a_at) {
-                pad_input()[0].buttons = a_button;
+            if (run.descriptor == 4 && f == press_at / 2) {
+                for (u32 i = 0; i < 4; i++) {
+                    const u32 a = actor_records + actor_record_size * i;
+                    if (static_cast<s16>(w.u16_at(a + game::actor_record::pad_index)) != game::actor_record::no_pad) {
+                        in_play++;
+                        by_computer += (w.u8_at(a + game::actor_record::actor_flags) & computer_role) != 0 ? 1 : 0;
+                    }
+                }
+            }
+            if (run.descriptor == 4 && f == press_at) {
+                pad_input()[0].buttons = button;
             }
             if (f == part_limit) {
                 ADD_FAILURE() << run.name() << " was still running after " << part_limit << " frames";
@@ -1200,25 +1248,16 @@ protected:
         loop_call_hook() = {};
         return calls;
     }
-};
 
-// The game thread's own body goes from its start-up through the menus (overlay
-// A with the menus' sub-overlay), which take their own way to the intro's
-// hand-over, to an attract match (overlay B) left with A, and back to the
-// menus: each overlay brought in by the loader's cartridge transfers and
-// entered by the runner with its descriptor's nine words; the loop flags the
-// menus write let the match run; the menus' words reach the match, the
-// match's teardown clears the bytes set as it begins, and the heap holds
-// together after every call.
-TEST_F(GameThreadLoop, TheMenusHandAnAttractMatchOverAndComeBack) {
-    in_child([&] {
+    // One run of the loop with the match left by `button`, and what it shows.
+    void run_and_check(u16 button) {
         // What the program says on standard error meanwhile, kept aside.
         std::FILE* kept = std::tmpfile();
         ASSERT_NE(kept, nullptr);
         std::fflush(stderr);
         const int err = dup(2);
         dup2(fileno(kept), 2);
-        const std::vector<LoopCall> calls = run_loop();
+        const std::vector<LoopCall> calls = run_loop(button);
         std::fflush(stderr);
         dup2(err, 2);
         close(err);
@@ -1277,25 +1316,27 @@ TEST_F(GameThreadLoop, TheMenusHandAnAttractMatchOverAndComeBack) {
                                                                {attract_screen, intro_end}}));
         // The runs took their frames: the menus up to A, screen 34's slide
         // into place (16 frames), the intro's two commands and the hand-over
-        // frame, the match up to A, its countdown and the closing fade (the
-        // last run, the menus again, is held).
+        // frame, the match up to the press, its countdown and the closing fade
+        // (the last run, the menus again, is held).
         ASSERT_EQ(frames_run.size(), 2u);
         EXPECT_GE(frames_run[0], menu_frames + 16);
         EXPECT_LT(frames_run[0], menu_frames + 30);
-        EXPECT_GE(frames_run[1], press_a_at + 60);
-        EXPECT_LT(frames_run[1], press_a_at + 200);
+        EXPECT_GE(frames_run[1], press_at + 60);
+        EXPECT_LT(frames_run[1], press_at + 200);
 
-        // The hand-over the menus left: the attract set-up's four computer
-        // slots of listed characters, the attract bits in the option word,
-        // the slot halves and the rule byte, the result records reset.
+        // The hand-over the menus left, their own attract set-up: the match the
+        // picks drew (its kind in the mode word, each entry's character and
+        // colour in the slots and the character list), every slot
+        // computer-controlled, the attract bits in the option word, the slot
+        // halves and the rule byte, the result records reset.
         const HandOver handed = calls[2].hand_over;
         EXPECT_EQ(handed.option & words::option_attract, words::option_attract);
+        EXPECT_EQ(calls[2].selection_mode, expected_draw.mode());
         for (u32 i = 0; i < 4; i++) {
-            EXPECT_EQ(handed.controllers[i], static_cast<u32>(words::slot_reset)) << "computer-controlled " << i;
-            EXPECT_EQ(handed.ids[i], handed.id_copies[i]) << "slot " << i;
-            EXPECT_GT(handed.id_copies[i], id_base) << i;
-            EXPECT_LT(handed.id_copies[i], id_base + chars::definition_count) << i;
-            EXPECT_LT(handed.colours[i], 4u) << i;
+            EXPECT_EQ(static_cast<s32>(handed.controllers[i]), words::slot_reset) << "computer-controlled " << i;
+            EXPECT_EQ(handed.ids[i], expected_draw.ids[i]) << "slot " << i;
+            EXPECT_EQ(handed.id_copies[i], expected_draw.ids[i]) << "list entry " << i;
+            EXPECT_EQ(handed.colours[i], expected_draw.colours[i]) << "slot " << i;
         }
         const std::array<u8, 8> reset_result = {0xFF, 50, 50, 50, 50, 50, 0, 0};
         for (u32 i = 0; i < 4; i++) {
@@ -1313,7 +1354,26 @@ TEST_F(GameThreadLoop, TheMenusHandAnAttractMatchOverAndComeBack) {
         EXPECT_EQ(calls[4].slot_bytes, (std::array<u8, 4>{}));
         EXPECT_EQ(calls[4].grey_mode, 0u);
         EXPECT_EQ(calls[4].result_word, 0u);
-    });
+        // The four actors played, each driven by the control step.
+        EXPECT_EQ(in_play, 4u);
+        EXPECT_EQ(by_computer, 4u);
+    }
+};
+
+// The game thread's own body goes from its start-up through the menus (overlay
+// A with the menus' sub-overlay), which take their own way to the intro's
+// hand-over and set the attract match up themselves, to that match (overlay
+// B) of four computer-driven actors, left with A or with START, and back to
+// the menus: each overlay brought in by the loader's cartridge transfers and
+// entered by the runner with its descriptor's nine words; the loop flags the
+// menus write let the match run; the menus' words reach the match, the
+// match's teardown clears the bytes set as it begins, and the heap holds
+// together after every call.
+TEST_F(GameThreadLoop, TheMenusHandAnAttractMatchOverAndComeBack) {
+    for (const u16 button : {a_button, start}) {
+        SCOPED_TRACE(button == a_button ? "left with A" : "left with START");
+        in_child([&] { run_and_check(button); });
+    }
 }
 
 } // namespace

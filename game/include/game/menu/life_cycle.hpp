@@ -35,7 +35,7 @@ inline constexpr std::uint32_t current_item = 0x8016EB14u;  // u32: its selected
 inline constexpr std::uint32_t idle_exit = 0x8016EA74u;     // s32: negative when the main logic ends the set
 inline constexpr std::int32_t idle_exit_to_game = -2;
 inline constexpr std::uint32_t word_8016EB1C = 0x8016EB1Cu; // s32: -1 after init
-inline constexpr std::uint32_t sound_request = 0x80171A38u; // s32: sound id played at the frame's end, -1 none
+inline constexpr std::uint32_t sound_request = 0x80171A38u; // s32: sound played at the frame's end [MenuSoundRequest]
 inline constexpr std::uint32_t word_80171A3C = 0x80171A3Cu; // u32: 0 on a fresh start
 inline constexpr std::uint32_t history_depth = 0x8016EC24u; // u16
 inline constexpr std::uint32_t enter_actions = 0x80171748u; // u16: 1 after init
@@ -58,6 +58,10 @@ inline constexpr std::uint32_t fade_visible = 800;  // the fade level follows fr
 inline constexpr std::int32_t exit_at_once = 2110;
 inline constexpr std::int32_t exit_to_loop_6 = -3;
 inline constexpr std::int32_t exit_to_loop_3 = -1;
+inline constexpr std::int32_t exit_to_attract_match = -2; // the intro's end: loop flags 1
+// The hand-over step's argument for the attract set-up: any negative value
+// asks for it (assumed: -1).
+inline constexpr std::uint32_t attract_set_up = 0xFFFFFFFFu;
 inline constexpr std::uint16_t last_screen = 34;
 
 // ---- Selection state of the main segment reset by a fresh start ----

@@ -6,7 +6,9 @@
 // tables (game data read in place).
 
 #include "game/menu/entry_panel.hpp"
+#include "game/menu/pairing_screen.hpp"
 #include "game/preset_setup_record.hpp"
+#include "game/shared_word.hpp"
 
 #include <cstdint>
 
@@ -107,6 +109,12 @@ inline constexpr std::uint8_t control_holder = 0x40;
 inline constexpr std::uint8_t control_single_mask = 0x1F;
 
 // ---- SeasonUsedMasks: who is placed this week ----
+// Bit (k AND 15) of word (k >> 4) marks roster place k (0..48), or pair byte
+// k (0..41), placed on this week's card. The masks lie in work words that
+// other screens keep their own data in (the pairing screen's exchanged
+// entries, the entry panel's date): they hold only while a card is built.
+inline constexpr shared_word roster_mask = menu_pairing::first_position; // 4 x u32
+inline constexpr shared_word pair_mask = menu_entry::year;               // 4 x u32
 inline constexpr std::uint32_t mask_words = 4;
 
 // ---- Season tables ----

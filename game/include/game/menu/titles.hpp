@@ -145,6 +145,12 @@ inline constexpr std::uint16_t kind_characters = 0x0001;
 inline constexpr std::uint16_t pak_changed = 0x0002;
 inline constexpr std::uint16_t cartridge_changed = 0x0004;
 inline constexpr std::uint32_t column_available = 0x8016EB4Cu; // s32 per column; column 1's is consulted
+inline constexpr std::uint32_t column_flag(std::uint32_t column) {
+    return column_available + 4 * column;
+}
+// The pak's column: its flag is 1 when the pak's file 0 was read on entry.
+inline constexpr std::uint32_t pak_column = 1;
+// The flags cleared on entry, the pak's column's first.
 inline constexpr std::uint32_t entry_word_count = 4;
 inline constexpr std::int32_t none = -1;
 

@@ -71,9 +71,7 @@ inline constexpr std::int32_t pairing_screen_last = 20;
 inline constexpr std::uint32_t load_step_keep_entry = 0x800F5894u;
 inline constexpr std::uint32_t load_step_change_entry = 0x800F58ACu;
 
-// Sub-overlay code reached through the function lookup.
-inline constexpr std::uint32_t s6_slot_setup = 0x801223A0u;
-inline constexpr std::uint32_t s6_slot_driver = 0x80122558u;
+// Sub-overlay code reached through the function lookup (S6's in game/s6/cast_slots.hpp).
 inline constexpr std::uint32_t s7_slot_request = 0x8012DB64u;
 inline constexpr std::uint32_t s7_slot_finish = 0x8012E0E4u;
 

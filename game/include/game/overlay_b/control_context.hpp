@@ -30,16 +30,25 @@ inline constexpr std::uint32_t point_words = 4;
 inline constexpr std::uint32_t actor_plane_point = 0x8016F150u;
 inline constexpr std::uint32_t target_plane_point = 0x8016EA90u;
 
-// u8 copies of the controlled actor's profile bytes, in the order they are copied.
+// u8 copies of the controlled actor's profile bytes, named by their profile
+// offset, and in the order they are copied.
+inline constexpr std::uint32_t trait_19 = 0x80166F94u;
+inline constexpr std::uint32_t trait_1a = 0x80166EA8u;
+inline constexpr std::uint32_t trait_1e = 0x8016EA70u;
+inline constexpr std::uint32_t trait_1f = 0x80168434u;
+inline constexpr std::uint32_t trait_22 = 0x801671D8u; // c
+inline constexpr std::uint32_t trait_23 = 0x8016ED28u; // p
+inline constexpr std::uint32_t trait_24 = 0x8016F169u; // a
+inline constexpr std::uint32_t trait_25 = 0x8016F0B2u; // b
+inline constexpr std::uint32_t trait_26 = 0x8016F168u; // t
+inline constexpr std::uint32_t trait_27 = 0x8016F14Au; // g
 inline constexpr std::uint32_t trait_count = 10;
 inline constexpr std::uint32_t trait_copies[trait_count] = {
-    0x80166F94u, 0x80166EA8u, 0x8016EA70u, 0x80168434u, 0x801671D8u,
-    0x8016ED28u, 0x8016F169u, 0x8016F0B2u, 0x8016F168u, 0x8016F14Au,
+    trait_19, trait_1a, trait_1e, trait_1f, trait_22, trait_23, trait_24, trait_25, trait_26, trait_27,
 };
 inline constexpr std::uint32_t trait_sources[trait_count] = {
     0x19, 0x1A, 0x1E, 0x1F, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27,
 };
-inline constexpr std::uint32_t control_trait_26 = 0x8016F168u;
 
 // Per actor i, outside the control record.
 inline constexpr std::uint32_t profile_ids = 0x8016ECCAu;        // s16: the profile's first own action

@@ -35,7 +35,6 @@ inline constexpr std::uint32_t reach_press_margin = 0x80151588u;  // reach press
 inline constexpr std::uint32_t side_push_near = 0x80151610u;      // side push: handler 121 within
 
 // ---- Edge and second target.
-inline constexpr std::uint32_t trait_27 = 0x8016F14Au;            // s8, the control step's copy
 inline constexpr std::uint32_t corner_far = 0x801515C8u;          // C-down chain: own quadrant beyond
 inline constexpr std::uint32_t room_high = 0x801515D0u;           // room behind: quarters 0 and 1
 inline constexpr std::uint32_t room_low = 0x801515D8u;            // room behind: quarters 2 and 3

@@ -17,6 +17,10 @@ inline constexpr std::uint32_t backdrop_raised = 0x8000;   // the cast stands on
 inline constexpr std::uint32_t scene_id = 0x80129F6Cu;     // s32: zero picks the ramp floor
 inline constexpr std::uint32_t light_slot = 0x80129CA0u;   // s32: slot whose light is refreshed next
 
+// The model-slot services overlay A reaches through the function lookup.
+inline constexpr std::uint32_t slot_setup = 0x801223A0u;  // the slot a0 set up from its character
+inline constexpr std::uint32_t slot_driver = 0x80122558u; // once a frame: the slots' loads, walk and light
+
 // Model-slot values S6 writes.
 inline constexpr std::uint16_t path_variant = 0x8000;  // the slot's own light
 inline constexpr std::int16_t character_request = -5;  // animation request of a direct character

@@ -17,7 +17,15 @@ inline constexpr std::uint32_t low_half =
 
 } // namespace game::menu_words
 
+namespace game {
+using shared_word = std::uint32_t;
+} // namespace game
+
 namespace game::menu_more {
+
+// A shared word given as a literal is a second name like any other.
+inline constexpr std::uint32_t mode_word = 0x8011B0E0u;
+inline constexpr game::shared_word mode_again = 0x8011B0E0u;
 
 // One name in two namespaces of overlay A.
 inline constexpr std::uint32_t fade = 0x8011B0D4u;
