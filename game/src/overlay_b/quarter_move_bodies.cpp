@@ -35,7 +35,7 @@ constexpr s32 turn_sixths = 6;
 constexpr float side_offset = 170.0f;
 
 // assumed: the guarded division by base_frames breaks at the routine's own
-// address (the Parts give no address of the break itself).
+// address (no address is known for the break itself).
 constexpr u32 base_frames_division = 0x8012C8A4u;
 
 struct Body {
