@@ -5,11 +5,11 @@
 // and a screen id. Reported in microseconds per chain against the 16.7 ms
 // frame. The menu data logic's steps answer the next code of the chain.
 #include "game/functions.hpp"
-#include "game/item_description.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_panel.hpp"
-#include "game/panel_description.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
+#include "game/menu/panel_description.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

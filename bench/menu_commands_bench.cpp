@@ -11,7 +11,7 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 

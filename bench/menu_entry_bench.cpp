@@ -8,7 +8,7 @@
 #include "game/menu/main_logic.hpp"
 #include "game/menu/pairing_screen.hpp"
 #include "game/menu/texts.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/menu_item.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "zarn/guest.hpp"

@@ -4,14 +4,14 @@
 // Reported in microseconds per frame against the 16.7 ms frame. The item
 // has no action of its own.
 #include "game/functions.hpp"
-#include "game/item_description.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu/shared_panel.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_panel.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
 #include "game/overlay_a/menu_commands.hpp"
-#include "game/panel_description.hpp"
+#include "game/menu/panel_description.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

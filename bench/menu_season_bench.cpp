@@ -10,8 +10,8 @@
 #include "game/menu/match_setup.hpp"
 #include "game/menu/pairing_screen.hpp"
 #include "game/menu/season.hpp"
-#include "game/preset_setup_record.hpp"
-#include "game/season_work_area.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/season_work_area.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

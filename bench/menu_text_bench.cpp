@@ -7,7 +7,7 @@
 #include "game/kernel/text.hpp"
 #include "game/menu/texts.hpp"
 #include "game/overlay_a/glyphs.hpp"
-#include "game/text_string_record.hpp"
+#include "game/kernel/text_string_record.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -4,7 +4,7 @@
 // layers) and the frame finish's own arithmetic. The 3D scene, sound and
 // graphics-thread services need worlds of their own and are wrapped into
 // no-ops at the link. Reported as a share of the 16.7 ms frame.
-#include "game/fade_entry.hpp"
+#include "game/overlay_a/fade_entry.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/menu/life_cycle.hpp"
@@ -14,9 +14,9 @@
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
-#include "game/s6_picture_node.hpp"
-#include "game/s6_scene_entry.hpp"
-#include "game/s6_step_record.hpp"
+#include "game/s6/s6_picture_node.hpp"
+#include "game/s6/s6_scene_entry.hpp"
+#include "game/s6/s6_step_record.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 

@@ -5,10 +5,10 @@
 // loaded model and the cartridge's DMA; the link wraps them into no-ops here.
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
-#include "game/model_slot.hpp"
+#include "game/overlay_a/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
-#include "game/s6_cast_slot.hpp"
+#include "game/s6/s6_cast_slot.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"

@@ -8,7 +8,7 @@
 #include "game/overlay_a/sprites.hpp"
 #include "game/sdk/math.hpp"
 #include "game/sdk/matrix.hpp"
-#include "game/sprite_record.hpp"
+#include "game/overlay_a/sprite_record.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

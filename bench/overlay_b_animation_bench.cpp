@@ -11,7 +11,7 @@
 #include "game/kernel/rom_dma.hpp"
 #include "game/overlay_b/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/pi.hpp"
 #include "zarn/rom_image.hpp"

@@ -14,7 +14,7 @@
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 

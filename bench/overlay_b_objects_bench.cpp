@@ -10,9 +10,9 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/world_objects.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/scene/scene.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

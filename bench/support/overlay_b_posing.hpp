@@ -12,7 +12,7 @@
 #include "game/kernel/assets.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/rom_dma.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/rom_image.hpp"
 

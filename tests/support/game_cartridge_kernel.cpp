@@ -3,12 +3,12 @@
 // maths library's constants.
 #include "game_cartridge_parts.hpp"
 
-#include "game/character_definition.hpp"
-#include "game/game_thread.hpp"
+#include "game/kernel/character_definition.hpp"
+#include "game/game_thread/game_thread.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/boot.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/overlay_descriptor.hpp"
+#include "game/game_thread/overlay_descriptor.hpp"
 #include "game/s6/entry.hpp"
 #include "image_files.hpp"
 #include "sdk_fixture.hpp"

@@ -1,5 +1,5 @@
 // A bit stream over a byte buffer, lowest bit first, for the packed edit codes.
-#include "game/edit_record.hpp"
+#include "game/figures/edit_record.hpp"
 #include "game/functions.hpp"
 #include "zarn/guest.hpp"
 

@@ -1,6 +1,6 @@
 // The packed 21-byte code of a figure's edit record, as saves and character
 // variants keep it.
-#include "game/edit_record.hpp"
+#include "game/figures/edit_record.hpp"
 #include "game/functions.hpp"
 #include "zarn/guest.hpp"
 

@@ -2,8 +2,8 @@
 // option tables: the ordinary builder and the short one for special kinds.
 #include "../kernel/kernel_calls.hpp"
 #include "figure_lists.hpp"
-#include "game/edit_record.hpp"
-#include "game/figure_description.hpp"
+#include "game/figures/edit_record.hpp"
+#include "game/figures/figure_description.hpp"
 
 using namespace guest;
 using namespace game::figures;

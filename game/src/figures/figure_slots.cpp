@@ -3,7 +3,7 @@
 #include "game/guest_calls.hpp"
 #include "../kernel/kernel_calls.hpp"
 #include "figure_nodes.hpp"
-#include "game/edit_record.hpp"
+#include "game/figures/edit_record.hpp"
 #include "game/kernel/animation.hpp"
 
 using namespace guest;

@@ -2,7 +2,7 @@
 // recolouring of loaded palettes from the shared colour ramps, the key colours
 // the sub-overlays read back as a summary, and the fixed models.
 #include "figure_lists.hpp"
-#include "game/figure_description.hpp"
+#include "game/figures/figure_description.hpp"
 
 using namespace guest;
 using namespace game::figures;

@@ -2,7 +2,7 @@
 // in two passes, and the blended part's weight and texture swap.
 #include "../kernel/kernel_calls.hpp"
 #include "figure_lists.hpp"
-#include "game/figure_description.hpp"
+#include "game/figures/figure_description.hpp"
 
 using namespace guest;
 using namespace game::figures;

@@ -1,7 +1,7 @@
 // The asset set the figure screens share, and the part overlays each figure
 // slot draws from it with textures copied from its own parts.
 #include "figure_lists.hpp"
-#include "game/figure_description.hpp"
+#include "game/figures/figure_description.hpp"
 #include "game/figures/figure_slots.hpp"
 
 using namespace guest;

@@ -3,7 +3,7 @@
 // the menus steer through the loop flags. After each loop call it checks that
 // the stack pointer and the descriptor bases survived, reports when they did not
 // and puts the bases back.
-#include "game/game_thread.hpp"
+#include "game/game_thread/game_thread.hpp"
 
 #include "game/functions.hpp"
 #include "game/saved_registers.hpp"

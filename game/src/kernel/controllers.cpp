@@ -4,7 +4,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/pad_state.hpp"
+#include "game/kernel/pad_state.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -2,9 +2,9 @@
 
 // The game heap and asset-loader calls the kernel's builders share.
 
-#include "game/asset_file_info.hpp"
+#include "game/kernel/asset_file_info.hpp"
 #include "game/functions.hpp"
-#include "game/heap_block_header.hpp"
+#include "game/kernel/heap_block_header.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"
 #include "zarn/guest.hpp"

@@ -5,9 +5,9 @@
 // cleared.
 
 #include "game/menu/actions.hpp"
-#include "game/menu_history.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_panel.hpp"
+#include "game/menu/menu_history.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
 

@@ -4,7 +4,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/menu/character_edit.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/menu_item.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/option_values.hpp"

@@ -6,7 +6,7 @@
 #include "game/functions.hpp"
 #include "game/menu/character_edit.hpp"
 #include "game/menu/picker_drawers.hpp"
-#include "game/option_record.hpp"
+#include "game/overlay_a/option_record.hpp"
 #include "game/overlay_a/option_values.hpp"
 
 using namespace game::menu_lists;

@@ -7,7 +7,7 @@
 #include "draw_lists.hpp"
 
 #include "game/functions.hpp"
-#include "game/history_record.hpp"
+#include "game/menu/history_record.hpp"
 
 namespace game::menu_composites {
 

@@ -2,7 +2,7 @@
 // vertices of a nine-slice frame and one image file stretched over a rectangle.
 #include "draw_lists.hpp"
 
-#include "game/indexed_image_header.hpp"
+#include "game/overlay_a/indexed_image_header.hpp"
 #include "game/menu/drawers.hpp"
 
 using namespace game::menu_lists;

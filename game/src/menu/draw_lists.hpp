@@ -9,12 +9,12 @@
 
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
-#include "game/guest_vertex.hpp"
-#include "game/item_model.hpp"
+#include "game/menu/guest_vertex.hpp"
+#include "game/menu/item_model.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/drawers.hpp"
-#include "game/menu_item.hpp"
-#include "game/texture_image.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/texture_image.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::menu_lists {

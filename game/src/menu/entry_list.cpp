@@ -7,9 +7,9 @@
 #include "game/menu/setup_drawers.hpp"
 #include "game/menu/setup_steps.hpp"
 #include "game/menu/texts.hpp"
-#include "game/menu_selection_state.hpp"
-#include "game/preset_setup_record.hpp"
-#include "game/title_record.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/title_record.hpp"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "draw_lists.hpp"
 
 #include "game/functions.hpp"
-#include "game/item_description.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/panels.hpp"
 #include "game/menu/texts.hpp"

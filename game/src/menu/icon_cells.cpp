@@ -7,8 +7,8 @@
 #include "game/functions.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu/selection.hpp"
-#include "game/menu_selection_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 using namespace game::menu_lists;
 namespace item = game::menu_item;

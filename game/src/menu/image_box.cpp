@@ -4,7 +4,7 @@
 // that slides open.
 #include "draw_lists.hpp"
 
-#include "game/character_menu_record.hpp"
+#include "game/overlay_a/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/character_edit.hpp"
 #include "game/menu/panels.hpp"

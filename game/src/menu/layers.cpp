@@ -4,16 +4,16 @@
 #include "draw_lists.hpp"
 #include "../overlay_a/emitter_lists.hpp"
 
-#include "game/fade_entry.hpp"
+#include "game/overlay_a/fade_entry.hpp"
 #include "game/functions.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/draw_requests.hpp"
 #include "game/overlay_a/menu_commands.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 using namespace game::menu_lists;
 namespace layers = game::menu_layers;

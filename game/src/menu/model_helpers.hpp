@@ -9,8 +9,8 @@
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
 #include "game/menu/character_models.hpp"
-#include "game/model_path_point.hpp"
-#include "game/model_slot.hpp"
+#include "game/menu/model_path_point.hpp"
+#include "game/overlay_a/model_slot.hpp"
 #include "game/sdk/matrix.hpp"
 #include "zarn/guest.hpp"
 

@@ -4,12 +4,12 @@
 #include "model_helpers.hpp"
 
 #include "game/menu/setup_steps.hpp"
-#include "game/model_placement_entry.hpp"
+#include "game/menu/model_placement_entry.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
-#include "game/preview_placement_record.hpp"
+#include "game/overlay_a/preview_placement_record.hpp"
 
 using namespace guest;
 using namespace game::menu_model_helpers;

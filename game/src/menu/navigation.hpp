@@ -4,8 +4,8 @@
 // decision with its end, the logic frame's epilogue, and the enter and stay
 // actions of the screens.
 
-#include "game/item_description.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/item_description.hpp"
+#include "game/menu/menu_item.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::menu_navigation {

@@ -8,7 +8,7 @@
 #include "game/menu/option_panels.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu/section8.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/menu_item.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/saved_registers.hpp"
 #include "zarn/guest.hpp"

@@ -7,11 +7,11 @@
 #include "game/menu/option_halfwords.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu/point_editor.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_panel.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
 #include "game/overlay_a/item_choices.hpp"
 #include "game/saved_registers.hpp"
-#include "game/selection_entry.hpp"
+#include "game/menu/selection_entry.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -3,8 +3,8 @@
 // A panel's items as the menu's data logic reaches them: item j of panel n
 // and the state flags the cursor and the drawers read.
 
-#include "game/menu_item.hpp"
-#include "game/menu_panel.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::menu_panel_items {

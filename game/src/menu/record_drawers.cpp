@@ -5,7 +5,7 @@
 #include "game/menu/drawers.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/record_drawers.hpp"
-#include "game/title_record.hpp"
+#include "game/menu/title_record.hpp"
 
 using namespace game::menu_composites;
 namespace item = game::menu_item;

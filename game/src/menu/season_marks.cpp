@@ -3,9 +3,9 @@
 // eight-entrant matches.
 #include "season_rules.hpp"
 
-#include "game/match_character_list.hpp"
-#include "game/overlay_b_setup_words.hpp"
-#include "game/season_work_area.hpp"
+#include "game/menu/match_character_list.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/menu/season_work_area.hpp"
 
 #include <array>
 #include <utility>

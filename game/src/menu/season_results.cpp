@@ -3,13 +3,13 @@
 // season event step that hands an event to the event screen.
 #include "season_rules.hpp"
 
-#include "game/character_group_table.hpp"
-#include "game/match_character_list.hpp"
+#include "game/menu/character_group_table.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/menu/main_logic.hpp"
-#include "game/menu_selection_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
-#include "game/preset_setup_record.hpp"
-#include "game/season_work_area.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/season_work_area.hpp"
 
 using namespace guest;
 using namespace game::menu_season_rules;

@@ -4,7 +4,7 @@
 #include "season_rules.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/overlay_a/main_loop.hpp"
-#include "game/season_work_area.hpp"
+#include "game/menu/season_work_area.hpp"
 
 #include <array>
 #include <utility>

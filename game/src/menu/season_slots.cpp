@@ -3,12 +3,12 @@
 // rebuilt around the user's character and partner.
 #include "season_rules.hpp"
 
-#include "game/character_group_table.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/menu/actions.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu_selection_state.hpp"
-#include "game/preset_setup_record.hpp"
-#include "game/season_work_area.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/season_work_area.hpp"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #include "composite_steps.hpp"
 
 #include "game/menu/setup_drawers.hpp"
-#include "game/season_work_area.hpp"
+#include "game/menu/season_work_area.hpp"
 
 using namespace game::menu_composites;
 namespace item = game::menu_item;

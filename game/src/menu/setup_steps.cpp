@@ -4,19 +4,19 @@
 // participant slots.
 #include "panel_items.hpp"
 
-#include "game/character_group_table.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/option_panels.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu/setup_steps.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_panel.hpp"
-#include "game/item_description.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
+#include "game/menu/item_description.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 using namespace guest;
 namespace setup = game::menu_setup;

@@ -8,13 +8,13 @@
 #include "game/menu/match_setup.hpp"
 #include "game/menu/option_panels.hpp"
 #include "game/menu/setup_steps.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_panel.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/message_box.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 using namespace guest;
 namespace options = game::menu_options;

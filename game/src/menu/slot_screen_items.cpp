@@ -6,8 +6,8 @@
 
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu_history.hpp"
-#include "game/preset_setup_record.hpp"
+#include "game/menu/menu_history.hpp"
+#include "game/menu/preset_setup_record.hpp"
 
 using namespace guest;
 using namespace game::menu_season_rules;

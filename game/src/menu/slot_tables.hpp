@@ -3,8 +3,8 @@
 // The four slot tables the hand-over fills for the match overlay, as the
 // menu's match set-up writes them.
 
-#include "game/menu_selection_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::menu_slot_tables {

@@ -12,7 +12,7 @@
 #include "game/menu/layers.hpp"
 #include "game/menu/season.hpp"
 #include "game/menu/texts.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/setup_entries.hpp"
 #include "zarn/guest.hpp"
 

@@ -5,7 +5,7 @@
 #include "game/functions.hpp"
 #include "game/menu/titles.hpp"
 #include "game/overlay_a/menu_commands.hpp"
-#include "game/title_record.hpp"
+#include "game/menu/title_record.hpp"
 #include "title_steps.hpp"
 
 using namespace guest;

@@ -5,9 +5,9 @@
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/season.hpp"
 #include "game/menu/titles.hpp"
-#include "game/menu_selection_state.hpp"
-#include "game/preset_setup_record.hpp"
-#include "game/title_record.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/title_record.hpp"
 #include "title_steps.hpp"
 
 using namespace guest;

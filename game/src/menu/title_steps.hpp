@@ -5,7 +5,7 @@
 
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/titles.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/menu_item.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::title_steps {

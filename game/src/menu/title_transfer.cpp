@@ -8,9 +8,9 @@
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/pairing_screen.hpp"
 #include "game/menu/titles.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/menu_item.hpp"
 #include "game/overlay_a/message_box.hpp"
-#include "game/title_record.hpp"
+#include "game/menu/title_record.hpp"
 #include "title_steps.hpp"
 
 using namespace guest;

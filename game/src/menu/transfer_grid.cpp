@@ -4,7 +4,7 @@
 #include "game/functions.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/titles.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/menu_item.hpp"
 #include "title_steps.hpp"
 
 using namespace guest;

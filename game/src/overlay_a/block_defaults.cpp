@@ -1,9 +1,9 @@
 // Default contents of the 13 checksummed blocks of the save image, the
 // record-by-record repair of block 0, the stock and user settings records by
 // index and the default button rows.
-#include "game/button_assignment_row.hpp"
-#include "game/character_save_extension.hpp"
-#include "game/character_save_record.hpp"
+#include "game/overlay_a/button_assignment_row.hpp"
+#include "game/overlay_a/character_save_extension.hpp"
+#include "game/overlay_a/character_save_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/option_panels.hpp"
@@ -12,8 +12,8 @@
 #include "game/overlay_a/list_areas.hpp"
 #include "game/overlay_a/options_block.hpp"
 #include "game/overlay_a/save_image.hpp"
-#include "game/list_header.hpp"
-#include "game/settings_record.hpp"
+#include "game/overlay_a/list_header.hpp"
+#include "game/overlay_a/settings_record.hpp"
 #include "save_access.hpp"
 #include "save_records.hpp"
 #include "zarn/guest.hpp"

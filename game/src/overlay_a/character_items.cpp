@@ -3,8 +3,8 @@
 // between the packed record and the stored character data.
 
 #include "choice_data.hpp"
-#include "game/asset_file_info.hpp"
-#include "game/character_record.hpp"
+#include "game/kernel/asset_file_info.hpp"
+#include "game/overlay_a/character_record.hpp"
 
 using namespace guest;
 using namespace game::choice_data;

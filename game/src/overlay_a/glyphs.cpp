@@ -1,7 +1,7 @@
 // Character codes to glyph images: the resident glyphs of the overlay, or the
 // glyph in a font file of the image cache once it is loaded.
 #include "emitter_lists.hpp"
-#include "game/font_range.hpp"
+#include "game/overlay_a/font_range.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/glyphs.hpp"
 

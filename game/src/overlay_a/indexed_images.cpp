@@ -2,7 +2,7 @@
 // texels and render tile 0, whole or a band of rows, with or without wrap modes,
 // so that the caller's next rectangle or triangles draw with them.
 #include "game/functions.hpp"
-#include "game/indexed_image_header.hpp"
+#include "game/overlay_a/indexed_image_header.hpp"
 #include "game/overlay_a/texture_loads.hpp"
 #include "game/saved_registers.hpp"
 #include "texture_commands.hpp"

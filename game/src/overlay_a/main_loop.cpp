@@ -7,7 +7,7 @@
 #include "game/kernel/animation.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/model_slot.hpp"
+#include "game/overlay_a/model_slot.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"

@@ -4,14 +4,14 @@
 // entry, the demo, screen returns and fades), ending in the next command of
 // its chain, its end or the exit request, and the sound it asked for.
 #include "command_words.hpp"
-#include "game/character_menu_record.hpp"
+#include "game/overlay_a/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
-#include "game/keyed_entry_record.hpp"
+#include "game/overlay_a/keyed_entry_record.hpp"
 #include "game/menu/id_screen.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/point_editor.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/item_choices.hpp"
@@ -19,7 +19,7 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

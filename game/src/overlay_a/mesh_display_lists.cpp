@@ -2,7 +2,7 @@
 // mesh's colour-indexed texture, then its vertex batches, each followed by the
 // batch's triangles two to a command where two fall in one batch.
 #include "game/functions.hpp"
-#include "game/mesh_header.hpp"
+#include "game/overlay_a/mesh_header.hpp"
 #include "game/overlay_a/scene_models.hpp"
 
 #include "emitter_lists.hpp"

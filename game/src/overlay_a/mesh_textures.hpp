@@ -4,7 +4,7 @@
 // model's texture file, loaded by the mesh texture loader.
 
 #include "game/functions.hpp"
-#include "game/mesh_header.hpp"
+#include "game/overlay_a/mesh_header.hpp"
 #include "game/overlay_a/scene_models.hpp"
 #include "zarn/guest.hpp"
 

@@ -3,7 +3,7 @@
 // asks before a menu action, and the action once the box has closed.
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"

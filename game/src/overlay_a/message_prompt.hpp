@@ -5,7 +5,7 @@
 // and the close on a confirming button.
 
 #include "game/functions.hpp"
-#include "game/keyed_entry_record.hpp"
+#include "game/overlay_a/keyed_entry_record.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/sdk/pak.hpp"
 #include "zarn/guest.hpp"

@@ -4,8 +4,8 @@
 // into entries that the section 3 block re-enters on the live registers.
 
 #include "choice_data.hpp"
-#include "game/character_record.hpp"
-#include "game/model_slot.hpp"
+#include "game/overlay_a/character_record.hpp"
+#include "game/overlay_a/model_slot.hpp"
 
 using namespace guest;
 using namespace game::choice_data;

@@ -2,7 +2,7 @@
 // and the pieces of the multi-part image file 154.
 #include "game/functions.hpp"
 #include "game/menu/character_edit.hpp"
-#include "game/option_record.hpp"
+#include "game/overlay_a/option_record.hpp"
 #include "game/overlay_a/option_values.hpp"
 #include "zarn/guest.hpp"
 

@@ -1,8 +1,8 @@
 // Block 1 of the save image: the game's options as packed bits, the button
 // layout of each port as nibbles, seven names and a few loose values, moved
 // between the block and their live globals.
-#include "game/button_assignment_row.hpp"
-#include "game/character_group_table.hpp"
+#include "game/overlay_a/button_assignment_row.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/menu/option_panels.hpp"
 #include "game/overlay_a/options_block.hpp"

@@ -6,7 +6,7 @@
 #include "game/kernel/controllers.hpp"
 #include "game/overlay_a/pak_access.hpp"
 #include "game/overlay_a/save_memory.hpp"
-#include "game/pak_file_list_entry.hpp"
+#include "game/overlay_a/pak_file_list_entry.hpp"
 #include "game/sdk/pak.hpp"
 #include "pak_guard.hpp"
 #include "zarn/guest.hpp"

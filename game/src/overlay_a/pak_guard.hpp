@@ -7,7 +7,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_a/pak_access.hpp"
 #include "game/overlay_a/save_memory.hpp"
-#include "game/pak_handle.hpp"
+#include "game/sdk/pak_handle.hpp"
 #include "game/sdk/pak.hpp"
 #include "zarn/guest.hpp"
 

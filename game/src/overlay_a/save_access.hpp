@@ -6,8 +6,8 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_a/save_memory.hpp"
-#include "game/pi_io_request.hpp"
-#include "game/save_block_entry.hpp"
+#include "game/kernel/pi_io_request.hpp"
+#include "game/overlay_a/save_block_entry.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 

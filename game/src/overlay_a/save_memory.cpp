@@ -4,7 +4,7 @@
 // range with the checksums of all 13 blocks refreshed each time.
 #include "game/functions.hpp"
 #include "game/overlay_a/save_memory.hpp"
-#include "game/save_memory_header.hpp"
+#include "game/overlay_a/save_memory_header.hpp"
 #include "save_access.hpp"
 #include "zarn/guest.hpp"
 

@@ -6,7 +6,7 @@
 #include "game/overlay_a/curves.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
-#include "game/screen_layout_table.hpp"
+#include "game/overlay_a/screen_layout_table.hpp"
 
 #include "game/guest_calls.hpp"
 #include "sprite_pool.hpp"

@@ -2,7 +2,7 @@
 // model variant, the three models' placements and the camera point.
 #include "game/functions.hpp"
 #include "game/overlay_a/attract_screens.hpp"
-#include "game/preview_placement_record.hpp"
+#include "game/overlay_a/preview_placement_record.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

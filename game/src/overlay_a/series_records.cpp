@@ -2,14 +2,14 @@
 // participants of the first ten list entries, kept as positions in the state's
 // own index lists; the derived tallies are worked out afresh on load.
 #include "game/functions.hpp"
-#include "game/list_entry.hpp"
-#include "game/list_header.hpp"
+#include "game/overlay_a/list_entry.hpp"
+#include "game/overlay_a/list_header.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/season.hpp"
 #include "game/overlay_a/list_areas.hpp"
 #include "game/overlay_a/series_records.hpp"
-#include "game/preset_setup_record.hpp"
-#include "game/season_work_area.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/season_work_area.hpp"
 #include "save_access.hpp"
 #include "save_records.hpp"
 #include "zarn/guest.hpp"

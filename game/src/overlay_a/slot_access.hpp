@@ -3,7 +3,7 @@
 // What overlay A's model slots and S6's services on them share: a slot's
 // record by index and a signed guest value as the word a register holds.
 
-#include "game/model_slot.hpp"
+#include "game/overlay_a/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
 

@@ -3,7 +3,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_a/image_cache.hpp"
 #include "game/overlay_a/texture_loads.hpp"
-#include "game/text_sprite_slot.hpp"
+#include "game/overlay_a/text_sprite_slot.hpp"
 #include "texture_commands.hpp"
 
 using namespace game::overlay_a_textures;

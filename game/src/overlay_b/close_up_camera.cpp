@@ -7,7 +7,7 @@
 #include "game/overlay_b/camera_state.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "camera_steps.hpp"
 #include "overlay_terms.hpp"

@@ -12,7 +12,7 @@
 #include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/decision_helpers.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "control_switch.hpp"
 #include "overlay_terms.hpp"

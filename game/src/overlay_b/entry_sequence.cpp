@@ -4,7 +4,7 @@
 // event bits are held for the whole state; while another slot holds them
 // the body waits.
 #include "game/functions.hpp"
-#include "game/match_character_list.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/action_records.hpp"
@@ -13,7 +13,7 @@
 #include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/state_bodies.hpp"
 #include "game/guest_calls.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 

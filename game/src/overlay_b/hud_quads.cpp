@@ -4,7 +4,7 @@
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_b/hud.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 
 #include "screen_nodes.hpp"
 

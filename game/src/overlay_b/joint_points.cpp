@@ -2,7 +2,7 @@
 // and moved with the actor whenever a state body moves it bodily, so that
 // range tests between actors never need the models.
 #include "game/functions.hpp"
-#include "game/joint_record.hpp"
+#include "game/overlay_b/joint_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
 #include "overlay_terms.hpp"

@@ -3,13 +3,13 @@
 // the next entrant or retired, the display code of the end wait and the
 // statistics of the entrant rules.
 #include "game/functions.hpp"
-#include "game/match_character_list.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/menu/record_drawers.hpp"
 #include "game/menu/selection.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/clock_record.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 

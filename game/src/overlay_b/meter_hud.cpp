@@ -5,7 +5,7 @@
 #include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_b/hud.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"

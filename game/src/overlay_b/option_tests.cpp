@@ -8,7 +8,7 @@
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/option_tests.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "overlay_terms.hpp"
 #include "zarn/guest.hpp"

@@ -8,7 +8,7 @@
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/standing_checks.hpp"
 #include "game/overlay_b/walking_step.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "standing_check_steps.hpp"
 

@@ -2,11 +2,11 @@
 // computer levels with random tie-breaks, the remaining entrants placed, some
 // time added to the match clock; and the level groups it draws from.
 #include "game/functions.hpp"
-#include "game/match_character_list.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/clock_record.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 

@@ -9,7 +9,7 @@
 #include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/movement_body.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "movement_steps.hpp"
 #include "overlay_terms.hpp"

@@ -3,7 +3,7 @@
 // two action bits override them all.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 

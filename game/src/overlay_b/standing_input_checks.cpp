@@ -7,7 +7,7 @@
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/standing_checks.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "overlay_terms.hpp"
 #include "standing_check_steps.hpp"

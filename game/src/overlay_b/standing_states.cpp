@@ -6,7 +6,7 @@
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/state_handlers.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "handler_steps.hpp"
 #include "zarn/guest.hpp"

@@ -4,7 +4,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"

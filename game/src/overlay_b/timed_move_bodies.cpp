@@ -9,7 +9,7 @@
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/state_bodies.hpp"
 #include "game/guest_calls.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 

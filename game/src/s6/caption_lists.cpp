@@ -6,7 +6,7 @@
 
 #include "game/functions.hpp"
 #include "game/s6/frame_drawing.hpp"
-#include "game/s6_caption_list.hpp"
+#include "game/s6/s6_caption_list.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

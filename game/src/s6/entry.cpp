@@ -3,7 +3,7 @@
 // and the exit protocol that ends overlay A's loop.
 
 #include "game/functions.hpp"
-#include "game/game_thread.hpp"
+#include "game/game_thread/game_thread.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/overlay_a/attract_screens.hpp"
@@ -12,11 +12,11 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
 #include "game/s6/step_machine.hpp"
-#include "game/s6_step_record.hpp"
+#include "game/s6/s6_step_record.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/low_memory.hpp"
 

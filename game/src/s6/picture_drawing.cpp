@@ -9,10 +9,10 @@
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/s6/frame_drawing.hpp"
-#include "game/s6_picture_def.hpp"
-#include "game/s6_picture_node.hpp"
-#include "game/scene_object.hpp"
-#include "game/draw_node.hpp"
+#include "game/s6/s6_picture_def.hpp"
+#include "game/s6/s6_picture_node.hpp"
+#include "game/kernel/scene_object.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

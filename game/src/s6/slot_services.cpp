@@ -5,7 +5,7 @@
 #include "../overlay_a/slot_access.hpp"
 
 #include "game/functions.hpp"
-#include "game/model_slot.hpp"
+#include "game/overlay_a/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "zarn/guest.hpp"

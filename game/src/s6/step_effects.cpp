@@ -8,8 +8,8 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/step_machine.hpp"
-#include "game/s6_backdrop_entry.hpp"
-#include "game/s6_step_record.hpp"
+#include "game/s6/s6_backdrop_entry.hpp"
+#include "game/s6/s6_step_record.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -4,7 +4,7 @@
 // nodes from the step's scene entry every frame.
 
 #include "game/functions.hpp"
-#include "game/game_thread.hpp"
+#include "game/game_thread/game_thread.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/main_loop.hpp"
@@ -12,14 +12,14 @@
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
 #include "game/overlay_a/sprites.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/step_machine.hpp"
-#include "game/s6_backdrop_entry.hpp"
-#include "game/s6_cast_slot.hpp"
-#include "game/s6_picture_node.hpp"
-#include "game/s6_scene_entry.hpp"
-#include "game/s6_step_record.hpp"
+#include "game/s6/s6_backdrop_entry.hpp"
+#include "game/s6/s6_cast_slot.hpp"
+#include "game/s6/s6_picture_node.hpp"
+#include "game/s6/s6_scene_entry.hpp"
+#include "game/s6/s6_step_record.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

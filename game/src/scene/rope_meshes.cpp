@@ -4,12 +4,12 @@
 // main segment (the style continuation and the strand step), whose
 // translations close this file.
 #include "../kernel/kernel_calls.hpp"
-#include "game/draw_node.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/saved_registers.hpp"
 #include "game/scene/scene.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "zarn/sections.hpp"
 #include "platform/debug_switches.hpp"
 

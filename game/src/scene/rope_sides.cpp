@@ -4,7 +4,7 @@
 #include "../kernel/kernel_calls.hpp"
 #include "game/functions.hpp"
 #include "game/scene/scene.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 
 using namespace guest;
 using game::guest_calls::bits;

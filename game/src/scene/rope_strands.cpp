@@ -3,7 +3,7 @@
 #include "game/guest_calls.hpp"
 #include "game/functions.hpp"
 #include "game/scene/scene.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 
 using namespace guest;
 using game::guest_calls::arg_f32;

@@ -1,13 +1,13 @@
 // The scene extras at work: props (a model of one of 21 kinds or a flip-book),
 // held items hung on a figure, and the markers above the actors.
 #include "game/guest_calls.hpp"
-#include "game/draw_node.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/images.hpp"
 #include "game/kernel/textures.hpp"
 #include "game/scene/scene.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 
 using namespace guest;
 using game::guest_calls::bits;

@@ -1,10 +1,10 @@
 // The graphics of the scene extras (props, held items, actor markers): loaded
 // with their nodes created hidden, and released again.
 #include "game/guest_calls.hpp"
-#include "game/draw_node.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/scene/scene.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 
 using namespace guest;
 using game::guest_calls::bits;

@@ -3,7 +3,7 @@
 // venue 4's extra parts.
 #include "game/guest_calls.hpp"
 #include "game/kernel/textures.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "../kernel/kernel_calls.hpp"
 #include "venue_groups.hpp"
 

@@ -4,12 +4,12 @@
 // the per-venue tables.
 
 #include "game/guest_calls.hpp"
-#include "game/draw_node.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
-#include "game/mesh_record.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/kernel/mesh_record.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/scene/scene.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 
 namespace game::venue_groups {
 

@@ -1,5 +1,5 @@
 // The start of every audio filter record: its source and its two handlers.
-#include "game/audio_filter.hpp"
+#include "game/sdk/audio_filter.hpp"
 #include "game/functions.hpp"
 #include "zarn/guest.hpp"
 

@@ -5,8 +5,8 @@
 #include "game/sdk/cartridge.hpp"
 
 #include "game/functions.hpp"
-#include "game/guest_pi_handle.hpp"
-#include "game/pi_io_request.hpp"
+#include "game/kernel/guest_pi_handle.hpp"
+#include "game/kernel/pi_io_request.hpp"
 #include "game/saved_registers.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/low_memory.hpp"

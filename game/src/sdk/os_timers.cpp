@@ -5,7 +5,7 @@
 #include "game/sdk/os_timers.hpp"
 
 #include "game/functions.hpp"
-#include "game/guest_timer.hpp"
+#include "game/sdk/guest_timer.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

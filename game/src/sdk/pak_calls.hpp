@@ -4,7 +4,7 @@
 // handle's channel, bank selection, inode page entries and directory blocks.
 
 #include "game/functions.hpp"
-#include "game/pak_handle.hpp"
+#include "game/sdk/pak_handle.hpp"
 #include "game/sdk/pak.hpp"
 #include "zarn/guest.hpp"
 

@@ -2,14 +2,14 @@
 // updates at their sample times, splitting the pull into sub-frames there, and
 // mixes each sub-frame into the main and auxiliary buffers with volumes that
 // ramp exponentially towards their targets.
-#include "game/audio_command_list.hpp"
-#include "game/audio_filter.hpp"
-#include "game/envelope_mixer.hpp"
+#include "game/sdk/audio_command_list.hpp"
+#include "game/sdk/audio_filter.hpp"
+#include "game/sdk/envelope_mixer.hpp"
 #include "game/functions.hpp"
 #include "game/sdk/audio.hpp"
 #include "game/sdk/standard_synth.hpp"
-#include "game/standard_voice.hpp"
-#include "game/voice_update.hpp"
+#include "game/sdk/standard_voice.hpp"
+#include "game/sdk/voice_update.hpp"
 #include "standard_chain.hpp"
 #include "zarn/guest.hpp"
 

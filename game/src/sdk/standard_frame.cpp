@@ -3,16 +3,16 @@
 // that the whole graph writes its commands; with the driver's pools of
 // parameter updates and voices and its time conversions. The pools and the
 // conversion are shared with the game's own synthesizer.
-#include "game/audio_command_list.hpp"
-#include "game/audio_filter.hpp"
+#include "game/sdk/audio_command_list.hpp"
+#include "game/sdk/audio_filter.hpp"
 #include "game/functions.hpp"
-#include "game/list_link.hpp"
-#include "game/output_save.hpp"
+#include "game/sdk/list_link.hpp"
+#include "game/sdk/output_save.hpp"
 #include "game/sdk/audio.hpp"
 #include "game/sdk/standard_synth.hpp"
-#include "game/standard_synth_driver.hpp"
-#include "game/synth_player.hpp"
-#include "game/voice_update.hpp"
+#include "game/sdk/standard_synth_driver.hpp"
+#include "game/sdk/synth_player.hpp"
+#include "game/sdk/voice_update.hpp"
 #include "standard_chain.hpp"
 #include "zarn/guest.hpp"
 

@@ -2,15 +2,15 @@
 // fetched through the DMA callback and decoded (4-bit ADPCM) or moved (16-bit
 // PCM) into DMEM, following the sample's loop and clearing what lies past its
 // end. The ADPCM walk and the parameters are shared with the game's own voices.
-#include "game/audio_command_list.hpp"
-#include "game/audio_filter.hpp"
+#include "game/sdk/audio_command_list.hpp"
+#include "game/sdk/audio_filter.hpp"
 #include "game/functions.hpp"
-#include "game/sample_loader.hpp"
+#include "game/sdk/sample_loader.hpp"
 #include "game/sdk/audio.hpp"
 #include "game/sdk/standard_synth.hpp"
-#include "game/wave_codebook.hpp"
-#include "game/wave_loop.hpp"
-#include "game/wave_table.hpp"
+#include "game/sdk/wave_codebook.hpp"
+#include "game/sdk/wave_loop.hpp"
+#include "game/sound/wave_table.hpp"
 #include "standard_chain.hpp"
 #include "zarn/guest.hpp"
 

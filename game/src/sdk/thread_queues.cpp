@@ -4,8 +4,8 @@
 #include "game/sdk/thread_queues.hpp"
 
 #include "game/functions.hpp"
-#include "game/guest_message_queue.hpp"
-#include "game/guest_thread.hpp"
+#include "game/sdk/guest_message_queue.hpp"
+#include "game/sdk/guest_thread.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

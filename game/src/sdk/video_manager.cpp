@@ -7,8 +7,8 @@
 #include "game/functions.hpp"
 #include "game/saved_registers.hpp"
 #include "game/sdk/os_timers.hpp"
-#include "game/vi_context.hpp"
-#include "game/vi_mode.hpp"
+#include "game/sdk/vi_context.hpp"
+#include "game/sdk/vi_mode.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/low_memory.hpp"
 

@@ -4,9 +4,9 @@
 #include "driver_common.hpp"
 
 #include "game/sound/synth.hpp"
-#include "game/sound_command.hpp"
-#include "game/synth_driver.hpp"
-#include "game/voice_bus.hpp"
+#include "game/sound/sound_command.hpp"
+#include "game/sound/synth_driver.hpp"
+#include "game/sound/voice_bus.hpp"
 
 using namespace guest;
 using namespace game::sound;

@@ -5,9 +5,9 @@
 
 #include "game/functions.hpp"
 #include "game/sound/driver.hpp"
-#include "game/sound_channel.hpp"
-#include "game/sound_envelope.hpp"
-#include "game/voice.hpp"
+#include "game/sound/sound_channel.hpp"
+#include "game/sound/sound_envelope.hpp"
+#include "game/sound/voice.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::sound {

@@ -3,13 +3,13 @@
 #include "audio_blocks.hpp"
 #include "driver_common.hpp"
 
-#include "game/instrument_bank.hpp"
+#include "game/sound/instrument_bank.hpp"
 #include "game/kernel/sound.hpp"
 #include "game/sound/audio_manager.hpp"
-#include "game/sound_effect_table.hpp"
-#include "game/sound_song.hpp"
-#include "game/synth_player.hpp"
-#include "game/voice_request_config.hpp"
+#include "game/sound/sound_effect_table.hpp"
+#include "game/sound/sound_song.hpp"
+#include "game/sdk/synth_player.hpp"
+#include "game/sound/voice_request_config.hpp"
 #include "zarn/low_memory.hpp"
 
 using namespace guest;

@@ -2,7 +2,7 @@
 // steering or stopping sounds by kind or by handle.
 #include "driver_common.hpp"
 
-#include "game/sound_effect_table.hpp"
+#include "game/sound/sound_effect_table.hpp"
 
 using namespace guest;
 using namespace game::sound;

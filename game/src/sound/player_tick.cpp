@@ -2,7 +2,7 @@
 // requests and advances every channel by one frame.
 #include "driver_common.hpp"
 
-#include "game/sound_command.hpp"
+#include "game/sound/sound_command.hpp"
 
 using namespace guest;
 using namespace game::sound;

@@ -2,12 +2,12 @@
 // fetched through the voice's DMA routine and decoded, following the loop and
 // clearing what lies past the end of a sample, then resampled to the chunk at
 // the voice's pitch (or moved unchanged at unity pitch).
-#include "game/audio_command_list.hpp"
+#include "game/sdk/audio_command_list.hpp"
 #include "game/functions.hpp"
-#include "game/physical_voice.hpp"
+#include "game/sound/physical_voice.hpp"
 #include "game/sdk/audio.hpp"
 #include "game/sound/synth.hpp"
-#include "game/wave_table.hpp"
+#include "game/sound/wave_table.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

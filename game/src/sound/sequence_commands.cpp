@@ -3,8 +3,8 @@
 // the stream goes on (0 ends it).
 #include "driver_common.hpp"
 
-#include "game/drum_map_entry.hpp"
-#include "game/sound_song.hpp"
+#include "game/sound/drum_map_entry.hpp"
+#include "game/sound/sound_song.hpp"
 
 using namespace guest;
 using namespace game::sound;

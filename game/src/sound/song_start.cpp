@@ -3,7 +3,7 @@
 // first skips every stream forward to a marker.
 #include "driver_common.hpp"
 
-#include "game/sound_song.hpp"
+#include "game/sound/sound_song.hpp"
 
 using namespace guest;
 using namespace game::sound;

@@ -2,9 +2,9 @@
 // tunings) and effect tables.
 #include "driver_common.hpp"
 
-#include "game/instrument_bank.hpp"
-#include "game/sound_effect_table.hpp"
-#include "game/wave_table.hpp"
+#include "game/sound/instrument_bank.hpp"
+#include "game/sound/sound_effect_table.hpp"
+#include "game/sound/wave_table.hpp"
 
 using namespace guest;
 using namespace game::sound;

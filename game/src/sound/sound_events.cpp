@@ -5,8 +5,8 @@
 
 #include "game/figures/figure_slots.hpp"
 #include "game/figures/figures.hpp"
-#include "game/joint_record.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/joint_record.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 using namespace guest;
 using namespace game::sound_events;

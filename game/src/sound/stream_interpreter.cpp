@@ -3,10 +3,10 @@
 // the volume and pitch-bend streams that run beside it.
 #include "driver_common.hpp"
 
-#include "game/drum_map_entry.hpp"
-#include "game/instrument_bank.hpp"
-#include "game/sound_effect_table.hpp"
-#include "game/sound_song.hpp"
+#include "game/sound/drum_map_entry.hpp"
+#include "game/sound/instrument_bank.hpp"
+#include "game/sound/sound_effect_table.hpp"
+#include "game/sound/sound_song.hpp"
 
 using namespace guest;
 using namespace game::sound;

@@ -4,18 +4,18 @@
 // and runs every section (line reads and writes, feedback and feed-forward
 // mixes, the chorus read and the low-pass filter). With the second set-up
 // chain's standard-kind effect and a spare section handler.
-#include "game/audio_command_list.hpp"
-#include "game/delay_section.hpp"
-#include "game/effect_parameters.hpp"
-#include "game/effect_record.hpp"
+#include "game/sdk/audio_command_list.hpp"
+#include "game/sdk/delay_section.hpp"
+#include "game/sdk/effect_parameters.hpp"
+#include "game/sdk/effect_record.hpp"
 #include "game/functions.hpp"
-#include "game/low_pass_filter.hpp"
-#include "game/resampler.hpp"
+#include "game/sdk/low_pass_filter.hpp"
+#include "game/sdk/resampler.hpp"
 #include "game/sdk/audio.hpp"
 #include "game/sound/synth.hpp"
-#include "game/synth_config.hpp"
-#include "game/synth_driver.hpp"
-#include "game/voice_bus.hpp"
+#include "game/sound/synth_config.hpp"
+#include "game/sound/synth_driver.hpp"
+#include "game/sound/voice_bus.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

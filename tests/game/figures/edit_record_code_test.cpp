@@ -1,6 +1,6 @@
 #include "guest_machine.hpp"
 
-#include "game/edit_record.hpp"
+#include "game/figures/edit_record.hpp"
 #include "game/functions.hpp"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "loader_spies.hpp"
 #include "ordinary_figure_tables.hpp"
 
-#include "game/edit_record.hpp"
-#include "game/figure_description.hpp"
+#include "game/figures/edit_record.hpp"
+#include "game/figures/figure_description.hpp"
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
 

@@ -1,7 +1,7 @@
 #include "character_world.hpp"
 #include "loader_spies.hpp"
 
-#include "game/figure_description.hpp"
+#include "game/figures/figure_description.hpp"
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
 

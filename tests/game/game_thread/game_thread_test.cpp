@@ -3,7 +3,7 @@
 #include "kernel_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/game_thread.hpp"
+#include "game/game_thread/game_thread.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/sdk/serial.hpp"
 #include "zarn/overlays.hpp"

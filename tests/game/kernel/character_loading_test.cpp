@@ -1,9 +1,9 @@
 #include "character_world.hpp"
 #include "heap_view.hpp"
 
-#include "game/character_definition.hpp"
-#include "game/character_menu_record.hpp"
-#include "game/character_record.hpp"
+#include "game/kernel/character_definition.hpp"
+#include "game/overlay_a/character_menu_record.hpp"
+#include "game/overlay_a/character_record.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
 

@@ -1,11 +1,11 @@
 #include "character_world.hpp"
 
-#include "game/character_group_row.hpp"
-#include "game/character_group_table.hpp"
-#include "game/character_record.hpp"
+#include "game/menu/character_group_row.hpp"
+#include "game/menu/character_group_table.hpp"
+#include "game/overlay_a/character_record.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
-#include "game/match_character_list.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "character_world.hpp"
 #include "heap_view.hpp"
 
-#include "game/character_group_row.hpp"
-#include "game/character_group_table.hpp"
+#include "game/menu/character_group_row.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
 

@@ -1,7 +1,7 @@
 #include "character_world.hpp"
 
 #include "cartridge.hpp"
-#include "game/character_definition.hpp"
+#include "game/kernel/character_definition.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/characters.hpp"

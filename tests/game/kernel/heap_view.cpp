@@ -1,7 +1,7 @@
 #include "heap_view.hpp"
 
 #include "game/functions.hpp"
-#include "game/heap_block_header.hpp"
+#include "game/kernel/heap_block_header.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"
 

@@ -3,10 +3,10 @@
 #include "frame_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/item_description.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/actions.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_panel.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
 
 using namespace menu_test;
 namespace act = game::menu_actions;

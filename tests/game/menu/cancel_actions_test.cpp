@@ -6,7 +6,7 @@
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu/titles.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/model_slots.hpp"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "emitter_expectations.hpp"
 #include "item_drawers.hpp"
 
-#include "game/elimination_record.hpp"
+#include "game/menu/elimination_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/record_drawers.hpp"
-#include "game/player_summary_words.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/player_summary_words.hpp"
+#include "game/menu/menu_item.hpp"
 
 #include <gtest/gtest.h>
 

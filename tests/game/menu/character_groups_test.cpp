@@ -5,7 +5,7 @@
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_selection_state.hpp"
 
 #include <gtest/gtest.h>
 

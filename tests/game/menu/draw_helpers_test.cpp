@@ -4,7 +4,7 @@
 #include "game/functions.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/drawers.hpp"
-#include "game/texture_image.hpp"
+#include "game/menu/texture_image.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "game/functions.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/kernel/text.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/menu_item.hpp"
 
 #include <gtest/gtest.h>
 

@@ -17,8 +17,8 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/options_block.hpp"
-#include "game/pair_record.hpp"
-#include "game/preset_setup_record.hpp"
+#include "game/menu/pair_record.hpp"
+#include "game/menu/preset_setup_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "item_drawers.hpp"
 
-#include "game/menu_item.hpp"
+#include "game/menu/menu_item.hpp"
 
 namespace menu_test {
 

@@ -1,10 +1,10 @@
 #include "menu_world.hpp"
 
-#include "game/fade_entry.hpp"
+#include "game/overlay_a/fade_entry.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/draw_requests.hpp"

@@ -1,20 +1,20 @@
 #include "logic_world.hpp"
 
-#include "game/character_definition.hpp"
-#include "game/character_group_row.hpp"
-#include "game/character_group_table.hpp"
-#include "game/character_record.hpp"
+#include "game/kernel/character_definition.hpp"
+#include "game/menu/character_group_row.hpp"
+#include "game/menu/character_group_table.hpp"
+#include "game/overlay_a/character_record.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/character_packing.hpp"
 #include "game/kernel/characters.hpp"
-#include "game/match_character_list.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu_panel.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_panel.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/character_items.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_b/action_records.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 namespace menu_test {
 

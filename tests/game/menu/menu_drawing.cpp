@@ -1,11 +1,11 @@
 #include "menu_drawing.hpp"
 
-#include "game/item_model.hpp"
+#include "game/menu/item_model.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/menu_item.hpp"
 #include "game/overlay_a/image_emitters.hpp"
-#include "game/texture_image.hpp"
+#include "game/menu/texture_image.hpp"
 
 namespace menu_test {
 

@@ -10,10 +10,10 @@
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/texts.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/glyphs.hpp"
 #include "game/overlay_a/setup_entries.hpp"
-#include "game/text_string_record.hpp"
+#include "game/kernel/text_string_record.hpp"
 
 #include <string>
 #include <vector>

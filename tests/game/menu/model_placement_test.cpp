@@ -3,12 +3,12 @@
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
 #include "game/menu/setup_steps.hpp"
-#include "game/model_placement_entry.hpp"
+#include "game/menu/model_placement_entry.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
-#include "game/preview_placement_record.hpp"
+#include "game/overlay_a/preview_placement_record.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "model_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/model_placement_entry.hpp"
+#include "game/menu/model_placement_entry.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
-#include "game/preview_placement_record.hpp"
+#include "game/overlay_a/preview_placement_record.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "slot_world.hpp"
 
 #include "game/menu/character_models.hpp"
-#include "game/model_slot.hpp"
+#include "game/overlay_a/model_slot.hpp"
 
 #include <array>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "menu_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/menu_item.hpp"
 
 #include <gtest/gtest.h>
 

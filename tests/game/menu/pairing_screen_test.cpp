@@ -14,13 +14,13 @@
 #include "game/menu/pairing_screen.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu/shared_panel.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_panel.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
-#include "game/pairing_record.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/menu/pairing_record.hpp"
 
 #include <gtest/gtest.h>
 

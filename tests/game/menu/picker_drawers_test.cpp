@@ -1,7 +1,7 @@
 #include "emitter_expectations.hpp"
 #include "menu_texts.hpp"
 
-#include "game/character_menu_record.hpp"
+#include "game/overlay_a/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/character_edit.hpp"
 #include "game/menu/draw_words.hpp"
@@ -13,14 +13,14 @@
 #include "game/menu/panels.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu/texts.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_selection_state.hpp"
-#include "game/option_record.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/overlay_a/option_record.hpp"
 #include "game/overlay_a/option_values.hpp"
 #include "game/overlay_a/glyphs.hpp"
-#include "game/pair_record.hpp"
-#include "game/pairing_record.hpp"
-#include "game/texture_image.hpp"
+#include "game/menu/pair_record.hpp"
+#include "game/menu/pairing_record.hpp"
+#include "game/menu/texture_image.hpp"
 
 #include <gtest/gtest.h>
 

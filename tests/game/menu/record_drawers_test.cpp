@@ -1,11 +1,11 @@
 #include "item_drawers.hpp"
 
 #include "game/functions.hpp"
-#include "game/history_record.hpp"
+#include "game/menu/history_record.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/record_drawers.hpp"
-#include "game/menu_item.hpp"
-#include "game/title_record.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/title_record.hpp"
 
 #include <gtest/gtest.h>
 

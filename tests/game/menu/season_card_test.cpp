@@ -6,13 +6,13 @@
 #include "game/functions.hpp"
 #include "game/menu/actions.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/menu_item.hpp"
 #include "game/overlay_a/list_areas.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
-#include "game/preset_setup_record.hpp"
-#include "game/title_record.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/title_record.hpp"
 
 #include <gtest/gtest.h>
 

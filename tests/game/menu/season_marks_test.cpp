@@ -4,9 +4,9 @@
 #include "season_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/match_character_list.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 
 #include "game/functions.hpp"
 #include "game/menu/actions.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_selection_state.hpp"
-#include "game/preset_setup_record.hpp"
-#include "game/season_work_area.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/season_work_area.hpp"
 
 #include <gtest/gtest.h>
 

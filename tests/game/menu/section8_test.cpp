@@ -5,7 +5,7 @@
 
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/menu_item.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "game/menu/season.hpp"
 #include "game/menu/texts.hpp"
 #include "game/menu/setup_drawers.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_selection_state.hpp"
-#include "game/preset_setup_record.hpp"
-#include "game/season_work_area.hpp"
-#include "game/title_record.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/season_work_area.hpp"
+#include "game/menu/title_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "menu_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/item_description.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/option_panels.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu/setup_steps.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_panel.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 

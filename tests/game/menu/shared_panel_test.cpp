@@ -10,10 +10,10 @@
 #include "game/menu/option_panels.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu/shared_panel.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_panel.hpp"
-#include "game/menu_selection_state.hpp"
-#include "game/title_record.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/menu/title_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "game/functions.hpp"
 #include "game/menu/actions.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu_history.hpp"
-#include "game/menu_item.hpp"
-#include "game/menu_selection_state.hpp"
-#include "game/preset_setup_record.hpp"
+#include "game/menu/menu_history.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/menu/preset_setup_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/texts.hpp"
 #include "game/kernel/text.hpp"
-#include "game/menu_item.hpp"
-#include "game/overlay_b_setup_words.hpp"
-#include "game/title_record.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/menu/title_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/texts.hpp"
-#include "game/menu_selection_state.hpp"
-#include "game/text_string_record.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/kernel/text_string_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "game/menu/draw_words.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/texts.hpp"
-#include "game/menu_selection_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // Panels 10, 11, 12 and 31 of the title screens laid out in guest memory:
 // 16 items each with a description of its own, as the menu's build gives them.
 
-#include "game/menu_item.hpp"
-#include "game/menu_panel.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
 #include "guest_machine.hpp"
 
 #include <cstdint>

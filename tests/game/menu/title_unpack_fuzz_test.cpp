@@ -10,7 +10,7 @@
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/pairing_screen.hpp"
 #include "game/menu/selection.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_selection_state.hpp"
 
 #include <gtest/gtest.h>
 

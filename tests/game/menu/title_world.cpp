@@ -3,8 +3,8 @@
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu_panel.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_panel.hpp"
+#include "game/menu/menu_selection_state.hpp"
 
 #include <map>
 

@@ -12,8 +12,8 @@
 #include "title_panels.hpp"
 
 #include "game/menu/titles.hpp"
-#include "game/menu_item.hpp"
-#include "game/title_record.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/title_record.hpp"
 
 #include <string>
 #include <vector>

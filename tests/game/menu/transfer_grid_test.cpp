@@ -6,7 +6,7 @@
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/pairing_screen.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_selection_state.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/option_panels.hpp"
 #include "game/menu/record_drawers.hpp"
-#include "game/menu_item.hpp"
+#include "game/menu/menu_item.hpp"
 #include "game/overlay_a/main_loop.hpp"
 
 #include <gtest/gtest.h>

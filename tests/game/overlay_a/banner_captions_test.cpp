@@ -1,6 +1,6 @@
 #include "scene_world.hpp"
 
-#include "game/background_set.hpp"
+#include "game/overlay_a/background_set.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/scene_models.hpp"

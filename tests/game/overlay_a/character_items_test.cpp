@@ -5,7 +5,7 @@
 
 #include "character_world.hpp"
 #include "heap_view.hpp"
-#include "game/character_definition.hpp"
+#include "game/kernel/character_definition.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/character_packing.hpp"
 #include "game/kernel/characters.hpp"

@@ -5,10 +5,10 @@
 #include "lzss_encoder.hpp"
 
 #include "game/functions.hpp"
-#include "game/image_cache_entry.hpp"
+#include "game/overlay_a/image_cache_entry.hpp"
 #include "game/kernel/text.hpp"
 #include "game/overlay_a/image_cache.hpp"
-#include "game/text_sprite_slot.hpp"
+#include "game/overlay_a/text_sprite_slot.hpp"
 
 #include <gtest/gtest.h>
 

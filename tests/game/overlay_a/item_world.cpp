@@ -1,6 +1,6 @@
 #include "item_world.hpp"
 
-#include "game/choice_record.hpp"
+#include "game/overlay_a/choice_record.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/character_items.hpp"
 

@@ -4,7 +4,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
-#include "game/model_slot.hpp"
+#include "game/overlay_a/model_slot.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
 #include "game/menu/character_edit.hpp"
-#include "game/option_record.hpp"
+#include "game/overlay_a/option_record.hpp"
 #include "game/overlay_a/option_values.hpp"
 
 #include <gtest/gtest.h>

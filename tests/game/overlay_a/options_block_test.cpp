@@ -1,6 +1,6 @@
 #include "save_world.hpp"
 
-#include "game/character_group_table.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/menu/option_panels.hpp"
 #include "game/overlay_a/options_block.hpp"

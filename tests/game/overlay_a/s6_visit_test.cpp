@@ -9,7 +9,7 @@
 #include "call_log.hpp"
 #include "guest_machine.hpp"
 
-#include "game/fade_entry.hpp"
+#include "game/overlay_a/fade_entry.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/graphics.hpp"
@@ -19,9 +19,9 @@
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
-#include "game/s6_picture_node.hpp"
-#include "game/s6_scene_entry.hpp"
-#include "game/s6_step_record.hpp"
+#include "game/s6/s6_picture_node.hpp"
+#include "game/s6/s6_scene_entry.hpp"
+#include "game/s6/s6_step_record.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 

@@ -2,7 +2,7 @@
 
 #include "save_world.hpp"
 
-#include "game/character_group_table.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/controllers.hpp"

@@ -2,7 +2,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_a/attract_screens.hpp"
-#include "game/preview_placement_record.hpp"
+#include "game/overlay_a/preview_placement_record.hpp"
 
 #include <gtest/gtest.h>
 

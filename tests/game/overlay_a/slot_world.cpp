@@ -2,7 +2,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
-#include "game/model_slot.hpp"
+#include "game/overlay_a/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
 

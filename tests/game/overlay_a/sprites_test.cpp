@@ -1,14 +1,14 @@
 #include "sprite_world.hpp"
 
-#include "game/draw_node.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/background_set.hpp"
+#include "game/overlay_a/background_set.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/sprites.hpp"
-#include "game/scene_object.hpp"
-#include "game/sprite_record.hpp"
+#include "game/kernel/scene_object.hpp"
+#include "game/overlay_a/sprite_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "heap_view.hpp"
 
 #include "game/functions.hpp"
-#include "game/text_sprite_slot.hpp"
+#include "game/overlay_a/text_sprite_slot.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // the model's joint 5.
 #include "overlay_b_animations.hpp"
 
-#include "game/anim_stream_slot.hpp"
+#include "game/kernel/anim_stream_slot.hpp"
 #include "game/functions.hpp"
-#include "game/joint_record.hpp"
+#include "game/overlay_b/joint_record.hpp"
 #include "game/kernel/animation.hpp"
 #include "game/overlay_b/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"

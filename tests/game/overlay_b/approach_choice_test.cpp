@@ -11,7 +11,7 @@
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/world_objects.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // room behind the actor, B timed from the target's animation, the C-down
 // chain with B, and the press toward the point beside the second target.
 #include "push_sequence_scene.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 namespace edge_target_handlers_cases {
 namespace {

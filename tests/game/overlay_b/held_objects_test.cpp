@@ -8,7 +8,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/images.hpp"
-#include "game/mesh_record.hpp"
+#include "game/kernel/mesh_record.hpp"
 #include "game/overlay_b/actor_animation.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"

@@ -6,8 +6,8 @@
 #include "match_world.hpp"
 #include "../kernel/graphics/lit_objects.hpp"
 
-#include "game/anim_descriptor.hpp"
-#include "game/anim_stream_slot.hpp"
+#include "game/kernel/anim_descriptor.hpp"
+#include "game/kernel/anim_stream_slot.hpp"
 #include "game/kernel/animation.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -15,7 +15,7 @@
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/replay_control.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/sound/events.hpp"
 
 #include <gtest/gtest.h>

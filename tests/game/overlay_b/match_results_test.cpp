@@ -6,14 +6,14 @@
 #include "overlay_b_neighbours.hpp"
 #include "overlay_b_world.hpp"
 
-#include "game/elimination_record.hpp"
+#include "game/menu/elimination_record.hpp"
 #include "game/functions.hpp"
-#include "game/match_character_list.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/menu/record_drawers.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,14 +8,14 @@
 #include "overlay_b_neighbours.hpp"
 #include "scripted_pool.hpp"
 
-#include "game/elimination_record.hpp"
+#include "game/menu/elimination_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/selection.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 

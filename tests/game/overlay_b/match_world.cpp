@@ -8,7 +8,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/boot.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/scene/scene.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/graphics.hpp"

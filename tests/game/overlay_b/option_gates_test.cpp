@@ -6,7 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/option_gates.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 

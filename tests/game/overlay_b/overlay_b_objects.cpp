@@ -2,7 +2,7 @@
 
 #include "game/overlay_b/world_objects.hpp"
 #include "game/scene/scene.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 
 namespace overlay_b_test {
 

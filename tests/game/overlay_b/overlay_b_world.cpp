@@ -5,7 +5,7 @@
 #include "../sdk/sdk_fixture.hpp"
 
 #include "game/functions.hpp"
-#include "game/game_thread.hpp"
+#include "game/game_thread/game_thread.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/overlay_b/actor_record.hpp"

@@ -4,7 +4,7 @@
 // link with its direction) before a pair.
 #include "standing_check_scene.hpp"
 
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <bit>
 

@@ -6,7 +6,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/direction_codes.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 

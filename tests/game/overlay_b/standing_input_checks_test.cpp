@@ -3,7 +3,7 @@
 // plane and the step on the code's upper half.
 #include "standing_check_scene.hpp"
 
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 namespace standing_input_checks_cases {
 namespace {

@@ -12,7 +12,7 @@
 #include "game/overlay_b/quarter_change.hpp"
 #include "game/overlay_b/side_plane.hpp"
 #include "game/overlay_b/wall_constraint.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>

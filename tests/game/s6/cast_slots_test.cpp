@@ -1,11 +1,11 @@
 #include "slot_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/model_slot.hpp"
+#include "game/overlay_a/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
-#include "game/s6_cast_slot.hpp"
-#include "game/s6_path_point.hpp"
+#include "game/s6/s6_cast_slot.hpp"
+#include "game/s6/s6_path_point.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "game/functions.hpp"
 #include "game/s6/frame_drawing.hpp"
-#include "game/s6_picture_def.hpp"
-#include "game/s6_picture_node.hpp"
+#include "game/s6/s6_picture_def.hpp"
+#include "game/s6/s6_picture_node.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "drawing_world.hpp"
 
-#include "game/fade_entry.hpp"
+#include "game/overlay_a/fade_entry.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
@@ -9,8 +9,8 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/s6/frame_drawing.hpp"
 #include "game/s6/step_machine.hpp"
-#include "game/s6_picture_node.hpp"
-#include "game/scene_object.hpp"
+#include "game/s6/s6_picture_node.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>

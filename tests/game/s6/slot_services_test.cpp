@@ -1,7 +1,7 @@
 #include "slot_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/model_slot.hpp"
+#include "game/overlay_a/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
 

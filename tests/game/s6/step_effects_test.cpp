@@ -1,7 +1,7 @@
 #include "step_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/model_slot.hpp"
+#include "game/overlay_a/model_slot.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/s6/cast_slots.hpp"

@@ -1,18 +1,18 @@
 #include "step_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/game_thread.hpp"
+#include "game/game_thread/game_thread.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/step_machine.hpp"
-#include "game/s6_cast_slot.hpp"
-#include "game/s6_picture_node.hpp"
+#include "game/s6/s6_cast_slot.hpp"
+#include "game/s6/s6_picture_node.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/scene/scene.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"

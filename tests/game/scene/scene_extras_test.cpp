@@ -5,7 +5,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/scene/scene.hpp"
-#include "game/anim_stream_slot.hpp"
+#include "game/kernel/anim_stream_slot.hpp"
 #include "game/figures/figure_slots.hpp"
 
 #include <gtest/gtest.h>

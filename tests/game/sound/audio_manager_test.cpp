@@ -2,7 +2,7 @@
 // small services.
 #include "guest_machine.hpp"
 
-#include "game/audio_heap.hpp"
+#include "game/sdk/audio_heap.hpp"
 #include "game/functions.hpp"
 #include "game/sound/audio_manager.hpp"
 

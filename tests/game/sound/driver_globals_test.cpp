@@ -4,8 +4,8 @@
 
 #include "game/sound/audio_manager.hpp"
 #include "game/sound/synth.hpp"
-#include "game/synth_driver.hpp"
-#include "game/synth_player.hpp"
+#include "game/sound/synth_driver.hpp"
+#include "game/sdk/synth_player.hpp"
 
 #include <bit>
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "driver_world.hpp"
 
-#include "game/instrument_bank.hpp"
+#include "game/sound/instrument_bank.hpp"
 #include "game/kernel/boot.hpp"
 #include "game/kernel/sound.hpp"
-#include "game/sound_effect_table.hpp"
-#include "game/sound_song.hpp"
+#include "game/sound/sound_effect_table.hpp"
+#include "game/sound/sound_song.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/low_memory.hpp"
 

@@ -11,7 +11,7 @@
 
 #include "game/functions.hpp"
 #include "game/sound/driver.hpp"
-#include "game/sound_channel.hpp"
+#include "game/sound/sound_channel.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "events_world.hpp"
 
-#include "game/asset_file_info.hpp"
+#include "game/kernel/asset_file_info.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/sound.hpp"
 #include "game/sound/driver.hpp"
-#include "game/sound_channel.hpp"
-#include "game/sound_effect_table.hpp"
-#include "game/sound_song.hpp"
+#include "game/sound/sound_channel.hpp"
+#include "game/sound/sound_effect_table.hpp"
+#include "game/sound/sound_song.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 

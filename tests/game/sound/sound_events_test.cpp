@@ -4,12 +4,12 @@
 
 #include "game/figures/figure_slots.hpp"
 #include "game/figures/figures.hpp"
-#include "game/joint_record.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/joint_record.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/scene/scene.hpp"
 #include "game/sound/driver.hpp"
 #include "game/sound/events.hpp"
-#include "game/sound_channel.hpp"
+#include "game/sound/sound_channel.hpp"
 
 #include <algorithm>
 

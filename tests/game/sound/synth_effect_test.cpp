@@ -1,10 +1,10 @@
 #include "synth_world.hpp"
 
-#include "game/delay_section.hpp"
-#include "game/effect_record.hpp"
+#include "game/sdk/delay_section.hpp"
+#include "game/sdk/effect_record.hpp"
 #include "game/functions.hpp"
-#include "game/low_pass_filter.hpp"
-#include "game/resampler.hpp"
+#include "game/sdk/low_pass_filter.hpp"
+#include "game/sdk/resampler.hpp"
 
 namespace {
 

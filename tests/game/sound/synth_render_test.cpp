@@ -8,7 +8,7 @@
 #include "microcode_frames.hpp"
 
 #include "game/functions.hpp"
-#include "game/voice.hpp"
+#include "game/sound/voice.hpp"
 
 #include <algorithm>
 #include <bit>

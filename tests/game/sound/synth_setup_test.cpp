@@ -1,13 +1,13 @@
 #include "synth_world.hpp"
 
-#include "game/audio_filter.hpp"
-#include "game/audio_heap.hpp"
-#include "game/delay_section.hpp"
-#include "game/effect_record.hpp"
+#include "game/sdk/audio_filter.hpp"
+#include "game/sdk/audio_heap.hpp"
+#include "game/sdk/delay_section.hpp"
+#include "game/sdk/effect_record.hpp"
 #include "game/functions.hpp"
-#include "game/low_pass_filter.hpp"
-#include "game/synth_config.hpp"
-#include "game/synth_player.hpp"
+#include "game/sdk/low_pass_filter.hpp"
+#include "game/sound/synth_config.hpp"
+#include "game/sdk/synth_player.hpp"
 
 #include <algorithm>
 

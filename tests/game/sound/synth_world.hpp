@@ -6,12 +6,12 @@
 #include "guest_machine.hpp"
 #include "synth_scene.hpp"
 
-#include "game/list_link.hpp"
-#include "game/physical_voice.hpp"
+#include "game/sdk/list_link.hpp"
+#include "game/sound/physical_voice.hpp"
 #include "game/sound/synth.hpp"
-#include "game/synth_driver.hpp"
-#include "game/voice_bus.hpp"
-#include "game/voice_update.hpp"
+#include "game/sound/synth_driver.hpp"
+#include "game/sound/voice_bus.hpp"
+#include "game/sdk/voice_update.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "synth_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/voice.hpp"
-#include "game/wave_table.hpp"
+#include "game/sound/voice.hpp"
+#include "game/sound/wave_table.hpp"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "synth_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/wave_loop.hpp"
-#include "game/wave_table.hpp"
+#include "game/sdk/wave_loop.hpp"
+#include "game/sound/wave_table.hpp"
 
 #include <bit>
 #include <cstdlib>

@@ -6,8 +6,8 @@
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu/drawers.hpp"
-#include "game/menu_panel.hpp"
-#include "game/title_record.hpp"
+#include "game/menu/menu_panel.hpp"
+#include "game/menu/title_record.hpp"
 
 #include <cstdint>
 

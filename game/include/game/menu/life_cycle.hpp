@@ -4,8 +4,8 @@
 // blocks, the control words it shares with overlay A, the node tree's fixed
 // nodes and the state the first screen resets.
 
-#include "game/menu_selection_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 #include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/selection.hpp"
-#include "game/menu_selection_state.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <cstdint>
 

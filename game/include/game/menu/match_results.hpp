@@ -6,7 +6,7 @@
 
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/selection.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/menu_panel.hpp"
+#include "game/menu/menu_panel.hpp"
 
 namespace game::option_grid {
 

@@ -7,7 +7,7 @@
 
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/pairing_screen.hpp"
-#include "game/preset_setup_record.hpp"
+#include "game/menu/preset_setup_record.hpp"
 #include "game/shared_word.hpp"
 
 #include <cstdint>

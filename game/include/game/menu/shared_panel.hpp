@@ -4,12 +4,12 @@
 // value boxes and the cursor frame (item 14), and the backdrop code the layers
 // cross-fade to.
 
-#include "game/item_description.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/option_panels.hpp"
-#include "game/menu_panel.hpp"
+#include "game/menu/menu_panel.hpp"
 #include "game/overlay_a/setup_entries.hpp"
 
 #include <cstdint>

@@ -4,20 +4,20 @@
 // the section's fixed texts and tables, the picker grid and the main-segment
 // words the panels read.
 
-#include "game/list_header.hpp"
+#include "game/overlay_a/list_header.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/panels.hpp"
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/list_areas.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/overlay_a/setup_entries.hpp"
-#include "game/pairing_record.hpp"
-#include "game/preset_setup_record.hpp"
+#include "game/menu/pairing_record.hpp"
+#include "game/menu/preset_setup_record.hpp"
 #include "game/kernel/text.hpp"
-#include "game/pair_record.hpp"
-#include "game/text_string_record.hpp"
-#include "game/title_record.hpp"
+#include "game/menu/pair_record.hpp"
+#include "game/kernel/text_string_record.hpp"
+#include "game/menu/title_record.hpp"
 
 #include <cstdint>
 

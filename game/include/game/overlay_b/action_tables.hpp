@@ -6,7 +6,7 @@
 
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/control_context.hpp"
-#include "game/statistic_row.hpp"
+#include "game/menu/statistic_row.hpp"
 
 #include <cstdint>
 

@@ -5,13 +5,13 @@
 
 #include "game/figures/figure_slots.hpp"
 #include "game/guest_calls.hpp"
-#include "game/anim_descriptor.hpp"
-#include "game/anim_head_entry.hpp"
-#include "game/anim_stream_slot.hpp"
+#include "game/kernel/anim_descriptor.hpp"
+#include "game/kernel/anim_head_entry.hpp"
+#include "game/kernel/anim_stream_slot.hpp"
 #include "game/functions.hpp"
-#include "game/joint_record.hpp"
+#include "game/overlay_b/joint_record.hpp"
 #include "game/kernel/animation.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::animation {

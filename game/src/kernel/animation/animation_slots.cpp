@@ -1,7 +1,7 @@
 // The four animation slots: set-up and tear-down, body variants, the scale
 // matrix and the attachment entries each slot holds in the attachment table.
 #include "animation_calls.hpp"
-#include "game/asset_file_info.hpp"
+#include "game/kernel/asset_file_info.hpp"
 
 using namespace guest;
 using namespace game::animation;

@@ -2,8 +2,8 @@
 // frame at a time into two buffers, so that one read is always in flight while
 // the pose builder decodes the other buffer.
 #include "animation_calls.hpp"
-#include "game/asset_file_info.hpp"
-#include "game/pi_io_request.hpp"
+#include "game/kernel/asset_file_info.hpp"
+#include "game/kernel/pi_io_request.hpp"
 #include "vetrin/message_queue.hpp"
 
 using namespace guest;

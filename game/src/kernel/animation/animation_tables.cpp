@@ -1,8 +1,8 @@
 // The animation tables: the head table built from the first word of every
 // animation file, the descriptor table, and the questions callers ask of both.
 #include "animation_calls.hpp"
-#include "game/anim_info.hpp"
-#include "game/asset_file_info.hpp"
+#include "game/kernel/anim_info.hpp"
+#include "game/kernel/asset_file_info.hpp"
 
 using namespace guest;
 using namespace game::animation;

@@ -2,7 +2,7 @@
 // with the small calls other code makes to the scheduler.
 #include "system_threads.hpp"
 
-#include "game/guest_pi_handle.hpp"
+#include "game/kernel/guest_pi_handle.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "vetrin/scheduler.hpp"

@@ -3,7 +3,7 @@
 // show it once done.
 #include "system_threads.hpp"
 
-#include "game/rsp_task_request.hpp"
+#include "game/kernel/rsp_task_request.hpp"
 #include "zarn/low_memory.hpp"
 
 using namespace game::boot;

@@ -5,9 +5,9 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/boot.hpp"
-#include "game/retrace_client.hpp"
+#include "game/kernel/retrace_client.hpp"
 #include "game/saved_registers.hpp"
-#include "game/scheduler_record.hpp"
+#include "game/kernel/scheduler_record.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 

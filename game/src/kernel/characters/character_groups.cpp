@@ -2,8 +2,8 @@
 // compacted and renamed by the menus.
 
 #include "character_rules.hpp"
-#include "game/character_group_row.hpp"
-#include "game/character_group_table.hpp"
+#include "game/menu/character_group_row.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
 
 using namespace guest;

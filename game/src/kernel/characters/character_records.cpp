@@ -1,7 +1,7 @@
 // Character ids, indices and the record tables on the game heap.
 
 #include "character_rules.hpp"
-#include "game/character_group_table.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
 
 using namespace guest;

@@ -1,12 +1,12 @@
 // The frame's display lists: which draw nodes are drawn and in which order, the
 // commands of each run of nodes, and the graphics task each run becomes.
 #include "game/display_list_writer.hpp"
-#include "game/draw_node.hpp"
-#include "game/frame_request.hpp"
+#include "game/kernel/draw_node.hpp"
+#include "game/kernel/frame_request.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/os_task.hpp"
-#include "game/rsp_task_request.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/os_task.hpp"
+#include "game/kernel/rsp_task_request.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/guest_calls.hpp"
 
 #include <cmath>

@@ -1,10 +1,10 @@
 // The graphics thread: start-up of video, queues, buffers and pools, the
 // request protocol the modes ask for frames with, and the thread that turns
 // each request into RSP tasks, at most two in flight.
-#include "game/draw_node.hpp"
-#include "game/frame_request.hpp"
+#include "game/kernel/draw_node.hpp"
+#include "game/kernel/frame_request.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/rsp_task_request.hpp"
+#include "game/kernel/rsp_task_request.hpp"
 #include "zarn/low_memory.hpp"
 #include "game/guest_calls.hpp"
 

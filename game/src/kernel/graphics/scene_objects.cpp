@@ -1,9 +1,9 @@
 // Scene objects and their draw nodes: building and linking them, the object
 // table the frame builder walks, and the per-frame matrix, view, depth-sort and
 // lighting passes the modes run before asking for a frame.
-#include "game/draw_node.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/guest_calls.hpp"
 
 using namespace guest;

@@ -1,7 +1,7 @@
 // The game heap: first fit from the block after the rover, taken from the end
 // of the block; frees merge with both neighbours.
 #include "game/functions.hpp"
-#include "game/heap_block_header.hpp"
+#include "game/kernel/heap_block_header.hpp"
 #include "game/kernel/heap.hpp"
 #include "zarn/guest.hpp"
 

@@ -3,7 +3,7 @@
 #include "../kernel_calls.hpp"
 #include "../textures/mesh_lists.hpp"
 #include "game/functions.hpp"
-#include "game/image_record.hpp"
+#include "game/kernel/image_record.hpp"
 #include "game/kernel/textures.hpp"
 #include "zarn/guest.hpp"
 

@@ -4,7 +4,7 @@
 #include "../textures/mesh_lists.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/meshes.hpp"
-#include "game/mesh_piece_record.hpp"
+#include "game/kernel/mesh_piece_record.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -4,10 +4,10 @@
 #include "../kernel_calls.hpp"
 #include "../meshes/mesh_buffers.hpp"
 #include "../textures/mesh_lists.hpp"
-#include "game/draw_node.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
-#include "game/mesh_record.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/mesh_record.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -5,7 +5,7 @@
 #include "../textures/mesh_lists.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/textures.hpp"
-#include "game/mesh_record.hpp"
+#include "game/kernel/mesh_record.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

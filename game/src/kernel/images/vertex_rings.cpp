@@ -3,12 +3,12 @@
 // and the setter of an object's colour slot.
 #include "../kernel_calls.hpp"
 #include "../textures/mesh_lists.hpp"
-#include "game/draw_node.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
-#include "game/image_record.hpp"
-#include "game/mesh_piece_record.hpp"
-#include "game/scene_object.hpp"
-#include "game/vertex_ring_record.hpp"
+#include "game/kernel/image_record.hpp"
+#include "game/kernel/mesh_piece_record.hpp"
+#include "game/kernel/scene_object.hpp"
+#include "game/kernel/vertex_ring_record.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

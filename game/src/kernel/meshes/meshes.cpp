@@ -1,14 +1,14 @@
 // Meshes: mesh files converted into vertices and display lists, attached to
 // scene objects and their draw nodes, split over three nodes, and released.
 #include "../textures/mesh_lists.hpp"
-#include "game/asset_file_info.hpp"
-#include "game/draw_node.hpp"
+#include "game/kernel/asset_file_info.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/meshes.hpp"
 #include "mesh_buffers.hpp"
-#include "game/mesh_record.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/mesh_record.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -1,8 +1,8 @@
 // Vertex and command buffers that builders reserve from in order, and the
 // filler of one vertex.
 #include "game/functions.hpp"
-#include "game/scene_object.hpp"
-#include "game/vertex_command_buffers.hpp"
+#include "game/kernel/scene_object.hpp"
+#include "game/kernel/vertex_command_buffers.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

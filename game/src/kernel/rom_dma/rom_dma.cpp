@@ -1,9 +1,9 @@
 // Cartridge reads of the resident game: the ROM copy, the mode overlay loader,
 // the call of the loaded overlay's entry, and the save-memory handle.
 #include "game/functions.hpp"
-#include "game/guest_pi_handle.hpp"
+#include "game/kernel/guest_pi_handle.hpp"
 #include "game/kernel/rom_dma.hpp"
-#include "game/pi_io_request.hpp"
+#include "game/kernel/pi_io_request.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 

@@ -4,11 +4,11 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
-#include "game/large_font_glyph.hpp"
-#include "game/overlay_b_setup_words.hpp"
-#include "game/small_font_glyph.hpp"
-#include "game/text_sprite_flags.hpp"
-#include "game/text_sprite_slot.hpp"
+#include "game/kernel/large_font_glyph.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/kernel/small_font_glyph.hpp"
+#include "game/kernel/text_sprite_flags.hpp"
+#include "game/overlay_a/text_sprite_slot.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::text {

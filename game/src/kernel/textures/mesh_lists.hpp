@@ -4,7 +4,7 @@
 // in order, the cull test that opens a mesh's list and the jump that ends it.
 
 #include "game/kernel/textures.hpp"
-#include "game/mesh_record.hpp"
+#include "game/kernel/mesh_record.hpp"
 #include "game/display_list_writer.hpp"
 #include "zarn/guest.hpp"
 

@@ -4,8 +4,8 @@
 #include "../kernel_calls.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/textures.hpp"
-#include "game/mesh_record.hpp"
-#include "game/texture_cache_entry.hpp"
+#include "game/kernel/mesh_record.hpp"
+#include "game/kernel/texture_cache_entry.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -5,7 +5,7 @@
 #include "game/kernel/animation.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 
 #include <gtest/gtest.h>
 

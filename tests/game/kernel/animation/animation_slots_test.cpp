@@ -1,7 +1,7 @@
 // Animation set-up and tear-down, body variants, scale and attachment entries.
 #include "animation_world.hpp"
 
-#include "game/anim_stream_slot.hpp"
+#include "game/kernel/anim_stream_slot.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
 #include "game/kernel/images.hpp"

@@ -2,9 +2,9 @@
 // object placement and attachment cells.
 #include "animation_world.hpp"
 
-#include "game/anim_stream_slot.hpp"
+#include "game/kernel/anim_stream_slot.hpp"
 #include "game/functions.hpp"
-#include "game/joint_record.hpp"
+#include "game/overlay_b/joint_record.hpp"
 #include "game/kernel/animation.hpp"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/pad_state.hpp"
+#include "game/kernel/pad_state.hpp"
 #include "game/sdk/serial.hpp"
 
 #include <gtest/gtest.h>

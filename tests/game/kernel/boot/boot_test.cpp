@@ -5,8 +5,8 @@
 #include "boot_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/guest_pi_handle.hpp"
-#include "game/heap_block_header.hpp"
+#include "game/kernel/guest_pi_handle.hpp"
+#include "game/kernel/heap_block_header.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"
 #include "game/kernel/rom_dma.hpp"

@@ -4,9 +4,9 @@
 #include "cartridge.hpp"
 
 #include "game/functions.hpp"
-#include "game/guest_pi_handle.hpp"
+#include "game/kernel/guest_pi_handle.hpp"
 #include "game/kernel/rom_dma.hpp"
-#include "game/pi_io_request.hpp"
+#include "game/kernel/pi_io_request.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 

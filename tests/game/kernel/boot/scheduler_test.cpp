@@ -3,9 +3,9 @@
 #include "boot_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/retrace_client.hpp"
-#include "game/scheduler_message.hpp"
-#include "game/scheduler_record.hpp"
+#include "game/kernel/retrace_client.hpp"
+#include "game/kernel/scheduler_message.hpp"
+#include "game/kernel/scheduler_record.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/device_registers.hpp"
 #include "zarn/low_memory.hpp"

@@ -4,7 +4,7 @@
 
 #include "../../sdk/sdk_fixture.hpp"
 
-#include "game/frame_request.hpp"
+#include "game/kernel/frame_request.hpp"
 #include "game/functions.hpp"
 #include "game/sdk/matrix.hpp"
 

@@ -4,11 +4,11 @@
 
 #include "../heap_view.hpp"
 #include "game/kernel/boot.hpp"
-#include "game/retrace_client.hpp"
-#include "game/scheduler_record.hpp"
+#include "game/kernel/retrace_client.hpp"
+#include "game/kernel/scheduler_record.hpp"
 
-#include "game/draw_node.hpp"
-#include "game/frame_request.hpp"
+#include "game/kernel/draw_node.hpp"
+#include "game/kernel/frame_request.hpp"
 #include "game/functions.hpp"
 
 #include <gtest/gtest.h>

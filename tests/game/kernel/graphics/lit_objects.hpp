@@ -7,8 +7,8 @@
 
 #include "guest_machine.hpp"
 
-#include "game/draw_node.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/draw_node.hpp"
+#include "game/kernel/scene_object.hpp"
 
 #include <cmath>
 #include <cstdint>

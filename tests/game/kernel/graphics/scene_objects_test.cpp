@@ -5,9 +5,9 @@
 
 #include "../../sdk/sdk_fixture.hpp"
 
-#include "game/draw_node.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/images.hpp"
 #include "game/kernel/textures.hpp"
-#include "game/mesh_record.hpp"
+#include "game/kernel/mesh_record.hpp"
 
 #include <gtest/gtest.h>
 

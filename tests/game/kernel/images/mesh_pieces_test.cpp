@@ -4,8 +4,8 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/meshes.hpp"
-#include "game/mesh_piece_record.hpp"
-#include "game/vertex_command_buffers.hpp"
+#include "game/kernel/mesh_piece_record.hpp"
+#include "game/kernel/vertex_command_buffers.hpp"
 
 #include <gtest/gtest.h>
 

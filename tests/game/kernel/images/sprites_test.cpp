@@ -2,12 +2,12 @@
 // objects, picture blocks reused across loads, and screen fills.
 #include "../textures/texture_world.hpp"
 
-#include "game/draw_node.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/images.hpp"
-#include "game/scene_object.hpp"
-#include "game/sprite_image.hpp"
+#include "game/kernel/scene_object.hpp"
+#include "game/kernel/sprite_image.hpp"
 
 #include <gtest/gtest.h>
 

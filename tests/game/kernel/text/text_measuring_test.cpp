@@ -2,7 +2,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
-#include "game/overlay_b_setup_words.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/byte_strings.hpp"
 #include "game/kernel/text.hpp"
-#include "game/text_string_record.hpp"
+#include "game/kernel/text_string_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "text_world.hpp"
 
-#include "game/character_sub_record.hpp"
+#include "game/overlay_a/character_sub_record.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/text.hpp"

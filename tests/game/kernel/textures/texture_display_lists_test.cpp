@@ -4,7 +4,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/mesh_record.hpp"
+#include "game/kernel/mesh_record.hpp"
 #include "game/scene/scene.hpp"
 
 #include <gtest/gtest.h>

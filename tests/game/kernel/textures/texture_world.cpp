@@ -2,8 +2,8 @@
 
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/textures.hpp"
-#include "game/mesh_record.hpp"
-#include "game/vertex_command_buffers.hpp"
+#include "game/kernel/mesh_record.hpp"
+#include "game/kernel/vertex_command_buffers.hpp"
 
 #include <bit>
 #include <ostream>

@@ -1,6 +1,6 @@
 #include "guest_machine.hpp"
 
-#include "game/audio_filter.hpp"
+#include "game/sdk/audio_filter.hpp"
 #include "game/functions.hpp"
 
 #include <gtest/gtest.h>

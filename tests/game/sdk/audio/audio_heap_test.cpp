@@ -1,8 +1,8 @@
 #include "guest_machine.hpp"
 
-#include "game/audio_heap.hpp"
+#include "game/sdk/audio_heap.hpp"
 #include "game/functions.hpp"
-#include "game/list_link.hpp"
+#include "game/sdk/list_link.hpp"
 #include "game/sdk/audio.hpp"
 
 #include <gtest/gtest.h>

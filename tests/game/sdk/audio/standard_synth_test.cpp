@@ -1,19 +1,19 @@
 // The standard synthesizer's set-up, frame and pools.
 #include "standard_chain_fixture.hpp"
 
-#include "game/audio_bus.hpp"
-#include "game/delay_section.hpp"
-#include "game/effect_record.hpp"
-#include "game/envelope_mixer.hpp"
-#include "game/list_link.hpp"
-#include "game/output_save.hpp"
-#include "game/resampler.hpp"
-#include "game/sample_loader.hpp"
-#include "game/standard_synth_driver.hpp"
-#include "game/standard_voice.hpp"
-#include "game/synth_config.hpp"
-#include "game/synth_player.hpp"
-#include "game/voice_update.hpp"
+#include "game/sdk/audio_bus.hpp"
+#include "game/sdk/delay_section.hpp"
+#include "game/sdk/effect_record.hpp"
+#include "game/sdk/envelope_mixer.hpp"
+#include "game/sdk/list_link.hpp"
+#include "game/sdk/output_save.hpp"
+#include "game/sdk/resampler.hpp"
+#include "game/sdk/sample_loader.hpp"
+#include "game/sdk/standard_synth_driver.hpp"
+#include "game/sdk/standard_voice.hpp"
+#include "game/sound/synth_config.hpp"
+#include "game/sdk/synth_player.hpp"
+#include "game/sdk/voice_update.hpp"
 
 #include <set>
 

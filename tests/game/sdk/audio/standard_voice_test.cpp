@@ -1,14 +1,14 @@
 // The standard voice's filters: sample loader, resampler and envelope mixer.
 #include "standard_chain_fixture.hpp"
 
-#include "game/envelope_mixer.hpp"
-#include "game/resampler.hpp"
-#include "game/sample_loader.hpp"
-#include "game/standard_synth_driver.hpp"
-#include "game/standard_voice.hpp"
-#include "game/voice_update.hpp"
-#include "game/wave_loop.hpp"
-#include "game/wave_table.hpp"
+#include "game/sdk/envelope_mixer.hpp"
+#include "game/sdk/resampler.hpp"
+#include "game/sdk/sample_loader.hpp"
+#include "game/sdk/standard_synth_driver.hpp"
+#include "game/sdk/standard_voice.hpp"
+#include "game/sdk/voice_update.hpp"
+#include "game/sdk/wave_loop.hpp"
+#include "game/sound/wave_table.hpp"
 
 #include <bit>
 #include <cmath>

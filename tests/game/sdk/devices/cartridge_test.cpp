@@ -3,8 +3,8 @@
 #include "devices_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/guest_pi_handle.hpp"
-#include "game/pi_io_request.hpp"
+#include "game/kernel/guest_pi_handle.hpp"
+#include "game/kernel/pi_io_request.hpp"
 #include "game/sdk/cartridge.hpp"
 #include "game/sdk/thread_queues.hpp"
 #include "zarn/guest.hpp"

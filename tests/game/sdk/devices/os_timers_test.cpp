@@ -3,7 +3,7 @@
 #include "devices_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/guest_timer.hpp"
+#include "game/sdk/guest_timer.hpp"
 #include "game/sdk/os_timers.hpp"
 #include "zarn/guest.hpp"
 

@@ -2,8 +2,8 @@
 #include "devices_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/guest_message_queue.hpp"
-#include "game/guest_thread.hpp"
+#include "game/sdk/guest_message_queue.hpp"
+#include "game/sdk/guest_thread.hpp"
 #include "game/sdk/thread_queues.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"

@@ -3,11 +3,11 @@
 #include "devices_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/guest_timer.hpp"
+#include "game/sdk/guest_timer.hpp"
 #include "game/sdk/os_timers.hpp"
 #include "game/sdk/video_manager.hpp"
-#include "game/vi_context.hpp"
-#include "game/vi_mode.hpp"
+#include "game/sdk/vi_context.hpp"
+#include "game/sdk/vi_mode.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/low_memory.hpp"
 

@@ -2,7 +2,7 @@
 // and against the runtime's emulation for a channel with another device.
 #include "serial_world.hpp"
 
-#include "game/accessory_handle.hpp"
+#include "game/sdk/accessory_handle.hpp"
 #include "game/functions.hpp"
 #include "game/sdk/accessories.hpp"
 #include "game/sdk/serial.hpp"

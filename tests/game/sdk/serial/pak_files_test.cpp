@@ -3,8 +3,8 @@
 #include "serial_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/pak_file_state.hpp"
-#include "game/pak_handle.hpp"
+#include "game/sdk/pak_file_state.hpp"
+#include "game/sdk/pak_handle.hpp"
 #include "game/sdk/pak.hpp"
 #include "zarn/pak.hpp"
 

@@ -3,7 +3,7 @@
 #include "serial_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/pak_handle.hpp"
+#include "game/sdk/pak_handle.hpp"
 #include "game/sdk/pak.hpp"
 #include "game/sdk/serial.hpp"
 

@@ -3,7 +3,7 @@
 // The game thread: its record, stack and priority, the four overlay
 // descriptors it loads and enters, and the word the menus steer the loop with.
 
-#include "game/overlay_descriptor.hpp"
+#include "game/game_thread/overlay_descriptor.hpp"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // that plays a frame script. The background set code knows the same record as
 // a background layer record.
 
-#include "game/background_layer_desc.hpp"
+#include "game/overlay_a/background_layer_desc.hpp"
 
 #include <cstdint>
 

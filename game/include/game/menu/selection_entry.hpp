@@ -4,7 +4,7 @@
 // the next match set-up (main-segment data). In pair mode participant p owns
 // entries 2p and 2p + 1.
 
-#include "game/menu_selection_state.hpp"
+#include "game/menu/menu_selection_state.hpp"
 
 #include <cstdint>
 

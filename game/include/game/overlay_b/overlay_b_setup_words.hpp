@@ -5,7 +5,7 @@
 // at its start. Each word has one name; where the match overlay's routines
 // know a word by another name, that name stands in brackets after its comment.
 
-#include "game/match_character_list.hpp"
+#include "game/menu/match_character_list.hpp"
 
 #include <cstdint>
 

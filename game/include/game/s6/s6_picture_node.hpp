@@ -4,7 +4,7 @@
 // the picture drawing reads: the picture, its offsets, scale, level, state
 // and frame value.
 
-#include "game/scene_object.hpp"
+#include "game/kernel/scene_object.hpp"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // animation as it is read from the cartridge piece by piece into two buffers,
 // the slot's scale matrix, and the queues and requests of its two reads.
 
-#include "game/guest_message_queue.hpp"
+#include "game/sdk/guest_message_queue.hpp"
 
 #include <cstdint>
 
