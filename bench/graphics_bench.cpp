@@ -1,9 +1,9 @@
 // The graphics kernel's per-frame work for a full pool of 600 draw nodes: the
 // draw list and the display lists and tasks of its runs, alone and after the
 // view and sort passes. Reported per frame and as a share of a 60 Hz frame.
+#include "game/functions.hpp"
 #include "game/kernel/draw_node.hpp"
 #include "game/kernel/frame_request.hpp"
-#include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"

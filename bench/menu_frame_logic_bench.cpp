@@ -7,11 +7,11 @@
 #include "game/menu/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
-#include "game/menu/shared_panel.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
-#include "game/overlay_a/menu_commands.hpp"
 #include "game/menu/panel_description.hpp"
+#include "game/menu/shared_panel.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -3,13 +3,13 @@
 // the display-list and vertex bytes written. The row numbers are
 // cached text images; every other text misses a full sprite table.
 #include "game/functions.hpp"
-#include "game/menu/history_record.hpp"
-#include "game/overlay_a/image_cache_entry.hpp"
-#include "game/menu/item_model.hpp"
 #include "game/kernel/text.hpp"
 #include "game/menu/draw_words.hpp"
+#include "game/menu/history_record.hpp"
+#include "game/menu/item_model.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/overlay_a/image_cache.hpp"
+#include "game/overlay_a/image_cache_entry.hpp"
 #include "game/overlay_a/text_sprite_slot.hpp"
 #include "zarn/guest.hpp"
 

@@ -8,8 +8,8 @@
 #include "game/kernel/animation.hpp"
 #include "game/menu/character_models.hpp"
 #include "game/menu/model_path_point.hpp"
-#include "game/overlay_a/model_slot.hpp"
 #include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "zarn/guest.hpp"
 

@@ -2,8 +2,8 @@
 // and, in the many-entrant sub-kind, func_8014861C playing out the 29
 // eliminations among 30 entrants on the four ring positions. Reported against
 // a 60 Hz frame (the menu decides a match within one frame).
-#include "game/menu/elimination_record.hpp"
 #include "game/functions.hpp"
+#include "game/menu/elimination_record.hpp"
 #include "game/menu/match_results.hpp"
 #include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"

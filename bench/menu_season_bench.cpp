@@ -9,8 +9,8 @@
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/pairing_screen.hpp"
-#include "game/menu/season.hpp"
 #include "game/menu/preset_setup_record.hpp"
+#include "game/menu/season.hpp"
 #include "game/menu/season_work_area.hpp"
 #include "zarn/guest.hpp"
 

@@ -3,14 +3,14 @@
 // member checked) and the random pick when every draw is refused (all of its
 // draws). Reported in microseconds per call against the 16.7 ms frame; both
 // run at most once per frame, on a button press.
+#include "game/functions.hpp"
 #include "game/kernel/character_definition.hpp"
+#include "game/kernel/characters.hpp"
 #include "game/menu/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
-#include "game/functions.hpp"
-#include "game/kernel/characters.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/selection_entry.hpp"
 #include "zarn/guest.hpp"
 

@@ -5,9 +5,9 @@
 // not the same, so it is no floor.
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
+#include "game/kernel/text_string_record.hpp"
 #include "game/menu/texts.hpp"
 #include "game/overlay_a/glyphs.hpp"
-#include "game/kernel/text_string_record.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

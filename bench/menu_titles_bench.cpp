@@ -4,12 +4,12 @@
 // it is made in (the swap's menu work beside its records has no host floor).
 #include "game/functions.hpp"
 #include "game/menu/entry_panel.hpp"
-#include "game/menu/pairing_screen.hpp"
-#include "game/menu/titles.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/pairing_screen.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/menu/titles.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -4,13 +4,13 @@
 // share of a 60 Hz frame. The camera, background and venue code run; the
 // character lookups and sounds answer at once through the link, and S7's model
 // set-up is a no-op in the function lookup.
-#include "game/overlay_a/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/character_menu_record.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_a/screen_pair_record.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/sdk/matrix.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"

@@ -2,13 +2,13 @@
 // 168 items, each with four categories: the profile and item unpacking, the
 // category table, the choice walks and the animation table, reported as a
 // share of a 60 Hz frame (a description is built once per model load).
+#include "game/functions.hpp"
 #include "game/kernel/character_definition.hpp"
+#include "game/kernel/characters.hpp"
+#include "game/overlay_a/character_items.hpp"
 #include "game/overlay_a/character_record.hpp"
 #include "game/overlay_a/choice_record.hpp"
-#include "game/functions.hpp"
-#include "game/kernel/characters.hpp"
 #include "game/overlay_a/model_slot.hpp"
-#include "game/overlay_a/character_items.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"

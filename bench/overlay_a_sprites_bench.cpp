@@ -5,10 +5,10 @@
 #include "game/kernel/graphics.hpp"
 #include "game/overlay_a/item_objects.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
+#include "game/overlay_a/sprite_record.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/sdk/math.hpp"
 #include "game/sdk/matrix.hpp"
-#include "game/overlay_a/sprite_record.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -6,13 +6,13 @@
 // places the four objects. Reported in microseconds per frame against the
 // 16.7 ms of a 60 Hz frame (the ratio is the share of the frame).
 #include "game/functions.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/world_objects.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/scene/scene.hpp"
-#include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -7,8 +7,8 @@
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -4,18 +4,18 @@
 // diamonds and pulsing quads over two images each). Reported as a share of a
 // 60 Hz frame (no plainer host code does the drawing), with the bytes the
 // frame took of its 0x8000-byte half.
-#include "game/overlay_a/fade_entry.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/fade_entry.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/s6/frame_drawing.hpp"
-#include "game/s6/step_machine.hpp"
 #include "game/s6/s6_picture_def.hpp"
 #include "game/s6/s6_picture_node.hpp"
+#include "game/s6/step_machine.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -10,10 +10,10 @@
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
 #include "game/s6/cast_slots.hpp"
-#include "game/s6/step_machine.hpp"
 #include "game/s6/s6_backdrop_entry.hpp"
 #include "game/s6/s6_scene_entry.hpp"
 #include "game/s6/s6_step_record.hpp"
+#include "game/s6/step_machine.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

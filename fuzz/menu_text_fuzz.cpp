@@ -5,13 +5,13 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
+#include "game/kernel/text_string_record.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/layers.hpp"
-#include "game/menu/texts.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/texts.hpp"
 #include "game/overlay_a/glyphs.hpp"
 #include "game/overlay_a/setup_entries.hpp"
-#include "game/kernel/text_string_record.hpp"
 #include "guest_machine.hpp"
 #include "zarn/guest.hpp"
 

@@ -15,8 +15,8 @@
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b/state_table.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/state_table.hpp"
 #include "game/sdk/math.hpp"
 #include "zarn/guest.hpp"
 

@@ -6,14 +6,14 @@
 
 #include "image_files.hpp"
 
+#include "game/overlay_a/screen_layout_table.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
-#include "game/s6/step_machine.hpp"
 #include "game/s6/s6_backdrop_entry.hpp"
 #include "game/s6/s6_picture_def.hpp"
 #include "game/s6/s6_scene_entry.hpp"
 #include "game/s6/s6_step_record.hpp"
-#include "game/overlay_a/screen_layout_table.hpp"
+#include "game/s6/step_machine.hpp"
 
 namespace game_cartridge {
 

@@ -9,14 +9,14 @@
 #include "image_files.hpp"
 #include "menu_layout_data.hpp"
 
+#include "game/menu/drawers.hpp"
 #include "game/menu/guest_vertex.hpp"
 #include "game/menu/item_description.hpp"
 #include "game/menu/item_model.hpp"
-#include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/panels.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/panel_description.hpp"
+#include "game/menu/panels.hpp"
 
 #include <bit>
 

@@ -8,14 +8,14 @@
 #include "driver_data.hpp"
 #include "synth_scene.hpp"
 
-#include "game/sound/instrument_bank.hpp"
 #include "game/kernel/sound.hpp"
+#include "game/sdk/wave_codebook.hpp"
+#include "game/sdk/wave_loop.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "game/sound/driver.hpp"
 #include "game/sound/events.hpp"
+#include "game/sound/instrument_bank.hpp"
 #include "game/sound/sound_effect_table.hpp"
-#include "game/sdk/wave_codebook.hpp"
-#include "game/sdk/wave_loop.hpp"
 #include "game/sound/wave_table.hpp"
 
 namespace game_cartridge {

@@ -2,10 +2,10 @@
 
 // Helpers the figure code shares: slot addresses and list calls.
 
-#include "game/kernel/asset_file_info.hpp"
 #include "game/figures/figures.hpp"
-#include "game/functions.hpp"
 #include "game/figures/model_slot_set.hpp"
+#include "game/functions.hpp"
+#include "game/kernel/asset_file_info.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::figure_lists {

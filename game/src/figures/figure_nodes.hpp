@@ -3,12 +3,12 @@
 // Addresses of a figure slot's nodes, draw entries and per-slot records.
 
 #include "figure_lists.hpp"
-#include "game/kernel/draw_node.hpp"
 #include "game/figures/figure_description.hpp"
 #include "game/figures/figure_slots.hpp"
-#include "game/overlay_b/joint_record.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/kernel/mesh_record.hpp"
 #include "game/kernel/scene_object.hpp"
+#include "game/overlay_b/joint_record.hpp"
 
 namespace game::figure_nodes {
 

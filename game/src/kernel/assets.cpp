@@ -1,7 +1,7 @@
 // The asset archive: its offset and size tables, file descriptions by id and
 // file loads, decompressing on the way.
-#include "game/kernel/asset_file_info.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/asset_file_info.hpp"
 #include "game/kernel/assets.hpp"
 #include "vetrin/scheduler.hpp"
 #include "zarn/guest.hpp"

@@ -2,11 +2,11 @@
 
 // The game heap and asset-loader calls the kernel's builders share.
 
-#include "game/kernel/asset_file_info.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/heap_block_header.hpp"
+#include "game/kernel/asset_file_info.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"
+#include "game/kernel/heap_block_header.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::kernel_calls {

@@ -2,20 +2,20 @@
 // returned to, runs the leave handler of the screen left and the re-enter
 // handler of the screen returned to, and slides the new screen in.
 #include "game/functions.hpp"
-#include "game/menu/item_description.hpp"
 #include "game/menu/character_edit.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/season.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/season.hpp"
+#include "game/menu/selection.hpp"
+#include "game/menu/selection_entry.hpp"
+#include "game/menu/title_record.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
-#include "game/menu/selection_entry.hpp"
-#include "game/menu/title_record.hpp"
 #include "selection_rules.hpp"
 
 using namespace guest;

@@ -7,10 +7,10 @@
 #include "game/functions.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu/picker_drawers.hpp"
 #include "game/menu/menu_selection_state.hpp"
 #include "game/menu/pair_record.hpp"
 #include "game/menu/pairing_record.hpp"
+#include "game/menu/picker_drawers.hpp"
 
 #include <utility>
 

@@ -6,11 +6,11 @@
 #include "game/functions.hpp"
 #include "game/menu/actions.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/pairing_screen.hpp"
-#include "game/menu/picker_drawers.hpp"
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
+#include "game/menu/pairing_screen.hpp"
+#include "game/menu/picker_drawers.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "selection_rules.hpp"
 

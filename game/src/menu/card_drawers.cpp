@@ -2,12 +2,12 @@
 // template quad and the two name plates.
 #include "composite_steps.hpp"
 
-#include "game/menu/elimination_record.hpp"
-#include "game/menu/match_character_list.hpp"
 #include "game/menu/character_edit.hpp"
 #include "game/menu/drawers.hpp"
-#include "game/menu/record_drawers.hpp"
+#include "game/menu/elimination_record.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/menu/player_summary_words.hpp"
+#include "game/menu/record_drawers.hpp"
 
 using namespace game::menu_composites;
 namespace item = game::menu_item;

@@ -6,10 +6,10 @@
 #include "game/kernel/characters.hpp"
 #include "game/menu/character_edit.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/titles.hpp"
 #include "game/menu/menu_item.hpp"
-#include "game/overlay_a/menu_commands.hpp"
 #include "game/menu/selection_entry.hpp"
+#include "game/menu/titles.hpp"
+#include "game/overlay_a/menu_commands.hpp"
 #include "panel_items.hpp"
 
 using namespace guest;

@@ -1,9 +1,9 @@
 // The character grid panels: the members of the current group row as eight
 // items, a cursor kept on a selectable item, the character under it mirrored
 // into the preview item, and the steps that move a character between groups.
-#include "game/menu/character_group_row.hpp"
 #include "game/functions.hpp"
 #include "game/menu/character_grid.hpp"
+#include "game/menu/character_group_row.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu/menu_item.hpp"

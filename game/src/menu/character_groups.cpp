@@ -1,9 +1,9 @@
 // Character availability and the character groups as the menu's grid screens
 // use them: class queries, the position among a group's available members and
 // the exchange of two selected characters between groups.
+#include "game/functions.hpp"
 #include "game/menu/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
-#include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/menu_selection_state.hpp"

@@ -2,8 +2,8 @@
 // vertices of a nine-slice frame and one image file stretched over a rectangle.
 #include "draw_lists.hpp"
 
-#include "game/overlay_a/indexed_image_header.hpp"
 #include "game/menu/drawers.hpp"
+#include "game/overlay_a/indexed_image_header.hpp"
 
 using namespace game::menu_lists;
 namespace header = game::indexed_image_header;

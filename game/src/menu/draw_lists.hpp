@@ -9,10 +9,10 @@
 
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
-#include "game/menu/guest_vertex.hpp"
-#include "game/menu/item_model.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/drawers.hpp"
+#include "game/menu/guest_vertex.hpp"
+#include "game/menu/item_model.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/texture_image.hpp"
 #include "zarn/guest.hpp"

@@ -3,8 +3,8 @@
 // drawers of the default kinds and of kind 0x30 (plate or frame with a portrait).
 #include "draw_lists.hpp"
 
-#include "game/overlay_a/indexed_image_header.hpp"
 #include "game/menu/drawers.hpp"
+#include "game/overlay_a/indexed_image_header.hpp"
 
 using namespace game::menu_lists;
 namespace item = game::menu_item;

@@ -3,12 +3,12 @@
 // marks, the cursor and the scroll bar, or the list's heading.
 #include "composite_steps.hpp"
 
+#include "game/menu/menu_selection_state.hpp"
+#include "game/menu/preset_setup_record.hpp"
 #include "game/menu/record_drawers.hpp"
 #include "game/menu/setup_drawers.hpp"
 #include "game/menu/setup_steps.hpp"
 #include "game/menu/texts.hpp"
-#include "game/menu/menu_selection_state.hpp"
-#include "game/menu/preset_setup_record.hpp"
 #include "game/menu/title_record.hpp"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 #include "draw_lists.hpp"
 
 #include "game/functions.hpp"
-#include "game/menu/item_description.hpp"
 #include "game/menu/entry_panel.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/panels.hpp"
 #include "game/menu/texts.hpp"
 

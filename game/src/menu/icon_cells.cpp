@@ -5,9 +5,9 @@
 #include "draw_lists.hpp"
 
 #include "game/functions.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu/selection.hpp"
-#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 
 using namespace game::menu_lists;

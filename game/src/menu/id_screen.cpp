@@ -4,13 +4,13 @@
 #include "game/menu/character_edit.hpp"
 #include "game/menu/id_screen.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/menu_item.hpp"
 #include "game/menu/option_grid.hpp"
 #include "game/menu/point_editor.hpp"
-#include "game/menu/menu_item.hpp"
+#include "game/menu/selection_entry.hpp"
 #include "game/overlay_a/item_choices.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
-#include "game/menu/selection_entry.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -4,7 +4,6 @@
 // that slides open.
 #include "draw_lists.hpp"
 
-#include "game/overlay_a/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/character_edit.hpp"
 #include "game/menu/panels.hpp"
@@ -12,6 +11,7 @@
 #include "game/menu/season.hpp"
 #include "game/menu/texts.hpp"
 #include "game/menu/titles.hpp"
+#include "game/overlay_a/character_menu_record.hpp"
 
 using namespace game::menu_lists;
 namespace item = game::menu_item;

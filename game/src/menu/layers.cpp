@@ -4,7 +4,6 @@
 #include "draw_lists.hpp"
 #include "../overlay_a/emitter_lists.hpp"
 
-#include "game/overlay_a/fade_entry.hpp"
 #include "game/functions.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
@@ -12,6 +11,7 @@
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/fade_entry.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 

@@ -3,17 +3,19 @@
 // main logic, panels and items, exit fade, layers, end test) and the end.
 #include "menu_checks.hpp"
 
-#include "game/menu/character_group_table.hpp"
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/game_thread/game_thread.hpp"
-#include "game/menu/item_description.hpp"
+#include "game/kernel/draw_node.hpp"
+#include "game/kernel/scene_object.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/menu/draw_words.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/panels.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/panel_description.hpp"
+#include "game/menu/panels.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/backgrounds.hpp"
@@ -22,8 +24,6 @@
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/menu/panel_description.hpp"
-#include "game/kernel/scene_object.hpp"
 
 using namespace guest;
 namespace menu = game::menu;

@@ -6,14 +6,14 @@
 
 #include "game/menu/random_pick.hpp"
 
+#include "game/functions.hpp"
 #include "game/menu/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
-#include "game/functions.hpp"
 #include "game/menu/match_character_list.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/menu/season_work_area.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <algorithm>
 #include <vector>

@@ -3,11 +3,11 @@
 // many-entrant sub-kind and the result class the season and card records keep.
 #include "game/menu/random_pick.hpp"
 
-#include "game/menu/elimination_record.hpp"
 #include "game/functions.hpp"
+#include "game/menu/elimination_record.hpp"
 #include "game/menu/match_results.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/selection.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 

@@ -3,16 +3,16 @@
 // of overlay A's slot words with its continuations from those blocks, and the
 // two wrappers overlay A calls.
 #include "game/functions.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/season_work_area.hpp"
+#include "game/menu/selection.hpp"
+#include "game/menu/selection_entry.hpp"
+#include "game/menu/title_record.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/menu/preset_setup_record.hpp"
 #include "game/saved_registers.hpp"
-#include "game/menu/season_work_area.hpp"
-#include "game/menu/selection_entry.hpp"
-#include "game/menu/title_record.hpp"
 
 using namespace guest;
 namespace sel = game::menu_selection;

@@ -3,8 +3,8 @@
 // one slot for the current model mode.
 #include "model_helpers.hpp"
 
-#include "game/menu/setup_steps.hpp"
 #include "game/menu/model_placement_entry.hpp"
+#include "game/menu/setup_steps.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"

@@ -11,9 +11,9 @@
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
+#include "game/menu/panel_description.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
-#include "game/menu/panel_description.hpp"
 #include "game/saved_registers.hpp"
 #include "selection_rules.hpp"
 

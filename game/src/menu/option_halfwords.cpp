@@ -3,15 +3,15 @@
 #include "game/functions.hpp"
 #include "game/menu/character_edit.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
 #include "game/menu/option_grid.hpp"
 #include "game/menu/option_halfwords.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu/point_editor.hpp"
-#include "game/menu/menu_item.hpp"
-#include "game/menu/menu_panel.hpp"
+#include "game/menu/selection_entry.hpp"
 #include "game/overlay_a/item_choices.hpp"
 #include "game/saved_registers.hpp"
-#include "game/menu/selection_entry.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

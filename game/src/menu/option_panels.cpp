@@ -6,10 +6,10 @@
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu/option_panels.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/overlay_a/main_loop.hpp"
 
 using namespace guest;

@@ -4,20 +4,20 @@
 #include "panel_items.hpp"
 
 #include "game/functions.hpp"
-#include "game/menu/item_description.hpp"
 #include "game/menu/actions.hpp"
 #include "game/menu/entry_panel.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu/pairing_screen.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/pairing_record.hpp"
+#include "game/menu/pairing_screen.hpp"
+#include "game/menu/selection.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/menu/pairing_record.hpp"
 
 #include <algorithm>
 

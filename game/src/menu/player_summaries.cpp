@@ -3,15 +3,15 @@
 // from the rows one group per frame, and the two summary panels.
 #include "panel_items.hpp"
 
-#include "game/menu/elimination_record.hpp"
 #include "game/functions.hpp"
-#include "game/menu/player_summaries.hpp"
-#include "game/menu/record_drawers.hpp"
+#include "game/menu/elimination_record.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_a/message_box.hpp"
+#include "game/menu/player_summaries.hpp"
 #include "game/menu/player_summary_words.hpp"
+#include "game/menu/record_drawers.hpp"
 #include "game/menu/statistic_row.hpp"
+#include "game/overlay_a/message_box.hpp"
 
 #include <array>
 

@@ -1,18 +1,18 @@
 // Screen 28's point editor: the pad step over the header, the option items
 // and the five pool rows, and the entrant list built from a character row.
 // The pad step's rows part runs through the section-8 pieces at the end.
-#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/option_halfwords.hpp"
-#include "game/menu/picker_drawers.hpp"
-#include "game/menu/point_editor.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/option_halfwords.hpp"
+#include "game/menu/picker_drawers.hpp"
+#include "game/menu/point_editor.hpp"
+#include "game/menu/selection_entry.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/saved_registers.hpp"
-#include "game/menu/selection_entry.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

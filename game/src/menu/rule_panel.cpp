@@ -5,13 +5,13 @@
 
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/option_panels.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/option_panels.hpp"
+#include "game/menu/preset_setup_record.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/save_image.hpp"
-#include "game/menu/preset_setup_record.hpp"
 
 using namespace guest;
 namespace options = game::menu_options;

@@ -2,25 +2,25 @@
 // the menu changes to it, and what it keeps up every frame it stays.
 #include "navigation.hpp"
 
-#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
-#include "game/menu/item_description.hpp"
 #include "game/menu/character_edit.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/menu/entry_panel.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/pairing_record.hpp"
+#include "game/menu/selection.hpp"
+#include "game/menu/selection_entry.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
-#include "game/menu/pairing_record.hpp"
-#include "game/menu/selection_entry.hpp"
 
 using namespace guest;
 namespace logic = game::menu_logic;

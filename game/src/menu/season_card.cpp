@@ -4,13 +4,13 @@
 #include "season_rules.hpp"
 
 #include "game/menu/match_setup.hpp"
-#include "game/menu/season.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/menu/preset_setup_record.hpp"
+#include "game/menu/season.hpp"
 #include "game/menu/season_work_area.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 using namespace guest;
 using namespace game::menu_season_rules;

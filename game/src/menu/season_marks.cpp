@@ -4,8 +4,8 @@
 #include "season_rules.hpp"
 
 #include "game/menu/match_character_list.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/menu/season_work_area.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <array>
 #include <utility>

@@ -4,12 +4,12 @@
 #include "season_rules.hpp"
 
 #include "game/menu/character_group_table.hpp"
-#include "game/menu/match_character_list.hpp"
 #include "game/menu/main_logic.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/menu/preset_setup_record.hpp"
 #include "game/menu/season_work_area.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 using namespace guest;
 using namespace game::menu_season_rules;

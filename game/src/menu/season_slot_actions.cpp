@@ -5,11 +5,11 @@
 
 #include "game/menu/actions.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/shared_panel.hpp"
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/menu/preset_setup_record.hpp"
+#include "game/menu/shared_panel.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 using namespace guest;
 using namespace game::menu_season_rules;

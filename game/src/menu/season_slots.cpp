@@ -3,8 +3,8 @@
 // rebuilt around the user's character and partner.
 #include "season_rules.hpp"
 
-#include "game/menu/character_group_table.hpp"
 #include "game/menu/actions.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/menu_selection_state.hpp"
 #include "game/menu/preset_setup_record.hpp"

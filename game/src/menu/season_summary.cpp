@@ -3,8 +3,8 @@
 // cell by one cell routine; both unfold with the item's open progress.
 #include "composite_steps.hpp"
 
-#include "game/menu/setup_drawers.hpp"
 #include "game/menu/season_work_area.hpp"
+#include "game/menu/setup_drawers.hpp"
 
 using namespace game::menu_composites;
 namespace item = game::menu_item;

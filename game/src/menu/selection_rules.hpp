@@ -5,9 +5,9 @@
 
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/selection_entry.hpp"
 #include "zarn/guest.hpp"
 

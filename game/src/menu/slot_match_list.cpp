@@ -5,14 +5,14 @@
 
 #include "game/menu/actions.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/selection.hpp"
+#include "game/menu/title_record.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/save_image.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/menu/preset_setup_record.hpp"
-#include "game/menu/title_record.hpp"
 
 using namespace guest;
 using namespace game::menu_season_rules;

@@ -4,10 +4,10 @@
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/selection_entry.hpp"
 #include "selection_rules.hpp"
 

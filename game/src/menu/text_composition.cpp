@@ -10,9 +10,9 @@
 #include "game/functions.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/layers.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/menu/season.hpp"
 #include "game/menu/texts.hpp"
-#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/setup_entries.hpp"
 #include "zarn/guest.hpp"
 

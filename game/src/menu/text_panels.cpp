@@ -6,19 +6,19 @@
 #include "draw_lists.hpp"
 
 #include "game/functions.hpp"
-#include "game/overlay_a/indexed_image_header.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu/selection.hpp"
-#include "game/menu/texts.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/menu/pair_record.hpp"
 #include "game/menu/pairing_record.hpp"
 #include "game/menu/preset_setup_record.hpp"
+#include "game/menu/selection.hpp"
+#include "game/menu/texts.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/overlay_a/indexed_image_header.hpp"
+#include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 using namespace game::menu_lists;
 namespace texts = game::menu_texts;

@@ -3,9 +3,9 @@
 // cursor a row, the C buttons a page. The input step is one routine of many
 // entries with section-8 pieces between them.
 #include "game/functions.hpp"
+#include "game/menu/title_record.hpp"
 #include "game/menu/titles.hpp"
 #include "game/overlay_a/menu_commands.hpp"
-#include "game/menu/title_record.hpp"
 #include "title_steps.hpp"
 
 using namespace guest;

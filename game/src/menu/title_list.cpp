@@ -1,18 +1,18 @@
 // Screen 10: the cartridge title records as a list, a record's holder history,
 // a new record or holder entry through the entry screen, the delete after the
 // player confirmed it, and the way on to the controller-pak transfer.
-#include "game/menu/elimination_record.hpp"
 #include "game/functions.hpp"
-#include "game/menu/match_character_list.hpp"
 #include "game/menu/character_edit.hpp"
+#include "game/menu/elimination_record.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/main_logic.hpp"
-#include "game/menu/selection.hpp"
-#include "game/menu/titles.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/menu/titles.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "title_steps.hpp"
 
 using namespace guest;

@@ -3,11 +3,11 @@
 // record, and the clear of a record that the transfer screen confirmed.
 #include "game/functions.hpp"
 #include "game/menu/entry_panel.hpp"
-#include "game/menu/season.hpp"
-#include "game/menu/titles.hpp"
 #include "game/menu/menu_selection_state.hpp"
 #include "game/menu/preset_setup_record.hpp"
+#include "game/menu/season.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/menu/titles.hpp"
 #include "title_steps.hpp"
 
 using namespace guest;

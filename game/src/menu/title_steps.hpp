@@ -4,8 +4,8 @@
 // and motion fields, and going back one screen.
 
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/titles.hpp"
 #include "game/menu/menu_item.hpp"
+#include "game/menu/titles.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::title_steps {

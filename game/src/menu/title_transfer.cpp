@@ -6,11 +6,11 @@
 #include "game/menu/character_edit.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/pairing_screen.hpp"
-#include "game/menu/titles.hpp"
 #include "game/menu/menu_item.hpp"
-#include "game/overlay_a/message_box.hpp"
+#include "game/menu/pairing_screen.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/menu/titles.hpp"
+#include "game/overlay_a/message_box.hpp"
 #include "title_steps.hpp"
 
 using namespace guest;

@@ -3,8 +3,8 @@
 // without a readable file are stepped over.
 #include "game/functions.hpp"
 #include "game/menu/entry_panel.hpp"
-#include "game/menu/titles.hpp"
 #include "game/menu/menu_item.hpp"
+#include "game/menu/titles.hpp"
 #include "title_steps.hpp"
 
 using namespace guest;

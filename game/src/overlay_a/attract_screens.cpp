@@ -2,15 +2,15 @@
 // characters and pair, configuration and screen words, layers and layouts),
 // the screen models posed every frame, the kind D layouts by phase and the
 // point the camera follows.
-#include "game/overlay_a/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_a/character_menu_record.hpp"
 #include "game/overlay_a/screen_pair_record.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "layout_pick.hpp"
 #include "zarn/guest.hpp"
 

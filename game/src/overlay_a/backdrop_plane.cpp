@@ -2,10 +2,10 @@
 // and the backdrop plane behind the scene: a flip-book of cached pictures that
 // cross-fade on ten fixed vertices, or a textured mesh.
 #include "game/functions.hpp"
-#include "game/overlay_a/indexed_image_header.hpp"
-#include "game/overlay_a/mesh_slot.hpp"
 #include "game/overlay_a/backdrop_plane.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/indexed_image_header.hpp"
+#include "game/overlay_a/mesh_slot.hpp"
 #include "game/overlay_a/scene_models.hpp"
 #include "game/overlay_a/sprites.hpp"
 

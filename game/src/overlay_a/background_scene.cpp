@@ -2,19 +2,19 @@
 // switches sets and fades them, the layers' lists, swing, triggers and
 // particles, the three colour levels, the timed value sequence and the draw
 // classes against the characters' models.
-#include "game/overlay_a/background_layer_desc.hpp"
-#include "game/overlay_a/background_set.hpp"
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_a/item_object.hpp"
+#include "game/kernel/draw_node.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/background_layer_desc.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/background_set.hpp"
+#include "game/overlay_a/item_object.hpp"
 #include "game/overlay_a/item_objects.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/scene_models.hpp"
-#include "game/overlay_a/sprites.hpp"
-#include "game/kernel/scene_object.hpp"
 #include "game/overlay_a/sprite_record.hpp"
+#include "game/overlay_a/sprites.hpp"
 
 #include "game/guest_calls.hpp"
 #include "emitter_lists.hpp"

@@ -3,10 +3,10 @@
 // screen and cross-faded, and the calls of two fixed lists.
 #include "emitter_lists.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_a/indexed_image_header.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/backgrounds.hpp"
 #include "game/overlay_a/image_emitters.hpp"
+#include "game/overlay_a/indexed_image_header.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "texture_commands.hpp"
 

@@ -1,9 +1,9 @@
 // A background set's banner: a row of 4-bit images from its banner file that
 // fades in and out with the banner timer, and one or two caption lines of
 // text centred under it.
-#include "game/overlay_a/background_set.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/background_set.hpp"
 #include "game/overlay_a/scene_models.hpp"
 #include "game/overlay_a/text_sprite_slot.hpp"
 

@@ -1,10 +1,10 @@
 // Block 0 of the save image: what the player changed about each character,
 // stored one character at a time with the changed pieces written at once, and
 // loaded back into the main segment's sub-records and records in one go.
+#include "game/functions.hpp"
 #include "game/overlay_a/character_record.hpp"
 #include "game/overlay_a/character_save_extension.hpp"
 #include "game/overlay_a/character_save_record.hpp"
-#include "game/functions.hpp"
 #include "game/overlay_a/character_saves.hpp"
 #include "save_access.hpp"
 #include "save_records.hpp"

@@ -3,9 +3,9 @@
 // What the character item routines share: the item tables, the category table
 // of the current list and the walk between an item's position and a choice id.
 
-#include "game/overlay_a/choice_record.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/character_items.hpp"
+#include "game/overlay_a/choice_record.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::choice_data {

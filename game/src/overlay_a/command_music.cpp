@@ -1,9 +1,9 @@
 // The music asked for while a menu command is pending: the attract screens'
 // character music after a silent start, with their looping sound, and a track
 // or silence by command for the rest.
-#include "game/overlay_a/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/character_menu_record.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"

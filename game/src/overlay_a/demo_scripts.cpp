@@ -2,19 +2,19 @@
 // pose up to three characters, show captions and change layouts and music at
 // given frames, ending in the choice of the next command.
 #include "command_words.hpp"
-#include "game/overlay_a/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
 #include "game/menu/actions.hpp"
-#include "game/menu/season.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/season.hpp"
+#include "game/menu/season_work_area.hpp"
+#include "game/menu/title_record.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/character_menu_record.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/menu/season_work_area.hpp"
-#include "game/menu/title_record.hpp"
 #include "layout_pick.hpp"
 #include "zarn/guest.hpp"
 

@@ -1,10 +1,10 @@
 // The draw-request list and the fade table: whoever wants an image shown asks
 // for it by key on every frame, and the image's level rises by a step its
 // flags choose; the sub-overlays' frame drawers lower and release them.
-#include "game/overlay_a/draw_request_entry.hpp"
-#include "game/overlay_a/fade_entry.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_a/draw_request_entry.hpp"
 #include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/fade_entry.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "zarn/guest.hpp"
 

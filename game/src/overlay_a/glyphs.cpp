@@ -1,8 +1,8 @@
 // Character codes to glyph images: the resident glyphs of the overlay, or the
 // glyph in a font file of the image cache once it is loaded.
 #include "emitter_lists.hpp"
-#include "game/overlay_a/font_range.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_a/font_range.hpp"
 #include "game/overlay_a/glyphs.hpp"
 
 using namespace game::overlay_a_emitters;

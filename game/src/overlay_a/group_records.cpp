@@ -1,16 +1,16 @@
 // Blocks 2 and 10 of the save image: the eight group records of group 0 in
 // their 112-byte form, with the location of each record worked out on load,
 // and the eleven member lists with one index byte per member.
+#include "game/functions.hpp"
 #include "game/menu/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
-#include "game/functions.hpp"
+#include "game/menu/title_record.hpp"
 #include "game/overlay_a/group_record.hpp"
-#include "game/overlay_a/list_entry.hpp"
-#include "game/overlay_a/list_header.hpp"
 #include "game/overlay_a/group_records.hpp"
 #include "game/overlay_a/list_areas.hpp"
+#include "game/overlay_a/list_entry.hpp"
+#include "game/overlay_a/list_header.hpp"
 #include "game/overlay_a/setup_entries.hpp"
-#include "game/menu/title_record.hpp"
 #include "save_access.hpp"
 #include "save_records.hpp"
 #include "zarn/guest.hpp"

@@ -1,11 +1,11 @@
 // Mode overlay A's image cache: images asked for by asset file id or text key
 // on every frame they are drawn, files loaded at the end of the frame, text
 // images drawn at once, and what nobody asks for any more aged out.
-#include "game/kernel/asset_file_info.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_a/image_cache_entry.hpp"
+#include "game/kernel/asset_file_info.hpp"
 #include "game/kernel/text.hpp"
 #include "game/overlay_a/image_cache.hpp"
+#include "game/overlay_a/image_cache_entry.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

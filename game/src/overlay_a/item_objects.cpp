@@ -2,12 +2,12 @@
 // scripts, flash the screen tint, ask for sound cues and throw sprites.
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_a/item_object.hpp"
-#include "game/overlay_a/backgrounds.hpp"
-#include "game/overlay_a/item_objects.hpp"
-#include "game/overlay_a/sprites.hpp"
 #include "game/kernel/scene_object.hpp"
+#include "game/overlay_a/backgrounds.hpp"
+#include "game/overlay_a/item_object.hpp"
+#include "game/overlay_a/item_objects.hpp"
 #include "game/overlay_a/sprite_record.hpp"
+#include "game/overlay_a/sprites.hpp"
 
 #include "emitter_lists.hpp"
 #include "sprite_pool.hpp"

@@ -2,11 +2,11 @@
 // entries packed into 32 bytes (verbatim bytes or a group reference, thirteen
 // bit fields, a packed settings record), moved to and from the list being edited.
 #include "game/functions.hpp"
+#include "game/menu/entry_panel.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/overlay_a/list_areas.hpp"
 #include "game/overlay_a/list_entry.hpp"
 #include "game/overlay_a/list_header.hpp"
-#include "game/menu/entry_panel.hpp"
-#include "game/overlay_a/list_areas.hpp"
-#include "game/menu/preset_setup_record.hpp"
 #include "save_access.hpp"
 #include "save_records.hpp"
 #include "zarn/guest.hpp"

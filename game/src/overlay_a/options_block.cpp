@@ -1,10 +1,10 @@
 // Block 1 of the save image: the game's options as packed bits, the button
 // layout of each port as nibbles, seven names and a few loose values, moved
 // between the block and their live globals.
-#include "game/overlay_a/button_assignment_row.hpp"
-#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/menu/option_panels.hpp"
+#include "game/overlay_a/button_assignment_row.hpp"
 #include "game/overlay_a/options_block.hpp"
 #include "game/overlay_a/save_image.hpp"
 #include "save_access.hpp"

@@ -1,19 +1,19 @@
 // The game's own file on the controller pak of port 0: created with the stock
 // custom characters, read into and written from the 8 KB pak buffer whole,
 // carrying the custom characters and the group table from console to console.
+#include "game/functions.hpp"
+#include "game/kernel/characters.hpp"
+#include "game/menu/title_record.hpp"
 #include "game/overlay_a/character_record.hpp"
 #include "game/overlay_a/character_save_extension.hpp"
 #include "game/overlay_a/character_save_record.hpp"
 #include "game/overlay_a/character_sub_record.hpp"
-#include "game/functions.hpp"
 #include "game/overlay_a/group_record.hpp"
-#include "game/kernel/characters.hpp"
 #include "game/overlay_a/group_records.hpp"
 #include "game/overlay_a/pak_access.hpp"
-#include "game/overlay_a/save_memory.hpp"
 #include "game/overlay_a/pak_save_file.hpp"
+#include "game/overlay_a/save_memory.hpp"
 #include "game/sdk/pak.hpp"
-#include "game/menu/title_record.hpp"
 #include "pak_guard.hpp"
 #include "save_records.hpp"
 #include "zarn/guest.hpp"

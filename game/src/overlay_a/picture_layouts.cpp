@@ -4,9 +4,9 @@
 // from one edge, the layout chosen by the caller's flags.
 #include "emitter_lists.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_a/indexed_image_header.hpp"
 #include "game/overlay_a/image_cache.hpp"
 #include "game/overlay_a/image_emitters.hpp"
+#include "game/overlay_a/indexed_image_header.hpp"
 #include "game/overlay_a/picture_layouts.hpp"
 #include "game/overlay_a/text_sprite_slot.hpp"
 

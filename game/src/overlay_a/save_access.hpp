@@ -5,9 +5,9 @@
 // every store routine ends with.
 
 #include "game/functions.hpp"
-#include "game/overlay_a/save_memory.hpp"
 #include "game/kernel/pi_io_request.hpp"
 #include "game/overlay_a/save_block_entry.hpp"
+#include "game/overlay_a/save_memory.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 

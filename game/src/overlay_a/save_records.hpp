@@ -4,10 +4,10 @@
 // kernel's field routines, the 3-byte settings record, the option bits of
 // block 1, the character records of block 0, and ids against table indices.
 
+#include "game/functions.hpp"
 #include "game/overlay_a/character_record.hpp"
 #include "game/overlay_a/character_save_extension.hpp"
 #include "game/overlay_a/character_save_record.hpp"
-#include "game/functions.hpp"
 #include "game/overlay_a/group_record.hpp"
 #include "game/overlay_a/options_block.hpp"
 #include "game/overlay_a/save_image.hpp"

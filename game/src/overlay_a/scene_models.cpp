@@ -1,17 +1,17 @@
 // The 3D backdrop of a menu screen: a scene model's texture and mesh files
 // loaded into the heap, every mesh's vertices copied and its list built once,
 // and the 64 scene nodes set up from the model's node table, items among them.
+#include "game/functions.hpp"
 #include "game/kernel/asset_file_info.hpp"
+#include "game/kernel/draw_node.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/overlay_a/background_layer_desc.hpp"
 #include "game/overlay_a/background_set.hpp"
-#include "game/kernel/draw_node.hpp"
-#include "game/functions.hpp"
 #include "game/overlay_a/item_object.hpp"
+#include "game/overlay_a/item_objects.hpp"
 #include "game/overlay_a/mesh_header.hpp"
 #include "game/overlay_a/mesh_slot.hpp"
-#include "game/overlay_a/item_objects.hpp"
 #include "game/overlay_a/scene_models.hpp"
-#include "game/kernel/scene_object.hpp"
 
 #include "emitter_lists.hpp"
 #include "sprite_pool.hpp"

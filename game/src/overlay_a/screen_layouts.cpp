@@ -5,8 +5,8 @@
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/curves.hpp"
 #include "game/overlay_a/main_loop.hpp"
-#include "game/overlay_a/screen_layouts.hpp"
 #include "game/overlay_a/screen_layout_table.hpp"
+#include "game/overlay_a/screen_layouts.hpp"
 
 #include "game/guest_calls.hpp"
 #include "sprite_pool.hpp"

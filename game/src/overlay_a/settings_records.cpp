@@ -1,8 +1,8 @@
 // The packed records of the save image shared by several blocks: the 19-byte
 // settings record kept in 3 bytes by its kind's field list, the entry option
 // record kept in 4, and the small blocks 8 and 12.
-#include "game/overlay_a/entry_option_record.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_a/entry_option_record.hpp"
 #include "game/overlay_a/save_image.hpp"
 #include "game/overlay_a/settings_record.hpp"
 #include "save_access.hpp"

@@ -1,16 +1,16 @@
 // Blocks 9, 6 and 7 of the save image: the set-up of up to sixteen entries
 // under its setup word, and the entry table with one or two characters per
 // entry; both keep the sixteen entry option records and the live settings record.
-#include "game/overlay_a/entry_option_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu/texts.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_a/save_image.hpp"
-#include "game/overlay_a/setup_entries.hpp"
 #include "game/menu/pair_record.hpp"
 #include "game/menu/pairing_record.hpp"
+#include "game/menu/texts.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/overlay_a/entry_option_record.hpp"
+#include "game/overlay_a/save_image.hpp"
+#include "game/overlay_a/setup_entries.hpp"
 #include "save_access.hpp"
 #include "save_records.hpp"
 #include "zarn/guest.hpp"

@@ -1,12 +1,12 @@
 // The menu screens' particle sprites: a pool of 64 scene objects that rise,
 // fall, drift outward and fade, drawn as camera-facing quads that spin.
 #include "game/display_list_writer.hpp"
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_a/attract_screens.hpp"
-#include "game/overlay_a/sprites.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/kernel/scene_object.hpp"
+#include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/sprite_record.hpp"
+#include "game/overlay_a/sprites.hpp"
 
 #include "game/guest_calls.hpp"
 #include "emitter_lists.hpp"

@@ -2,8 +2,8 @@
 // textures, and the tile load of any rectangle of a texture image.
 #include "game/functions.hpp"
 #include "game/overlay_a/image_cache.hpp"
-#include "game/overlay_a/texture_loads.hpp"
 #include "game/overlay_a/text_sprite_slot.hpp"
+#include "game/overlay_a/texture_loads.hpp"
 #include "texture_commands.hpp"
 
 using namespace game::overlay_a_textures;

@@ -8,9 +8,9 @@
 #include "game/overlay_b/actor_geometry.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/state_entry.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "zarn/guest.hpp"
 

@@ -8,8 +8,8 @@
 #include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "decision_terms.hpp"
 #include "zarn/guest.hpp"

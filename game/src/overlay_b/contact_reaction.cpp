@@ -8,8 +8,8 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/contact.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/plane_geometry.hpp"
 
 #include "zarn/guest.hpp"
 

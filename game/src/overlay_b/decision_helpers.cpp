@@ -9,8 +9,8 @@
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/decision_helpers.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/plane_geometry.hpp"
 
 #include "angle_rules.hpp"
 #include "control_switch.hpp"

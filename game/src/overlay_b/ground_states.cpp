@@ -7,8 +7,8 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b/state_handlers.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/state_handlers.hpp"
 
 #include "handler_steps.hpp"
 #include "zarn/guest.hpp"

@@ -7,8 +7,8 @@
 #include "game/overlay_b/actor_chances.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/gauge_meter.hpp"
-#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "actor_value_reads.hpp"
 

@@ -3,8 +3,8 @@
 // the tint an image's palette gives it.
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_b/hud.hpp"
 #include "game/kernel/scene_object.hpp"
+#include "game/overlay_b/hud.hpp"
 
 #include "screen_nodes.hpp"
 

@@ -3,14 +3,14 @@
 // the panels, the count display, the selection box, the mode marker and the
 // four per-slot elements; the HUD entries placed in their slots; and the
 // copy of a label variant into an entry's label.
-#include "game/kernel/asset_file_info.hpp"
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
+#include "game/kernel/asset_file_info.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/kernel/textures.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/kernel/scene_object.hpp"
 
 #include "overlay_terms.hpp"
 #include "screen_nodes.hpp"

@@ -2,8 +2,8 @@
 // and moved with the actor whenever a state body moves it bodily, so that
 // range tests between actors never need the models.
 #include "game/functions.hpp"
-#include "game/overlay_b/joint_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/joint_record.hpp"
 
 #include "overlay_terms.hpp"
 #include "point_layout.hpp"

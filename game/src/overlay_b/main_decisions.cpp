@@ -8,9 +8,9 @@
 #include "game/overlay_b/decision_choosers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 #include "game/overlay_b/profile_record.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "decision_terms.hpp"
 #include "zarn/guest.hpp"

@@ -3,12 +3,12 @@
 // closes again; and the result line built once at the end of a match.
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/kernel/text.hpp"
+#include "game/overlay_a/text_sprite_slot.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/kernel/scene_object.hpp"
-#include "game/overlay_a/text_sprite_slot.hpp"
 
 #include "overlay_terms.hpp"
 #include "screen_nodes.hpp"

@@ -7,8 +7,8 @@
 #include "game/overlay_b/camera_state.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/replay_control.hpp"
 #include "game/sound/events.hpp"
 
 #include "screen_nodes.hpp"

@@ -7,8 +7,8 @@
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/movement_body.hpp"
-#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "movement_steps.hpp"
 #include "overlay_terms.hpp"

@@ -5,10 +5,10 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/standing_checks.hpp"
 #include "game/overlay_b/walking_step.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "standing_check_steps.hpp"
 

@@ -2,10 +2,10 @@
 // images), the panel sliding open and shut, the menu and its confirmation
 // question taking the pausing pad's input, the menu drawn image by image,
 // the music muted and given back, and the end code the top loop steers by.
-#include "game/kernel/asset_file_info.hpp"
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
+#include "game/kernel/asset_file_info.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"

@@ -9,8 +9,8 @@
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
-#include "game/overlay_b/hud.hpp"
 #include "game/kernel/scene_object.hpp"
+#include "game/overlay_b/hud.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::screen_nodes {

@@ -7,8 +7,8 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
-#include "game/overlay_b/side_plane.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/side_plane.hpp"
 
 #include "side_plane_calls.hpp"
 #include "zarn/guest.hpp"

@@ -5,9 +5,9 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/standing_checks.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "overlay_terms.hpp"
 #include "standing_check_steps.hpp"

@@ -7,8 +7,8 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
-#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"

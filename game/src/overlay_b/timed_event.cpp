@@ -2,9 +2,9 @@
 // when an event fills it, steps through the event's images for their frames
 // and slides out when the event ends.
 #include "game/functions.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/kernel/scene_object.hpp"
 
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"

@@ -15,8 +15,8 @@
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
-#include "game/s6/step_machine.hpp"
 #include "game/s6/s6_step_record.hpp"
+#include "game/s6/step_machine.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/low_memory.hpp"
 

@@ -5,16 +5,16 @@
 
 #include "picture_commands.hpp"
 
-#include "game/overlay_a/fade_entry.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/fade_entry.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/s6/frame_drawing.hpp"
-#include "game/s6/step_machine.hpp"
 #include "game/s6/s6_picture_node.hpp"
-#include "game/kernel/scene_object.hpp"
+#include "game/s6/step_machine.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -2,17 +2,17 @@
 // layer and four picture nodes, which the step machine reprograms every frame
 // from the scene entry and the selection by the entry's picture program.
 
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
+#include "game/kernel/draw_node.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/overlay_a/backgrounds.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/model_slots.hpp"
-#include "game/s6/step_machine.hpp"
 #include "game/s6/s6_picture_node.hpp"
 #include "game/s6/s6_scene_entry.hpp"
-#include "game/kernel/scene_object.hpp"
+#include "game/s6/step_machine.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -7,9 +7,9 @@
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/s6/cast_slots.hpp"
-#include "game/s6/step_machine.hpp"
 #include "game/s6/s6_backdrop_entry.hpp"
 #include "game/s6/s6_step_record.hpp"
+#include "game/s6/step_machine.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

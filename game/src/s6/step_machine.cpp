@@ -14,12 +14,12 @@
 #include "game/overlay_a/sprites.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/s6/cast_slots.hpp"
-#include "game/s6/step_machine.hpp"
 #include "game/s6/s6_backdrop_entry.hpp"
 #include "game/s6/s6_cast_slot.hpp"
 #include "game/s6/s6_picture_node.hpp"
 #include "game/s6/s6_scene_entry.hpp"
 #include "game/s6/s6_step_record.hpp"
+#include "game/s6/step_machine.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -2,9 +2,9 @@
 // four-byte writes and two-byte reads through the accessory block, and the
 // set-up that prepares the accessory on one channel. Nothing in the game runs
 // the set-up; the routines behave as the game image has them when called.
-#include "game/sdk/accessory_handle.hpp"
 #include "game/functions.hpp"
 #include "game/sdk/accessories.hpp"
+#include "game/sdk/accessory_handle.hpp"
 #include "game/sdk/serial.hpp"
 #include "serial_calls.hpp"
 #include "zarn/guest.hpp"

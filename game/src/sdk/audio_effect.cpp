@@ -2,14 +2,14 @@
 // table, the handlers that connect its source and change a section at run time,
 // the low-pass coefficients and the chorus modulation step. The game's own
 // effect builds the same records through the shared helpers at the end.
+#include "game/functions.hpp"
+#include "game/sdk/audio.hpp"
 #include "game/sdk/audio_filter.hpp"
 #include "game/sdk/delay_section.hpp"
 #include "game/sdk/effect_parameters.hpp"
 #include "game/sdk/effect_record.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/low_pass_filter.hpp"
 #include "game/sdk/resampler.hpp"
-#include "game/sdk/audio.hpp"
 #include "game/sound/synth_config.hpp"
 #include "zarn/guest.hpp"
 

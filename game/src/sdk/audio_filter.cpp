@@ -1,6 +1,6 @@
 // The start of every audio filter record: its source and its two handlers.
-#include "game/sdk/audio_filter.hpp"
 #include "game/functions.hpp"
+#include "game/sdk/audio_filter.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

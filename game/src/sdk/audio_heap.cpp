@@ -1,9 +1,9 @@
 // The audio library's small services: list links for voices and players, the
 // bump allocator every audio block is carved from, and a forward byte copy.
-#include "game/sdk/audio_heap.hpp"
 #include "game/functions.hpp"
-#include "game/sdk/list_link.hpp"
 #include "game/sdk/audio.hpp"
+#include "game/sdk/audio_heap.hpp"
+#include "game/sdk/list_link.hpp"
 #include "zarn/guest.hpp"
 
 #include <cstdio>

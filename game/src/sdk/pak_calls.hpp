@@ -4,8 +4,8 @@
 // handle's channel, bank selection, inode page entries and directory blocks.
 
 #include "game/functions.hpp"
-#include "game/sdk/pak_handle.hpp"
 #include "game/sdk/pak.hpp"
+#include "game/sdk/pak_handle.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::pak_calls {

@@ -2,8 +2,8 @@
 // chains are broken or shared are dropped, and every inode page is rebuilt so
 // that exactly the pages of the remaining files stay in use.
 #include "game/functions.hpp"
-#include "game/sdk/pak_handle.hpp"
 #include "game/sdk/pak.hpp"
+#include "game/sdk/pak_handle.hpp"
 #include "pak_calls.hpp"
 #include "zarn/guest.hpp"
 

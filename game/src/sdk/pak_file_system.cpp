@@ -2,8 +2,8 @@
 // with its checksums, copies and rebuild, the check for an exchanged pak and
 // the inode pages read and written through a one-page cache.
 #include "game/functions.hpp"
-#include "game/sdk/pak_handle.hpp"
 #include "game/sdk/pak.hpp"
+#include "game/sdk/pak_handle.hpp"
 #include "pak_calls.hpp"
 #include "zarn/guest.hpp"
 

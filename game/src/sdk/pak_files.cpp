@@ -3,9 +3,9 @@
 // A file is a chain of pages through the inode pages.
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
+#include "game/sdk/pak.hpp"
 #include "game/sdk/pak_file_state.hpp"
 #include "game/sdk/pak_handle.hpp"
-#include "game/sdk/pak.hpp"
 #include "pak_calls.hpp"
 #include "zarn/guest.hpp"
 

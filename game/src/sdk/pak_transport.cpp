@@ -1,10 +1,10 @@
 // The controller pak's transport: the accessory's status, 32-byte block reads
 // and writes with their checksums and retries, the bank select, and the
 // presence query of every channel, all through the accessory block.
-#include "game/sdk/controller_status.hpp"
 #include "game/functions.hpp"
-#include "game/sdk/pak_handle.hpp"
+#include "game/sdk/controller_status.hpp"
 #include "game/sdk/pak.hpp"
+#include "game/sdk/pak_handle.hpp"
 #include "game/sdk/serial.hpp"
 #include "serial_calls.hpp"
 #include "zarn/guest.hpp"

@@ -1,8 +1,8 @@
 // The rumble pak: the set-up that tells it from a memory pak through the bank
 // register and packs the port's motor frame, and the motor command.
 #include "game/functions.hpp"
-#include "game/sdk/pak_handle.hpp"
 #include "game/sdk/pak.hpp"
+#include "game/sdk/pak_handle.hpp"
 #include "game/sdk/serial.hpp"
 #include "pak_calls.hpp"
 #include "serial_calls.hpp"

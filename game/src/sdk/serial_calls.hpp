@@ -4,8 +4,8 @@
 // the runtime's controller emulation, channel skip bytes, error flags, the
 // packing cache and the address encoding of accessory frames.
 
-#include "game/sdk/controller_status.hpp"
 #include "game/functions.hpp"
+#include "game/sdk/controller_status.hpp"
 #include "game/sdk/serial.hpp"
 #include "zarn/controllers.hpp"
 #include "zarn/guest.hpp"

@@ -1,9 +1,9 @@
 // The controllers over the serial interface: status queries and reads packed
 // into the controller block, their replies unpacked into the game's records,
 // the channel count and the access lock every serial user holds.
+#include "game/functions.hpp"
 #include "game/sdk/controller_pad.hpp"
 #include "game/sdk/controller_status.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/serial.hpp"
 #include "serial_calls.hpp"
 #include "zarn/guest.hpp"

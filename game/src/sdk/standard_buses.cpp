@@ -3,12 +3,12 @@
 // pulls the auxiliary bus or the effect and adds the auxiliary buffers into
 // the main ones, and the output save interleaves the main buffers into the
 // frame's output.
+#include "game/functions.hpp"
+#include "game/sdk/audio.hpp"
 #include "game/sdk/audio_bus.hpp"
 #include "game/sdk/audio_command_list.hpp"
 #include "game/sdk/audio_filter.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/output_save.hpp"
-#include "game/sdk/audio.hpp"
 #include "standard_chain.hpp"
 #include "zarn/guest.hpp"
 

@@ -4,10 +4,10 @@
 // record's two handler words, the driver record, and the commands of the
 // standard layout, whose buffers and counts a set-buffer command names first.
 
-#include "game/sdk/audio_command_list.hpp"
-#include "game/sdk/audio_filter.hpp"
 #include "game/functions.hpp"
 #include "game/sdk/audio.hpp"
+#include "game/sdk/audio_command_list.hpp"
+#include "game/sdk/audio_filter.hpp"
 #include "game/sdk/standard_synth.hpp"
 #include "zarn/guest.hpp"
 

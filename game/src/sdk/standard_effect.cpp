@@ -3,14 +3,14 @@
 // writes, feed-forward and feedback mixes, the chorus read and the low-pass
 // filter) mixed into the result, which goes back to both auxiliary buffers.
 // The section walk and the chorus read are shared with the game's own effect.
+#include "game/functions.hpp"
+#include "game/sdk/audio.hpp"
 #include "game/sdk/audio_command_list.hpp"
 #include "game/sdk/audio_filter.hpp"
 #include "game/sdk/delay_section.hpp"
 #include "game/sdk/effect_record.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/low_pass_filter.hpp"
 #include "game/sdk/resampler.hpp"
-#include "game/sdk/audio.hpp"
 #include "game/sdk/standard_synth.hpp"
 #include "standard_chain.hpp"
 #include "zarn/guest.hpp"

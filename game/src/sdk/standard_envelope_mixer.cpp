@@ -2,11 +2,11 @@
 // updates at their sample times, splitting the pull into sub-frames there, and
 // mixes each sub-frame into the main and auxiliary buffers with volumes that
 // ramp exponentially towards their targets.
+#include "game/functions.hpp"
+#include "game/sdk/audio.hpp"
 #include "game/sdk/audio_command_list.hpp"
 #include "game/sdk/audio_filter.hpp"
 #include "game/sdk/envelope_mixer.hpp"
-#include "game/functions.hpp"
-#include "game/sdk/audio.hpp"
 #include "game/sdk/standard_synth.hpp"
 #include "game/sdk/standard_voice.hpp"
 #include "game/sdk/voice_update.hpp"

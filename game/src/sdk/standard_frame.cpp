@@ -3,12 +3,12 @@
 // that the whole graph writes its commands; with the driver's pools of
 // parameter updates and voices and its time conversions. The pools and the
 // conversion are shared with the game's own synthesizer.
+#include "game/functions.hpp"
+#include "game/sdk/audio.hpp"
 #include "game/sdk/audio_command_list.hpp"
 #include "game/sdk/audio_filter.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/list_link.hpp"
 #include "game/sdk/output_save.hpp"
-#include "game/sdk/audio.hpp"
 #include "game/sdk/standard_synth.hpp"
 #include "game/sdk/standard_synth_driver.hpp"
 #include "game/sdk/synth_player.hpp"

@@ -2,11 +2,11 @@
 // input samples as the pitch needs, carries the fractional input position to
 // the next pull and resamples into the output; at unity pitch it only moves
 // the source's samples. The pitch step is shared with the game's own voices.
+#include "game/functions.hpp"
+#include "game/sdk/audio.hpp"
 #include "game/sdk/audio_command_list.hpp"
 #include "game/sdk/audio_filter.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/resampler.hpp"
-#include "game/sdk/audio.hpp"
 #include "game/sdk/standard_synth.hpp"
 #include "standard_chain.hpp"
 #include "zarn/guest.hpp"

@@ -2,11 +2,11 @@
 // fetched through the DMA callback and decoded (4-bit ADPCM) or moved (16-bit
 // PCM) into DMEM, following the sample's loop and clearing what lies past its
 // end. The ADPCM walk and the parameters are shared with the game's own voices.
+#include "game/functions.hpp"
+#include "game/sdk/audio.hpp"
 #include "game/sdk/audio_command_list.hpp"
 #include "game/sdk/audio_filter.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/sample_loader.hpp"
-#include "game/sdk/audio.hpp"
 #include "game/sdk/standard_synth.hpp"
 #include "game/sdk/wave_codebook.hpp"
 #include "game/sdk/wave_loop.hpp"

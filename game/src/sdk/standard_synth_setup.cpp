@@ -2,20 +2,20 @@
 // graph: per voice a sample loader, a resampler and an envelope mixer, then an
 // auxiliary bus, an optional effect, the main bus and the output save, with
 // pools of voices and parameter updates, all carved from the audio heap.
+#include "game/functions.hpp"
+#include "game/sdk/audio.hpp"
 #include "game/sdk/audio_bus.hpp"
 #include "game/sdk/audio_filter.hpp"
 #include "game/sdk/envelope_mixer.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/list_link.hpp"
 #include "game/sdk/output_save.hpp"
 #include "game/sdk/resampler.hpp"
 #include "game/sdk/sample_loader.hpp"
-#include "game/sdk/audio.hpp"
 #include "game/sdk/standard_synth.hpp"
 #include "game/sdk/standard_synth_driver.hpp"
 #include "game/sdk/standard_voice.hpp"
-#include "game/sound/synth_config.hpp"
 #include "game/sdk/voice_update.hpp"
+#include "game/sound/synth_config.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

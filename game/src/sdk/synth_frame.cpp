@@ -2,13 +2,13 @@
 // command list is written chunk by chunk through the output filter; with the
 // lists of free parameter updates and released voices and the conversions from
 // the sound driver's microseconds to output samples.
-#include "game/sdk/audio_command_list.hpp"
-#include "game/sdk/audio_filter.hpp"
 #include "game/functions.hpp"
 #include "game/sdk/audio.hpp"
+#include "game/sdk/audio_command_list.hpp"
+#include "game/sdk/audio_filter.hpp"
+#include "game/sdk/synth_player.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/synth_driver.hpp"
-#include "game/sdk/synth_player.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

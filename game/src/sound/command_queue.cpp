@@ -3,8 +3,8 @@
 #include "audio_blocks.hpp"
 #include "driver_common.hpp"
 
-#include "game/sound/synth.hpp"
 #include "game/sound/sound_command.hpp"
+#include "game/sound/synth.hpp"
 #include "game/sound/synth_driver.hpp"
 #include "game/sound/voice_bus.hpp"
 

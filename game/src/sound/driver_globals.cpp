@@ -3,12 +3,12 @@
 #include "audio_blocks.hpp"
 #include "driver_common.hpp"
 
-#include "game/sound/instrument_bank.hpp"
 #include "game/kernel/sound.hpp"
+#include "game/sdk/synth_player.hpp"
 #include "game/sound/audio_manager.hpp"
+#include "game/sound/instrument_bank.hpp"
 #include "game/sound/sound_effect_table.hpp"
 #include "game/sound/sound_song.hpp"
-#include "game/sdk/synth_player.hpp"
 #include "game/sound/voice_request_config.hpp"
 #include "zarn/low_memory.hpp"
 

@@ -2,8 +2,8 @@
 // which every voice reads its sample data, aged once per audio frame.
 #include "audio_blocks.hpp"
 
-#include "game/sdk/guest_message_queue.hpp"
 #include "game/kernel/pi_io_request.hpp"
+#include "game/sdk/guest_message_queue.hpp"
 #include "game/sound/sample_dma_buffer.hpp"
 
 using namespace guest;

@@ -2,10 +2,10 @@
 // fetched through the voice's DMA routine and decoded, following the loop and
 // clearing what lies past the end of a sample, then resampled to the chunk at
 // the voice's pitch (or moved unchanged at unity pitch).
-#include "game/sdk/audio_command_list.hpp"
 #include "game/functions.hpp"
-#include "game/sound/physical_voice.hpp"
 #include "game/sdk/audio.hpp"
+#include "game/sdk/audio_command_list.hpp"
+#include "game/sound/physical_voice.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/wave_table.hpp"
 #include "zarn/guest.hpp"

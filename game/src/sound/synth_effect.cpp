@@ -4,14 +4,14 @@
 // and runs every section (line reads and writes, feedback and feed-forward
 // mixes, the chorus read and the low-pass filter). With the second set-up
 // chain's standard-kind effect and a spare section handler.
+#include "game/functions.hpp"
+#include "game/sdk/audio.hpp"
 #include "game/sdk/audio_command_list.hpp"
 #include "game/sdk/delay_section.hpp"
 #include "game/sdk/effect_parameters.hpp"
 #include "game/sdk/effect_record.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/low_pass_filter.hpp"
 #include "game/sdk/resampler.hpp"
-#include "game/sdk/audio.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/synth_config.hpp"
 #include "game/sound/synth_driver.hpp"

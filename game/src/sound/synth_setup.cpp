@@ -1,18 +1,18 @@
 // Building the game's synthesizer once at start-up: the driver record, the voice
 // bus with its delay-line effect, the physical voices and the parameter-update
 // records, all carved from the audio heap; and the player registration.
+#include "game/functions.hpp"
+#include "game/sdk/audio.hpp"
 #include "game/sdk/audio_command_list.hpp"
 #include "game/sdk/audio_filter.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/list_link.hpp"
+#include "game/sdk/synth_player.hpp"
+#include "game/sdk/voice_update.hpp"
 #include "game/sound/physical_voice.hpp"
-#include "game/sdk/audio.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/synth_config.hpp"
 #include "game/sound/synth_driver.hpp"
-#include "game/sdk/synth_player.hpp"
 #include "game/sound/voice_bus.hpp"
-#include "game/sdk/voice_update.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

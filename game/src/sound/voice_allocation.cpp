@@ -1,14 +1,14 @@
 // Binding the sound driver's voices to physical voices, stealing the quietest
 // claim when none is free, and the timed requests the driver posts on them.
-#include "game/sdk/audio_filter.hpp"
 #include "game/functions.hpp"
+#include "game/sdk/audio_filter.hpp"
 #include "game/sdk/list_link.hpp"
+#include "game/sdk/voice_update.hpp"
 #include "game/sound/physical_voice.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/synth_driver.hpp"
 #include "game/sound/voice.hpp"
 #include "game/sound/voice_request_config.hpp"
-#include "game/sdk/voice_update.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -2,15 +2,15 @@
 // that fall on the chunk, then, while it plays, its sample loading and an
 // envelope mix into the main and wet buffers with gain ramps between
 // parameter changes; with the sample loader's parameters.
+#include "game/functions.hpp"
+#include "game/sdk/audio.hpp"
 #include "game/sdk/audio_command_list.hpp"
 #include "game/sdk/audio_filter.hpp"
-#include "game/functions.hpp"
+#include "game/sdk/voice_update.hpp"
 #include "game/sound/physical_voice.hpp"
-#include "game/sdk/audio.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/synth_driver.hpp"
 #include "game/sound/voice_bus.hpp"
-#include "game/sdk/voice_update.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -1,9 +1,9 @@
 #include "character_world.hpp"
 
-#include "game/menu/character_group_row.hpp"
-#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
+#include "game/menu/character_group_row.hpp"
+#include "game/menu/character_group_table.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "character_world.hpp"
 #include "heap_view.hpp"
 
+#include "game/functions.hpp"
 #include "game/kernel/character_definition.hpp"
+#include "game/kernel/characters.hpp"
 #include "game/overlay_a/character_menu_record.hpp"
 #include "game/overlay_a/character_record.hpp"
-#include "game/functions.hpp"
-#include "game/kernel/characters.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "character_world.hpp"
 
-#include "game/menu/character_group_row.hpp"
-#include "game/menu/character_group_table.hpp"
-#include "game/overlay_a/character_record.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
+#include "game/menu/character_group_row.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/menu/match_character_list.hpp"
 #include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/character_record.hpp"
 
 #include <gtest/gtest.h>
 

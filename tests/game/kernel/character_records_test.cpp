@@ -1,10 +1,10 @@
 #include "character_world.hpp"
 #include "heap_view.hpp"
 
-#include "game/menu/character_group_row.hpp"
-#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
+#include "game/menu/character_group_row.hpp"
+#include "game/menu/character_group_table.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "character_world.hpp"
 
 #include "cartridge.hpp"
-#include "game/kernel/character_definition.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
+#include "game/kernel/character_definition.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"

@@ -2,14 +2,14 @@
 
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
-#include "game/menu/selection.hpp"
-#include "game/menu/titles.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_a/message_box.hpp"
-#include "game/overlay_a/model_slots.hpp"
 #include "game/menu/preset_setup_record.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/selection_entry.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/menu/titles.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slots.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "frame_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/menu/item_description.hpp"
 #include "game/menu/actions.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 

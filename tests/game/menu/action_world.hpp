@@ -8,15 +8,15 @@
 #include "frame_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/menu/item_description.hpp"
 #include "game/menu/actions.hpp"
 #include "game/menu/character_edit.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
-#include "game/menu/pairing_screen.hpp"
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
+#include "game/menu/pairing_screen.hpp"
 #include "game/overlay_a/model_slots.hpp"
 
 namespace menu_test {

@@ -2,11 +2,11 @@
 
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/menu/pairing_screen.hpp"
 #include "game/menu/picker_drawers.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu/titles.hpp"
-#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/model_slots.hpp"
 
 #include <gtest/gtest.h>

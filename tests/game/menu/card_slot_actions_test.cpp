@@ -6,14 +6,14 @@
 #include "game/menu/actions.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/selection.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/menu/preset_setup_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,18 +3,18 @@
 // and overlay A's packers and model slots.
 #include "menu_world.hpp"
 
-#include "game/kernel/character_definition.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/character_definition.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/menu/character_edit.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/titles.hpp"
 #include "game/menu/menu_item.hpp"
+#include "game/menu/selection_entry.hpp"
+#include "game/menu/titles.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_a/option_values.hpp"
-#include "game/menu/selection_entry.hpp"
 
 #include <gtest/gtest.h>
 

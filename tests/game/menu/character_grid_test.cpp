@@ -6,10 +6,10 @@
 #include "game/menu/character_grid.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
-#include "game/menu/shared_panel.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/shared_panel.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,10 @@
 #include "game/menu/drawers.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/pair_record.hpp"
 #include "game/menu/pairing_screen.hpp"
 #include "game/menu/picker_drawers.hpp"
+#include "game/menu/preset_setup_record.hpp"
 #include "game/menu/record_drawers.hpp"
 #include "game/menu/season.hpp"
 #include "game/menu/texts.hpp"
@@ -17,8 +19,6 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/options_block.hpp"
-#include "game/menu/pair_record.hpp"
-#include "game/menu/preset_setup_record.hpp"
 
 #include <gtest/gtest.h>
 

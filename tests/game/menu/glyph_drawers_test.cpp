@@ -2,11 +2,11 @@
 #include "menu_texts.hpp"
 
 #include "game/functions.hpp"
-#include "game/menu/item_description.hpp"
 #include "game/menu/entry_panel.hpp"
+#include "game/menu/item_description.hpp"
+#include "game/menu/menu_item.hpp"
 #include "game/menu/panels.hpp"
 #include "game/menu/texts.hpp"
-#include "game/menu/menu_item.hpp"
 
 #include <gtest/gtest.h>
 

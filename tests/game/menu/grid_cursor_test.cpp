@@ -3,14 +3,14 @@
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_a/message_box.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/menu/pairing_record.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/selection_entry.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,5 @@
 #include "menu_world.hpp"
 
-#include "game/overlay_a/fade_entry.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
@@ -8,6 +7,7 @@
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/fade_entry.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/screen_fills.hpp"
 

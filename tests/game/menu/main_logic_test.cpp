@@ -1,22 +1,22 @@
 #include "frame_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/menu/item_description.hpp"
 #include "game/menu/entry_panel.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_a/model_slot.hpp"
+#include "game/menu/selection.hpp"
+#include "game/menu/selection_entry.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/menu/selection_entry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,14 @@
 // single entries and the per-entry bytes.
 #include "logic_world.hpp"
 
-#include "game/overlay_a/character_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/match_character_list.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/season_work_area.hpp"
+#include "game/overlay_a/character_record.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/menu/season_work_area.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 // expected draws come from the generator's formula.
 #include "logic_world.hpp"
 
-#include "game/menu/elimination_record.hpp"
 #include "game/functions.hpp"
+#include "game/menu/elimination_record.hpp"
 #include "game/menu/match_results.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/selection.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"

@@ -4,19 +4,19 @@
 #include "logic_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/menu/match_character_list.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu/random_pick.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_a/main_loop.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/menu/pair_record.hpp"
 #include "game/menu/pairing_record.hpp"
 #include "game/menu/preset_setup_record.hpp"
+#include "game/menu/random_pick.hpp"
 #include "game/menu/season_work_area.hpp"
+#include "game/overlay_a/main_loop.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,15 +5,15 @@
 #include "selection_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/season_work_area.hpp"
+#include "game/menu/selection.hpp"
+#include "game/menu/selection_entry.hpp"
+#include "game/menu/title_record.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/menu/preset_setup_record.hpp"
-#include "game/menu/season_work_area.hpp"
-#include "game/menu/selection_entry.hpp"
-#include "game/menu/title_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
-#include "game/menu/setup_steps.hpp"
 #include "game/menu/model_placement_entry.hpp"
+#include "game/menu/setup_steps.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"

@@ -6,8 +6,8 @@
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
-#include "game/overlay_a/screen_layouts.hpp"
 #include "game/overlay_a/preview_placement_record.hpp"
+#include "game/overlay_a/screen_layouts.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>

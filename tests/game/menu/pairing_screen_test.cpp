@@ -11,16 +11,16 @@
 #include "game/menu/main_logic.hpp"
 #include "game/menu/match_results.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu/pairing_screen.hpp"
-#include "game/menu/selection.hpp"
-#include "game/menu/shared_panel.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/pairing_record.hpp"
+#include "game/menu/pairing_screen.hpp"
+#include "game/menu/selection.hpp"
+#include "game/menu/shared_panel.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/menu/pairing_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "menu_world.hpp"
 
 #include "game/kernel/draw_node.hpp"
-#include "game/menu/item_node_slot.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/drawers.hpp"
+#include "game/menu/item_node_slot.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/panels.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
-#include "game/kernel/scene_object.hpp"
+#include "game/menu/panels.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 // of the two summary panels.
 #include "logic_world.hpp"
 
-#include "game/menu/elimination_record.hpp"
 #include "game/functions.hpp"
-#include "game/menu/player_summaries.hpp"
+#include "game/menu/elimination_record.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_a/message_box.hpp"
+#include "game/menu/player_summaries.hpp"
 #include "game/menu/player_summary_words.hpp"
 #include "game/menu/statistic_row.hpp"
+#include "game/overlay_a/message_box.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "item_drawers.hpp"
 
 #include "game/functions.hpp"
-#include "game/menu/history_record.hpp"
 #include "game/menu/entry_panel.hpp"
-#include "game/menu/record_drawers.hpp"
+#include "game/menu/history_record.hpp"
 #include "game/menu/menu_item.hpp"
+#include "game/menu/record_drawers.hpp"
 #include "game/menu/title_record.hpp"
 
 #include <gtest/gtest.h>

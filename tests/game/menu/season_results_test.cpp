@@ -3,20 +3,20 @@
 // screen.
 #include "season_world.hpp"
 
-#include "game/kernel/character_definition.hpp"
-#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/character_definition.hpp"
 #include "game/kernel/characters.hpp"
-#include "game/menu/match_character_list.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/menu/main_logic.hpp"
-#include "game/menu/selection.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/preset_setup_record.hpp"
+#include "game/menu/season_work_area.hpp"
+#include "game/menu/selection.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/menu/preset_setup_record.hpp"
-#include "game/menu/season_work_area.hpp"
 
 #include <gtest/gtest.h>
 

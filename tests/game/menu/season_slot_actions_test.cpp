@@ -8,10 +8,10 @@
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/preset_setup_record.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/menu/preset_setup_record.hpp"
 
 #include <gtest/gtest.h>
 

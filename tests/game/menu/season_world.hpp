@@ -6,8 +6,8 @@
 
 #include "logic_world.hpp"
 
-#include "game/menu/season.hpp"
 #include "game/menu/menu_item.hpp"
+#include "game/menu/season.hpp"
 #include "game/menu/season_work_area.hpp"
 
 #include <array>

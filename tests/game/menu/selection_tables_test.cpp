@@ -6,16 +6,16 @@
 #include "game/functions.hpp"
 #include "game/menu/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/menu/pairing_record.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/selection_entry.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "game/functions.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
+#include "game/menu/selection.hpp"
 
 namespace menu_test {
 

@@ -7,12 +7,12 @@
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu/option_panels.hpp"
-#include "game/menu/picker_drawers.hpp"
-#include "game/menu/shared_panel.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/option_panels.hpp"
+#include "game/menu/picker_drawers.hpp"
+#include "game/menu/shared_panel.hpp"
 #include "game/menu/title_record.hpp"
 
 #include <gtest/gtest.h>

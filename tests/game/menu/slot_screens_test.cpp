@@ -6,10 +6,10 @@
 #include "game/functions.hpp"
 #include "game/menu/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/selection_entry.hpp"
 
 #include <gtest/gtest.h>

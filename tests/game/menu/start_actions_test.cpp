@@ -2,15 +2,15 @@
 
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/selection.hpp"
-#include "game/menu/titles.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/selection.hpp"
+#include "game/menu/selection_entry.hpp"
+#include "game/menu/titles.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
-#include "game/menu/selection_entry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "menu_texts.hpp"
 
 #include "game/functions.hpp"
+#include "game/kernel/text_string_record.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/layers.hpp"
-#include "game/menu/texts.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/kernel/text_string_record.hpp"
+#include "game/menu/texts.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "game/functions.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/drawers.hpp"
-#include "game/menu/texts.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/texts.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>

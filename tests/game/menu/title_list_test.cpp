@@ -2,14 +2,14 @@
 // entries, the delete, and the leave with and without a stored entry.
 #include "title_world.hpp"
 
-#include "game/menu/elimination_record.hpp"
 #include "game/functions.hpp"
-#include "game/menu/match_character_list.hpp"
+#include "game/menu/elimination_record.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
-#include "game/menu/selection.hpp"
+#include "game/menu/match_character_list.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/selection.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 

@@ -9,11 +9,11 @@
 #include "game/kernel/controllers.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/pairing_screen.hpp"
-#include "game/menu/titles.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_a/message_box.hpp"
+#include "game/menu/pairing_screen.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/menu/titles.hpp"
+#include "game/overlay_a/message_box.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "game/functions.hpp"
 #include "game/menu/entry_panel.hpp"
-#include "game/menu/season.hpp"
 #include "game/menu/menu_selection_state.hpp"
 #include "game/menu/preset_setup_record.hpp"
+#include "game/menu/season.hpp"
 
 #include <gtest/gtest.h>
 

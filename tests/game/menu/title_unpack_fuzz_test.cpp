@@ -8,9 +8,9 @@
 #include "game/functions.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/menu/pairing_screen.hpp"
 #include "game/menu/selection.hpp"
-#include "game/menu/menu_selection_state.hpp"
 
 #include <gtest/gtest.h>
 

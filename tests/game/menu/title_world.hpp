@@ -11,9 +11,9 @@
 #include "logic_world.hpp"
 #include "title_panels.hpp"
 
-#include "game/menu/titles.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/menu/titles.hpp"
 
 #include <string>
 #include <vector>

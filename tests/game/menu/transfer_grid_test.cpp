@@ -5,8 +5,8 @@
 #include "game/functions.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/pairing_screen.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/pairing_screen.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "game/menu/drawers.hpp"
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/menu_item.hpp"
 #include "game/menu/option_panels.hpp"
 #include "game/menu/record_drawers.hpp"
-#include "game/menu/menu_item.hpp"
 #include "game/overlay_a/main_loop.hpp"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 #include "../sdk/sdk_fixture.hpp"
 #include "attract_world.hpp"
 
-#include "game/overlay_a/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/character_menu_record.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_a/screen_pair_record.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/sdk/math.hpp"
 #include "game/sdk/matrix.hpp"
 

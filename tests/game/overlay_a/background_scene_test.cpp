@@ -1,17 +1,17 @@
 #include "scene_world.hpp"
 
 #include "character_world.hpp"
-#include "game/overlay_a/background_set.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_a/item_object.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/background_set.hpp"
+#include "game/overlay_a/item_object.hpp"
 #include "game/overlay_a/item_objects.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/scene_models.hpp"
+#include "game/overlay_a/sprite_record.hpp"
 #include "game/overlay_a/sprites.hpp"
 #include "game/sdk/math.hpp"
-#include "game/overlay_a/sprite_record.hpp"
 
 #include <gtest/gtest.h>
 

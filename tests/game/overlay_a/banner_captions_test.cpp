@@ -1,8 +1,8 @@
 #include "scene_world.hpp"
 
-#include "game/overlay_a/background_set.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/background_set.hpp"
 #include "game/overlay_a/scene_models.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "attract_world.hpp"
 
-#include "game/overlay_a/character_menu_record.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/character_menu_record.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"

@@ -5,9 +5,9 @@
 #include "lzss_encoder.hpp"
 
 #include "game/functions.hpp"
-#include "game/overlay_a/image_cache_entry.hpp"
 #include "game/kernel/text.hpp"
 #include "game/overlay_a/image_cache.hpp"
+#include "game/overlay_a/image_cache_entry.hpp"
 #include "game/overlay_a/text_sprite_slot.hpp"
 
 #include <gtest/gtest.h>

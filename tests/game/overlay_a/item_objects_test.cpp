@@ -1,11 +1,11 @@
 #include "sprite_world.hpp"
 
 #include "game/functions.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/overlay_a/item_object.hpp"
 #include "game/overlay_a/item_objects.hpp"
-#include "game/overlay_a/sprites.hpp"
-#include "game/kernel/scene_object.hpp"
 #include "game/overlay_a/sprite_record.hpp"
+#include "game/overlay_a/sprites.hpp"
 
 #include <gtest/gtest.h>
 

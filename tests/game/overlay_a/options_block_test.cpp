@@ -1,7 +1,7 @@
 #include "save_world.hpp"
 
-#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/menu/option_panels.hpp"
 #include "game/overlay_a/options_block.hpp"
 

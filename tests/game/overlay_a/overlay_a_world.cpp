@@ -4,11 +4,11 @@
 #include "lzss_encoder.hpp"
 
 #include "game/functions.hpp"
-#include "game/overlay_a/image_cache_entry.hpp"
 #include "game/kernel/assets.hpp"
 #include "game/kernel/byte_strings.hpp"
 #include "game/kernel/text.hpp"
 #include "game/overlay_a/image_cache.hpp"
+#include "game/overlay_a/image_cache_entry.hpp"
 #include "game/overlay_a/text_sprite_slot.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"

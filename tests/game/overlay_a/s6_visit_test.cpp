@@ -9,11 +9,11 @@
 #include "call_log.hpp"
 #include "guest_machine.hpp"
 
-#include "game/overlay_a/fade_entry.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/overlay_a/draw_requests.hpp"
+#include "game/overlay_a/fade_entry.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"

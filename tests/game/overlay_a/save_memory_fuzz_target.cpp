@@ -2,11 +2,11 @@
 
 #include "save_world.hpp"
 
-#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/heap.hpp"
+#include "game/menu/character_group_table.hpp"
 #include "game/menu/option_panels.hpp"
 #include "game/overlay_a/options_block.hpp"
 #include "game/overlay_a/save_image.hpp"

@@ -3,12 +3,12 @@
 // the model's joint 5.
 #include "overlay_b_animations.hpp"
 
-#include "game/kernel/anim_stream_slot.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_b/joint_record.hpp"
+#include "game/kernel/anim_stream_slot.hpp"
 #include "game/kernel/animation.hpp"
 #include "game/overlay_b/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/joint_record.hpp"
 #include "game/overlay_b/plane_geometry.hpp"
 
 #include <gtest/gtest.h>

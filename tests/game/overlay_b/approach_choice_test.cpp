@@ -9,9 +9,9 @@
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/world_objects.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 

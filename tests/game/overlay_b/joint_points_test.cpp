@@ -3,8 +3,8 @@
 #include "overlay_b_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/overlay_b/joint_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/joint_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/replay_control.hpp"
 
 #include <gtest/gtest.h>
 

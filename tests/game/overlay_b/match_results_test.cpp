@@ -6,8 +6,8 @@
 #include "overlay_b_neighbours.hpp"
 #include "overlay_b_world.hpp"
 
-#include "game/menu/elimination_record.hpp"
 #include "game/functions.hpp"
+#include "game/menu/elimination_record.hpp"
 #include "game/menu/match_character_list.hpp"
 #include "game/menu/record_drawers.hpp"
 #include "game/overlay_b/actor_record.hpp"

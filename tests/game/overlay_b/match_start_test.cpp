@@ -8,8 +8,8 @@
 #include "overlay_b_neighbours.hpp"
 #include "scripted_pool.hpp"
 
-#include "game/menu/elimination_record.hpp"
 #include "game/functions.hpp"
+#include "game/menu/elimination_record.hpp"
 #include "game/menu/selection.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/direction_codes.hpp"

@@ -1,8 +1,8 @@
 #include "overlay_b_objects.hpp"
 
+#include "game/kernel/scene_object.hpp"
 #include "game/overlay_b/world_objects.hpp"
 #include "game/scene/scene.hpp"
-#include "game/kernel/scene_object.hpp"
 
 namespace overlay_b_test {
 

@@ -4,9 +4,9 @@
 #include "overlay_b_neighbours.hpp"
 #include "overlay_b_world.hpp"
 
-#include "game/kernel/asset_file_info.hpp"
 #include "game/functions.hpp"
 #include "game/game_thread/game_thread.hpp"
+#include "game/kernel/asset_file_info.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"

@@ -5,9 +5,9 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/glide_curve.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/walking_step.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,16 +5,16 @@
 #include "overlay_b_animations.hpp"
 #include "overlay_b_objects.hpp"
 
-#include "game/kernel/anim_stream_slot.hpp"
 #include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_b/joint_record.hpp"
+#include "game/kernel/anim_stream_slot.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/joint_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/world_objects.hpp"
 #include "game/scene/scene.hpp"
-#include "game/kernel/scene_object.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "game/overlay_b/gauge_meter.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/option_gates.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_b/quarter_change.hpp"
 #include "game/overlay_b/side_plane.hpp"
 #include "game/overlay_b/wall_constraint.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>

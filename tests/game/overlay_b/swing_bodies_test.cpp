@@ -12,8 +12,8 @@
 #include "game/overlay_b/cue_pairs.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/match_state.hpp"
-#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/profile_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "drawing_world.hpp"
 
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/draw_node.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/s6/frame_drawing.hpp"
 #include "game/s6/step_machine.hpp"
-#include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "step_world.hpp"
 
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/draw_node.hpp"
+#include "game/kernel/scene_object.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/model_slots.hpp"
-#include "game/s6/step_machine.hpp"
 #include "game/s6/s6_picture_node.hpp"
-#include "game/kernel/scene_object.hpp"
+#include "game/s6/step_machine.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // small services.
 #include "guest_machine.hpp"
 
-#include "game/sdk/audio_heap.hpp"
 #include "game/functions.hpp"
+#include "game/sdk/audio_heap.hpp"
 #include "game/sound/audio_manager.hpp"
 
 #include <gtest/gtest.h>

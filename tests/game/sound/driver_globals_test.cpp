@@ -2,10 +2,10 @@
 // accessors, and the registration of banks and effect tables.
 #include "driver_world.hpp"
 
+#include "game/sdk/synth_player.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/synth_driver.hpp"
-#include "game/sdk/synth_player.hpp"
 
 #include <bit>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "driver_world.hpp"
 
-#include "game/sound/instrument_bank.hpp"
 #include "game/kernel/boot.hpp"
 #include "game/kernel/sound.hpp"
+#include "game/sound/instrument_bank.hpp"
 #include "game/sound/sound_effect_table.hpp"
 #include "game/sound/sound_song.hpp"
 #include "zarn/guest.hpp"

@@ -2,10 +2,10 @@
 #include "guest_machine.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/guest_message_queue.hpp"
 #include "game/kernel/pi_io_request.hpp"
-#include "game/sound/sample_dma_buffer.hpp"
+#include "game/sdk/guest_message_queue.hpp"
 #include "game/sound/audio_manager.hpp"
+#include "game/sound/sample_dma_buffer.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/threads.hpp"
 #include "zarn/overlays.hpp"

@@ -1,8 +1,8 @@
 #include "synth_world.hpp"
 
+#include "game/functions.hpp"
 #include "game/sdk/delay_section.hpp"
 #include "game/sdk/effect_record.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/low_pass_filter.hpp"
 #include "game/sdk/resampler.hpp"
 

@@ -1,13 +1,13 @@
 #include "synth_world.hpp"
 
+#include "game/functions.hpp"
 #include "game/sdk/audio_filter.hpp"
 #include "game/sdk/audio_heap.hpp"
 #include "game/sdk/delay_section.hpp"
 #include "game/sdk/effect_record.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/low_pass_filter.hpp"
-#include "game/sound/synth_config.hpp"
 #include "game/sdk/synth_player.hpp"
+#include "game/sound/synth_config.hpp"
 
 #include <algorithm>
 

@@ -7,11 +7,11 @@
 #include "synth_scene.hpp"
 
 #include "game/sdk/list_link.hpp"
+#include "game/sdk/voice_update.hpp"
 #include "game/sound/physical_voice.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/synth_driver.hpp"
 #include "game/sound/voice_bus.hpp"
-#include "game/sdk/voice_update.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // prompts and posted commands, and the action commands 0x400 to 0x45B.
 
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/selection.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <cstdint>

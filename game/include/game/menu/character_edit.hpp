@@ -5,10 +5,10 @@
 // (25) and the appearance panel (26) with the staging look that model slot 0
 // previews.
 
-#include "game/overlay_a/character_record.hpp"
-#include "game/overlay_a/character_sub_record.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/menu_panel.hpp"
+#include "game/overlay_a/character_record.hpp"
+#include "game/overlay_a/character_sub_record.hpp"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // named as the menu's drawers use them. Each keeps a title, an icon, a count
 // and the six latest of its entries.
 
-#include "game/overlay_a/group_record.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/overlay_a/group_record.hpp"
 
 #include <cstdint>
 

@@ -7,8 +7,8 @@
 
 #include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_selection_state.hpp"
+#include "game/menu/selection.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <cstdint>

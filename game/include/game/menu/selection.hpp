@@ -10,8 +10,8 @@
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/menu/season_work_area.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <cstdint>
 

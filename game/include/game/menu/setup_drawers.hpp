@@ -4,10 +4,10 @@
 // bar, the season slot cards, the background mesh, the set-up entry list and
 // the season summary and title holder tables.
 
-#include "game/overlay_a/list_header.hpp"
 #include "game/menu/entry_panel.hpp"
-#include "game/overlay_a/series_records.hpp"
 #include "game/menu/preset_setup_record.hpp"
+#include "game/overlay_a/list_header.hpp"
+#include "game/overlay_a/series_records.hpp"
 
 #include <cstdint>
 

@@ -7,9 +7,9 @@
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
 #include "game/menu/match_setup.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/menu/option_panels.hpp"
 #include "game/menu/selection.hpp"
-#include "game/menu/menu_selection_state.hpp"
 
 #include <cstdint>
 

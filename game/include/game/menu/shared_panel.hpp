@@ -8,8 +8,8 @@
 #include "game/menu/layers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
-#include "game/menu/option_panels.hpp"
 #include "game/menu/menu_panel.hpp"
+#include "game/menu/option_panels.hpp"
 #include "game/overlay_a/setup_entries.hpp"
 
 #include <cstdint>

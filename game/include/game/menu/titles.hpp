@@ -7,12 +7,12 @@
 #include "game/kernel/controllers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/main_logic.hpp"
-#include "game/menu/selection.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/menu/preset_setup_record.hpp"
+#include "game/menu/selection.hpp"
 #include "game/menu/title_record.hpp"
+#include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 // routines know a word by another name, that name stands in brackets after
 // its comment.
 
-#include "game/menu/elimination_record.hpp"
 #include "game/kernel/controllers.hpp"
+#include "game/menu/elimination_record.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include "game/functions.hpp"
 #include "game/kernel/boot.hpp"
 #include "game/kernel/retrace_client.hpp"
-#include "game/saved_registers.hpp"
 #include "game/kernel/scheduler_record.hpp"
+#include "game/saved_registers.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 

@@ -2,9 +2,9 @@
 // compacted and renamed by the menus.
 
 #include "character_rules.hpp"
+#include "game/functions.hpp"
 #include "game/menu/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
-#include "game/functions.hpp"
 
 using namespace guest;
 using namespace game::characters;

@@ -2,8 +2,8 @@
 // asset files; the packing itself is mode overlay A's.
 
 #include "character_rules.hpp"
-#include "game/overlay_a/character_menu_record.hpp"
 #include "game/functions.hpp"
+#include "game/overlay_a/character_menu_record.hpp"
 
 #include <array>
 

@@ -2,9 +2,9 @@
 // values and places in the groups.
 
 #include "character_rules.hpp"
+#include "game/functions.hpp"
 #include "game/menu/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
-#include "game/functions.hpp"
 #include "game/menu/match_character_list.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 

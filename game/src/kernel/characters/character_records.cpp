@@ -1,8 +1,8 @@
 // Character ids, indices and the record tables on the game heap.
 
 #include "character_rules.hpp"
-#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
+#include "game/menu/character_group_table.hpp"
 
 using namespace guest;
 using namespace game::characters;

@@ -3,13 +3,13 @@
 // full-screen colour fills drawn as strips.
 #include "../kernel_calls.hpp"
 #include "../textures/mesh_lists.hpp"
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/images.hpp"
-#include "game/kernel/textures.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "game/kernel/sprite_image.hpp"
+#include "game/kernel/textures.hpp"
 #include "zarn/guest.hpp"
 
 #include <cstdio>

@@ -3,8 +3,8 @@
 #include "../kernel_calls.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/images.hpp"
-#include "game/kernel/meshes.hpp"
 #include "game/kernel/mesh_record.hpp"
+#include "game/kernel/meshes.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 

@@ -3,8 +3,8 @@
 // and the setter of an object's colour slot.
 #include "../kernel_calls.hpp"
 #include "../textures/mesh_lists.hpp"
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/kernel/image_record.hpp"
 #include "game/kernel/mesh_piece_record.hpp"
 #include "game/kernel/scene_object.hpp"

@@ -2,8 +2,8 @@
 // the call of the loaded overlay's entry, and the save-memory handle.
 #include "game/functions.hpp"
 #include "game/kernel/guest_pi_handle.hpp"
-#include "game/kernel/rom_dma.hpp"
 #include "game/kernel/pi_io_request.hpp"
+#include "game/kernel/rom_dma.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 

@@ -1,8 +1,8 @@
 // Animation set-up and tear-down, body variants, scale and attachment entries.
 #include "animation_world.hpp"
 
-#include "game/kernel/anim_stream_slot.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/anim_stream_slot.hpp"
 #include "game/kernel/animation.hpp"
 #include "game/kernel/images.hpp"
 #include "vetrin/message_queue.hpp"

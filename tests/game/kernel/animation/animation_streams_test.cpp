@@ -1,8 +1,8 @@
 // Animation streams: the double-buffered cartridge reads behind start, seek and advance.
 #include "animation_world.hpp"
 
-#include "game/kernel/anim_stream_slot.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/anim_stream_slot.hpp"
 #include "game/kernel/animation.hpp"
 #include "vetrin/message_queue.hpp"
 

@@ -1,9 +1,9 @@
 // The animation head table, the descriptor table and the questions asked of them.
 #include "animation_world.hpp"
 
+#include "game/functions.hpp"
 #include "game/kernel/anim_info.hpp"
 #include "game/kernel/anim_stream_slot.hpp"
-#include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
 
 #include <gtest/gtest.h>

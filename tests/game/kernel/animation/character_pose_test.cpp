@@ -2,12 +2,12 @@
 // body placement and re-anchoring; and the body parts' vertex statistics.
 #include "animation_world.hpp"
 
-#include "game/kernel/anim_stream_slot.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_b/joint_record.hpp"
+#include "game/kernel/anim_stream_slot.hpp"
 #include "game/kernel/animation.hpp"
 #include "game/kernel/pose_request.hpp"
 #include "game/kernel/scene_object.hpp"
+#include "game/overlay_b/joint_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // object placement and attachment cells.
 #include "animation_world.hpp"
 
-#include "game/kernel/anim_stream_slot.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_b/joint_record.hpp"
+#include "game/kernel/anim_stream_slot.hpp"
 #include "game/kernel/animation.hpp"
+#include "game/overlay_b/joint_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Key frames: the joint format, decoding into the joints, interpolation and easing.
 #include "animation_world.hpp"
 
-#include "game/kernel/anim_stream_slot.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_b/joint_record.hpp"
+#include "game/kernel/anim_stream_slot.hpp"
 #include "game/kernel/animation.hpp"
+#include "game/overlay_b/joint_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "kernel_world.hpp"
 #include "lzss_encoder.hpp"
 
-#include "game/kernel/asset_file_info.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/asset_file_info.hpp"
 #include "game/kernel/assets.hpp"
 #include "vetrin/message_queue.hpp"
 

@@ -5,10 +5,10 @@
 #include "boot_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/guest_pi_handle.hpp"
-#include "game/kernel/heap_block_header.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/kernel/guest_pi_handle.hpp"
 #include "game/kernel/heap.hpp"
+#include "game/kernel/heap_block_header.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "vetrin/audio.hpp"

@@ -4,8 +4,8 @@
 
 #include "../../sdk/sdk_fixture.hpp"
 
-#include "game/kernel/frame_request.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/frame_request.hpp"
 #include "game/sdk/matrix.hpp"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // through the graphics thread as the game runs them.
 #include "graphics_world.hpp"
 
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/kernel/os_task.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "vetrin/os_task.hpp"

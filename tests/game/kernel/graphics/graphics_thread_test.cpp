@@ -7,9 +7,9 @@
 #include "game/kernel/retrace_client.hpp"
 #include "game/kernel/scheduler_record.hpp"
 
+#include "game/functions.hpp"
 #include "game/kernel/draw_node.hpp"
 #include "game/kernel/frame_request.hpp"
-#include "game/functions.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 
 #include "../../sdk/sdk_fixture.hpp"
 
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/kernel/scene_object.hpp"
 
 #include <gtest/gtest.h>

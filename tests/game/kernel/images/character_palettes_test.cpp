@@ -6,8 +6,8 @@
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/images.hpp"
-#include "game/kernel/textures.hpp"
 #include "game/kernel/mesh_record.hpp"
+#include "game/kernel/textures.hpp"
 
 #include <gtest/gtest.h>
 

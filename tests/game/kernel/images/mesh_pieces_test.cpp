@@ -3,8 +3,8 @@
 #include "../textures/texture_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/meshes.hpp"
 #include "game/kernel/mesh_piece_record.hpp"
+#include "game/kernel/meshes.hpp"
 #include "game/kernel/vertex_command_buffers.hpp"
 
 #include <gtest/gtest.h>

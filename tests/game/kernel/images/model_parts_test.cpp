@@ -2,12 +2,12 @@
 // list, binding parts to scene objects, and releasing parts and models.
 #include "../textures/texture_world.hpp"
 
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/mesh_record.hpp"
-#include "game/scene/scene.hpp"
 #include "game/kernel/scene_object.hpp"
+#include "game/scene/scene.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // objects, picture blocks reused across loads, and screen fills.
 #include "../textures/texture_world.hpp"
 
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/images.hpp"
 #include "game/kernel/scene_object.hpp"

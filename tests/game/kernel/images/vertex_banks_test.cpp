@@ -4,8 +4,8 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/images.hpp"
-#include "game/kernel/meshes.hpp"
 #include "game/kernel/mesh_record.hpp"
+#include "game/kernel/meshes.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // a scene object; and the object's colour slot.
 #include "../textures/texture_world.hpp"
 
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/image_record.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/kernel/graphics.hpp"
+#include "game/kernel/image_record.hpp"
 #include "game/kernel/mesh_piece_record.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "game/kernel/vertex_ring_record.hpp"

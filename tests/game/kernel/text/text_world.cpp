@@ -1,9 +1,9 @@
 #include "text_world.hpp"
 
-#include "game/overlay_a/character_sub_record.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/text.hpp"
+#include "game/overlay_a/character_sub_record.hpp"
 
 #include <array>
 

@@ -2,14 +2,14 @@
 // nodes, splitting and release.
 #include "texture_world.hpp"
 
-#include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
+#include "game/kernel/draw_node.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/kernel/meshes.hpp"
 #include "game/kernel/mesh_record.hpp"
-#include "game/scene/scene.hpp"
+#include "game/kernel/meshes.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "game/kernel/vertex_command_buffers.hpp"
+#include "game/scene/scene.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "texture_world.hpp"
 
 #include "game/kernel/graphics.hpp"
-#include "game/kernel/textures.hpp"
 #include "game/kernel/mesh_record.hpp"
+#include "game/kernel/textures.hpp"
 #include "game/kernel/vertex_command_buffers.hpp"
 
 #include <bit>

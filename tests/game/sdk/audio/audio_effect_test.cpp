@@ -1,14 +1,14 @@
 #include "guest_machine.hpp"
 #include "synth_scene.hpp"
 
+#include "game/functions.hpp"
+#include "game/sdk/audio.hpp"
 #include "game/sdk/audio_filter.hpp"
 #include "game/sdk/audio_heap.hpp"
 #include "game/sdk/delay_section.hpp"
 #include "game/sdk/effect_record.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/low_pass_filter.hpp"
 #include "game/sdk/resampler.hpp"
-#include "game/sdk/audio.hpp"
 #include "game/sound/synth_config.hpp"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "guest_machine.hpp"
 #include "synth_scene.hpp"
 
-#include "game/sdk/audio_filter.hpp"
 #include "game/functions.hpp"
 #include "game/sdk/audio.hpp"
+#include "game/sdk/audio_filter.hpp"
 #include "game/sdk/standard_synth.hpp"
 #include "zarn/sections.hpp"
 

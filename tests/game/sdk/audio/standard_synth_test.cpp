@@ -11,9 +11,9 @@
 #include "game/sdk/sample_loader.hpp"
 #include "game/sdk/standard_synth_driver.hpp"
 #include "game/sdk/standard_voice.hpp"
-#include "game/sound/synth_config.hpp"
 #include "game/sdk/synth_player.hpp"
 #include "game/sdk/voice_update.hpp"
+#include "game/sound/synth_config.hpp"
 
 #include <set>
 

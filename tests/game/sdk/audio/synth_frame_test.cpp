@@ -1,13 +1,13 @@
 #include "guest_machine.hpp"
 #include "synth_scene.hpp"
 
-#include "game/sdk/audio_filter.hpp"
 #include "game/functions.hpp"
+#include "game/sdk/audio_filter.hpp"
 #include "game/sdk/list_link.hpp"
-#include "game/sound/synth.hpp"
-#include "game/sound/synth_driver.hpp"
 #include "game/sdk/synth_player.hpp"
 #include "game/sdk/voice_update.hpp"
+#include "game/sound/synth.hpp"
+#include "game/sound/synth_driver.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>

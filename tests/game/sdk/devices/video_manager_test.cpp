@@ -5,9 +5,9 @@
 #include "game/functions.hpp"
 #include "game/sdk/guest_timer.hpp"
 #include "game/sdk/os_timers.hpp"
-#include "game/sdk/video_manager.hpp"
 #include "game/sdk/vi_context.hpp"
 #include "game/sdk/vi_mode.hpp"
+#include "game/sdk/video_manager.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/low_memory.hpp"
 

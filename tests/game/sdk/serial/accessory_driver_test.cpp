@@ -2,9 +2,9 @@
 // and against the runtime's emulation for a channel with another device.
 #include "serial_world.hpp"
 
-#include "game/sdk/accessory_handle.hpp"
 #include "game/functions.hpp"
 #include "game/sdk/accessories.hpp"
+#include "game/sdk/accessory_handle.hpp"
 #include "game/sdk/serial.hpp"
 
 #include <gtest/gtest.h>

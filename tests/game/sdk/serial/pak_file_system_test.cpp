@@ -3,8 +3,8 @@
 #include "serial_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/pak_handle.hpp"
 #include "game/sdk/pak.hpp"
+#include "game/sdk/pak_handle.hpp"
 #include "game/sdk/serial.hpp"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // runtime's emulation, and the unpacking of what comes back.
 #include "serial_world.hpp"
 
+#include "game/functions.hpp"
 #include "game/sdk/controller_pad.hpp"
 #include "game/sdk/controller_status.hpp"
-#include "game/functions.hpp"
 #include "game/sdk/serial.hpp"
 
 #include <gtest/gtest.h>
