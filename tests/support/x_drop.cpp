@@ -15,7 +15,9 @@ namespace {
 // The protocol's version this side speaks.
 constexpr long xdnd_version = 5;
 
-int ignore_error(Display*, XErrorEvent*) { return 0; }
+int ignore_error(Display*, XErrorEvent*) {
+    return 0;
+}
 
 // "file://" and the path with every byte outside the plain ones escaped.
 std::string file_uri(const std::filesystem::path& path) {
@@ -68,8 +70,8 @@ void send_message(Display* display, Window target, Atom type, long l0, long l1, 
 
 } // namespace
 
-bool drop_files_on(const std::vector<unsigned long>& windows, const std::vector<std::filesystem::path>& files,
-                   int x, int y, int seconds) {
+bool drop_files_on(const std::vector<unsigned long>& windows, const std::vector<std::filesystem::path>& files, int x,
+                   int y, int seconds) {
     XSetErrorHandler(ignore_error);
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -106,8 +108,8 @@ bool drop_files_on(const std::vector<unsigned long>& windows, const std::vector<
         Window child = None;
         XTranslateCoordinates(display, target, DefaultRootWindow(display), x, y, &root_x, &root_y, &child);
 
-        send_message(display, target, enter, static_cast<long>(source), xdnd_version << 24,
-                     static_cast<long>(uri_list), None, None);
+        send_message(display, target, enter, static_cast<long>(source), xdnd_version << 24, static_cast<long>(uri_list),
+                     None, None);
         send_message(display, target, position, static_cast<long>(source), 0, (root_x << 16) | (root_y & 0xFFFF),
                      CurrentTime, static_cast<long>(copy));
         bool accepted = false;
@@ -142,8 +144,7 @@ bool drop_files_on(const std::vector<unsigned long>& windows, const std::vector<
                 reply.xselection.property = None;
                 if (request.target == uri_list) {
                     XChangeProperty(display, request.requestor, request.property, uri_list, 8, PropModeReplace,
-                                    reinterpret_cast<const unsigned char*>(list.data()),
-                                    static_cast<int>(list.size()));
+                                    reinterpret_cast<const unsigned char*>(list.data()), static_cast<int>(list.size()));
                     reply.xselection.property = request.property;
                 }
                 XSendEvent(display, request.requestor, False, NoEventMask, &reply);

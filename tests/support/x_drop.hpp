@@ -14,7 +14,7 @@ namespace zarn::test {
 // the window has said it finished with the drop and took it; false when none
 // of them takes drops, or it refused the files or did not answer within the
 // seconds given.
-bool drop_files_on(const std::vector<unsigned long>& windows, const std::vector<std::filesystem::path>& files,
-                   int x, int y, int seconds);
+bool drop_files_on(const std::vector<unsigned long>& windows, const std::vector<std::filesystem::path>& files, int x,
+                   int y, int seconds);
 
 } // namespace zarn::test

@@ -85,9 +85,11 @@ extern "C" void __wrap__ZN5Lanth11Application19processDisplayListsEPhjjb(Lanth::
 
 // Every load of texture packs, with the number of texture hashes the loaded
 // packs resolve, and every clearing, noted in the log.
-extern "C" bool __real__ZN5Lanth12TextureCache26loadReplacementDirectoriesERKSt6vectorINS_20ReplacementDirectoryESaIS2_EE(
+extern "C" bool
+__real__ZN5Lanth12TextureCache26loadReplacementDirectoriesERKSt6vectorINS_20ReplacementDirectoryESaIS2_EE(
     Lanth::TextureCache* self, const std::vector<Lanth::ReplacementDirectory>& directories);
-extern "C" bool __wrap__ZN5Lanth12TextureCache26loadReplacementDirectoriesERKSt6vectorINS_20ReplacementDirectoryESaIS2_EE(
+extern "C" bool
+__wrap__ZN5Lanth12TextureCache26loadReplacementDirectoriesERKSt6vectorINS_20ReplacementDirectoryESaIS2_EE(
     Lanth::TextureCache* self, const std::vector<Lanth::ReplacementDirectory>& directories) {
     const bool loaded =
         __real__ZN5Lanth12TextureCache26loadReplacementDirectoriesERKSt6vectorINS_20ReplacementDirectoryESaIS2_EE(
@@ -645,11 +647,10 @@ TEST(GameRunMods, ATexturePackSwitchedOffInTheModsTabStopsItsPack) {
     write_bytes(folder / "mods" / "hd.ltz", pack.build());
     const std::filesystem::path log = work / "program.log";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const pid_t pid = start_program(
-        self, work.path(),
-        {std::string(child_variable) + "=1", "XDG_DATA_HOME=" + data.path().string(), "QZV_AUTOBOOT=" + rom.string(),
-         "SDL_AUDIODRIVER=dummy"},
-        log);
+    const pid_t pid = start_program(self, work.path(),
+                                    {std::string(child_variable) + "=1", "XDG_DATA_HOME=" + data.path().string(),
+                                     "QZV_AUTOBOOT=" + rom.string(), "SDL_AUDIODRIVER=dummy"},
+                                    log);
     ASSERT_GT(pid, 0);
     // The program and whatever it started end with the test.
     struct Ender {

@@ -521,24 +521,36 @@ TEST_F(LauncherTest, ModsThatDoNotOpenAreToldOnceInABoxOverTheLauncher) {
     key(SDLK_RETURN, SDL_SCANCODE_RETURN);
 }
 
+// The pages the UI's frame reads, and the window: General and Sound, or every
+// page the program has, in its order.
+struct WindowPages {
+    explicit WindowPages(bool every_page) {
+        config::reset_config_menus();
+        config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
+        if (every_page) {
+            config::create_graphics_tab("Graphics");
+            config::create_controls_tab("Controls");
+        }
+        config::create_sound_tab("Sound");
+        if (every_page) {
+            config::create_mods_tab("Mods");
+        }
+        config::finalize();
+        config::init_modal();
+    }
+    ~WindowPages() {
+        hide_all_contexts();
+        config::reset_config_menus();
+    }
+    WindowPages(const WindowPages&) = delete;
+    WindowPages& operator=(const WindowPages&) = delete;
+};
+
 // A scan while the configuration window is open, the launcher hidden under it
 // (mods dropped on the window there): the box shows over the window, and once
 // it is closed the window is still the one shown.
 TEST_F(LauncherTest, ModsThatDoNotOpenAreToldInABoxOverTheConfigurationWindow) {
-    // The pages the UI's frame reads, and the window.
-    struct Pages {
-        Pages() {
-            config::reset_config_menus();
-            config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
-            config::create_sound_tab("Sound");
-            config::finalize();
-            config::init_modal();
-        }
-        ~Pages() {
-            hide_all_contexts();
-            config::reset_config_menus();
-        }
-    } pages;
+    const WindowPages pages(false);
     hide_all_contexts();
     config::open_config_modal();
     frame();
@@ -561,22 +573,7 @@ TEST_F(LauncherTest, ModsThatDoNotOpenAreToldInABoxOverTheConfigurationWindow) {
 // "Mods", reached with the keys, opens the configuration window on its fifth
 // tab, the mods page, which lists the launcher's game's mods.
 TEST_F(LauncherTest, TheModsOptionOpensTheWindowOnTheModsTab) {
-    struct Pages {
-        Pages() {
-            config::reset_config_menus();
-            config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
-            config::create_graphics_tab("Graphics");
-            config::create_controls_tab("Controls");
-            config::create_sound_tab("Sound");
-            config::create_mods_tab("Mods");
-            config::finalize();
-            config::init_modal();
-        }
-        ~Pages() {
-            hide_all_contexts();
-            config::reset_config_menus();
-        }
-    } pages;
+    const WindowPages pages(true);
     std::vector<std::string> tabs;
     for (const TabContext& tab : config::get_config_modal()->get_tabs()) {
         tabs.push_back(tab.name + "=" + tab.id);

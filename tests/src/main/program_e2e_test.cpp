@@ -216,10 +216,11 @@ std::string mods_page_answer(const std::string& verb, std::istringstream& words)
             }
         }
         const zarnui::ModDetailsPanel* panel = menu->get_details_panel();
-        const std::pair<const zarnui::Element*, const char*> controls[] = {
-            {panel->get_enable_toggle(), "toggle"},      {panel->get_configure_button(), "configure"},
-            {menu->get_install_button(), "install"},     {menu->get_refresh_button(), "refresh"},
-            {menu->get_open_folder_button(), "folder"}};
+        const std::pair<const zarnui::Element*, const char*> controls[] = {{panel->get_enable_toggle(), "toggle"},
+                                                                           {panel->get_configure_button(), "configure"},
+                                                                           {menu->get_install_button(), "install"},
+                                                                           {menu->get_refresh_button(), "refresh"},
+                                                                           {menu->get_open_folder_button(), "folder"}};
         for (const auto& [control, name] : controls) {
             if (focused == control) {
                 return name;
@@ -1423,8 +1424,9 @@ bool open_mods_tab(ProgramRun& run, Commands& commands, const std::vector<int>& 
 // game's mods in load order. With the keys alone a user disables the first,
 // moves the second above it (Return picks the row up, Up moves it, Return puts
 // it down) and sets an option on the first one's page; the focus shows where
-// it is. After a restart the page shows the same, "mods.json" holds it, and a
-// drag with the pointer moves the row back.
+// it is. After a restart the page shows the same and "mods.json" holds it; a
+// pad's d-pad and A move a row as the keys do, and a drag with the pointer
+// moves it back.
 TEST_F(Program, TheModsOptionOpensAPageWhoseKeysAndDragOrderAndSwitchModsForGood) {
     copy_assets(scratch.path());
     const fs::path folder = data / "VoskZarnmolded";
@@ -1458,8 +1460,8 @@ TEST_F(Program, TheModsOptionOpensAPageWhoseKeysAndDragOrderAndSwitchModsForGood
     int height = 0;
     box >> left >> top >> width >> height;
     ASSERT_GT(width, 0);
-    EXPECT_TRUE(poll_until([&] { return pulse_pixels(run->shot(), left, top, left + width, top + height) > 20; },
-                           patience))
+    EXPECT_TRUE(
+        poll_until([&] { return pulse_pixels(run->shot(), left, top, left + width, top + height) > 20; }, patience))
         << "the focused row does not show it";
     // Right to the switch, Return turns the mod off.
     ASSERT_TRUE(key_then(*run, *commands, "Right", "focused", "toggle"));
@@ -1515,20 +1517,37 @@ TEST_F(Program, TheModsOptionOpensAPageWhoseKeysAndDragOrderAndSwitchModsForGood
     ASSERT_TRUE(open_mods_tab(*run, *commands, rows)) << run->output();
     EXPECT_EQ(commands->send("rows"), "Beta Mod:on Alpha Mod:off ");
 
+    // A pad does what the keys do: its d-pad down reaches the first row, A
+    // picks it up, down moves it below the second and A puts it down.
+    constexpr int pad_a = 0;
+    constexpr int pad_down = 12;
+    ASSERT_EQ(commands->send("attach"), "attached");
+    const auto pad_press = [&](int button) {
+        return commands->send("press 0 " + std::to_string(button)) == "pressed";
+    };
+    ASSERT_TRUE(pad_press(pad_down));
+    ASSERT_TRUE(poll_until([&] { return commands->send("focused") == "row 0"; }, patience)) << commands->send("focused");
+    ASSERT_TRUE(pad_press(pad_a));
+    ASSERT_TRUE(pad_press(pad_down));
+    EXPECT_TRUE(poll_until([&] { return commands->send("rows") == "Alpha Mod:off Beta Mod:on "; }, patience))
+        << commands->send("rows");
+    EXPECT_EQ(commands->send("focused"), "row 1");
+    ASSERT_TRUE(pad_press(pad_a));
+
     // The pointer drags the second row above the first.
     std::istringstream second(commands->send("row 1"));
     second >> left >> top >> width >> height;
     ASSERT_GT(width, 0);
-    const std::string to = "xdotool mousemove --window " + std::to_string(run->window) + " " +
-                           std::to_string(left + width / 2) + " ";
+    const std::string to =
+        "xdotool mousemove --window " + std::to_string(run->window) + " " + std::to_string(left + width / 2) + " ";
     run_command(to + std::to_string(top + height / 2) + " sleep 0.3 mousedown 1 2>/dev/null");
     for (int y = top + height / 2; y > top - height; y -= 8) {
         run_command(to + std::to_string(y) + " sleep 0.05 2>/dev/null");
     }
     run_command("sleep 0.3; xdotool mouseup 1 2>/dev/null");
-    EXPECT_TRUE(poll_until([&] { return commands->send("rows") == "Alpha Mod:off Beta Mod:on "; }, patience))
+    EXPECT_TRUE(poll_until([&] { return commands->send("rows") == "Beta Mod:on Alpha Mod:off "; }, patience))
         << commands->send("rows");
-    EXPECT_TRUE(stored_list({"alpha", "beta"}, {"beta"})) << read_text(folder / "mods.json");
+    EXPECT_TRUE(stored_list({"beta", "alpha"}, {"beta"})) << read_text(folder / "mods.json");
     EXPECT_EQ(run->output().find("Could not read"), std::string::npos) << run->output();
 }
 
@@ -1556,7 +1575,8 @@ TEST_F(Program, DroppedAndChosenModsInstallAndTheFolderOpens) {
     ASSERT_EQ(rows.size(), launcher_options);
 
     ASSERT_TRUE(drop_files_on(group_windows(run.pid), {scratch / "gamma.nzm"}, 640, 480, patience))
-        << "the window took no drop\n" << run.output();
+        << "the window took no drop\n"
+        << run.output();
     EXPECT_TRUE(poll_until([&] { return commands.send("tab") == "mods"; }, patience)) << commands.send("tab");
     EXPECT_TRUE(poll_until([&] { return commands.send("rows") == "Gamma Mod:on "; }, patience))
         << commands.send("rows");
@@ -1574,7 +1594,8 @@ TEST_F(Program, DroppedAndChosenModsInstallAndTheFolderOpens) {
     EXPECT_TRUE(poll_until(
         [&] {
             const std::string listed = commands.send("rows");
-            return listed.find("Delta Mod:on ") != std::string::npos && listed.find("Gamma Mod:on ") != std::string::npos;
+            return listed.find("Delta Mod:on ") != std::string::npos &&
+                   listed.find("Gamma Mod:on ") != std::string::npos;
         },
         patience))
         << commands.send("rows");

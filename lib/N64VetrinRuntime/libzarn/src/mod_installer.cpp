@@ -233,8 +233,8 @@ void install_from_mod_zip(const fs::path& source, ZipModFileHandle& archive, Ins
     PendingModInstall item;
     std::uint64_t manifest_size = 0;
     std::string reason;
-    const Recognised recognised = recognise_item(archive, final_path, source.extension() == ".ltz", {0, 0, 0, {}},
-                                                 item, manifest_size, reason);
+    const Recognised recognised =
+        recognise_item(archive, final_path, source.extension() == ".ltz", {0, 0, 0, {}}, item, manifest_size, reason);
     const bool valid = recognised == Recognised::Item;
     if (is_mod_version_blocked(item.mod_id, item.version)) {
         result.errors.push_back(block_text(file_name, item.mod_id));
@@ -318,8 +318,8 @@ void install_from_zip(const fs::path& container, ZipModFileHandle& archive, Inst
                 result.errors.push_back(block_text(entry_name, item.mod_id));
             }
             if (!valid) {
-                result.errors.push_back(refusal_text(recognised, entry_name + " in " + container_name,
-                                                     manifest_size, with_reason(invalid, reason)));
+                result.errors.push_back(refusal_text(recognised, entry_name + " in " + container_name, manifest_size,
+                                                     with_reason(invalid, reason)));
             }
             if (blocked || !valid) {
                 remove_quietly(staged);
@@ -383,10 +383,9 @@ void refuse_duplicate_ids(InstallResult& result) {
         }
         if (other.empty()) {
             const fs::path installed = mod_path_for_id(item.mod_id);
-            const bool replaced = std::any_of(result.pending.begin(), result.pending.end(),
-                                              [&](const PendingModInstall& p) {
-                                                  return p.mod_path.filename() == installed.filename();
-                                              });
+            const bool replaced =
+                std::any_of(result.pending.begin(), result.pending.end(),
+                            [&](const PendingModInstall& p) { return p.mod_path.filename() == installed.filename(); });
             if (!installed.empty() && installed.filename() != item.mod_path.filename() && !replaced) {
                 // assumed: the words naming the installed mod that has the id.
                 other = "the installed " + file_name_text(installed) + " has the same id";

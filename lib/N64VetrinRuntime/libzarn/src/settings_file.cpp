@@ -334,8 +334,8 @@ bool parse_settings_stream(std::istream& stream, json& document, TrailingText tr
     return parse_settings_json(text, document, trailing, error);
 }
 
-bool read_settings_file(const fs::path& path, json& document, TrailingText trailing,
-                        const SettingsDocumentCheck& check, std::string_view what) {
+bool read_settings_file(const fs::path& path, json& document, TrailingText trailing, const SettingsDocumentCheck& check,
+                        std::string_view what) {
     const fs::path backup = with_suffix(path, ".bak");
     Judgement own = judge(path, document, trailing, check);
     if (own.outcome == Outcome::read) {

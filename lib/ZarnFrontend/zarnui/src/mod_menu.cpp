@@ -99,7 +99,9 @@ ModEntryView::ModEntryView(ResourceId resource, Element* in_parent)
 
 ModEntryView::~ModEntryView() = default;
 
-void ModEntryView::set_moving(bool moving) { set_style_enabled("moving", moving); }
+void ModEntryView::set_moving(bool moving) {
+    set_style_enabled("moving", moving);
+}
 
 void ModEntryView::process_event(const Event& event) {
     if (event.type == EventType::Update) {

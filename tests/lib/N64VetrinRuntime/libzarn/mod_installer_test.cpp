@@ -61,6 +61,13 @@ protected:
         ScratchDataFolder::TearDown();
     }
     fs::path in() const { return dir / "in"; }
+    // The mods folder and the folder of files handed over, both empty.
+    void empty_folders() const {
+        for (const fs::path& folder : {mods_folder(), in()}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+    }
 
     InstallResult install(const std::vector<fs::path>& paths) {
         InstallResult result;
@@ -225,10 +232,7 @@ const StagingCase staging_cases[] = {
 TEST_F(ModInstallerTest, StagingTable) {
     for (const StagingCase& entry : staging_cases) {
         SCOPED_TRACE(entry.name);
-        fs::remove_all(mods_folder());
-        fs::remove_all(in());
-        fs::create_directories(mods_folder());
-        fs::create_directories(in());
+        empty_folders();
         const std::vector<fs::path> paths = entry.setup(in(), mods_folder());
         const InstallResult result = install(paths);
         EXPECT_EQ(result.errors, entry.errors(in()));
@@ -322,79 +326,67 @@ TEST_F(ModInstallerTest, AnIdDroppedTwiceOrAlreadyInstalledIsRefused) {
     game.game_id = "installer_game";
     game.mod_game_id = "game";
     zarn::register_game(game);
+    struct Package {
+        const char* file;
+        const char* id;
+    };
     struct Case {
         const char* name;
-        std::function<std::vector<fs::path>(const fs::path& in, const fs::path& mods)> setup;
+        std::vector<Package> installed; // opened by a scan before the drop
+        std::vector<Package> dropped;
         std::vector<std::string> errors;
         std::vector<std::string> pending;
         std::vector<std::string> mods_files; // after staging
     };
+    const std::string twice =
+        "Ignoring Second.nzm for installation. Duplicate mod found (twin): First.nzm has the same id.";
     const Case cases[] = {
-        {"dropped twice",
-         [](const fs::path& in, const fs::path&) {
-             zarn::test::write_bytes(in / "First.nzm", package_bytes("twin"));
-             zarn::test::write_bytes(in / "Second.nzm", package_bytes("twin"));
-             return std::vector<fs::path>{in / "First.nzm", in / "Second.nzm"};
-         },
-         {"Ignoring Second.nzm for installation. Duplicate mod found (twin): First.nzm has the same id."},
-         {"First.nzm|twin|Mod twin|1.0.0||new"},
-         {"First.nzm.new"}},
-        {"in a container with its library",
-         [](const fs::path& in, const fs::path&) {
-             zarn::test::write_bytes(in / "First.nzm", package_bytes("twin"));
-             zarn::test::write_zip(in / "c.zip", {{"Inner.nzm", package_bytes("twin")}, {"lib.dll", bytes_of("MZ")}});
-             return std::vector<fs::path>{in / "First.nzm", in / "c.zip"};
-         },
-         {"Ignoring Inner.nzm for installation. Duplicate mod found (twin): First.nzm has the same id."},
-         {"First.nzm|twin|Mod twin|1.0.0||new"},
-         {"First.nzm.new"}},
-        {"installed in another file",
-         [](const fs::path& in, const fs::path& mods) {
-             zarn::test::write_bytes(mods / "Original.nzm", package_bytes("cool"));
-             zarn::test::write_bytes(in / "Cool.nzm", package_bytes("cool"));
-             return std::vector<fs::path>{in / "Cool.nzm"};
-         },
+        {"dropped twice", {}, {{"First.nzm", "twin"}, {"Second.nzm", "twin"}}, {twice},
+         {"First.nzm|twin|Mod twin|1.0.0||new"}, {"First.nzm.new"}},
+        {"installed in another file", {{"Original.nzm", "cool"}}, {{"Cool.nzm", "cool"}},
          {"Ignoring Cool.nzm for installation. Duplicate mod found (cool): the installed Original.nzm has the same "
           "id."},
-         {},
-         {"Original.nzm"}},
-        {"the same file again replaces it",
-         [](const fs::path& in, const fs::path& mods) {
-             zarn::test::write_bytes(mods / "Cool.nzm", package_bytes("cool"));
-             zarn::test::write_bytes(in / "Cool.nzm", package_bytes("cool"));
-             return std::vector<fs::path>{in / "Cool.nzm"};
-         },
-         {},
-         {"Cool.nzm|cool|Mod cool|1.0.0||replaces"},
-         {"Cool.nzm", "Cool.nzm.new"}},
-        {"the installed file replaced by another mod",
-         [](const fs::path& in, const fs::path& mods) {
-             zarn::test::write_bytes(mods / "Original.nzm", package_bytes("cool"));
-             zarn::test::write_bytes(in / "Original.nzm", package_bytes("other"));
-             zarn::test::write_bytes(in / "Cool.nzm", package_bytes("cool"));
-             return std::vector<fs::path>{in / "Cool.nzm", in / "Original.nzm"};
-         },
-         {},
+         {}, {"Original.nzm"}},
+        {"the same file again replaces it", {{"Cool.nzm", "cool"}}, {{"Cool.nzm", "cool"}}, {},
+         {"Cool.nzm|cool|Mod cool|1.0.0||replaces"}, {"Cool.nzm", "Cool.nzm.new"}},
+        {"the installed file replaced by another mod", {{"Original.nzm", "cool"}},
+         {{"Cool.nzm", "cool"}, {"Original.nzm", "other"}}, {},
          {"Cool.nzm|cool|Mod cool|1.0.0||new", "Original.nzm|other|Mod other|1.0.0||replaces"},
          {"Cool.nzm.new", "Original.nzm", "Original.nzm.new"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(mods_folder());
-        fs::remove_all(in());
-        fs::create_directories(mods_folder());
-        fs::create_directories(in());
-        const std::vector<fs::path> paths = c.setup(in(), mods_folder());
+    const auto scan = [] {
         testing::internal::CaptureStdout();
         zarn::scan_mods();
         (void)testing::internal::GetCapturedStdout();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        empty_folders();
+        for (const Package& package : c.installed) {
+            zarn::test::write_bytes(mods_folder() / package.file, package_bytes(package.id));
+        }
+        std::vector<fs::path> paths;
+        for (const Package& package : c.dropped) {
+            zarn::test::write_bytes(in() / package.file, package_bytes(package.id));
+            paths.push_back(in() / package.file);
+        }
+        scan();
         const InstallResult result = install(paths);
         EXPECT_EQ(result.errors, c.errors);
         EXPECT_EQ(describe(result), c.pending);
         EXPECT_EQ(files_under(mods_folder()), c.mods_files);
     }
-    fs::remove_all(mods_folder());
-    fs::create_directories(mods_folder());
+
+    // The second of a container, with the library that came with it.
+    empty_folders();
+    scan();
+    zarn::test::write_bytes(in() / "First.nzm", package_bytes("twin"));
+    zarn::test::write_zip(in() / "c.zip", {{"Second.nzm", package_bytes("twin")}, {"lib.dll", bytes_of("MZ")}});
+    const InstallResult result = install({in() / "First.nzm", in() / "c.zip"});
+    EXPECT_EQ(result.errors, std::vector<std::string>{twice});
+    EXPECT_EQ(describe(result), std::vector<std::string>{"First.nzm|twin|Mod twin|1.0.0||new"});
+    EXPECT_EQ(files_under(mods_folder()), std::vector<std::string>{"First.nzm.new"});
+    empty_folders();
     zarn::scan_mods();
 }
 
