@@ -1551,6 +1551,53 @@ TEST_F(Program, TheModsOptionOpensAPageWhoseKeysAndDragOrderAndSwitchModsForGood
     EXPECT_EQ(run->output().find("Could not read"), std::string::npos) << run->output();
 }
 
+// A mod list that is no JSON, with a good backup: the box over the launcher
+// names it and where it is kept, the page shows what the backup holds, and
+// however often the mod is switched after, the backup never holds the
+// damaged bytes.
+TEST_F(Program, ADamagedModListIsKeptAsideAndNeverBecomesTheBackup) {
+    copy_assets(scratch.path());
+    const fs::path folder = data / "VoskZarnmolded";
+    fs::create_directories(folder / "mods");
+    write_mod(folder / "mods" / "alpha.nzm", "alpha", "Alpha Mod");
+    const std::string damaged = "{\"enabled_mods\": [\"alpha\"";
+    const std::string backup = R"({"enabled_mods": [], "mod_order": ["alpha"]})";
+    zarn::test::write_text(folder / "mods.json", damaged);
+    zarn::test::write_text(folder / "mods.json.bak", backup);
+    Commands commands(scratch / "commands");
+    std::vector<std::string> settings = variables({});
+    settings.push_back(commands.variable());
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    close_report_box(run, "Some of your files could not be read");
+    const std::string text = run.output();
+    const fs::path kept = folder / "mods.json.damaged";
+    EXPECT_NE(text.find("Mod list \"" + (folder / "mods.json").string() + "\" cannot be read"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("kept as \"" + kept.string() + "\"; its backup is used instead"), std::string::npos) << text;
+    EXPECT_EQ(zarn::test::read_text(kept), damaged);
+
+    const std::vector<int> rows = wait_for_options(run);
+    ASSERT_EQ(rows.size(), launcher_options) << run.output();
+    ASSERT_TRUE(open_mods_tab(run, commands, rows)) << run.output();
+    EXPECT_EQ(commands.send("rows"), "Alpha Mod:off ") << "not what the backup holds";
+    ASSERT_TRUE(key_then(run, commands, "Down", "focused", "row 0"));
+    ASSERT_TRUE(key_then(run, commands, "Right", "focused", "toggle"));
+    for (const bool on : {true, false, true}) {
+        ASSERT_TRUE(key_then(run, commands, "Return", "rows", on ? "Alpha Mod:on " : "Alpha Mod:off "));
+        EXPECT_TRUE(poll_until(
+            [&] {
+                const nlohmann::json list = read_json(folder / "mods.json");
+                return list.is_object() && list.value("enabled_mods", nlohmann::json()).size() == (on ? 1u : 0u);
+            },
+            patience))
+            << read_text(folder / "mods.json");
+        EXPECT_NE(zarn::test::read_text(folder / "mods.json.bak"), damaged);
+    }
+    EXPECT_EQ(zarn::test::read_text(kept), damaged);
+}
+
 // A mod package dropped on the launcher's window from the desktop opens the
 // window on the mods tab, installed and listed; "Install Mods" takes the
 // chooser's file the same way, "Refresh" lists a package put in the folder by

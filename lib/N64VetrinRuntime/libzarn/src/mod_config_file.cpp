@@ -30,6 +30,7 @@ bool read_mods_config(const std::filesystem::path& path, std::string& game_mode,
     json document;
     // A damaged list is kept aside as every settings file is, so that no write
     // makes it the backup; text after the first value is not examined.
+    // assumed: "Mod list" names the file in what the player is told.
     if (!read_settings_file(path, document, TrailingText::Ignored, {}, "Mod list")) {
         return false;
     }
