@@ -1534,19 +1534,26 @@ TEST_F(Program, TheModsOptionOpensAPageWhoseKeysAndDragOrderAndSwitchModsForGood
     EXPECT_EQ(commands->send("focused"), "row 1");
     ASSERT_TRUE(pad_press(pad_a));
 
-    // The pointer drags the second row above the first.
+    // The pointer drags the second row above the first, in one stroke over the
+    // window brought to the top; again, as a user would, when another program
+    // on the display took the stroke.
     std::istringstream second(commands->send("row 1"));
     second >> left >> top >> width >> height;
     ASSERT_GT(width, 0);
-    const std::string to =
-        "xdotool mousemove --window " + std::to_string(run->window) + " " + std::to_string(left + width / 2) + " ";
-    run_command(to + std::to_string(top + height / 2) + " sleep 0.3 mousedown 1 2>/dev/null");
+    const std::string window_id = std::to_string(run->window);
+    const std::string to = " mousemove --window " + window_id + " " + std::to_string(left + width / 2) + " ";
+    std::string stroke = "xdotool windowraise " + window_id + to + std::to_string(top + height / 2) +
+                         " sleep 0.3 mousedown 1";
     for (int y = top + height / 2; y > top - height; y -= 8) {
-        run_command(to + std::to_string(y) + " sleep 0.05 2>/dev/null");
+        stroke += to + std::to_string(y) + " sleep 0.05";
     }
-    run_command("sleep 0.3; xdotool mouseup 1 2>/dev/null");
-    EXPECT_TRUE(poll_until([&] { return commands->send("rows") == "Beta Mod:on Alpha Mod:off "; }, patience))
-        << commands->send("rows");
+    stroke += " sleep 0.3 mouseup 1 2>/dev/null";
+    bool dragged = false;
+    for (int attempt = 0; attempt < 3 && !dragged; attempt++) {
+        run_command(stroke);
+        dragged = poll_until([&] { return commands->send("rows") == "Beta Mod:on Alpha Mod:off "; }, patience / 3);
+    }
+    EXPECT_TRUE(dragged) << commands->send("rows");
     EXPECT_TRUE(stored_list({"beta", "alpha"}, {"beta"})) << read_text(folder / "mods.json");
     EXPECT_EQ(run->output().find("Could not read"), std::string::npos) << run->output();
 }
