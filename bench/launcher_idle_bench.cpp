@@ -334,14 +334,15 @@ void BM_ExitToProcessEnd(benchmark::State& state) {
             const zarn::test::RedirectedWindow view(window);
             const zarn::test::Shot launcher = view.shot();
             const std::vector<int> rows = zarn::test::option_rows(launcher);
-            if (rows.size() == 4) {
+            if (rows.size() == zarn::test::launcher_options) {
                 zarn::test::type_keys(window, "Up");
                 // The last row drawn highlighted.
+                const int exit_row = rows.back();
                 on_exit = zarn::test::poll_until(
                     [&] {
                         const zarn::test::Shot now = view.shot();
                         return now.width == launcher.width &&
-                               zarn::test::difference(launcher, now, 300, rows[3] - 25, 980, rows[3] + 25) > 2000;
+                               zarn::test::difference(launcher, now, 300, exit_row - 25, 980, exit_row + 25) > 2000;
                     },
                     30);
             }

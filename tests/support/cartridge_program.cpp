@@ -63,6 +63,8 @@ int run_cartridge_program(int argc, char** argv, const char* pad_control) {
     program.descriptor = cart.descriptor();
     program.descriptor.thumbnail = zarn_host::thumbnail_image();
     program.descriptor.entry_func = func_80000400;
+    // The id the program gives the game's mods.
+    program.descriptor.mod_game_id = "ulmovosk";
     program.register_sections = game::register_game_sections;
     program.logo = zarn_host::logo_image();
     if (pad_control != nullptr) {

@@ -195,8 +195,8 @@ int difference(const Shot& a, const Shot& b, int left, int top, int right, int b
 std::vector<int> option_rows(const Shot& shot) {
     std::vector<int> rows;
     int band_start = -1;
-    for (int y = 440; y <= 760; y++) {
-        const bool text = y < 760 && lit_pixels(shot, 400, y, 880, y + 1, shot.at(4, 4)) > 0;
+    for (int y = options_top; y <= options_bottom; y++) {
+        const bool text = y < options_bottom && lit_pixels(shot, 400, y, 880, y + 1, shot.at(4, 4)) > 0;
         if (text && band_start < 0) {
             band_start = y;
         } else if (!text && band_start >= 0) {
@@ -209,13 +209,13 @@ std::vector<int> option_rows(const Shot& shot) {
 
 bool draws_launcher(const std::function<Shot()>& look) {
     const Shot shot = look();
-    if (!shows_launcher(shot) || option_rows(shot).size() != 4) {
+    if (!shows_launcher(shot) || option_rows(shot).size() != launcher_options) {
         return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
     const Shot later = look();
     return later.width == shot.width && later.height == shot.height &&
-           difference(shot, later, 300, 400, 980, 760) > 0;
+           difference(shot, later, 300, options_top, 980, options_bottom) > 0;
 }
 
 bool class_window_shows_launcher(const char* class_name) {

@@ -76,15 +76,21 @@ int lit_pixels(const Shot& shot, int left, int top, int right, int bottom, std::
 // Pixels in the rectangle that differ between the two.
 int difference(const Shot& a, const Shot& b, int left, int top, int right, int bottom);
 
+// The launcher's options: "Load ROM", "Controls", "Settings", "Mods", "Exit".
+inline constexpr std::size_t launcher_options = 5;
+// The band of the window's rows the options take, top down.
+inline constexpr int options_top = 360;
+inline constexpr int options_bottom = 760;
+
 // The program's 1280 x 960 window with the launcher drawn: text on the first
 // row of its option column.
 inline bool shows_launcher(const Shot& shot) {
-    return shot.width == 1280 && shot.height == 960 && lit_pixels(shot, 400, 460, 880, 500, shot.at(4, 4)) > 200;
+    return shot.width == 1280 && shot.height == 960 && lit_pixels(shot, 400, 390, 880, 430, shot.at(4, 4)) > 200;
 }
 // The middles of the launcher's option rows, top down: the bands of rows with
 // text in the option column.
 std::vector<int> option_rows(const Shot& shot);
-// The launcher drawn by the program itself: its four option rows, and the
+// The launcher drawn by the program itself: all its option rows, and the
 // focused option's pulse between two looks 400 ms apart. Until the program
 // draws, its new window shows what the screen held there (an earlier run's
 // launcher), which does not pulse.

@@ -40,6 +40,7 @@ void launcher_builder(zarnui::LauncherMenu& menu) {
     options->add_start_game_or_load_rom_option("Load ROM", "Start Game");
     options->add_setup_controls_option("Controls");
     options->add_settings_option("Settings");
+    options->add_mods_option("Mods");
     options->add_exit_option("Exit");
 }
 

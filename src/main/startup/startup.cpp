@@ -120,6 +120,7 @@ void create_config_pages() {
     zarnui::config::create_graphics_tab("Graphics");
     zarnui::config::create_controls_tab("Controls");
     zarn::config::Config* sound = zarnui::config::create_sound_tab("Sound");
+    zarnui::config::create_mods_tab("Mods");
     zarnui::config::finalize();
     follow_main_volume(*sound);
 }

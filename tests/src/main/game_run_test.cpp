@@ -15,10 +15,12 @@
 #include "program_window.hpp"
 #include "scratch_files.hpp"
 #include "spectrum.hpp"
+#include "zip_writer.hpp"
 
 #include "game/menu/draw_words.hpp"
 
 #include "lanth/application.hpp"
+#include "lanth/texture_cache.hpp"
 
 #include "vetrin/events.hpp"
 #include "zarn/guest.hpp"
@@ -79,6 +81,33 @@ extern "C" void __wrap__ZN5Lanth11Application19processDisplayListsEPhjjb(Lanth::
         std::fflush(out);
     }
     __real__ZN5Lanth11Application19processDisplayListsEPhjjb(self, rdram, start, end, hle);
+}
+
+// Every load of texture packs, with the number of texture hashes the loaded
+// packs resolve, and every clearing, noted in the log.
+extern "C" bool
+__real__ZN5Lanth12TextureCache26loadReplacementDirectoriesERKSt6vectorINS_20ReplacementDirectoryESaIS2_EE(
+    Lanth::TextureCache* self, const std::vector<Lanth::ReplacementDirectory>& directories);
+extern "C" bool
+__wrap__ZN5Lanth12TextureCache26loadReplacementDirectoriesERKSt6vectorINS_20ReplacementDirectoryESaIS2_EE(
+    Lanth::TextureCache* self, const std::vector<Lanth::ReplacementDirectory>& directories) {
+    const bool loaded =
+        __real__ZN5Lanth12TextureCache26loadReplacementDirectoriesERKSt6vectorINS_20ReplacementDirectoryESaIS2_EE(
+            self, directories);
+    std::size_t resolved = 0;
+    {
+        std::lock_guard lock(self->mutex);
+        for (const Lanth::ReplacementResolvedMap& pack : self->textureTable.replacementMap.resolvedPathMaps) {
+            resolved += pack.size();
+        }
+    }
+    std::fprintf(stderr, "[game-run] texture packs loaded: %zu, resolving %zu\n", directories.size(), resolved);
+    return loaded;
+}
+extern "C" void __real__ZN5Lanth12TextureCache17clearReplacementsEv(Lanth::TextureCache* self);
+extern "C" void __wrap__ZN5Lanth12TextureCache17clearReplacementsEv(Lanth::TextureCache* self) {
+    __real__ZN5Lanth12TextureCache17clearReplacementsEv(self);
+    std::fputs("[game-run] texture packs cleared\n", stderr);
 }
 
 namespace {
@@ -596,6 +625,87 @@ TEST_F(GameRun, TheIntroDrawsTheSameFramesInBothRunsAsFarAsItsClockLetsIt) {
                                                     static_cast<std::ptrdiff_t>(shorter.opening.size()));
     EXPECT_EQ(shorter.opening, longer_start);
     EXPECT_EQ(a.last, b.last);
+}
+
+// A texture pack in the mods folder, on by default, is loaded with the game's
+// first frames. In the game a player opens the window with Escape, walks the
+// tab strip to the mods tab and, with Down, Right and Return, switches the
+// pack off: the renderer clears it, and the mod list keeps it off.
+TEST(GameRunMods, ATexturePackSwitchedOffInTheModsTabStopsItsPack) {
+    ScratchDir work;
+    ScratchDir data;
+    copy_assets(work);
+    game_cartridge::GameCartridge cart;
+    const std::filesystem::path rom = work / "cartridge.z64";
+    write_bytes(rom, cart.image());
+    const std::filesystem::path folder = data / "VoskZarnmolded";
+    std::filesystem::create_directories(folder / "mods");
+    const std::string database = R"({"textures": [{"path": "tex/a.png", "hashes": {"lanth": "0123456789abcdef"}}]})";
+    lanth_test::ZipWriter pack;
+    pack.add({"lanth.json", lanth_test::Bytes(database.begin(), database.end()), 8});
+    pack.add({"tex/a.png", lanth_test::patternBytes(64, 5)});
+    write_bytes(folder / "mods" / "hd.ltz", pack.build());
+    const std::filesystem::path log = work / "program.log";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const pid_t pid = start_program(self, work.path(),
+                                    {std::string(child_variable) + "=1", "XDG_DATA_HOME=" + data.path().string(),
+                                     "QZV_AUTOBOOT=" + rom.string(), "SDL_AUDIODRIVER=dummy"},
+                                    log);
+    ASSERT_GT(pid, 0);
+    // The program and whatever it started end with the test.
+    struct Ender {
+        pid_t pid;
+        ~Ender() {
+            kill(-pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } ender{pid};
+    const auto says = [&](const std::string& text) {
+        return poll_until([&] { return read_text(log).find(text) != std::string::npos; }, 300);
+    };
+    std::vector<unsigned long> windows;
+    ASSERT_TRUE(poll_until(
+        [&] {
+            windows = class_windows(window_class);
+            return windows.size() == 1;
+        },
+        120))
+        << tail_of(read_text(log));
+    ASSERT_TRUE(says("[game-run] texture packs loaded: 1, resolving 1\n")) << tail_of(read_text(log));
+
+    // Each key once what the one before did shows.
+    const auto key_changes = [&](const std::string& key, int pixels) {
+        const Shot before = screenshot(windows.front());
+        type_keys(windows.front(), key);
+        const bool changed = poll_until(
+            [&] {
+                const Shot now = screenshot(windows.front());
+                return now.width == before.width && difference(before, now, 60, 60, 1220, 900) > pixels;
+            },
+            60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        return changed;
+    };
+    ASSERT_TRUE(key_changes("Escape", 100000)) << "no configuration window\n" << tail_of(read_text(log));
+    for (int tab = 0; tab < 4; tab++) {
+        EXPECT_TRUE(key_changes("Right", 200)) << "tab " << tab;
+    }
+    ASSERT_TRUE(key_changes("Return", 10000)) << "the mods tab was not entered";
+    EXPECT_TRUE(key_changes("Down", 200)) << "no focus on the pack's row";
+    EXPECT_TRUE(key_changes("Right", 200)) << "no focus on its switch";
+    type_keys(windows.front(), "Return");
+    EXPECT_TRUE(says("[game-run] texture packs cleared\n")) << tail_of(read_text(log));
+    EXPECT_TRUE(poll_until(
+        [&] {
+            const std::string list = read_text(folder / "mods.json");
+            return list.find("\"mod_order\"") != std::string::npos && list.find("\"hd\"") != std::string::npos &&
+                   list.find("\"enabled_mods\": []") != std::string::npos;
+        },
+        60))
+        << read_text(folder / "mods.json");
+    const std::string text = read_text(log);
+    EXPECT_EQ(text.rfind("[game-run] texture packs loaded"), text.find("[game-run] texture packs loaded"))
+        << "loaded again after it was switched off";
 }
 
 // A cartridge changed in one byte after its digest was taken: the ROM check

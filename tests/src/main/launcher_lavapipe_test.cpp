@@ -15,6 +15,7 @@
 #include "zarnui/file_dialogs.hpp"
 #include "zarnui/game_mode_menu.hpp"
 #include "zarnui/launcher.hpp"
+#include "zarnui/mod_menu.hpp"
 
 #include "lanth/file_dialog.hpp"
 
@@ -284,9 +285,10 @@ protected:
     bool use_host_builder() const override { return false; }
 };
 
-TEST_F(LauncherTest, HostBuilderPutsTheLogoInTheTitlesPlaceAndFourOptions) {
+TEST_F(LauncherTest, HostBuilderPutsTheLogoInTheTitlesPlaceAndFiveOptions) {
     EXPECT_EQ(menu().get_title_area(), nullptr);
-    EXPECT_EQ(option_texts(), (std::vector<std::string>{"Load ROM", "Controls", "Settings", "Exit"}));
+    // In the order the default options come in.
+    EXPECT_EQ(option_texts(), (std::vector<std::string>{"Load ROM", "Controls", "Settings", "Mods", "Exit"}));
     EXPECT_EQ(text_of(menu().get_version_label()), "v0.1.0");
     EXPECT_EQ(get_current_mod_game_id(), "launchertest");
 
@@ -519,24 +521,36 @@ TEST_F(LauncherTest, ModsThatDoNotOpenAreToldOnceInABoxOverTheLauncher) {
     key(SDLK_RETURN, SDL_SCANCODE_RETURN);
 }
 
+// The pages the UI's frame reads, and the window: General and Sound, or every
+// page the program has, in its order.
+struct WindowPages {
+    explicit WindowPages(bool every_page) {
+        config::reset_config_menus();
+        config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
+        if (every_page) {
+            config::create_graphics_tab("Graphics");
+            config::create_controls_tab("Controls");
+        }
+        config::create_sound_tab("Sound");
+        if (every_page) {
+            config::create_mods_tab("Mods");
+        }
+        config::finalize();
+        config::init_modal();
+    }
+    ~WindowPages() {
+        hide_all_contexts();
+        config::reset_config_menus();
+    }
+    WindowPages(const WindowPages&) = delete;
+    WindowPages& operator=(const WindowPages&) = delete;
+};
+
 // A scan while the configuration window is open, the launcher hidden under it
 // (mods dropped on the window there): the box shows over the window, and once
 // it is closed the window is still the one shown.
 TEST_F(LauncherTest, ModsThatDoNotOpenAreToldInABoxOverTheConfigurationWindow) {
-    // The pages the UI's frame reads, and the window.
-    struct Pages {
-        Pages() {
-            config::reset_config_menus();
-            config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
-            config::create_sound_tab("Sound");
-            config::finalize();
-            config::init_modal();
-        }
-        ~Pages() {
-            hide_all_contexts();
-            config::reset_config_menus();
-        }
-    } pages;
+    const WindowPages pages(false);
     hide_all_contexts();
     config::open_config_modal();
     frame();
@@ -554,6 +568,32 @@ TEST_F(LauncherTest, ModsThatDoNotOpenAreToldInABoxOverTheConfigurationWindow) {
     EXPECT_FALSE(shown());
     EXPECT_TRUE(is_context_shown(config::get_config_modal_context()));
     EXPECT_FALSE(is_context_shown(get_launcher_context()));
+}
+
+// "Mods", reached with the keys, opens the configuration window on its fifth
+// tab, the mods page, which lists the launcher's game's mods.
+TEST_F(LauncherTest, TheModsOptionOpensTheWindowOnTheModsTab) {
+    const WindowPages pages(true);
+    std::vector<std::string> tabs;
+    for (const TabContext& tab : config::get_config_modal()->get_tabs()) {
+        tabs.push_back(tab.name + "=" + tab.id);
+    }
+    EXPECT_EQ(tabs, (std::vector<std::string>{"General=general", "Graphics=graphics", "Controls=controls",
+                                              "Sound=sound", "Mods=mods"}));
+    for (int i = 0; i < 3; i++) {
+        key(SDLK_DOWN, SDL_SCANCODE_DOWN);
+    }
+    ASSERT_EQ(focused(), options().get_options()[3]);
+    key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    frame();
+    frame();
+    const TabbedModal* window = config::get_config_modal();
+    EXPECT_TRUE(is_context_shown(config::get_config_modal_context()));
+    EXPECT_FALSE(is_context_shown(get_launcher_context()));
+    ASSERT_GE(window->get_current_tab(), 0);
+    EXPECT_EQ(window->get_tabs()[static_cast<std::size_t>(window->get_current_tab())].id, "mods");
+    ASSERT_NE(get_mod_menu(), nullptr) << "the tab's page was not built";
+    EXPECT_EQ(get_mod_menu()->get_game_id(), "launchertest");
 }
 
 TEST_F(LauncherTest, NavigationWrapsBothWays) {

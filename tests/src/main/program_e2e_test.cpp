@@ -25,6 +25,7 @@
 #include "scoped_mount.hpp"
 #include "scratch_files.hpp"
 #include "scripted_dialogs.hpp"
+#include "x_drop.hpp"
 #include "zip_writer.hpp"
 
 #include "zarn_host/game_images.hpp"
@@ -34,10 +35,18 @@
 
 #include "zarninput/player_slots.hpp"
 
+#include "zarnui/config_pages.hpp"
+#include "zarnui/mod_menu.hpp"
+#include "zarnui/ui_update.hpp"
+
+#include "RmlUi/Core/Element.h"
+
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
 
 #include <SDL.h>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -50,10 +59,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -138,6 +149,87 @@ std::filesystem::path next_dialog_answer() {
 constexpr const char* commands_variable = "ZARN_E2E_COMMANDS";
 constexpr int pad_buttons = 21;
 
+// What the UI thread answers at its next frame; "no answer" when it gives none.
+std::string on_ui_thread(std::function<std::string()> look) {
+    const auto answer = std::make_shared<std::promise<std::string>>();
+    std::future<std::string> answered = answer->get_future();
+    if (!zarnui::post_ui_task([answer, look] { answer->set_value(look()); }) ||
+        answered.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        return "no answer";
+    }
+    try {
+        return answered.get();
+    } catch (const std::future_error&) {
+        return "no answer";
+    }
+}
+
+// What the configuration window and its mods page show, for the commands
+// "tab" (the tab entered, or "closed"), "rows" (each row's mod and whether it
+// is drawn enabled, "on", or dimmed, "off"), "row N" (the row's box in the
+// window: left, top, width, height), "focused" (which of the page's controls
+// has the focus) and "page" (whether a mod's configuration page is open).
+std::string mods_page_answer(const std::string& verb, std::istringstream& words) {
+    return on_ui_thread([&verb, &words]() -> std::string {
+        if (zarnui::config::get_config_modal_context() == zarnui::ContextId::null()) {
+            return "no window";
+        }
+        zarnui::TabbedModal* window = zarnui::config::get_config_modal();
+        if (verb == "tab") {
+            const std::int32_t tab = window->get_current_tab();
+            return !window->is_open() || tab < 0 ? "closed" : window->get_tabs()[static_cast<std::size_t>(tab)].id;
+        }
+        zarnui::ModMenu* menu = zarnui::get_mod_menu();
+        if (menu == nullptr) {
+            return "no page";
+        }
+        const std::vector<zarnui::ModEntryButton*>& rows = menu->get_rows();
+        if (verb == "rows") {
+            std::string answer;
+            for (std::size_t i = 0; i < rows.size() && i < menu->get_details().size(); i++) {
+                const float opacity = rows[i]->get_view()->get_base()->GetComputedValues().opacity;
+                answer += menu->get_details()[i].display_name + (opacity > 0.75f ? ":on " : ":off ");
+            }
+            return answer;
+        }
+        if (verb == "row") {
+            std::size_t index = 0;
+            words >> index;
+            if (index >= rows.size()) {
+                return "no row";
+            }
+            const zarnui::ModEntryButton* row = rows[index];
+            return std::to_string(static_cast<int>(row->get_absolute_left())) + " " +
+                   std::to_string(static_cast<int>(row->get_absolute_top())) + " " +
+                   std::to_string(static_cast<int>(row->get_client_width())) + " " +
+                   std::to_string(static_cast<int>(row->get_client_height()));
+        }
+        if (verb == "page") {
+            return menu->get_config_modal()->is_open() ? "open" : "closed";
+        }
+        window->context.open();
+        const zarnui::Element* focused = window->context.get_focused_element();
+        window->context.close();
+        for (std::size_t i = 0; i < rows.size(); i++) {
+            if (focused == rows[i]) {
+                return "row " + std::to_string(i);
+            }
+        }
+        const zarnui::ModDetailsPanel* panel = menu->get_details_panel();
+        const std::pair<const zarnui::Element*, const char*> controls[] = {{panel->get_enable_toggle(), "toggle"},
+                                                                           {panel->get_configure_button(), "configure"},
+                                                                           {menu->get_install_button(), "install"},
+                                                                           {menu->get_refresh_button(), "refresh"},
+                                                                           {menu->get_open_folder_button(), "folder"}};
+        for (const auto& [control, name] : controls) {
+            if (focused == control) {
+                return name;
+            }
+        }
+        return "elsewhere";
+    });
+}
+
 void serve_commands(const fs::path folder) {
     std::vector<SDL_Joystick*> pads;
     // The button as the joystick's state shows it, once SDL has read the pad again.
@@ -173,6 +265,8 @@ void serve_commands(const fs::path folder) {
             words >> players;
             answer = poll_until([&] { return zarninput::get_pending_player_count() >= players; }, 300) ? "joined"
                                                                                                       : "not joined";
+        } else if (verb == "tab" || verb == "rows" || verb == "row" || verb == "focused" || verb == "page") {
+            answer = mods_page_answer(verb, words);
         } else if (verb == "players") {
             for (std::uint64_t i = 0; i < zarninput::get_assigned_player_count(); i++) {
                 const zarninput::InputDevice device = zarninput::get_player_slot_state(static_cast<std::int32_t>(i), false);
@@ -200,6 +294,7 @@ int run_child(int argc, char** argv) {
     game.internal_name = game_name;
     game.display_name = "E2E Test";
     game.game_id = "test.e2e";
+    game.mod_game_id = "e2e";
     game.save_type = zarn::SaveType::Sram;
     game.thumbnail = zarn_host::thumbnail_image();
     game.entry_vram = static_cast<std::int64_t>(0xFFFFFFFF80000400ull);
@@ -405,7 +500,7 @@ int highlighted_row(const Shot& shot) {
     const std::uint32_t background = shot.at(4, 4);
     int first = -1;
     int last = -1;
-    for (int y = 400; y < 760; y++) {
+    for (int y = options_top; y < options_bottom; y++) {
         if (shot.at(340, y) != background) {
             first = first < 0 ? y : first;
             last = y;
@@ -425,7 +520,7 @@ int focused_option(const Shot& shot, const std::vector<int>& rows) {
     return -1;
 }
 
-// The launcher drawn with its four option rows and one of them in focus, the
+// The launcher drawn with all its option rows and one of them in focus, the
 // way a user waits for it (on a busy machine its first frames come late); the
 // rows' middles, or fewer when it does not come.
 std::vector<int> wait_for_options(const ProgramRun& run) {
@@ -435,13 +530,13 @@ std::vector<int> wait_for_options(const ProgramRun& run) {
         [&] {
             const Shot shot = run.shot();
             rows = option_rows(shot);
-            return rows.size() == 4 && focused_option(shot, rows) >= 0;
+            return rows.size() == launcher_options && focused_option(shot, rows) >= 0;
         },
         patience);
     return rows;
 }
 
-// A started program's window with the launcher's four options, one in focus:
+// A started program's window with the launcher's options, one in focus:
 // the rows' middles, or fewer (the failure told with the program's output) when
 // the program, its window or the options do not come.
 std::vector<int> started_launcher(ProgramRun& run) {
@@ -450,8 +545,8 @@ std::vector<int> started_launcher(ProgramRun& run) {
         return {};
     }
     std::vector<int> rows = wait_for_options(run);
-    if (rows.size() != 4) {
-        ADD_FAILURE() << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    if (rows.size() != launcher_options) {
+        ADD_FAILURE() << "Load ROM, Controls, Settings, Mods, Exit\n" << run.output();
     }
     return rows;
 }
@@ -523,7 +618,7 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
         },
         patience))
         << run.output();
-    ASSERT_EQ(wait_for_options(run).size(), 4u) << run.output();
+    ASSERT_EQ(wait_for_options(run).size(), launcher_options) << run.output();
     first = run.shot();
     const std::uint32_t background = first.at(4, 4);
     EXPECT_GT(lit_pixels(first, 420, 140, 860, 340, background), 5000) << "no logo";
@@ -533,7 +628,7 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
     // with the ROM of another version. The error box is closed where it shows;
     // its text reaches the log after it.
     const std::vector<int> rows = option_rows(first);
-    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit";
+    ASSERT_EQ(rows.size(), launcher_options) << "Load ROM, Controls, Settings, Mods, Exit";
     ASSERT_EQ(focused_option(first, rows), 0) << "no focus on the start option";
     press(run.window, "Return");
     EXPECT_TRUE(run.close_box_until("[ERROR] This ROM is the correct game, but the wrong version.\n"
@@ -545,7 +640,7 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
     press(run.window, "Return");
     const fs::path stored = data / "VoskZarnmolded" / "test.e2e.z64";
     EXPECT_TRUE(poll_until([&] { return fs::exists(stored); }, patience));
-    EXPECT_TRUE(changes(run, before, 400, 440, 880, 520, 100));
+    EXPECT_TRUE(changes(run, before, 400, rows[0] - 30, 880, rows[0] + 30, 100));
     EXPECT_TRUE(run.boxes().empty());
 
     // Return on "Start Game": the game's entry runs and ends the program.
@@ -579,7 +674,7 @@ TEST_F(Program, WithoutTheDigestTheLauncherSaysTheBuildLacksIt) {
 
     ASSERT_NE(run.find_window(), 0u) << run.output();
     const std::vector<int> rows = wait_for_options(run);
-    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    ASSERT_EQ(rows.size(), launcher_options) << "Load ROM, Controls, Settings, Mods, Exit\n" << run.output();
     ASSERT_EQ(focused_option(run.shot(), rows), 0) << "no focus on the start option";
     press(run.window, "Return");
     EXPECT_TRUE(run.close_box_until("[ERROR] " + lacks)) << run.output();
@@ -608,10 +703,10 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
 
     // The focus starts on "Load ROM"; each Down moves it one option down.
     const std::vector<int> rows = wait_for_options(run);
-    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit";
+    ASSERT_EQ(rows.size(), launcher_options) << "Load ROM, Controls, Settings, Mods, Exit";
     ASSERT_EQ(focused_option(run.shot(), rows), 0) << "no focus on the start option";
     const auto focus_option = [&](int wanted) {
-        for (int key = 0; key < 4 && focused_option(run.shot(), rows) != wanted; key++) {
+        for (std::size_t key = 0; key < launcher_options && focused_option(run.shot(), rows) != wanted; key++) {
             const int before = focused_option(run.shot(), rows);
             press(run.window, "Down");
             poll_until([&] { return focused_option(run.shot(), rows) != before; }, 10);
@@ -663,7 +758,8 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     page = run.shot();
     press(run.window, "Return");
     ASSERT_TRUE(changes(run, page, 60, 60, 1220, 900, 100000)) << "no configuration window";
-    for (int tab = 1; tab < 4; tab++) {
+    // General, Graphics, Controls, Sound and Mods.
+    for (int tab = 1; tab < 5; tab++) {
         page = run.shot();
         press(run.window, "Right");
         press(run.window, "Return");
@@ -745,7 +841,7 @@ TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
             run = std::make_unique<ProgramRun>(self(), scratch.path(), settings,
                                                scratch / ("program" + std::to_string(runs) + ".log"));
             rows = started_launcher(*run);
-            ASSERT_EQ(rows.size(), 4u);
+            ASSERT_EQ(rows.size(), launcher_options);
             pads = 0;
             players.clear();
             if (step.committed_keyboard) {
@@ -815,9 +911,10 @@ TEST_F(Program, AfterThePointerLeftExitDownAndReturnDoNotQuit) {
     copy_assets(scratch.path());
     ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
     const std::vector<int> rows = started_launcher(run);
-    ASSERT_EQ(rows.size(), 4u);
-    point_at(run.window, {640, rows[3]});
-    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 3; }, patience))
+    ASSERT_EQ(rows.size(), launcher_options);
+    const int exit_row = static_cast<int>(launcher_options) - 1;
+    point_at(run.window, {640, rows[exit_row]});
+    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == exit_row; }, patience))
         << "Exit does not show under the pointer";
     point_at(run.window, {640, 900});
     ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == -1; }, patience))
@@ -834,14 +931,14 @@ TEST_F(Program, AfterThePointerLeftExitDownAndReturnDoNotQuit) {
 // the game runs until the program is asked to quit. Whether it came to run.
 bool start_running_game(ProgramRun& run, const fs::path& data) {
     const std::vector<int> rows = wait_for_options(run);
-    if (rows.size() != 4 || focused_option(run.shot(), rows) != 0) {
+    if (rows.size() != launcher_options || focused_option(run.shot(), rows) != 0) {
         ADD_FAILURE() << "no launcher with the focus on Load ROM\n" << run.output();
         return false;
     }
     const Shot before = run.shot();
     press(run.window, "Return");
     if (!poll_until([&] { return fs::exists(data / "VoskZarnmolded" / "test.e2e.z64"); }, patience) ||
-        !changes(run, before, 400, 440, 880, 520, 100)) {
+        !changes(run, before, 400, rows[0] - 30, 880, rows[0] + 30, 100)) {
         ADD_FAILURE() << "the ROM was not taken\n" << run.output();
         return false;
     }
@@ -892,7 +989,7 @@ TEST_F(Program, AfterTheErrorBoxTheLauncherShowsItsFocusAtOnce) {
     ProgramRun run(self(), scratch.path(), variables({(scratch / "other.z64").string()}), scratch / "program.log",
                    Pointer{1000, 100});
     const std::vector<int> rows = started_launcher(run);
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), launcher_options);
     ASSERT_EQ(focused_option(run.shot(), rows), 0) << "no focus on the start option";
     press(run.window, "Return");
     const std::string told = "[ERROR] This ROM is the correct game, but the wrong version.";
@@ -931,7 +1028,7 @@ TEST_F(Program, SettingsClickedShowsTheGeneralTabsFocusInItsFirstPicture) {
     copy_assets(scratch.path());
     ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
     const std::vector<int> rows = started_launcher(run);
-    ASSERT_EQ(rows.size(), 4u);
+    ASSERT_EQ(rows.size(), launcher_options);
     const Shot launcher = run.shot();
     run_command("xdotool mousemove --window " + std::to_string(run.window) + " 640 " + std::to_string(rows[2]) +
                 " click 1 2>/dev/null");
@@ -950,7 +1047,7 @@ TEST_F(Program, TheFirstKeyMovesTheFocusWhereverThePointerRests) {
         SCOPED_TRACE(std::to_string(pointer.x) + ", " + std::to_string(pointer.y));
         ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log", pointer);
         const std::vector<int> rows = started_launcher(run);
-        ASSERT_EQ(rows.size(), 4u);
+        ASSERT_EQ(rows.size(), launcher_options);
         EXPECT_EQ(focused_option(run.shot(), rows), 0);
         for (const auto& [key, wanted] : {std::pair{"Down", 1}, std::pair{"Down", 2}, std::pair{"Up", 1}}) {
             press(run.window, key);
@@ -984,7 +1081,7 @@ void expect_chooser_beside_the_window(ProgramRun& run, const std::function<bool(
                                       const std::function<void()>& close) {
     ASSERT_NE(run.find_window(), 0u) << run.output();
     const std::vector<int> rows = wait_for_options(run);
-    ASSERT_EQ(rows.size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    ASSERT_EQ(rows.size(), launcher_options) << "Load ROM, Controls, Settings, Mods, Exit\n" << run.output();
     ASSERT_EQ(focused_option(run.shot(), rows), 0) << "the launcher starts on Load ROM";
     const int ready = row_brightness(run.shot(), rows[0]);
 
@@ -992,7 +1089,7 @@ void expect_chooser_beside_the_window(ProgramRun& run, const std::function<bool(
     ASSERT_TRUE(opened()) << "no chooser\n" << run.output();
     const Shot open = run.shot();
     ASSERT_TRUE(shows_launcher(open));
-    EXPECT_TRUE(changes(run, open, 300, 400, 980, 760, 50)) << "the window stopped drawing";
+    EXPECT_TRUE(changes(run, open, 300, options_top, 980, options_bottom, 50)) << "the window stopped drawing";
     EXPECT_LT(row_brightness(run.shot(), rows[0]), ready * 3 / 4) << "Load ROM is not drawn busy";
 
     press(run.window, "Down");
@@ -1123,9 +1220,10 @@ void close_report_box(ProgramRun& run, const std::string& header, std::size_t nt
     EXPECT_TRUE(changes(run, with_box, 0, 0, 1280, 960, 20000)) << "the box did not close";
 }
 
-// The launcher with its four options, not covered by a box.
+// The launcher with all its options, not covered by a box.
 void expect_launcher(ProgramRun& run) {
-    EXPECT_EQ(wait_for_options(run).size(), 4u) << "Load ROM, Controls, Settings, Exit\n" << run.output();
+    EXPECT_EQ(wait_for_options(run).size(), launcher_options) << "Load ROM, Controls, Settings, Mods, Exit\n"
+                                                              << run.output();
 }
 
 // A data folder that cannot be written does not end the program: it starts to
@@ -1181,13 +1279,13 @@ TEST_F(Program, OnAFullDiskTheFirstStartAndAChangeInTheWindowAreTold) {
         << run.output();
     close_report_box(run, "Some changes could not be saved");
     const std::vector<int> rows = wait_for_options(run);
-    ASSERT_EQ(rows.size(), 4u) << run.output();
+    ASSERT_EQ(rows.size(), launcher_options) << run.output();
 
     // Room again: the window writes its page as it closes, and the launcher
     // is back on "Settings".
     fs::remove(folder / "filler");
     const auto open_settings = [&] {
-        for (int key = 0; key < 4 && focused_option(run.shot(), rows) != 2; key++) {
+        for (std::size_t key = 0; key < launcher_options && focused_option(run.shot(), rows) != 2; key++) {
             press(run.window, "Down");
         }
         ASSERT_EQ(focused_option(run.shot(), rows), 2) << "no focus on Settings";
@@ -1273,6 +1371,303 @@ TEST_F(Program, AManifestPastTheBoundIsRefusedInTheBoxAndEachPackageIsOpenedOnce
               std::string::npos)
         << text;
     EXPECT_EQ(count_of(text, "Opening mod Big\n"), 1u) << text;
+}
+
+// ---- The mods page ----
+
+// A mod package for the test's game, with the configuration schema given.
+void write_mod(const fs::path& file, const std::string& id, const std::string& name, const std::string& schema = "") {
+    std::string manifest = R"({"game_id": "e2e", "id": ")" + id + R"(", "display_name": ")" + name +
+                           R"(", "version": "1.0.0", "authors": ["A"], "minimum_zarn_version": "0.0.0")";
+    if (!schema.empty()) {
+        manifest += R"(, "config_schema": )" + schema;
+    }
+    manifest += "}";
+    lanth_test::ZipWriter writer;
+    writer.add({"mod.json", lanth_test::Bytes(manifest.begin(), manifest.end()), 8});
+    zarn::test::write_bytes(file, writer.build());
+}
+
+// The file's JSON, null while it is missing or does not read.
+nlohmann::json read_json(const fs::path& file) {
+    return nlohmann::json::parse(read_text(file), nullptr, false);
+}
+
+// A key, and whatever the program then answers to the command, once it is the one wanted.
+bool key_then(ProgramRun& run, Commands& commands, const std::string& key, const std::string& command,
+              const std::string& wanted) {
+    press(run.window, key);
+    return poll_until([&] { return commands.send(command) == wanted; }, patience);
+}
+
+// From the launcher's start: Down to "Mods" and Return open the configuration
+// window on the mods tab.
+bool open_mods_tab(ProgramRun& run, Commands& commands, const std::vector<int>& rows) {
+    constexpr int mods_option = 3;
+    for (int key = 0; key < mods_option; key++) {
+        press(run.window, "Down");
+    }
+    if (!poll_until([&] { return focused_option(run.shot(), rows) == mods_option; }, patience)) {
+        ADD_FAILURE() << "no focus on Mods";
+        return false;
+    }
+    const Shot launcher = run.shot();
+    press(run.window, "Return");
+    if (!changes(run, launcher, 60, 60, 1220, 900, 100000)) {
+        ADD_FAILURE() << "no configuration window";
+        return false;
+    }
+    return poll_until([&] { return commands.send("tab") == "mods"; }, patience);
+}
+
+// The launcher's "Mods" opens the window on the mods tab, which lists the
+// game's mods in load order. With the keys alone a user disables the first,
+// moves the second above it (Return picks the row up, Up moves it, Return puts
+// it down) and sets an option on the first one's page; the focus shows where
+// it is. After a restart the page shows the same and "mods.json" holds it; a
+// pad's d-pad and A move a row as the keys do, and a drag with the pointer
+// moves it back.
+TEST_F(Program, TheModsOptionOpensAPageWhoseKeysAndDragOrderAndSwitchModsForGood) {
+    copy_assets(scratch.path());
+    const fs::path folder = data / "VoskZarnmolded";
+    fs::create_directories(folder / "mods");
+    write_mod(folder / "mods" / "alpha.nzm", "alpha", "Alpha Mod",
+              R"({"options": [{"id": "loud", "name": "Loud", "type": "Bool", "default": false}]})");
+    write_mod(folder / "mods" / "beta.nzm", "beta", "Beta Mod");
+    zarn::test::write_text(folder / "mods.json",
+                           R"({"enabled_mods": ["alpha", "beta"], "mod_order": ["alpha", "beta"]})");
+    const auto start = [&](int n) {
+        auto commands = std::make_unique<Commands>(scratch / ("commands" + std::to_string(n)));
+        std::vector<std::string> settings = variables({});
+        settings.push_back(commands->variable());
+        auto run = std::make_unique<ProgramRun>(self(), scratch.path(), settings,
+                                                scratch / ("program" + std::to_string(n) + ".log"));
+        return std::pair{std::move(run), std::move(commands)};
+    };
+
+    auto [run, commands] = start(1);
+    std::vector<int> rows = started_launcher(*run);
+    ASSERT_EQ(rows.size(), launcher_options);
+    ASSERT_TRUE(open_mods_tab(*run, *commands, rows)) << run->output();
+    EXPECT_EQ(commands->send("rows"), "Alpha Mod:on Beta Mod:on ");
+
+    // Down from the tab strip to the first row, whose name pulses.
+    ASSERT_TRUE(key_then(*run, *commands, "Down", "focused", "row 0"));
+    std::istringstream box(commands->send("row 0"));
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    box >> left >> top >> width >> height;
+    ASSERT_GT(width, 0);
+    EXPECT_TRUE(
+        poll_until([&] { return pulse_pixels(run->shot(), left, top, left + width, top + height) > 20; }, patience))
+        << "the focused row does not show it";
+    // Right to the switch, Return turns the mod off.
+    ASSERT_TRUE(key_then(*run, *commands, "Right", "focused", "toggle"));
+    ASSERT_TRUE(key_then(*run, *commands, "Return", "rows", "Alpha Mod:off Beta Mod:on "));
+    // Back to the rows, down to the second: Return, Up and Return move it first.
+    ASSERT_TRUE(key_then(*run, *commands, "Left", "focused", "row 0"));
+    ASSERT_TRUE(key_then(*run, *commands, "Down", "focused", "row 1"));
+    press(run->window, "Return");
+    ASSERT_TRUE(key_then(*run, *commands, "Up", "rows", "Beta Mod:on Alpha Mod:off "));
+    EXPECT_EQ(commands->send("focused"), "row 0") << "the focus went with the row";
+    press(run->window, "Return");
+
+    // The first mod's page: Down to its row, Right twice to "Configure";
+    // Return opens it, Down and Return switch its option on, Escape closes it.
+    ASSERT_TRUE(key_then(*run, *commands, "Down", "focused", "row 1"));
+    ASSERT_TRUE(key_then(*run, *commands, "Right", "focused", "toggle"));
+    ASSERT_TRUE(key_then(*run, *commands, "Right", "focused", "configure"));
+    Shot window = run->shot();
+    ASSERT_TRUE(key_then(*run, *commands, "Return", "page", "open"));
+    EXPECT_TRUE(changes(*run, window, 60, 60, 1220, 900, 50000)) << "the page did not show";
+    press(run->window, "Down");
+    press(run->window, "Return");
+    ASSERT_TRUE(key_then(*run, *commands, "Escape", "page", "closed"));
+    EXPECT_TRUE(poll_until(
+        [&] {
+            const nlohmann::json stored = read_json(folder / "mod_config" / "alpha.json");
+            return stored.is_object() && stored.value("storage", nlohmann::json::object()).value("loud", false);
+        },
+        patience))
+        << read_text(folder / "mod_config" / "alpha.json");
+    EXPECT_EQ(commands->send("focused"), "configure");
+
+    // Escape closes the window; the list is written within the save's quiet second.
+    window = run->shot();
+    press(run->window, "Escape");
+    ASSERT_TRUE(changes(*run, window, 60, 60, 1220, 900, 100000)) << "the window stayed";
+    const auto stored_list = [&](const std::vector<std::string>& order, const std::vector<std::string>& enabled) {
+        return poll_until(
+            [&] {
+                const nlohmann::json list = read_json(folder / "mods.json");
+                return list.is_object() && list.value("mod_order", nlohmann::json()) == nlohmann::json(order) &&
+                       list.value("enabled_mods", nlohmann::json()) == nlohmann::json(enabled);
+            },
+            patience);
+    };
+    ASSERT_TRUE(stored_list({"beta", "alpha"}, {"beta"})) << read_text(folder / "mods.json");
+    run.reset();
+
+    // Started again, the page shows the order and the switches as they were left.
+    std::tie(run, commands) = start(2);
+    rows = started_launcher(*run);
+    ASSERT_EQ(rows.size(), launcher_options);
+    ASSERT_TRUE(open_mods_tab(*run, *commands, rows)) << run->output();
+    EXPECT_EQ(commands->send("rows"), "Beta Mod:on Alpha Mod:off ");
+
+    // A pad does what the keys do: its d-pad down reaches the first row, A
+    // picks it up, down moves it below the second and A puts it down.
+    constexpr int pad_a = 0;
+    constexpr int pad_down = 12;
+    ASSERT_EQ(commands->send("attach"), "attached");
+    const auto pad_press = [&](int button) {
+        return commands->send("press 0 " + std::to_string(button)) == "pressed";
+    };
+    ASSERT_TRUE(pad_press(pad_down));
+    ASSERT_TRUE(poll_until([&] { return commands->send("focused") == "row 0"; }, patience)) << commands->send("focused");
+    ASSERT_TRUE(pad_press(pad_a));
+    ASSERT_TRUE(pad_press(pad_down));
+    EXPECT_TRUE(poll_until([&] { return commands->send("rows") == "Alpha Mod:off Beta Mod:on "; }, patience))
+        << commands->send("rows");
+    EXPECT_EQ(commands->send("focused"), "row 1");
+    ASSERT_TRUE(pad_press(pad_a));
+
+    // The pointer drags the second row above the first, in one stroke over the
+    // window brought to the top; again, as a user would, when another program
+    // on the display took the stroke.
+    std::istringstream second(commands->send("row 1"));
+    second >> left >> top >> width >> height;
+    ASSERT_GT(width, 0);
+    const std::string window_id = std::to_string(run->window);
+    const std::string to = " mousemove --window " + window_id + " " + std::to_string(left + width / 2) + " ";
+    std::string stroke = "xdotool windowraise " + window_id + to + std::to_string(top + height / 2) +
+                         " sleep 0.3 mousedown 1";
+    for (int y = top + height / 2; y > top - height; y -= 8) {
+        stroke += to + std::to_string(y) + " sleep 0.05";
+    }
+    stroke += " sleep 0.3 mouseup 1 2>/dev/null";
+    bool dragged = false;
+    for (int attempt = 0; attempt < 3 && !dragged; attempt++) {
+        run_command(stroke);
+        dragged = poll_until([&] { return commands->send("rows") == "Beta Mod:on Alpha Mod:off "; }, patience / 3);
+    }
+    EXPECT_TRUE(dragged) << commands->send("rows");
+    EXPECT_TRUE(stored_list({"beta", "alpha"}, {"beta"})) << read_text(folder / "mods.json");
+    EXPECT_EQ(run->output().find("Could not read"), std::string::npos) << run->output();
+}
+
+// A mod list that is no JSON, with a good backup: the box over the launcher
+// names it and where it is kept, the page shows what the backup holds, and
+// however often the mod is switched after, the backup never holds the
+// damaged bytes.
+TEST_F(Program, ADamagedModListIsKeptAsideAndNeverBecomesTheBackup) {
+    copy_assets(scratch.path());
+    const fs::path folder = data / "VoskZarnmolded";
+    fs::create_directories(folder / "mods");
+    write_mod(folder / "mods" / "alpha.nzm", "alpha", "Alpha Mod");
+    const std::string damaged = "{\"enabled_mods\": [\"alpha\"";
+    const std::string backup = R"({"enabled_mods": [], "mod_order": ["alpha"]})";
+    zarn::test::write_text(folder / "mods.json", damaged);
+    zarn::test::write_text(folder / "mods.json.bak", backup);
+    Commands commands(scratch / "commands");
+    std::vector<std::string> settings = variables({});
+    settings.push_back(commands.variable());
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    close_report_box(run, "Some of your files could not be read");
+    const std::string text = run.output();
+    const fs::path kept = folder / "mods.json.damaged";
+    EXPECT_NE(text.find("Mod list \"" + (folder / "mods.json").string() + "\" cannot be read"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("kept as \"" + kept.string() + "\"; its backup is used instead"), std::string::npos) << text;
+    EXPECT_EQ(zarn::test::read_text(kept), damaged);
+
+    const std::vector<int> rows = wait_for_options(run);
+    ASSERT_EQ(rows.size(), launcher_options) << run.output();
+    ASSERT_TRUE(open_mods_tab(run, commands, rows)) << run.output();
+    EXPECT_EQ(commands.send("rows"), "Alpha Mod:off ") << "not what the backup holds";
+    ASSERT_TRUE(key_then(run, commands, "Down", "focused", "row 0"));
+    ASSERT_TRUE(key_then(run, commands, "Right", "focused", "toggle"));
+    for (const bool on : {true, false, true}) {
+        ASSERT_TRUE(key_then(run, commands, "Return", "rows", on ? "Alpha Mod:on " : "Alpha Mod:off "));
+        EXPECT_TRUE(poll_until(
+            [&] {
+                const nlohmann::json list = read_json(folder / "mods.json");
+                return list.is_object() && list.value("enabled_mods", nlohmann::json()).size() == (on ? 1u : 0u);
+            },
+            patience))
+            << read_text(folder / "mods.json");
+        EXPECT_NE(zarn::test::read_text(folder / "mods.json.bak"), damaged);
+    }
+    EXPECT_EQ(zarn::test::read_text(kept), damaged);
+}
+
+// A mod package dropped on the launcher's window from the desktop opens the
+// window on the mods tab, installed and listed; "Install Mods" takes the
+// chooser's file the same way, "Refresh" lists a package put in the folder by
+// hand, and "Open Mods Folder" asks the desktop to open the mods folder (here a
+// stand-in for its opener that notes what it was given).
+TEST_F(Program, DroppedAndChosenModsInstallAndTheFolderOpens) {
+    copy_assets(scratch.path());
+    const fs::path folder = data / "VoskZarnmolded";
+    write_mod(scratch / "gamma.nzm", "gamma", "Gamma Mod");
+    write_mod(scratch / "delta.nzm", "delta", "Delta Mod");
+    fs::create_directories(scratch / "bin");
+    const fs::path opened = scratch / "opened.txt";
+    zarn::test::write_text(scratch / "bin" / "xdg-open",
+                           "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + opened.string() + "'\n");
+    fs::permissions(scratch / "bin" / "xdg-open", fs::perms::owner_all);
+    Commands commands(scratch / "commands");
+    std::vector<std::string> settings = variables({(scratch / "delta.nzm").string()});
+    settings.push_back(commands.variable());
+    settings.push_back("PATH=" + (scratch / "bin").string() + ":" + std::getenv("PATH"));
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_EQ(rows.size(), launcher_options);
+
+    ASSERT_TRUE(drop_files_on(group_windows(run.pid), {scratch / "gamma.nzm"}, 640, 480, patience))
+        << "the window took no drop\n"
+        << run.output();
+    EXPECT_TRUE(poll_until([&] { return commands.send("tab") == "mods"; }, patience)) << commands.send("tab");
+    EXPECT_TRUE(poll_until([&] { return commands.send("rows") == "Gamma Mod:on "; }, patience))
+        << commands.send("rows");
+    EXPECT_TRUE(fs::exists(folder / "mods" / "gamma.nzm"));
+
+    // Down to the row, Down to the footer, Left as far as it goes: "Install Mods".
+    ASSERT_TRUE(key_then(run, commands, "Down", "focused", "row 0"));
+    press(run.window, "Down");
+    for (int key = 0; key < 3 && commands.send("focused") != "install"; key++) {
+        press(run.window, "Left");
+    }
+    ASSERT_EQ(commands.send("focused"), "install");
+    press(run.window, "Return");
+    EXPECT_TRUE(run.output_has("[e2e] dialog asked"));
+    EXPECT_TRUE(poll_until(
+        [&] {
+            const std::string listed = commands.send("rows");
+            return listed.find("Delta Mod:on ") != std::string::npos &&
+                   listed.find("Gamma Mod:on ") != std::string::npos;
+        },
+        patience))
+        << commands.send("rows");
+    EXPECT_TRUE(fs::exists(folder / "mods" / "delta.nzm"));
+
+    write_mod(folder / "mods" / "epsilon.nzm", "epsilon", "Epsilon Mod");
+    ASSERT_TRUE(key_then(run, commands, "Right", "focused", "refresh")) << commands.send("focused");
+    press(run.window, "Return");
+    EXPECT_TRUE(poll_until([&] { return commands.send("rows").find("Epsilon Mod:") != std::string::npos; }, patience))
+        << commands.send("rows");
+
+    ASSERT_TRUE(key_then(run, commands, "Right", "focused", "folder")) << commands.send("focused");
+    press(run.window, "Return");
+    EXPECT_TRUE(poll_until([&] { return read_text(opened) == "1\n" + (folder / "mods").string() + "\n"; }, patience))
+        << read_text(opened);
+    for (const auto& entry : fs::directory_iterator(folder / "mods")) {
+        EXPECT_NE(entry.path().extension(), ".new") << entry.path();
+    }
 }
 
 // Runs the tests on the display the named variable holds, when the suite sets

@@ -7,24 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 
 namespace zarn::mods {
 
 namespace {
 
 using nlohmann::json;
-
-// One JSON value from the start of the stream; text after it is not examined.
-// The reason holds no bytes of the file unfiltered.
-bool parse_first_value(std::ifstream& stream, json& value, std::string& error) {
-    if (!stream.is_open()) {
-        error = "cannot be opened";
-        return false;
-    }
-    return parse_settings_stream(stream, value, TrailingText::Ignored, error);
-}
 
 // A file that cannot be written keeps its old contents, and the player is told.
 bool write_json_file(const std::filesystem::path& path, const std::string& text) {
@@ -40,28 +28,11 @@ bool write_json_file(const std::filesystem::path& path, const std::string& text)
 bool read_mods_config(const std::filesystem::path& path, std::string& game_mode,
                       std::unordered_set<std::string>& enabled, std::vector<std::string>& order) {
     json document;
-    std::string error;
-    std::ifstream stream(path, std::ios::binary);
-    if (!parse_first_value(stream, document, error)) {
-        // A file that is there but does not read is the user's to see: it is
-        // kept, and becomes the backup at the next write.
-        const bool reported = std::filesystem::exists(path);
-        std::ifstream backup = open_input_file_with_backup(path, std::ios::binary);
-        std::string backup_error;
-        const bool from_backup = parse_first_value(backup, document, backup_error);
-        if (reported && from_backup) {
-            tell_player(FileNoticeKind::Damaged, "The mod list \"" + shown_path(path) + "\" could not be read (" +
-                                                     error + "); its backup is used instead.");
-        } else if (reported) {
-            // assumed: the text for a mod list that does not read and has no backup that does.
-            tell_player(FileNoticeKind::Damaged, "The mod list \"" + shown_path(path) + "\" could not be read (" +
-                                                     error +
-                                                     ") and has no backup that reads; every mod starts as it is "
-                                                     "by default.");
-        }
-        if (!from_backup) {
-            return false;
-        }
+    // A damaged list is kept aside as every settings file is, so that no write
+    // makes it the backup; text after the first value is not examined.
+    // assumed: "Mod list" names the file in what the player is told.
+    if (!read_settings_file(path, document, TrailingText::Ignored, {}, "Mod list")) {
+        return false;
     }
     if (!document.is_object()) {
         return true;

@@ -129,12 +129,22 @@ bool is_safe_entry_name(const std::string& name) {
 
 enum class Recognised { Item, NotAnItem, Damaged, TooLarge };
 
+// Why a package is no mod, in the words the scan of the same package uses.
+std::string scan_reason(ModOpenError error, const std::string& detail) {
+    std::string reason = open_error_to_string(error);
+    if (!detail.empty()) {
+        reason += " (" + detail + ")";
+    }
+    return reason;
+}
+
 // A package with a usable "mod.json", or (".ltz" only) a texture pack marked by
-// "lanth.json" in any case at its root; neither; or a package whose "mod.json"
-// is there but cannot be read (a damaged archive) or says it holds more than a
-// mod's text file may (its size in manifest_size).
+// "lanth.json" in any case at its root; neither (why in reason); or a package
+// whose "mod.json" is there but cannot be read (a damaged archive) or says it
+// holds more than a mod's text file may (its size in manifest_size).
 Recognised recognise_item(ZipModFileHandle& archive, const fs::path& final_path, bool may_be_pack,
-                          const ProjectVersion& pack_version, PendingModInstall& item, std::uint64_t& manifest_size) {
+                          const ProjectVersion& pack_version, PendingModInstall& item, std::uint64_t& manifest_size,
+                          std::string& reason) {
     ModFileRead read = ModFileRead::Absent;
     const std::vector<std::uint8_t> manifest_bytes = archive.read_text_file("mod.json", read, manifest_size);
     if (read == ModFileRead::Damaged) {
@@ -146,7 +156,9 @@ Recognised recognise_item(ZipModFileHandle& archive, const fs::path& final_path,
     if (read == ModFileRead::Read) {
         ModManifest manifest;
         std::string detail;
-        if (parse_manifest(manifest, manifest_bytes, detail, nullptr) != ModOpenError::Good) {
+        if (const ModOpenError error = parse_manifest(manifest, manifest_bytes, detail, nullptr);
+            error != ModOpenError::Good) {
+            reason = scan_reason(error, detail);
             return Recognised::NotAnItem;
         }
         item.mod_id = manifest.mod_id;
@@ -162,7 +174,17 @@ Recognised recognise_item(ZipModFileHandle& archive, const fs::path& final_path,
         item.mod_path = final_path;
         return Recognised::Item;
     }
+    // assumed: the reason given for a texture pack's archive without its database.
+    reason = may_be_pack ? "it holds neither mod.json nor lanth.json" : scan_reason(ModOpenError::ManifestMissing, {});
     return Recognised::NotAnItem;
+}
+
+// assumed: how a refusal that has a reason gives it, after the fixed text's own words.
+std::string with_reason(const std::string& refusal, const std::string& reason) {
+    if (reason.empty()) {
+        return refusal;
+    }
+    return refusal.substr(0, refusal.size() - 1) + ": " + reason + ".";
 }
 
 // What is said of a package whose manifest cannot be read.
@@ -210,16 +232,17 @@ void install_from_mod_zip(const fs::path& source, ZipModFileHandle& archive, Ins
     const std::string file_name = file_name_text(source);
     PendingModInstall item;
     std::uint64_t manifest_size = 0;
+    std::string reason;
     const Recognised recognised =
-        recognise_item(archive, final_path, source.extension() == ".ltz", {0, 0, 0, {}}, item, manifest_size);
+        recognise_item(archive, final_path, source.extension() == ".ltz", {0, 0, 0, {}}, item, manifest_size, reason);
     const bool valid = recognised == Recognised::Item;
     if (is_mod_version_blocked(item.mod_id, item.version)) {
         result.errors.push_back(block_text(file_name, item.mod_id));
         return;
     }
     if (!valid) {
-        result.errors.push_back(
-            refusal_text(recognised, source.string(), manifest_size, source.string() + " is not a mod."));
+        result.errors.push_back(refusal_text(recognised, source.string(), manifest_size,
+                                             with_reason(source.string() + " is not a mod.", reason)));
         std::error_code ignored;
         if (!fs::is_directory(staged, ignored)) {
             remove_quietly(staged);
@@ -276,17 +299,18 @@ void install_from_zip(const fs::path& container, ZipModFileHandle& archive, Inst
             }
             Recognised recognised = Recognised::NotAnItem;
             std::uint64_t manifest_size = 0;
+            std::string reason;
             bool blocked = false;
             {
                 ModOpenError open_error = ModOpenError::Good;
                 ZipModFileHandle staged_archive(staged, open_error);
                 if (open_error != ModOpenError::Good) {
-                    result.errors.push_back(invalid);
+                    result.errors.push_back(with_reason(invalid, scan_reason(open_error, {})));
                     remove_quietly(staged);
                     continue;
                 }
                 recognised = recognise_item(staged_archive, target, extension == ".ltz", {-1, -1, -1, {}}, item,
-                                            manifest_size);
+                                            manifest_size, reason);
                 blocked = is_mod_version_blocked(item.mod_id, item.version);
             }
             const bool valid = recognised == Recognised::Item;
@@ -294,8 +318,8 @@ void install_from_zip(const fs::path& container, ZipModFileHandle& archive, Inst
                 result.errors.push_back(block_text(entry_name, item.mod_id));
             }
             if (!valid) {
-                result.errors.push_back(
-                    refusal_text(recognised, entry_name + " in " + container_name, manifest_size, invalid));
+                result.errors.push_back(refusal_text(recognised, entry_name + " in " + container_name, manifest_size,
+                                                     with_reason(invalid, reason)));
             }
             if (blocked || !valid) {
                 remove_quietly(staged);
@@ -340,6 +364,51 @@ void install_from_zip(const fs::path& container, ZipModFileHandle& archive, Inst
 
 #endif
 
+namespace {
+
+// One id names one mod: the scan would open only the first of two packages
+// that share one, so an item whose id another staged item, or an opened mod in
+// a file this batch does not replace, already has is refused now and unstaged.
+void refuse_duplicate_ids(InstallResult& result) {
+    std::vector<PendingModInstall> kept;
+    for (PendingModInstall& item : result.pending) {
+        const std::string file_name = file_name_text(item.mod_path);
+        std::string other;
+        for (const PendingModInstall& earlier : kept) {
+            if (earlier.mod_id == item.mod_id) {
+                // assumed: the words naming the package of the batch that has the id.
+                other = file_name_text(earlier.mod_path) + " has the same id";
+                break;
+            }
+        }
+        if (other.empty()) {
+            const fs::path installed = mod_path_for_id(item.mod_id);
+            const bool replaced =
+                std::any_of(result.pending.begin(), result.pending.end(),
+                            [&](const PendingModInstall& p) { return p.mod_path.filename() == installed.filename(); });
+            if (!installed.empty() && installed.filename() != item.mod_path.filename() && !replaced) {
+                // assumed: the words naming the installed mod that has the id.
+                other = "the installed " + file_name_text(installed) + " has the same id";
+            }
+        }
+        if (other.empty()) {
+            kept.push_back(std::move(item));
+            continue;
+        }
+        // assumed: the refusal of a duplicate, in the block list's form with the scan's reason.
+        result.errors.push_back("Ignoring " + file_name + " for installation. " +
+                                open_error_to_string(ModOpenError::DuplicateModFound) + " (" + item.mod_id +
+                                "): " + other + ".");
+        remove_quietly(staged_path(item.mod_path));
+        for (const fs::path& library : item.additional_files) {
+            remove_quietly(staged_path(library));
+        }
+    }
+    result.pending = std::move(kept);
+}
+
+} // namespace
+
 void install_mods(const std::vector<fs::path>& paths, InstallResult& result) {
     result = {};
     if (std::any_of(paths.begin(), paths.end(), has_dll_extension)) {
@@ -367,6 +436,7 @@ void install_mods(const std::vector<fs::path>& paths, InstallResult& result) {
         result.errors.push_back(not_zip);
 #endif
     }
+    refuse_duplicate_ids(result);
 }
 
 } // namespace zarn::mods

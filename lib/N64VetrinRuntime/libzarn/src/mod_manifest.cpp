@@ -193,8 +193,9 @@ ModOpenError parse_manifest(ModManifest& manifest, const std::vector<std::uint8_
     }
     // The id names the mod's files ("mod_config/<id>.json", "saves/<id>/"): it must
     // stay one plain name, and "*" and "." stand for the runtime and the mod itself.
+    // A string of another form is a value the format does not allow, not a wrong type.
     if (!is_valid_dependency_id(manifest.mod_id) || manifest.mod_id == "*" || manifest.mod_id == ".") {
-        return reader.fail(ModOpenError::ManifestFieldTypeWrong, "id");
+        return reader.fail(ModOpenError::ManifestSchemaInvalid, "id");
     }
 
     ModOpenError error = reader.read_string("display_name", true, manifest.display_name);

@@ -285,8 +285,8 @@ void keep_aside(const fs::path& path, Judgement& j) {
     }
 }
 
-void report(const fs::path& path, const Judgement& j, const char* fallback) {
-    tell_damaged_file("Settings file", path, j.reason, j.kept, j.keep_error, fallback);
+void report(std::string_view what, const fs::path& path, const Judgement& j, const char* fallback) {
+    tell_damaged_file(what, path, j.reason, j.kept, j.keep_error, fallback);
 }
 
 } // namespace
@@ -334,8 +334,8 @@ bool parse_settings_stream(std::istream& stream, json& document, TrailingText tr
     return parse_settings_json(text, document, trailing, error);
 }
 
-bool read_settings_file(const fs::path& path, json& document, TrailingText trailing,
-                        const SettingsDocumentCheck& check) {
+bool read_settings_file(const fs::path& path, json& document, TrailingText trailing, const SettingsDocumentCheck& check,
+                        std::string_view what) {
     const fs::path backup = with_suffix(path, ".bak");
     Judgement own = judge(path, document, trailing, check);
     if (own.outcome == Outcome::read) {
@@ -350,10 +350,10 @@ bool read_settings_file(const fs::path& path, json& document, TrailingText trail
     const bool from_backup = copy.outcome == Outcome::read;
     const char* fallback = from_backup ? "; its backup is used instead" : "; the defaults are used instead";
     if (own.outcome != Outcome::missing) {
-        report(path, own, fallback);
+        report(what, path, own, fallback);
     }
     if (copy.outcome != Outcome::missing && !from_backup) {
-        report(backup, copy, own.outcome == Outcome::missing ? fallback : "");
+        report(what, backup, copy, own.outcome == Outcome::missing ? fallback : "");
     }
     return from_backup;
 }

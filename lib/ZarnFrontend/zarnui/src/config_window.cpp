@@ -6,6 +6,7 @@
 #include "zarnui/config_pages.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/launcher.hpp"
+#include "zarnui/mod_menu.hpp"
 #include "zarnui/prompt.hpp"
 #include "zarnui/ui_state.hpp"
 
@@ -225,6 +226,7 @@ void reset_graphics_page();
 void reset_config_menus() {
     reset_general_page();
     reset_graphics_page();
+    reset_mod_menu();
     zarninput::set_general_config(nullptr);
     Registries& r = registries();
     r.configs.clear();

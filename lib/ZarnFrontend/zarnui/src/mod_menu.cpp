@@ -1,6 +1,7 @@
 #include "zarnui/mod_menu.hpp"
 
 #include "zarnui/config_options_menu.hpp"
+#include "zarnui/config_pages.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/file_dialogs.hpp"
 #include "zarnui/renderer_context.hpp"
@@ -11,6 +12,8 @@
 
 #include "platform/folders.hpp"
 #include "vetrin/time.hpp"
+
+#include "RmlUi/Core/Event.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,17 @@ ModMenu*& menu_slot() {
     static ModMenu* menu = nullptr;
     return menu;
 }
+
+// The one modal every mod's configuration page opens in; made by the first
+// menu, in a context of its own, and kept for the run.
+Modal*& config_modal_slot() {
+    static Modal* modal = nullptr;
+    return modal;
+}
+
+// Key identifiers of the markup layer.
+constexpr int key_up = 91;
+constexpr int key_down = 93;
 
 // Dp per second a spacer opens or closes with.
 constexpr float spacer_speed = 1000.0f;
@@ -78,9 +92,16 @@ ModEntryView::ModEntryView(ResourceId resource, Element* in_parent)
     add_style(&hover_style, "hover");
     add_style(&checked_hover_style, {"checked", "hover"});
     add_style(&focus_style, "focus");
+    // Picked up by keys: the gap's drop colours, the focus border still pulsing over them.
+    moving_style.set_background_color(ThemeColor::PrimaryL, 63);
+    add_style(&moving_style, "moving");
 }
 
 ModEntryView::~ModEntryView() = default;
+
+void ModEntryView::set_moving(bool moving) {
+    set_style_enabled("moving", moving);
+}
 
 void ModEntryView::process_event(const Event& event) {
     if (event.type == EventType::Update) {
@@ -102,7 +123,7 @@ void ModEntryView::show_entry(const zarn::mods::ModDetails& entry, const std::st
 ModEntryButton::ModEntryButton(ResourceId resource, Element* in_parent, std::uint32_t in_index)
     : Element(resource, in_parent,
               event_bit(EventType::Click) | event_bit(EventType::Focus) | event_bit(EventType::Hover) |
-                  event_bit(EventType::Drag),
+                  event_bit(EventType::Drag) | event_bit(EventType::Navigate) | event_bit(EventType::MenuAction),
               "div", false),
       index(in_index) {
     set_drag(Drag::Drag);
@@ -111,6 +132,19 @@ ModEntryButton::ModEntryButton(ResourceId resource, Element* in_parent, std::uin
 }
 
 ModEntryButton::~ModEntryButton() = default;
+
+bool ModEntryButton::handle_navigation(Rml::Event& event) {
+    if (!key_callback || event.GetPhase() != Rml::EventPhase::Target) {
+        return false;
+    }
+    const int key = event.GetParameter<int>("key_identifier", 0);
+    const ModRowKey row_key = key == key_up ? ModRowKey::Up : key == key_down ? ModRowKey::Down : ModRowKey::Other;
+    if (row_key == ModRowKey::Other || !key_callback(index, row_key)) {
+        return false;
+    }
+    event.StopPropagation();
+    return true;
+}
 
 void ModEntryButton::process_event(const Event& event) {
     switch (event.type) {
@@ -123,6 +157,8 @@ void ModEntryButton::process_event(const Event& event) {
         view->queue_update();
         if (active) {
             scroll_into_view(false);
+        } else if (key_callback) {
+            key_callback(index, ModRowKey::FocusLost);
         }
         break;
     }
@@ -130,6 +166,11 @@ void ModEntryButton::process_event(const Event& event) {
     case EventType::Drag:
         if (drag_callback) {
             drag_callback(index, std::get<EventDrag>(event.variant));
+        }
+        break;
+    case EventType::MenuAction:
+        if (key_callback && std::get<EventMenuAction>(event.variant).action == MenuAction::Accept) {
+            key_callback(index, ModRowKey::Accept);
         }
         break;
     default: break;
@@ -208,6 +249,7 @@ ModDetailsPanel::ModDetailsPanel(ResourceId resource, Element* in_parent)
     set_flex(1.0f, 1.0f);
     set_padding(16.0f, Unit::Dp);
     set_gap(8.0f, Unit::Dp);
+    set_as_navigation_container(NavigationType::Vertical);
 
     ContextId context = get_current_context();
     thumbnail = context.create_element<Image>(this, "");
@@ -224,6 +266,7 @@ ModDetailsPanel::ModDetailsPanel(ResourceId resource, Element* in_parent)
     controls->set_flex_direction(FlexDirection::Row);
     controls->set_align_items(AlignItems::Center);
     controls->set_gap(16.0f, Unit::Dp);
+    controls->set_as_navigation_container(NavigationType::Horizontal);
     enable_toggle = context.create_element<Toggle>(controls, false);
     enable_toggle->add_checked_callback([this](bool checked) {
         if (enable_handler) {
@@ -277,15 +320,21 @@ ModMenu::ModMenu(ResourceId resource, Element* in_parent)
     set_position(Position::Relative);
     set_width(100.0f, Unit::Percent);
     set_height(100.0f, Unit::Percent);
+    // Down from the tab strip reaches the list, Right from a row the panel's
+    // controls, Down from those the footer's buttons.
+    set_as_navigation_container(NavigationType::Vertical);
 
     ContextId context = own_context;
     body = context.create_element<Element>(this, 0u, "div", false);
     body->set_display(Display::Flex);
     body->set_flex_direction(FlexDirection::Row);
     body->set_flex(1.0f, 1.0f);
+    body->set_as_navigation_container(NavigationType::Horizontal);
     list_container = context.create_element<Element>(body, 0u, "div", false);
     list_container->set_flex(1.0f, 1.0f);
     list_container->set_overflow_y(Overflow::Auto);
+    list_container->set_as_navigation_container(NavigationType::Vertical);
+    list_container->set_as_primary_focus(true);
     details_panel = context.create_element<ModDetailsPanel>(body);
     details_panel->set_mod_toggled_callback([this](bool on) { mod_toggled(on); });
     details_panel->set_mod_configure_pressed_callback([this] { mod_configure_requested(); });
@@ -298,21 +347,25 @@ ModMenu::ModMenu(ResourceId resource, Element* in_parent)
     footer->set_flex_direction(FlexDirection::Row);
     footer->set_gap(16.0f, Unit::Dp);
     footer->set_padding(16.0f, Unit::Dp);
-    context.create_element<Button>(footer, "Install Mods", ButtonStyle::Primary, 48)
-        ->add_pressed_callback([this] { open_install_dialog(); });
-    context.create_element<Button>(footer, "Refresh", ButtonStyle::Secondary, 48)
-        ->add_pressed_callback([this] { refresh_mods(true); });
-    context.create_element<Button>(footer, "Open Mods Folder", ButtonStyle::Secondary, 48)
-        ->add_pressed_callback([this] { open_mods_folder(); });
+    footer->set_as_navigation_container(NavigationType::Horizontal);
+    install_button = context.create_element<Button>(footer, "Install Mods", ButtonStyle::Primary, 48);
+    install_button->add_pressed_callback([this] { open_install_dialog(); });
+    refresh_button = context.create_element<Button>(footer, "Refresh", ButtonStyle::Secondary, 48);
+    refresh_button->add_pressed_callback([this] { refresh_mods(true); });
+    open_folder_button = context.create_element<Button>(footer, "Open Mods Folder", ButtonStyle::Secondary, 48);
+    open_folder_button->add_pressed_callback([this] { open_mods_folder(); });
 
     drag_view = context.create_element<ModEntryView>(this);
     drag_view->set_position(Position::Absolute);
     drag_view->set_display(Display::None);
 
     // The modal lives in a context of its own, made with the open one closed.
-    context.close();
-    config_modal = create_modal(0);
-    context.open();
+    if (config_modal_slot() == nullptr) {
+        context.close();
+        config_modal_slot() = create_modal(0);
+        context.open();
+    }
+    config_modal = config_modal_slot();
 
     menu_slot() = this;
     refresh_mods(false);
@@ -321,6 +374,10 @@ ModMenu::ModMenu(ResourceId resource, Element* in_parent)
 ModMenu::~ModMenu() {
     if (menu_slot() == this) {
         menu_slot() = nullptr;
+    }
+    // The shared modal outlives the page: nothing of it may call back into this one.
+    if (config_modal != nullptr && config_page != nullptr) {
+        config_modal->set_on_close({});
     }
 }
 
@@ -339,11 +396,17 @@ void ModMenu::request_refresh(bool rescan) {
 }
 
 void ModMenu::process_event(const Event& event) {
-    if (event.type == EventType::Update && refresh_requested) {
+    if (event.type != EventType::Update) {
+        return;
+    }
+    if (refresh_requested) {
         const bool rescan = rescan_requested;
         refresh_requested = false;
         rescan_requested = false;
         refresh_mods(rescan);
+    } else if (selected_index >= 0) {
+        // The game has started, say: the panel's toggle follows what may change now.
+        mod_selected(selected_index);
     }
 }
 
@@ -381,6 +444,7 @@ void ModMenu::refresh_mods(bool rescan) {
 void ModMenu::create_mod_list() {
     ContextId context = get_current_context();
     selected_index = -1;
+    moving_index = -1;
     list_container->clear_children();
     rows.clear();
     spacers.clear();
@@ -396,6 +460,7 @@ void ModMenu::create_mod_list() {
         auto* row = context.create_element<ModEntryButton>(list_container, static_cast<std::uint32_t>(i));
         row->set_selected_callback([this](std::uint32_t index) { mod_selected(static_cast<std::int32_t>(index)); });
         row->set_drag_callback([this](std::uint32_t index, const EventDrag& drag) { mod_dragged(index, drag); });
+        row->set_key_callback([this](std::uint32_t index, ModRowKey key) { return mod_key(index, key); });
         row->get_view()->show_entry(entry, source, shown_enabled(entry.mod_id));
         rows.push_back(row);
     }
@@ -568,6 +633,7 @@ void ModMenu::mod_dragged(std::uint32_t a, const EventDrag& drag) {
     const float menu_top = get_absolute_top();
     switch (drag.phase) {
     case DragPhase::Start: {
+        set_moving_index(-1);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             row_tops[i] = rows[i]->get_offset_top();
         }
@@ -629,14 +695,7 @@ void ModMenu::mod_dragged(std::uint32_t a, const EventDrag& drag) {
         gap->set_height_now(0.0f);
         gap->set_drop_target(false);
         drag_view->set_display(Display::None);
-        zarn::mods::set_mod_index(game_id, details[a].mod_id, drag_target);
-        details = zarn::mods::get_mod_details(game_id);
-        for (std::size_t i = 0; i < rows.size() && i < details.size(); ++i) {
-            rows[i]->get_view()->show_entry(details[i], thumbnail_name(details[i]), shown_enabled(details[i].mod_id));
-        }
-        // The selection that was drawn on the dragged row now belongs to the target.
-        selected_index = -1;
-        mod_selected(static_cast<std::int32_t>(drag_target));
+        move_mod(a, drag_target);
         if (drag_target + 1 == rows.size()) {
             spacers.back()->scroll_into_view(true);
         } else if (drag_target < rows.size()) {
@@ -647,6 +706,60 @@ void ModMenu::mod_dragged(std::uint32_t a, const EventDrag& drag) {
     }
     default: break;
     }
+}
+
+void ModMenu::move_mod(std::uint32_t a, std::uint32_t target) {
+    zarn::mods::set_mod_index(game_id, details[a].mod_id, target);
+    details = zarn::mods::get_mod_details(game_id);
+    for (std::size_t i = 0; i < rows.size() && i < details.size(); ++i) {
+        rows[i]->get_view()->show_entry(details[i], thumbnail_name(details[i]), shown_enabled(details[i].mod_id));
+    }
+    // The selection that was drawn on the moved row now belongs to the target.
+    selected_index = -1;
+    mod_selected(static_cast<std::int32_t>(target));
+}
+
+void ModMenu::set_moving_index(std::int32_t index) {
+    if (moving_index >= 0 && static_cast<std::size_t>(moving_index) < rows.size()) {
+        rows[moving_index]->get_view()->set_moving(false);
+    }
+    moving_index = index;
+    if (index >= 0 && static_cast<std::size_t>(index) < rows.size()) {
+        rows[index]->get_view()->set_moving(true);
+    }
+}
+
+bool ModMenu::mod_key(std::uint32_t a, ModRowKey key) {
+    if (a >= rows.size() || a >= details.size()) {
+        return false;
+    }
+    const auto index = static_cast<std::int32_t>(a);
+    if (key == ModRowKey::Accept) {
+        set_moving_index(moving_index == index ? -1 : index);
+        return true;
+    }
+    if (key == ModRowKey::FocusLost) {
+        // The focus went elsewhere (the panel, the pointer): the row is put down.
+        if (moving_index == index) {
+            set_moving_index(-1);
+        }
+        return true;
+    }
+    if (moving_index != index || (key != ModRowKey::Up && key != ModRowKey::Down)) {
+        return false;
+    }
+    // At either end the key is kept, so the focus stays on the row that is up.
+    if ((key == ModRowKey::Up && a == 0) || (key == ModRowKey::Down && a + 1 == rows.size())) {
+        return true;
+    }
+    const std::uint32_t target = key == ModRowKey::Up ? a - 1 : a + 1;
+    // The row that is up moves with its mod before the focus follows it there.
+    set_moving_index(static_cast<std::int32_t>(target));
+    move_mod(a, target);
+    if (rows[target]->focus()) {
+        rows[target]->scroll_into_view(false);
+    }
+    return true;
 }
 
 void ModMenu::open_install_dialog() {
@@ -694,6 +807,17 @@ void update_mod_list(bool rescan) {
 
 void update_mod_menu() {
     in_menu_context([](ModMenu& menu) { menu.queue_update(); });
+}
+
+void config::create_mods_tab(const std::string& name) {
+    register_tab(
+        name, "mods", [](ContextId context, Element* parent) { context.create_element<ModMenu>(parent); },
+        [](TabCloseContext) { return true; }, [](TabCloseContext) {});
+}
+
+void reset_mod_menu() {
+    menu_slot() = nullptr;
+    config_modal_slot() = nullptr;
 }
 
 } // namespace zarnui

@@ -120,9 +120,9 @@ TEST_F(ModsConfigTest, GameModeMember) {
     }
 }
 
-TEST_F(ModsConfigTest, CorruptFileReadsItsBackupAndKeepsTheBrokenText) {
-    write_file(R"({"enabled_mods": ["A"], "mod_order": ["B", "A"], "latest_game_mode": "m"})");
-    zarn::test::write_text(dir / "mods.json.bak", R"({"enabled_mods": ["B"], "mod_order": ["B", "A"]})");
+TEST_F(ModsConfigTest, CorruptFileReadsItsBackupAndIsKeptAsideNeverAsTheBackup) {
+    const std::string good_backup = R"({"enabled_mods": ["B"], "mod_order": ["B", "A"]})";
+    zarn::test::write_text(dir / "mods.json.bak", good_backup);
     std::unordered_set<std::string> enabled;
     std::vector<std::string> order;
     std::string mode;
@@ -138,22 +138,31 @@ TEST_F(ModsConfigTest, CorruptFileReadsItsBackupAndKeepsTheBrokenText) {
     testing::internal::CaptureStderr();
     ASSERT_TRUE(zarn::mods::read_mods_config(file(), mode, enabled, order));
     const std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_NE(message.find("could not be read"), std::string::npos) << message;
+    const std::filesystem::path kept = dir / "mods.json.damaged";
+    EXPECT_NE(message.find("Mod list \"" + file().string() + "\" cannot be read (it is not valid JSON"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("it is kept as \"" + kept.string() + "\""), std::string::npos) << message;
     EXPECT_NE(message.find("its backup is used instead"), std::string::npos) << message;
-    EXPECT_NE(message.find(file().string()), std::string::npos) << message;
     EXPECT_EQ(enabled, (std::unordered_set<std::string>{"B"}));
     EXPECT_EQ(order, (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(zarn::test::read_text(kept), broken);
+    EXPECT_FALSE(std::filesystem::exists(file()));
 
-    // The next write keeps the broken file as the backup; the state read from
-    // the backup becomes the file.
-    ASSERT_TRUE(zarn::mods::write_mods_config(file(), mode, enabled, order));
-    EXPECT_EQ(zarn::test::read_text(dir / "mods.json.bak"), broken);
-    enabled.clear();
-    order.clear();
-    ASSERT_TRUE(zarn::mods::read_mods_config(file(), mode, enabled, order));
-    EXPECT_EQ(enabled, (std::unordered_set<std::string>{"B"}));
+    // However many writes follow, the backup never holds the damaged bytes: the
+    // first keeps the good backup, each later one the list written before it.
+    std::string previous;
+    for (const char* id : {"B", "A", "C"}) {
+        enabled = {id};
+        ASSERT_TRUE(zarn::mods::write_mods_config(file(), mode, enabled, order)) << id;
+        const std::string backup = zarn::test::read_text(dir / "mods.json.bak");
+        EXPECT_NE(backup, broken) << id;
+        EXPECT_EQ(backup, previous.empty() ? good_backup : previous) << id;
+        previous = zarn::test::read_text(file());
+    }
+    EXPECT_EQ(zarn::test::read_text(kept), broken);
 
-    // Neither readable: nothing changes.
+    // Neither readable: nothing changes, and both are kept aside.
     write_file("{");
     zarn::test::write_text(dir / "mods.json.bak", "");
     enabled = {"keep"};
@@ -162,12 +171,15 @@ TEST_F(ModsConfigTest, CorruptFileReadsItsBackupAndKeepsTheBrokenText) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(zarn::mods::read_mods_config(file(), mode, enabled, order));
     const std::string unreadable = testing::internal::GetCapturedStderr();
-    EXPECT_NE(unreadable.find("could not be read"), std::string::npos) << unreadable;
+    EXPECT_NE(unreadable.find("Mod list \"" + file().string() + "\" cannot be read"), std::string::npos)
+        << unreadable;
     EXPECT_EQ(unreadable.find("backup is used"), std::string::npos) << "no backup read: " << unreadable;
-    EXPECT_NE(unreadable.find("no backup that reads"), std::string::npos) << unreadable;
+    EXPECT_NE(unreadable.find("the defaults are used instead"), std::string::npos) << unreadable;
     EXPECT_EQ(enabled, (std::unordered_set<std::string>{"keep"}));
     EXPECT_EQ(order, (std::vector<std::string>{"keep"}));
     EXPECT_EQ(mode, "keep");
+    EXPECT_EQ(zarn::test::read_text(dir / "mods.json.damaged.2"), "{");
+    EXPECT_EQ(zarn::test::read_text(dir / "mods.json.bak.damaged"), "");
 }
 
 TEST_F(ModsConfigTest, ABrokenFileWithoutABackupClaimsNoBackup) {
@@ -181,7 +193,42 @@ TEST_F(ModsConfigTest, ABrokenFileWithoutABackupClaimsNoBackup) {
     EXPECT_FALSE(std::filesystem::exists(dir / "mods.json.bak"));
     EXPECT_NE(message.find(file().string()), std::string::npos) << message;
     EXPECT_EQ(message.find("backup is used"), std::string::npos) << message;
-    EXPECT_NE(message.find("no backup that reads"), std::string::npos) << message;
+    EXPECT_NE(message.find("the defaults are used instead"), std::string::npos) << message;
+    EXPECT_EQ(zarn::test::read_text(dir / "mods.json.damaged"), "{\"enabled_mods\": [");
+}
+
+// Through the context as the program runs it: the list read from the backup,
+// every toggle written by the save thread, and not one write that makes the
+// damaged text the backup.
+TEST_F(ModsConfigTest, TheSaveThreadNeverWritesTheDamagedListOverItsBackup) {
+    const std::string good_backup = R"({"enabled_mods": ["B"], "mod_order": ["B", "A"]})";
+    const std::string broken = "{\"enabled_mods\": [\"A\"";
+    write_file(broken);
+    zarn::test::write_text(dir / "mods.json.bak", good_backup);
+    std::mutex mutex;
+    std::size_t writes = 0;
+    ModContext context;
+    for (const char* id : {"A", "B"}) {
+        add_mod(context, {.id = id});
+    }
+    context.set_mods_config_path(file());
+    ModContextTestAccess::on_mods_config_written(context, [&](Clock::time_point) {
+        std::lock_guard lock(mutex);
+        writes++;
+    });
+    context.load_mods_config();
+    EXPECT_EQ(order_ids(context), (std::vector<std::string>{"B", "A"}));
+    EXPECT_TRUE(context.is_mod_enabled("B"));
+    for (std::size_t n = 1; n <= 3; n++) {
+        context.enable_mod("A", n % 2 == 1, true);
+        ASSERT_TRUE(zarn::test::eventually([&] {
+            std::lock_guard lock(mutex);
+            return writes >= n;
+        }));
+        EXPECT_NE(zarn::test::read_text(dir / "mods.json.bak"), broken) << n;
+        EXPECT_EQ(stored().enabled.contains("A"), n % 2 == 1) << n;
+    }
+    EXPECT_EQ(zarn::test::read_text(dir / "mods.json.damaged"), broken);
 }
 
 TEST_F(ModsConfigTest, MissingFileWithoutBackupReadsNothing) {

@@ -61,6 +61,13 @@ protected:
         ScratchDataFolder::TearDown();
     }
     fs::path in() const { return dir / "in"; }
+    // The mods folder and the folder of files handed over, both empty.
+    void empty_folders() const {
+        for (const fs::path& folder : {mods_folder(), in()}) {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+        }
+    }
 
     InstallResult install(const std::vector<fs::path>& paths) {
         InstallResult result;
@@ -162,16 +169,29 @@ const StagingCase staging_cases[] = {
          zarn::test::write_bytes(in / "Only.nzm", pack_bytes("lanth.json"));
          zarn::test::write_zip(in / "Bad.nzm", {{"mod.json", bytes_of("{\"id\": 3}")}});
          zarn::test::write_text(mods / "Bad.nzm.new", "stale");
+         json hyphen = manifest_json("my-mod");
+         zarn::test::write_zip(in / "Id.nzm", {{"mod.json", manifest_bytes(hyphen)}});
+         zarn::test::write_zip(in / "Plain.ltz", {{"textures/a.dds", bytes_of("dds")}});
+         json typed = manifest_json("typed");
+         typed["display_name"] = 7;
          zarn::test::write_zip(in / "c.zip", {{"Only.nzm", pack_bytes("lanth.json")},
                                               {"junk.ltz", bytes_of("no zip")},
-                                              {"empty.nzm", {}}});
-         return std::vector<fs::path>{in / "Only.nzm", in / "Bad.nzm", in / "c.zip"};
+                                              {"empty.nzm", {}},
+                                              {"Type.nzm", zip_of({{"mod.json", manifest_bytes(typed)}})}});
+         return std::vector<fs::path>{in / "Only.nzm", in / "Bad.nzm", in / "Id.nzm", in / "Plain.ltz",
+                                      in / "c.zip"};
      },
      [](const fs::path& in) {
-         return std::vector<std::string>{(in / "Only.nzm").string() + " is not a mod.",
-                                         (in / "Bad.nzm").string() + " is not a mod.",
-                                         "Invalid mod (Only.nzm) in c.zip.", "Invalid mod (junk.ltz) in c.zip.",
-                                         "Invalid mod (empty.nzm) in c.zip."};
+         // Each with the reason the scan of the same package gives.
+         return std::vector<std::string>{
+             (in / "Only.nzm").string() + " is not a mod: Mod is missing a mod.json.",
+             (in / "Bad.nzm").string() + " is not a mod: Missing required field in mod.json (game_id).",
+             (in / "Id.nzm").string() + " is not a mod: Mod's mod.json has an invalid schema (id).",
+             (in / "Plain.ltz").string() + " is not a mod: it holds neither mod.json nor lanth.json.",
+             "Invalid mod (Only.nzm) in c.zip: Mod is missing a mod.json.",
+             "Invalid mod (junk.ltz) in c.zip: Mod is an invalid zip file.",
+             "Invalid mod (empty.nzm) in c.zip: Mod is an invalid zip file.",
+             "Invalid mod (Type.nzm) in c.zip: Incorrect type for field in mod.json (display_name)."};
      },
      {}, {}},
     {"an extension in capitals makes a container",
@@ -212,10 +232,7 @@ const StagingCase staging_cases[] = {
 TEST_F(ModInstallerTest, StagingTable) {
     for (const StagingCase& entry : staging_cases) {
         SCOPED_TRACE(entry.name);
-        fs::remove_all(mods_folder());
-        fs::remove_all(in());
-        fs::create_directories(mods_folder());
-        fs::create_directories(in());
+        empty_folders();
         const std::vector<fs::path> paths = entry.setup(in(), mods_folder());
         const InstallResult result = install(paths);
         EXPECT_EQ(result.errors, entry.errors(in()));
@@ -297,6 +314,80 @@ TEST_F(ModInstallerTest, MalformedInputGivesAnErrorEachAndLosesNothing) {
     EXPECT_TRUE(result.pending.empty());
     EXPECT_EQ(files_under(dir.path()), before);
     EXPECT_EQ(zarn::test::read_bytes(in() / "noise.nzm"), noise);
+}
+
+// One id names one mod: a second package with an id the batch or an installed
+// mod in another file already has is refused at staging, with the scan's
+// reason, and nothing of it stays staged; an installed file the batch replaces
+// no longer holds its id.
+TEST_F(ModInstallerTest, AnIdDroppedTwiceOrAlreadyInstalledIsRefused) {
+    zarn::GameDescriptor game;
+    game.display_name = "Game";
+    game.game_id = "installer_game";
+    game.mod_game_id = "game";
+    zarn::register_game(game);
+    struct Package {
+        const char* file;
+        const char* id;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Package> installed; // opened by a scan before the drop
+        std::vector<Package> dropped;
+        std::vector<std::string> errors;
+        std::vector<std::string> pending;
+        std::vector<std::string> mods_files; // after staging
+    };
+    const std::string twice =
+        "Ignoring Second.nzm for installation. Duplicate mod found (twin): First.nzm has the same id.";
+    const Case cases[] = {
+        {"dropped twice", {}, {{"First.nzm", "twin"}, {"Second.nzm", "twin"}}, {twice},
+         {"First.nzm|twin|Mod twin|1.0.0||new"}, {"First.nzm.new"}},
+        {"installed in another file", {{"Original.nzm", "cool"}}, {{"Cool.nzm", "cool"}},
+         {"Ignoring Cool.nzm for installation. Duplicate mod found (cool): the installed Original.nzm has the same "
+          "id."},
+         {}, {"Original.nzm"}},
+        {"the same file again replaces it", {{"Cool.nzm", "cool"}}, {{"Cool.nzm", "cool"}}, {},
+         {"Cool.nzm|cool|Mod cool|1.0.0||replaces"}, {"Cool.nzm", "Cool.nzm.new"}},
+        {"the installed file replaced by another mod", {{"Original.nzm", "cool"}},
+         {{"Cool.nzm", "cool"}, {"Original.nzm", "other"}}, {},
+         {"Cool.nzm|cool|Mod cool|1.0.0||new", "Original.nzm|other|Mod other|1.0.0||replaces"},
+         {"Cool.nzm.new", "Original.nzm", "Original.nzm.new"}},
+    };
+    const auto scan = [] {
+        testing::internal::CaptureStdout();
+        zarn::scan_mods();
+        (void)testing::internal::GetCapturedStdout();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        empty_folders();
+        for (const Package& package : c.installed) {
+            zarn::test::write_bytes(mods_folder() / package.file, package_bytes(package.id));
+        }
+        std::vector<fs::path> paths;
+        for (const Package& package : c.dropped) {
+            zarn::test::write_bytes(in() / package.file, package_bytes(package.id));
+            paths.push_back(in() / package.file);
+        }
+        scan();
+        const InstallResult result = install(paths);
+        EXPECT_EQ(result.errors, c.errors);
+        EXPECT_EQ(describe(result), c.pending);
+        EXPECT_EQ(files_under(mods_folder()), c.mods_files);
+    }
+
+    // The second of a container, with the library that came with it.
+    empty_folders();
+    scan();
+    zarn::test::write_bytes(in() / "First.nzm", package_bytes("twin"));
+    zarn::test::write_zip(in() / "c.zip", {{"Second.nzm", package_bytes("twin")}, {"lib.dll", bytes_of("MZ")}});
+    const InstallResult result = install({in() / "First.nzm", in() / "c.zip"});
+    EXPECT_EQ(result.errors, std::vector<std::string>{twice});
+    EXPECT_EQ(describe(result), std::vector<std::string>{"First.nzm|twin|Mod twin|1.0.0||new"});
+    EXPECT_EQ(files_under(mods_folder()), std::vector<std::string>{"First.nzm.new"});
+    empty_folders();
+    zarn::scan_mods();
 }
 
 // A package whose manifest cannot be read is damaged, not "not a mod", dropped

@@ -194,8 +194,10 @@ TEST(ModManifest, ModIdsMustBeOnePlainName) {
         json document = valid_manifest();
         document["id"] = id;
         const Parsed parsed = parse_json(document);
-        EXPECT_EQ(parsed.error, ModOpenError::ManifestFieldTypeWrong) << id;
+        // A string of a form ids may not have: the schema's refusal, not a wrong type.
+        EXPECT_EQ(parsed.error, ModOpenError::ManifestSchemaInvalid) << id;
         EXPECT_EQ(parsed.detail, "id") << id;
+        EXPECT_EQ(zarn::mods::open_error_to_string(parsed.error), "Mod's mod.json has an invalid schema") << id;
     }
     for (const char* id : {"_", "a", "Zz_09"}) {
         json document = valid_manifest();

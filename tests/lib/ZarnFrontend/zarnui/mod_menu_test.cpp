@@ -165,12 +165,14 @@ protected:
         drop_files(paths);
         run_posted_ui_work();
     }
-    // The configuration window with two empty tabs, the second one active.
+    // The configuration window with two empty tabs and the mods page after
+    // them, the second tab active.
     TabbedModal* build_config_window() {
         for (const char* id : {"first", "second"}) {
             config::register_tab(
                 id, id, [](ContextId, Element*) {}, [](TabCloseContext) { return true; }, [](TabCloseContext) {});
         }
+        config::create_mods_tab("Mods");
         config::finalize();
         context.close();
         config::init_modal();
@@ -233,6 +235,7 @@ protected:
             {"options", {{{"id", "loud"}, {"name", "Loud"}, {"type", "Bool"}, {"default", false}}}}};
         return json;
     }
+    void json_with_schema_mod(const std::string& id) { add_mod(id + ".nzm", loud_manifest(id)); }
     ModMenu* open_page_of(const std::string& id) {
         add_mod(id + ".nzm", loud_manifest(id));
         ModMenu* m = open_menu();
@@ -408,6 +411,139 @@ TEST_F(ModMenuTest, ARowDroppedInPlaceStillSavesTheOrder) {
     EXPECT_TRUE(zarn::test::eventually([&] { return std::filesystem::exists(list); }));
 }
 
+// Return on a row picks it up (drawn so), the vertical arrows then move its mod
+// through the load order with the focus going along, an end keeps the key, and
+// Return again, or the focus leaving, puts it down; arrows then move only the focus.
+TEST_F(ModMenuTest, KeysPickARowUpMoveItsModAndPutItDown) {
+    for (const char* id : {"A", "B", "C"}) {
+        add_mod(std::string(id) + ".nzm", manifest(id));
+    }
+    zarn::test::write_text(scratch.path() / "mods.json", R"({"mod_order": ["A", "B", "C"]})");
+    ModMenu* m = open_menu();
+    const std::vector<ModEntryButton*>& rows = m->get_rows();
+    ASSERT_EQ(rows.size(), 3u);
+    const auto focused_row = [&]() -> int {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (focused() == rows[i]->get_base()) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    const auto moving_drawn = [&](std::size_t i) { return rows[i]->get_view()->is_style_enabled("moving"); };
+    ASSERT_TRUE(rows[0]->focus());
+    frame();
+    key(Rml::Input::KI_RETURN);
+    EXPECT_EQ(m->get_moving_index(), 0);
+    EXPECT_TRUE(moving_drawn(0));
+    key(Rml::Input::KI_DOWN);
+    EXPECT_EQ(order(), (std::vector<std::string>{"B", "A", "C"}));
+    EXPECT_EQ(focused_row(), 1);
+    EXPECT_EQ(m->get_moving_index(), 1);
+    EXPECT_TRUE(moving_drawn(1));
+    EXPECT_FALSE(moving_drawn(0));
+    EXPECT_EQ(m->get_selected_index(), 1);
+    EXPECT_EQ(text(m->get_details_panel()->get_title_label()), "Mod A");
+    key(Rml::Input::KI_DOWN);
+    key(Rml::Input::KI_DOWN);
+    EXPECT_EQ(order(), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(focused_row(), 2) << "the last row keeps the key";
+    key(Rml::Input::KI_UP);
+    EXPECT_EQ(order(), (std::vector<std::string>{"B", "A", "C"}));
+    EXPECT_EQ(text(rows[1]->get_view()->get_name_label()), "Mod A");
+    key(Rml::Input::KI_RETURN);
+    EXPECT_EQ(m->get_moving_index(), -1);
+    EXPECT_FALSE(moving_drawn(1));
+    key(Rml::Input::KI_UP);
+    EXPECT_EQ(order(), (std::vector<std::string>{"B", "A", "C"})) << "put down, Up only moves the focus";
+    EXPECT_EQ(focused_row(), 0);
+
+    // Up at the top keeps the key too; the focus leaving for the panel puts the row down.
+    key(Rml::Input::KI_RETURN);
+    key(Rml::Input::KI_UP);
+    EXPECT_EQ(order(), (std::vector<std::string>{"B", "A", "C"}));
+    EXPECT_EQ(focused_row(), 0);
+    ASSERT_TRUE(m->get_details_panel()->get_enable_toggle()->focus());
+    EXPECT_EQ(m->get_moving_index(), -1);
+    EXPECT_FALSE(moving_drawn(0));
+    // Every move reached the list's file.
+    EXPECT_TRUE(zarn::test::eventually([&] {
+        std::ifstream in(scratch.path() / "mods.json");
+        std::stringstream seen;
+        seen << in.rdbuf();
+        const nlohmann::json list = nlohmann::json::parse(seen.str(), nullptr, false);
+        return list.is_object() && list.value("mod_order", nlohmann::json()) == nlohmann::json({"B", "A", "C"});
+    }));
+}
+
+// From a row the arrows reach every control of the page: Right the panel's
+// toggle and its configure button, Down the footer's three buttons, Left and Up
+// back to the selected row.
+TEST_F(ModMenuTest, TheArrowsReachEveryControlOfThePage) {
+    json_with_schema_mod("A");
+    add_mod("b.nzm", manifest("B"));
+    ModMenu* m = open_menu();
+    ASSERT_EQ(m->get_rows().size(), 2u);
+    ModDetailsPanel* panel = m->get_details_panel();
+    ASSERT_TRUE(m->get_rows()[1]->focus());
+    frame();
+    ASSERT_EQ(m->get_selected_index(), 1);
+    m->mod_selected(0);
+    ASSERT_TRUE(m->get_rows()[0]->focus());
+    frame();
+    const auto on = [&](Element* element) { return focused() == element->get_base(); };
+    key(Rml::Input::KI_RIGHT);
+    EXPECT_TRUE(on(panel->get_enable_toggle()));
+    key(Rml::Input::KI_RIGHT);
+    EXPECT_TRUE(on(panel->get_configure_button()));
+    std::vector<Rml::Element*> footer;
+    key(Rml::Input::KI_DOWN);
+    footer.push_back(focused());
+    for (int i = 0; i < 4; ++i) {
+        key(Rml::Input::KI_LEFT);
+        if (std::find(footer.begin(), footer.end(), focused()) == footer.end()) {
+            footer.push_back(focused());
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        key(Rml::Input::KI_RIGHT);
+        if (std::find(footer.begin(), footer.end(), focused()) == footer.end()) {
+            footer.push_back(focused());
+        }
+    }
+    std::vector<Rml::Element*> buttons;
+    for (Button* button : {m->get_install_button(), m->get_refresh_button(), m->get_open_folder_button()}) {
+        buttons.push_back(button->get_base());
+    }
+    std::sort(footer.begin(), footer.end());
+    std::sort(buttons.begin(), buttons.end());
+    EXPECT_EQ(footer, buttons);
+    key(Rml::Input::KI_UP);
+    const Rml::Element* up = focused();
+    EXPECT_TRUE(up == m->get_rows()[0]->get_base() || up == m->get_rows()[1]->get_base() ||
+                up == panel->get_enable_toggle()->get_base() || up == panel->get_configure_button()->get_base())
+        << "Up from the footer left the page's controls";
+    ASSERT_TRUE(panel->get_enable_toggle()->focus());
+    frame();
+    key(Rml::Input::KI_LEFT);
+    ASSERT_GE(m->get_selected_index(), 0);
+    EXPECT_TRUE(on(m->get_rows()[static_cast<std::size_t>(m->get_selected_index())]))
+        << "Left from the panel goes back to the selected row";
+}
+
+// Every page the tab builds uses the one configuration modal.
+TEST_F(ModMenuTest, EveryMenuOpensPagesInTheOneModal) {
+    ModMenu* first = open_menu();
+    Modal* modal = first->get_config_modal();
+    ASSERT_NE(modal, nullptr);
+    // As the window drops the page when another tab is entered.
+    context.get_root_element()->clear_children();
+    EXPECT_EQ(get_mod_menu(), nullptr);
+    ModMenu* second = context.create_element<ModMenu>(context.get_root_element());
+    EXPECT_EQ(second->get_config_modal(), modal);
+    EXPECT_EQ(get_mod_menu(), second);
+}
+
 TEST_F(ModMenuTest, AGoodAndABrokenFileInstallNothing) {
     zarn::test::write_bytes(outside.path() / "good.nzm", package(manifest("G")));
     zarn::test::write_text(outside.path() / "broken.nzm", "not a zip");
@@ -425,6 +561,44 @@ TEST_F(ModMenuTest, ANewPackageInstallsUnaskedAndIsScanned) {
     EXPECT_TRUE(std::filesystem::exists(mods() / "new.nzm"));
     EXPECT_TRUE(staged_files(mods()).empty());
     EXPECT_EQ(order(), (std::vector<std::string>{"N"})) << "scanned although no menu exists";
+}
+
+// A drop opens the window on the mods tab, whose page lists what was installed,
+// whether the page was built before the drop or is built after it.
+TEST_F(ModMenuTest, ADropShowsTheModsTabWithTheNewRows) {
+    TabbedModal* window = build_config_window();
+    const auto window_frame = [&] {
+        context.close();
+        const ContextId own = config::get_config_modal_context();
+        own.open();
+        own.process_updates();
+        own.close();
+        context.open();
+        main->Update();
+    };
+    const auto listed = [&] {
+        std::vector<std::string> names;
+        if (ModMenu* page = get_mod_menu()) {
+            for (ModEntryButton* row : page->get_rows()) {
+                names.push_back(text(row->get_view()->get_name_label()));
+            }
+        }
+        return names;
+    };
+    zarn::test::write_bytes(outside.path() / "first.nzm", package(manifest("F")));
+    drop_and_draw({outside.path() / "first.nzm"});
+    window_frame();
+    EXPECT_TRUE(window->is_open());
+    EXPECT_EQ(window->get_tabs()[static_cast<std::size_t>(window->get_current_tab())].id, "mods");
+    ASSERT_NE(get_mod_menu(), nullptr) << "the tab builds the page";
+    EXPECT_EQ(listed(), std::vector<std::string>{"Mod F"});
+
+    // The page is there already: the drop refreshes it.
+    zarn::test::write_bytes(outside.path() / "second.nzm", package(manifest("S")));
+    drop_and_draw({outside.path() / "second.nzm"});
+    window_frame();
+    window_frame();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Mod F", "Mod S"}));
 }
 
 TEST_F(ModMenuTest, ADropFromAnotherThreadLeavesTheWindowToTheUiFrame) {
@@ -445,7 +619,7 @@ TEST_F(ModMenuTest, ADropFromAnotherThreadLeavesTheWindowToTheUiFrame) {
 
     run_posted_ui_work();
     EXPECT_TRUE(window->is_open());
-    EXPECT_EQ(window->get_tab_set()->get_active_index(), 1) << "there is no mods tab to select";
+    EXPECT_EQ(window->get_tab_set()->get_active_index(), 2) << "the drop shows the mods tab";
     EXPECT_EQ(prompt_text(prompt.header_label), "Error Installing Mods");
     EXPECT_NE(prompt_text(prompt.content_label).find("broken.nzm"), std::string::npos);
 }

@@ -192,7 +192,9 @@ public:
 
 inline constexpr std::size_t no_mod_index = static_cast<std::size_t>(-1);
 
-// The ".bak" copy is read when the file is missing, unreadable or does not parse.
+// The ".bak" copy is read when the file is missing, unreadable or does not parse;
+// one that does not parse is moved to "mods.json.damaged" and told, so that no
+// write makes it the backup.
 bool read_mods_config(const std::filesystem::path& path, std::string& game_mode,
                       std::unordered_set<std::string>& enabled, std::vector<std::string>& order);
 // Through ".temp" and ".bak"; false with the previous file untouched.

@@ -44,11 +44,13 @@ using SettingsDocumentCheck = std::function<std::optional<std::string>(const nlo
 // Reads the settings file at the path, or its ".bak" copy when the file itself
 // does not read; false when neither does, and the caller's defaults stay. A file
 // that is missing is no fault. Each of the two that is there but cannot be used
-// is told to the player (zarn/file_notices.hpp) in one line that names it and
-// says what was wrong. One that is damaged (larger than the limit, no JSON, or refused by the
-// check) is moved to the first free name of path + ".damaged", ".damaged.2", ...,
-// which no save writes; the other copy stays as it is.
+// is told to the player (zarn/file_notices.hpp) in one line that names it (as
+// `what`, such as "Settings file") and says what was wrong. One that is damaged
+// (larger than the limit, no JSON, or refused by the check) is moved to the
+// first free name of path + ".damaged", ".damaged.2", ..., which no save
+// writes, so the next save cannot make it the backup; the other copy stays as
+// it is.
 bool read_settings_file(const std::filesystem::path& path, nlohmann::json& document, TrailingText trailing,
-                        const SettingsDocumentCheck& check = {});
+                        const SettingsDocumentCheck& check = {}, std::string_view what = "Settings file");
 
 } // namespace zarn

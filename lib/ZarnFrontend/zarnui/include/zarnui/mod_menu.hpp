@@ -1,10 +1,11 @@
 #pragma once
 
-// The mods page: the mods of one game in load order as draggable rows, the
-// selected mod in a details panel with its enable toggle and configure button,
-// and the controls that install chosen files, rescan and open the mods folder.
-// The configuration window registers no tab for it: whoever creates the menu
-// places it; the update functions do nothing while none exists.
+// The mods page, the configuration window's "Mods" tab: the mods of one game
+// in load order as rows that a drag, or Return and the arrow keys (a pad's
+// A and d-pad), reorder; the selected mod in a details panel with its enable
+// toggle and configure button; and the controls that install chosen files,
+// rescan and open the mods folder. The page exists while its tab is built;
+// the update functions do nothing while none exists.
 
 #include "zarnui/button.hpp"
 #include "zarnui/element.hpp"
@@ -39,6 +40,8 @@ public:
 
     // Labels, thumbnail source and opacity of one list entry.
     void show_entry(const zarn::mods::ModDetails& details, const std::string& thumbnail, bool shown_enabled);
+    // The row picked up to be moved by keys.
+    void set_moving(bool moving);
 
     Image* get_thumbnail() const { return thumbnail; }
     Label* get_name_label() const { return name_label; }
@@ -53,14 +56,25 @@ private:
     Style hover_style{no_resource_id};
     Style checked_hover_style{no_resource_id};
     Style focus_style{no_resource_id};
+    Style moving_style{no_resource_id};
 };
+
+// What a row hands its owner: Return (or a pad's A), the vertical arrows, and
+// the focus leaving it.
+enum class ModRowKey { Accept, Up, Down, FocusLost, Other };
 
 class ModEntryButton : public Element {
 public:
     ModEntryButton(ResourceId id, Element* parent, std::uint32_t index);
     ~ModEntryButton() override;
+    bool handle_navigation(Rml::Event& event) override;
     void process_event(const Event& event) override;
     std::string_view get_type_name() override;
+
+    // True when the owner took the key; an arrow it took moves no focus.
+    void set_key_callback(std::function<bool(std::uint32_t, ModRowKey)> callback) {
+        key_callback = std::move(callback);
+    }
 
     void set_selected_callback(std::function<void(std::uint32_t)> callback) { selected_callback = std::move(callback); }
     void set_drag_callback(std::function<void(std::uint32_t, const EventDrag&)> callback) {
@@ -74,6 +88,7 @@ private:
     ModEntryView* view = nullptr;
     std::function<void(std::uint32_t)> selected_callback;
     std::function<void(std::uint32_t, const EventDrag&)> drag_callback;
+    std::function<bool(std::uint32_t, ModRowKey)> key_callback;
 };
 
 // A gap before a row whose height animates toward a target at 1000 dp per
@@ -156,6 +171,9 @@ public:
     void mod_selected(std::int32_t index);
     static std::string thumbnail_name(const zarn::mods::ModDetails& details);
     void mod_dragged(std::uint32_t index, const EventDrag& drag);
+    // Return on a row picks it up or puts it down; while it is up, Up and Down
+    // move its mod one place in the load order, the focus going with it.
+    bool mod_key(std::uint32_t index, ModRowKey key);
     void mod_toggled(bool enabled);
     // True when the option was the texture-pack switch; its value then enables
     // or disables the selected mod's pack as a secondary one.
@@ -180,8 +198,13 @@ public:
     const std::vector<ModEntrySpacer*>& get_spacers() const { return spacers; }
     ModDetailsPanel* get_details_panel() const { return details_panel; }
     Element* get_list_container() const { return list_container; }
+    Button* get_install_button() const { return install_button; }
+    Button* get_refresh_button() const { return refresh_button; }
+    Button* get_open_folder_button() const { return open_folder_button; }
     ModEntryView* get_drag_view() const { return drag_view; }
     std::uint32_t get_drag_target() const { return drag_target; }
+    // The row picked up by keys, -1 for none.
+    std::int32_t get_moving_index() const { return moving_index; }
     const std::set<std::string>& get_thumbnail_names() const { return thumbnail_names; }
     ContextId get_context() const { return own_context; }
     Modal* get_config_modal() const { return config_modal; }
@@ -194,6 +217,10 @@ public:
 private:
     bool shown_enabled(const std::string& mod_id) const;
     std::uint32_t gap_index(std::uint32_t target, std::uint32_t dragged) const;
+    // Moves row a's mod to place target among the game's mods and shows every
+    // row's entry again (the rows stay), the target selected.
+    void move_mod(std::uint32_t a, std::uint32_t target);
+    void set_moving_index(std::int32_t index);
 
     ContextId own_context;
     std::string game_id;
@@ -206,12 +233,16 @@ private:
     std::vector<ModEntrySpacer*> spacers;
     std::vector<float> row_tops;
     ModDetailsPanel* details_panel = nullptr;
+    Button* install_button = nullptr;
+    Button* refresh_button = nullptr;
+    Button* open_folder_button = nullptr;
     ModEntryView* drag_view = nullptr;
     float drag_start_x = 0.0f;
     float drag_start_y = 0.0f;
     float drag_origin_left = 0.0f;
     float drag_origin_top = 0.0f;
     std::uint32_t drag_target = 0;
+    std::int32_t moving_index = -1;
     std::set<std::string> thumbnail_names;
     bool refresh_requested = false;
     bool rescan_requested = false;
@@ -224,6 +255,18 @@ private:
 ModMenu* get_mod_menu();
 void update_mod_list(bool rescan);
 void update_mod_menu();
+
+namespace config {
+
+// Registers the page as the configuration window's tab "mods" with the name
+// given, after the pages registered before it.
+void create_mods_tab(const std::string& name);
+
+} // namespace config
+
+// Forgets the menu and the shared configuration modal; for tests, whose
+// contexts are gone already.
+void reset_mod_menu();
 
 struct ModOverwriteEntry {
     std::string old_display_name;

@@ -120,7 +120,8 @@ std::vector<Lanth::ReplacementDirectory> build_texture_pack_list(const TexturePa
         if (path.empty()) {
             continue;
         }
-        list.push_back(Lanth::ReplacementDirectory{std::move(path), id});
+        // An installed pack holds its database at the archive's root.
+        list.push_back(Lanth::ReplacementDirectory{std::move(path), {}});
     }
     return list;
 }

@@ -259,10 +259,11 @@ TEST(TexturePacks, SetsFollowTheActionsInOrder) {
 
     const std::vector<Lanth::ReplacementDirectory> list = build_texture_pack_list(sets, pack_path);
     ASSERT_EQ(list.size(), 2u);
+    // Each pack read from its archive's root, where the installer found its database.
     EXPECT_EQ(list[0].path, std::filesystem::path("/mods/a.zip"));
-    EXPECT_EQ(list[0].zipBasePath, "a");
+    EXPECT_EQ(list[0].zipBasePath, "");
     EXPECT_EQ(list[1].path, std::filesystem::path("/mods/b.zip"));
-    EXPECT_EQ(list[1].zipBasePath, "b");
+    EXPECT_EQ(list[1].zipBasePath, "");
 
     // Ids sort byte by byte: upper case before lower case.
     sets.apply(TexturePackEnableAction{"Z"});
@@ -284,7 +285,7 @@ TEST(TexturePacks, SecondaryRequestsAndModsWithoutAPath) {
     sets.apply(TexturePackEnableAction{"open"});
     const std::vector<Lanth::ReplacementDirectory> list = build_texture_pack_list(sets, pack_path);
     ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].zipBasePath, "open");
+    EXPECT_EQ(list[0].path, pack_path("open"));
 }
 
 zarn::config::ConfigOption enum_option(const std::string& id, std::size_t values) {
