@@ -100,6 +100,18 @@ int window_width(unsigned long window) {
     return width;
 }
 
+bool window_origin(unsigned long window, int& x, int& y) {
+    Display* display = open_display();
+    if (display == nullptr) {
+        return false;
+    }
+    Window child = 0;
+    const bool found =
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+    XCloseDisplay(display);
+    return found;
+}
+
 RedirectedWindow::RedirectedWindow(unsigned long in_window) : display(open_display()), window(in_window) {
     int event_base = 0;
     int error_base = 0;

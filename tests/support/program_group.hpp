@@ -32,6 +32,8 @@ bool group_alive(pid_t group);
 
 // The window's width, 0 when it cannot be read.
 int window_width(unsigned long window);
+// Where the window's top left corner lies on the screen; false when it cannot be read.
+bool window_origin(unsigned long window, int& x, int& y);
 
 // Another program's window kept in its own pixels (redirected by the Composite
 // extension while this lives), so that a picture of it never shows the windows

@@ -33,6 +33,7 @@
 #include "lanth/file_dialog.hpp"
 
 #include "zarninput/player_slots.hpp"
+#include "zarninput/profiles.hpp"
 
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
@@ -133,7 +134,8 @@ std::filesystem::path next_dialog_answer() {
 // the folder the variable names, carried out in turn: "attach" plugs in one
 // more pad (SDL's virtual joystick, as a controller), "press P B" presses and
 // lets go button B of pad P, "joined N" waits for N players in the running
-// assignment, "players" answers with the committed players' devices. Each
+// assignment, "players" answers with the committed players' devices, "profile
+// P" with the name of the keyboard profile player P uses. Each
 // command's answer is written to its ".done" file once it is carried out.
 constexpr const char* commands_variable = "ZARN_E2E_COMMANDS";
 constexpr int pad_buttons = 21;
@@ -173,6 +175,10 @@ void serve_commands(const fs::path folder) {
             words >> players;
             answer = poll_until([&] { return zarninput::get_pending_player_count() >= players; }, 300) ? "joined"
                                                                                                       : "not joined";
+        } else if (verb == "profile") {
+            std::int32_t player = 0;
+            words >> player;
+            answer = zarninput::get_profile_name(zarninput::get_player_profile(player, zarninput::InputDevice::Keyboard));
         } else if (verb == "players") {
             for (std::uint64_t i = 0; i < zarninput::get_assigned_player_count(); i++) {
                 const zarninput::InputDevice device = zarninput::get_player_slot_state(static_cast<std::int32_t>(i), false);
@@ -642,7 +648,8 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
         patience))
         << "no keyboard on player 1's card";
 
-    // Down to "Edit Profile": one Return opens the mappings.
+    // Down past the profile drop-down to "Edit Profile": one Return opens the mappings.
+    press(run.window, "Down");
     press(run.window, "Down");
     page = run.shot();
     press(run.window, "Return");
@@ -807,18 +814,22 @@ TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
     EXPECT_EQ(runs, 7);
 }
 
-// The pointer rests on "Exit", which shows it, and moves off below the
-// options, where nothing shows: the first Down starts from what the window
-// shows, the launcher's first option, not from the "Exit" the pointer left, and
-// Return on it asks for a ROM instead of quitting.
+// The hand brings the pointer into the window below the options and up onto
+// "Exit", which then shows as the one current item, the focus gone from "Load
+// ROM"; it moves off below the options, where nothing shows: the first Down
+// starts from what the window shows, the launcher's first option, not from the
+// "Exit" the pointer left, and Return on it asks for a ROM instead of quitting.
+// On a screen larger than the window the pointer enters it from outside.
 TEST_F(Program, AfterThePointerLeftExitDownAndReturnDoNotQuit) {
     copy_assets(scratch.path());
     ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
     const std::vector<int> rows = started_launcher(run);
-    ASSERT_EQ(rows.size(), 4u);
-    point_at(run.window, {640, rows[3]});
-    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 3; }, patience))
-        << "Exit does not show under the pointer";
+    ASSERT_GE(rows.size(), 2u);
+    const int exit_option = static_cast<int>(rows.size()) - 1;
+    point_at(run.window, {640, 900});
+    point_at(run.window, {640, rows.back()});
+    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == exit_option; }, patience))
+        << "Exit does not show alone under the pointer: the row at " << highlighted_row(run.shot());
     point_at(run.window, {640, 900});
     ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == -1; }, patience))
         << "Exit still shows with the pointer off it";
@@ -828,6 +839,122 @@ TEST_F(Program, AfterThePointerLeftExitDownAndReturnDoNotQuit) {
     press(run.window, "Return");
     EXPECT_TRUE(run.output_has("[e2e] dialog asked")) << run.output();
     EXPECT_FALSE(run.ended()) << "the program quit";
+}
+
+// Where on the screen the middle of the launcher's last option ("Exit") is
+// drawn, as a first start of the program shows it; false when it did not show.
+bool exit_option_on_screen(ProgramRun& run, Pointer& at) {
+    const std::vector<int> rows = started_launcher(run);
+    int x = 0;
+    int y = 0;
+    if (rows.empty() || !window_origin(run.window, x, y)) {
+        return false;
+    }
+    at = {x + 640, y + rows.back()};
+    return true;
+}
+
+// The pointer resting on "Exit" as the window opens under it is no hand on the
+// mouse: the window shows one current item, "Load ROM" in focus, and "Exit"
+// under the pointer does not light up; Return acts on "Load ROM", which asks
+// for a ROM, and the program goes on.
+TEST_F(Program, WithThePointerRestingOnExitReturnActsOnTheOneItemShown) {
+    copy_assets(scratch.path());
+    Pointer exit_at;
+    {
+        ProgramRun first(self(), scratch.path(), variables({}), scratch / "first.log");
+        ASSERT_TRUE(exit_option_on_screen(first, exit_at)) << first.output();
+    }
+    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log", exit_at);
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_GE(rows.size(), 2u);
+    // Long enough for a frame of the pointer's look, were it shown.
+    std::this_thread::sleep_for(settle);
+    const Shot shown = run.shot();
+    EXPECT_EQ(focused_option(shown, rows), 0) << "the row at " << highlighted_row(shown) << " shows as current";
+    EXPECT_EQ(shown.at(340, rows.back()), shown.at(4, 4)) << "Exit lights up under the resting pointer";
+    press(run.window, "Return");
+    EXPECT_TRUE(run.output_has("[e2e] dialog asked")) << run.output();
+    EXPECT_FALSE(run.ended()) << "Return quit";
+}
+
+// Player 1's profile drop-down on the controls page, with its focus ring
+// (above "Edit Profile", whose border has the ring's colours), and the box of
+// entries that opens below it.
+struct Area {
+    int left, top, right, bottom;
+};
+constexpr Area first_profile_field{100, 560, 350, 617};
+constexpr Area first_profile_entries{110, 622, 340, 730};
+
+// A keyboard-only player reaches player 1's profile drop-down on the controls
+// page with Down, its ring shown, and switches the profile from "Keyboard
+// (Player 1)" to "Keyboard (SP)" and back with Return and the arrows; a pad's
+// A and D-pad do the same.
+TEST_F(Program, PlayerOnesProfileIsSwitchedWithTheKeysAndThePadOnTheCard) {
+    copy_assets(scratch.path());
+    Commands commands(scratch / "commands");
+    std::vector<std::string> settings = variables({});
+    settings.push_back(commands.variable());
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_GE(rows.size(), 2u);
+    // The keyboard joins as player 1: a key, Right twice to Confirm, Return.
+    ASSERT_GT(open_assign_players(run, rows).width, 0);
+    press(run.window, "space");
+    ASSERT_EQ(commands.send("joined 1"), "joined");
+    press(run.window, "Right");
+    press(run.window, "Right");
+    const Shot joined = run.shot();
+    press(run.window, "Return");
+    ASSERT_TRUE(changes(run, joined, 340, 350, 940, 600, 20000)) << "Confirm did not close the window";
+    ASSERT_EQ(commands.send("players"), "keyboard ");
+    ASSERT_EQ(commands.send("profile 0"), "Keyboard (Player 1)");
+
+    const auto ring = [&] {
+        const Shot shot = run.shot();
+        const Area a = first_profile_field;
+        return pulse_pixels(shot, a.left, a.top, a.right, a.bottom);
+    };
+    const auto entries_shown = [&](const Shot& closed) {
+        const Area a = first_profile_entries;
+        return changes(run, closed, a.left, a.top, a.right, a.bottom, 2000);
+    };
+    // Down from "Assign players" lands on the drop-down, its ring showing.
+    EXPECT_LT(ring(), 10) << "a ring before the drop-down has the focus";
+    press(run.window, "Down");
+    ASSERT_TRUE(poll_until([&] { return ring() > 100; }, patience)) << "no ring on the drop-down";
+
+    // Return opens it, Down moves to the next entry, Return takes it.
+    const auto choose = [&](const std::function<void(const std::string&)>& act, const std::string& step,
+                            const std::string& expected) {
+        SCOPED_TRACE(step);
+        const Shot closed = run.shot();
+        act("open");
+        ASSERT_TRUE(entries_shown(closed)) << "the entries did not open";
+        act(step);
+        act("take");
+        EXPECT_EQ(commands.send("profile 0"), expected);
+        EXPECT_TRUE(poll_until([&] { return ring() > 100; }, patience)) << "the ring is not back on the drop-down";
+    };
+    const auto keys = [&](const std::string& what) {
+        press(run.window, what == "open" || what == "take" ? "Return" : what);
+    };
+    choose(keys, "Down", "Keyboard (SP)");
+    choose(keys, "Up", "Keyboard (Player 1)");
+
+    // A pad, plugged in now: A for Return, the D-pad for the arrows.
+    ASSERT_EQ(commands.send("attach"), "attached");
+    const auto pad = [&](const std::string& what) {
+        const int button = what == "Down" ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
+                           : what == "Up" ? SDL_CONTROLLER_BUTTON_DPAD_UP
+                                          : SDL_CONTROLLER_BUTTON_A;
+        ASSERT_EQ(commands.send("press 0 " + std::to_string(button)), "pressed");
+        std::this_thread::sleep_for(settle);
+    };
+    choose(pad, "Down", "Keyboard (SP)");
+    choose(pad, "Up", "Keyboard (Player 1)");
+    EXPECT_FALSE(run.ended()) << run.output();
 }
 
 // A good ROM loaded and the game started from the launcher with the keyboard;

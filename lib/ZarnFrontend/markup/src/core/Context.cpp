@@ -8,8 +8,11 @@
 #include "style/ElementStyle.hpp"
 
 #include "RmlUi/Core/ElementDocument.h"
+#include "RmlUi/Core/Elements/ElementFormControlSelect.h"
 #include "RmlUi/Core/Factory.h"
 #include "RmlUi/Core/Log.h"
+
+#include <vector>
 
 namespace Rml {
 
@@ -164,6 +167,17 @@ bool Context::OnFocusChange(Element* new_focus, bool focus_visible, bool forced)
     focus = new_focus;
     for (Element* walk = new_focus; walk->parent_ != nullptr; walk = walk->parent_) {
         walk->parent_->focus_ = walk;
+    }
+    // An open drop-down the focus leaves closes: its entries are no longer
+    // what the keys act on.
+    std::vector<ElementFormControlSelect*> closing;
+    for (ElementFormControlSelect* select : popups) {
+        if (!core::IsInside(new_focus, select)) {
+            closing.push_back(select);
+        }
+    }
+    for (ElementFormControlSelect* select : closing) {
+        select->HideSelectBox();
     }
     if (old_focus != nullptr) {
         old_focus->SetPseudoClass("focus", false);

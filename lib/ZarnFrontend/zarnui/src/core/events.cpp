@@ -3,6 +3,7 @@
 #include "zarnui/context.hpp"
 #include "zarnui/document.hpp"
 #include "zarnui/element.hpp"
+#include "zarnui/ui_state.hpp"
 
 #include "RmlUi/Core/Element.h"
 #include "RmlUi/Core/ElementDocument.h"
@@ -141,7 +142,14 @@ void Element::ProcessEvent(Rml::Event& event) {
     if (event.GetPhase() == Rml::EventPhase::Target) {
         switch (event.GetId()) {
         case Rml::EventId::Mouseover:
-            handle_event(Event::hover(true));
+            // While keys or a controller drive the UI the focus is the one
+            // current item: the pointer's look waits until the mouse moves.
+            if (own != ContextId::null()) {
+                own.get_root_element()->pointer_entered(this);
+            }
+            if (own == ContextId::null() || are_pointer_looks_shown()) {
+                handle_event(Event::hover(true));
+            }
             if (own != ContextId::null()) {
                 own.get_root_element()->set_last_hovered(this);
             }
