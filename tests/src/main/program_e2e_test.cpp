@@ -543,7 +543,10 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
     ASSERT_EQ(focused_option(first, rows), 0) << "no focus on the start option";
     press(run.window, "Return");
     EXPECT_TRUE(run.close_box_until("[ERROR] This ROM is the correct game, but the wrong version.\n"
-                                    "This project requires the NTSC-U N64 version of the game.\n"))
+                                    "This project requires the NTSC-U N64 version of the game.\n\"" +
+                                    (work / "other.z64").string() +
+                                    "\" has this game's name in its header, but its contents are not those of the "
+                                    "supported version.\n"))
         << run.output();
 
     // Return again: the good ROM is stored and the option changes its text.
@@ -1257,16 +1260,21 @@ void expect_launcher(ProgramRun& run) {
 
 // A data folder that cannot be written does not end the program: it starts to
 // the launcher, with a stored ROM copy and without, and says in a box that
-// the folder cannot be written, where and why.
+// the folder cannot be written, where and why. A stored copy that is no longer
+// the game's ROM cannot be deleted there: a second box says so, naming it.
 TEST_F(Program, OnAReadOnlyDataFolderTheLauncherStartsAndSaysSo) {
     copy_assets(scratch.path());
     const fs::path folder = data / "VoskZarnmolded";
-    for (const bool stored : {false, true}) {
-        SCOPED_TRACE(stored ? "with a stored ROM copy" : "without a stored ROM copy");
+    const fs::path copy = folder / "test.e2e.z64";
+    enum class Stored { None, Good, Bad };
+    for (const Stored stored : {Stored::None, Stored::Good, Stored::Bad}) {
+        SCOPED_TRACE(stored == Stored::None ? "without a stored ROM copy"
+                     : stored == Stored::Good ? "with a stored ROM copy"
+                                              : "with a stored copy that is no longer the ROM");
         fs::remove_all(folder);
         fs::create_directories(folder);
-        if (stored) {
-            zarn::test::write_bytes(folder / "test.e2e.z64", rom(0x33));
+        if (stored != Stored::None) {
+            zarn::test::write_bytes(copy, rom(stored == Stored::Good ? 0x33 : 0x44));
         }
         std::string why_not;
         const std::unique_ptr<ScopedMount> read_only = ScopedMount::read_only(folder, why_not);
@@ -1280,12 +1288,18 @@ TEST_F(Program, OnAReadOnlyDataFolderTheLauncherStartsAndSaysSo) {
                                    "\" cannot be written (Read-only file system)"))
             << run.output();
         close_report_box(run, "Some changes could not be saved");
+        if (stored == Stored::Bad) {
+            EXPECT_TRUE(run.output_has("The stored ROM copy \"" + copy.string() +
+                                       "\" is not the game's ROM and cannot be deleted (Read-only file system)"))
+                << run.output();
+            close_report_box(run, "Some of your files could not be read");
+        }
         expect_launcher(run);
         EXPECT_TRUE(group_alive(run.pid)) << "the program ended\n" << run.output();
         const std::string text = run.output();
         EXPECT_EQ(text.find("terminate called"), std::string::npos) << text;
         EXPECT_EQ(text.find("filesystem error"), std::string::npos) << text;
-        EXPECT_EQ(stored, fs::exists(folder / "test.e2e.z64"));
+        EXPECT_EQ(stored != Stored::None, fs::exists(copy));
     }
 }
 
@@ -1303,9 +1317,11 @@ TEST_F(Program, OnAFullDiskTheFirstStartAndAChangeInTheWindowAreTold) {
     ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
     ASSERT_TRUE(run.started());
     ASSERT_NE(run.find_window(), 0u) << run.output();
+    // At the first start there is no file yet to be as it was.
     EXPECT_TRUE(run.output_has("\"" + (folder / "general.json").string() +
-                               "\" could not be saved (No space left on device)"))
+                               "\" could not be saved (No space left on device); there is no copy of it on disk yet."))
         << run.output();
+    EXPECT_EQ(run.output().find("the file on disk is as it was"), std::string::npos) << run.output();
     close_report_box(run, "Some changes could not be saved");
     const std::vector<int> rows = wait_for_options(run);
     ASSERT_EQ(rows.size(), 4u) << run.output();
@@ -1342,6 +1358,8 @@ TEST_F(Program, OnAFullDiskTheFirstStartAndAChangeInTheWindowAreTold) {
     close_report_box(run, "Some changes could not be saved", 2);
     const std::string line = "\"" + (folder / "general.json").string() + "\" could not be saved";
     EXPECT_EQ(count_of(run.output(), line), 2u) << run.output();
+    EXPECT_EQ(count_of(run.output(), line + " (No space left on device); the file on disk is as it was."), 1u)
+        << run.output();
     EXPECT_EQ(zarn::test::read_bytes(folder / "general.json"), before);
     expect_launcher(run);
 }
