@@ -960,6 +960,39 @@ TEST_F(Program, PlayerOnesProfileIsSwitchedWithTheKeysAndThePadOnTheCard) {
     EXPECT_FALSE(run.ended()) << run.output();
 }
 
+// One keyboard seats several players, as docs/controls.md says: in "Assign
+// Players" a key seats the keyboard as player 1, and the keyboard pill on the
+// next card (Up from the buttons, Return) seats another keyboard player each
+// time; Confirm keeps them all, each with a keyboard profile of its own.
+TEST_F(Program, KeyboardPlayersTwoToFourAreSeatedWithThePillOnTheNextCard) {
+    copy_assets(scratch.path());
+    Commands commands(scratch / "commands");
+    std::vector<std::string> settings = variables({});
+    settings.push_back(commands.variable());
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_GE(rows.size(), 2u);
+    ASSERT_GT(open_assign_players(run, rows).width, 0);
+    press(run.window, "space");
+    ASSERT_EQ(commands.send("joined 1"), "joined");
+    press(run.window, "Right");
+    for (int player = 2; player <= 4; player++) {
+        SCOPED_TRACE("player " + std::to_string(player));
+        press(run.window, "Up");
+        press(run.window, "Return");
+        ASSERT_EQ(commands.send("joined " + std::to_string(player)), "joined");
+    }
+    const Shot seated = run.shot();
+    press(run.window, "Down");
+    press(run.window, "Return");
+    ASSERT_TRUE(changes(run, seated, 340, 350, 940, 600, 20000)) << "Confirm did not close the window";
+    EXPECT_EQ(commands.send("players"), "keyboard keyboard keyboard keyboard ");
+    for (int player = 1; player < 4; player++) {
+        EXPECT_EQ(commands.send("profile " + std::to_string(player)),
+                  "Keyboard (Player " + std::to_string(player + 1) + ")");
+    }
+}
+
 // A good ROM loaded and the game started from the launcher with the keyboard;
 // the game runs until the program is asked to quit. Whether it came to run.
 bool start_running_game(ProgramRun& run, const fs::path& data) {
