@@ -106,8 +106,7 @@ bool window_origin(unsigned long window, int& x, int& y) {
         return false;
     }
     Window child = 0;
-    const bool found =
-        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+    const bool found = XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
     XCloseDisplay(display);
     return found;
 }

@@ -841,7 +841,8 @@ TEST_F(PlayerFilesTest, TwoDamagedFilesWithLongPathsFitInTheBoxEachOnItsOwnLine)
         EXPECT_EQ(texts[2 * f]->GetText(), "Settings file \"" + path.string() + "\" cannot be read.");
         const std::string reason = texts[2 * f + 1]->GetText();
         EXPECT_EQ(reason.rfind("Not a settings file: it ends early (parse error at line 1, column ", 0), 0u) << reason;
-        EXPECT_NE(reason.find("syntax error while parsing array - unexpected end of input; expected ']'"), std::string::npos)
+        EXPECT_NE(reason.find("syntax error while parsing array - unexpected end of input; expected ']'"),
+                  std::string::npos)
             << reason;
         EXPECT_NE(reason.find("It is kept as \"" + path.string() + ".damaged\"; the defaults are used instead."),
                   std::string::npos)

@@ -178,7 +178,8 @@ void serve_commands(const fs::path folder) {
         } else if (verb == "profile") {
             std::int32_t player = 0;
             words >> player;
-            answer = zarninput::get_profile_name(zarninput::get_player_profile(player, zarninput::InputDevice::Keyboard));
+            answer =
+                zarninput::get_profile_name(zarninput::get_player_profile(player, zarninput::InputDevice::Keyboard));
         } else if (verb == "players") {
             for (std::uint64_t i = 0; i < zarninput::get_assigned_player_count(); i++) {
                 const zarninput::InputDevice device = zarninput::get_player_slot_state(static_cast<std::int32_t>(i), false);
@@ -488,6 +489,22 @@ Shot open_assign_players(const ProgramRun& run, const std::vector<int>& rows) {
     return page;
 }
 
+// The assignment window opened from the launcher's start (open_assign_players)
+// and the keyboard joined in it as player 1 with a key; Right leaves the focus
+// on "Retry". Whether each step came.
+bool join_the_keyboard(const ProgramRun& run, Commands& commands, const std::vector<int>& rows) {
+    if (open_assign_players(run, rows).width == 0) {
+        return false;
+    }
+    press(run.window, "space");
+    if (commands.send("joined 1") != "joined") {
+        ADD_FAILURE() << "the keyboard did not join";
+        return false;
+    }
+    press(run.window, "Right");
+    return true;
+}
+
 class Program : public testing::Test {
 protected:
     std::vector<std::string> variables(const std::vector<std::string>& dialog_answers) const {
@@ -496,6 +513,12 @@ protected:
             dialog += (i == 0 ? "" : "\n") + dialog_answers[i];
         }
         return {dialog, "XDG_DATA_HOME=" + data.path().string(), std::string(child_variable) + "=1"};
+    }
+    // No dialog answers; the program takes the test's commands.
+    std::vector<std::string> commanded_variables(const Commands& commands) const {
+        std::vector<std::string> list = variables(std::vector<std::string>{});
+        list.push_back(commands.variable());
+        return list;
     }
     static void copy_assets(const fs::path& folder) {
         fs::copy(ZARN_ASSETS_DIR, folder / "assets", fs::copy_options::recursive);
@@ -897,16 +920,11 @@ constexpr Area first_profile_entries{110, 622, 340, 730};
 TEST_F(Program, PlayerOnesProfileIsSwitchedWithTheKeysAndThePadOnTheCard) {
     copy_assets(scratch.path());
     Commands commands(scratch / "commands");
-    std::vector<std::string> settings = variables({});
-    settings.push_back(commands.variable());
-    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    ProgramRun run(self(), scratch.path(), commanded_variables(commands), scratch / "program.log");
     const std::vector<int> rows = started_launcher(run);
     ASSERT_GE(rows.size(), 2u);
-    // The keyboard joins as player 1: a key, Right twice to Confirm, Return.
-    ASSERT_GT(open_assign_players(run, rows).width, 0);
-    press(run.window, "space");
-    ASSERT_EQ(commands.send("joined 1"), "joined");
-    press(run.window, "Right");
+    // The keyboard joins as player 1, Right once more to Confirm, Return.
+    ASSERT_TRUE(join_the_keyboard(run, commands, rows));
     press(run.window, "Right");
     const Shot joined = run.shot();
     press(run.window, "Return");
@@ -967,15 +985,10 @@ TEST_F(Program, PlayerOnesProfileIsSwitchedWithTheKeysAndThePadOnTheCard) {
 TEST_F(Program, KeyboardPlayersTwoToFourAreSeatedWithThePillOnTheNextCard) {
     copy_assets(scratch.path());
     Commands commands(scratch / "commands");
-    std::vector<std::string> settings = variables({});
-    settings.push_back(commands.variable());
-    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    ProgramRun run(self(), scratch.path(), commanded_variables(commands), scratch / "program.log");
     const std::vector<int> rows = started_launcher(run);
     ASSERT_GE(rows.size(), 2u);
-    ASSERT_GT(open_assign_players(run, rows).width, 0);
-    press(run.window, "space");
-    ASSERT_EQ(commands.send("joined 1"), "joined");
-    press(run.window, "Right");
+    ASSERT_TRUE(join_the_keyboard(run, commands, rows));
     for (int player = 2; player <= 4; player++) {
         SCOPED_TRACE("player " + std::to_string(player));
         press(run.window, "Up");
@@ -1301,7 +1314,7 @@ TEST_F(Program, OnAReadOnlyDataFolderTheLauncherStartsAndSaysSo) {
     const fs::path copy = folder / "test.e2e.z64";
     enum class Stored { None, Good, Bad };
     for (const Stored stored : {Stored::None, Stored::Good, Stored::Bad}) {
-        SCOPED_TRACE(stored == Stored::None ? "without a stored ROM copy"
+        SCOPED_TRACE(stored == Stored::None   ? "without a stored ROM copy"
                      : stored == Stored::Good ? "with a stored ROM copy"
                                               : "with a stored copy that is no longer the ROM");
         fs::remove_all(folder);

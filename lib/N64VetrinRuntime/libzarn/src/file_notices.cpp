@@ -140,7 +140,9 @@ std::string shown_path(const std::filesystem::path& path) {
     return printable_text(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
 }
 
-void tell_player(FileNoticeKind kind, std::string_view line) { tell_entry(kind, line, ""); }
+void tell_player(FileNoticeKind kind, std::string_view line) {
+    tell_entry(kind, line, "");
+}
 
 void tell_damaged_file(std::string_view what, const std::filesystem::path& file, std::string_view reason,
                        const std::filesystem::path& kept, std::string_view keep_error, std::string_view instead) {

@@ -104,8 +104,8 @@ bool verify_stored_copy(const GameDescriptor& game, std::vector<std::uint8_t>* k
     if (error) {
         // assumed: the line for a stored copy that is no longer the game's ROM and stays.
         tell_player(FileNoticeKind::Damaged, "The stored ROM copy \"" + shown_path(path) +
-                                                 "\" is not the game's ROM and cannot be deleted (" +
-                                                 error.message() + "); the launcher asks for the ROM again.");
+                                                 "\" is not the game's ROM and cannot be deleted (" + error.message() +
+                                                 "); the launcher asks for the ROM again.");
     }
     return false;
 }
@@ -324,10 +324,10 @@ RomCheckResult select_rom(const std::filesystem::path& path, std::string_view ga
         const std::filesystem::path stored = stored_rom_path(game->game_id);
         const std::error_code stored_error = write_file_with_backup(
             stored, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), false);
-        return stored_error ? refuse(RomCheckResult::StoreFailed, "is the right ROM, but its copy \"" +
-                                                                      shown_path(stored) + "\" could not be written (" +
-                                                                      stored_error.message() + ")")
-                            : RomCheckResult::Success;
+        return stored_error
+                   ? refuse(RomCheckResult::StoreFailed, "is the right ROM, but its copy \"" + shown_path(stored) +
+                                                             "\" could not be written (" + stored_error.message() + ")")
+                   : RomCheckResult::Success;
     }
     if (!game->internal_name.empty() && !has_internal_name(image, game->internal_name)) {
         return refuse(RomCheckResult::WrongGame, "is named \"" + header_name(image) +

@@ -471,8 +471,7 @@ TEST_F(ConfigStorage, AnUnstoredPageIsToldAsItsFileStands) {
     const Case cases[] = {
         {"no file yet", [&] { fs::create_directory(data / "general.json.temp"); },
          "; there is no copy of it on disk yet."},
-        {"a folder in its place", [&] { fs::create_directory(file); },
-         ": a folder stands where the file belongs."},
+        {"a folder in its place", [&] { fs::create_directory(file); }, ": a folder stands where the file belongs."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,8 +68,7 @@ TEST_F(FileNotices, EachDamagedFileHasItsOwnLineAndItsReasonBelowIt) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].kind, FileNoticeKind::Damaged);
     EXPECT_EQ(notices[0].header, "Some of your files could not be read");
-    EXPECT_EQ(notices[0].text,
-              first_heading + "\n" + first_detail + "\n\n" + second_heading + "\n" + second_detail);
+    EXPECT_EQ(notices[0].text, first_heading + "\n" + first_detail + "\n\n" + second_heading + "\n" + second_detail);
 }
 
 // A file whose new contents could not be stored is told as the failed write
@@ -89,10 +88,11 @@ TEST_F(FileNotices, AnUnwrittenFileIsToldAsTheWriteLeftIt) {
         std::string line;
     };
     const Case cases[] = {
-        {old_file, full, "\"" + old_file.string() + "\" could not be saved (" + full.message() +
-                             "); the file on disk is as it was."},
-        {new_file, full, "\"" + new_file.string() + "\" could not be saved (" + full.message() +
-                             "); there is no copy of it on disk yet."},
+        {old_file, full,
+         "\"" + old_file.string() + "\" could not be saved (" + full.message() + "); the file on disk is as it was."},
+        {new_file, full,
+         "\"" + new_file.string() + "\" could not be saved (" + full.message() +
+             "); there is no copy of it on disk yet."},
         {folder, invalid, "\"" + folder.string() + "\" could not be saved: a folder stands where the file belongs."},
     };
     for (const Case& c : cases) {

@@ -188,15 +188,17 @@ TEST_F(Rom, ARefusalNamesTheFileAndWhy) {
     };
     const Case cases[] = {
         {"a text file", [&] { zarn::test::write_text(picked, "These are my notes about the game.\n"); },
-         RomCheckResult::NotARom, "starts with the bytes 54 68 65 73, where a ROM starts with 80 37 12 40 or those "
-                                  "bytes swapped"},
+         RomCheckResult::NotARom,
+         "starts with the bytes 54 68 65 73, where a ROM starts with 80 37 12 40 or those "
+         "bytes swapped"},
         {"64 MiB of zeros",
          [&] {
              write_bytes(picked, {});
              fs::resize_file(picked, 64u << 20);
          },
-         RomCheckResult::NotARom, "starts with the bytes 00 00 00 00, where a ROM starts with 80 37 12 40 or those "
-                                  "bytes swapped"},
+         RomCheckResult::NotARom,
+         "starts with the bytes 00 00 00 00, where a ROM starts with 80 37 12 40 or those "
+         "bytes swapped"},
         {"more than a cartridge holds",
          [&] {
              write_bytes(picked, padded_image());
@@ -204,7 +206,10 @@ TEST_F(Rom, ARefusalNamesTheFileAndWhy) {
          },
          RomCheckResult::NotARom, "holds 264241153 bytes, more than the 264241152 a cartridge can"},
         {"empty", [&] { write_bytes(picked, {}); }, RomCheckResult::NotARom, "is empty"},
-        {"shorter than a header", [&] { write_bytes(picked, Bytes{0x80, 0x37, 0x12, 0x40, 0}); },
+        {"shorter than a header",
+         [&] {
+             write_bytes(picked, Bytes{0x80, 0x37, 0x12, 0x40, 0});
+         },
          RomCheckResult::NotARom, "holds 5 bytes, fewer than the 64 of a ROM's header"},
         {"a folder", [&] { fs::create_directory(picked); }, RomCheckResult::FileError, "is a folder, not a file"},
 #ifndef _WIN32

@@ -246,8 +246,8 @@ TEST_F(SettingsFile, WhatIsWrongIsSaidPlainlyBeforeTheParsersWords) {
         write_text(file, c.text);
         json document;
         EXPECT_FALSE(read(document));
-        const std::string told =
-            "Settings file \"" + file.string() + "\" cannot be read. Not a settings file: " + c.plain + " (parse error at line ";
+        const std::string told = "Settings file \"" + file.string() +
+                                 "\" cannot be read. Not a settings file: " + c.plain + " (parse error at line ";
         EXPECT_NE(printed.find(told), std::string::npos) << printed;
         fs::remove(damaged);
     }

@@ -354,8 +354,8 @@ TEST_F(TextLayoutTest, WordBreakBreaksAWordWiderThanItsLine) {
     ASSERT_GT(line, width_of("ab cd"));
     struct Case {
         const char* mode;
-        bool fits;       // every line within the width
-        bool own_line;   // the long word starts a line
+        bool fits;     // every line within the width
+        bool own_line; // the long word starts a line
     };
     const Case cases[] = {{"normal", false, true}, {"break-word", true, true}, {"break-all", true, false}};
     for (const Case& c : cases) {

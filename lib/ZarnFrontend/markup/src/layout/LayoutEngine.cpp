@@ -692,8 +692,8 @@ public:
     // A word broken between its characters where the line ends (break-word
     // starts it on a line of its own); a character wider than a whole line
     // stands alone on it.
-    void PushBroken(ElementText& text, std::string_view word, const font::Font& font, float letter_spacing,
-                    float above, float below, float ascent, bool own_line) {
+    void PushBroken(ElementText& text, std::string_view word, const font::Font& font, float letter_spacing, float above,
+                    float below, float ascent, bool own_line) {
         if (own_line && HasContent()) {
             NewLine(false);
         }

@@ -41,6 +41,7 @@ public:
     void pointer_left(Element* element);
     // Tells every element the pointer is over that it is hovered (shown) or
     // no longer shows it (hidden while keys or a controller drive the UI).
+    // Only an element whose hover was shown becomes the last hovered one.
     void show_pointer_looks(bool shown);
     void forget_element(Element* element);
     void set_resource_id(ResourceId resource) { resource_id = resource; }

@@ -147,10 +147,15 @@ void Document::pointer_left(Element* element) {
 
 void Document::show_pointer_looks(bool shown) {
     // A handler may destroy elements of the list: each is looked up afresh.
+    // Outermost first, so the innermost that can take the focus is the one
+    // a navigation key then starts from.
     const std::vector<Element*> told = pointer_over;
     for (Element* element : told) {
         if (std::find(pointer_over.begin(), pointer_over.end(), element) != pointer_over.end()) {
             element->handle_event(Event::hover(shown));
+            if (shown) {
+                set_last_hovered(element);
+            }
         }
     }
 }

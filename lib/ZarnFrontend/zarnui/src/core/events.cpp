@@ -144,13 +144,13 @@ void Element::ProcessEvent(Rml::Event& event) {
         case Rml::EventId::Mouseover:
             // While keys or a controller drive the UI the focus is the one
             // current item: the pointer's look waits until the mouse moves.
-            if (own != ContextId::null()) {
-                own.get_root_element()->pointer_entered(this);
-            }
-            if (own == ContextId::null() || are_pointer_looks_shown()) {
+            if (own == ContextId::null()) {
                 handle_event(Event::hover(true));
+                break;
             }
-            if (own != ContextId::null()) {
+            own.get_root_element()->pointer_entered(this);
+            if (are_pointer_looks_shown()) {
+                handle_event(Event::hover(true));
                 own.get_root_element()->set_last_hovered(this);
             }
             break;

@@ -135,7 +135,9 @@ UIState::UIState(SDL_Window* window, kestra::RenderInterface* interface, kestra:
     Rml::LoadFontFace(asset_path_utf8(get_primary_font_file()), false);
 }
 
-UIState::~UIState() { pointer_looks.store(true); }
+UIState::~UIState() {
+    pointer_looks.store(true);
+}
 
 void UIState::show_pointer_looks(bool shown) {
     pointer_looks_shown = shown;
@@ -152,7 +154,9 @@ void UIState::show_pointer_looks(bool shown) {
     }
 }
 
-bool are_pointer_looks_shown() { return pointer_looks.load(); }
+bool are_pointer_looks_shown() {
+    return pointer_looks.load();
+}
 
 const ShownContext* UIState::top_mouse_capturing() const {
     for (auto entry = shown_contexts.rbegin(); entry != shown_contexts.rend(); ++entry) {

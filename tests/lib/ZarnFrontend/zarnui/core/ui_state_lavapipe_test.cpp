@@ -678,10 +678,10 @@ TEST_F(UiStateTest, ThePointerEnteringTheWindowIsNoMotion) {
 TEST_F(UiStateTest, ThePointersLookWaitsForTheMouseToDriveTheUi) {
     const ContextId id = zarnui::create_context();
     id.open();
-    zarnui::Button* first = id.create_element<zarnui::Button>(id.get_root_element(), "First",
-                                                              zarnui::ButtonStyle::Primary, 40);
-    zarnui::Button* second = id.create_element<zarnui::Button>(id.get_root_element(), "Second",
-                                                               zarnui::ButtonStyle::Primary, 40);
+    zarnui::Button* first =
+        id.create_element<zarnui::Button>(id.get_root_element(), "First", zarnui::ButtonStyle::Primary, 40);
+    zarnui::Button* second =
+        id.create_element<zarnui::Button>(id.get_root_element(), "Second", zarnui::ButtonStyle::Primary, 40);
     second->set_margin_top(160, Unit::Px);
     id.set_autofocus_element(first);
     id.close();
@@ -701,6 +701,11 @@ TEST_F(UiStateTest, ThePointersLookWaitsForTheMouseToDriveTheUi) {
     frame(640, 480);
     EXPECT_FALSE(state().mouse_active);
     EXPECT_FALSE(second->is_style_enabled("hover")) << "two items look current";
+    EXPECT_EQ(focused(), first->get_base());
+    // A key that finds no focus does not start from what the pointer did not show.
+    first->get_base()->Blur();
+    zarnui::queue_event(key_event(SDL_SCANCODE_A));
+    frame(640, 480);
     EXPECT_EQ(focused(), first->get_base());
 
     // The hand moves it off and back: the mouse drives the UI now.
