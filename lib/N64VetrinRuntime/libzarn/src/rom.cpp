@@ -65,6 +65,7 @@ std::string first_word_text(std::span<const std::uint8_t> image) {
 // The name field of the header (20 bytes at 0x20) as text, without the
 // spaces and zero bytes that pad it.
 std::string header_name(std::span<const std::uint8_t> image) {
+    // assumed: the name field's length, of which the registered name is a prefix.
     constexpr std::size_t name_field_size = 20;
     std::string name;
     for (std::size_t i = internal_name_offset; i < internal_name_offset + name_field_size && i < image.size(); i++) {
@@ -283,6 +284,8 @@ RomCheckResult select_rom(const std::filesystem::path& path, std::string_view ga
     return select_rom(path, game_id, why);
 }
 
+// assumed: the words that say why a ROM is refused, said of the file after the
+// result's own text.
 RomCheckResult select_rom(const std::filesystem::path& path, std::string_view game_id, std::string& why) {
     why.clear();
     const auto refuse = [&](RomCheckResult result, std::string reason) {

@@ -178,7 +178,8 @@ std::string describe(const json::exception& error) {
     return text;
 }
 
-// What the parser's failure means to a player, without its terms.
+// What the parser's failure means to a player, without its terms. assumed:
+// these words, and the "not a settings file: " they follow.
 std::string plain_reason(const json::exception& error, std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         return "it is empty";
