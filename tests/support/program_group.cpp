@@ -111,6 +111,33 @@ bool window_origin(unsigned long window, int& x, int& y) {
     return found;
 }
 
+WindowCover::WindowCover(unsigned long window) : display(open_display()) {
+    XWindowAttributes attributes;
+    int x = 0;
+    int y = 0;
+    if (display == nullptr || XGetWindowAttributes(display, window, &attributes) == 0 || !window_origin(window, x, y)) {
+        return;
+    }
+    XSetWindowAttributes settings{};
+    settings.override_redirect = True;
+    cover = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(attributes.width),
+                          static_cast<unsigned>(attributes.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                          CWOverrideRedirect, &settings);
+    XMapRaised(display, cover);
+    XSync(display, False);
+}
+
+WindowCover::~WindowCover() {
+    if (display == nullptr) {
+        return;
+    }
+    if (cover != 0) {
+        XDestroyWindow(display, cover);
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+}
+
 RedirectedWindow::RedirectedWindow(unsigned long in_window) : display(open_display()), window(in_window) {
     int event_base = 0;
     int error_base = 0;

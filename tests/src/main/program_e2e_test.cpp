@@ -11,7 +11,10 @@
 // closes the window, the focus back on the option that opened it; Escape
 // closes "Assign Players" at every step of an assignment, keeping the players
 // who joined (pads plugged in and pressed through the program's own SDL, on the
-// test's command); after the pointer left "Exit", Down and Return do not quit;
+// test's command); a keyboard player switches player 1's profile on its card
+// with the keys and a pad, and one keyboard seats four players; after the
+// pointer left "Exit", Down and Return do not quit, and with the pointer come
+// to rest on "Exit" only the focus shows and Return acts on it;
 // the focus shows in the first picture of the quit prompt, of the launcher
 // after the error box and of the configuration window opened with a click; the
 // file chooser (scripted or the desktop's) runs beside the window. Without
@@ -867,33 +870,24 @@ TEST_F(Program, AfterThePointerLeftExitDownAndReturnDoNotQuit) {
     EXPECT_FALSE(run.ended()) << "the program quit";
 }
 
-// Where on the screen the middle of the launcher's last option ("Exit") is
-// drawn, as a first start of the program shows it; false when it did not show.
-bool exit_option_on_screen(ProgramRun& run, Pointer& at) {
-    const std::vector<int> rows = started_launcher(run);
-    int x = 0;
-    int y = 0;
-    if (rows.empty() || !window_origin(run.window, x, y)) {
-        return false;
-    }
-    at = {x + 640, y + rows.back()};
-    return true;
-}
-
-// The pointer resting on "Exit" as the window opens under it is no hand on the
-// mouse: the window shows one current item, "Load ROM" in focus, and "Exit"
-// under the pointer does not light up; Return acts on "Load ROM", which asks
-// for a ROM, and the program goes on.
+// The pointer comes to rest on "Exit" after the window opened, without a hand
+// moving it there: a window over the launcher goes from under it. That is no
+// hand on the mouse: the window shows one current item, "Load ROM" in focus,
+// and "Exit" under the pointer does not light up; Return acts on "Load ROM",
+// which asks for a ROM, and the program goes on.
 TEST_F(Program, WithThePointerRestingOnExitReturnActsOnTheOneItemShown) {
     copy_assets(scratch.path());
-    Pointer exit_at;
-    {
-        ProgramRun first(self(), scratch.path(), variables({}), scratch / "first.log");
-        ASSERT_TRUE(exit_option_on_screen(first, exit_at)) << first.output();
-    }
-    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log", exit_at);
+    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
     const std::vector<int> rows = started_launcher(run);
     ASSERT_GE(rows.size(), 2u);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(window_origin(run.window, x, y));
+    {
+        const WindowCover cover(run.window);
+        ASSERT_TRUE(cover.shown());
+        rest_pointer({x + 640, y + rows.back()});
+    }
     // Long enough for a frame of the pointer's look, were it shown.
     std::this_thread::sleep_for(settle);
     const Shot shown = run.shot();
