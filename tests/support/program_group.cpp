@@ -111,31 +111,32 @@ bool window_origin(unsigned long window, int& x, int& y) {
     return found;
 }
 
-WindowCover::WindowCover(unsigned long window) : display(open_display()) {
+bool rest_pointer_on(unsigned long window, int x, int y) {
+    Display* display = open_display();
     XWindowAttributes attributes;
-    int x = 0;
-    int y = 0;
-    if (display == nullptr || XGetWindowAttributes(display, window, &attributes) == 0 || !window_origin(window, x, y)) {
-        return;
+    int left = 0;
+    int top = 0;
+    if (display == nullptr || XGetWindowAttributes(display, window, &attributes) == 0 ||
+        !window_origin(window, left, top)) {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+        return false;
     }
     XSetWindowAttributes settings{};
     settings.override_redirect = True;
-    cover = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(attributes.width),
-                          static_cast<unsigned>(attributes.height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                          CWOverrideRedirect, &settings);
+    const Window cover =
+        XCreateWindow(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(attributes.width),
+                      static_cast<unsigned>(attributes.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect, &settings);
     XMapRaised(display, cover);
     XSync(display, False);
-}
-
-WindowCover::~WindowCover() {
-    if (display == nullptr) {
-        return;
-    }
-    if (cover != 0) {
-        XDestroyWindow(display, cover);
-        XSync(display, False);
-    }
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, left + x, top + y);
+    XSync(display, False);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
     XCloseDisplay(display);
+    return true;
 }
 
 RedirectedWindow::RedirectedWindow(unsigned long in_window) : display(open_display()), window(in_window) {

@@ -35,23 +35,10 @@ int window_width(unsigned long window);
 // Where the window's top left corner lies on the screen; false when it cannot be read.
 bool window_origin(unsigned long window, int& x, int& y);
 
-// A window of the test's own laid over another program's window while this
-// lives: the pointer moved over it stays off the window below, which, once
-// the cover goes, finds the pointer resting on it, as when a window over it
-// closes.
-class WindowCover {
-public:
-    explicit WindowCover(unsigned long window);
-    ~WindowCover();
-    WindowCover(const WindowCover&) = delete;
-    WindowCover& operator=(const WindowCover&) = delete;
-
-    bool shown() const { return cover != 0; }
-
-private:
-    _XDisplay* display = nullptr;
-    unsigned long cover = 0;
-};
+// Brings the pointer to rest at (x, y) in the window without moving it over
+// the window: a window of the test's own laid over it takes the move and then
+// goes, as when a window over it closes. Whether the cover could be made.
+bool rest_pointer_on(unsigned long window, int x, int y);
 
 // Another program's window kept in its own pixels (redirected by the Composite
 // extension while this lives), so that a picture of it never shows the windows

@@ -492,11 +492,12 @@ Shot open_assign_players(const ProgramRun& run, const std::vector<int>& rows) {
     return page;
 }
 
-// The assignment window opened from the launcher's start (open_assign_players)
-// and the keyboard joined in it as player 1 with a key; Right leaves the focus
-// on "Retry". Whether each step came.
-bool join_the_keyboard(const ProgramRun& run, Commands& commands, const std::vector<int>& rows) {
-    if (open_assign_players(run, rows).width == 0) {
+// From the started program's launcher, the assignment window opened
+// (open_assign_players) and the keyboard joined in it as player 1 with a key;
+// Right leaves the focus on "Retry". Whether each step came.
+bool join_the_keyboard(ProgramRun& run, Commands& commands) {
+    const std::vector<int> rows = started_launcher(run);
+    if (rows.size() < 2 || open_assign_players(run, rows).width == 0) {
         return false;
     }
     press(run.window, "space");
@@ -880,14 +881,7 @@ TEST_F(Program, WithThePointerRestingOnExitReturnActsOnTheOneItemShown) {
     ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
     const std::vector<int> rows = started_launcher(run);
     ASSERT_GE(rows.size(), 2u);
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(window_origin(run.window, x, y));
-    {
-        const WindowCover cover(run.window);
-        ASSERT_TRUE(cover.shown());
-        rest_pointer({x + 640, y + rows.back()});
-    }
+    ASSERT_TRUE(rest_pointer_on(run.window, 640, rows.back()));
     // Long enough for a frame of the pointer's look, were it shown.
     std::this_thread::sleep_for(settle);
     const Shot shown = run.shot();
@@ -915,10 +909,8 @@ TEST_F(Program, PlayerOnesProfileIsSwitchedWithTheKeysAndThePadOnTheCard) {
     copy_assets(scratch.path());
     Commands commands(scratch / "commands");
     ProgramRun run(self(), scratch.path(), commanded_variables(commands), scratch / "program.log");
-    const std::vector<int> rows = started_launcher(run);
-    ASSERT_GE(rows.size(), 2u);
     // The keyboard joins as player 1, Right once more to Confirm, Return.
-    ASSERT_TRUE(join_the_keyboard(run, commands, rows));
+    ASSERT_TRUE(join_the_keyboard(run, commands));
     press(run.window, "Right");
     const Shot joined = run.shot();
     press(run.window, "Return");
@@ -980,9 +972,7 @@ TEST_F(Program, KeyboardPlayersTwoToFourAreSeatedWithThePillOnTheNextCard) {
     copy_assets(scratch.path());
     Commands commands(scratch / "commands");
     ProgramRun run(self(), scratch.path(), commanded_variables(commands), scratch / "program.log");
-    const std::vector<int> rows = started_launcher(run);
-    ASSERT_GE(rows.size(), 2u);
-    ASSERT_TRUE(join_the_keyboard(run, commands, rows));
+    ASSERT_TRUE(join_the_keyboard(run, commands));
     for (int player = 2; player <= 4; player++) {
         SCOPED_TRACE("player " + std::to_string(player));
         press(run.window, "Up");

@@ -15,8 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using zarn::FileNotice;
 using zarn::FileNoticeKind;
-using zarn::test::ScratchDir;
-using zarn::test::write_text;
 
 // Every notice waiting, in the order they come.
 std::vector<FileNotice> take_all() {
@@ -42,7 +40,7 @@ protected:
         return testing::internal::GetCapturedStderr();
     }
 
-    ScratchDir dir;
+    zarn::test::ScratchDir dir;
 };
 
 // Two damaged files in one box: each entry starts with the file's own line,
@@ -76,7 +74,7 @@ TEST_F(FileNotices, EachDamagedFileHasItsOwnLineAndItsReasonBelowIt) {
 // file belongs (whose system reason says nothing to a player).
 TEST_F(FileNotices, AnUnwrittenFileIsToldAsTheWriteLeftIt) {
     const fs::path old_file = dir / "general.json";
-    write_text(old_file, "{}");
+    zarn::test::write_text(old_file, "{}");
     const fs::path new_file = dir / "graphics.json";
     const fs::path folder = dir / "sound.json";
     fs::create_directory(folder);

@@ -8,11 +8,8 @@
 #include "style/ElementStyle.hpp"
 
 #include "RmlUi/Core/ElementDocument.h"
-#include "RmlUi/Core/Elements/ElementFormControlSelect.h"
 #include "RmlUi/Core/Factory.h"
 #include "RmlUi/Core/Log.h"
-
-#include <vector>
 
 namespace Rml {
 
@@ -170,15 +167,7 @@ bool Context::OnFocusChange(Element* new_focus, bool focus_visible, bool forced)
     }
     // An open drop-down the focus leaves closes: its entries are no longer
     // what the keys act on.
-    std::vector<ElementFormControlSelect*> closing;
-    for (ElementFormControlSelect* select : popups) {
-        if (!core::IsInside(new_focus, select)) {
-            closing.push_back(select);
-        }
-    }
-    for (ElementFormControlSelect* select : closing) {
-        select->HideSelectBox();
-    }
+    ClosePopupsWithout(new_focus);
     if (old_focus != nullptr) {
         old_focus->SetPseudoClass("focus", false);
         old_focus->SetPseudoClass("focus-visible", false);
