@@ -965,22 +965,42 @@ TEST_F(Program, PlayerOnesProfileIsSwitchedWithTheKeysAndThePadOnTheCard) {
 }
 
 // One keyboard seats several players, as docs/controls.md says: in "Assign
-// Players" a key seats the keyboard as player 1, and the keyboard pill on the
-// next card (Up from the buttons, Return) seats another keyboard player each
-// time; Confirm keeps them all, each with a keyboard profile of its own.
+// Players" a key seats the keyboard as player 1, and the keyboard button on the
+// next card (Up from the buttons, its ring shown, Return) seats another
+// keyboard player each time; Confirm keeps them all, each with a keyboard
+// profile of its own.
 TEST_F(Program, KeyboardPlayersTwoToFourAreSeatedWithThePillOnTheNextCard) {
     copy_assets(scratch.path());
     Commands commands(scratch / "commands");
     ProgramRun run(self(), scratch.path(), commanded_variables(commands), scratch / "program.log");
     ASSERT_TRUE(join_the_keyboard(run, commands));
+    // The keyboard button at the bottom right of a compact card's box in
+    // "Assign Players" (cards 0 to 3, left to right), with its focus ring.
+    const auto button_ring = [&](int card) {
+        const int right = 461 + 157 * card;
+        constexpr int bottom = 520;
+        return pulse_pixels(run.shot(), right - 40, bottom - 40, right + 6, bottom + 6) > 50;
+    };
     for (int player = 2; player <= 4; player++) {
         SCOPED_TRACE("player " + std::to_string(player));
-        press(run.window, "Up");
+        // The next card's button: Up reaches it from the buttons below, and
+        // after a press the focus goes on to the following card's by itself.
+        const int card = player - 1;
+        if (!poll_until([&] { return button_ring(card); }, 2)) {
+            press(run.window, "Up");
+        }
+        ASSERT_TRUE(poll_until([&] { return button_ring(card); }, patience)) << "no focus on the keyboard button";
         press(run.window, "Return");
         ASSERT_EQ(commands.send("joined " + std::to_string(player)), "joined");
     }
-    const Shot seated = run.shot();
+    // Down to the buttons, and Right should it land on "Retry": "Confirm" in focus.
+    const auto confirm_ring = [&] { return pulse_pixels(run.shot(), 770, 525, 940, 610) > 100; };
     press(run.window, "Down");
+    if (!poll_until(confirm_ring, 2)) {
+        press(run.window, "Right");
+    }
+    ASSERT_TRUE(poll_until(confirm_ring, patience)) << "no focus on Confirm";
+    const Shot seated = run.shot();
     press(run.window, "Return");
     ASSERT_TRUE(changes(run, seated, 340, 350, 940, 600, 20000)) << "Confirm did not close the window";
     EXPECT_EQ(commands.send("players"), "keyboard keyboard keyboard keyboard ");
