@@ -18,7 +18,9 @@ cmake --build "$build"
 # core fonts; start one there unless one already runs. The whole-program test
 # runs a second time on a display with core fonts (SDL's error box shows
 # there), started here on the first free number from 100 and named in
-# ZARN_FONTS_DISPLAY. Only the servers started here are stopped.
+# ZARN_FONTS_DISPLAY, and a third time on a 1920 x 1080 screen, larger than
+# the program's window, on the next free number, named in ZARN_WIDE_DISPLAY.
+# Only the servers started here are stopped.
 xvfb_pids=()
 windows_build=""
 stop_started() {
@@ -38,8 +40,9 @@ xvfb_running() {
 }
 start_xvfb() {
   local display=$1
-  shift
-  Xvfb ":$display" -screen 0 1280x960x24 -nolisten tcp -noreset "$@" >/dev/null 2>&1 &
+  local size=$2
+  shift 2
+  Xvfb ":$display" -screen 0 "${size}x24" -nolisten tcp -noreset "$@" >/dev/null 2>&1 &
   local pid=$!
   for _ in $(seq 100); do
     xvfb_running "$display" && { xvfb_pids+=("$pid"); return 0; }
@@ -49,13 +52,21 @@ start_xvfb() {
   echo "test.sh: Xvfb :$display did not start" >&2
   return 1
 }
-xvfb_running 99 || start_xvfb 99 -fp built-ins || true
-fonts_display=100
-while [ -e "/tmp/.X$fonts_display-lock" ] || [ -e "/tmp/.X11-unix/X$fonts_display" ]; do
-  fonts_display=$((fonts_display + 1))
-done
-if start_xvfb "$fonts_display" -fp /usr/share/fonts/X11/misc,built-ins; then
+xvfb_running 99 || start_xvfb 99 1280x960 -fp built-ins || true
+free_display() {
+  local display=$1
+  while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do
+    display=$((display + 1))
+  done
+  echo "$display"
+}
+fonts_display="$(free_display 100)"
+if start_xvfb "$fonts_display" 1280x960 -fp /usr/share/fonts/X11/misc,built-ins; then
   export ZARN_FONTS_DISPLAY=":$fonts_display"
+fi
+wide_display="$(free_display $((fonts_display + 1)))"
+if start_xvfb "$wide_display" 1920x1080 -fp built-ins; then
+  export ZARN_WIDE_DISPLAY=":$wide_display"
 fi
 
 # The same runtime core built for Windows, its tests under Wine after the native

@@ -100,6 +100,45 @@ int window_width(unsigned long window) {
     return width;
 }
 
+bool window_origin(unsigned long window, int& x, int& y) {
+    Display* display = open_display();
+    if (display == nullptr) {
+        return false;
+    }
+    Window child = 0;
+    const bool found = XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) != 0;
+    XCloseDisplay(display);
+    return found;
+}
+
+bool rest_pointer_on(unsigned long window, int x, int y) {
+    Display* display = open_display();
+    XWindowAttributes attributes;
+    int left = 0;
+    int top = 0;
+    if (display == nullptr || XGetWindowAttributes(display, window, &attributes) == 0 ||
+        !window_origin(window, left, top)) {
+        if (display != nullptr) {
+            XCloseDisplay(display);
+        }
+        return false;
+    }
+    XSetWindowAttributes settings{};
+    settings.override_redirect = True;
+    const Window cover =
+        XCreateWindow(display, DefaultRootWindow(display), left, top, static_cast<unsigned>(attributes.width),
+                      static_cast<unsigned>(attributes.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect, &settings);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, left + x, top + y);
+    XSync(display, False);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
 RedirectedWindow::RedirectedWindow(unsigned long in_window) : display(open_display()), window(in_window) {
     int event_base = 0;
     int error_base = 0;

@@ -32,6 +32,13 @@ bool group_alive(pid_t group);
 
 // The window's width, 0 when it cannot be read.
 int window_width(unsigned long window);
+// Where the window's top left corner lies on the screen; false when it cannot be read.
+bool window_origin(unsigned long window, int& x, int& y);
+
+// Brings the pointer to rest at (x, y) in the window without moving it over
+// the window: a window of the test's own laid over it takes the move and then
+// goes, as when a window over it closes. Whether the cover could be made.
+bool rest_pointer_on(unsigned long window, int x, int y);
 
 // Another program's window kept in its own pixels (redirected by the Composite
 // extension while this lives), so that a picture of it never shows the windows

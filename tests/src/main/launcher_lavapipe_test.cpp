@@ -17,6 +17,8 @@
 #include "zarnui/launcher.hpp"
 #include "zarnui/mod_menu.hpp"
 
+#include "RmlUi/Core/ElementText.h"
+
 #include "lanth/file_dialog.hpp"
 
 #include "zarninput/controls_file.hpp"
@@ -324,34 +326,51 @@ TEST_F(DefaultLauncherTest, DefaultBuilderKeepsTheTitleAndAddsFiveOptions) {
     EXPECT_EQ(option_texts(), (std::vector<std::string>{"Load ROM", "Controls", "Settings", "Mods", "Exit"}));
 }
 
-TEST_F(LauncherTest, RomChecksShowTheirTextAndKeepTheLoadOption) {
+// Each refused ROM is told in a box: the result's own text first, then the
+// file and why it was refused (what it holds, what it is, or the system's
+// reason), and the option stays a load option.
+TEST_F(LauncherTest, RomChecksShowTheirTextTheFileAndWhyAndKeepTheLoadOption) {
     // A data folder under a plain file cannot take the stored copy.
     const std::filesystem::path blocked = roms / "blocked";
     zarn::test::write_text(blocked, "a file");
     std::vector<std::uint8_t> other_version = good_rom();
     other_version[0x800] ^= 0xFF;
+    const std::filesystem::path zeros = write_rom("zeros.z64", {});
+    std::filesystem::resize_file(zeros, 64u << 20);
+    const std::filesystem::path folder = roms / "folder.z64";
+    std::filesystem::create_directory(folder);
+    const std::string not_a_rom = "This is not a valid ROM file.";
     struct Case {
         const char* name;
         const char* game;
         std::filesystem::path rom;
         std::filesystem::path data_folder;
         std::string text;
+        std::string why;
     };
     const Case cases[] = {
-        {"missing", game_id, roms / "absent.z64", data.path(), "Failed to open ROM file."},
-        {"not a rom", game_id, write_rom("text.z64", {'h', 'e', 'l', 'l', 'o'}), data.path(),
-         "This is not a valid ROM file."},
+        {"missing", game_id, roms / "absent.z64", data.path(), "Failed to open ROM file.",
+         "cannot be opened: " + std::make_error_code(std::errc::no_such_file_or_directory).message()},
+        {"a text file", game_id, write_rom("notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'}), data.path(), not_a_rom,
+         "starts with the bytes 68 65 6C 6C, where a ROM starts with 80 37 12 40 or those bytes swapped"},
+        {"64 MiB of zeros", game_id, zeros, data.path(), not_a_rom,
+         "starts with the bytes 00 00 00 00, where a ROM starts with 80 37 12 40 or those bytes swapped"},
+        {"a folder", game_id, folder, data.path(), "Failed to open ROM file.", "is a folder, not a file"},
         {"other game", game_id, write_rom("other.z64", rom_image("SOMETHING ELSE", 0x11)), data.path(),
-         "This ROM is not the correct game."},
+         "This ROM is not the correct game.",
+         "is named \"SOMETHING ELSE\" in its header, where this game's ROM is named \"LAUNCHER TEST\""},
         {"disabled game", "test.disabled", write_rom("disabled.z64", other_version), data.path(),
-         "This game isn't supported yet."},
+         "This game isn't supported yet.", "is a ROM of a game this build does not enable"},
         {"other version", game_id, write_rom("version.z64", other_version), data.path(),
          "This ROM is the correct game, but the wrong version.\n"
-         "This project requires the NTSC-U N64 version of the game."},
+         "This project requires the NTSC-U N64 version of the game.",
+         "has this game's name in its header, but its contents are not those of the supported version"},
         {"unknown game", "nobody.game", write_rom("unknown.z64", good_rom()), data.path(),
-         "An unknown error has occurred."},
+         "An unknown error has occurred.", "was not checked: no game \"nobody.game\" is registered"},
         {"store failed", game_id, write_rom("store.z64", good_rom()), blocked / "data",
-         std::string(zarn::rom_check_result_text(zarn::RomCheckResult::StoreFailed))},
+         std::string(zarn::rom_check_result_text(zarn::RomCheckResult::StoreFailed)),
+         "is the right ROM, but its copy \"" + (blocked / "data" / "test.launcher.z64").string() +
+             "\" could not be written (" + std::make_error_code(std::errc::not_a_directory).message() + ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,7 +383,7 @@ TEST_F(LauncherTest, RomChecksShowTheirTextAndKeepTheLoadOption) {
         boxes().clear();
         choose_rom(options().get_start_option());
         EXPECT_TRUE(dialog_answers_empty());
-        EXPECT_EQ(boxes(), std::vector<std::string>{c.text});
+        EXPECT_EQ(boxes(), std::vector<std::string>{c.text + "\n\"" + c.rom.string() + "\" " + c.why + "."});
         EXPECT_EQ(text_of(options().get_start_option()->get_label()), "Load ROM");
         EXPECT_FALSE(options().is_rom_valid());
     }
@@ -421,7 +440,9 @@ TEST_F(LauncherTest, TheCheckOfALargeFileLeavesTheWindowDrawingAndTheOptionBusy)
     const int frames = finish_rom_check();
     EXPECT_GE(frames, 2);
     EXPECT_EQ(dialog_script().shown, 1) << "a press while busy asked again";
-    EXPECT_EQ(boxes(), std::vector<std::string>{"This is not a valid ROM file."});
+    EXPECT_EQ(boxes(), std::vector<std::string>{"This is not a valid ROM file.\n\"" + large.string() +
+                                                "\" starts with the bytes 5A 5A 5A 5A, where a ROM starts with 80 37 "
+                                                "12 40 or those bytes swapped."});
     EXPECT_FALSE(start->is_busy());
     EXPECT_FALSE(start->is_style_enabled("busy"));
     EXPECT_EQ(text_of(start->get_label()), "Load ROM");
@@ -826,6 +847,69 @@ TEST_F(PlayerFilesTest, ADamagedSettingsFileIsToldInABoxNamingItAndItsKeptCopy) 
         config::reset_config_menus();
         pages_loaded = false;
     }
+}
+
+// Two damaged files whose paths are 200 characters long: the box names each
+// on a line of its own, with the reason in plain words on the line below and
+// the parser's words after it, an empty line between the two files, and every
+// line of it, the paths broken where they meet the edge, inside the box.
+TEST_F(PlayerFilesTest, TwoDamagedFilesWithLongPathsFitInTheBoxEachOnItsOwnLine) {
+    const std::filesystem::path folder = data / std::string(100, 'a') / std::string(100, 'b');
+    std::filesystem::create_directories(folder);
+    const char* const files[] = {"general.json", "graphics.json"};
+    for (const char* file : files) {
+        ASSERT_GE((folder / file).string().size(), 200u);
+        zarn::test::write_text(folder / file, "{\"volume\": [1, 2");
+    }
+    load_pages(folder);
+    ASSERT_TRUE(box_within(std::chrono::seconds(10))) << "no box";
+    frame();
+    EXPECT_EQ(text_of(prompt.header_label), "Some of your files could not be read");
+
+    // The entries: a text between breaks for each line the box gives them.
+    const Rml::Element* content = prompt.content_label->get_base();
+    std::vector<const Rml::ElementText*> texts;
+    for (int i = 0; i < content->GetNumChildren(); i++) {
+        if (const auto* text = dynamic_cast<const Rml::ElementText*>(content->GetChild(i))) {
+            texts.push_back(text);
+        }
+    }
+    ASSERT_EQ(texts.size(), 4u) << lines_of(prompt.content_label);
+    for (std::size_t f = 0; f < 2; f++) {
+        SCOPED_TRACE(files[f]);
+        const std::filesystem::path path = folder / files[f];
+        EXPECT_EQ(texts[2 * f]->GetText(), "Settings file \"" + path.string() + "\" cannot be read.");
+        const std::string reason = texts[2 * f + 1]->GetText();
+        EXPECT_EQ(reason.rfind("Not a settings file: it ends early (parse error at line 1, column ", 0), 0u) << reason;
+        EXPECT_NE(reason.find("syntax error while parsing array - unexpected end of input; expected ']'"),
+                  std::string::npos)
+            << reason;
+        EXPECT_NE(reason.find("It is kept as \"" + path.string() + ".damaged\"; the defaults are used instead."),
+                  std::string::npos)
+            << reason;
+    }
+
+    // Every line inside the window's border, and the two files apart.
+    const Rml::Element* window = content->GetParentNode();
+    const float window_left = window->GetAbsoluteOffset(Rml::BoxArea::Border).x;
+    const float window_right = window_left + window->GetBox().GetSize(Rml::BoxArea::Border).x;
+    float line_height = 0.0f;
+    for (const Rml::ElementText* text : texts) {
+        ASSERT_FALSE(text->GetLines().empty());
+        for (const Rml::ElementText::Line& line : text->GetLines()) {
+            const float left = text->GetAbsoluteLeft() + line.position.x;
+            EXPECT_GE(left, window_left) << line.text;
+            EXPECT_LE(left + line.width, window_right) << line.text;
+        }
+        if (text->GetLines().size() > 1) {
+            line_height = text->GetLines()[1].position.y - text->GetLines()[0].position.y;
+        }
+    }
+    ASSERT_GT(line_height, 0.0f) << "no path was broken";
+    const float first_end = texts[1]->GetAbsoluteTop() + texts[1]->GetLines().back().position.y;
+    const float second_start = texts[2]->GetAbsoluteTop() + texts[2]->GetLines().front().position.y;
+    EXPECT_GE(second_start - first_end, 1.5f * line_height) << "no empty line between the two files";
+    read_and_close_box();
 }
 
 using LauncherDeathTest = LauncherTest;

@@ -11,7 +11,10 @@
 // closes the window, the focus back on the option that opened it; Escape
 // closes "Assign Players" at every step of an assignment, keeping the players
 // who joined (pads plugged in and pressed through the program's own SDL, on the
-// test's command); after the pointer left "Exit", Down and Return do not quit;
+// test's command); a keyboard player switches player 1's profile on its card
+// with the keys and a pad, and one keyboard seats four players; after the
+// pointer left "Exit", Down and Return do not quit, and with the pointer come
+// to rest on "Exit" only the focus shows and Return acts on it;
 // the focus shows in the first picture of the quit prompt, of the launcher
 // after the error box and of the configuration window opened with a click; the
 // file chooser (scripted or the desktop's) runs beside the window. Without
@@ -34,6 +37,7 @@
 #include "lanth/file_dialog.hpp"
 
 #include "zarninput/player_slots.hpp"
+#include "zarninput/profiles.hpp"
 
 #include "zarnui/config_pages.hpp"
 #include "zarnui/mod_menu.hpp"
@@ -144,7 +148,8 @@ std::filesystem::path next_dialog_answer() {
 // the folder the variable names, carried out in turn: "attach" plugs in one
 // more pad (SDL's virtual joystick, as a controller), "press P B" presses and
 // lets go button B of pad P, "joined N" waits for N players in the running
-// assignment, "players" answers with the committed players' devices. Each
+// assignment, "players" answers with the committed players' devices, "profile
+// P" with the name of the keyboard profile player P uses. Each
 // command's answer is written to its ".done" file once it is carried out.
 constexpr const char* commands_variable = "ZARN_E2E_COMMANDS";
 constexpr int pad_buttons = 21;
@@ -267,6 +272,11 @@ void serve_commands(const fs::path folder) {
                                                                                                       : "not joined";
         } else if (verb == "tab" || verb == "rows" || verb == "row" || verb == "focused" || verb == "page") {
             answer = mods_page_answer(verb, words);
+        } else if (verb == "profile") {
+            std::int32_t player = 0;
+            words >> player;
+            answer =
+                zarninput::get_profile_name(zarninput::get_player_profile(player, zarninput::InputDevice::Keyboard));
         } else if (verb == "players") {
             for (std::uint64_t i = 0; i < zarninput::get_assigned_player_count(); i++) {
                 const zarninput::InputDevice device = zarninput::get_player_slot_state(static_cast<std::int32_t>(i), false);
@@ -577,6 +587,23 @@ Shot open_assign_players(const ProgramRun& run, const std::vector<int>& rows) {
     return page;
 }
 
+// From the started program's launcher, the assignment window opened
+// (open_assign_players) and the keyboard joined in it as player 1 with a key;
+// Right leaves the focus on "Retry". Whether each step came.
+bool join_the_keyboard(ProgramRun& run, Commands& commands) {
+    const std::vector<int> rows = started_launcher(run);
+    if (rows.size() < 2 || open_assign_players(run, rows).width == 0) {
+        return false;
+    }
+    press(run.window, "space");
+    if (commands.send("joined 1") != "joined") {
+        ADD_FAILURE() << "the keyboard did not join";
+        return false;
+    }
+    press(run.window, "Right");
+    return true;
+}
+
 class Program : public testing::Test {
 protected:
     std::vector<std::string> variables(const std::vector<std::string>& dialog_answers) const {
@@ -585,6 +612,12 @@ protected:
             dialog += (i == 0 ? "" : "\n") + dialog_answers[i];
         }
         return {dialog, "XDG_DATA_HOME=" + data.path().string(), std::string(child_variable) + "=1"};
+    }
+    // No dialog answers; the program takes the test's commands.
+    std::vector<std::string> commanded_variables(const Commands& commands) const {
+        std::vector<std::string> list = variables(std::vector<std::string>{});
+        list.push_back(commands.variable());
+        return list;
     }
     static void copy_assets(const fs::path& folder) {
         fs::copy(ZARN_ASSETS_DIR, folder / "assets", fs::copy_options::recursive);
@@ -632,7 +665,10 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
     ASSERT_EQ(focused_option(first, rows), 0) << "no focus on the start option";
     press(run.window, "Return");
     EXPECT_TRUE(run.close_box_until("[ERROR] This ROM is the correct game, but the wrong version.\n"
-                                    "This project requires the NTSC-U N64 version of the game.\n"))
+                                    "This project requires the NTSC-U N64 version of the game.\n\"" +
+                                    (work / "other.z64").string() +
+                                    "\" has this game's name in its header, but its contents are not those of the "
+                                    "supported version.\n"))
         << run.output();
 
     // Return again: the good ROM is stored and the option changes its text.
@@ -737,7 +773,8 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
         patience))
         << "no keyboard on player 1's card";
 
-    // Down to "Edit Profile": one Return opens the mappings.
+    // Down past the profile drop-down to "Edit Profile": one Return opens the mappings.
+    press(run.window, "Down");
     press(run.window, "Down");
     page = run.shot();
     press(run.window, "Return");
@@ -903,19 +940,22 @@ TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
     EXPECT_EQ(runs, 7);
 }
 
-// The pointer rests on "Exit", which shows it, and moves off below the
-// options, where nothing shows: the first Down starts from what the window
-// shows, the launcher's first option, not from the "Exit" the pointer left, and
-// Return on it asks for a ROM instead of quitting.
+// The hand brings the pointer into the window below the options and up onto
+// "Exit", which then shows as the one current item, the focus gone from "Load
+// ROM"; it moves off below the options, where nothing shows: the first Down
+// starts from what the window shows, the launcher's first option, not from the
+// "Exit" the pointer left, and Return on it asks for a ROM instead of quitting.
+// On a screen larger than the window the pointer enters it from outside.
 TEST_F(Program, AfterThePointerLeftExitDownAndReturnDoNotQuit) {
     copy_assets(scratch.path());
     ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
     const std::vector<int> rows = started_launcher(run);
     ASSERT_EQ(rows.size(), launcher_options);
-    const int exit_row = static_cast<int>(launcher_options) - 1;
-    point_at(run.window, {640, rows[exit_row]});
-    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == exit_row; }, patience))
-        << "Exit does not show under the pointer";
+    const int exit_option = static_cast<int>(rows.size()) - 1;
+    point_at(run.window, {640, 900});
+    point_at(run.window, {640, rows.back()});
+    ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == exit_option; }, patience))
+        << "Exit does not show alone under the pointer: the row at " << highlighted_row(run.shot());
     point_at(run.window, {640, 900});
     ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == -1; }, patience))
         << "Exit still shows with the pointer off it";
@@ -925,6 +965,145 @@ TEST_F(Program, AfterThePointerLeftExitDownAndReturnDoNotQuit) {
     press(run.window, "Return");
     EXPECT_TRUE(run.output_has("[e2e] dialog asked")) << run.output();
     EXPECT_FALSE(run.ended()) << "the program quit";
+}
+
+// The pointer comes to rest on "Exit" after the window opened, without a hand
+// moving it there: a window over the launcher goes from under it. That is no
+// hand on the mouse: the window shows one current item, "Load ROM" in focus,
+// and "Exit" under the pointer does not light up; Return acts on "Load ROM",
+// which asks for a ROM, and the program goes on.
+TEST_F(Program, WithThePointerRestingOnExitReturnActsOnTheOneItemShown) {
+    copy_assets(scratch.path());
+    ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_GE(rows.size(), 2u);
+    ASSERT_TRUE(rest_pointer_on(run.window, 640, rows.back()));
+    // Long enough for a frame of the pointer's look, were it shown.
+    std::this_thread::sleep_for(settle);
+    const Shot shown = run.shot();
+    EXPECT_EQ(focused_option(shown, rows), 0) << "the row at " << highlighted_row(shown) << " shows as current";
+    EXPECT_EQ(shown.at(340, rows.back()), shown.at(4, 4)) << "Exit lights up under the resting pointer";
+    press(run.window, "Return");
+    EXPECT_TRUE(run.output_has("[e2e] dialog asked")) << run.output();
+    EXPECT_FALSE(run.ended()) << "Return quit";
+}
+
+// Player 1's profile drop-down on the controls page, with its focus ring
+// (above "Edit Profile", whose border has the ring's colours), and the box of
+// entries that opens below it.
+struct Area {
+    int left, top, right, bottom;
+};
+constexpr Area first_profile_field{100, 560, 350, 617};
+constexpr Area first_profile_entries{110, 622, 340, 730};
+
+// A keyboard-only player reaches player 1's profile drop-down on the controls
+// page with Down, its ring shown, and switches the profile from "Keyboard
+// (Player 1)" to "Keyboard (SP)" and back with Return and the arrows; a pad's
+// A and D-pad do the same.
+TEST_F(Program, PlayerOnesProfileIsSwitchedWithTheKeysAndThePadOnTheCard) {
+    copy_assets(scratch.path());
+    Commands commands(scratch / "commands");
+    ProgramRun run(self(), scratch.path(), commanded_variables(commands), scratch / "program.log");
+    // The keyboard joins as player 1, Right once more to Confirm, Return.
+    ASSERT_TRUE(join_the_keyboard(run, commands));
+    press(run.window, "Right");
+    const Shot joined = run.shot();
+    press(run.window, "Return");
+    ASSERT_TRUE(changes(run, joined, 340, 350, 940, 600, 20000)) << "Confirm did not close the window";
+    ASSERT_EQ(commands.send("players"), "keyboard ");
+    ASSERT_EQ(commands.send("profile 0"), "Keyboard (Player 1)");
+
+    const auto ring = [&] {
+        const Shot shot = run.shot();
+        const Area a = first_profile_field;
+        return pulse_pixels(shot, a.left, a.top, a.right, a.bottom);
+    };
+    const auto entries_shown = [&](const Shot& closed) {
+        const Area a = first_profile_entries;
+        return changes(run, closed, a.left, a.top, a.right, a.bottom, 2000);
+    };
+    // Down from "Assign players" lands on the drop-down, its ring showing.
+    EXPECT_LT(ring(), 10) << "a ring before the drop-down has the focus";
+    press(run.window, "Down");
+    ASSERT_TRUE(poll_until([&] { return ring() > 100; }, patience)) << "no ring on the drop-down";
+
+    // Return opens it, Down moves to the next entry, Return takes it.
+    const auto choose = [&](const std::function<void(const std::string&)>& act, const std::string& step,
+                            const std::string& expected) {
+        SCOPED_TRACE(step);
+        const Shot closed = run.shot();
+        act("open");
+        ASSERT_TRUE(entries_shown(closed)) << "the entries did not open";
+        act(step);
+        act("take");
+        EXPECT_EQ(commands.send("profile 0"), expected);
+        EXPECT_TRUE(poll_until([&] { return ring() > 100; }, patience)) << "the ring is not back on the drop-down";
+    };
+    const auto keys = [&](const std::string& what) {
+        press(run.window, what == "open" || what == "take" ? "Return" : what);
+    };
+    choose(keys, "Down", "Keyboard (SP)");
+    choose(keys, "Up", "Keyboard (Player 1)");
+
+    // A pad, plugged in now: A for Return, the D-pad for the arrows.
+    ASSERT_EQ(commands.send("attach"), "attached");
+    const auto pad = [&](const std::string& what) {
+        const int button = what == "Down" ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
+                           : what == "Up" ? SDL_CONTROLLER_BUTTON_DPAD_UP
+                                          : SDL_CONTROLLER_BUTTON_A;
+        ASSERT_EQ(commands.send("press 0 " + std::to_string(button)), "pressed");
+        std::this_thread::sleep_for(settle);
+    };
+    choose(pad, "Down", "Keyboard (SP)");
+    choose(pad, "Up", "Keyboard (Player 1)");
+    EXPECT_FALSE(run.ended()) << run.output();
+}
+
+// One keyboard seats several players, as docs/controls.md says: in "Assign
+// Players" a key seats the keyboard as player 1, and the keyboard button on the
+// next card (Up from the buttons, its ring shown, Return) seats another
+// keyboard player each time; Confirm keeps them all, each with a keyboard
+// profile of its own.
+TEST_F(Program, KeyboardPlayersTwoToFourAreSeatedWithThePillOnTheNextCard) {
+    copy_assets(scratch.path());
+    Commands commands(scratch / "commands");
+    ProgramRun run(self(), scratch.path(), commanded_variables(commands), scratch / "program.log");
+    ASSERT_TRUE(join_the_keyboard(run, commands));
+    // The keyboard button at the bottom right of a compact card's box in
+    // "Assign Players" (cards 0 to 3, left to right), with its focus ring.
+    const auto button_ring = [&](int card) {
+        const int right = 461 + 157 * card;
+        constexpr int bottom = 520;
+        return pulse_pixels(run.shot(), right - 40, bottom - 40, right + 6, bottom + 6) > 50;
+    };
+    for (int player = 2; player <= 4; player++) {
+        SCOPED_TRACE("player " + std::to_string(player));
+        // The next card's button: Up reaches it from the buttons below, and
+        // after a press the focus goes on to the following card's by itself.
+        const int card = player - 1;
+        if (!poll_until([&] { return button_ring(card); }, 2)) {
+            press(run.window, "Up");
+        }
+        ASSERT_TRUE(poll_until([&] { return button_ring(card); }, patience)) << "no focus on the keyboard button";
+        press(run.window, "Return");
+        ASSERT_EQ(commands.send("joined " + std::to_string(player)), "joined");
+    }
+    // Down to the buttons, and Right should it land on "Retry": "Confirm" in focus.
+    const auto confirm_ring = [&] { return pulse_pixels(run.shot(), 770, 525, 940, 610) > 100; };
+    press(run.window, "Down");
+    if (!poll_until(confirm_ring, 2)) {
+        press(run.window, "Right");
+    }
+    ASSERT_TRUE(poll_until(confirm_ring, patience)) << "no focus on Confirm";
+    const Shot seated = run.shot();
+    press(run.window, "Return");
+    ASSERT_TRUE(changes(run, seated, 340, 350, 940, 600, 20000)) << "Confirm did not close the window";
+    EXPECT_EQ(commands.send("players"), "keyboard keyboard keyboard keyboard ");
+    for (int player = 1; player < 4; player++) {
+        EXPECT_EQ(commands.send("profile " + std::to_string(player)),
+                  "Keyboard (Player " + std::to_string(player + 1) + ")");
+    }
 }
 
 // A good ROM loaded and the game started from the launcher with the keyboard;
@@ -1228,16 +1407,21 @@ void expect_launcher(ProgramRun& run) {
 
 // A data folder that cannot be written does not end the program: it starts to
 // the launcher, with a stored ROM copy and without, and says in a box that
-// the folder cannot be written, where and why.
+// the folder cannot be written, where and why. A stored copy that is no longer
+// the game's ROM cannot be deleted there: a second box says so, naming it.
 TEST_F(Program, OnAReadOnlyDataFolderTheLauncherStartsAndSaysSo) {
     copy_assets(scratch.path());
     const fs::path folder = data / "VoskZarnmolded";
-    for (const bool stored : {false, true}) {
-        SCOPED_TRACE(stored ? "with a stored ROM copy" : "without a stored ROM copy");
+    const fs::path copy = folder / "test.e2e.z64";
+    enum class Stored { None, Good, Bad };
+    for (const Stored stored : {Stored::None, Stored::Good, Stored::Bad}) {
+        SCOPED_TRACE(stored == Stored::None   ? "without a stored ROM copy"
+                     : stored == Stored::Good ? "with a stored ROM copy"
+                                              : "with a stored copy that is no longer the ROM");
         fs::remove_all(folder);
         fs::create_directories(folder);
-        if (stored) {
-            zarn::test::write_bytes(folder / "test.e2e.z64", rom(0x33));
+        if (stored != Stored::None) {
+            zarn::test::write_bytes(copy, rom(stored == Stored::Good ? 0x33 : 0x44));
         }
         std::string why_not;
         const std::unique_ptr<ScopedMount> read_only = ScopedMount::read_only(folder, why_not);
@@ -1251,12 +1435,18 @@ TEST_F(Program, OnAReadOnlyDataFolderTheLauncherStartsAndSaysSo) {
                                    "\" cannot be written (Read-only file system)"))
             << run.output();
         close_report_box(run, "Some changes could not be saved");
+        if (stored == Stored::Bad) {
+            EXPECT_TRUE(run.output_has("The stored ROM copy \"" + copy.string() +
+                                       "\" is not the game's ROM and cannot be deleted (Read-only file system)"))
+                << run.output();
+            close_report_box(run, "Some of your files could not be read");
+        }
         expect_launcher(run);
         EXPECT_TRUE(group_alive(run.pid)) << "the program ended\n" << run.output();
         const std::string text = run.output();
         EXPECT_EQ(text.find("terminate called"), std::string::npos) << text;
         EXPECT_EQ(text.find("filesystem error"), std::string::npos) << text;
-        EXPECT_EQ(stored, fs::exists(folder / "test.e2e.z64"));
+        EXPECT_EQ(stored != Stored::None, fs::exists(copy));
     }
 }
 
@@ -1274,9 +1464,11 @@ TEST_F(Program, OnAFullDiskTheFirstStartAndAChangeInTheWindowAreTold) {
     ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
     ASSERT_TRUE(run.started());
     ASSERT_NE(run.find_window(), 0u) << run.output();
+    // At the first start there is no file yet to be as it was.
     EXPECT_TRUE(run.output_has("\"" + (folder / "general.json").string() +
-                               "\" could not be saved (No space left on device)"))
+                               "\" could not be saved (No space left on device); there is no copy of it on disk yet."))
         << run.output();
+    EXPECT_EQ(run.output().find("the file on disk is as it was"), std::string::npos) << run.output();
     close_report_box(run, "Some changes could not be saved");
     const std::vector<int> rows = wait_for_options(run);
     ASSERT_EQ(rows.size(), launcher_options) << run.output();
@@ -1313,6 +1505,8 @@ TEST_F(Program, OnAFullDiskTheFirstStartAndAChangeInTheWindowAreTold) {
     close_report_box(run, "Some changes could not be saved", 2);
     const std::string line = "\"" + (folder / "general.json").string() + "\" could not be saved";
     EXPECT_EQ(count_of(run.output(), line), 2u) << run.output();
+    EXPECT_EQ(count_of(run.output(), line + " (No space left on device); the file on disk is as it was."), 1u)
+        << run.output();
     EXPECT_EQ(zarn::test::read_bytes(folder / "general.json"), before);
     expect_launcher(run);
 }

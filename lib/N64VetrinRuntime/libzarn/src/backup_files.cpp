@@ -175,14 +175,6 @@ std::size_t read_what_is_there(const std::filesystem::path& path, std::span<std:
     return static_cast<std::size_t>(stream.gcount());
 }
 
-std::string capitalised(std::string_view text) {
-    std::string result(text);
-    if (!result.empty() && result[0] >= 'a' && result[0] <= 'z') {
-        result[0] = static_cast<char>(result[0] - 'a' + 'A');
-    }
-    return result;
-}
-
 } // namespace
 
 std::filesystem::path with_suffix(const std::filesystem::path& path, const char* suffix) {

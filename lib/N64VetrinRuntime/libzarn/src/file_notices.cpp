@@ -17,12 +17,19 @@ constexpr const char* damaged_header = "Some of your files could not be read";
 constexpr const char* not_written_header = "Some changes could not be saved";
 // "{file}" and "{reason}" stand for the path and the system's reason.
 constexpr std::string_view not_written_line = "\"{file}\" could not be saved ({reason}); the file on disk is as it was.";
+constexpr std::string_view not_written_new_line =
+    "\"{file}\" could not be saved ({reason}); there is no copy of it on disk yet.";
+constexpr std::string_view folder_in_place_line =
+    "\"{file}\" could not be saved: a folder stands where the file belongs.";
 constexpr std::string_view folder_line =
     "The data folder \"{file}\" cannot be written ({reason}): settings, saves and mods are not kept until it can.";
 
+// One file's entry: what it is, then (on a line of its own in the box) why and
+// what happens instead; the log has both on one line.
 struct Waiting {
     FileNoticeKind kind;
-    std::string line;
+    std::string heading;
+    std::string detail;
 };
 
 struct Notices {
@@ -87,7 +94,30 @@ std::string formatted(std::string_view form, const std::string& file, const std:
     return text;
 }
 
+void tell_entry(FileNoticeKind kind, std::string_view heading, std::string_view detail) {
+    Waiting entry{kind, printable_text(heading), printable_text(detail)};
+    const std::string logged = entry.heading + (entry.detail.empty() ? "" : " " + entry.detail);
+    std::fprintf(stderr, "%s\n", logged.c_str());
+    std::fflush(stderr);
+    Notices& n = notices();
+    std::lock_guard lock(n.mutex);
+    const bool waiting = std::any_of(n.lines.begin(), n.lines.end(), [&](const Waiting& w) {
+        return w.kind == kind && w.heading == entry.heading && w.detail == entry.detail;
+    });
+    if (!waiting) {
+        n.lines.push_back(std::move(entry));
+    }
+}
+
 } // namespace
+
+std::string capitalised(std::string_view text) {
+    std::string out(text);
+    if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') {
+        out[0] = static_cast<char>(out[0] - 'a' + 'A');
+    }
+    return out;
+}
 
 std::string printable_text(std::string_view text) {
     std::string out;
@@ -111,33 +141,35 @@ std::string shown_path(const std::filesystem::path& path) {
 }
 
 void tell_player(FileNoticeKind kind, std::string_view line) {
-    std::string text = printable_text(line);
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
-    Notices& n = notices();
-    std::lock_guard lock(n.mutex);
-    const bool waiting = std::any_of(n.lines.begin(), n.lines.end(),
-                                     [&](const Waiting& w) { return w.kind == kind && w.line == text; });
-    if (!waiting) {
-        n.lines.push_back({kind, std::move(text)});
-    }
+    tell_entry(kind, line, "");
 }
 
 void tell_damaged_file(std::string_view what, const std::filesystem::path& file, std::string_view reason,
                        const std::filesystem::path& kept, std::string_view keep_error, std::string_view instead) {
-    std::string line = std::string(what) + " \"" + shown_path(file) + "\" cannot be read (" + std::string(reason) + ")";
+    const std::string heading = std::string(what) + " \"" + shown_path(file) + "\" cannot be read.";
+    std::string detail = capitalised(reason);
     if (!kept.empty()) {
-        line += "; it is kept as \"" + shown_path(kept) + "\"";
+        detail += ". It is kept as \"" + shown_path(kept) + "\"";
     } else if (!keep_error.empty()) {
-        line += ", and it could not be kept aside (" + std::string(keep_error) + ")";
+        detail += ", and it could not be kept aside (" + std::string(keep_error) + ")";
     }
-    line += instead;
-    line += ".";
-    tell_player(FileNoticeKind::Damaged, line);
+    detail += instead;
+    detail += ".";
+    tell_entry(FileNoticeKind::Damaged, heading, detail);
 }
 
 void tell_unwritten_file(const std::filesystem::path& file, const std::error_code& reason) {
-    tell_player(FileNoticeKind::NotWritten, formatted(not_written_line, shown_path(file), reason.message()));
+    // Said of the file as the failed write left it: the old file stays whole,
+    // a new one is not there at all, and a folder in its place is the reason.
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::symlink_status(file, error).type();
+    std::string_view form = not_written_line;
+    if (type == std::filesystem::file_type::directory) {
+        form = folder_in_place_line;
+    } else if (type == std::filesystem::file_type::not_found) {
+        form = not_written_new_line;
+    }
+    tell_player(FileNoticeKind::NotWritten, formatted(form, shown_path(file), reason.message()));
 }
 
 void tell_unwritten_change(const std::filesystem::path& file, std::string_view contents,
@@ -170,7 +202,11 @@ std::optional<FileNotice> take_file_notice() {
     std::vector<Waiting> rest;
     for (Waiting& waiting : n.lines) {
         if (waiting.kind == notice.kind) {
-            notice.text += (notice.text.empty() ? "" : "\n") + waiting.line;
+            // Each file's entry set apart from the next by an empty line.
+            notice.text += (notice.text.empty() ? "" : "\n\n") + waiting.heading;
+            if (!waiting.detail.empty()) {
+                notice.text += "\n" + waiting.detail;
+            }
         } else {
             rest.push_back(std::move(waiting));
         }

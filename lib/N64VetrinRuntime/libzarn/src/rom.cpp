@@ -8,6 +8,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -50,6 +51,32 @@ void swap_words(std::vector<std::uint8_t>& image, Swap swap) {
     }
 }
 
+// The image's first four bytes in hexadecimal, as a player compares them.
+std::string first_word_text(std::span<const std::uint8_t> image) {
+    std::string text;
+    for (std::size_t i = 0; i < 4 && i < image.size(); i++) {
+        char byte[4];
+        std::snprintf(byte, sizeof byte, "%02X", image[i]);
+        text += (i == 0 ? "" : " ") + std::string(byte);
+    }
+    return text;
+}
+
+// The name field of the header (20 bytes at 0x20) as text, without the
+// spaces and zero bytes that pad it.
+std::string header_name(std::span<const std::uint8_t> image) {
+    // assumed: the name field's length, of which the registered name is a prefix.
+    constexpr std::size_t name_field_size = 20;
+    std::string name;
+    for (std::size_t i = internal_name_offset; i < internal_name_offset + name_field_size && i < image.size(); i++) {
+        name += static_cast<char>(image[i]);
+    }
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) {
+        name.pop_back();
+    }
+    return printable_text(name);
+}
+
 bool has_internal_name(std::span<const std::uint8_t> image, const std::string& name) {
     if (image.size() < internal_name_offset + name.size()) {
         return false;
@@ -76,8 +103,10 @@ bool verify_stored_copy(const GameDescriptor& game, std::vector<std::uint8_t>* k
     }
     std::filesystem::remove(path, error);
     if (error) {
-        std::fprintf(stderr, "[qzv] the stored ROM copy %s failed its check and cannot be deleted: %s\n",
-                     shown_path(path).c_str(), error.message().c_str());
+        // assumed: the line for a stored copy that is no longer the game's ROM and stays.
+        tell_player(FileNoticeKind::Damaged, "The stored ROM copy \"" + shown_path(path) +
+                                                 "\" is not the game's ROM and cannot be deleted (" + error.message() +
+                                                 "); the launcher asks for the ROM again.");
     }
     return false;
 }
@@ -179,17 +208,45 @@ bool check_rom_hash(std::span<const std::uint8_t> bytes, std::uint64_t hash) {
 
 namespace {
 
-// False when the file is missing, no regular file or cannot be read whole.
-bool read_whole_file(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+// What a file that is no regular one is, as the player would call it.
+std::string_view kind_of_file(std::filesystem::file_type type) {
+    switch (type) {
+    case std::filesystem::file_type::directory: return "is a folder, not a file";
+    case std::filesystem::file_type::fifo: return "is a named pipe, not a file";
+    case std::filesystem::file_type::socket: return "is a socket, not a file";
+    case std::filesystem::file_type::block:
+    case std::filesystem::file_type::character: return "is a device, not a file";
+    default: return "is not a regular file";
+    }
+}
+
+// False when the file is missing, no regular file or cannot be read whole;
+// then why not, said of the file ("cannot be opened: ...").
+bool read_whole_file(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes, std::string* why = nullptr) {
     bytes.clear();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    const auto refuse = [&](std::string reason) {
+        if (why != nullptr) {
+            *why = std::move(reason);
+        }
         return false;
+    };
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) {
+        return refuse("cannot be opened: " + error.message());
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return refuse(std::string(kind_of_file(status.type())));
     }
     std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        return refuse("cannot be opened: " + error.message());
+    }
+    errno = 0;
     std::ifstream stream(path, std::ios::binary);
-    if (error || !stream) {
-        return false;
+    if (!stream) {
+        const int code = errno != 0 ? errno : EIO;
+        return refuse("cannot be opened: " + std::generic_category().message(code));
     }
     // Read in pieces small enough to stay in the cache and appended, so the
     // image is written once, never zeroed first as a resize would.
@@ -201,8 +258,10 @@ bool read_whole_file(const std::filesystem::path& path, std::vector<std::uint8_t
         const auto got = static_cast<std::size_t>(stream.gcount());
         bytes.insert(bytes.end(), piece.get(), piece.get() + got);
         if (got != wanted) {
+            const std::size_t read = bytes.size();
             bytes.clear();
-            return false;
+            return refuse("could not be read whole (" + std::to_string(read) + " of its " + std::to_string(size) +
+                          " bytes were read)");
         }
     }
     return true;
@@ -221,35 +280,87 @@ bool write_rom_file(const std::filesystem::path& path, std::span<const std::uint
 }
 
 RomCheckResult select_rom(const std::filesystem::path& path, std::string_view game_id) {
+    std::string why;
+    return select_rom(path, game_id, why);
+}
+
+// assumed: the words that say why a ROM is refused, said of the file after the
+// result's own text.
+RomCheckResult select_rom(const std::filesystem::path& path, std::string_view game_id, std::string& why) {
+    why.clear();
+    const auto refuse = [&](RomCheckResult result, std::string reason) {
+        why = std::move(reason);
+        return result;
+    };
     const GameDescriptor* game = find_game(game_id);
     if (!game) {
-        return RomCheckResult::UnknownGame;
+        return refuse(RomCheckResult::UnknownGame,
+                      "was not checked: no game \"" + printable_text(game_id) + "\" is registered");
     }
     std::error_code error;
     std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > max_rom_size) {
-        return RomCheckResult::NotARom;
+        return refuse(RomCheckResult::NotARom, "holds " + std::to_string(size) + " bytes, more than the " +
+                                                   std::to_string(max_rom_size) + " a cartridge can");
     }
     std::vector<std::uint8_t> image;
-    if (!read_whole_file(path, image)) {
+    if (!read_whole_file(path, image, &why)) {
         return RomCheckResult::FileError;
     }
     // A file that opened but is too short to hold a header (an empty one too) is
     // no ROM, not a file that failed to open.
+    if (image.empty()) {
+        return refuse(RomCheckResult::NotARom, "is empty");
+    }
+    if (image.size() >= 4 && rom_byte_order(image) == RomByteOrder::Unknown) {
+        return refuse(RomCheckResult::NotARom, "starts with the bytes " + first_word_text(image) +
+                                                   ", where a ROM starts with 80 37 12 40 or those bytes swapped");
+    }
     if (image.size() < rom_header_size || !normalize_rom(image)) {
-        return RomCheckResult::NotARom;
+        return refuse(RomCheckResult::NotARom, "holds " + std::to_string(image.size()) + " bytes, fewer than the " +
+                                                   std::to_string(rom_header_size) + " of a ROM's header");
     }
     if (check_rom_hash(image, game->rom_hash)) {
         if (!game->enabled) {
-            return RomCheckResult::NotSupported;
+            return refuse(RomCheckResult::NotSupported, "is a ROM of a game this build does not enable");
         }
-        return write_rom_file(stored_rom_path(game->game_id), image) ? RomCheckResult::Success
-                                                                     : RomCheckResult::StoreFailed;
+        const std::filesystem::path stored = stored_rom_path(game->game_id);
+        const std::error_code stored_error = write_file_with_backup(
+            stored, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()), false);
+        return stored_error
+                   ? refuse(RomCheckResult::StoreFailed, "is the right ROM, but its copy \"" + shown_path(stored) +
+                                                             "\" could not be written (" + stored_error.message() + ")")
+                   : RomCheckResult::Success;
     }
     if (!game->internal_name.empty() && !has_internal_name(image, game->internal_name)) {
-        return RomCheckResult::WrongGame;
+        return refuse(RomCheckResult::WrongGame, "is named \"" + header_name(image) +
+                                                     "\" in its header, where this game's ROM is named \"" +
+                                                     printable_text(game->internal_name) + "\"");
     }
-    return game->enabled ? RomCheckResult::WrongVersion : RomCheckResult::NotSupported;
+    if (!game->enabled) {
+        return refuse(RomCheckResult::NotSupported, "is a ROM of a game this build does not enable");
+    }
+    return refuse(RomCheckResult::WrongVersion,
+                  "has this game's name in its header, but its contents are not those of the supported version");
+}
+
+std::string rom_refusal_message(RomCheckResult result, std::string_view game_id, const std::filesystem::path& path,
+                                std::string_view why) {
+    const std::string_view text = rom_refusal_text(result, game_id);
+    if (text.empty()) {
+        return {};
+    }
+    std::string reason(why);
+    if (text == missing_rom_digest_text) {
+        reason = "was not checked: this build has no digest to check a ROM against";
+    }
+    std::string message(text);
+    message += "\n\"" + shown_path(path) + "\"";
+    if (!reason.empty()) {
+        message += " " + reason;
+    }
+    message += ".";
+    return message;
 }
 
 bool check_stored_rom(const GameDescriptor& game) {

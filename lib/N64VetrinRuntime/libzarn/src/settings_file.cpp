@@ -178,12 +178,67 @@ std::string describe(const json::exception& error) {
     return text;
 }
 
+// What the parser's failure means to a player, without its terms. assumed:
+// these words, and the "not a settings file: " they follow.
+std::string plain_reason(const json::exception& error, std::string_view text) {
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        return "it is empty";
+    }
+    const auto* parse = dynamic_cast<const json::parse_error*>(&error);
+    if (parse == nullptr) {
+        return "it holds a value no setting can take";
+    }
+    const std::string what = error.what();
+    const std::string at = " at byte " + std::to_string(parse->byte);
+    if (what.find("unexpected end of input") != std::string::npos) {
+        return "it ends early";
+    }
+    if (what.find("expected end of input") != std::string::npos) {
+        return "more follows where it should end" + at;
+    }
+    if (what.find("UTF-8") != std::string::npos || what.find("control character") != std::string::npos) {
+        return "it holds bytes that are not text" + at;
+    }
+    return "its text goes wrong" + at;
+}
+
+struct ParseFailure {
+    std::string plain;  // what it means
+    std::string detail; // the parser's own words
+};
+
 void parse_once(std::string_view text, json& document, TrailingText trailing) {
     json result;
     nlohmann::detail::json_sax_dom_parser<json> builder(result, true);
     json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json,
                     trailing == TrailingText::Refused);
     document = std::move(result);
+}
+
+bool parse_judged(std::string_view text, json& document, TrailingText trailing, ParseFailure& failure) {
+    const auto failed = [&](const json::exception& error, std::string_view parsed) {
+        failure = {plain_reason(error, parsed), describe(error)};
+        return false;
+    };
+    try {
+        parse_once(text, document, trailing);
+        return true;
+    } catch (const json::out_of_range& error) {
+        // A number beyond the double range: read again with it saturated.
+        constexpr int number_overflow = 406;
+        if (error.id != number_overflow) {
+            return failed(error, text);
+        }
+    } catch (const json::exception& error) {
+        return failed(error, text);
+    }
+    const std::string saturated = with_saturated_numbers(text);
+    try {
+        parse_once(saturated, document, trailing);
+        return true;
+    } catch (const json::exception& error) {
+        return failed(error, saturated);
+    }
 }
 
 enum class Outcome {
@@ -223,7 +278,7 @@ Judgement judge(const fs::path& path, json& document, TrailingText trailing, con
     }
     if (!fs::is_regular_file(status)) {
         j.outcome = Outcome::unusable;
-        j.reason = "it is not a regular file";
+        j.reason = fs::is_directory(status) ? "a folder stands where the file belongs" : "it is not a regular file";
         return j;
     }
     // A size taken from the text read is only known to pass the limit.
@@ -259,16 +314,16 @@ Judgement judge(const fs::path& path, json& document, TrailingText trailing, con
         return j;
     }
     json parsed;
-    std::string reason;
-    if (!parse_settings_json(text, parsed, trailing, reason)) {
+    ParseFailure failure;
+    if (!parse_judged(text, parsed, trailing, failure)) {
         j.outcome = Outcome::damaged;
-        j.reason = "it is not valid JSON: " + reason;
+        j.reason = "not a settings file: " + failure.plain + " (" + failure.detail + ")";
         return j;
     }
     if (check) {
         if (std::optional<std::string> refused = check(parsed)) {
             j.outcome = Outcome::damaged;
-            j.reason = std::move(*refused);
+            j.reason = "not a settings file: " + *refused;
             return j;
         }
     }
@@ -292,27 +347,12 @@ void report(std::string_view what, const fs::path& path, const Judgement& j, con
 } // namespace
 
 bool parse_settings_json(std::string_view text, json& document, TrailingText trailing, std::string& error) {
-    try {
-        parse_once(text, document, trailing);
+    ParseFailure failure;
+    if (parse_judged(text, document, trailing, failure)) {
         return true;
-    } catch (const json::out_of_range& failure) {
-        // A number beyond the double range: read again with it saturated.
-        constexpr int number_overflow = 406;
-        if (failure.id != number_overflow) {
-            error = describe(failure);
-            return false;
-        }
-    } catch (const json::exception& failure) {
-        error = describe(failure);
-        return false;
     }
-    try {
-        parse_once(with_saturated_numbers(text), document, trailing);
-        return true;
-    } catch (const json::exception& failure) {
-        error = describe(failure);
-        return false;
-    }
+    error = std::move(failure.detail);
+    return false;
 }
 
 bool parse_settings_stream(std::istream& stream, json& document, TrailingText trailing, std::string& error) {

@@ -76,14 +76,16 @@ void with_ui_state(Work&& work) {
     }
 }
 
-// The launcher's text for a failed ROM check of the game; none for a code it does not know.
-std::string_view rom_failure_text(zarn::RomCheckResult result, std::string_view game_id) {
+// The launcher's box for a failed ROM check of the game: the result's text,
+// then the file and why; none for a code it does not know.
+std::string rom_failure_text(zarn::RomCheckResult result, std::string_view game_id, const std::filesystem::path& path,
+                             std::string_view why) {
     const int code = static_cast<int>(result);
     if (code < static_cast<int>(zarn::RomCheckResult::FileError) ||
         code > static_cast<int>(zarn::RomCheckResult::StoreFailed)) {
         return {};
     }
-    return zarn::rom_refusal_text(result, game_id);
+    return zarn::rom_refusal_message(result, game_id, path, why);
 }
 
 JustifyContent justify_for(GameOptionsMenuLayout layout) {
@@ -367,10 +369,11 @@ void GameOptionsMenu::select_rom(const std::function<void(bool)>& callback) {
         // failure's box is shown from that thread, so the window stays alive
         // behind it.
         platform::start_thread([this, path, rom_game_id, callback] {
-            const zarn::RomCheckResult result = zarn::select_rom(path, rom_game_id);
-            const std::string_view text = rom_failure_text(result, rom_game_id);
+            std::string why;
+            const zarn::RomCheckResult result = zarn::select_rom(path, rom_game_id, why);
+            const std::string text = rom_failure_text(result, rom_game_id, path, why);
             if (result != zarn::RomCheckResult::Success && !text.empty()) {
-                show_box_beside_window(std::string(text).c_str());
+                show_box_beside_window(text.c_str());
             }
             post_ui_task([this, result, callback] {
                 finish_rom_check(result == zarn::RomCheckResult::Success, callback);

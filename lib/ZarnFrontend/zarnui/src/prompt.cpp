@@ -167,6 +167,9 @@ void init_prompt_context() {
     window->set_border_radius(16.0f, Unit::Dp);
     window->set_border_color(ThemeColor::WhiteA20);
     window->set_background_color(ThemeColor::ModalOverlay);
+    // A path or a name longer than a line is broken at the window's edge
+    // instead of running past it.
+    window->set_word_break(WordBreak::BreakWord);
 
     p.header_label = context.create_element<Label>(window, "", LabelSize::ExtraLarge);
     p.header_label->set_margin(24.0f, Unit::Dp);

@@ -55,6 +55,10 @@ Option::Option(ResourceId resource, Element* in_parent, SelectOption in_option)
     set_typography(LabelStyle::Annotation);
     set_background_color(ThemeColor::Transparent);
     set_cursor(Cursor::Pointer);
+    // The arrows walk the open box's entries: each takes the focus as a tab
+    // stop, which the UI keeps where it is (a focus it could not reach by
+    // navigation would be moved to the window's first item).
+    set_tab_index_auto();
 
     label = get_current_context().create_element<Label>(this, option.text, LabelStyle::Annotation);
     label->set_padding_left(option_label_indent, Unit::Dp);
@@ -144,6 +148,8 @@ Select::Select(ResourceId resource, Element* in_parent, std::vector<SelectOption
     set_border_radius(select_radius, Unit::Dp);
     set_border_color(ThemeColor::ElevatedBorder);
     set_typography(LabelStyle::Body);
+    // A tab stop, so that the arrows reach it like every other control.
+    set_tab_index_auto();
     set_focusable(true);
     set_color(ThemeColor::Text);
     set_background_color(ThemeColor::Transparent);

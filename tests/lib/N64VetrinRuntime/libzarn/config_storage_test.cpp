@@ -1,5 +1,6 @@
 #include "config_fixture.hpp"
 #include "zarn/config.hpp"
+#include "zarn/file_notices.hpp"
 #include "zarn/runtime.hpp"
 
 #include <gtest/gtest.h>
@@ -454,6 +455,43 @@ TEST_F(ConfigStorage, AFailedWriteReturnsFalseAndLeavesTheOldFile) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(data / "general.json.temp")));
     EXPECT_EQ(saves, 2);
 #endif
+}
+
+// A page that cannot be stored is told as its file stands: at the first start
+// there is no file yet, and a folder where the file belongs is said to be one.
+TEST_F(ConfigStorage, AnUnstoredPageIsToldAsItsFileStands) {
+    while (zarn::take_file_notice()) {
+    }
+    const fs::path file = data / "general.json";
+    struct Case {
+        const char* name;
+        std::function<void()> block;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"no file yet", [&] { fs::create_directory(data / "general.json.temp"); },
+         "; there is no copy of it on disk yet."},
+        {"a folder in its place", [&] { fs::create_directory(file); }, ": a folder stands where the file belongs."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.block();
+        Config config("General", "general", false);
+        declare_options(config);
+        config.set_option_value("volume", 1.0);
+        EXPECT_FALSE(config.apply_and_save());
+        std::string saved;
+        while (std::optional<zarn::FileNotice> notice = zarn::take_file_notice()) {
+            if (notice->kind == zarn::FileNoticeKind::NotWritten) {
+                saved += notice->text;
+            }
+        }
+        EXPECT_NE(saved.find("\"" + file.string() + "\" could not be saved"), std::string::npos) << saved;
+        EXPECT_NE(saved.find(c.said), std::string::npos) << saved;
+        EXPECT_EQ(saved.find("the file on disk is as it was"), std::string::npos) << saved;
+        fs::remove_all(data / "general.json.temp");
+        fs::remove_all(file);
+    }
 }
 
 #ifndef _WIN32

@@ -7,9 +7,14 @@
 
 #include <xxhash.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -165,6 +170,84 @@ TEST_F(Rom, RejectedFilesGiveTheirCodeAndStoreNothing) {
     EXPECT_EQ(zarn::select_rom(dir.path(), cart_id), RomCheckResult::FileError) << "a folder";
 }
 
+// A refused ROM is told with the result's own text first, then the file and
+// why it was refused: what the file is when it is none, the system's reason
+// when it cannot be read, what its first bytes or its header hold.
+TEST_F(Rom, ARefusalNamesTheFileAndWhy) {
+    Bytes other_version = padded_image();
+    other_version[0x1000] ^= 0xFF;
+    Bytes other_game = other_version;
+    std::memset(other_game.data() + 0x20, ' ', 20);
+    std::memcpy(other_game.data() + 0x20, "OTHER GAME\x1b", 11);
+    const fs::path picked = dir / "picked.rom";
+    struct Case {
+        const char* name;
+        std::function<void()> make; // leaves picked.rom as the case has it
+        RomCheckResult expected;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a text file", [&] { zarn::test::write_text(picked, "These are my notes about the game.\n"); },
+         RomCheckResult::NotARom,
+         "starts with the bytes 54 68 65 73, where a ROM starts with 80 37 12 40 or those "
+         "bytes swapped"},
+        {"64 MiB of zeros",
+         [&] {
+             write_bytes(picked, {});
+             fs::resize_file(picked, 64u << 20);
+         },
+         RomCheckResult::NotARom,
+         "starts with the bytes 00 00 00 00, where a ROM starts with 80 37 12 40 or those "
+         "bytes swapped"},
+        {"more than a cartridge holds",
+         [&] {
+             write_bytes(picked, padded_image());
+             fs::resize_file(picked, 0x0FC00001);
+         },
+         RomCheckResult::NotARom, "holds 264241153 bytes, more than the 264241152 a cartridge can"},
+        {"empty", [&] { write_bytes(picked, {}); }, RomCheckResult::NotARom, "is empty"},
+        {"shorter than a header",
+         [&] {
+             write_bytes(picked, Bytes{0x80, 0x37, 0x12, 0x40, 0});
+         },
+         RomCheckResult::NotARom, "holds 5 bytes, fewer than the 64 of a ROM's header"},
+        {"a folder", [&] { fs::create_directory(picked); }, RomCheckResult::FileError, "is a folder, not a file"},
+#ifndef _WIN32
+        {"a named pipe", [&] { ASSERT_EQ(mkfifo(picked.c_str(), 0600), 0); }, RomCheckResult::FileError,
+         "is a named pipe, not a file"},
+        {"a link to itself", [&] { fs::create_symlink(picked, picked); }, RomCheckResult::FileError,
+         "cannot be opened: " + std::make_error_code(std::errc::too_many_symbolic_link_levels).message()},
+#endif
+        {"missing", [] {}, RomCheckResult::FileError,
+         "cannot be opened: " + std::make_error_code(std::errc::no_such_file_or_directory).message()},
+        {"another game", [&] { write_bytes(picked, other_game); }, RomCheckResult::WrongGame,
+         "is named \"OTHER GAME?\" in its header, where this game's ROM is named \"ZARN TEST CART\""},
+        {"another version", [&] { write_bytes(picked, other_version); }, RomCheckResult::WrongVersion,
+         "has this game's name in its header, but its contents are not those of the supported version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(picked);
+        c.make();
+        std::string why;
+        EXPECT_EQ(zarn::select_rom(picked, cart_id, why), c.expected);
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(zarn::rom_refusal_message(c.expected, cart_id, picked, why),
+                  std::string(zarn::rom_check_result_text(c.expected)) + "\n\"" + picked.string() + "\" " + c.why +
+                      ".");
+        EXPECT_FALSE(fs::exists(stored()));
+        std::error_code ignored;
+        fs::remove(picked, ignored);
+    }
+    std::string why;
+    EXPECT_EQ(zarn::select_rom(picked, "test.rom.absent", why), RomCheckResult::UnknownGame);
+    EXPECT_EQ(why, "was not checked: no game \"test.rom.absent\" is registered");
+    write_bytes(picked, padded_image());
+    EXPECT_EQ(zarn::select_rom(picked, cart_id, why), RomCheckResult::Success);
+    EXPECT_EQ(why, "");
+    EXPECT_EQ(zarn::rom_refusal_message(RomCheckResult::Success, cart_id, picked, why), "");
+}
+
 TEST_F(Rom, EveryResultHasItsText) {
     const std::pair<RomCheckResult, const char*> texts[] = {
         {RomCheckResult::Success, ""},
@@ -238,6 +321,10 @@ TEST_F(Rom, FailedStoreOfTheCopyIsAFailure) {
     zarn::test::write_text(dir / "blocker", "");
     zarn::set_data_folder(dir / "blocker" / "data");
     EXPECT_EQ(select(padded_image()), RomCheckResult::StoreFailed);
+    std::string why;
+    EXPECT_EQ(zarn::select_rom(dir / "picked.rom", cart_id, why), RomCheckResult::StoreFailed);
+    EXPECT_EQ(why, "is the right ROM, but its copy \"" + stored().string() + "\" could not be written (" +
+                       std::make_error_code(std::errc::not_a_directory).message() + ")");
 
 #ifndef _WIN32 // a full disk is simulated with a file-size limit
     // A full disk: the previous copy stays whole.

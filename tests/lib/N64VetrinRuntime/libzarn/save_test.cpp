@@ -382,7 +382,8 @@ TEST_F(SaveData, AFileThatIsNotWholeNeverReplacesItsWholeBackup) {
             EXPECT_EQ(notices.size(), 1u);
             for (const zarn::FileNotice& notice : notices) {
                 EXPECT_EQ(notice.kind, zarn::FileNoticeKind::Damaged);
-                EXPECT_EQ(std::count(notice.text.begin(), notice.text.end(), '\n'), 0) << notice.text;
+                // One entry: the file's line and the reason's below it.
+                EXPECT_EQ(std::count(notice.text.begin(), notice.text.end(), '\n'), 1) << notice.text;
                 EXPECT_NE(notice.text.find("\"" + path.string() + "\""), std::string::npos) << notice.text;
                 EXPECT_NE(notice.text.find("kept as \"" + kept.string() + "\""), std::string::npos) << notice.text;
                 EXPECT_NE(notice.text.find("its backup is used instead"), std::string::npos) << notice.text;

@@ -133,7 +133,10 @@ TEST_F(SettingsFile, ADamagedFileIsKeptAsideAndItsBackupRead) {
     EXPECT_EQ(read_text(backup), R"({"volume": 25})");
     EXPECT_EQ(lines(printed), 1u) << printed;
     EXPECT_NE(printed.find("\"" + file.string() + "\""), std::string::npos) << printed;
-    EXPECT_NE(printed.find("not valid JSON"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Not a settings file: it ends early (parse error at line 1, column 12: syntax error while "
+                           "parsing value - unexpected end of input"),
+              std::string::npos)
+        << printed;
     EXPECT_NE(printed.find("kept as \"" + damaged.string() + "\""), std::string::npos) << printed;
     EXPECT_NE(printed.find("its backup is used"), std::string::npos) << printed;
 }
@@ -207,7 +210,7 @@ TEST_F(SettingsFile, ADocumentTheCheckRefusesIsDamaged) {
     };
     EXPECT_FALSE(read(document, objects_only));
     EXPECT_EQ(read_text(damaged), "[1, 2]");
-    EXPECT_NE(printed.find("(its top level is not an object)"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Not a settings file: its top level is not an object."), std::string::npos) << printed;
 }
 
 TEST_F(SettingsFile, MissingFilesAreNoFaultAndWhatCannotBeOpenedStaysWhereItIs) {
@@ -220,7 +223,34 @@ TEST_F(SettingsFile, MissingFilesAreNoFaultAndWhatCannotBeOpenedStaysWhereItIs) 
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_FALSE(fs::exists(damaged));
     EXPECT_EQ(lines(printed), 1u) << printed;
-    EXPECT_NE(printed.find("not a regular file"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("A folder stands where the file belongs"), std::string::npos) << printed;
+}
+
+// Each way a file fails to be a settings file is told in plain words, the
+// parser's own after them, in brackets.
+TEST_F(SettingsFile, WhatIsWrongIsSaidPlainlyBeforeTheParsersWords) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string plain;
+    };
+    const Case cases[] = {
+        {"cut off", R"({"volume": [1, )", "it ends early"},
+        {"empty", "  \n", "it is empty"},
+        {"more after the end", R"({"volume": 1} {"volume": 2})", "more follows where it should end at byte 15"},
+        {"not text", "{\"volume\": \"\xff\xfe\"}", "it holds bytes that are not text at byte 13"},
+        {"broken", R"({"volume" 1})", "its text goes wrong at byte 11"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_text(file, c.text);
+        json document;
+        EXPECT_FALSE(read(document));
+        const std::string told = "Settings file \"" + file.string() +
+                                 "\" cannot be read. Not a settings file: " + c.plain + " (parse error at line ";
+        EXPECT_NE(printed.find(told), std::string::npos) << printed;
+        fs::remove(damaged);
+    }
 }
 
 } // namespace

@@ -344,6 +344,57 @@ TEST_F(TextLayoutTest, WhiteSpaceModesAndBreaks) {
     EXPECT_EQ(border_size("p").y, 50.0f);
 }
 
+// A word wider than its line: normal lets it stand out past the edge;
+// break-word starts it on a line of its own and breaks it where each line
+// ends; break-all breaks it where the line it starts on ends. Every character
+// stays, in order, and a character (two bytes here) is never split.
+TEST_F(TextLayoutTest, WordBreakBreaksAWordWiderThanItsLine) {
+    const std::string long_word = "/home/player/\xc3\xa9t\xc3\xa9/a-very-long-folder-name/settings";
+    const float line = width_of(long_word) / 3;
+    ASSERT_GT(line, width_of("ab cd"));
+    struct Case {
+        const char* mode;
+        bool fits;     // every line within the width
+        bool own_line; // the long word starts a line
+    };
+    const Case cases[] = {{"normal", false, true}, {"break-word", true, true}, {"break-all", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        build(".p { font-family: DejaVu Sans; font-size: 20px; }",
+              "<div class=\"p\" id=\"p\" style=\"width: " + std::to_string(line) + "px; word-break: " + c.mode +
+                  "\">ab " + long_word + " cd</div>");
+        const std::vector<Rml::ElementText::Line>& lines = text_of("p")->GetLines();
+        ASSERT_GE(lines.size(), 2u);
+        std::string joined;
+        for (const Rml::ElementText::Line& l : lines) {
+            if (c.fits) {
+                EXPECT_LE(l.width, line + 0.01f) << l.text;
+            }
+            EXPECT_FALSE(!l.text.empty() && (static_cast<unsigned char>(l.text[0]) & 0xC0) == 0x80)
+                << "a character split: " << l.text;
+            joined += l.text;
+        }
+        std::string expected = "ab " + long_word + " cd";
+        std::string without_spaces;
+        for (const char ch : expected) {
+            if (ch != ' ') {
+                without_spaces += ch;
+            }
+        }
+        std::string joined_without_spaces;
+        for (const char ch : joined) {
+            if (ch != ' ') {
+                joined_without_spaces += ch;
+            }
+        }
+        EXPECT_EQ(joined_without_spaces, without_spaces);
+        EXPECT_EQ(lines[0].text == "ab", c.own_line) << lines[0].text;
+        if (!c.fits) {
+            EXPECT_GT(lines[1].width, line);
+        }
+    }
+}
+
 TEST_F(TextLayoutTest, TransformAndAlignment) {
     const float upper = width_of("ABC");
     build(".p { font-family: DejaVu Sans; font-size: 20px; width: 400px; }",

@@ -119,10 +119,10 @@ TEST(StyleSheetSpecification, KnowsTheUsedPropertiesByNameInAnyCase) {
 
 TEST(StyleSheetSpecification, InheritsTheTextPropertiesCursorPointerEventsAndVisibility) {
     const std::vector<PropertyId> inherited = {
-        PropertyId::LineHeight, PropertyId::Visibility,    PropertyId::Color,         PropertyId::FontFamily,
-        PropertyId::FontStyle,  PropertyId::FontWeight,    PropertyId::FontSize,      PropertyId::LetterSpacing,
-        PropertyId::TextAlign,  PropertyId::TextTransform, PropertyId::WhiteSpace,    PropertyId::Cursor,
-        PropertyId::PointerEvents};
+        PropertyId::LineHeight, PropertyId::Visibility,    PropertyId::Color,      PropertyId::FontFamily,
+        PropertyId::FontStyle,  PropertyId::FontWeight,    PropertyId::FontSize,   PropertyId::LetterSpacing,
+        PropertyId::TextAlign,  PropertyId::TextTransform, PropertyId::WhiteSpace, PropertyId::WordBreak,
+        PropertyId::Cursor,     PropertyId::PointerEvents};
     EXPECT_EQ(Spec::GetRegisteredInheritedProperties().ToList(), inherited);
 }
 

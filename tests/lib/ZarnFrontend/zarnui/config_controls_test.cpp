@@ -14,6 +14,7 @@
 #include "zarnui/config_pages.hpp"
 #include "zarnui/modal.hpp"
 #include "zarnui/player_card.hpp"
+#include "zarnui/select.hpp"
 #include "zarnui/prompt.hpp"
 #include "zarnui/tab_set.hpp"
 #include "zarnui/svg.hpp"
@@ -28,6 +29,7 @@
 #include "zarn/rom.hpp"
 
 #include "RmlUi/Core/ElementDocument.h"
+#include "RmlUi/Core/Elements/ElementFormControlSelect.h"
 
 #include <gtest/gtest.h>
 
@@ -346,6 +348,63 @@ TEST_F(ControlsTest, EditProfileOpensTheMappingsOfADevicePlayerOnly) {
     page_frame();
     EXPECT_TRUE(shown(page->get_wrappers()[1]));
     EXPECT_EQ(page->get_profile_index(), zarninput::get_player_profile(0, InputDevice::Controller));
+}
+
+// A keyboard-only player reaches the profile drop-down of a card with the
+// arrows, its ring showing, and picks a profile with Return and the arrows:
+// Down from "Assign players" lands on it, Return opens it, Down walks its
+// entries, Return takes one and gives the focus back to the drop-down, whose
+// next Down goes on to "Edit Profile".
+TEST_F(ControlsTest, TheProfileDropDownIsReachedAndOperatedWithTheKeys) {
+    multiplayer(4);
+    zarninput::start_player_assignment();
+    zarninput::add_keyboard_player();
+    zarninput::commit_player_assignment();
+    make_page();
+    const PlayerCard* card = page->get_player_cards()[0];
+    Select* select = card->get_select();
+    auto& control = dynamic_cast<Rml::ElementFormControlSelect&>(*select->get_base());
+    const std::int32_t own = zarninput::get_or_add_keyboard_player_profile(0);
+    const std::int32_t single = zarninput::get_keyboard_sp_profile();
+    ASSERT_EQ(zarninput::get_player_profile(0, InputDevice::Keyboard), own);
+    ASSERT_TRUE(page->get_assign_players_button()->focus());
+    const auto press_key = [&](Rml::Input::KeyIdentifier k) {
+        key(k);
+        page_frame();
+    };
+
+    press_key(Rml::Input::KI_DOWN);
+    ASSERT_EQ(focused(), select->get_base()) << "Down from Assign players passes the drop-down over";
+    EXPECT_TRUE(select->get_wrapper()->is_style_enabled("focus")) << "its ring does not show";
+
+    // Return opens it; Down reaches the single-player profile; Return takes it.
+    press_key(Rml::Input::KI_RETURN);
+    ASSERT_TRUE(control.IsSelectBoxVisible());
+    press_key(Rml::Input::KI_DOWN);
+    ASSERT_EQ(focused(), select->get_option_elements()[1]->get_base());
+    EXPECT_EQ(select->get_option_elements()[1]->get_option().value, std::to_string(single));
+    press_key(Rml::Input::KI_RETURN);
+    EXPECT_FALSE(control.IsSelectBoxVisible());
+    EXPECT_EQ(zarninput::get_player_profile(0, InputDevice::Keyboard), single);
+    EXPECT_EQ(focused(), select->get_base());
+    EXPECT_TRUE(select->get_wrapper()->is_style_enabled("focus"));
+
+    // And back: Return, Up, Return.
+    press_key(Rml::Input::KI_RETURN);
+    press_key(Rml::Input::KI_UP);
+    ASSERT_EQ(focused(), select->get_option_elements()[0]->get_base());
+    press_key(Rml::Input::KI_RETURN);
+    EXPECT_EQ(zarninput::get_player_profile(0, InputDevice::Keyboard), own);
+
+    // Escape closes an open box without choosing; Down then goes on.
+    press_key(Rml::Input::KI_RETURN);
+    press_key(Rml::Input::KI_DOWN);
+    press_key(Rml::Input::KI_ESCAPE);
+    EXPECT_FALSE(control.IsSelectBoxVisible());
+    EXPECT_EQ(focused(), select->get_base());
+    EXPECT_EQ(zarninput::get_player_profile(0, InputDevice::Keyboard), own);
+    press_key(Rml::Input::KI_DOWN);
+    EXPECT_EQ(focused(), card->get_edit_button()->get_base());
 }
 
 // "Reset to defaults" on the page, after every binding of the shown profile was

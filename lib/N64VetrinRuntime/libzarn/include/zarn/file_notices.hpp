@@ -28,11 +28,14 @@ void tell_player(FileNoticeKind kind, std::string_view line);
 // `what` names the kind of file ("Settings file", "Save file"); `reason` says
 // what is wrong with it; `kept` is where it was moved (empty when it stayed,
 // then `keep_error` says why); `instead` what is used in its place, starting
-// with "; " (or empty).
+// with "; " (or empty). The box gives the file's name a line of its own, the
+// reason and the rest the line below; the log has both on one line.
 void tell_damaged_file(std::string_view what, const std::filesystem::path& file, std::string_view reason,
                        const std::filesystem::path& kept, std::string_view keep_error, std::string_view instead);
 
-// The file's new contents could not be stored, for the reason given.
+// The file's new contents could not be stored, for the reason given; said of
+// the file as the failed write left it: the old one whole, none on disk yet,
+// or a folder standing where it belongs.
 void tell_unwritten_file(const std::filesystem::path& file, const std::error_code& reason);
 
 // The same for new contents that were meant to replace the file: when the file
@@ -47,7 +50,7 @@ void tell_unwritable_data_folder(const std::filesystem::path& folder, const std:
 struct FileNotice {
     FileNoticeKind kind = FileNoticeKind::Damaged;
     std::string header;
-    std::string text; // the lines, joined by line feeds
+    std::string text; // the files' entries, an empty line between two
 };
 
 // Takes every waiting line of the kind told first, as one notice; nothing when
@@ -62,5 +65,9 @@ std::string printable_text(std::string_view text);
 // A path as the player reads it: UTF-8 whatever the system's narrow encoding,
 // made printable.
 std::string shown_path(const std::filesystem::path& path);
+
+// The text with its first letter, when a lower-case ASCII one, in upper case:
+// a reason told as a sentence of its own.
+std::string capitalised(std::string_view text);
 
 } // namespace zarn

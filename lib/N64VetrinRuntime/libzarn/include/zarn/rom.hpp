@@ -73,6 +73,16 @@ bool write_rom_file(const std::filesystem::path& path, std::span<const std::uint
 
 // Validates the user's ROM for a registered game and stores its normalised copy.
 RomCheckResult select_rom(const std::filesystem::path& path, std::string_view game_id);
+// The same, with why a ROM was refused in `why`, said of the file in plain
+// words ("is a folder, not a file", "cannot be opened: Permission denied");
+// empty for success.
+RomCheckResult select_rom(const std::filesystem::path& path, std::string_view game_id, std::string& why);
+
+// What the launcher's box says of a refused ROM: the result's own text, then
+// on a line of its own the file and why it was refused; empty for success and
+// for a result without a text.
+std::string rom_refusal_message(RomCheckResult result, std::string_view game_id, const std::filesystem::path& path,
+                                std::string_view why);
 
 // True when the stored copy hashes to the game's digest; otherwise (also when it
 // is missing) the copy is deleted. A deletion that fails (a read-only data

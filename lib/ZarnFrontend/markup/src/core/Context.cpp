@@ -165,6 +165,9 @@ bool Context::OnFocusChange(Element* new_focus, bool focus_visible, bool forced)
     for (Element* walk = new_focus; walk->parent_ != nullptr; walk = walk->parent_) {
         walk->parent_->focus_ = walk;
     }
+    // An open drop-down the focus leaves closes: its entries are no longer
+    // what the keys act on.
+    ClosePopupsWithout(new_focus);
     if (old_focus != nullptr) {
         old_focus->SetPseudoClass("focus", false);
         old_focus->SetPseudoClass("focus-visible", false);

@@ -150,6 +150,18 @@ void Context::ForgetInput(Element* element) {
     }
 }
 
+void Context::ClosePopupsWithout(const Element* element) {
+    std::vector<ElementFormControlSelect*> closing;
+    for (ElementFormControlSelect* select : popups) {
+        if (!core::IsInside(element, select)) {
+            closing.push_back(select);
+        }
+    }
+    for (ElementFormControlSelect* select : closing) {
+        select->HideSelectBox();
+    }
+}
+
 bool Context::ProcessMouseMove(int x, int y, int key_modifier_state) {
     EventDispatcher::HoldReleases hold;
     mouse_position = {x, y};
@@ -193,15 +205,7 @@ bool Context::ProcessMouseMove(int x, int y, int key_modifier_state) {
 bool Context::ProcessMouseButtonDown(int button_index, int key_modifier_state) {
     EventDispatcher::HoldReleases hold;
     // A press anywhere but in an open drop-down closes it.
-    std::vector<ElementFormControlSelect*> closing;
-    for (ElementFormControlSelect* select : popups) {
-        if (!core::IsInside(hover, select)) {
-            closing.push_back(select);
-        }
-    }
-    for (ElementFormControlSelect* select : closing) {
-        select->HideSelectBox();
-    }
+    ClosePopupsWithout(hover);
     if (button_index == 0) {
         left_down = true;
         press_position = mouse_position;

@@ -672,12 +672,64 @@ public:
             }
             const std::string_view word(prepared.data() + i, end - i);
             const float w = font::MeasureString(font, word, v.letter_spacing);
-            if (may_wrap && HasContent() && x + w > width + 0.001f) {
-                NewLine(false);
+            const bool overflows = x + w > width + 0.001f;
+            if (may_wrap && overflows &&
+                (v.word_break == Style::WordBreak::BreakAll ||
+                 (v.word_break == Style::WordBreak::BreakWord && w > width + 0.001f))) {
+                PushBroken(text, word, font, v.letter_spacing, above, below, ascent,
+                           v.word_break == Style::WordBreak::BreakWord);
+            } else {
+                if (may_wrap && HasContent() && overflows) {
+                    NewLine(false);
+                }
+                Push({&text, String(word), w, above, below, ascent, Kind::Text});
             }
-            Push({&text, String(word), w, above, below, ascent, Kind::Text});
             last_space = false;
             i = end;
+        }
+    }
+
+    // A word broken between its characters where the line ends (break-word
+    // starts it on a line of its own); a character wider than a whole line
+    // stands alone on it.
+    void PushBroken(ElementText& text, std::string_view word, const font::Font& font, float letter_spacing, float above,
+                    float below, float ascent, bool own_line) {
+        if (own_line && HasContent()) {
+            NewLine(false);
+        }
+        const auto next_character = [](std::string_view rest, std::size_t at) {
+            at++;
+            while (at < rest.size() && (static_cast<unsigned char>(rest[at]) & 0xC0) == 0x80) {
+                at++;
+            }
+            return at;
+        };
+        std::string_view rest = word;
+        while (!rest.empty()) {
+            std::size_t cut = 0;
+            for (std::size_t at = next_character(rest, 0);; at = next_character(rest, at)) {
+                if (x + font::MeasureString(font, rest.substr(0, at), letter_spacing) > width + 0.001f) {
+                    break;
+                }
+                cut = at;
+                if (at >= rest.size()) {
+                    break;
+                }
+            }
+            if (cut == 0) {
+                if (HasContent()) {
+                    NewLine(false);
+                    continue;
+                }
+                cut = next_character(rest, 0);
+            }
+            const std::string_view piece = rest.substr(0, cut);
+            Push({&text, String(piece), font::MeasureString(font, piece, letter_spacing), above, below, ascent,
+                  Kind::Text});
+            rest.remove_prefix(cut);
+            if (!rest.empty()) {
+                NewLine(false);
+            }
         }
     }
 

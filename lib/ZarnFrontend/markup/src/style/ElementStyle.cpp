@@ -193,6 +193,7 @@ constexpr auto font_style = keyword<Style::FontStyle, 2>;
 constexpr auto text_align = keyword<Style::TextAlign, 4>;
 constexpr auto text_transform = keyword<Style::TextTransform, 4>;
 constexpr auto white_space = keyword<Style::WhiteSpace, 5>;
+constexpr auto word_break = keyword<Style::WordBreak, 3>;
 constexpr auto drag = keyword<Style::Drag, 5>;
 constexpr auto tab_index = keyword<Style::TabIndex, 2>;
 constexpr auto focus = keyword<Style::Focus, 2>;
@@ -252,6 +253,7 @@ constexpr auto justify_content = keyword<Style::JustifyContent, 6>;
     X(TextAlign, text_align, text_align)                                                                               \
     X(TextTransform, text_transform, text_transform)                                                                   \
     X(WhiteSpace, white_space, white_space)                                                                            \
+    X(WordBreak, word_break, word_break)                                                                               \
     X(Cursor, cursor, text)                                                                                            \
     X(Drag, drag, drag)                                                                                                \
     X(TabIndex, tab_index, tab_index)                                                                                  \

@@ -101,6 +101,7 @@ struct PropertyTables {
         add(Id::TextTransform, "text-transform", "none", true)
             .AddParser("keyword", "none, capitalize, uppercase, lowercase");
         add(Id::WhiteSpace, "white-space", "normal", true).AddParser("keyword", "normal, pre, nowrap, pre-wrap, pre-line");
+        add(Id::WordBreak, "word-break", "normal", true).AddParser("keyword", "normal, break-all, break-word");
 
         add(Id::Cursor, "cursor", "", true).AddParser("string");
         add(Id::Drag, "drag", "none", false).AddParser("keyword", "none, drag, drag-drop, block, clone");

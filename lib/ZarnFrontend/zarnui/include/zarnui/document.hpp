@@ -6,6 +6,7 @@
 #include "zarnui/element.hpp"
 
 #include <cstdint>
+#include <vector>
 
 namespace Rml {
 class ElementDocument;
@@ -32,9 +33,16 @@ public:
 
     void request_focus_refresh();
     void set_last_hovered(Element* element);
+    // The pointer came over the element (one that hears of hovering); it is
+    // told so at once while the mouse drives the UI, else once it does.
+    void pointer_entered(Element* element);
     // The pointer left the element: the first navigation key no longer starts
     // from it, since nothing shows it any more.
     void pointer_left(Element* element);
+    // Tells every element the pointer is over that it is hovered (shown) or
+    // no longer shows it (hidden while keys or a controller drive the UI).
+    // Only an element whose hover was shown becomes the last hovered one.
+    void show_pointer_looks(bool shown);
     void forget_element(Element* element);
     void set_resource_id(ResourceId resource) { resource_id = resource; }
 
@@ -47,6 +55,8 @@ private:
 
     Element* last_focused = nullptr;
     Element* last_hovered = nullptr;
+    // What the pointer is over, outermost first.
+    std::vector<Element*> pointer_over;
     bool focus_refresh_pending = false;
 };
 

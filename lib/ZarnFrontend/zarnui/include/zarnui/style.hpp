@@ -48,6 +48,7 @@ enum class Overflow : std::uint32_t { Visible = 0, Hidden, Auto, Scroll };
 enum class FontStyle : std::uint32_t { Normal = 0, Italic = 1 };
 enum class TextAlign : std::uint32_t { Left = 0, Right, Center, Justify };
 enum class WhiteSpace : std::uint32_t { Normal = 0, Pre, Nowrap, PreWrap, PreLine };
+enum class WordBreak : std::uint32_t { Normal = 0, BreakAll, BreakWord };
 enum class TextTransform : std::uint32_t { None = 0, Capitalize, Uppercase, Lowercase };
 enum class Drag : std::uint32_t { None = 0, Drag, DragDrop, Block, Clone };
 enum class TabIndex : std::uint32_t { None = 0, Auto = 1 };
@@ -149,6 +150,7 @@ public:
     void set_font_weight(std::uint16_t weight);
     void set_text_align(TextAlign align);
     void set_white_space(WhiteSpace white_space);
+    void set_word_break(WordBreak word_break);
     void set_text_transform(TextTransform transform);
     void set_drag(Drag drag);
     void set_tab_index(TabIndex tab_index);

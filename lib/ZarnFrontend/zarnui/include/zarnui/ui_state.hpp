@@ -88,6 +88,9 @@ public:
                       std::optional<const Rml::Element*> keyboard_focus = std::nullopt);
     // The top-most shown context that captures the mouse, or none.
     const ShownContext* top_mouse_capturing() const;
+    // Sets pointer_looks_shown and tells the elements the pointer is over in
+    // the shown contexts (their hover events); under the UI lock.
+    void show_pointer_looks(bool shown);
 
     bool input_mode_changed = false;
     std::vector<ShownContext> shown_contexts;
@@ -101,6 +104,10 @@ public:
     // The pointer's first report is where it rests (the window may open under
     // it), not a move by the user: it only gives the position motions start from.
     bool mouse_position_known = false;
+    // Whether what the pointer is over shows it: only while the mouse drives
+    // the UI, so that keys and controllers see one current item, their focus.
+    // update_input_mode keeps it with mouse_active.
+    bool pointer_looks_shown = false;
     std::unique_ptr<SystemInterface_SDL> system_interface;
     RmlRenderInterface_Lanth render_interface;
     Rml::Context* main_context = nullptr;
@@ -109,6 +116,9 @@ public:
 
 // Guards ui_state and its shown list; the update hook holds it for its whole run.
 std::recursive_mutex& get_ui_mutex();
+// The UI state's pointer_looks_shown, read without the UI lock by the event
+// dispatch; true while there is no UI state (widgets on a bare markup layer).
+bool are_pointer_looks_shown();
 // Null before the init hook and after the shutdown hook. Read under the mutex.
 UIState* get_ui_state();
 

@@ -132,9 +132,31 @@ void Document::set_last_hovered(Element* element) {
     }
 }
 
+void Document::pointer_entered(Element* element) {
+    if (std::find(pointer_over.begin(), pointer_over.end(), element) == pointer_over.end()) {
+        pointer_over.push_back(element);
+    }
+}
+
 void Document::pointer_left(Element* element) {
     if (last_hovered == element) {
         last_hovered = nullptr;
+    }
+    pointer_over.erase(std::remove(pointer_over.begin(), pointer_over.end(), element), pointer_over.end());
+}
+
+void Document::show_pointer_looks(bool shown) {
+    // A handler may destroy elements of the list: each is looked up afresh.
+    // Outermost first, so the innermost that can take the focus is the one
+    // a navigation key then starts from.
+    const std::vector<Element*> told = pointer_over;
+    for (Element* element : told) {
+        if (std::find(pointer_over.begin(), pointer_over.end(), element) != pointer_over.end()) {
+            element->handle_event(Event::hover(shown));
+            if (shown) {
+                set_last_hovered(element);
+            }
+        }
     }
 }
 
@@ -145,6 +167,7 @@ void Document::forget_element(Element* element) {
     if (last_hovered == element) {
         last_hovered = nullptr;
     }
+    pointer_over.erase(std::remove(pointer_over.begin(), pointer_over.end(), element), pointer_over.end());
 }
 
 bool Document::handle_navigation(Rml::Event& event) {

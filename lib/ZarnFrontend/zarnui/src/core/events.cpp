@@ -3,6 +3,7 @@
 #include "zarnui/context.hpp"
 #include "zarnui/document.hpp"
 #include "zarnui/element.hpp"
+#include "zarnui/ui_state.hpp"
 
 #include "RmlUi/Core/Element.h"
 #include "RmlUi/Core/ElementDocument.h"
@@ -141,8 +142,15 @@ void Element::ProcessEvent(Rml::Event& event) {
     if (event.GetPhase() == Rml::EventPhase::Target) {
         switch (event.GetId()) {
         case Rml::EventId::Mouseover:
-            handle_event(Event::hover(true));
-            if (own != ContextId::null()) {
+            // While keys or a controller drive the UI the focus is the one
+            // current item: the pointer's look waits until the mouse moves.
+            if (own == ContextId::null()) {
+                handle_event(Event::hover(true));
+                break;
+            }
+            own.get_root_element()->pointer_entered(this);
+            if (are_pointer_looks_shown()) {
+                handle_event(Event::hover(true));
                 own.get_root_element()->set_last_hovered(this);
             }
             break;

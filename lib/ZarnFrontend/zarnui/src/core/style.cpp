@@ -266,6 +266,9 @@ void Style::set_font_style(FontStyle style) {
 void Style::set_font_weight(std::uint16_t weight) { set_keyword(Id::FontWeight, weight); }
 void Style::set_text_align(TextAlign align) { set_keyword(Id::TextAlign, index_or(align, 4, 0)); }
 void Style::set_white_space(WhiteSpace white_space) { set_keyword(Id::WhiteSpace, index_or(white_space, 5, 0)); }
+void Style::set_word_break(WordBreak word_break) {
+    set_keyword(Id::WordBreak, index_or(word_break, 3, 0));
+}
 void Style::set_text_transform(TextTransform transform) {
     set_keyword(Id::TextTransform, index_or(transform, 4, 0));
 }

@@ -74,6 +74,9 @@ void restore_focus(ContextId id) {
     }
 }
 
+// Mirrors the UI state's pointer_looks_shown for the event dispatch.
+std::atomic<bool> pointer_looks{true};
+
 } // namespace
 
 std::size_t Fnv1aHash::operator()(std::string_view text) const noexcept {
@@ -103,6 +106,7 @@ Rml::EventListener* UiEventListenerInstancer::InstanceEventListener(const Rml::S
 }
 
 UIState::UIState(SDL_Window* window, kestra::RenderInterface* interface, kestra::RenderDevice* device) {
+    pointer_looks.store(false);
     system_interface = std::make_unique<SystemInterface_SDL>();
     system_interface->set_window(window);
     render_interface.create(interface, device);
@@ -131,7 +135,28 @@ UIState::UIState(SDL_Window* window, kestra::RenderInterface* interface, kestra:
     Rml::LoadFontFace(asset_path_utf8(get_primary_font_file()), false);
 }
 
-UIState::~UIState() = default;
+UIState::~UIState() {
+    pointer_looks.store(true);
+}
+
+void UIState::show_pointer_looks(bool shown) {
+    pointer_looks_shown = shown;
+    pointer_looks.store(shown);
+    const std::vector<ShownContext> told = shown_contexts;
+    const ContextId reopen = try_close_current_context();
+    for (const ShownContext& entry : told) {
+        entry.id.open();
+        entry.id.get_root_element()->show_pointer_looks(shown);
+        entry.id.close();
+    }
+    if (reopen != ContextId::null()) {
+        reopen.open();
+    }
+}
+
+bool are_pointer_looks_shown() {
+    return pointer_looks.load();
+}
 
 const ShownContext* UIState::top_mouse_capturing() const {
     for (auto entry = shown_contexts.rbegin(); entry != shown_contexts.rend(); ++entry) {

@@ -535,6 +535,9 @@ void UIState::update_input_mode(bool mouse_activity, bool navigation) {
     } else if (input_seen) {
         cursor_visible.exchange(mouse_active);
     }
+    if (pointer_looks_shown != mouse_active) {
+        show_pointer_looks(mouse_active);
+    }
     const ShownContext* top = top_mouse_capturing();
     if (top == nullptr || top->document == nullptr) {
         return;

@@ -85,6 +85,10 @@ const std::vector<SetterCase>& setter_cases() {
         {"set_font_weight(400)", [](Style& st) { st.set_font_weight(400); }, {{Id::FontWeight, kw(400), RU::KEYWORD}}},
         {"set_white_space(2)", [](Style& st) { st.set_white_space(WhiteSpace::Nowrap); },
          {{Id::WhiteSpace, kw(2), RU::KEYWORD}}},
+        {"set_word_break(2)", [](Style& st) { st.set_word_break(WordBreak::BreakWord); },
+         {{Id::WordBreak, kw(2), RU::KEYWORD}}},
+        {"set_word_break(3)", [](Style& st) { st.set_word_break(static_cast<WordBreak>(3)); },
+         {{Id::WordBreak, kw(0), RU::KEYWORD}}},
         {"set_drag(4)", [](Style& st) { st.set_drag(Drag::Clone); }, {{Id::Drag, kw(4), RU::KEYWORD}}},
 
         {"set_width(Px)", [](Style& st) { st.set_width(12.5f, Unit::Px); }, {{Id::Width, f(12.5f), RU::PX}}},

@@ -671,6 +671,74 @@ TEST_F(UiStateTest, ThePointerEnteringTheWindowIsNoMotion) {
     EXPECT_TRUE(state().mouse_active);
 }
 
+// One current item at a time: while keys drive the UI the pointer resting on
+// a button does not light it (the focus is what Return acts on); once the hand
+// moves the mouse the button under it lights and the focus goes; a key puts
+// the look out again and the focus on the button the pointer showed.
+TEST_F(UiStateTest, ThePointersLookWaitsForTheMouseToDriveTheUi) {
+    const ContextId id = zarnui::create_context();
+    id.open();
+    zarnui::Button* first =
+        id.create_element<zarnui::Button>(id.get_root_element(), "First", zarnui::ButtonStyle::Primary, 40);
+    zarnui::Button* second =
+        id.create_element<zarnui::Button>(id.get_root_element(), "Second", zarnui::ButtonStyle::Primary, 40);
+    second->set_margin_top(160, Unit::Px);
+    id.set_autofocus_element(first);
+    id.close();
+    zarnui::show_context(id);
+    frame(640, 480);
+    ASSERT_EQ(focused(), first->get_base());
+    const auto middle_of = [](const zarnui::Button* button) {
+        const Rml::Vector2f at = button->get_base()->GetAbsoluteOffset(Rml::BoxArea::Border);
+        const Rml::Vector2f size = button->get_base()->GetBox().GetSize(Rml::BoxArea::Border);
+        return std::pair{static_cast<int>(at.x + size.x / 2), static_cast<int>(at.y + size.y / 2)};
+    };
+    const auto [x, y] = middle_of(second);
+    ASSERT_GT(y, 100) << "the second button lies more than the wake distance below the corner";
+
+    // Where the pointer rests as the window opens.
+    zarnui::queue_event(motion_event(x, y));
+    frame(640, 480);
+    EXPECT_FALSE(state().mouse_active);
+    EXPECT_FALSE(second->is_style_enabled("hover")) << "two items look current";
+    EXPECT_EQ(focused(), first->get_base());
+    // A key that finds no focus does not start from what the pointer did not show.
+    first->get_base()->Blur();
+    zarnui::queue_event(key_event(SDL_SCANCODE_A));
+    frame(640, 480);
+    EXPECT_EQ(focused(), first->get_base());
+
+    // The hand moves it off and back: the mouse drives the UI now.
+    zarnui::queue_event(motion_event(0, 0));
+    zarnui::queue_event(motion_event(x, y));
+    frame(640, 480);
+    ASSERT_TRUE(state().mouse_active);
+    EXPECT_TRUE(second->is_style_enabled("hover"));
+    EXPECT_FALSE(first->is_style_enabled("focus"));
+
+    // A key: the look goes out, and the focus is where the pointer was.
+    zarnui::queue_event(key_event(SDL_SCANCODE_DOWN));
+    frame(640, 480);
+    EXPECT_FALSE(state().mouse_active);
+    EXPECT_FALSE(second->is_style_enabled("hover"));
+    EXPECT_EQ(focused(), second->get_base());
+    EXPECT_FALSE(first->is_style_enabled("hover"));
+
+    // The pointer leaving while keys drive the UI is told all the same.
+    zarnui::queue_event(motion_event(0, 0));
+    frame(640, 480);
+    ASSERT_TRUE(state().mouse_active);
+    zarnui::queue_event(motion_event(x, y));
+    frame(640, 480);
+    EXPECT_TRUE(second->is_style_enabled("hover"));
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    zarnui::queue_event(leave);
+    frame(640, 480);
+    EXPECT_FALSE(second->is_style_enabled("hover"));
+}
+
 TEST_F(UiStateTest, F8TogglesTheDebuggerOnlyInDebugMode) {
     const ContextId id = make_context();
     zarnui::show_context(id);

@@ -47,6 +47,7 @@ struct ComputedValues {
     TextAlign text_align = TextAlign::Left;
     TextTransform text_transform = TextTransform::None;
     WhiteSpace white_space = WhiteSpace::Normal;
+    WordBreak word_break = WordBreak::Normal;
 
     String cursor;
     Drag drag = Drag::None;

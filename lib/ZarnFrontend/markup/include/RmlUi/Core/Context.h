@@ -103,6 +103,8 @@ private:
     void SendCursor();
     // Forgets and unmarks what of the pointer state lies inside element.
     void ForgetInput(Element* element);
+    // Closes every open drop-down the element is not inside.
+    void ClosePopupsWithout(const Element* element);
     Vector2i mouse_position;
     bool mouse_inside = false;
     Element* hover = nullptr;

@@ -101,6 +101,7 @@ enum class PropertyId : std::uint8_t {
     TextAlign,
     TextTransform,
     WhiteSpace,
+    WordBreak,
 
     Cursor,
     Drag,

@@ -37,6 +37,8 @@ enum class FontWeight : std::uint16_t { Auto = 0, Normal = 400, Bold = 700 };
 enum class TextAlign : std::uint8_t { Left, Right, Center, Justify };
 enum class TextTransform : std::uint8_t { None, Capitalize, Uppercase, Lowercase };
 enum class WhiteSpace : std::uint8_t { Normal, Pre, Nowrap, Prewrap, Preline };
+// BreakWord: a word wider than its whole line is broken where the line ends.
+enum class WordBreak : std::uint8_t { Normal, BreakAll, BreakWord };
 enum class Drag : std::uint8_t { None, Drag, DragDrop, Block, Clone };
 enum class TabIndex : std::uint8_t { None, Auto };
 enum class Focus : std::uint8_t { None, Auto };
