@@ -139,10 +139,10 @@ TEST_F(ModsConfigTest, CorruptFileReadsItsBackupAndIsKeptAsideNeverAsTheBackup) 
     ASSERT_TRUE(zarn::mods::read_mods_config(file(), mode, enabled, order));
     const std::string message = testing::internal::GetCapturedStderr();
     const std::filesystem::path kept = dir / "mods.json.damaged";
-    EXPECT_NE(message.find("Mod list \"" + file().string() + "\" cannot be read (it is not valid JSON"),
+    EXPECT_NE(message.find("Mod list \"" + file().string() + "\" cannot be read. Not a settings file: it ends early"),
               std::string::npos)
         << message;
-    EXPECT_NE(message.find("it is kept as \"" + kept.string() + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find("It is kept as \"" + kept.string() + "\""), std::string::npos) << message;
     EXPECT_NE(message.find("its backup is used instead"), std::string::npos) << message;
     EXPECT_EQ(enabled, (std::unordered_set<std::string>{"B"}));
     EXPECT_EQ(order, (std::vector<std::string>{"B", "A"}));
