@@ -88,6 +88,9 @@ TEST_F(Timers, ARemovedTimerDoesNotFire) {
 }
 
 TEST_F(Timers, APeriodicTimersNextExpiryCountsFromItsFiring) {
+    // The fixture's clock starts near the process's start, where a count of
+    // 5000 ticks back would fall before zero.
+    clock.advance_ms(10);
     std::uint64_t now = count_now();
     std::uint64_t interval = vetrin::count_ticks_per_second;
     std::uint32_t periodic = timer(0x80310000u, now - 5000, 0x7, interval);
