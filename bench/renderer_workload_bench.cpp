@@ -126,6 +126,7 @@ const zarn::bench::ContextFrames& framesOf(const Scene& scene) {
         writeScene(memory, scene);
         zarn::bench::ContextFrameSettings settings;
         settings.buildDir = ZARN_BUILD_DIR;
+        settings.gpuTime = true;
         const auto second = [](int i) { return (i & 1) != 0; };
         found = measured
                     .emplace(key, zarn::bench::runContextFrames(

@@ -62,6 +62,9 @@ struct ContextFrameSettings {
     int warmUpFrames = 20;
     int frames = 300;
     const char* buildDir = nullptr;
+    // The workload thread times its GPU work, as for the open inspector
+    // (workloadGpuMilliseconds stays 0 without it).
+    bool gpuTime = false;
 };
 
 namespace detail {
@@ -158,6 +161,7 @@ inline ContextFrames runContextFrames(std::vector<std::uint8_t>& memory, const C
     }
     vetrin::renderer::RendererContext* context = shown.context.get();
     Lanth::Application& app = *shown.app;
+    app.workloadQueue->gpuTimeWanted = settings.gpuTime;
     const auto run = [&](int index) {
         const OSTask task = frame::graphicsTask(listOf(index));
         context->send_dl(&task);

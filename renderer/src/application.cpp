@@ -580,6 +580,7 @@ void Application::toggleDebugFeature(DebugFeature feature) {
             std::lock_guard lock(presentQueue->inspectorMutex);
             if (presentQueue->inspector != nullptr) {
                 presentQueue->inspector.reset();
+                presentQueue->inspectorShown = false;
                 break;
             }
             presentQueue->inspector = std::make_unique<ImGuiLayer>(
@@ -589,6 +590,7 @@ void Application::toggleDebugFeature(DebugFeature feature) {
                 ImGuiLayer::setIniPath(userPaths.dataPath / "lanth-imgui.ini");
             }
             inspectorOpened = true;
+            presentQueue->inspectorShown = true;
         }
         break;
     case DebugFeature::PresentQueueSwitch:

@@ -148,6 +148,7 @@ PresentQueue::~PresentQueue() {
     {
         std::lock_guard lock(inspectorMutex);
         inspector.reset();
+        inspectorShown = false;
     }
     viRenderer.reset();
     drawSemaphores.clear();

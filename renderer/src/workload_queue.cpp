@@ -738,10 +738,18 @@ void WorkloadQueue::renderWorkload(Workload& workload, const OutputFrame& frame,
     thread_local std::vector<BufferUploader*> waitList;
     waitList.clear();
     recordPairs(workload, pairs, frame, holdersRan, waitList);
-    executePairs(workload, pairs, frame, waitList);
-    queryPool->queryResults();
-    if (const std::uint64_t* stamps = queryPool->getResults(); stamps != nullptr) {
-        gpuTimer.logValue(static_cast<double>(stamps[1] - stamps[0]) / 1000000.0);
+    const bool timed = gpuTimeRead();
+    executePairs(workload, pairs, frame, waitList, timed);
+    if (timed) {
+        queryPool->queryResults();
+        if (const std::uint64_t* stamps = queryPool->getResults(); stamps != nullptr) {
+            gpuTimer.logValue(static_cast<double>(stamps[1] - stamps[0]) / 1000000.0);
+        }
+        static const bool printed = platform::debug_switches::is_set(platform::debug_switches::gpu_time);
+        if (printed && (++gpuTimeLines % 60) == 0) {
+            std::fprintf(stderr, "[qzv][gpu-time#%u] cpu=%.3f gpu=%.3f\n", gpuTimeLines, cpuTimer.getAverage(),
+                         gpuTimer.getAverage());
+        }
     }
     if (ext.textureCache != nullptr) {
         ext.textureCache->decrementLock();
@@ -788,14 +796,16 @@ void WorkloadQueue::recordPairs(Workload& workload, std::uint32_t pairs, const O
 // the candidate resolved into the extra target when multisampled; executed
 // and waited for once.
 void WorkloadQueue::executePairs(Workload& workload, std::uint32_t pairs, const OutputFrame& frame,
-                                 const std::vector<BufferUploader*>& waitList) {
+                                 const std::vector<BufferUploader*>& waitList, bool timed) {
     RenderWorker* worker = ext.workerGraphics;
     const std::uint32_t sampleCount = ext.sharedResources->renderTargetManager.multisampling.sampleCount;
     std::lock_guard gpu(gpuMutex);
     kestra::RenderCommandList* list = worker->commandList.get();
     list->begin();
-    list->resetQueryPool(queryPool.get(), 0, 2);
-    list->writeTimestamp(queryPool.get(), 0);
+    if (timed) {
+        list->resetQueryPool(queryPool.get(), 0, 2);
+        list->writeTimestamp(queryPool.get(), 0);
+    }
     pairRun.uploadDraws(waitList, rendererResources.get());
     if (frame.matched()) {
         worldTransformPass->dispatch(list, *ext.shaderLibrary);
@@ -828,12 +838,22 @@ void WorkloadQueue::executePairs(Workload& workload, std::uint32_t pairs, const 
         }
         pairRun.finishPair(m, drawn);
     }
-    list->writeTimestamp(queryPool.get(), 1);
+    if (timed) {
+        list->writeTimestamp(queryPool.get(), 1);
+    }
     list->end();
     framebufferRenderer->waitForUploads();
     worker->execute();
     worker->wait();
     checkGPUVertices(workload);
+}
+
+// A timestamp costs the device a pass of its own on some drivers, and only
+// the inspector's timer figures (or the timing switch) read the result.
+bool WorkloadQueue::gpuTimeRead() const {
+    static const bool logged = platform::debug_switches::is_set(platform::debug_switches::gpu_time);
+    return logged || gpuTimeWanted.load(std::memory_order_relaxed) ||
+           (ext.presentQueue != nullptr && ext.presentQueue->inspectorShown.load(std::memory_order_relaxed));
 }
 
 // Compares the first two uploaded RDP vertices with the CPU's, the first

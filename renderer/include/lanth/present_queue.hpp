@@ -116,6 +116,9 @@ public:
     std::recursive_mutex inspectorMutex;
     // The inspector's layer while it is open; guarded by inspectorMutex.
     std::unique_ptr<ImGuiLayer> inspector;
+    // Whether the inspector is open, for readers that must not take
+    // inspectorMutex on every frame (the workload thread's GPU timing).
+    std::atomic<bool> inspectorShown{false};
     std::mutex operationsMutex;
     Framebuffer scratchFramebuffer;
     ScratchTexturePool ramUploadTextures;

@@ -182,7 +182,10 @@ public:
     std::unique_ptr<kestra::RenderQueryPool> queryPool;
     ScratchTexturePool scratchTexturePool;
     ProfilingTimer cpuTimer{120};
+    // Fed only while something reads it: the inspector, QZV_GPU_TIME or a
+    // caller that sets gpuTimeWanted.
     ProfilingTimer gpuTimer{120};
+    std::atomic<bool> gpuTimeWanted{false};
     ProfilingTimer matchTimer{120};
     ProfilingTimer workloadTimer{120};
     std::array<InterpolationMatcher, 2> matchers;
@@ -204,7 +207,11 @@ private:
     void recordPairs(Workload& workload, std::uint32_t pairs, const OutputFrame& frame,
                      const std::array<bool, 4>& holdersRan, std::vector<BufferUploader*>& waitList);
     void executePairs(Workload& workload, std::uint32_t pairs, const OutputFrame& frame,
-                      const std::vector<BufferUploader*>& waitList);
+                      const std::vector<BufferUploader*>& waitList, bool timed);
+    // Whether this workload's GPU time is read by anyone.
+    bool gpuTimeRead() const;
+    // Workloads timed so far, for QZV_GPU_TIME's lines.
+    std::uint32_t gpuTimeLines = 0;
     void threadLoop();
     void checkGPUVertices(const Workload& workload);
     void idleThreadLoop();
