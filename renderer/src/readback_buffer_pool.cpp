@@ -77,6 +77,8 @@ ReadbackSlot::~ReadbackSlot() {
 }
 
 ReadbackBufferPool::~ReadbackBufferPool() {
+    encodeFramebuffer.reset();
+    encodeTexture.reset();
     counterSet.reset();
     changeCounterReadback.reset();
     changeCounter.reset();
@@ -329,10 +331,94 @@ void ReadbackBufferPool::recordSlotCopies(kestra::RenderCommandList* list, const
     }
 }
 
+const ShaderRecord* ReadbackBufferPool::pixelPass(const ReadbackRequest& request,
+                                                  const ShaderLibrary* shaderLibrary) const {
+    if (!shaderLibrary->readbacksByPixels) {
+        return nullptr;
+    }
+    if (request.fmt == Framebuffer::DepthFormat) {
+        const bool singleSampled = request.target->multisampling.sampleCount < 2;
+        return singleSampled && request.siz == 2 ? &shaderLibrary->fbReadbackDepthPixels : nullptr;
+    }
+    switch (request.siz) {
+    case 1:
+        return &shaderLibrary->fbReadbackColorPixels8;
+    case 2:
+        return &shaderLibrary->fbReadbackColorPixels16;
+    case 3:
+        return &shaderLibrary->fbReadbackColorPixels32;
+    default:
+        return nullptr;
+    }
+}
+
+// The rows drawn into the integer target at its top, then copied into the
+// image's rows: what a compute pass writes there, for what the pixels cost.
+void ReadbackBufferPool::encodeByPixels(RenderWorker* worker, const Prepared& prepared, const ReadbackRequest& request,
+                                        const ShaderRecord& record) {
+    const std::uint32_t rows = request.lastRow - request.firstRow;
+    const kestra::RenderFormat format = ramViewFormat(request.siz);
+    if (encodeTexture == nullptr || encodeFormat != format || encodeWidth < request.width || encodeHeight < rows) {
+        encodeFramebuffer.reset();
+        encodeTexture.reset();
+        kestra::RenderTextureDesc desc;
+        desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
+        desc.width = std::max(encodeWidth, request.width);
+        desc.height = std::max(encodeHeight, rows);
+        desc.format = format;
+        desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
+        encodeTexture = worker->device->createTexture(desc);
+        if (encodeTexture == nullptr) {
+            encodeWidth = encodeHeight = 0;
+            return;
+        }
+        encodeTexture->setName("Readback Encode Target");
+        const kestra::RenderTexture* attachments[] = {encodeTexture.get()};
+        kestra::RenderFramebufferDesc framebufferDesc;
+        framebufferDesc.colorAttachments = attachments;
+        framebufferDesc.colorAttachmentsCount = 1;
+        encodeFramebuffer = worker->device->createFramebuffer(framebufferDesc);
+        encodeWidth = desc.width;
+        encodeHeight = desc.height;
+        encodeFormat = format;
+    }
+    kestra::RenderCommandList* list = worker->commandList.get();
+    RenderTextureBarrier toDraw[] = {{encodeTexture.get(), RenderTextureLayout::RENDER_TARGET},
+                                     {prepared.target->getResolvedTexture(), RenderTextureLayout::SHADER_READ}};
+    list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toDraw, 2);
+    list->setFramebuffer(encodeFramebuffer.get());
+    const kestra::RenderViewport viewport{0.0f, 0.0f, static_cast<float>(request.width), static_cast<float>(rows), 0.0f,
+                                          1.0f};
+    list->setViewports(&viewport, 1);
+    const kestra::RenderRect scissor{0, 0, static_cast<std::int32_t>(request.width), static_cast<std::int32_t>(rows)};
+    list->setScissors(&scissor, 1);
+    list->setPipeline(record.pipeline.get());
+    list->setGraphicsPipelineLayout(record.pipelineLayout.get());
+    list->setGraphicsPushConstants(0, &prepared.constants, 0, sizeof prepared.constants);
+    list->setGraphicsDescriptorSet(prepared.target->readbackSet->get(), 0);
+    list->drawInstanced(3, 1, 0, 0);
+
+    RenderTextureBarrier toCopy{encodeTexture.get(), RenderTextureLayout::COPY_SOURCE};
+    RenderBufferBarrier intoImage{prepared.image->buffer.get(), RenderBufferAccess::WRITE};
+    list->barriers(RenderBarrierStage::COPY, &intoImage, 1, &toCopy, 1);
+    const kestra::RenderBox rowsBox{0, 0, 0, static_cast<std::int32_t>(request.width), static_cast<std::int32_t>(rows), 1};
+    list->copyTextureRegion(kestra::RenderTextureCopyLocation::PlacedFootprint(prepared.image->buffer.get(), format,
+                                                                               request.width, rows, 1, request.width,
+                                                                               prepared.offset),
+                            kestra::RenderTextureCopyLocation::Subresource(encodeTexture.get()), 0, 0, 0, &rowsBox);
+}
+
 void ReadbackBufferPool::recordReadback(RenderWorker* worker, const ReadbackRequest& request,
                                         const ShaderLibrary* shaderLibrary) {
     const Prepared prepared = prepareReadback(worker, request, shaderLibrary);
     if (prepared.slot == nullptr) {
+        return;
+    }
+    kestra::RenderCommandList* list = worker->commandList.get();
+    const Prepared* const one[] = {&prepared};
+    if (const ShaderRecord* pixels = pixelPass(request, shaderLibrary); pixels != nullptr) {
+        encodeByPixels(worker, prepared, request, *pixels);
+        recordSlotCopies(list, one, 1);
         return;
     }
     const ShaderRecord* record;
@@ -342,8 +428,6 @@ void ReadbackBufferPool::recordReadback(RenderWorker* worker, const ReadbackRequ
     } else {
         record = &shaderLibrary->fbReadbackColor;
     }
-    kestra::RenderCommandList* list = worker->commandList.get();
-    const Prepared* const one[] = {&prepared};
     recordEncodeBarriers(list, one, 1);
     list->setPipeline(record->pipeline.get());
     list->setComputePipelineLayout(record->pipelineLayout.get());
@@ -356,44 +440,8 @@ void ReadbackBufferPool::recordReadback(RenderWorker* worker, const ReadbackRequ
 
 void ReadbackBufferPool::recordReadbackPair(RenderWorker* worker, const PooledReadback& first,
                                             const PooledReadback& second, const ShaderLibrary* shaderLibrary) {
-    const bool firstIsDepth = first.request.fmt == Framebuffer::DepthFormat;
-    const PooledReadback& color = firstIsDepth ? second : first;
-    const PooledReadback& depth = firstIsDepth ? first : second;
-    // One pool's readbacks share its image, so two of them cannot be encoded at once.
-    const bool together = color.pool != depth.pool && color.request.fmt != Framebuffer::DepthFormat &&
-                          depth.request.fmt == Framebuffer::DepthFormat && !readsNothing(color.request) &&
-                          !readsNothing(depth.request) && color.request.target != depth.request.target &&
-                          color.request.target->multisampling.sampleCount < 2 &&
-                          depth.request.target->multisampling.sampleCount < 2;
-    if (!together) {
-        first.pool->recordReadback(worker, first.request, shaderLibrary);
-        second.pool->recordReadback(worker, second.request, shaderLibrary);
-        return;
-    }
-    const Prepared firstPrepared = first.pool->prepareReadback(worker, first.request, shaderLibrary);
-    const Prepared secondPrepared = second.pool->prepareReadback(worker, second.request, shaderLibrary);
-    const Prepared& colorPrepared = firstIsDepth ? secondPrepared : firstPrepared;
-    const Prepared& depthPrepared = firstIsDepth ? firstPrepared : secondPrepared;
-    const ReadbackRequest& c = color.request;
-    const ReadbackRequest& d = depth.request;
-    kestra::RenderCommandList* list = worker->commandList.get();
-    const Prepared* const both[] = {&colorPrepared, &depthPrepared};
-    recordEncodeBarriers(list, both, 2);
-    const ShaderRecord& record = shaderLibrary->fbReadbackColorDepth;
-    const FbReadbackPairCB constants{colorPrepared.constants,
-                                     0,
-                                     {depthPrepared.constants.offset[0], depthPrepared.constants.offset[1]},
-                                     {depthPrepared.constants.resolution[0], depthPrepared.constants.resolution[1]}};
-    list->setPipeline(record.pipeline.get());
-    list->setComputePipelineLayout(record.pipelineLayout.get());
-    list->setComputePushConstants(0, &constants, 0, sizeof constants);
-    list->setComputeDescriptorSet(colorPrepared.slot->set->get(), 0);
-    list->setComputeDescriptorSet(colorPrepared.target->readbackSet->get(), 1);
-    list->setComputeDescriptorSet(depthPrepared.slot->set->get(), 2);
-    list->setComputeDescriptorSet(depthPrepared.target->readbackSet->get(), 3);
-    list->dispatch(groups(std::max(c.width, d.width)), groups(std::max(c.lastRow - c.firstRow, d.lastRow - d.firstRow)),
-                   1);
-    recordSlotCopies(list, both, 2);
+    first.pool->recordReadback(worker, first.request, shaderLibrary);
+    second.pool->recordReadback(worker, second.request, shaderLibrary);
 }
 
 bool ReadbackBufferPool::copyReadback(std::uint32_t firstRow, std::uint32_t lastRow, std::uint32_t width,

@@ -250,12 +250,22 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
         fbReadbackColor.pipelineLayout = setup.computeLayout({&output, &input}, 36);
         fbReadbackDepth.pipelineLayout = setup.computeLayout({&output, &input}, 36);
         fbReadbackDepthMS.pipelineLayout = setup.computeLayout({&output, &input}, 36);
-        fbReadbackColorDepth.pipelineLayout =
-            setup.computeLayout({&output, &input, &output, &input}, sizeof(FbReadbackPairCB));
         setup.computePipeline(fbReadbackColor, EmbeddedShader::FbReadbackColorCS);
         setup.computePipeline(fbReadbackDepth, EmbeddedShader::FbReadbackDepthCS);
         setup.computePipeline(fbReadbackDepthMS, EmbeddedShader::FbReadbackDepthMSCS);
-        setup.computePipeline(fbReadbackColorDepth, EmbeddedShader::FbReadbackColorDepthCS);
+        // A buffer copy of Direct3D 12 wants rows of 256 bytes; Vulkan's take any length.
+        readbacksByPixels = setup.format == kestra::RenderShaderFormat::SPIRV;
+        const std::unique_ptr<kestra::RenderShader> colorShader = setup.pixelShader(EmbeddedShader::FbReadbackColorPS);
+        const std::unique_ptr<kestra::RenderShader> depthShader = setup.pixelShader(EmbeddedShader::FbReadbackDepthPS);
+        const auto pixelPass = [&](ShaderRecord& record, const kestra::RenderShader* pixelShader, std::uint32_t siz) {
+            record.pipelineLayout = setup.pixelLayout({&input}, sizeof(FbCommonCB));
+            record.pipeline = setup.graphicsPipeline(
+                setup.graphicsDesc(record, vertexShader.get(), pixelShader, ramViewFormat(siz)));
+        };
+        pixelPass(fbReadbackColorPixels8, colorShader.get(), 1);
+        pixelPass(fbReadbackColorPixels16, colorShader.get(), 2);
+        pixelPass(fbReadbackColorPixels32, colorShader.get(), 3);
+        pixelPass(fbReadbackDepthPixels, depthShader.get(), 2);
     }
     setup.computePass<TextureFilterDescriptorSet>(gaussianFilter, 16, EmbeddedShader::GaussianFilterCS, *this);
     setup.computePass<HistogramAverageDescriptorSet>(histogramAverage, 20, EmbeddedShader::HistogramAverageCS);

@@ -16,7 +16,8 @@
 
 namespace Lanth::test {
 
-enum class PassTarget { None, Float32, SwapChain, Color };
+// Color: the targets' colour format; R8 to R32: the integer formats of RAM images.
+enum class PassTarget { None, Float32, SwapChain, Color, R8, R16, R32 };
 
 struct PassExpectation {
     const char* name;
@@ -70,7 +71,14 @@ inline std::vector<PassExpectation> passExpectations() {
         {"fbReadbackColor", &L::fbReadbackColor, false, false, "FbReadbackColorCS", 36, C, 2},
         {"fbReadbackDepth", &L::fbReadbackDepth, false, false, "FbReadbackDepthCS", 36, C, 2},
         {"fbReadbackDepthMS", &L::fbReadbackDepthMS, false, false, "FbReadbackDepthMSCS", 36, C, 2},
-        {"fbReadbackColorDepth", &L::fbReadbackColorDepth, false, false, "FbReadbackColorDepthCS", 56, C, 4},
+        {"fbReadbackColorPixels8", &L::fbReadbackColorPixels8, false, false, "FbReadbackColorPS", 36, P, 1,
+         PassTarget::R8},
+        {"fbReadbackColorPixels16", &L::fbReadbackColorPixels16, false, false, "FbReadbackColorPS", 36, P, 1,
+         PassTarget::R16},
+        {"fbReadbackColorPixels32", &L::fbReadbackColorPixels32, false, false, "FbReadbackColorPS", 36, P, 1,
+         PassTarget::R32},
+        {"fbReadbackDepthPixels", &L::fbReadbackDepthPixels, false, false, "FbReadbackDepthPS", 36, P, 1,
+         PassTarget::R16},
         {"gaussianFilter", &L::gaussianFilter, false, false, "GaussianFilterCS", 16, C, 1},
         {"histogramAverage", &L::histogramAverage, false, false, "HistogramAverageCS", 20, C, 1},
         {"histogramClear", &L::histogramClear, false, false, "HistogramClearCS", 0, N, 1},
@@ -181,6 +189,12 @@ inline void expectPass(const RecordingDevice& device, const ShaderLibrary& libra
         format = kestra::RenderFormat::R32G32B32A32_FLOAT;
     } else if (pass.target == PassTarget::SwapChain) {
         format = kestra::RenderFormat::B8G8R8A8_UNORM;
+    } else if (pass.target == PassTarget::R8) {
+        format = kestra::RenderFormat::R8_UINT;
+    } else if (pass.target == PassTarget::R16) {
+        format = kestra::RenderFormat::R16_UINT;
+    } else if (pass.target == PassTarget::R32) {
+        format = kestra::RenderFormat::R32_UINT;
     }
     EXPECT_EQ(desc.renderTargetFormat[0], format);
     EXPECT_EQ(desc.renderTargetBlend[0].renderTargetWriteMask, 0xF);

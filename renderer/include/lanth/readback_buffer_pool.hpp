@@ -20,6 +20,7 @@ namespace Lanth {
 
 class ShaderLibrary;
 struct RenderTarget;
+struct ShaderRecord;
 
 // Bytes of one row and of n rows of pixels of size code siz.
 inline std::uint32_t imageRowBytes(std::uint32_t width, std::uint32_t siz) {
@@ -73,16 +74,6 @@ struct FbCommonCB {
 };
 static_assert(sizeof(FbCommonCB) == 36);
 
-// The colour and depth readback in one pass: the colour readback's constants,
-// then the depth readback's rows, after the pad the program's nested record
-// leaves to keep eight-byte alignment.
-struct FbReadbackPairCB {
-    FbCommonCB color;
-    std::uint32_t depthPad;
-    std::uint32_t depthOffset[2];
-    std::uint32_t depthResolution[2];
-};
-static_assert(sizeof(FbReadbackPairCB) == 56 && offsetof(FbReadbackPairCB, depthOffset) == 40);
 
 // Rows [firstRow, lastRow) of a target, width pixels each, encoded as pixel
 // size siz and format fmt (the depth format for depth words).
@@ -122,9 +113,7 @@ public:
                             const std::uint8_t* bytes, bool skipCompare, const ShaderLibrary* shaderLibrary);
     // Encodes rows [firstRow, lastRow) of the target and copies them to a staging buffer.
     void recordReadback(RenderWorker* worker, const ReadbackRequest& request, const ShaderLibrary* shaderLibrary);
-    // Two readbacks as two recordReadback calls in their order leave them; a
-    // colour and a depth readback that both read something from
-    // single-sampled targets of two pools are encoded in one pass.
+    // Two readbacks, recorded in their order.
     static void recordReadbackPair(RenderWorker* worker, const PooledReadback& first, const PooledReadback& second,
                                    const ShaderLibrary* shaderLibrary);
     // Console-order bytes of the next recorded readback's rows; false when none is left.
@@ -140,6 +129,13 @@ public:
     std::uint32_t imagesUsed = 0;
     std::uint32_t readbacksRecorded = 0;
     std::uint32_t readbacksCopied = 0;
+    // The integer target the pixel pass encodes into (one element per
+    // pixel, grown to the largest readback) and its framebuffer.
+    std::unique_ptr<kestra::RenderTexture> encodeTexture;
+    std::unique_ptr<kestra::RenderFramebuffer> encodeFramebuffer;
+    std::uint32_t encodeWidth = 0;
+    std::uint32_t encodeHeight = 0;
+    kestra::RenderFormat encodeFormat = kestra::RenderFormat::UNKNOWN;
 
 private:
     // A readback's slot and image, ready to be encoded into; no slot when it reads nothing.
@@ -160,6 +156,12 @@ private:
                                      std::uint32_t count);
     static void recordSlotCopies(kestra::RenderCommandList* list, const Prepared* const* prepared,
                                  std::uint32_t count);
+    // The pixel pass that encodes the readback's rows, when it can: a
+    // single-sampled source (or colour, read from the resolved texture) in
+    // 8-, 16- or 32-bit pixels.
+    const ShaderRecord* pixelPass(const ReadbackRequest& request, const ShaderLibrary* shaderLibrary) const;
+    void encodeByPixels(RenderWorker* worker, const Prepared& prepared, const ReadbackRequest& request,
+                        const ShaderRecord& record);
 };
 
 } // namespace Lanth

@@ -73,7 +73,15 @@ public:
     ShaderRecord fbReadbackColor;
     ShaderRecord fbReadbackDepth;
     ShaderRecord fbReadbackDepthMS;
-    ShaderRecord fbReadbackColorDepth;
+    // The pixel passes of the readbacks into integer targets: colour of 8-,
+    // 16- and 32-bit pixels, depth words.
+    ShaderRecord fbReadbackColorPixels8;
+    ShaderRecord fbReadbackColorPixels16;
+    ShaderRecord fbReadbackColorPixels32;
+    ShaderRecord fbReadbackDepthPixels;
+    // Buffer copies of texture rows take any row length (else the compute
+    // passes encode every readback).
+    bool readbacksByPixels = false;
     ShaderRecord gaussianFilter;
     ShaderRecord histogramAverage;
     ShaderRecord histogramClear;
