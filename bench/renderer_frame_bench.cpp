@@ -10,8 +10,9 @@
 // Each row stands against its floor, measured in the same run: the same frame
 // drawn with the raw Vulkan calls on the same device at the same resolution
 // (its clears of colour and depth, its draws, depth-tested where the frame's
-// are), the colour and depth images read back to host memory at native size
-// as render to RAM has the renderer do every frame, the picture scaled down
+// are), the colour and depth images encoded at native size into the
+// console's 16-bit colour and depth words by a pass of its own and read back
+// to host memory, as render to RAM has the renderer do every frame, the picture scaled down
 // as the renderer's downsampling does, blitted into the window's swap chain,
 // presented and waited for. The medians of 300 frames each, in milliseconds,
 // with their tails.
@@ -40,6 +41,8 @@
 
 #include "platform/threads.hpp"
 
+#include "floor_blit.vert.h"
+#include "floor_encode.frag.h"
 #include "floor_frame.frag.h"
 #include "floor_frame.vert.h"
 #include "floor_scene.frag.h"
@@ -365,6 +368,7 @@ private:
     };
     static constexpr VkFormat Format = VK_FORMAT_R8G8B8A8_UNORM;
     static constexpr VkFormat DepthFormat = VK_FORMAT_D32_SFLOAT;
+    static constexpr VkFormat EncodedFormat = VK_FORMAT_R16_UINT;
 
     float x(int pixel) const { return 2.0f * static_cast<float>(pixel) / frame::FrameWidth - 1.0f; }
     float y(int pixel) const { return 2.0f * static_cast<float>(pixel) / frame::FrameHeight - 1.0f; }
@@ -444,32 +448,37 @@ private:
         }
     }
 
-    // The colour and depth images at native size into the host-visible
-    // buffer: scaled down point by point first where the frame is rendered larger.
+    // The colour and depth images encoded at native size into the console's
+    // formats (a pixel of the frame each, sampled from the rendered targets)
+    // by a pass of their own, as the renderer must, then copied into the
+    // host-visible buffer.
     void recordReadback() {
-        const VkExtent2D native{static_cast<std::uint32_t>(frame::FrameWidth), static_cast<std::uint32_t>(frame::FrameHeight)};
-        const auto copyOut = [&](VkImage image, VkImageAspectFlags aspect, VkDeviceSize offset) {
-            VkBufferImageCopy copy{};
-            copy.bufferOffset = offset;
-            copy.imageSubresource = {aspect, 0, 0, 1};
-            copy.imageExtent = {native.width, native.height, 1};
-            vkCmdCopyImageToBuffer(raw->commands, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback.buffer, 1, &copy);
-        };
-        const VkDeviceSize depthOffset = VkDeviceSize{native.width} * native.height * 4;
-        if (scale == 1) {
-            copyOut(images[target].image, VK_IMAGE_ASPECT_COLOR_BIT, 0);
-            copyOut(images[depth].image, VK_IMAGE_ASPECT_DEPTH_BIT, depthOffset);
-        } else {
-            for (const auto& [from, to, aspect] : {std::tuple{target, nativeColor, VkImageAspectFlags{VK_IMAGE_ASPECT_COLOR_BIT}},
-                                                   std::tuple{depth, nativeDepth, VkImageAspectFlags{VK_IMAGE_ASPECT_DEPTH_BIT}}}) {
-                raw->transition(images[to].image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, aspect);
-                raw->blit(images[from].image, images[from].extent, images[to].image, native, aspect, VK_FILTER_NEAREST);
-                raw->transition(images[to].image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                                VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, aspect);
-            }
-            copyOut(images[nativeColor].image, VK_IMAGE_ASPECT_COLOR_BIT, 0);
-            copyOut(images[nativeDepth].image, VK_IMAGE_ASPECT_DEPTH_BIT, depthOffset);
-        }
+        const VkExtent2D encoded = images[encodedImage].extent;
+        raw->transition(images[target].image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                        VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        raw->transition(images[depth].image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                        VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_ASPECT_DEPTH_BIT);
+        VkRenderPassBeginInfo pass = kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
+        pass.renderPass = encodePass;
+        pass.framebuffer = encodeFramebuffer;
+        pass.renderArea.extent = encoded;
+        vkCmdBeginRenderPass(raw->commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
+        raw->wholeTarget(encoded.width, encoded.height);
+        vkCmdBindPipeline(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, encodePipeline);
+        vkCmdBindDescriptorSets(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, encodeLayout, 0, 1, &encodeSet.set, 0,
+                                nullptr);
+        const std::uint32_t constants[2] = {static_cast<std::uint32_t>(frame::FrameHeight), scale};
+        vkCmdPushConstants(raw->commands, encodeLayout, VK_SHADER_STAGE_ALL, 0, sizeof constants, constants);
+        vkCmdDraw(raw->commands, 3, 1, 0, 0);
+        vkCmdEndRenderPass(raw->commands);
+        // The picture is blitted from the colour target next.
+        raw->transition(images[target].image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                        VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+        VkBufferImageCopy copy{};
+        copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        copy.imageExtent = {encoded.width, encoded.height, 1};
+        vkCmdCopyImageToBuffer(raw->commands, images[encodedImage].image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                               readback.buffer, 1, &copy);
         VkBufferMemoryBarrier toHost = kestra::vulkanRecord<VkBufferMemoryBarrier>(VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER);
         toHost.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
         toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
@@ -701,18 +710,20 @@ private:
         // picture scaled down from it, and the native images read back.
         const VkExtent2D renderedExtent{frame::FrameWidth * scale, frame::FrameHeight * scale};
         const VkExtent2D native{static_cast<std::uint32_t>(frame::FrameWidth), static_cast<std::uint32_t>(frame::FrameHeight)};
-        target = makeImage(renderedExtent, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
-        depth = makeImage(renderedExtent, VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT,
+        target = makeImage(renderedExtent, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                                               VK_IMAGE_USAGE_SAMPLED_BIT);
+        depth = makeImage(renderedExtent,
+                          VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                              VK_IMAGE_USAGE_SAMPLED_BIT,
                           DepthFormat);
         if (downsample > 1) {
             downsampled = makeImage({renderedExtent.width / downsample, renderedExtent.height / downsample},
                                     VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
         }
-        if (scale > 1) {
-            nativeColor = makeImage(native, VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
-            nativeDepth = makeImage(native, VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, DepthFormat);
-        }
-        const VkDeviceSize readbackSize = VkDeviceSize{native.width} * native.height * 8;
+        // The encoded colour rows over the encoded depth rows, 16 bits a pixel.
+        encodedImage = makeImage({native.width, 2 * native.height},
+                                 VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT, EncodedFormat);
+        const VkDeviceSize readbackSize = VkDeviceSize{native.width} * native.height * 4;
         void* mapped = nullptr;
         readback = makeBuffer(readbackSize, VK_BUFFER_USAGE_TRANSFER_DST_BIT, &mapped);
         readbackBytes = static_cast<const std::uint8_t*>(mapped);
@@ -732,6 +743,16 @@ private:
                             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, sampler);
         }
         layout = raw->pipelineLayout(sets.front().layout, sizeof(Draw));
+        encodePass = raw->renderPass(EncodedFormat, VK_ATTACHMENT_LOAD_OP_DONT_CARE, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+        encodeFramebuffer = raw->framebuffer(encodePass, images[encodedImage].view, native.width, 2 * native.height);
+        encodeSet = raw->descriptorSet({{0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE}, {1, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE}});
+        raw->writeImage(encodeSet.set, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, images[target].view,
+                        VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        raw->writeImage(encodeSet.set, 1, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, images[depth].view,
+                        VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        encodeLayout = raw->pipelineLayout(encodeSet.layout, 2 * sizeof(std::uint32_t));
+        encodePipeline = raw->graphicsPipeline(encodeLayout, encodePass, floor_blit_vert, sizeof floor_blit_vert,
+                                               floor_encode_frag, sizeof floor_encode_frag);
         if (scene == Scene::GameFrame) {
             flatPipeline = raw->graphicsPipeline(layout, renderPass, floor_frame_vert, sizeof floor_frame_vert,
                                                  floor_frame_frag, sizeof floor_frame_frag);
@@ -760,8 +781,7 @@ private:
     std::size_t target = 0;
     std::size_t depth = 0;
     std::size_t downsampled = 0;
-    std::size_t nativeColor = 0;
-    std::size_t nativeDepth = 0;
+    std::size_t encodedImage = 0;
     std::size_t firstTexture = 0;
     Buffer vertices;
     Buffer readback;
@@ -777,6 +797,11 @@ private:
     VkPipeline flatPipeline = VK_NULL_HANDLE;
     VkPipeline depthPipeline = VK_NULL_HANDLE;
     VkPipeline scenePipeline = VK_NULL_HANDLE;
+    VkRenderPass encodePass = VK_NULL_HANDLE;
+    VkFramebuffer encodeFramebuffer = VK_NULL_HANDLE;
+    bench::RawVulkan::Set encodeSet;
+    VkPipelineLayout encodeLayout = VK_NULL_HANDLE;
+    VkPipeline encodePipeline = VK_NULL_HANDLE;
 };
 
 // The frames of one setting and their floor, each measured once.
