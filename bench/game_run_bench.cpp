@@ -5,7 +5,9 @@
 // game list, renderer, present), its median against the budget of the
 // console's two retraces a frame and its tail, at the default resolution
 // ("Auto", the window's size) and at the console's own (1x), with the interval
-// between lists and the figure's three parts beside it; and the CPU time of
+// between lists and the figure's three parts beside it, the program's own
+// part (send_dl, then the screen update to the picture) and the interval
+// between pictures on screen (p50, p99, how many reach 50 ms); and the CPU time of
 // the audio thread and of the SP task thread that runs its microcode, per
 // second of sound, against that second. The intro's still picture runs for
 // the whole measurement.
@@ -26,7 +28,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +63,11 @@ struct Measured {
     std::vector<double> list_to_update_ms;
     std::vector<double> update_to_picture_ms;
     std::vector<double> list_interval_ms;
+    // The program's own part of each list's way: send_dl (with any render to
+    // RAM), then its screen update to the picture on screen.
+    std::vector<double> program_ms;
+    // Between successive pictures on screen of the measured lists.
+    std::vector<double> picture_interval_ms;
     double audio_cpu_ms = 0;   // both threads, over the measured frames
     double sound_seconds = 0;  // played over the same frames
 };
@@ -117,6 +126,7 @@ Presents presents(const fs::path& log) {
 // with its parts.
 void list_to_picture(const std::vector<Sent>& sent, const Presents& p, std::size_t first, std::size_t last,
                      Measured& m) {
+    std::set<double> pictures;
     for (std::size_t k = first; k < std::min(last, sent.size()); k++) {
         const auto update = std::lower_bound(p.queued.begin(), p.queued.end(), sent[k].end,
                                              [](const auto& queued, double at) { return queued.first < at; });
@@ -131,6 +141,11 @@ void list_to_picture(const std::vector<Sent>& sent, const Presents& p, std::size
         m.list_ms.push_back(sent[k].end - sent[k].start);
         m.list_to_update_ms.push_back(update->first - sent[k].end);
         m.update_to_picture_ms.push_back(shown->second - update->first);
+        m.program_ms.push_back(m.list_ms.back() + m.update_to_picture_ms.back());
+        pictures.insert(shown->second);
+    }
+    for (auto at = pictures.begin(); at != pictures.end() && std::next(at) != pictures.end(); ++at) {
+        m.picture_interval_ms.push_back(*std::next(at) - *at);
     }
 }
 
@@ -292,6 +307,16 @@ void BM_GameRunFrame(benchmark::State& state, const char* resolution) {
     zarn::bench::report_side_figure(state, "list_to_update_p50_ms", zarn::bench::tail_of(m.list_to_update_ms).p50);
     zarn::bench::report_side_figure(state, "update_to_picture_p50_ms",
                                     zarn::bench::tail_of(m.update_to_picture_ms).p50);
+    const zarn::bench::Tail program = zarn::bench::tail_of(m.program_ms);
+    zarn::bench::report_side_figure(state, "program_p50_ms", program.p50);
+    zarn::bench::report_side_figure(state, "program_p99_ms", program.p99);
+    const zarn::bench::Tail interval = zarn::bench::tail_of(m.picture_interval_ms);
+    zarn::bench::report_side_figure(state, "picture_interval_p50_ms", interval.p50);
+    zarn::bench::report_side_figure(state, "picture_interval_p99_ms", interval.p99);
+    zarn::bench::report_side_figure(
+        state, "picture_intervals_from_50ms",
+        static_cast<double>(std::count_if(m.picture_interval_ms.begin(), m.picture_interval_ms.end(),
+                                          [](double ms) { return ms >= 50.0; })));
 }
 BENCHMARK_CAPTURE(BM_GameRunFrame, auto, "")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameRunFrame, original_1x, "Original")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
