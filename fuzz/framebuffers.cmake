@@ -4,7 +4,7 @@ zarn_add_fuzz_target(framebuffer_manager_fuzz
     ../renderer/src/framebuffer_ram_buffer.cpp ../renderer/src/word_swap.cpp ../renderer/src/readback_buffer_pool.cpp
     ../renderer/src/render_target.cpp ../renderer/src/render_worker.cpp ../renderer/src/scratch_texture_pool.cpp
     ../renderer/src/scratch_texture_descriptor_sets.cpp ../renderer/src/descriptor_sets.cpp
-    ../renderer/src/descriptor_set_base.cpp ../renderer/src/fixed_rect.cpp
+    ../renderer/src/descriptor_set_base.cpp ../renderer/src/fixed_rect.cpp ../renderer/src/hash_log.cpp
   LIBS zarn
   FOLDERS lib/N64VetrinRuntime/libzarn
   SECONDS 30

@@ -1,5 +1,7 @@
 #include "lanth/framebuffer.hpp"
 
+#include "lanth/hash_log.hpp"
+
 #include "lanth/render_target.hpp"
 #include "lanth/shader_library.hpp"
 #include "lanth/word_swap.hpp"
@@ -97,7 +99,11 @@ void Framebuffer::copyReadbackToRAM(std::uint8_t* rdram, std::uint64_t rdramSize
         swappedBytes.resize(size);
     }
     if (bufferPool.copyReadback(firstRow, lastRow, rowWidth, siz, swappedBytes.data())) {
-        writeConsoleBytes(rdram, rdramSize, addressStart + firstRow * rowBytes, swappedBytes.data(), size);
+        const std::uint64_t address = addressStart + firstRow * rowBytes;
+        writeConsoleBytes(rdram, rdramSize, address, swappedBytes.data(), size);
+        if (HashLog::enabled() && address + size <= rdramSize) {
+            HashLog::write("readback", static_cast<std::uint32_t>(address), rdram + address, size);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "lanth/present_queue.hpp"
 
+#include "lanth/hash_log.hpp"
+
 #include "lanth/imgui_layer.hpp"
 
 #include "lanth/application_window.hpp"
@@ -537,15 +539,17 @@ void PresentQueue::threadLoop() {
 
 void PresentQueue::captureLuminance(kestra::RenderCommandList* list, std::uint32_t textureIndex, bool& captured) {
     captured = false;
+    luminanceWanted = false;
     const Switches& on = switches();
-    if (!on.presentLum) {
+    if (on.presentLum) {
+        const std::uint32_t before = luminanceCount++;
+        luminanceWanted = before >= 239 && static_cast<std::int32_t>(before) < on.lumEnd;
+        luminanceNumber = luminanceWanted ? before + 1 : luminanceNumber;
+    }
+    // The hash log takes every picture.
+    if (!luminanceWanted && !HashLog::enabled()) {
         return;
     }
-    const std::uint32_t before = luminanceCount++;
-    if (before < 239 || static_cast<std::int32_t>(before) >= on.lumEnd) {
-        return;
-    }
-    luminanceNumber = before + 1;
     kestra::RenderSwapChain* chain = ext.swapChain;
     const std::uint32_t width = chain->getWidth();
     const std::uint32_t height = chain->getHeight();
@@ -977,7 +981,15 @@ bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, co
     kestra::RenderCommandSemaphore* signals[] = {drawSemaphores[textureIndex].get()};
     worker->commandQueue->executeCommandLists(lists, 1, waits, 1, signals, 1, worker->commandFence.get());
     worker->wait();
-    if (captured) {
+    if (captured && HashLog::enabled()) {
+        if (const auto* bytes = static_cast<const std::uint8_t*>(luminanceBuffer->map()); bytes != nullptr) {
+            const std::size_t pitch = static_cast<std::size_t>(luminancePitch) * 4;
+            HashLog::write("picture", chosen.kind == Ok ? chosen.shownAddress : 0u, bytes, pitch * luminanceHeight,
+                           static_cast<std::size_t>(luminanceWidth) * 4, pitch);
+            luminanceBuffer->unmap();
+        }
+    }
+    if (captured && luminanceWanted) {
         writeLuminance(entry, chosen.kind == Ok ? chosen.shownAddress : 0u);
     }
     return true;

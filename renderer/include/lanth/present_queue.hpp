@@ -244,6 +244,8 @@ private:
     void writeLuminance(const Present& entry, std::uint32_t shownAddress);
     std::uint32_t luminanceCount = 0;
     std::uint32_t luminanceNumber = 0;
+    // This present's capture is one of the luminance log's (else only the hash log's).
+    bool luminanceWanted = false;
     std::unique_ptr<kestra::RenderBuffer> luminanceBuffer;
     std::uint32_t luminanceWidth = 0;
     std::uint32_t luminanceHeight = 0;
