@@ -1,6 +1,7 @@
-// The raster pixel stage's colour combiner: (A - B) x C + D per cycle, on the
-// console's 8-bit units (255 is full), each cycle's result held as the
-// console holds it, a signed nine-bit whole number.
+// The raster pixel stage's colour combiner: ((A - B) x C + (D << 8) + 0x80) >> 8
+// per cycle, on the console's 8-bit units (255 is full, so C = 255 scales by
+// 255/256), each cycle's result held as the console holds it, a signed
+// nine-bit whole number.
 
 #ifndef LANTH_RASTER_COMBINER_HLSLI
 #define LANTH_RASTER_COMBINER_HLSLI
@@ -100,14 +101,28 @@ float alphaC(uint s, CombinerInputs c) {
 // nine bits, two's complement from 384 on, so 256 to 383 stay above full and
 // 384 to 511 read as -128 to -1. The next cycle reads it so; only the
 // combiner's output is clamped to 0 to 255.
-static const uint NineBitNegative = 384u;
+static const int NineBitNegative = 384;
 
-float nineBits(float v) {
-    uint n = uint(int(round(v))) & 0x1FFu;
-    return n < NineBitNegative ? float(n) : float(n) - 512.0;
+int nineBits(int v) {
+    int n = v & 0x1FF;
+    return n < NineBitNegative ? n : n - 512;
 }
 
-// One combiner cycle, (A - B) x C / 255 + D, kept in nine bits as the cycle's output is.
+// An input as the whole number of units the console's combiner takes.
+int whole(float v) {
+    return int(floor(v + 0.5));
+}
+
+int3 whole(float3 v) {
+    return int3(floor(v + 0.5));
+}
+
+// The console's multiply-add: the shift floors, the 0x80 rounds.
+int3 multiplyAdd(int3 a, int3 b, int3 c, int3 d) {
+    return (((a - b) * c + 0x80) >> 8) + d;
+}
+
+// One combiner cycle, kept in nine bits as the cycle's output is.
 float4 combineCycle(RenderParams rp, uint cycle, CombinerInputs c) {
     uint a, b, cc, d, aa, ab, ac, ad;
     if (cycle == 0u) {
@@ -129,8 +144,9 @@ float4 combineCycle(RenderParams rp, uint cycle, CombinerInputs c) {
         ab = bitField(rp.ccH, 3u, 3u);
         ad = bitField(rp.ccH, 0u, 3u);
     }
-    float3 rgb = (colorA(a, c) - colorB(b, c)) * colorC(cc, c) / 255.0 + colorD(d, c);
-    float alpha = (alphaABD(aa, c) - alphaABD(ab, c)) * alphaC(ac, c) / 255.0 + alphaABD(ad, c);
+    int3 rgb = multiplyAdd(whole(colorA(a, c)), whole(colorB(b, c)), whole(colorC(cc, c)), whole(colorD(d, c)));
+    int alpha = multiplyAdd(whole(alphaABD(aa, c)).xxx, whole(alphaABD(ab, c)).xxx, whole(alphaC(ac, c)).xxx,
+                            whole(alphaABD(ad, c)).xxx).x;
     return float4(nineBits(rgb.r), nineBits(rgb.g), nineBits(rgb.b), nineBits(alpha));
 }
 

@@ -617,15 +617,27 @@ void FramebufferRenderer::recordFill(GpuDraw& draw, const PairMapping& pair, con
     const float O = pair.extended;
     draw.type = GpuDrawType::Fill;
     float4 value;
+    // A 16-bit image takes the fill word's high half at even x and its low half at odd x.
+    const auto high = static_cast<std::uint16_t>(call.fillColor >> 16);
+    const auto low = static_cast<std::uint16_t>(call.fillColor);
+    bool halves = false;
     if (entry.highlightColor != 0) {
         value = rgba32ToFloat4(entry.highlightColor);
     } else if (pair.hasColor) {
         // An 8-bit image takes the fill word's bytes in turn, and its target keeps even
         // columns in red and odd ones in green: the word's first two bytes.
         const bool bytes = pair.pair->colorImage.siz == 3 || pair.pair->colorImage.siz == 1;
-        value = bytes ? rgba32ToFloat4(call.fillColor) : rgba16ToFloat4(static_cast<std::uint16_t>(call.fillColor));
+        value = bytes ? rgba32ToFloat4(call.fillColor) : rgba16ToFloat4(high);
+        halves = !bytes && high != low;
+        if (halves) {
+            setFloat4(draw.oddClearValue, rgba16ToFloat4(low));
+        }
     } else {
-        value = float4{depth16ToFloat(static_cast<std::uint16_t>(call.fillColor)), 0.0f, 0.0f, 0.0f};
+        value = float4{depth16ToFloat(high), 0.0f, 0.0f, 0.0f};
+        halves = high != low;
+        if (halves) {
+            setFloat4(draw.oddClearValue, float4{depth16ToFloat(low), 0.0f, 0.0f, 0.0f});
+        }
     }
     setFloat4(draw.clearValue, value);
     // Fill-mode triangles fill their own pixels; a rectangle clears its rectangle.
@@ -691,6 +703,32 @@ void FramebufferRenderer::recordFill(GpuDraw& draw, const PairMapping& pair, con
         draw.rect[2] = rect.right;
         draw.rect[3] = rect.bottom;
     }
+    if (!halves) {
+        return;
+    }
+    // The odd columns of each filled rectangle, placed as the rectangle is.
+    const auto oddColumns = [&](const FixedRect& r, std::uint16_t leftOrigin, std::uint16_t rightOrigin) {
+        const std::int32_t first = r.left(1) | 1;
+        const std::int32_t end = r.right(1);
+        for (std::int32_t x = first; x < end; x += 2) {
+            const FixedRect column{x * 4, r.uly, (x + 1) * 4, r.lry};
+            const PixelRect rect =
+                clip(scaleRect(column, pair.scale, W0, fillStretch, O, fillAdjust, leftOrigin, rightOrigin));
+            if (rect.left < rect.right && rect.top < rect.bottom) {
+                fillRects.push_back(kestra::RenderRect{rect.left, rect.top, rect.right, rect.bottom});
+            }
+        }
+    };
+    draw.oddRectStart = static_cast<std::uint32_t>(fillRects.size());
+    if (triangles) {
+        const std::uint16_t rowOrigin = projection.is3D() ? mapping.originU : NoAnchor;
+        for (std::size_t r = 0; r < rows.size(); r++) {
+            oddColumns(rows[r], rowOrigin, rowOrigin);
+        }
+    } else {
+        oddColumns(call.rect, call.rectLeftOrigin, call.rectRightOrigin);
+    }
+    draw.oddRectCount = static_cast<std::uint32_t>(fillRects.size()) - draw.oddRectStart;
 }
 
 // The start of a vertex-test region: its pass's push constants; the test
@@ -1510,6 +1548,22 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
                                  clearRects, clearCount);
             } else if (depth != nullptr) {
                 list->clearDepth(true, false, draw.clearValue[0], 0, clearRects, clearCount);
+            }
+            if (draw.oddRectCount != 0) {
+                rects.clear();
+                for (std::uint32_t r = 0; r < draw.oddRectCount; r++) {
+                    rects.push_back(inside(fillRects[draw.oddRectStart + r]));
+                }
+                std::erase_if(rects, [](const kestra::RenderRect& r) { return r.left >= r.right || r.top >= r.bottom; });
+                const auto count = static_cast<std::uint32_t>(rects.size());
+                if (count != 0 && color != nullptr) {
+                    list->clearColor(0,
+                                     kestra::RenderColor{draw.oddClearValue[0], draw.oddClearValue[1],
+                                                         draw.oddClearValue[2], draw.oddClearValue[3]},
+                                     rects.data(), count);
+                } else if (count != 0 && depth != nullptr) {
+                    list->clearDepth(true, false, draw.oddClearValue[0], 0, rects.data(), count);
+                }
             }
             break;
         }

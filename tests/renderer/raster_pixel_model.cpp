@@ -7,7 +7,8 @@
 
 // The console's rules for one pixel, as this model takes them:
 // - every colour is in 8-bit units, 255 being full;
-// - a combiner cycle is (A - B) x C / 255 + D to the nearest whole unit, kept
+// - a combiner cycle takes whole units (a shade to the nearest one) and is
+//   ((A - B) x C + (D << 8) + 0x80) >> 8, the shift flooring, kept
 //   in nine bits, two's complement from 384 on: 256 to 383 stay above full,
 //   384 to 511 are -128 to -1; the second cycle reads the first's so, and only
 //   the combiner's output is clamped to 0 to 255;
@@ -131,11 +132,19 @@ double alphaInput(bool cInput, std::uint32_t s, const Inputs& in) {
     }
 }
 
-// A cycle's value to the nearest whole unit, as nine bits hold it.
-double nineBits(double v) {
-    const auto whole = static_cast<std::int64_t>(std::floor(v + 0.5));
-    const std::int64_t held = whole & 0x1FF;
+// A cycle's value as nine bits hold it.
+double nineBits(std::int64_t v) {
+    const std::int64_t held = v & 0x1FF;
     return static_cast<double>(held >= 384 ? held - 512 : held);
+}
+
+std::int64_t wholeUnits(double v) { return static_cast<std::int64_t>(std::floor(v + 0.5)); }
+
+// ((A - B) x C + (D << 8) + 0x80) >> 8, the shift an arithmetic one.
+double multiplyAdd(double a, double b, double c, double d) {
+    const std::int64_t sum = (wholeUnits(a) - wholeUnits(b)) * wholeUnits(c) + wholeUnits(d) * 256 + 0x80;
+    const std::int64_t shifted = sum >= 0 ? sum / 256 : -((-sum + 255) / 256);
+    return nineBits(shifted);
 }
 
 Units combine(const ShaderDescription& d, std::uint32_t cycle, const Inputs& in) {
@@ -149,11 +158,11 @@ Units combine(const ShaderDescription& d, std::uint32_t cycle, const Inputs& in)
     }
     Units out{};
     for (int i = 0; i < 3; i++) {
-        out[i] = nineBits((colorInput('a', a, in, i) - colorInput('b', b, in, i)) * colorInput('c', c, in, i) / 255.0 +
-                          colorInput('d', dd, in, i));
+        out[i] = multiplyAdd(colorInput('a', a, in, i), colorInput('b', b, in, i), colorInput('c', c, in, i),
+                             colorInput('d', dd, in, i));
     }
-    out[3] = nineBits((alphaInput(false, aa, in) - alphaInput(false, ab, in)) * alphaInput(true, ac, in) / 255.0 +
-                      alphaInput(false, ad, in));
+    out[3] = multiplyAdd(alphaInput(false, aa, in), alphaInput(false, ab, in), alphaInput(true, ac, in),
+                         alphaInput(false, ad, in));
     return out;
 }
 

@@ -162,7 +162,7 @@ void append(Words& list, std::initializer_list<Words> parts) {
 }
 
 Words clearedImage(std::uint32_t fmt, std::uint32_t siz, std::uint32_t fillWord) {
-    return {0x2D000000u, 0x005003C0u, 0x2F300000u, 0x00000000u, 0x3F00013Fu | fmt << 21 | siz << 19,
+    return {0x2D000000u, 0x005003C0u, 0x2F300C00u, 0x00000000u, 0x3F00013Fu | fmt << 21 | siz << 19,
             RawRDPApplication::ColorImage, 0x37000000u, fillWord, 0x364FC3BCu, 0x00000000u, 0x27000000u,
             0x00000000u};
 }
@@ -208,6 +208,17 @@ Words texturedTriangle(int x0, int y0, int size, double s0, double t0, double st
     const Words texture = {high(s, t), 0, high(dsdx, 0), 0, low(s, t),    0, low(dsdx, 0), 0,
                            high(0, dtde), 0, 0,          0, low(0, dtde), 0, 0,           0};
     append(words, texture);
+    return words;
+}
+
+Words shadedTexturedTriangle(int x0, int y0, int size, double s0, double t0, double step, std::uint32_t rgba) {
+    Words words = texturedTriangle(x0, y0, size, s0, t0, step);
+    words[0] = (words[0] & 0x00FFFFFFu) | 0x0E000000u;
+    // Whole parts of R, G, B and A at the start, no fraction, no slope.
+    Words shade(16, 0);
+    shade[0] = (rgba >> 24) << 16 | ((rgba >> 16) & 0xFFu);
+    shade[1] = ((rgba >> 8) & 0xFFu) << 16 | (rgba & 0xFFu);
+    words.insert(words.begin() + 8, shade.begin(), shade.end());
     return words;
 }
 

@@ -111,7 +111,13 @@ Words clearedImage(std::uint32_t fmt, std::uint32_t siz, std::uint32_t fillWord)
 inline Words blackImage(std::uint32_t fillWord = 0x00010001u) { return clearedImage(0, 2, fillWord); }
 inline Words fullSync() { return {0x29000000u, 0}; }
 inline Words pipeSync() { return {0x27000000u, 0}; }
-inline Words otherMode(std::uint32_t high, std::uint32_t low) { return {0x2F000000u | (high & 0xFFFFFFu), low}; }
+// Other-mode H bits 10 and 11 (both bilinear stages filter), which a game's
+// lists always set: a list with them clear goes through the texture convert
+// on the console, which these pictures do not cover, so every list sets them.
+inline constexpr std::uint32_t BilinearStages = 3u << 10;
+inline Words otherMode(std::uint32_t high, std::uint32_t low) {
+    return {0x2F000000u | ((high | BilinearStages) & 0xFFFFFFu), low};
+}
 inline Words combine(std::uint32_t w0, std::uint32_t w1) { return {0x3C000000u | (w0 & 0xFFFFFFu), w1}; }
 inline Words fillColor(std::uint32_t word) { return {0x37000000u, word}; }
 inline Words primColor(std::uint32_t rgba) { return {0x3A000000u, rgba}; }
@@ -133,6 +139,8 @@ Words renderTile(std::uint32_t line, std::uint32_t modes, std::uint32_t width, s
 // (s0, t0) texels at (x0, y0) and growing by `step` texels per pixel to the
 // right and down. Coefficients in s15.16; S and T are s10.5, 32 units a texel.
 Words texturedTriangle(int x0, int y0, int size, double s0, double t0, double step);
+// The same triangle with a shade (0x0E) of one colour over it, RGBA in bytes.
+Words shadedTexturedTriangle(int x0, int y0, int size, double s0, double t0, double step, std::uint32_t rgba);
 
 } // namespace rdp
 

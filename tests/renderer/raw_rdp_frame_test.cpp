@@ -343,7 +343,7 @@ std::vector<Row> rows() {
             texels.insert(texels.end(), {Red, 0x0000, Red, 0x0000});
         }
         row.memory = halves(TextureAddress, texels);
-        row.words = list({rdp::blackImage(0x003F003Fu), load4x4(0x00000000u), {0x2F200000u, 0x00000001u},
+        row.words = list({rdp::blackImage(0x003F003Fu), load4x4(0x00000000u), {0x2F200C00u, 0x00000001u},
                           {0x2404C04Cu, 0x00040040u, 0x00000000u, 0x10000400u}});
         row.expected = [] {
             return squareOver(Blue, 4, [](int i, int) { return Pixel::fromWord(i % 2 == 0 ? Red : Blue); });
@@ -353,15 +353,17 @@ std::vector<Row> rows() {
     {
         // 1 x PRIM + ENV: red 400 and green 300 in the combiner's nine bits, blue 100.
         Row row = named("CombinerWrapsInNineBits");
-        row.words = list({rdp::blackImage(), {0x2F0000F0u, 0x00000000u}, {0x3C61FEC3u, 0xFFFEFD7Eu},
+        row.words = list({rdp::blackImage(), {0x2F000CF0u, 0x00000000u}, {0x3C61FEC3u, 0xFFFEFD7Eu},
                           rdp::primColor(0xC89600FFu), rdp::envColor(0xC89664FFu), {0x36080080u, 0x00040040u}});
         row.expected = [] { return squareOver(Black, 16, [](int, int) { return Pixel{0, 31, 100 >> 3, 1}; }); };
         all.push_back(row);
     }
     {
-        // Cycle 0's nine-bit result reaches cycle 1 unclamped: PRIM + ENV is
-        // (300, 60, 0), minus ENV (200, 40, 0); PRIM - ENV is (-50, 180, 0),
-        // plus ENV (50, 200, 0). C is PRIM's alpha, full.
+        // Cycle 0's nine-bit result reaches cycle 1 unclamped. C is PRIM's
+        // alpha, 255, which scales by 255/256 ((v x 255 + 0x80) >> 8 is v - 1
+        // for v from 129 to 255 and v for -127 to 128):
+        // PRIM x 1 + ENV is (299, 60, 0), minus ENV (199, 40, 0), times 1
+        // (198, 40, 0); PRIM - ENV is (-50, 159, 0), times 1 plus ENV (50, 198, 0).
         Row row = named("TwoCycleCombinerCarriesTheNineBitValue");
         const Cycle sum{3, 8, 10, 5, 7, 7, 7, 6};
         const Cycle difference{3, 5, 10, 7, 7, 7, 7, 6};
@@ -372,8 +374,8 @@ std::vector<Row> rows() {
                           combine(difference, plusEnv), rdp::primColor(0x32C800FFu), rectangle(48, 16, 16, 16)});
         row.expected = [] {
             Picture picture = filled(Black);
-            paint(picture, 16, 16, 16, 16, [](int, int) { return Pixel{200 >> 3, 40 >> 3, 0, 1}; });
-            paint(picture, 48, 16, 16, 16, [](int, int) { return Pixel{50 >> 3, 200 >> 3, 0, 1}; });
+            paint(picture, 16, 16, 16, 16, [](int, int) { return Pixel{198 >> 3, 40 >> 3, 0, 1}; });
+            paint(picture, 48, 16, 16, 16, [](int, int) { return Pixel{50 >> 3, 198 >> 3, 0, 1}; });
             return picture;
         };
         all.push_back(row);
@@ -383,7 +385,7 @@ std::vector<Row> rows() {
         // by that alpha: full, so 1/32 of the black memory shows (255 x 31 / 32 = 247).
         Row row = named("OneCycleLODFractionIsFull");
         row.memory = halves(TextureAddress, std::vector<std::uint16_t>(16, Red));
-        row.words = list({rdp::blackImage(), load4x4(0x00000000u), {0x2F0000F0u, 0x00404040u},
+        row.words = list({rdp::blackImage(), load4x4(0x00000000u), {0x2F000CF0u, 0x00404040u},
                           {0x3CFF91FFu, 0xFF20FE7Fu}, {0x24080080u, 0x00040040u, 0x00000000u, 0x04000400u}});
         row.expected = [] { return squareOver(Black, 16, [](int, int) { return Pixel{247 >> 3, 0, 0, 1}; }); };
         all.push_back(row);
@@ -438,8 +440,8 @@ std::vector<Row> rows() {
     }
     {
         // One fill, eight copy sprites and five filtered draws with the magic
-        // square: the fill and the copies keep their words, the filtered
-        // pixels their dither.
+        // square: the fill (0x4211 at even x, 0x421F at odd x) and the copies
+        // keep their words, the filtered pixels their dither.
         Row row = named("FillAndCopyPixelsKeepTheirWordsAndTheOthersTheirDither");
         row.memory = halves(TextureAddress, image4x4(redGreen));
         const std::uint16_t sprite = 9u << 11 | 17u << 6 | 25u << 1 | 1u;
@@ -463,6 +465,11 @@ std::vector<Row> rows() {
         row.words = words;
         row.expected = [sprite] {
             Picture picture = filled(0x421F);
+            for (int y = 0; y < Height; y++) {
+                for (int x = 0; x < Width; x += 2) {
+                    at(picture, x, y) = Pixel::fromWord(0x4211);
+                }
+            }
             for (int k = 0; k < 8; k++) {
                 paint(picture, 16 + 8 * k, 16, 4, 4, [sprite](int, int) { return Pixel::fromWord(sprite); });
             }
@@ -559,6 +566,96 @@ std::vector<Row> rows() {
             for (int y = 10; y < 20; y++) {
                 for (int x = 10; x <= 10 + (y - 10); x++) {
                     at(picture, x, y) = Pixel::fromWord(Red);
+                }
+            }
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
+        // A factor of 255 scales by 255/256: PRIM (136 in every channel and
+        // alpha) times the LOD fraction in one cycle, and times the primitive
+        // LOD fraction (255) in either cycle of two: (136 x 255 + 0x80) >> 8 = 135.
+        Row row = named("CombinerMultipliesByANineBitFactor");
+        row.siz = 3;
+        const Cycle byLOD{3, 8, 13, 7, 3, 7, 0, 7};
+        const Cycle byPrimLOD{3, 8, 14, 7, 3, 7, 6, 7};
+        const Cycle combinedByPrimLOD{0, 8, 14, 7, 0, 7, 6, 7};
+        const Cycle passCombined{15, 8, 31, 0, 7, 7, 7, 0};
+        const Words prim = {0x3A0000FFu, 0x88888888u};
+        row.words = list({rdp::clearedImage(0, 3, 0x000000FFu), prim, rdp::otherMode(OneCycle | NoDither, 0),
+                          combine(byLOD, byLOD), rectangle(16, 16, 8, 8), rdp::pipeSync(),
+                          rdp::otherMode(TwoCycle | NoDither, 0), combine(byPrimLOD, passCombined),
+                          rectangle(32, 16, 8, 8), combine(Primitive, combinedByPrimLOD), rectangle(48, 16, 8, 8)});
+        row.expected = [] {
+            Picture picture = filled(Pixel{0, 0, 0, 255});
+            for (int k = 0; k < 3; k++) {
+                paint(picture, 16 + 16 * k, 16, 8, 8, [](int, int) { return Pixel{135, 135, 135, 135}; });
+            }
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
+        // TEXEL0 x SHADE in colour and alpha, a white and a grey (132) texel
+        // under a shade of 255 and of 128: (t x s + 0x80) >> 8, so 255 x 255 is 254.
+        Row row = named("TexelTimesShadeRoundsAsTheConsole");
+        row.siz = 3;
+        row.memory = {{TextureAddress, 0xFFFF}, {TextureAddress + 8, 0x8421}};
+        const Cycle texelByShade{1, 8, 4, 7, 1, 7, 4, 7};
+        const std::uint32_t texels[] = {255, 132};
+        const std::uint32_t shades[] = {255, 128};
+        Words words = rdp::clearedImage(0, 3, 0x000000FFu);
+        rdp::append(words, {rdp::otherMode(OneCycle | NoDither, 0), combine(texelByShade, texelByShade)});
+        for (int k = 0; k < 4; k++) {
+            const std::uint32_t shade = shades[k % 2] * 0x01010101u;
+            rdp::append(words, {rdp::pipeSync(), rdp::loadTexture16(TextureAddress + 8 * (k / 2), 4, 1, 1),
+                                rdp::renderTile(1, 0, 4, 1),
+                                rdp::shadedTexturedTriangle(16 + 24 * k, 16, 16, 0.0, 0.0, 0.0, shade)});
+        }
+        rdp::append(words, rdp::fullSync());
+        row.words = words;
+        row.expected = [texels, shades] {
+            Picture picture = filled(Pixel{0, 0, 0, 255});
+            for (int k = 0; k < 4; k++) {
+                const std::uint32_t s = shades[k % 2];
+                const std::uint32_t c = (texels[k / 2] * s + 0x80) >> 8;
+                const std::uint32_t a = (255 * s + 0x80) >> 8;
+                paint(picture, 16 + 24 * k, 16, 16, 16, [&](int, int) { return Pixel{c, c, c, a}; });
+            }
+            return picture;
+        };
+        // Inside each triangle by a pixel's margin from its slanted edge, and everything outside the squares.
+        row.checked = [](int x, int y) {
+            for (int k = 0; k < 4; k++) {
+                const int left = 16 + 24 * k;
+                if (x >= left && x < left + 16 && y >= 16 && y < 32) {
+                    return x - left + 1 < y - 16;
+                }
+            }
+            return true;
+        };
+        all.push_back(row);
+    }
+    {
+        // A 16-bit image takes a fill word's high half at even x and its low
+        // half at odd x: over the whole image (0x0001, 0xFFFF), then a fill
+        // rectangle of [64, 96) x [16, 32) and the fill triangle of rows 10 to 19 (0xFFFC, 0xFF00).
+        Row row = named("FillWordHalvesAlternateByColumn");
+        row.words = list({rdp::clearedImage(0, 2, 0x0001FFFFu), rdp::fillColor(0xFFFCFF00u),
+                          rdp::fillRect(64 * 4, 16 * 4, 95 * 4, 31 * 4),
+                          {0x08800050u, 0x00500028u, 0x00140000u, 0x00000000u, 0x000A0000u, 0x00000000u, 0x000A0000u,
+                           0x00010000u}});
+        row.expected = [] {
+            Picture picture(static_cast<std::size_t>(Width * Height));
+            const auto half = [](int x, std::uint16_t even, std::uint16_t odd) {
+                return Pixel::fromWord(x % 2 == 0 ? even : odd);
+            };
+            for (int y = 0; y < Height; y++) {
+                for (int x = 0; x < Width; x++) {
+                    const bool rect = x >= 64 && x < 96 && y >= 16 && y < 32;
+                    const bool triangle = y >= 10 && y < 20 && x >= 10 && x <= 10 + (y - 10);
+                    at(picture, x, y) = rect || triangle ? half(x, 0xFFFC, 0xFF00) : half(x, 0x0001, 0xFFFF);
                 }
             }
             return picture;

@@ -58,6 +58,11 @@ struct GpuDraw {
     float clearValue[4] = {};
     std::uint32_t fillRectStart = 0;
     std::uint32_t fillRectCount = 0;
+    // A 16-bit fill whose word has two different halves: the odd columns'
+    // rectangles of fillRects, cleared with the low half after the rest.
+    float oddClearValue[4] = {};
+    std::uint32_t oddRectStart = 0;
+    std::uint32_t oddRectCount = 0;
     // Type 6: the push constants of the vertex test, in this order.
     struct VertexTest {
         float scale[2] = {};
