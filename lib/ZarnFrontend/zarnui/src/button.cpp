@@ -125,11 +125,30 @@ void set_up_round_button(Element& element, ButtonLooks& looks) {
     looks.hover_disabled.set_color(ThemeColor::TextDim);
 }
 
+// StyledButton.
+
+StyledButton::StyledButton(ResourceId resource, Element* in_parent, std::uint32_t in_event_mask, std::int32_t in_size,
+                           ThemeColor in_neutral)
+    : Element(resource, in_parent, in_event_mask, "button", false), size(in_size), neutral(in_neutral) {}
+
+void StyledButton::add_pressed_callback(std::function<void()> callback) {
+    pressed_callbacks.push_back(std::move(callback));
+}
+
+void StyledButton::set_style(ButtonStyle in_style) {
+    style = in_style;
+    ThemeColor color;
+    bool basic;
+    if (button_style_color(in_style, neutral, color, basic)) {
+        apply_style_colors(color, basic);
+    }
+}
+
 // Button.
 
 Button::Button(ResourceId resource, Element* in_parent, const std::string& text, ButtonStyle in_style,
                std::int32_t in_size)
-    : Element(resource, in_parent, button_events, "button", false), size(in_size) {
+    : StyledButton(resource, in_parent, button_events, in_size, ThemeColor::Elevated) {
     const float h = static_cast<float>(size) - 2.0f * border_width;
     const float side = (size == 32 || size == 48 ? 12.0f : 24.0f) - 2.0f * border_width;
     enable_focus();
@@ -168,15 +187,6 @@ Button::Button(ResourceId resource, Element* in_parent, const std::string& text,
 
 Button::~Button() = default;
 
-void Button::set_style(ButtonStyle in_style) {
-    style = in_style;
-    ThemeColor color;
-    bool basic;
-    if (button_style_color(in_style, ThemeColor::Elevated, color, basic)) {
-        apply_style_colors(color, basic);
-    }
-}
-
 void Button::apply_style_colors(ThemeColor color, bool basic) {
     const ButtonAlphas a = button_alphas(color, basic);
     set_look(*this, color, a.base_border, a.base_background);
@@ -211,13 +221,11 @@ std::string_view Button::get_type_name() { return "Button"; }
 
 void Button::set_text(std::string_view text) { label->set_text(text); }
 
-void Button::add_pressed_callback(std::function<void()> callback) { pressed_callbacks.push_back(std::move(callback)); }
-
 // IconButton.
 
 IconButton::IconButton(ResourceId resource, Element* in_parent, const std::string& source, ButtonStyle in_style,
                        std::int32_t in_size)
-    : Element(resource, in_parent, button_events, "button", false), size(in_size) {
+    : StyledButton(resource, in_parent, button_events, in_size, ThemeColor::Elevated) {
     const float h = static_cast<float>(size) - 2.0f * border_width;
     set_up_round_button(*this, looks);
     set_position(Position::Relative);
@@ -243,15 +251,6 @@ IconButton::IconButton(ResourceId resource, Element* in_parent, const std::strin
 }
 
 IconButton::~IconButton() = default;
-
-void IconButton::set_style(ButtonStyle in_style) {
-    style = in_style;
-    ThemeColor color;
-    bool basic;
-    if (button_style_color(in_style, ThemeColor::Elevated, color, basic)) {
-        apply_style_colors(color, basic);
-    }
-}
 
 void IconButton::apply_style_colors(ThemeColor color, bool basic) {
     // A disabled icon button keeps its base colours, dimmed by its opacity.
@@ -292,9 +291,5 @@ void IconButton::process_event(const Event& event) {
 }
 
 std::string_view IconButton::get_type_name() { return "IconButton"; }
-
-void IconButton::add_pressed_callback(std::function<void()> callback) {
-    pressed_callbacks.push_back(std::move(callback));
-}
 
 } // namespace zarnui

@@ -15,7 +15,7 @@ constexpr std::uint32_t pill_events = event_bit(EventType::Click) | event_bit(Ev
 
 PillButton::PillButton(ResourceId resource, Element* in_parent, const std::string& text,
                        const std::string& icon_source, ButtonStyle in_style, std::int32_t in_size)
-    : Element(resource, in_parent, pill_events, "button", false), size(in_size) {
+    : StyledButton(resource, in_parent, pill_events, in_size, ThemeColor::Text) {
     const float h = static_cast<float>(size) - 2.0f * border_width;
     const float side = size == 32 ? 6.0f : size == 20 ? 2.0f : 16.0f;
     set_up_round_button(*this, looks);
@@ -48,15 +48,6 @@ PillButton::PillButton(ResourceId resource, Element* in_parent, const std::strin
 }
 
 PillButton::~PillButton() = default;
-
-void PillButton::set_style(ButtonStyle in_style) {
-    style = in_style;
-    ThemeColor color;
-    bool basic;
-    if (button_style_color(in_style, ThemeColor::Text, color, basic)) {
-        apply_style_colors(color, basic);
-    }
-}
 
 void PillButton::apply_style_colors(ThemeColor color, bool basic) {
     set_border_color(color, basic ? 0 : 204);
@@ -103,9 +94,5 @@ void PillButton::process_event(const Event& event) {
 }
 
 std::string_view PillButton::get_type_name() { return "PillButton"; }
-
-void PillButton::add_pressed_callback(std::function<void()> callback) {
-    pressed_callbacks.push_back(std::move(callback));
-}
 
 } // namespace zarnui
