@@ -3,7 +3,7 @@
 #include "kernel_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/sdk/serial.hpp"
 #include "zarn/overlays.hpp"
@@ -23,7 +23,7 @@ namespace {
 
 using kernel_test::u32;
 using u64 = std::uint64_t;
-namespace gt = game::game_thread;
+namespace gt = game::overlay_loop;
 
 // One call of the overlay loader ('L') or runner ('R') as the fake saw it.
 struct Visit {
