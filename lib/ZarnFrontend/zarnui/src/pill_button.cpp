@@ -13,8 +13,8 @@ constexpr std::uint32_t pill_events = event_bit(EventType::Click) | event_bit(Ev
 
 } // namespace
 
-PillButton::PillButton(ResourceId resource, Element* in_parent, const std::string& text,
-                       const std::string& icon_source, ButtonStyle in_style, std::int32_t in_size)
+PillButton::PillButton(ResourceId resource, Element* in_parent, const std::string& text, const std::string& icon_source,
+                       ButtonStyle in_style, std::int32_t in_size)
     : StyledButton(resource, in_parent, pill_events, in_size, ThemeColor::Text) {
     const float h = static_cast<float>(size) - 2.0f * border_width;
     const float side = size == 32 ? 6.0f : size == 20 ? 2.0f : 16.0f;
