@@ -72,29 +72,34 @@ zarn::config::Config* create_sound_tab(const std::string& name) {
 
 // The input layer reads these options itself (it does not depend on this
 // library); these check that the page exists and read through it.
-bool has_rumble_strength_option() {
+namespace {
+
+template <typename Value>
+Value read_through_input_layer(Value (*read)()) {
     general_page();
-    return zarninput::has_rumble_strength_option();
+    return read();
+}
+
+} // namespace
+
+bool has_rumble_strength_option() {
+    return read_through_input_layer(zarninput::has_rumble_strength_option);
 }
 
 double get_rumble_strength() {
-    general_page();
-    return zarninput::get_rumble_strength();
+    return read_through_input_layer(zarninput::get_rumble_strength);
 }
 
 bool has_mouse_sensitivity_option() {
-    general_page();
-    return zarninput::has_mouse_sensitivity_option();
+    return read_through_input_layer(zarninput::has_mouse_sensitivity_option);
 }
 
 double get_mouse_sensitivity() {
-    general_page();
-    return zarninput::get_mouse_sensitivity();
+    return read_through_input_layer(zarninput::get_mouse_sensitivity);
 }
 
 double get_joystick_deadzone() {
-    general_page();
-    return zarninput::get_joystick_deadzone();
+    return read_through_input_layer(zarninput::get_joystick_deadzone);
 }
 
 bool get_background_input_mode() { return std::get<std::uint32_t>(general_value("background_input_mode")) == 1; }

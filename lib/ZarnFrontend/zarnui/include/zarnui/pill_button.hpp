@@ -17,7 +17,6 @@ public:
     PillButton(ResourceId id, Element* parent, const std::string& text, const std::string& icon_source,
                ButtonStyle style, std::int32_t size);
     ~PillButton() override;
-    void process_event(const Event& event) override;
     std::string_view get_type_name() override;
     void apply_style_colors(ThemeColor color, bool basic) override;
 
@@ -25,6 +24,7 @@ public:
     Label* get_label() const { return label; }
 
 protected:
+    void show_icon_color(ThemeColor color) override;
     Svg* icon = nullptr;
     Label* label = nullptr;
 };
