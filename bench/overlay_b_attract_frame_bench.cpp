@@ -12,7 +12,7 @@
 // of the processor between guest threads per frame and the tail of 10,000
 // frames. The four actors stay in play: a decided match is put back to play.
 #include "game/functions.hpp"
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/kernel/boot.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/os_task.hpp"
@@ -146,7 +146,7 @@ void start_game_thread() {
                               boot::queue_slot_count);
     zarn::set_function(game_thread_entry, game_thread);
     zarn::set_function(task_thread_entry, task_thread);
-    namespace gt = game::game_thread;
+    namespace gt = game::overlay_loop;
     vetrin::osCreateThread(rdram, gt::thread_record, gt::thread_id, game_thread_entry, 0, gt::thread_stack_top,
                            gt::thread_priority);
     vetrin::start_thread(rdram, gt::thread_record);

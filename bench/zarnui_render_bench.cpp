@@ -7,7 +7,7 @@
 //
 // Runs on lavapipe unless VK_ICD_FILENAMES names another driver.
 
-#include "zarnui/render_interface.hpp"
+#include "zarnui/rml_render_interface.hpp"
 
 #include "kestra/vulkan_interface.hpp"
 

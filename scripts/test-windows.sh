@@ -16,7 +16,7 @@ folders="platform;lib/N64VetrinRuntime/libzarn;lib/N64VetrinRuntime/vetrin;rsp;r
 # Game tests that stand in for single SDK entries, which a weak fallback file here cannot allow,
 # and those built on their fixtures (the scene tests share the kernel's character world, the
 # menu and S6 tests overlay A's); the match overlay's world has not been run under Wine yet.
-test_folders="game/kernel;game/game_thread;game/sdk/devices;game/sdk/serial;game/overlay_a;game/figures;game/scene;game/menu;game/s6;game/overlay_b"
+test_folders="game/kernel;game/overlay_loop;game/sdk/devices;game/sdk/serial;game/overlay_a;game/figures;game/scene;game/menu;game/s6;game/overlay_b"
 
 if [ "$step" != test ]; then
   # The native build's optimisation, without debug information.

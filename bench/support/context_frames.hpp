@@ -104,7 +104,7 @@ public:
         vetrin::renderer::GraphicsConfig config;
         config.res_option = resolution;
         config.ds_option = downsample;
-        config.hpfb_option = 2;
+        config.hpfb_option = vetrin::renderer::hpfb_off;
         config.api_option = vetrin::renderer::api_vulkan;
         vetrin::renderer::set_graphics_config(config);
         frame::registerMicrocode(memory);

@@ -17,7 +17,7 @@ void UserPaths::setDataPath(const std::filesystem::path& path) {
         return;
     }
     dataPath = path;
-    settingsPath = path / "lanth.json";
+    settingsPath = path / RendererSettingsFilename;
     imguiPath = path / "lanth-imgui.ini";
 }
 

@@ -4,11 +4,11 @@
 #include "game_cartridge_parts.hpp"
 
 #include "game/kernel/character_definition.hpp"
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/boot.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/game_thread/overlay_descriptor.hpp"
+#include "game/overlay_loop/overlay_descriptor.hpp"
 #include "game/s6/entry.hpp"
 #include "image_files.hpp"
 #include "sdk_fixture.hpp"
@@ -73,7 +73,7 @@ void put_static_block(SyntheticCartridge& rom) {
 
 void put_descriptor(GuestMachine& m, u32 number, const SegmentRange& r, u32 bss_end) {
     namespace d = game::overlay_descriptor;
-    const u32 at = game::game_thread::descriptor(number);
+    const u32 at = game::overlay_loop::descriptor(number);
     m.put_u32(at + d::rom_start, r.rom);
     m.put_u32(at + d::rom_end, r.rom_end);
     m.put_u32(at + d::load_address, r.vram);
@@ -164,7 +164,7 @@ void put_kernel(Parts& p) {
     put_descriptor(m, 2, s6, s6_bss_end);
     put_descriptor(m, 3, s7, s7_bss_end);
     put_descriptor(m, 4, overlay_b, overlay_b_bss_end);
-    m.put_u32(game::game_thread::overlay_loop_flags, 0);
+    m.put_u32(game::overlay_loop::overlay_loop_flags, 0);
     // A start as after a first run: S6's first frame posts no command.
     m.put_u32(game::s6_entry::has_run, 1);
 

@@ -4,7 +4,7 @@
 #include "menu_checks.hpp"
 
 #include "game/functions.hpp"
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/kernel/draw_node.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "game/menu/character_group_table.hpp"
@@ -153,9 +153,9 @@ GUEST_INLINE void set_up_attract_match(u8* rdram, guest_context* ctx) {
 GUEST_INLINE void finish(u8* rdram, guest_context* ctx) {
     const s32 w = read_s32(rdram, menu::idle_exit);
     if (w == menu::idle_exit_to_game) {
-        write_u32(rdram, game::game_thread::overlay_loop_flags, 0);
+        write_u32(rdram, game::overlay_loop::overlay_loop_flags, 0);
     } else if (w < 0) {
-        write_u32(rdram, game::game_thread::overlay_loop_flags, 2);
+        write_u32(rdram, game::overlay_loop::overlay_loop_flags, 2);
     }
     set_reg(ctx, v0, 1);
 }
@@ -321,16 +321,16 @@ void func_8011EB10(u8* rdram, guest_context* ctx) {
         }
     } else if (e < 0) {
         if (e == menu::exit_to_loop_6) {
-            write_u32(rdram, game::game_thread::overlay_loop_flags, 6);
+            write_u32(rdram, game::overlay_loop::overlay_loop_flags, 6);
             set_reg(ctx, v0, 1);
         } else if (e == menu::exit_to_loop_3) {
-            write_u32(rdram, game::game_thread::overlay_loop_flags, 3);
+            write_u32(rdram, game::overlay_loop::overlay_loop_flags, 3);
             set_reg(ctx, v0, 0xFFFFFFFFu);
         } else {
             if (e == menu::exit_to_attract_match) {
                 set_up_attract_match(rdram, ctx);
             }
-            write_u32(rdram, game::game_thread::overlay_loop_flags, 1);
+            write_u32(rdram, game::overlay_loop::overlay_loop_flags, 1);
             set_reg(ctx, v0, 1);
         }
         return;

@@ -3,7 +3,7 @@
 // and the exit protocol that ends overlay A's loop.
 
 #include "game/functions.hpp"
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/overlay_a/attract_screens.hpp"
@@ -25,7 +25,7 @@ using namespace game::s6_entry;
 using namespace game::s6_steps;
 namespace drawing = game::s6_drawing;
 namespace step = game::s6_step_record;
-using game::game_thread::overlay_loop_flags;
+using game::overlay_loop::overlay_loop_flags;
 
 namespace {
 

@@ -4,7 +4,7 @@
 // nodes from the step's scene entry every frame.
 
 #include "game/functions.hpp"
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/main_loop.hpp"
@@ -304,7 +304,7 @@ void func_8011EC20(u8* rdram, guest_context* ctx) {
     }
 
     call(rdram, ctx, func_8011DFCC);
-    if ((read_u32(rdram, game::game_thread::overlay_loop_flags) & loop_mode_bit) != 0) {
+    if ((read_u32(rdram, game::overlay_loop::overlay_loop_flags) & loop_mode_bit) != 0) {
         const u32 r = read_u32(rdram, current_record);
         if ((read_u16(rdram, r + step::flags) & step::last_step) != 0) {
             call(rdram, ctx, func_80016248, {last_track, last_fade, music_volume});

@@ -15,6 +15,8 @@
 
 namespace Lanth {
 
+// A texture pack's database; the renderer's settings file has the same name
+// (RendererSettingsFilename), in the renderer's user folder.
 inline constexpr std::string_view ReplacementDatabaseFilename = "lanth.json";
 inline constexpr std::string_view LowMipCacheFilename = "lanth-low-mip-cache.bin";
 inline constexpr std::string_view DDSExtension = ".dds";

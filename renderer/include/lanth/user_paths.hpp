@@ -3,8 +3,13 @@
 // The renderer's user folder and the files in it.
 
 #include <filesystem>
+#include <string_view>
 
 namespace Lanth {
+
+// The renderer's own settings file; a texture pack's database has the same
+// name (ReplacementDatabaseFilename), in the pack.
+inline constexpr std::string_view RendererSettingsFilename = "lanth.json";
 
 struct UserPaths {
     std::filesystem::path dataPath;

@@ -3,6 +3,8 @@
 #include "zarninput/default_mappings.hpp"
 #include "zarninput/game_inputs.hpp"
 
+#include <SDL.h>
+
 #include <array>
 #include <initializer_list>
 
@@ -17,7 +19,9 @@ using zarninput::InputType;
 constexpr InputField button(std::int32_t id) { return {InputType::ControllerButton, id}; }
 // Axis directions as the input layer numbers them: plus or minus (SDL axis + 1).
 constexpr InputField axis(std::int32_t signed_axis) { return {InputType::ControllerAxis, signed_axis}; }
-constexpr InputField key(std::int32_t scancode) { return {InputType::Keyboard, scancode}; }
+constexpr InputField key(SDL_Scancode scancode) {
+    return {InputType::Keyboard, scancode};
+}
 
 struct Binding {
     GameInput input;
@@ -44,20 +48,23 @@ void declare_default_bindings() {
         {GameInput::C_LEFT, {button(9)}},
         {GameInput::C_RIGHT, {button(10)}},
     }};
-    const std::array<Binding, 8> keyboard{{
-        {GameInput::DPAD_LEFT, {key(4)}},
-        {GameInput::DPAD_RIGHT, {key(7)}},
-        {GameInput::DPAD_UP, {key(26)}},
-        {GameInput::DPAD_DOWN, {key(22)}},
-        {GameInput::X_AXIS_NEG, {key(13)}},
-        {GameInput::X_AXIS_POS, {key(15)}},
-        {GameInput::Y_AXIS_POS, {key(12)}},
-        {GameInput::Y_AXIS_NEG, {key(14)}},
+    // These replace eight entries of the input layer's built-in keyboard table,
+    // which puts the stick on W, A, S, D and the D-pad on I, J, K, L: here the
+    // two trade keys. Every other input keeps its built-in key.
+    const std::array<Binding, 8> keyboard_replacements{{
+        {GameInput::DPAD_LEFT, {key(SDL_SCANCODE_A)}},
+        {GameInput::DPAD_RIGHT, {key(SDL_SCANCODE_D)}},
+        {GameInput::DPAD_UP, {key(SDL_SCANCODE_W)}},
+        {GameInput::DPAD_DOWN, {key(SDL_SCANCODE_S)}},
+        {GameInput::X_AXIS_NEG, {key(SDL_SCANCODE_J)}},
+        {GameInput::X_AXIS_POS, {key(SDL_SCANCODE_L)}},
+        {GameInput::Y_AXIS_POS, {key(SDL_SCANCODE_I)}},
+        {GameInput::Y_AXIS_NEG, {key(SDL_SCANCODE_K)}},
     }};
     for (const Binding& binding : controller) {
         zarninput::set_default_controller_mapping(binding.input, binding.fields);
     }
-    for (const Binding& binding : keyboard) {
+    for (const Binding& binding : keyboard_replacements) {
         zarninput::set_default_keyboard_mapping(binding.input, binding.fields);
     }
 }

@@ -4,7 +4,7 @@
 #include "death_test.hpp"
 
 #include "game/kernel/draw_node.hpp"
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/menu/draw_words.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/menu/match_setup.hpp"
@@ -30,7 +30,7 @@ namespace draw = game::menu_draw;
 namespace object = game::scene_object;
 namespace mp = game::menu_panel;
 
-constexpr u32 flags_word = game::game_thread::overlay_loop_flags;
+constexpr u32 flags_word = game::overlay_loop::overlay_loop_flags;
 constexpr u32 flags_untouched = 0xA5A5A5A5u;
 
 class LifeCycle : public ::testing::Test {

@@ -13,7 +13,7 @@
 #include "save_world.hpp"
 
 #include "game/figures/figures.hpp"
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"
 #include "game/kernel/rom_dma.hpp"
@@ -109,7 +109,7 @@ protected:
         // Both steps show backdrop 0, which has no background scene.
         m.put_u16(st::backdrops + game::s6_backdrop_entry::layer_set, 0xFFFF);
         m.put_u32(se::has_run, 1);
-        m.put_u32(game::game_thread::overlay_loop_flags, 0);
+        m.put_u32(game::overlay_loop::overlay_loop_flags, 0);
         for (u32 i = 0; i < 2; i++) {
             const u32 s = game::s6_cast::step_records + rec::size * i;
             m.put_u8(s + rec::kind, static_cast<std::uint8_t>(3 + i));

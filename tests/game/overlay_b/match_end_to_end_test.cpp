@@ -31,7 +31,7 @@
 #include "game/overlay_a/message_box.hpp"
 #include "game/menu/panel_description.hpp"
 #include "game/kernel/rsp_task_request.hpp"
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/kernel/animation.hpp"
 #include "game/kernel/characters.hpp"
 #include "game/kernel/rom_dma.hpp"
@@ -475,7 +475,7 @@ protected:
         // world's), then the overlay's descriptor as its loop runs it: the
         // loader and the runner, each with the descriptor's nine words; the
         // runner calls the entry through the function lookup.
-        namespace gt = game::game_thread;
+        namespace gt = game::overlay_loop;
         const std::array<u32, 9> nine = w.overlay_descriptor();
         std::binary_semaphore returned{0};
         game_thread_body() = [&](u8* rdram, guest_context* ctx) {
@@ -699,7 +699,7 @@ TEST_F(MatchEndToEnd, TheAttractMatchRunsAMinuteOnTheComputersControl) {
         u32 in_play = 0, by_computer = 0, deciding = 0, handed_on = 0;
         u32 off_the_game_thread = 0;
         const u32 ran = play({{minute, pad(0, a_button)}, {minute + 1, Pads{}}}, minute + 400, [&](u32 f) {
-            off_the_game_thread += vetrin::get_current_thread() == game::game_thread::thread_record ? 0 : 1;
+            off_the_game_thread += vetrin::get_current_thread() == game::overlay_loop::thread_record ? 0 : 1;
             requests_by_frame.push_back(static_cast<u32>(frame_requests().size()));
             // Frames in which a computer's decisions are enabled by the
             // actors' postures, and in which one runs a handler they chose.
@@ -1001,7 +1001,7 @@ protected:
         // The kernel's start-up on the game thread reads the offset table from the cartridge.
         w.lay_out_archive();
         w.rom().install();
-        namespace gt = game::game_thread;
+        namespace gt = game::overlay_loop;
         for (const u32 n : {1u, 3u}) {
             for (u32 k = 0; k < 9; k++) {
                 const u32 at = gt::descriptor(n) + 4 * k;
@@ -1069,7 +1069,7 @@ protected:
     std::array<u32, 9> descriptor_words(u32 n) const {
         std::array<u32, 9> d{};
         for (u32 k = 0; k < 9; k++) {
-            d[k] = w.u32_at(game::game_thread::descriptor(n) + 4 * k);
+            d[k] = w.u32_at(game::overlay_loop::descriptor(n) + 4 * k);
         }
         return d;
     }
@@ -1101,7 +1101,7 @@ protected:
     // menus run again for a while, and the thread is held there. Returns the
     // loop's calls.
     std::vector<LoopCall> run_loop(u16 button) {
-        namespace gt = game::game_thread;
+        namespace gt = game::overlay_loop;
         std::vector<LoopCall> calls;
         const std::array<std::array<u32, 9>, 4> table = {descriptor_words(1), descriptor_words(2),
                                                          descriptor_words(3), descriptor_words(4)};

@@ -5,7 +5,7 @@
 #include "../sdk/sdk_fixture.hpp"
 
 #include "game/functions.hpp"
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/overlay_b/actor_record.hpp"
@@ -69,9 +69,9 @@ void place_trig(RomSegment main) {
 // assumed: both cache ranges are the overlay's image.
 void place_descriptor(RomSegment main) {
     using R = OverlayBRom;
-    main.put_words(game::game_thread::descriptor(4),
-                   {R::overlay_rom, R::overlay_rom_end, R::overlay_vram, R::overlay_vram, R::bss_start,
-                    R::overlay_vram, R::bss_start, R::bss_start, R::bss_end});
+    main.put_words(game::overlay_loop::descriptor(4),
+                   {R::overlay_rom, R::overlay_rom_end, R::overlay_vram, R::overlay_vram, R::bss_start, R::overlay_vram,
+                    R::bss_start, R::bss_start, R::bss_end});
 }
 
 void place_helper_doubles(RomSegment overlay) {
@@ -142,7 +142,7 @@ void OverlayBWorld::load_overlay() {
 }
 
 std::array<u32, 9> OverlayBWorld::overlay_descriptor() const {
-    const u32 d = game::game_thread::descriptor(4);
+    const u32 d = game::overlay_loop::descriptor(4);
     std::array<u32, 9> words{};
     for (u32 n = 0; n < words.size(); n++) {
         words[n] = u32_at(d + 4 * n);

@@ -5,7 +5,7 @@
 #include "overlay_b_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/kernel/asset_file_info.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "zarn/overlays.hpp"
@@ -33,7 +33,7 @@ TEST(OverlayBWorld, TheOverlayLoaderMapsSectionNineFromTheCartridge) {
     EXPECT_EQ(zarn::loaded_sections().back().vram, OverlayBRom::overlay_vram);
     EXPECT_EQ(w.reg(guest::sp), zarn::test::GuestMachine::stack_top) << "the loader hands the stack back";
     // The descriptor came with the boot copy, and the doubles with the overlay.
-    EXPECT_EQ(w.u32_at(game::game_thread::descriptor(4)), OverlayBRom::overlay_rom);
+    EXPECT_EQ(w.u32_at(game::overlay_loop::descriptor(4)), OverlayBRom::overlay_rom);
     for (const FixtureDouble& d : helper_doubles) {
         EXPECT_EQ(w.f64_at(d.address), d.value) << std::hex << d.address;
     }

@@ -1,7 +1,7 @@
 #include "step_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/overlay_a/attract_screens.hpp"
 #include "game/overlay_a/background_scene.hpp"
 #include "game/overlay_a/menu_commands.hpp"
@@ -405,7 +405,7 @@ TEST(S6StepMusic, MusicByModeFlagAndSelector) {
     for (const MusicCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.loop_flags << " " << c.step_flags << " " << c.selector);
         StepWorld& w = fresh.emplace();
-        w.put_u32(game::game_thread::overlay_loop_flags, c.loop_flags);
+        w.put_u32(game::overlay_loop::overlay_loop_flags, c.loop_flags);
         w.step(0, {.kind = quiet_kind, .flags = c.step_flags, .duration = 50});
         w.put_u32(st::music_selector, static_cast<u32>(c.selector));
         w.frame(2);

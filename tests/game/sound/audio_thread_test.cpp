@@ -22,7 +22,7 @@
 #include "vetrin/rsp_tasks.hpp"
 #include "zarn/ai.hpp"
 #include "zarn/overlays.hpp"
-#include "zarn/rsp.hpp"
+#include "zarn/rsp_run_task.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>

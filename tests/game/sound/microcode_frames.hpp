@@ -14,7 +14,7 @@
 #include "vetrin/os_task.hpp"
 #include "vetrin/threads.hpp"
 #include "zarn/rom_image.hpp"
-#include "zarn/rsp.hpp"
+#include "zarn/rsp_run_task.hpp"
 
 #include <gtest/gtest.h>
 

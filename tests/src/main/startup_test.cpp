@@ -18,6 +18,7 @@
 #include "zarnui/ui_update.hpp"
 
 #include "zarninput/controls_file.hpp"
+#include "zarninput/default_mappings.hpp"
 #include "zarninput/input_layer.hpp"
 #include "zarninput/profiles.hpp"
 #include "zarninput/ui_services.hpp"
@@ -265,6 +266,42 @@ TEST(Startup, TheDeclaredKeyboardDefaultsLeaveEveryKeyboardPlayerKeysOfTheirOwn)
     }
     EXPECT_EQ(caps.size(), 4 * moving_inputs) << "two keys show alike";
     zarninput::reset_input_layer();
+}
+
+// The program's keyboard defaults differ from the input layer's built-in ones
+// in the D-pad and the stick alone: those eight inputs get other keys, every
+// other input keeps its built-in key.
+TEST(Startup, TheDeclaredKeyboardDefaultsReplaceTheDPadAndStickKeysAlone) {
+    const auto keyboard_table = [] {
+        std::vector<zarninput::InputFieldList> table;
+        for (std::size_t input = 0; input < zarninput::game_input_count; input++) {
+            table.push_back(zarninput::get_default_mapping(zarninput::InputDevice::Keyboard,
+                                                           static_cast<zarninput::GameInput>(input)));
+        }
+        return table;
+    };
+    zarninput::reset_input_layer();
+    const std::vector<zarninput::InputFieldList> built_in = keyboard_table();
+    zarninput::reset_input_layer();
+    zarn_host::declare_default_bindings();
+    const std::vector<zarninput::InputFieldList> declared = keyboard_table();
+    zarninput::reset_input_layer();
+
+    using zarninput::GameInput;
+    const std::set<GameInput> replaced = {
+        GameInput::DPAD_UP,    GameInput::DPAD_DOWN,  GameInput::DPAD_LEFT,  GameInput::DPAD_RIGHT,
+        GameInput::Y_AXIS_POS, GameInput::Y_AXIS_NEG, GameInput::X_AXIS_NEG, GameInput::X_AXIS_POS,
+    };
+    for (std::size_t input = 0; input < zarninput::game_input_count; input++) {
+        const GameInput game_input = static_cast<GameInput>(input);
+        SCOPED_TRACE(zarninput::get_game_input_name(game_input));
+        if (replaced.contains(game_input)) {
+            EXPECT_NE(declared[input], built_in[input]);
+            EXPECT_EQ(declared[input].size(), 1u);
+        } else {
+            EXPECT_EQ(declared[input], built_in[input]);
+        }
+    }
 }
 
 TEST(Startup, DroppedFilesReachTheInstallerAndTheModMenuRefreshIsPlugged) {

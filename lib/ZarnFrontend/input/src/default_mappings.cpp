@@ -2,6 +2,8 @@
 
 #include "input_state.hpp"
 
+#include <SDL.h>
+
 #include <array>
 #include <atomic>
 #include <stdexcept>
@@ -13,7 +15,7 @@ namespace {
 
 using MappingTable = std::unordered_map<GameInput, InputFieldList>;
 
-constexpr InputField key(std::int32_t scancode) {
+constexpr InputField key(SDL_Scancode scancode) {
     return {InputType::Keyboard, scancode};
 }
 constexpr InputField button(std::int32_t number) {
@@ -26,14 +28,30 @@ constexpr InputField axis(std::int32_t id) {
 MappingTable built_in_keyboard() {
     using enum GameInput;
     return {
-        {Y_AXIS_POS, {key(26)}},      {Y_AXIS_NEG, {key(22)}},     {X_AXIS_NEG, {key(4)}},
-        {X_AXIS_POS, {key(7)}},       {A, {key(44)}},              {B, {key(225)}},
-        {Z, {key(20)}},               {L, {key(8)}},               {R, {key(21)}},
-        {START, {key(40)}},           {C_UP, {key(82)}},           {C_DOWN, {key(81)}},
-        {C_LEFT, {key(80)}},          {C_RIGHT, {key(79)}},        {DPAD_UP, {key(12)}},
-        {DPAD_DOWN, {key(14)}},       {DPAD_LEFT, {key(13)}},      {DPAD_RIGHT, {key(15)}},
-        {TOGGLE_MENU, {key(41)}},     {ACCEPT_MENU, {key(40)}},    {BACK_MENU, {key(106)}},
-        {APPLY_MENU, {key(9)}},       {TAB_LEFT_MENU, {key(107)}}, {TAB_RIGHT_MENU, {key(108)}},
+        {Y_AXIS_POS, {key(SDL_SCANCODE_W)}},
+        {Y_AXIS_NEG, {key(SDL_SCANCODE_S)}},
+        {X_AXIS_NEG, {key(SDL_SCANCODE_A)}},
+        {X_AXIS_POS, {key(SDL_SCANCODE_D)}},
+        {A, {key(SDL_SCANCODE_SPACE)}},
+        {B, {key(SDL_SCANCODE_LSHIFT)}},
+        {Z, {key(SDL_SCANCODE_Q)}},
+        {L, {key(SDL_SCANCODE_E)}},
+        {R, {key(SDL_SCANCODE_R)}},
+        {START, {key(SDL_SCANCODE_RETURN)}},
+        {C_UP, {key(SDL_SCANCODE_UP)}},
+        {C_DOWN, {key(SDL_SCANCODE_DOWN)}},
+        {C_LEFT, {key(SDL_SCANCODE_LEFT)}},
+        {C_RIGHT, {key(SDL_SCANCODE_RIGHT)}},
+        {DPAD_UP, {key(SDL_SCANCODE_I)}},
+        {DPAD_DOWN, {key(SDL_SCANCODE_K)}},
+        {DPAD_LEFT, {key(SDL_SCANCODE_J)}},
+        {DPAD_RIGHT, {key(SDL_SCANCODE_L)}},
+        {TOGGLE_MENU, {key(SDL_SCANCODE_ESCAPE)}},
+        {ACCEPT_MENU, {key(SDL_SCANCODE_RETURN)}},
+        {BACK_MENU, {key(SDL_SCANCODE_F15)}},
+        {APPLY_MENU, {key(SDL_SCANCODE_F)}},
+        {TAB_LEFT_MENU, {key(SDL_SCANCODE_F16)}},
+        {TAB_RIGHT_MENU, {key(SDL_SCANCODE_F17)}},
     };
 }
 
@@ -76,11 +94,19 @@ MappingTable built_in_controller() {
 // on the keys right of the letters, player 3 on the keypad and the block above
 // the arrows, player 4 on the letters in the middle and the number row.
 constexpr std::size_t keyboard_player_game_inputs = static_cast<std::size_t>(GameInput::TOGGLE_MENU);
-constexpr std::array<std::array<std::int32_t, keyboard_player_game_inputs>, 3> extra_keyboard_player_keys{{
+constexpr std::array<std::array<SDL_Scancode, keyboard_player_game_inputs>, 3> extra_keyboard_player_keys{{
     // stick up, down, left, right; A, B, Z, L, R, START; C up, down, left, right; D-pad up, down, left, right
-    {47, 56, 51, 52, 229, 42, 49, 19, 48, 73, 18, 54, 16, 55, 39, 45, 38, 46},
-    {96, 90, 92, 94, 98, 99, 87, 95, 97, 75, 85, 93, 84, 86, 74, 77, 76, 78},
-    {28, 5, 10, 11, 25, 6, 27, 23, 24, 17, 35, 36, 34, 37, 31, 32, 30, 33},
+    {SDL_SCANCODE_LEFTBRACKET, SDL_SCANCODE_SLASH, SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_APOSTROPHE, SDL_SCANCODE_RSHIFT,
+     SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_BACKSLASH, SDL_SCANCODE_P, SDL_SCANCODE_RIGHTBRACKET, SDL_SCANCODE_INSERT,
+     SDL_SCANCODE_O, SDL_SCANCODE_COMMA, SDL_SCANCODE_M, SDL_SCANCODE_PERIOD, SDL_SCANCODE_0, SDL_SCANCODE_MINUS,
+     SDL_SCANCODE_9, SDL_SCANCODE_EQUALS},
+    {SDL_SCANCODE_KP_8, SDL_SCANCODE_KP_2, SDL_SCANCODE_KP_4, SDL_SCANCODE_KP_6, SDL_SCANCODE_KP_0,
+     SDL_SCANCODE_KP_PERIOD, SDL_SCANCODE_KP_PLUS, SDL_SCANCODE_KP_7, SDL_SCANCODE_KP_9, SDL_SCANCODE_PAGEUP,
+     SDL_SCANCODE_KP_MULTIPLY, SDL_SCANCODE_KP_5, SDL_SCANCODE_KP_DIVIDE, SDL_SCANCODE_KP_MINUS, SDL_SCANCODE_HOME,
+     SDL_SCANCODE_END, SDL_SCANCODE_DELETE, SDL_SCANCODE_PAGEDOWN},
+    {SDL_SCANCODE_Y, SDL_SCANCODE_B, SDL_SCANCODE_G, SDL_SCANCODE_H, SDL_SCANCODE_V, SDL_SCANCODE_C, SDL_SCANCODE_X,
+     SDL_SCANCODE_T, SDL_SCANCODE_U, SDL_SCANCODE_N, SDL_SCANCODE_6, SDL_SCANCODE_7, SDL_SCANCODE_5, SDL_SCANCODE_8,
+     SDL_SCANCODE_2, SDL_SCANCODE_3, SDL_SCANCODE_1, SDL_SCANCODE_4},
 }};
 
 struct Defaults {

@@ -125,12 +125,70 @@ void set_up_round_button(Element& element, ButtonLooks& looks) {
     looks.hover_disabled.set_color(ThemeColor::TextDim);
 }
 
+// StyledButton.
+
+StyledButton::StyledButton(ResourceId resource, Element* in_parent, std::int32_t in_size, ThemeColor in_neutral)
+    : Element(resource, in_parent, button_events, "button", false), size(in_size), neutral(in_neutral) {}
+
+float StyledButton::hold_height() {
+    const float h = static_cast<float>(size) - 2.0f * border_width;
+    set_height(h, Unit::Dp);
+    set_min_height(h, Unit::Dp);
+    set_max_height(h, Unit::Dp);
+    return h;
+}
+
+void StyledButton::add_focus_ring(float border_radius) {
+    FocusBorder* ring = get_current_context().create_element<FocusBorder>(this, true);
+    ring->set_border_radius(border_radius, Unit::Dp);
+}
+
+void StyledButton::process_event(const Event& event) {
+    switch (event.type) {
+    case EventType::Click:
+        if (is_enabled()) {
+            run_pressed_callbacks(pressed_callbacks);
+        }
+        break;
+    case EventType::Focus: {
+        const bool active = std::get<EventFocus>(event.variant).active;
+        set_style_enabled("focus", active);
+        show_icon_color(active ? ThemeColor::Text : ThemeColor::TextDim);
+        break;
+    }
+    case EventType::Hover: {
+        const bool on = std::get<EventHover>(event.variant).active && is_enabled();
+        set_style_enabled("hover", on);
+        show_icon_color(on ? ThemeColor::Text : ThemeColor::TextDim);
+        break;
+    }
+    case EventType::Enable: {
+        apply_enabled_look(*this, std::get<EventEnable>(event.variant).active);
+        show_icon_color(ThemeColor::TextDim);
+        break;
+    }
+    default: break;
+    }
+}
+
+void StyledButton::add_pressed_callback(std::function<void()> callback) {
+    pressed_callbacks.push_back(std::move(callback));
+}
+
+void StyledButton::set_style(ButtonStyle in_style) {
+    style = in_style;
+    ThemeColor color;
+    bool basic;
+    if (button_style_color(in_style, neutral, color, basic)) {
+        apply_style_colors(color, basic);
+    }
+}
+
 // Button.
 
 Button::Button(ResourceId resource, Element* in_parent, const std::string& text, ButtonStyle in_style,
                std::int32_t in_size)
-    : Element(resource, in_parent, button_events, "button", false), size(in_size) {
-    const float h = static_cast<float>(size) - 2.0f * border_width;
+    : StyledButton(resource, in_parent, in_size, ThemeColor::Elevated) {
     const float side = (size == 32 || size == 48 ? 12.0f : 24.0f) - 2.0f * border_width;
     enable_focus();
     set_display(Display::Flex);
@@ -141,18 +199,13 @@ Button::Button(ResourceId resource, Element* in_parent, const std::string& text,
     set_padding_right(side, Unit::Dp);
     set_padding_left(side, Unit::Dp);
     set_width_auto();
-    set_height(h, Unit::Dp);
-    set_min_height(h, Unit::Dp);
-    set_max_height(h, Unit::Dp);
+    hold_height();
     set_border_width(border_width, Unit::Dp);
     set_border_radius(12.0f, Unit::Dp);
-
-    const ContextId context = get_current_context();
-    FocusBorder* ring = context.create_element<FocusBorder>(this, true);
-    ring->set_border_radius(12.0f + 4.0f * border_width, Unit::Dp);
+    add_focus_ring(12.0f + 4.0f * border_width);
 
     const LabelStyle typography = size == 32 ? LabelStyle::Annotation : size == 48 ? LabelStyle::Body : LabelStyle::Label2;
-    label = context.create_element<Label>(this, text, typography);
+    label = get_current_context().create_element<Label>(this, text, typography);
 
     set_cursor(Cursor::Pointer);
     set_color(ThemeColor::Text);
@@ -168,15 +221,6 @@ Button::Button(ResourceId resource, Element* in_parent, const std::string& text,
 
 Button::~Button() = default;
 
-void Button::set_style(ButtonStyle in_style) {
-    style = in_style;
-    ThemeColor color;
-    bool basic;
-    if (button_style_color(in_style, ThemeColor::Elevated, color, basic)) {
-        apply_style_colors(color, basic);
-    }
-}
-
 void Button::apply_style_colors(ThemeColor color, bool basic) {
     const ButtonAlphas a = button_alphas(color, basic);
     set_look(*this, color, a.base_border, a.base_background);
@@ -188,52 +232,25 @@ void Button::apply_style_colors(ThemeColor color, bool basic) {
     apply_styles();
 }
 
-void Button::process_event(const Event& event) {
-    switch (event.type) {
-    case EventType::Click:
-        if (is_enabled()) {
-            run_pressed_callbacks(pressed_callbacks);
-        }
-        break;
-    case EventType::Focus: set_style_enabled("focus", std::get<EventFocus>(event.variant).active); break;
-    case EventType::Hover:
-        set_style_enabled("hover", std::get<EventHover>(event.variant).active && is_enabled());
-        break;
-    case EventType::Enable: {
-        apply_enabled_look(*this, std::get<EventEnable>(event.variant).active);
-        break;
-    }
-    default: break;
-    }
-}
-
 std::string_view Button::get_type_name() { return "Button"; }
 
 void Button::set_text(std::string_view text) { label->set_text(text); }
-
-void Button::add_pressed_callback(std::function<void()> callback) { pressed_callbacks.push_back(std::move(callback)); }
 
 // IconButton.
 
 IconButton::IconButton(ResourceId resource, Element* in_parent, const std::string& source, ButtonStyle in_style,
                        std::int32_t in_size)
-    : Element(resource, in_parent, button_events, "button", false), size(in_size) {
-    const float h = static_cast<float>(size) - 2.0f * border_width;
+    : StyledButton(resource, in_parent, in_size, ThemeColor::Elevated) {
     set_up_round_button(*this, looks);
+    const float h = hold_height();
     set_position(Position::Relative);
     set_width(h, Unit::Dp);
     set_min_width(h, Unit::Dp);
     set_max_width(h, Unit::Dp);
-    set_height(h, Unit::Dp);
-    set_min_height(h, Unit::Dp);
-    set_max_height(h, Unit::Dp);
     set_border_radius(h / 2.0f, Unit::Dp);
+    add_focus_ring(static_cast<float>(size) + 4.0f * border_width);
 
-    const ContextId context = get_current_context();
-    FocusBorder* ring = context.create_element<FocusBorder>(this, true);
-    ring->set_border_radius(static_cast<float>(size) + 4.0f * border_width, Unit::Dp);
-
-    icon = context.create_element<Svg>(this, source);
+    icon = get_current_context().create_element<Svg>(this, source);
     const float icon_size = size == 20 ? 16.0f : size == 72 ? 40.0f : size == 32 ? 24.0f : 32.0f;
     icon->set_width(icon_size, Unit::Dp);
     icon->set_height(icon_size, Unit::Dp);
@@ -243,15 +260,6 @@ IconButton::IconButton(ResourceId resource, Element* in_parent, const std::strin
 }
 
 IconButton::~IconButton() = default;
-
-void IconButton::set_style(ButtonStyle in_style) {
-    style = in_style;
-    ThemeColor color;
-    bool basic;
-    if (button_style_color(in_style, ThemeColor::Elevated, color, basic)) {
-        apply_style_colors(color, basic);
-    }
-}
 
 void IconButton::apply_style_colors(ThemeColor color, bool basic) {
     // A disabled icon button keeps its base colours, dimmed by its opacity.
@@ -263,38 +271,10 @@ void IconButton::apply_style_colors(ThemeColor color, bool basic) {
     apply_styles();
 }
 
-void IconButton::process_event(const Event& event) {
-    switch (event.type) {
-    case EventType::Click:
-        if (is_enabled()) {
-            run_pressed_callbacks(pressed_callbacks);
-        }
-        break;
-    case EventType::Focus: {
-        const bool active = std::get<EventFocus>(event.variant).active;
-        set_style_enabled("focus", active);
-        icon->set_color(active ? ThemeColor::Text : ThemeColor::TextDim);
-        break;
-    }
-    case EventType::Hover: {
-        const bool on = std::get<EventHover>(event.variant).active && is_enabled();
-        set_style_enabled("hover", on);
-        icon->set_color(on ? ThemeColor::Text : ThemeColor::TextDim);
-        break;
-    }
-    case EventType::Enable: {
-        apply_enabled_look(*this, std::get<EventEnable>(event.variant).active);
-        icon->set_color(ThemeColor::TextDim);
-        break;
-    }
-    default: break;
-    }
+void IconButton::show_icon_color(ThemeColor color) {
+    icon->set_color(color);
 }
 
 std::string_view IconButton::get_type_name() { return "IconButton"; }
-
-void IconButton::add_pressed_callback(std::function<void()> callback) {
-    pressed_callbacks.push_back(std::move(callback));
-}
 
 } // namespace zarnui

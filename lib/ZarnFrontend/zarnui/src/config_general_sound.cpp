@@ -70,15 +70,37 @@ zarn::config::Config* create_sound_tab(const std::string& name) {
     return &config;
 }
 
-bool has_rumble_strength_option() { return general_page().has_option("rumble_strength"); }
+// The input layer reads these options itself (it does not depend on this
+// library); these check that the page exists and read through it.
+namespace {
 
-double get_rumble_strength() { return general_page().get_number_in_range("rumble_strength"); }
+template <typename Value>
+Value read_through_input_layer(Value (*read)()) {
+    general_page();
+    return read();
+}
 
-bool has_mouse_sensitivity_option() { return general_page().has_option("mouse_sensitivity"); }
+} // namespace
 
-double get_mouse_sensitivity() { return general_page().get_number_in_range("mouse_sensitivity"); }
+bool has_rumble_strength_option() {
+    return read_through_input_layer(zarninput::has_rumble_strength_option);
+}
 
-double get_joystick_deadzone() { return general_page().get_number_in_range("joystick_deadzone"); }
+double get_rumble_strength() {
+    return read_through_input_layer(zarninput::get_rumble_strength);
+}
+
+bool has_mouse_sensitivity_option() {
+    return read_through_input_layer(zarninput::has_mouse_sensitivity_option);
+}
+
+double get_mouse_sensitivity() {
+    return read_through_input_layer(zarninput::get_mouse_sensitivity);
+}
+
+double get_joystick_deadzone() {
+    return read_through_input_layer(zarninput::get_joystick_deadzone);
+}
 
 bool get_background_input_mode() { return std::get<std::uint32_t>(general_value("background_input_mode")) == 1; }
 

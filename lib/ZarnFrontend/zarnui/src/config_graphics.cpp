@@ -27,15 +27,8 @@ using zarn::config::Config;
 using zarn::config::ConfigValue;
 using zarn::config::OptionChangeContext;
 
-constexpr std::uint32_t res_original = 0;
-constexpr std::uint32_t res_original_2x = 1;
-constexpr std::uint32_t res_auto = 2;
-constexpr std::uint32_t wm_windowed = 0;
-constexpr std::uint32_t wm_fullscreen = 1;
-constexpr std::uint32_t rr_original = 0;
-constexpr std::uint32_t msaa_none = 0;
-constexpr std::uint32_t msaa_2x = 1;
-constexpr std::uint32_t msaa_4x = 2;
+using namespace vetrin::renderer;
+
 constexpr double rr_manual_min = 20.0;
 constexpr double rr_manual_max = 240.0;
 constexpr double rr_manual_default = 60.0;
@@ -118,7 +111,10 @@ Config* create_graphics_tab(const std::string& name) {
         "Sets the output resolution of the game. <zarn-color primary>Original</zarn-color> matches the game's "
         "original 240p resolution. <zarn-color primary>Original 2x</zarn-color> will render at 480p. <zarn-color "
         "primary>Auto</zarn-color> will scale based on the game window's resolution.",
-        {{0, "Original", "Original"}, {1, "Original2x", "Original 2x"}, {2, "Auto", "Auto"}}, res_auto);
+        {{res_original, "Original", "Original"},
+         {res_original_2x, "Original2x", "Original 2x"},
+         {res_auto, "Auto", "Auto"}},
+        res_auto);
     config.add_option_change_callback("res_option", [](ConfigValue value, ConfigValue, OptionChangeContext context) {
         update_downsampling_option(std::get<std::uint32_t>(value), context);
     });
@@ -129,7 +125,7 @@ Config* create_graphics_tab(const std::string& name) {
         "resolution.<br /><br />Note: <zarn-color primary>4x</zarn-color> downsampling quality at <zarn-color "
         "primary>Original 2x</zarn-color> resolution may cause performance issues on low end devices, as it will "
         "cause the game to render <zarn-color warning>at almost 4k internal resolution</zarn-color>.",
-        {{0, "Off", "Off"}, {2, "2x", "2x"}, {4, "4x", "4x"}}, 0);
+        {{ds_off, "Off", "Off"}, {ds_2x, "2x", "2x"}, {ds_4x, "4x", "4x"}}, ds_off);
     config.add_option_change_callback("ds_option", [](ConfigValue, ConfigValue, OptionChangeContext context) {
         const ConfigValue resolution =
             get_graphics_option("res_option", context == OptionChangeContext::Pending);
@@ -144,40 +140,43 @@ Config* create_graphics_tab(const std::string& name) {
         "ar_option", "Aspect Ratio",
         "Sets the horizontal aspect ratio. <zarn-color primary>Original</zarn-color> uses the game's original 4:3 "
         "aspect ratio. <zarn-color primary>Expand</zarn-color> will adjust to match the game window's aspect ratio.",
-        {{0, "Original", "Original"}, {1, "Expand", "Expand"}}, 1);
+        {{ar_original, "Original", "Original"}, {ar_expand, "Expand", "Expand"}}, ar_expand);
     config.add_enum_option(
         "wm_option", "Window Mode",
         "Sets whether the game should display <zarn-color primary>Windowed</zarn-color> or <zarn-color "
         "primary>Fullscreen</zarn-color>. You can also use <zarn-color primary>F11</zarn-color> or <zarn-color "
         "primary>Alt + Enter</zarn-color> to toggle this option.",
-        {{0, "Windowed", "Windowed"}, {1, "Fullscreen", "Fullscreen"}}, wm_windowed);
+        {{wm_windowed, "Windowed", "Windowed"}, {wm_fullscreen, "Fullscreen", "Fullscreen"}}, wm_windowed);
     const std::string refresh_text = refresh_rate_description(initial_refresh_rate);
-    config.add_enum_option("rr_option", "Framerate", refresh_text,
-                           {{0, "Original", "Original"}, {1, "Display", "Display"}, {2, "Manual", "Manual"}},
-                           rr_original);
+    config.add_enum_option(
+        "rr_option", "Framerate", refresh_text,
+        {{rr_original, "Original", "Original"}, {rr_display, "Display", "Display"}, {rr_manual, "Manual", "Manual"}},
+        rr_original);
     config.set_option_disabled("rr_option", true);
     config.set_option_json_reader("rr_option", [](const nlohmann::json&) { return ConfigValue(rr_original); });
     config.add_number_option("rr_manual_value", "", refresh_text, rr_manual_min, rr_manual_max, 1.0, 0, false,
                              rr_manual_default);
     config.set_option_json_reader("rr_manual_value", read_manual_rate);
-    config.add_hidden_dependency("rr_manual_value", "rr_option", 0, 1);
+    config.add_hidden_dependency("rr_manual_value", "rr_option", rr_original, rr_display);
     config.add_enum_option(
         "msaa_option", "MS Anti-Aliasing",
         "Sets the multisample anti-aliasing (MSAA) quality level. This reduces jagged edges in the final image at "
         "the expense of rendering performance.<br /><br /><zarn-color primary>Note: This option won't be available "
         "if your GPU does not support programmable MSAA sample positions, as it is currently required to avoid "
         "rendering glitches.</zarn-color>",
-        {{0, "None", "None"}, {1, "MSAA2X", "2X"}, {2, "MSAA4X", "4X"}}, msaa_2x);
+        {{msaa_none, "None", "None"}, {msaa_2x, "MSAA2X", "2X"}, {msaa_4x, "MSAA4X", "4X"}}, msaa_2x);
     config.add_enum_option(
         "hr_option", "HUD Placement",
         "Adjusts the placement of HUD elements to fit the selected aspect ratio. <zarn-color "
         "primary>Expand</zarn-color> will use the aspect ratio of the game's output window.",
-        {{0, "Original", "Original"}, {1, "Clamp16x9", "16:9"}, {2, "Expand", "Expand"}}, 1);
-    config.add_enum_option("api_option", "Graphics API", "Selects the graphics API to use.",
-                           {{0, "Auto", "Auto"}, {1, "D3D12", "D3D12"}, {2, "Vulkan", "Vulkan"}}, 0, true);
-    config.add_enum_option("hpfb_option", "High Precision Framebuffer",
-                           "Sets whether to use a high precision framebuffer.",
-                           {{0, "Auto", "Auto"}, {1, "On", "On"}, {2, "Off", "Off"}}, 2, true);
+        {{hr_original, "Original", "Original"}, {hr_clamp_16x9, "Clamp16x9", "16:9"}, {hr_expand, "Expand", "Expand"}},
+        hr_clamp_16x9);
+    config.add_enum_option(
+        "api_option", "Graphics API", "Selects the graphics API to use.",
+        {{api_auto, "Auto", "Auto"}, {api_d3d12, "D3D12", "D3D12"}, {api_vulkan, "Vulkan", "Vulkan"}}, api_auto, true);
+    config.add_enum_option(
+        "hpfb_option", "High Precision Framebuffer", "Sets whether to use a high precision framebuffer.",
+        {{hpfb_auto, "Auto", "Auto"}, {hpfb_on, "On", "On"}, {hpfb_off, "Off", "Off"}}, hpfb_off, true);
     // A fresh start loads no file and notifies nothing: the note starts from the defaults.
     update_downsampling_option(res_auto, OptionChangeContext::Load);
     return &config;
@@ -200,9 +199,13 @@ void update_downsampling_option(std::uint32_t resolution, OptionChangeContext co
         std::get<std::uint32_t>(get_graphics_option("ds_option", context == OptionChangeContext::Pending));
     std::string note;
     if (resolution == res_original) {
-        note = factor == 4 ? "Rendered in 960p and scaled to 240p" : factor == 2 ? "Rendered in 480p and scaled to 240p" : "";
+        note = factor == ds_4x   ? "Rendered in 960p and scaled to 240p"
+               : factor == ds_2x ? "Rendered in 480p and scaled to 240p"
+                                 : "";
     } else if (resolution == res_original_2x) {
-        note = factor == 4 ? "Rendered in 4K and scaled to 480p" : factor == 2 ? "Rendered in 960p and scaled to 480p" : "";
+        note = factor == ds_4x   ? "Rendered in 4K and scaled to 480p"
+               : factor == ds_2x ? "Rendered in 960p and scaled to 480p"
+                                 : "";
     } else {
         note = "Downsampling is not available at auto resolution";
     }

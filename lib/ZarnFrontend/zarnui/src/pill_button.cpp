@@ -6,31 +6,20 @@
 
 namespace zarnui {
 
-namespace {
-
-constexpr std::uint32_t pill_events = event_bit(EventType::Click) | event_bit(EventType::Focus) |
-                                      event_bit(EventType::Hover) | event_bit(EventType::Enable);
-
-} // namespace
-
-PillButton::PillButton(ResourceId resource, Element* in_parent, const std::string& text,
-                       const std::string& icon_source, ButtonStyle in_style, std::int32_t in_size)
-    : Element(resource, in_parent, pill_events, "button", false), size(in_size) {
-    const float h = static_cast<float>(size) - 2.0f * border_width;
+PillButton::PillButton(ResourceId resource, Element* in_parent, const std::string& text, const std::string& icon_source,
+                       ButtonStyle in_style, std::int32_t in_size)
+    : StyledButton(resource, in_parent, in_size, ThemeColor::Text) {
     const float side = size == 32 ? 6.0f : size == 20 ? 2.0f : 16.0f;
     set_up_round_button(*this, looks);
+    const float h = hold_height();
     set_min_width(h, Unit::Dp);
     set_width_auto();
     set_padding_left(side, Unit::Dp);
     set_padding_right(side, Unit::Dp);
-    set_height(h, Unit::Dp);
-    set_min_height(h, Unit::Dp);
-    set_max_height(h, Unit::Dp);
     set_border_radius(h / 2.0f, Unit::Dp);
+    add_focus_ring(h / 2.0f + 4.0f * border_width);
 
     const ContextId context = get_current_context();
-    FocusBorder* ring = context.create_element<FocusBorder>(this, true);
-    ring->set_border_radius(h / 2.0f + 4.0f * border_width, Unit::Dp);
 
     if (!icon_source.empty()) {
         icon = context.create_element<Svg>(this, icon_source);
@@ -49,15 +38,6 @@ PillButton::PillButton(ResourceId resource, Element* in_parent, const std::strin
 
 PillButton::~PillButton() = default;
 
-void PillButton::set_style(ButtonStyle in_style) {
-    style = in_style;
-    ThemeColor color;
-    bool basic;
-    if (button_style_color(in_style, ThemeColor::Text, color, basic)) {
-        apply_style_colors(color, basic);
-    }
-}
-
 void PillButton::apply_style_colors(ThemeColor color, bool basic) {
     set_border_color(color, basic ? 0 : 204);
     set_background_color(color, basic ? 0 : 13);
@@ -69,43 +49,12 @@ void PillButton::apply_style_colors(ThemeColor color, bool basic) {
     apply_styles();
 }
 
-void PillButton::process_event(const Event& event) {
-    const auto icon_color = [this](ThemeColor color) {
-        if (icon != nullptr) {
-            icon->set_image_color(color);
-        }
-    };
-    switch (event.type) {
-    case EventType::Click:
-        if (is_enabled()) {
-            run_pressed_callbacks(pressed_callbacks);
-        }
-        break;
-    case EventType::Focus: {
-        const bool active = std::get<EventFocus>(event.variant).active;
-        set_style_enabled("focus", active);
-        icon_color(active ? ThemeColor::Text : ThemeColor::TextDim);
-        break;
-    }
-    case EventType::Hover: {
-        const bool on = std::get<EventHover>(event.variant).active && is_enabled();
-        set_style_enabled("hover", on);
-        icon_color(on ? ThemeColor::Text : ThemeColor::TextDim);
-        break;
-    }
-    case EventType::Enable: {
-        apply_enabled_look(*this, std::get<EventEnable>(event.variant).active);
-        icon_color(ThemeColor::TextDim);
-        break;
-    }
-    default: break;
+void PillButton::show_icon_color(ThemeColor color) {
+    if (icon != nullptr) {
+        icon->set_image_color(color);
     }
 }
 
 std::string_view PillButton::get_type_name() { return "PillButton"; }
-
-void PillButton::add_pressed_callback(std::function<void()> callback) {
-    pressed_callbacks.push_back(std::move(callback));
-}
 
 } // namespace zarnui

@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -44,6 +45,9 @@ enum class ConfigOptionType : std::uint32_t {
     String = 3,
     Bool = 4,
 };
+
+template <typename T>
+concept EntryValue = std::integral<T> || std::is_enum_v<T>;
 
 struct EnumOptionEntry {
     std::uint32_t value = 0; // what the option's value holds for this choice
@@ -253,13 +257,13 @@ public:
                                 const std::vector<ConfigValue>& values);
     void add_hidden_dependency(std::string_view dependent_id, std::string_view source_id,
                                const std::vector<ConfigValue>& values);
-    // The same with enum entry values.
-    template <std::integral... Rest>
+    // The same with enum entry values (integers or an enumeration of them).
+    template <EntryValue... Rest>
     void add_disable_dependency(std::string_view dependent_id, std::string_view source_id, std::uint32_t value,
                                 Rest... rest) {
         add_disable_dependency(dependent_id, source_id, entry_values(value, rest...));
     }
-    template <std::integral... Rest>
+    template <EntryValue... Rest>
     void add_hidden_dependency(std::string_view dependent_id, std::string_view source_id, std::uint32_t value,
                                Rest... rest) {
         add_hidden_dependency(dependent_id, source_id, entry_values(value, rest...));

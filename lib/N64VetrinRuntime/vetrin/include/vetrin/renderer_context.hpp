@@ -26,7 +26,22 @@ inline constexpr std::int32_t api_d3d12 = 1;
 inline constexpr std::int32_t api_vulkan = 2;
 inline constexpr std::int32_t api_metal = 3;
 
-// The graphics settings page's applied choices.
+// The choice values of the graphics page's options, one enumeration an option:
+// the page offers them, GraphicsConfig carries them and the renderer context
+// maps them to the renderer's settings. The settings file stores each by the
+// key the page gives it.
+enum ResolutionOption : std::uint32_t { res_original = 0, res_original_2x = 1, res_auto = 2 };
+enum WindowModeOption : std::uint32_t { wm_windowed = 0, wm_fullscreen = 1 };
+enum HudRatioOption : std::uint32_t { hr_original = 0, hr_clamp_16x9 = 1, hr_expand = 2 };
+enum AspectRatioOption : std::uint32_t { ar_original = 0, ar_expand = 1 };
+enum MsaaOption : std::uint32_t { msaa_none = 0, msaa_2x = 1, msaa_4x = 2 };
+enum RefreshRateOption : std::uint32_t { rr_original = 0, rr_display = 1, rr_manual = 2 };
+enum HighPrecisionFramebufferOption : std::uint32_t { hpfb_auto = 0, hpfb_on = 1, hpfb_off = 2 };
+// The factor itself.
+enum DownsamplingOption : std::uint32_t { ds_off = 0, ds_2x = 2, ds_4x = 4 };
+
+// The graphics settings page's applied choices; a field may hold a value past
+// its enumeration (a stored file's), which each user reads as it documents.
 struct GraphicsConfig {
     GraphicsConfig() = default;
     GraphicsConfig(const GraphicsConfig&) = default;
@@ -36,16 +51,16 @@ struct GraphicsConfig {
     bool operator==(const GraphicsConfig&) const = default;
 
     bool developer_mode = false;
-    std::uint32_t res_option = 0;  // 0 original, 1 original 2x, 2 auto
-    std::uint32_t wm_option = 0;   // 1 fullscreen
-    std::uint32_t hr_option = 0;   // HUD ratio
-    std::uint32_t api_option = 0;  // api_auto .. api_metal
-    std::uint32_t ar_option = 0;   // aspect ratio
-    std::uint32_t msaa_option = 0;
-    std::uint32_t rr_option = 0;   // refresh-rate mode
-    std::uint32_t hpfb_option = 0; // high-precision framebuffer
-    std::int32_t rr_manual_value = 0;
-    std::uint32_t ds_option = 0;   // downsampling factor
+    std::uint32_t res_option = res_original; // ResolutionOption
+    std::uint32_t wm_option = wm_windowed;   // WindowModeOption
+    std::uint32_t hr_option = hr_original;   // HudRatioOption
+    std::uint32_t api_option = api_auto;     // api_auto .. api_metal
+    std::uint32_t ar_option = ar_original;   // AspectRatioOption
+    std::uint32_t msaa_option = msaa_none;   // MsaaOption
+    std::uint32_t rr_option = rr_original;   // RefreshRateOption
+    std::uint32_t hpfb_option = hpfb_auto;   // HighPrecisionFramebufferOption
+    std::int32_t rr_manual_value = 0;        // frames a second, with rr_manual
+    std::uint32_t ds_option = ds_off;        // DownsamplingOption
 };
 
 // The renderer context. The order of the virtual operations is part of the

@@ -63,49 +63,61 @@ void apply_enabled_look(Element& element, bool active);
 // with a transparent border, dim text and the dim disabled looks.
 void set_up_round_button(Element& element, ButtonLooks& looks);
 
-class Button : public Element {
+// What the three button kinds share: the style and the colours it gives, the
+// state looks and the callbacks a press runs.
+class StyledButton : public Element {
+public:
+    // A click runs the callbacks while enabled; focus, hover and enabling
+    // switch the state looks and recolour the icon (show_icon_color).
+    void process_event(const Event& event) override;
+    void add_pressed_callback(std::function<void()> callback);
+    // For a style outside the enumeration only the style is kept.
+    void set_style(ButtonStyle style);
+    virtual void apply_style_colors(ThemeColor color, bool basic) = 0;
+
+    ButtonStyle get_style() const { return style; }
+
+protected:
+    // The colour the Tertiary and Basic styles take.
+    StyledButton(ResourceId id, Element* parent, std::int32_t size, ThemeColor neutral);
+    // Holds the height at the size less both borders, and returns it.
+    float hold_height();
+    void add_focus_ring(float border_radius);
+    virtual void show_icon_color(ThemeColor) {}
+
+    ButtonStyle style = ButtonStyle::Primary;
+    std::int32_t size;
+    ThemeColor neutral;
+    ButtonLooks looks;
+    std::vector<std::function<void()>> pressed_callbacks;
+};
+
+class Button : public StyledButton {
 public:
     // Size is the outer height in dp, both borders included.
     Button(ResourceId id, Element* parent, const std::string& text, ButtonStyle style, std::int32_t size);
     ~Button() override;
-    void process_event(const Event& event) override;
     std::string_view get_type_name() override;
     void set_text(std::string_view text) override;
+    void apply_style_colors(ThemeColor color, bool basic) override;
 
-    void add_pressed_callback(std::function<void()> callback);
-    void set_style(ButtonStyle style);
-    void apply_style_colors(ThemeColor color, bool basic);
-
-    ButtonStyle get_style() const { return style; }
     Label* get_label() const { return label; }
 
 protected:
-    ButtonStyle style = ButtonStyle::Primary;
-    std::int32_t size;
-    ButtonLooks looks;
-    std::vector<std::function<void()>> pressed_callbacks;
     Label* label = nullptr;
 };
 
-class IconButton : public Element {
+class IconButton : public StyledButton {
 public:
     IconButton(ResourceId id, Element* parent, const std::string& source, ButtonStyle style, std::int32_t size);
     ~IconButton() override;
-    void process_event(const Event& event) override;
     std::string_view get_type_name() override;
+    void apply_style_colors(ThemeColor color, bool basic) override;
 
-    void add_pressed_callback(std::function<void()> callback);
-    void set_style(ButtonStyle style);
-    void apply_style_colors(ThemeColor color, bool basic);
-
-    ButtonStyle get_style() const { return style; }
     Svg* get_icon() const { return icon; }
 
 protected:
-    ButtonStyle style = ButtonStyle::Primary;
-    std::int32_t size;
-    ButtonLooks looks;
-    std::vector<std::function<void()>> pressed_callbacks;
+    void show_icon_color(ThemeColor color) override;
     Svg* icon = nullptr;
 };
 

@@ -6,7 +6,7 @@
 // blocking error box; the listener instancer through which markup names callbacks.
 
 #include "zarnui/ids.hpp"
-#include "zarnui/render_interface.hpp"
+#include "zarnui/rml_render_interface.hpp"
 #include "zarnui/system_interface_sdl.hpp"
 
 #include "lanth/ui_hooks.hpp"

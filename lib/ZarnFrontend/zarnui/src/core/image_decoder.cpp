@@ -1,4 +1,4 @@
-#include "zarnui/render_interface.hpp"
+#include "zarnui/rml_render_interface.hpp"
 
 #include "lanth/texture_cache.hpp"
 

@@ -35,6 +35,17 @@ namespace zarnui::renderer {
 namespace {
 
 using Lanth::UserConfiguration;
+using namespace vetrin::renderer;
+
+// These options carry the renderer's own numbers, so their values pass as they are.
+static_assert(static_cast<std::uint32_t>(UserConfiguration::AspectRatio::Original) == ar_original &&
+              static_cast<std::uint32_t>(UserConfiguration::AspectRatio::Expand) == ar_expand);
+static_assert(static_cast<std::uint32_t>(UserConfiguration::Antialiasing::None) == msaa_none &&
+              static_cast<std::uint32_t>(UserConfiguration::Antialiasing::MSAA2X) == msaa_2x &&
+              static_cast<std::uint32_t>(UserConfiguration::Antialiasing::MSAA4X) == msaa_4x);
+static_assert(static_cast<std::uint32_t>(UserConfiguration::RefreshRate::Original) == rr_original &&
+              static_cast<std::uint32_t>(UserConfiguration::RefreshRate::Display) == rr_display &&
+              static_cast<std::uint32_t>(UserConfiguration::RefreshRate::Manual) == rr_manual);
 
 constexpr std::uint32_t segment_mask = 0x3FFFFFF;
 // How the renderer addresses a colour image in guest memory.
@@ -127,14 +138,14 @@ std::vector<Lanth::ReplacementDirectory> build_texture_pack_list(const TexturePa
 }
 
 void map_graphics_config(const vetrin::renderer::GraphicsConfig& config, UserConfiguration& user) {
-    const std::uint32_t downsample = config.ds_option < 2 ? 1 : config.ds_option;
+    const std::uint32_t downsample = config.ds_option < ds_2x ? 1 : config.ds_option;
     switch (config.res_option) {
-    case 0:
+    case res_original:
         user.resolution = UserConfiguration::Resolution::Manual;
         user.resolutionMultiplier = downsample;
         user.downsampleMultiplier = static_cast<std::int32_t>(downsample);
         break;
-    case 1:
+    case res_original_2x:
         user.resolution = UserConfiguration::Resolution::Manual;
         user.resolutionMultiplier = 2.0 * downsample;
         user.downsampleMultiplier = static_cast<std::int32_t>(downsample);
@@ -145,13 +156,11 @@ void map_graphics_config(const vetrin::renderer::GraphicsConfig& config, UserCon
         break;
     }
     switch (config.hr_option) {
-    case 1:
+    case hr_clamp_16x9:
         user.extAspectRatio = UserConfiguration::AspectRatio::Manual;
         user.extAspectTarget = std::bit_cast<double>(hud_aspect_target_bits);
         break;
-    case 2:
-        user.extAspectRatio = UserConfiguration::AspectRatio::Expand;
-        break;
+    case hr_expand: user.extAspectRatio = UserConfiguration::AspectRatio::Expand; break;
     default:
         user.extAspectRatio = UserConfiguration::AspectRatio::Original;
         break;
@@ -160,20 +169,22 @@ void map_graphics_config(const vetrin::renderer::GraphicsConfig& config, UserCon
     user.antialiasing = static_cast<UserConfiguration::Antialiasing>(config.msaa_option);
     user.refreshRate = static_cast<UserConfiguration::RefreshRate>(config.rr_option);
     user.refreshRateTarget = config.rr_manual_value;
+    // Rows hpfb_auto, hpfb_on, hpfb_off, then one past the choices.
     static constexpr UserConfiguration::InternalColorFormat color_formats[] = {
         UserConfiguration::InternalColorFormat::Automatic,
         UserConfiguration::InternalColorFormat::High,
         UserConfiguration::InternalColorFormat::Standard,
         UserConfiguration::InternalColorFormat{3},
     };
+    static_assert(hpfb_auto == 0 && hpfb_on == 1 && hpfb_off == 2);
     // The table has four rows; a value past them reads as its last one.
     user.internalColorFormat = color_formats[std::min<std::uint32_t>(config.hpfb_option, 3)];
     user.displayBuffering = UserConfiguration::DisplayBuffering{1};
 }
 
 UserConfiguration::GraphicsAPI map_graphics_api(std::uint32_t api_option) {
-    if (api_option >= 1 && api_option <= 3) {
-        return static_cast<UserConfiguration::GraphicsAPI>(api_option - 1);
+    if (api_option >= api_d3d12 && api_option <= api_metal) {
+        return static_cast<UserConfiguration::GraphicsAPI>(api_option - api_d3d12);
     }
     return UserConfiguration::GraphicsAPI::Automatic;
 }
@@ -187,7 +198,8 @@ std::uint32_t checked_setup_result(std::uint32_t result) {
 }
 
 std::uint32_t runtime_api(UserConfiguration::GraphicsAPI api) {
-    static constexpr std::uint32_t table[] = {1, 2, 3, 0};
+    // By the renderer's order: D3D12, Vulkan, Metal, Automatic.
+    static constexpr std::uint32_t table[] = {api_d3d12, api_vulkan, api_metal, api_auto};
     const auto index = static_cast<std::uint32_t>(api);
     if (index >= 4) {
         std::fputs("Unhandled `Lanth::UserConfiguration::GraphicsAPI` ?\n", stderr);
@@ -236,7 +248,7 @@ bool apply_config_change(const vetrin::renderer::GraphicsConfig& previous, const
         return false;
     }
     if (previous.wm_option != next.wm_option) {
-        target.set_full_screen(next.wm_option == 1);
+        target.set_full_screen(next.wm_option == wm_fullscreen);
     }
     map_graphics_config(next, target.user_config());
     const bool discard = previous.res_option != next.res_option || previous.ar_option != next.ar_option ||
@@ -302,7 +314,7 @@ LanthContext::LanthContext(std::uint8_t* rdram, vetrin::NativeWindow window, std
         own_display = nullptr;
         return;
     }
-    app->setFullScreen(config.wm_option == 1);
+    app->setFullScreen(config.wm_option == wm_fullscreen);
     const bool programmable = app->device->getCapabilities().sampleLocations;
     if (programmable) {
         msaa_support.store(msaa_level(true, app->device->getSampleCountsSupported(kestra::RenderFormat::R8G8B8A8_UNORM),

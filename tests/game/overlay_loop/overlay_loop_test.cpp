@@ -3,7 +3,7 @@
 #include "kernel_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/sdk/serial.hpp"
 #include "zarn/overlays.hpp"
@@ -23,7 +23,7 @@ namespace {
 
 using kernel_test::u32;
 using u64 = std::uint64_t;
-namespace gt = game::game_thread;
+namespace gt = game::overlay_loop;
 
 // One call of the overlay loader ('L') or runner ('R') as the fake saw it.
 struct Visit {
@@ -90,7 +90,7 @@ extern "C" void __wrap__Z13func_80000870PhP13guest_context(std::uint8_t* rdram, 
 namespace {
 
 // Word w of descriptor n is n << 24 | w, so every argument names where it came from.
-class GameThread : public ::testing::Test {
+class OverlayLoop : public ::testing::Test {
 protected:
     void SetUp() override {
         // The sound start-up builds the synthesizer, which calls game code by address.
@@ -154,7 +154,7 @@ TEST(GameThreadCreation, CreatesThreadSixAtPriorityEightAndStartsIt) {
     EXPECT_EQ(threads[1].args, (std::vector<u32>{0x800807F0}));
 }
 
-TEST_F(GameThread, StartsTheServicesThenHandsEachCallItsDescriptorAndBases) {
+TEST_F(OverlayLoop, StartsTheServicesThenHandsEachCallItsDescriptorAndBases) {
     bool started = false;
     script().during = [&](std::uint8_t* rdram, guest_context*, const Visit&) {
         if (script().visits.size() == 1) {
@@ -183,7 +183,7 @@ struct FlagCase {
     const char* pass;
 };
 
-class LoopFlags : public GameThread, public ::testing::WithParamInterface<FlagCase> {};
+class LoopFlags : public OverlayLoop, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(LoopFlags, EachPassLoadsOneThenTheDescriptorsTheFlagsLeave) {
     const FlagCase c = GetParam();
@@ -198,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(MenuValues, LoopFlags,
                                            FlagCase{2, "L1 L2 R2 L3 R3"}, FlagCase{3, "L1 L3 R3"},
                                            FlagCase{6, "L1 L2 R2 L3 R3"}, FlagCase{10, "L1 L2 R2"}));
 
-TEST_F(GameThread, FlagsWrittenDuringARunSteerTheRestOfThatPass) {
+TEST_F(OverlayLoop, FlagsWrittenDuringARunSteerTheRestOfThatPass) {
     script().during = [](std::uint8_t* rdram, guest_context*, const Visit& v) {
         if (v.kind == 'R' && v.descriptor == 2 && script().visits.size() == 3) {
             guest::write_u32(rdram, gt::overlay_loop_flags, 2);
@@ -208,7 +208,7 @@ TEST_F(GameThread, FlagsWrittenDuringARunSteerTheRestOfThatPass) {
     EXPECT_EQ(sequence(), "L1 L2 R2 L3 R3 L1 L2 R2 L3 R3");
 }
 
-TEST_F(GameThread, ClobberedBaseIsReportedAtTheListedHitsAndRepairedEveryTime) {
+TEST_F(OverlayLoop, ClobberedBaseIsReportedAtTheListedHitsAndRepairedEveryTime) {
     constexpr int passes = 520;
     script().during = [](std::uint8_t*, guest_context* ctx, const Visit& v) {
         if (v.kind == 'R') {
@@ -248,7 +248,7 @@ TEST_F(GameThread, ClobberedBaseIsReportedAtTheListedHitsAndRepairedEveryTime) {
     EXPECT_EQ(printed, 52);
 }
 
-TEST_F(GameThread, StackDriftIsReportedAtEverySiteWhileItLasts) {
+TEST_F(OverlayLoop, StackDriftIsReportedAtEverySiteWhileItLasts) {
     // The second run of descriptor 2 leaks 8 bytes of stack; the fourth gives them back.
     script().during = [](std::uint8_t*, guest_context* ctx, const Visit&) {
         const std::size_t n = script().visits.size();

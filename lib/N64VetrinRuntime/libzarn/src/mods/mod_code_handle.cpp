@@ -1,6 +1,6 @@
 #include "zarn/mod_code_handle.hpp"
 
-#include "section_state.hpp"
+#include "core/section_state.hpp"
 
 #include "zarn/mod_events.hpp"
 #include "zarn/sections.hpp"

@@ -3,7 +3,7 @@
 // read back and compared with the CPU reference renderer or with values the
 // drawing rules give.
 
-#include "zarnui/render_interface.hpp"
+#include "zarnui/rml_render_interface.hpp"
 
 #include "ui_frame.hpp"
 

@@ -1,4 +1,4 @@
-#include "section_state.hpp"
+#include "core/section_state.hpp"
 
 #include "zarn/guest.hpp"
 

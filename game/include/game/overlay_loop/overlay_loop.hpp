@@ -3,11 +3,11 @@
 // The game thread: its record, stack and priority, the four overlay
 // descriptors it loads and enters, and the word the menus steer the loop with.
 
-#include "game/game_thread/overlay_descriptor.hpp"
+#include "game/overlay_loop/overlay_descriptor.hpp"
 
 #include <cstdint>
 
-namespace game::game_thread {
+namespace game::overlay_loop {
 
 inline constexpr std::uint32_t thread_record = 0x800807F0u;
 inline constexpr std::uint32_t thread_id = 6;
@@ -36,4 +36,4 @@ inline constexpr std::uint32_t skip_descriptor_3 = 0x8;
 // them back as a new process starts them (nothing seen, no hits).
 void reset_probes();
 
-} // namespace game::game_thread
+} // namespace game::overlay_loop

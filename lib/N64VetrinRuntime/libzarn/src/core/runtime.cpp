@@ -14,7 +14,7 @@
 #include "zarn/overlays.hpp"
 #include "zarn/pi.hpp"
 #include "zarn/rom.hpp"
-#include "zarn/rsp.hpp"
+#include "zarn/rsp_run_task.hpp"
 #include "zarn/save.hpp"
 #include "zarn/sections.hpp"
 

@@ -1,6 +1,6 @@
 #include "zarn/mod_manifest.hpp"
 
-#include "mod_json.hpp"
+#include "mods/mod_json.hpp"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "zarn/rsp.hpp"
+#include "zarn/rsp_run_task.hpp"
 
 #include <cmath>
 #include <cstdio>

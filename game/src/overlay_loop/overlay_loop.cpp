@@ -3,7 +3,7 @@
 // the menus steer through the loop flags. After each loop call it checks that
 // the stack pointer and the descriptor bases survived, reports when they did not
 // and puts the bases back.
-#include "game/game_thread/game_thread.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 
 #include "game/functions.hpp"
 #include "game/saved_registers.hpp"
@@ -12,7 +12,7 @@
 #include <cstdio>
 
 using namespace guest;
-using namespace game::game_thread;
+using namespace game::overlay_loop;
 namespace descriptor_word = game::overlay_descriptor;
 
 namespace {
@@ -148,7 +148,7 @@ void func_800222D8(u8* rdram, guest_context* ctx) {
     }
 }
 
-void game::game_thread::reset_probes() {
+void game::overlay_loop::reset_probes() {
     for (Probe& p : probes) {
         p = Probe{};
     }

@@ -3,7 +3,7 @@
 #include "zarn/file_notices.hpp"
 #include "zarn/version.hpp"
 
-#include "mod_json.hpp"
+#include "mods/mod_json.hpp"
 
 #include <algorithm>
 #include <cstdio>
