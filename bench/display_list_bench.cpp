@@ -4,7 +4,7 @@
 // the same work), with their tail, and heap allocations per warm frame.
 
 #include "display_list_fixture.hpp"
-#include "lanth/workload_queue.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
 #include "support/allocation_count.hpp"
 #include "support/bench_compare.hpp"
 

@@ -7,11 +7,11 @@
 // the same two targets cleared and their 200 rectangles each drawn with raw
 // Vulkan on the same device, the first blitted into a swap chain of a window
 // of its own, presented and waited for.
-#include "lanth/present_queue.hpp"
-#include "lanth/raster_shader_cache.hpp"
-#include "lanth/render_worker.hpp"
-#include "lanth/shared_queue_resources.hpp"
-#include "lanth/workload_queue.hpp"
+#include "lanth/core/render_worker.hpp"
+#include "lanth/framebuffers/present_queue.hpp"
+#include "lanth/framebuffers/shared_queue_resources.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
+#include "lanth/shaders/raster_shader_cache.hpp"
 
 #include "floor_rect.frag.h"
 #include "floor_rect.vert.h"

@@ -4,7 +4,7 @@
 // directly. Subject and reference are timed side by side in every iteration,
 // the quickest of each kept: on a shared machine a pass that lost the
 // processor part way is slower, never faster, than the work it timed.
-#include "lanth/framebuffer_manager.hpp"
+#include "lanth/framebuffers/framebuffer_manager.hpp"
 #include "lanth/word_swap.hpp"
 
 #include "support/bench_compare.hpp"

@@ -4,11 +4,11 @@
 // the median of 300 frames, with their tail, against its floor in the same
 // run: the same 2,000 rectangles drawn with raw Vulkan on the same device, a
 // render pass per pair (the first clearing the target), submitted and waited for.
-#include "lanth/framebuffer_renderer.hpp"
-#include "lanth/raster_shader_cache.hpp"
-#include "lanth/render_target_manager.hpp"
-#include "lanth/render_worker.hpp"
-#include "lanth/workload.hpp"
+#include "lanth/core/render_worker.hpp"
+#include "lanth/framebuffers/framebuffer_renderer.hpp"
+#include "lanth/framebuffers/render_target_manager.hpp"
+#include "lanth/framebuffers/workload.hpp"
+#include "lanth/shaders/raster_shader_cache.hpp"
 
 #include "floor_rect.frag.h"
 #include "floor_rect.vert.h"

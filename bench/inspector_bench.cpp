@@ -4,9 +4,9 @@
 // draw calls, their pair and projection open and one call opened with its
 // details, against a 60 Hz frame (16.7 ms): the median and tail of 300 frames.
 
-#include "lanth/debugger_inspector.hpp"
-#include "lanth/framebuffer_manager.hpp"
-#include "lanth/line_plot.hpp"
+#include "lanth/framebuffers/framebuffer_manager.hpp"
+#include "lanth/inspector/debugger_inspector.hpp"
+#include "lanth/inspector/line_plot.hpp"
 
 #include "support/bench_compare.hpp"
 

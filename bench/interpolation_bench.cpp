@@ -3,8 +3,8 @@
 // counters give microseconds per matching against the 16.7 ms frame it is
 // made in: no plainer host code does the same matching.
 
-#include "lanth/interpolation_matcher.hpp"
-#include "lanth/workload_queue.hpp"
+#include "lanth/framebuffers/interpolation_matcher.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
 
 #include "support/bench_compare.hpp"
 

@@ -11,8 +11,8 @@
 
 #include "support/bench_compare.hpp"
 
-#include "kestra/vulkan_interface.hpp"
 #include "support/bench_compare.hpp"
+#include "vulkan/vulkan_interface.hpp"
 
 #include <benchmark/benchmark.h>
 

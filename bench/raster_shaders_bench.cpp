@@ -17,8 +17,8 @@
 #include "raster_gpu.hpp"
 #include "recording_device.hpp"
 
-#include "lanth/raster_shader.hpp"
-#include "lanth/raster_shader_cache.hpp"
+#include "lanth/shaders/raster_shader.hpp"
+#include "lanth/shaders/raster_shader_cache.hpp"
 #include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>

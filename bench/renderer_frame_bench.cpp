@@ -26,16 +26,16 @@
 #include "zarnui/renderer_context.hpp"
 #include "zarnui/ui_state.hpp"
 
-#include "lanth/application.hpp"
-#include "lanth/present_queue.hpp"
-#include "lanth/state.hpp"
-#include "lanth/workload_queue.hpp"
+#include "lanth/core/application.hpp"
+#include "lanth/core/state.hpp"
+#include "lanth/framebuffers/present_queue.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
 
-#include "kestra/vulkan_command_queue.hpp"
-#include "kestra/vulkan_common.hpp"
-#include "kestra/vulkan_device.hpp"
-#include "kestra/vulkan_interface.hpp"
-#include "kestra/vulkan_texture.hpp"
+#include "vulkan/vulkan_command_queue.hpp"
+#include "vulkan/vulkan_common.hpp"
+#include "vulkan/vulkan_device.hpp"
+#include "vulkan/vulkan_interface.hpp"
+#include "vulkan/vulkan_texture.hpp"
 
 #include "vetrin/callbacks.hpp"
 

@@ -1,1 +1,1 @@
-zarn_add_benchmark(bench_rhi_queue SOURCES rhi_queue_bench.cpp LIBS kestra_rhi)
+zarn_add_benchmark(bench_rhi_queue SOURCES rhi_queue_bench.cpp LIBS kestra_rhi_backends)

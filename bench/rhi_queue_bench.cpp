@@ -9,12 +9,12 @@
 //
 // Runs on lavapipe unless VK_ICD_FILENAMES names another driver.
 
-#include "kestra/vulkan_command_fence.hpp"
-#include "kestra/vulkan_command_list.hpp"
-#include "kestra/vulkan_command_queue.hpp"
-#include "kestra/vulkan_device.hpp"
-#include "kestra/vulkan_interface.hpp"
 #include "support/bench_compare.hpp"
+#include "vulkan/vulkan_command_fence.hpp"
+#include "vulkan/vulkan_command_list.hpp"
+#include "vulkan/vulkan_command_queue.hpp"
+#include "vulkan/vulkan_device.hpp"
+#include "vulkan/vulkan_interface.hpp"
 
 #include <benchmark/benchmark.h>
 

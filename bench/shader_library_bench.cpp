@@ -9,11 +9,11 @@
 //
 // Runs on lavapipe unless VK_ICD_FILENAMES names another driver.
 
-#include "lanth/descriptor_sets.hpp"
-#include "lanth/shader_library.hpp"
-#include "lanth/vi_renderer.hpp"
+#include "lanth/framebuffers/vi_renderer.hpp"
+#include "lanth/shaders/descriptor_sets.hpp"
+#include "lanth/shaders/shader_library.hpp"
 
-#include "kestra/vulkan_interface.hpp"
+#include "vulkan/vulkan_interface.hpp"
 
 #include "support/bench_compare.hpp"
 #include "support/lavapipe_library.hpp"

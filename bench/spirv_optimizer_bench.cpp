@@ -6,7 +6,7 @@
 // generated one of their shape: SPIR-V 1.0, about 16,600 instructions with some
 // 340 OpSwitch, 480 OpBranchConditional and 700 OpPhi, no loop, SpecIds 0 to 4.
 
-#include "lanth/spirv_optimizer.hpp"
+#include "lanth/shaders/spirv_optimizer.hpp"
 #include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>

@@ -6,12 +6,12 @@
 //
 // Runs on lavapipe unless VK_ICD_FILENAMES names another driver.
 
-#include "lanth/shader_library.hpp"
-#include "lanth/texture_cache.hpp"
-#include "lanth/tmem_hasher.hpp"
+#include "lanth/shaders/shader_library.hpp"
+#include "lanth/textures/texture_cache.hpp"
+#include "lanth/textures/tmem_hasher.hpp"
 
-#include "kestra/vulkan_interface.hpp"
 #include "support/bench_compare.hpp"
+#include "vulkan/vulkan_interface.hpp"
 
 #include "support/texture_cache_gpu.hpp"
 

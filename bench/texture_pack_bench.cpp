@@ -4,8 +4,8 @@
 // database of 100,000 entries from parsed JSON, with parsing its text beside it.
 // Each pair is timed side by side in every iteration; neither second figure is
 // the same work, so neither is a floor.
-#include "lanth/file_system_zip.hpp"
-#include "lanth/replacement_map.hpp"
+#include "lanth/textures/file_system_zip.hpp"
+#include "lanth/textures/replacement_map.hpp"
 #include "support/bench_compare.hpp"
 
 #include <benchmark/benchmark.h>

@@ -7,8 +7,8 @@
 //
 // Runs on lavapipe unless VK_ICD_FILENAMES names another driver.
 
-#include "lanth/file_system_directory.hpp"
-#include "lanth/texture_cache.hpp"
+#include "lanth/textures/file_system_directory.hpp"
+#include "lanth/textures/texture_cache.hpp"
 
 #include "support/bench_compare.hpp"
 #include "support/texture_cache_gpu.hpp"

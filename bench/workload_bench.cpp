@@ -5,10 +5,10 @@
 //
 // Runs on lavapipe unless VK_ICD_FILENAMES names another driver.
 
-#include "lanth/buffer_uploader.hpp"
-#include "lanth/framebuffer_renderer_resources.hpp"
-#include "lanth/render_worker.hpp"
-#include "lanth/workload.hpp"
+#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/core/render_worker.hpp"
+#include "lanth/framebuffers/framebuffer_renderer_resources.hpp"
+#include "lanth/framebuffers/workload.hpp"
 
 #include "support/bench_compare.hpp"
 #include "support/lavapipe_library.hpp"

@@ -9,7 +9,7 @@
 
 #include "zarnui/rml_render_interface.hpp"
 
-#include "kestra/vulkan_interface.hpp"
+#include "vulkan/vulkan_interface.hpp"
 
 #include "support/bench_compare.hpp"
 #include "support/offscreen_target.hpp"

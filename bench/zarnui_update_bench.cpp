@@ -15,7 +15,7 @@
 #include "zarnui/ui_state.hpp"
 #include "zarnui/ui_update.hpp"
 
-#include "kestra/vulkan_interface.hpp"
+#include "vulkan/vulkan_interface.hpp"
 
 #include "support/bench_compare.hpp"
 #include "support/offscreen_target.hpp"

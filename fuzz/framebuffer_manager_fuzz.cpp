@@ -5,7 +5,7 @@
 // results keep their invariants.
 #include "fuzz_seeds.hpp"
 
-#include "lanth/framebuffer_manager.hpp"
+#include "lanth/framebuffers/framebuffer_manager.hpp"
 #include "lanth/word_swap.hpp"
 
 #include <cstddef>

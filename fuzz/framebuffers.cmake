@@ -1,10 +1,10 @@
 # Call sequences of the framebuffer manager over guest memory.
 zarn_add_fuzz_target(framebuffer_manager_fuzz
-  SOURCES framebuffer_manager_fuzz.cpp ../renderer/src/framebuffer_manager.cpp ../renderer/src/framebuffer.cpp
-    ../renderer/src/framebuffer_ram_buffer.cpp ../renderer/src/word_swap.cpp ../renderer/src/readback_buffer_pool.cpp
-    ../renderer/src/render_target.cpp ../renderer/src/render_worker.cpp ../renderer/src/scratch_texture_pool.cpp
-    ../renderer/src/scratch_texture_descriptor_sets.cpp ../renderer/src/descriptor_sets.cpp
-    ../renderer/src/descriptor_set_base.cpp ../renderer/src/fixed_rect.cpp ../renderer/src/hash_log.cpp
+  SOURCES framebuffer_manager_fuzz.cpp ../renderer/src/framebuffers/framebuffer_manager.cpp ../renderer/src/framebuffers/framebuffer.cpp
+    ../renderer/src/framebuffers/framebuffer_ram_buffer.cpp ../renderer/src/word_swap.cpp ../renderer/src/framebuffers/readback_buffer_pool.cpp
+    ../renderer/src/framebuffers/render_target.cpp ../renderer/src/core/render_worker.cpp ../renderer/src/framebuffers/scratch_texture_pool.cpp
+    ../renderer/src/framebuffers/scratch_texture_descriptor_sets.cpp ../renderer/src/shaders/descriptor_sets.cpp
+    ../renderer/src/shaders/descriptor_set_base.cpp ../renderer/src/fixed_rect.cpp ../renderer/src/framebuffers/hash_log.cpp
   LIBS zarn
   FOLDERS lib/N64VetrinRuntime/libzarn
   SECONDS 30

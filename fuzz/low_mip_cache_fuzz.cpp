@@ -4,7 +4,7 @@
 
 #include "pack_image_files.hpp"
 
-#include "lanth/low_mip_cache.hpp"
+#include "lanth/textures/low_mip_cache.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "pack_image_files.hpp"
 
-#include "lanth/dds.hpp"
+#include "lanth/textures/dds.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -11,10 +11,10 @@
 #include "fuzz_seeds.hpp"
 #include "zip_writer.hpp"
 
-#include "lanth/file_system_zip.hpp"
-#include "lanth/low_mip_cache.hpp"
-#include "lanth/pack_files.hpp"
-#include "lanth/replacement_map.hpp"
+#include "lanth/textures/file_system_zip.hpp"
+#include "lanth/textures/low_mip_cache.hpp"
+#include "lanth/textures/pack_files.hpp"
+#include "lanth/textures/replacement_map.hpp"
 
 #include <sys/mman.h>
 #include <unistd.h>

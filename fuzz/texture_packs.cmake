@@ -1,9 +1,9 @@
 # Texture packs from outside: "lanth.json" and the file names of a pack, and
 # whole pack archives read as a load reads them.
 zarn_add_fuzz_target(texture_pack_fuzz
-  SOURCES texture_pack_fuzz.cpp ../renderer/src/replacement_database.cpp ../renderer/src/replacement_map.cpp
-    ../renderer/src/file_system.cpp ../renderer/src/file_system_zip.cpp ../renderer/src/mapped_file.cpp
-    ../renderer/src/pack_files.cpp ../renderer/src/low_mip_cache_file.cpp ../renderer/src/dds.cpp
+  SOURCES texture_pack_fuzz.cpp ../renderer/src/textures/replacement_database.cpp ../renderer/src/textures/replacement_map.cpp
+    ../renderer/src/textures/file_system.cpp ../renderer/src/textures/file_system_zip.cpp ../renderer/src/textures/mapped_file.cpp
+    ../renderer/src/textures/pack_files.cpp ../renderer/src/textures/low_mip_cache_file.cpp ../renderer/src/textures/dds.cpp
     ../renderer/rhi/src/render_format.cpp
   LIBS zarn platform
   FOLDERS lib/N64VetrinRuntime/libzarn platform

@@ -15,12 +15,12 @@
 #include "zarnui/renderer_context.hpp"
 #include "zarnui/ui_state.hpp"
 
-#include "lanth/application.hpp"
-#include "lanth/present_queue.hpp"
-#include "lanth/state.hpp"
-#include "lanth/workload_queue.hpp"
+#include "lanth/core/application.hpp"
+#include "lanth/core/state.hpp"
+#include "lanth/framebuffers/present_queue.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
 
-#include "kestra/vulkan_command_counts.hpp"
+#include "vulkan/vulkan_command_counts.hpp"
 
 #include "vetrin/callbacks.hpp"
 

@@ -4,9 +4,9 @@
 // the renderer's common shader passes set up on it, for the GPU benchmarks.
 // `device` stays null when no device could be made.
 
-#include "lanth/shader_library.hpp"
+#include "lanth/shaders/shader_library.hpp"
 
-#include "kestra/vulkan_interface.hpp"
+#include "vulkan/vulkan_interface.hpp"
 
 #include <cstdlib>
 #include <memory>

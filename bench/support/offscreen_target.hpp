@@ -5,7 +5,7 @@
 // size: what the UI benchmarks draw a frame into. framebuffer stays null when
 // no Vulkan device is there.
 
-#include "kestra/vulkan_interface.hpp"
+#include "vulkan/vulkan_interface.hpp"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,10 +5,10 @@
 // and graphics pipelines of one descriptor set, image barriers and blits.
 // Submissions take the device queue's own lock, as the interface's do.
 
-#include "kestra/vulkan_command_queue.hpp"
-#include "kestra/vulkan_common.hpp"
-#include "kestra/vulkan_device.hpp"
-#include "kestra/vulkan_texture.hpp"
+#include "vulkan/vulkan_command_queue.hpp"
+#include "vulkan/vulkan_common.hpp"
+#include "vulkan/vulkan_device.hpp"
+#include "vulkan/vulkan_texture.hpp"
 
 #include <cstddef>
 #include <cstdint>

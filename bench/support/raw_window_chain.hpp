@@ -8,7 +8,7 @@
 #include "x_window.hpp"
 
 #include "kestra/render_interface.hpp"
-#include "kestra/vulkan_swap_chain.hpp"
+#include "vulkan/vulkan_swap_chain.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 // A framebuffer pair of 16-bit colour, 320 pixels wide, holding `draws`
 // 16 x 16 rectangles on a grid of 20 columns, as the renderer benchmarks draw.
 
-#include "lanth/workload.hpp"
+#include "lanth/framebuffers/workload.hpp"
 
 #include <cstdint>
 

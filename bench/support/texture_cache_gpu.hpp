@@ -3,8 +3,8 @@
 // A texture cache with its two workers on the shared lavapipe device and
 // shader library, for the texture benchmarks. `cache` stays null without a device.
 
-#include "lanth/render_worker.hpp"
-#include "lanth/texture_cache.hpp"
+#include "lanth/core/render_worker.hpp"
+#include "lanth/textures/texture_cache.hpp"
 
 #include "lavapipe_library.hpp"
 

@@ -7,8 +7,8 @@
 #ifndef LANTH_RASTER_COMMON_HLSLI
 #define LANTH_RASTER_COMMON_HLSLI
 
-#include "lanth/raster_flags.h"
-#include "lanth/raster_texture_capacity.h"
+#include "lanth/shaders/raster_flags.h"
+#include "lanth/shaders/raster_texture_capacity.h"
 
 typedef uint RenderFlags;
 struct RenderParams {

@@ -118,8 +118,8 @@ foreach(entry ${lanth_shader_blobs})
       COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/fix_dual_source.py ${module} ${header}
               spirv${name}
       DEPENDS ${lanth_shader_dir}/${source} ${lanth_shader_includes}
-              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/raster_texture_capacity.h
-              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/raster_flags.h
+              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/shaders/raster_texture_capacity.h
+              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/shaders/raster_flags.h
               ${CMAKE_CURRENT_SOURCE_DIR}/tools/fix_dual_source.py
       COMMENT "Compiling shader ${name}"
       VERBATIM)
@@ -129,8 +129,8 @@ foreach(entry ${lanth_shader_blobs})
               ${extra} ${defines} -I${lanth_shader_dir} -I${CMAKE_CURRENT_SOURCE_DIR}/include
               --vn spirv${name} -o ${header} ${lanth_shader_dir}/${source} > /dev/null
       DEPENDS ${lanth_shader_dir}/${source} ${lanth_shader_includes}
-              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/raster_texture_capacity.h
-              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/raster_flags.h
+              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/shaders/raster_texture_capacity.h
+              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/shaders/raster_flags.h
       COMMENT "Compiling shader ${name}"
       VERBATIM)
   endif()
@@ -146,7 +146,7 @@ file(CONFIGURE OUTPUT ${lanth_generated}/lanth/embedded_shaders.hpp CONTENT "#pr
 // The prebuilt shader programs, one blob each. Generated from
 // renderer/shaders/shaders.cmake.
 
-#include \"lanth/shader_blob.hpp\"
+#include \"lanth/shaders/shader_blob.hpp\"
 
 #include <cstdint>
 

@@ -57,7 +57,7 @@ def main():
 
     with open(source_path, "w", encoding="utf-8") as out:
         out.write("// Generated from the SPIR-V grammar; do not edit.\n\n")
-        out.write('#include "lanth/spirv_grammar.hpp"\n\n')
+        out.write('#include "lanth/shaders/spirv_grammar.hpp"\n\n')
         out.write("#include <algorithm>\n#include <iterator>\n\n")
         out.write("namespace Lanth {\n\n")
         out.write("// Bit 0: the instruction has a result id; bit 1: it has a result type.\n")

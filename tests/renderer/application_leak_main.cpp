@@ -3,7 +3,7 @@
 // runs when the program exits; the graphics stack's and window system's own
 // process-lifetime allocations are suppressed by library.
 
-#include "lanth/application.hpp"
+#include "lanth/core/application.hpp"
 
 #include <cstdio>
 #include <vector>

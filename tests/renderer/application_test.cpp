@@ -2,19 +2,19 @@
 // tasks, shortcuts and teardown on lavapipe with its own window under the
 // virtual X server.
 
-#include "lanth/application.hpp"
-#include "lanth/imgui_layer.hpp"
-#include "lanth/buffer_uploader.hpp"
-#include "lanth/present_queue.hpp"
-#include "lanth/render_worker.hpp"
-#include "lanth/shader_library.hpp"
-#include "lanth/shared_queue_resources.hpp"
-#include "lanth/state.hpp"
-#include "lanth/texture_cache.hpp"
+#include "lanth/core/application.hpp"
+#include "lanth/inspector/imgui_layer.hpp"
+#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/framebuffers/present_queue.hpp"
+#include "lanth/core/render_worker.hpp"
+#include "lanth/shaders/shader_library.hpp"
+#include "lanth/framebuffers/shared_queue_resources.hpp"
+#include "lanth/core/state.hpp"
+#include "lanth/textures/texture_cache.hpp"
 #include "lanth/ui_hooks.hpp"
-#include "lanth/workload_queue.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
 
-#include "kestra/vulkan_interface.hpp"
+#include "vulkan/vulkan_interface.hpp"
 
 #include "lavapipe_fixture.hpp"
 #include "recording_device.hpp"

@@ -1,4 +1,4 @@
-#include "lanth/dds.hpp"
+#include "lanth/textures/dds.hpp"
 
 #include "pack_image_files.hpp"
 

@@ -1,9 +1,9 @@
 #include "shader_library_fixture.hpp"
 
-#include "lanth/descriptor_sets.hpp"
+#include "lanth/shaders/descriptor_sets.hpp"
 
-#include "kestra/vulkan_descriptor_set.hpp"
-#include "kestra/vulkan_descriptor_set_layout.hpp"
+#include "vulkan/vulkan_descriptor_set.hpp"
+#include "vulkan/vulkan_descriptor_set_layout.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 // helpers that write display lists, matrices, vertices and viewports the way
 // the console lays them out.
 
-#include "lanth/gbi.hpp"
-#include "lanth/gbi_database.hpp"
-#include "lanth/interpreter.hpp"
-#include "lanth/state.hpp"
+#include "lanth/core/gbi.hpp"
+#include "lanth/core/gbi_database.hpp"
+#include "lanth/core/interpreter.hpp"
+#include "lanth/core/state.hpp"
 
 #include <xxhash.h>
 

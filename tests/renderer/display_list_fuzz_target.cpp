@@ -7,17 +7,17 @@
 
 #include "display_list_fixture.hpp"
 
-#include "lanth/buffer_uploader.hpp"
-#include "lanth/raster_pipeline.hpp"
-#include "lanth/raster_shader_cache.hpp"
-#include "lanth/raster_shader_uber.hpp"
-#include "lanth/render_worker.hpp"
-#include "lanth/shader_library.hpp"
-#include "lanth/shared_queue_resources.hpp"
-#include "lanth/texture_cache.hpp"
-#include "lanth/workload_queue.hpp"
+#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/core/render_worker.hpp"
+#include "lanth/framebuffers/shared_queue_resources.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
+#include "lanth/shaders/raster_pipeline.hpp"
+#include "lanth/shaders/raster_shader_cache.hpp"
+#include "lanth/shaders/raster_shader_uber.hpp"
+#include "lanth/shaders/shader_library.hpp"
+#include "lanth/textures/texture_cache.hpp"
 
-#include "kestra/vulkan_interface.hpp"
+#include "vulkan/vulkan_interface.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "lanth/draw_attribute.hpp"
+#include "lanth/core/draw_attribute.hpp"
 
 #include <gtest/gtest.h>
 

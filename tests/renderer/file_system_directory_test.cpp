@@ -1,4 +1,4 @@
-#include "lanth/file_system_directory.hpp"
+#include "lanth/textures/file_system_directory.hpp"
 
 #include "scratch_files.hpp"
 

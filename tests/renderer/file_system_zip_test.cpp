@@ -1,4 +1,4 @@
-#include "lanth/file_system_zip.hpp"
+#include "lanth/textures/file_system_zip.hpp"
 
 #include "scratch_files.hpp"
 #include "zip_writer.hpp"

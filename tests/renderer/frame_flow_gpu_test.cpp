@@ -2,14 +2,14 @@
 // the present thread into an X11 window of the virtual X server through a
 // real swap chain.
 
-#include "lanth/buffer_uploader.hpp"
-#include "lanth/draw_data.hpp"
-#include "lanth/present_queue.hpp"
-#include "lanth/render_worker.hpp"
-#include "lanth/shared_queue_resources.hpp"
-#include "lanth/state.hpp"
+#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/core/render_worker.hpp"
+#include "lanth/core/state.hpp"
+#include "lanth/framebuffers/draw_data.hpp"
+#include "lanth/framebuffers/present_queue.hpp"
+#include "lanth/framebuffers/shared_queue_resources.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
 #include "lanth/ui_hooks.hpp"
-#include "lanth/workload_queue.hpp"
 
 #include "eventually.hpp"
 #include "framebuffer_gpu_fixture.hpp"

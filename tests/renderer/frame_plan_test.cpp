@@ -1,6 +1,6 @@
 // The output frames of a workload and their weights, as pure logic.
 
-#include "lanth/frame_plan.hpp"
+#include "lanth/framebuffers/frame_plan.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,16 +3,16 @@
 // The lavapipe device and shader library shared by the framebuffer GPU tests,
 // and their fixture: a worker, a few render targets and readbacks.
 
-#include "lanth/framebuffer_manager.hpp"
-#include "lanth/render_target.hpp"
-#include "lanth/render_worker.hpp"
-#include "lanth/shader_library.hpp"
+#include "lanth/core/render_worker.hpp"
+#include "lanth/framebuffers/framebuffer_manager.hpp"
+#include "lanth/framebuffers/render_target.hpp"
+#include "lanth/shaders/shader_library.hpp"
 
 #include "guest_machine.hpp"
 #include "lavapipe_fixture.hpp"
 #include "recording_device.hpp"
 
-#include "kestra/vulkan_texture.hpp"
+#include "vulkan/vulkan_texture.hpp"
 
 #include <gtest/gtest.h>
 

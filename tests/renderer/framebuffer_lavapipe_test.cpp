@@ -3,12 +3,12 @@
 // test). Guest memory comes from the guest-machine fixture; what reaches it
 // is compared byte for byte.
 
-#include "lanth/framebuffer_manager.hpp"
-#include "lanth/framebuffer_storage_cache.hpp"
-#include "lanth/render_target.hpp"
-#include "lanth/render_target_manager.hpp"
-#include "lanth/render_worker.hpp"
-#include "lanth/shader_library.hpp"
+#include "lanth/core/render_worker.hpp"
+#include "lanth/framebuffers/framebuffer_manager.hpp"
+#include "lanth/framebuffers/framebuffer_storage_cache.hpp"
+#include "lanth/framebuffers/render_target.hpp"
+#include "lanth/framebuffers/render_target_manager.hpp"
+#include "lanth/shaders/shader_library.hpp"
 
 #include "framebuffer_gpu_fixture.hpp"
 #include "guest_machine.hpp"
@@ -16,7 +16,7 @@
 #include "recording_device.hpp"
 #include "shader_program_model.hpp"
 
-#include "kestra/vulkan_texture.hpp"
+#include "vulkan/vulkan_texture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // flags, TMEM regions, tile-copy and reinterpretation ids, RAM hashing and
 // the stored RAM copies, over guest memory from the guest-machine fixture.
 
-#include "lanth/framebuffer_manager.hpp"
+#include "lanth/framebuffers/framebuffer_manager.hpp"
 #include "lanth/word_swap.hpp"
 
 #include "guest_machine.hpp"

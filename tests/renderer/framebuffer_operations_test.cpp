@@ -1,8 +1,8 @@
 // Framebuffer operations recorded on lavapipe under the validation layer, with
 // a recording wrapper around the worker's real command list.
 
-#include "lanth/framebuffer_manager.hpp"
-#include "lanth/render_target_manager.hpp"
+#include "lanth/framebuffers/framebuffer_manager.hpp"
+#include "lanth/framebuffers/render_target_manager.hpp"
 
 #include "forwarding_command_list.hpp"
 #include "framebuffer_gpu_fixture.hpp"

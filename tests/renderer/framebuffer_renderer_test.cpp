@@ -1,20 +1,20 @@
 // The framebuffer renderer's mapping of game geometry to target pixels, its
 // pipeline choice and its execution, on lavapipe under the validation layer.
 
-#include "lanth/buffer_uploader.hpp"
-#include "lanth/draw_data.hpp"
-#include "lanth/framebuffer_renderer.hpp"
-#include "lanth/pair_run.hpp"
+#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/framebuffers/draw_data.hpp"
+#include "lanth/framebuffers/framebuffer_renderer.hpp"
+#include "lanth/framebuffers/pair_run.hpp"
 
-#include "lanth/raster_pipeline.hpp"
-#include "lanth/raster_shader_cache.hpp"
-#include "lanth/render_target_manager.hpp"
-#include "lanth/texture_cache.hpp"
-#include "lanth/texture_index_table.hpp"
-#include "lanth/workload.hpp"
+#include "lanth/framebuffers/render_target_manager.hpp"
+#include "lanth/framebuffers/workload.hpp"
+#include "lanth/shaders/raster_pipeline.hpp"
+#include "lanth/shaders/raster_shader_cache.hpp"
+#include "lanth/textures/texture_cache.hpp"
+#include "lanth/textures/texture_index_table.hpp"
 
-#include "kestra/d3d12_command_list_plan.hpp"
-#include "kestra/vulkan_pipeline_state.hpp"
+#include "d3d12/d3d12_command_list_plan.hpp"
+#include "vulkan/vulkan_pipeline_state.hpp"
 
 #include "forwarding_command_list.hpp"
 #include "raster_pixel_model.hpp"

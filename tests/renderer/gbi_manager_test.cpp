@@ -1,4 +1,4 @@
-#include "lanth/gbi_manager.hpp"
+#include "lanth/core/gbi_manager.hpp"
 
 #include <gtest/gtest.h>
 #include <xxhash.h>

@@ -1,6 +1,6 @@
 #include "display_list_fixture.hpp"
 
-#include "lanth/gbi.hpp"
+#include "lanth/core/gbi.hpp"
 
 #include <gtest/gtest.h>
 

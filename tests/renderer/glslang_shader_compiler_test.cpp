@@ -1,4 +1,4 @@
-#include "lanth/glslang_shader_compiler.hpp"
+#include "lanth/shaders/glslang_shader_compiler.hpp"
 
 #include "spirv_test_support.hpp"
 

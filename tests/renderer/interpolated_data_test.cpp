@@ -3,7 +3,7 @@
 
 #include "interpolation_fixture.hpp"
 
-#include "lanth/interpolated_data.hpp"
+#include "lanth/framebuffers/interpolated_data.hpp"
 
 #include <gtest/gtest.h>
 

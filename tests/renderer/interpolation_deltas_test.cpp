@@ -2,7 +2,7 @@
 
 #include "interpolation_fixture.hpp"
 
-#include "lanth/interpolation_deltas.hpp"
+#include "lanth/framebuffers/interpolation_deltas.hpp"
 
 #include <gtest/gtest.h>
 

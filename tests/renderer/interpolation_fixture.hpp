@@ -4,9 +4,9 @@
 // framebuffer pairs, projections and draws, built the way the renderer core
 // files them.
 
-#include "lanth/interpolated_data.hpp"
-#include "lanth/interpolation_matcher.hpp"
-#include "lanth/workload_queue.hpp"
+#include "lanth/framebuffers/interpolated_data.hpp"
+#include "lanth/framebuffers/interpolation_matcher.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
 
 #include <bit>
 #include <cstdint>

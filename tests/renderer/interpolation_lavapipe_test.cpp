@@ -7,8 +7,8 @@
 #include "interpolation_fixture.hpp"
 #include "shader_gpu.hpp"
 
-#include "lanth/interpolated_data.hpp"
-#include "lanth/render_worker.hpp"
+#include "lanth/core/render_worker.hpp"
+#include "lanth/framebuffers/interpolated_data.hpp"
 
 #include <gtest/gtest.h>
 

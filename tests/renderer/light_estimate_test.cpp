@@ -3,9 +3,9 @@
 
 #include "display_list_fixture.hpp"
 
-#include "lanth/light_estimate.hpp"
-#include "lanth/rdram.hpp"
-#include "lanth/workload_queue.hpp"
+#include "lanth/core/rdram.hpp"
+#include "lanth/framebuffers/light_estimate.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
 
 #include <gtest/gtest.h>
 

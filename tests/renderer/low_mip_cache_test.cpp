@@ -1,4 +1,4 @@
-#include "lanth/low_mip_cache.hpp"
+#include "lanth/textures/low_mip_cache.hpp"
 
 #include "pack_image_files.hpp"
 

@@ -1,9 +1,9 @@
 // Whole files read out of texture packs under their size caps, and the lines
 // that report the files not applied.
 
-#include "lanth/file_system_directory.hpp"
-#include "lanth/file_system_zip.hpp"
-#include "lanth/pack_files.hpp"
+#include "lanth/textures/file_system_directory.hpp"
+#include "lanth/textures/file_system_zip.hpp"
+#include "lanth/textures/pack_files.hpp"
 
 #include "scratch_files.hpp"
 #include "zip_writer.hpp"

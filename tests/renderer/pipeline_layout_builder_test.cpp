@@ -1,7 +1,7 @@
 #include "shader_library_fixture.hpp"
 
-#include "lanth/descriptor_sets.hpp"
-#include "lanth/pipeline_layout_builder.hpp"
+#include "lanth/shaders/descriptor_sets.hpp"
+#include "lanth/shaders/pipeline_layout_builder.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The present ring's cursors without the thread, the pacing deadline, the
 // clear around the blit and the capture bitmap's header, as pure logic.
 
-#include "lanth/present_queue.hpp"
+#include "lanth/framebuffers/present_queue.hpp"
 
 #include <gtest/gtest.h>
 

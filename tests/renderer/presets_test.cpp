@@ -1,6 +1,6 @@
-#include "lanth/draw_data.hpp"
-#include "lanth/framebuffer_pair.hpp"
-#include "lanth/presets.hpp"
+#include "lanth/framebuffers/draw_data.hpp"
+#include "lanth/framebuffers/framebuffer_pair.hpp"
+#include "lanth/inspector/presets.hpp"
 
 #include <gtest/gtest.h>
 #include <xxhash.h>

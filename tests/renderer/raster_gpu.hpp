@@ -7,8 +7,8 @@
 #include "raster_pixel_model.hpp"
 #include "shader_gpu.hpp"
 
-#include "lanth/descriptor_sets.hpp"
-#include "lanth/raster_shader_uber.hpp"
+#include "lanth/shaders/descriptor_sets.hpp"
+#include "lanth/shaders/raster_shader_uber.hpp"
 
 #include <array>
 #include <cstdint>

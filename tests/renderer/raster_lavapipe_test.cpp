@@ -1,11 +1,11 @@
 #include "combiner_cycles.hpp"
 #include "raster_gpu.hpp"
 
-#include "lanth/raster_shader.hpp"
+#include "lanth/shaders/raster_shader.hpp"
 
-#include "kestra/vulkan_descriptor_set_layout.hpp"
-#include "kestra/vulkan_device.hpp"
-#include "kestra/vulkan_pipeline_layout.hpp"
+#include "vulkan/vulkan_descriptor_set_layout.hpp"
+#include "vulkan/vulkan_device.hpp"
+#include "vulkan/vulkan_pipeline_layout.hpp"
 
 #include <gtest/gtest.h>
 

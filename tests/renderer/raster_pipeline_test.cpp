@@ -1,4 +1,4 @@
-#include "lanth/raster_pipeline.hpp"
+#include "lanth/shaders/raster_pipeline.hpp"
 
 #include "recording_device.hpp"
 

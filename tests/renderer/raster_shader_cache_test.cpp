@@ -1,4 +1,4 @@
-#include "lanth/raster_shader_cache.hpp"
+#include "lanth/shaders/raster_shader_cache.hpp"
 
 #include "shader_library_fixture.hpp"
 

@@ -1,6 +1,6 @@
-#include "lanth/raster_shader.hpp"
+#include "lanth/shaders/raster_shader.hpp"
 #include "lanth/embedded_shaders.hpp"
-#include "lanth/raster_shader_uber.hpp"
+#include "lanth/shaders/raster_shader_uber.hpp"
 
 #include "recording_device.hpp"
 #include "spirv_test_support.hpp"

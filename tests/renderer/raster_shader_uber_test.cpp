@@ -1,4 +1,4 @@
-#include "lanth/raster_shader_uber.hpp"
+#include "lanth/shaders/raster_shader_uber.hpp"
 
 #include "lanth/embedded_shaders.hpp"
 #include "shader_library_fixture.hpp"

@@ -1,13 +1,13 @@
 #include "raw_rdp_frame.hpp"
 
-#include "lanth/render_target.hpp"
-#include "lanth/render_worker.hpp"
-#include "lanth/shared_queue_resources.hpp"
-#include "lanth/state.hpp"
-#include "lanth/present_queue.hpp"
-#include "lanth/workload_queue.hpp"
+#include "lanth/framebuffers/render_target.hpp"
+#include "lanth/core/render_worker.hpp"
+#include "lanth/framebuffers/shared_queue_resources.hpp"
+#include "lanth/core/state.hpp"
+#include "lanth/framebuffers/present_queue.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
 
-#include "kestra/vulkan_texture.hpp"
+#include "vulkan/vulkan_texture.hpp"
 
 #include "lavapipe_fixture.hpp"
 #include "worker_readback.hpp"

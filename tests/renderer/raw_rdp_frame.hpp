@@ -6,7 +6,7 @@
 // What the frame holds is read from guest memory (render to RAM) and from the
 // colour image's render target, both as the console's pixels of that image.
 
-#include "lanth/application.hpp"
+#include "lanth/core/application.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Render-target arithmetic and the manager's lookups, without a GPU.
 
-#include "lanth/render_target.hpp"
-#include "lanth/render_target_manager.hpp"
+#include "lanth/framebuffers/render_target.hpp"
+#include "lanth/framebuffers/render_target_manager.hpp"
 
 #include <gtest/gtest.h>
 #include <xxhash.h>

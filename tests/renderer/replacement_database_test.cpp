@@ -1,4 +1,4 @@
-#include "lanth/replacement_database.hpp"
+#include "lanth/textures/replacement_database.hpp"
 
 #include <gtest/gtest.h>
 

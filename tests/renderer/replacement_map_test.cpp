@@ -1,7 +1,7 @@
-#include "lanth/replacement_map.hpp"
+#include "lanth/textures/replacement_map.hpp"
 
-#include "lanth/file_system_directory.hpp"
-#include "lanth/file_system_zip.hpp"
+#include "lanth/textures/file_system_directory.hpp"
+#include "lanth/textures/file_system_zip.hpp"
 
 #include "scratch_files.hpp"
 

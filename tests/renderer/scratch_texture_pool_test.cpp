@@ -1,4 +1,4 @@
-#include "lanth/scratch_texture_pool.hpp"
+#include "lanth/framebuffers/scratch_texture_pool.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The descriptor sets the framebuffer renderer keeps per workload of the ring.
 
-#include "lanth/sets_per_workload.hpp"
+#include "lanth/framebuffers/sets_per_workload.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lanth/shader_compiler.hpp"
+#include "lanth/shaders/shader_compiler.hpp"
 
 #include "spirv_test_support.hpp"
 

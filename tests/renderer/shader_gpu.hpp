@@ -5,7 +5,7 @@
 
 #include "lavapipe_helpers.hpp"
 
-#include "lanth/shader_library.hpp"
+#include "lanth/shaders/shader_library.hpp"
 
 #include <gtest/gtest.h>
 

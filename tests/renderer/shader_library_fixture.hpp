@@ -5,7 +5,7 @@
 
 #include "recording_device.hpp"
 
-#include "lanth/shader_library.hpp"
+#include "lanth/shaders/shader_library.hpp"
 
 namespace Lanth::test {
 

@@ -6,8 +6,8 @@
 #include "recording_device.hpp"
 
 #include "lanth/embedded_shaders.hpp"
-#include "lanth/render_target.hpp"
-#include "lanth/shader_library.hpp"
+#include "lanth/framebuffers/render_target.hpp"
+#include "lanth/shaders/shader_library.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 #include "shader_gpu.hpp"
 #include "shader_program_model.hpp"
 
-#include "lanth/descriptor_sets.hpp"
 #include "lanth/embedded_shaders.hpp"
-#include "lanth/vi_renderer.hpp"
+#include "lanth/framebuffers/vi_renderer.hpp"
+#include "lanth/shaders/descriptor_sets.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // libFuzzer target with ZARN_FUZZ_SPIRV, and driven over mutated fixtures by
 // the test suite.
 
-#include "lanth/spirv_optimizer.hpp"
+#include "lanth/shaders/spirv_optimizer.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "lanth/spirv_grammar.hpp"
+#include "lanth/shaders/spirv_grammar.hpp"
 
 #include <gtest/gtest.h>
 

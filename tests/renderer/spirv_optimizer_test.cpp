@@ -1,4 +1,4 @@
-#include "lanth/spirv_optimizer.hpp"
+#include "lanth/shaders/spirv_optimizer.hpp"
 
 #include "spirv_test_support.hpp"
 

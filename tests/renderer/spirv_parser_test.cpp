@@ -1,4 +1,4 @@
-#include "lanth/spirv_parser.hpp"
+#include "lanth/shaders/spirv_parser.hpp"
 
 #include "spirv_test_support.hpp"
 

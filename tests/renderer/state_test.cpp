@@ -1,7 +1,7 @@
 #include "display_list_fixture.hpp"
 
-#include "lanth/present_queue.hpp"
-#include "lanth/workload_queue.hpp"
+#include "lanth/framebuffers/present_queue.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
 
 #include "vi_fixture.hpp"
 

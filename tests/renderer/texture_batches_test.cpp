@@ -1,7 +1,7 @@
 // The batches in which a frame's draws bind their textures to the raster
 // programs' arrays of a fixed size.
 
-#include "lanth/texture_batches.hpp"
+#include "lanth/textures/texture_batches.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The texture cache's sizing rules, which need no device.
 
-#include "lanth/texture_cache.hpp"
+#include "lanth/textures/texture_cache.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // thread decodes is read back from the GPU, and the batch, wait and lock
 // rules are checked on real uploads.
 
-#include "lanth/texture_cache.hpp"
+#include "lanth/textures/texture_cache.hpp"
 
 #include "shader_gpu.hpp"
 

@@ -1,7 +1,7 @@
 // The texture cache's slot table without a GPU: eviction thresholds, slot
 // reuse, lookups and replacement assignment with the pool's reference counts.
 
-#include "lanth/texture_index_table.hpp"
+#include "lanth/textures/texture_index_table.hpp"
 
 #include <gtest/gtest.h>
 #include <xxhash.h>

@@ -2,10 +2,10 @@
 // what it queues once, how it hashes TMEM ranges, and the dump files it
 // writes into a temporary folder.
 
-#include "lanth/state.hpp"
-#include "lanth/texture_cache.hpp"
-#include "lanth/texture_manager.hpp"
-#include "lanth/tmem_hasher.hpp"
+#include "lanth/core/state.hpp"
+#include "lanth/textures/texture_cache.hpp"
+#include "lanth/textures/texture_manager.hpp"
+#include "lanth/textures/tmem_hasher.hpp"
 
 #include "shader_gpu.hpp"
 

@@ -2,14 +2,14 @@
 // uploaded, low-mip caches, packs loaded from folders and archives, the
 // stream threads, and editing a pack while textures are cached.
 
-#include "lanth/file_system_directory.hpp"
-#include "lanth/imgui_layer.hpp"
-#include "lanth/present_queue.hpp"
-#include "lanth/state.hpp"
-#include "lanth/low_mip_cache.hpp"
-#include "lanth/texture_cache.hpp"
-#include "lanth/texture_replacement_editor.hpp"
-#include "lanth/tmem_hasher.hpp"
+#include "lanth/textures/file_system_directory.hpp"
+#include "lanth/inspector/imgui_layer.hpp"
+#include "lanth/framebuffers/present_queue.hpp"
+#include "lanth/core/state.hpp"
+#include "lanth/textures/low_mip_cache.hpp"
+#include "lanth/textures/texture_cache.hpp"
+#include "lanth/inspector/texture_replacement_editor.hpp"
+#include "lanth/textures/tmem_hasher.hpp"
 
 #include "forwarding_command_list.hpp"
 #include "headless_imgui.hpp"

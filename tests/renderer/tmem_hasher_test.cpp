@@ -2,7 +2,7 @@
 // hand: texel ranges, odd-row order, wrapping, palette entries and the format
 // tail.
 
-#include "lanth/tmem_hasher.hpp"
+#include "lanth/textures/tmem_hasher.hpp"
 
 #include <gtest/gtest.h>
 #include <xxhash.h>

@@ -4,7 +4,7 @@
 
 #include "interpolation_fixture.hpp"
 
-#include "lanth/transform_interpolation.hpp"
+#include "lanth/framebuffers/transform_interpolation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lanth/user_configuration.hpp"
+#include "lanth/core/user_configuration.hpp"
 
 #include "scratch_files.hpp"
 

@@ -3,7 +3,7 @@
 // A 320 x 240 16-bit picture as games set it up: h start 108..748, v start
 // 37..511, scales 0x200 and 0x400, its first row at the given address.
 
-#include "lanth/vi.hpp"
+#include "lanth/framebuffers/vi.hpp"
 
 #include <cstdint>
 

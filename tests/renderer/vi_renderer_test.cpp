@@ -1,6 +1,6 @@
 // The VI blit's window geometry and push constants, as pure logic.
 
-#include "lanth/vi_renderer.hpp"
+#include "lanth/framebuffers/vi_renderer.hpp"
 
 #include "vi_fixture.hpp"
 

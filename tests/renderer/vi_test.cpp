@@ -1,4 +1,4 @@
-#include "lanth/vi.hpp"
+#include "lanth/framebuffers/vi.hpp"
 
 #include "vi_fixture.hpp"
 

@@ -6,10 +6,10 @@
 #include "worker_readback.hpp"
 #include "shader_gpu.hpp"
 
-#include "lanth/buffer_uploader.hpp"
-#include "lanth/framebuffer_renderer_resources.hpp"
-#include "lanth/render_worker.hpp"
-#include "lanth/workload.hpp"
+#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/core/render_worker.hpp"
+#include "lanth/framebuffers/framebuffer_renderer_resources.hpp"
+#include "lanth/framebuffers/workload.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The workload ring's cursors without the thread, and the per-workload
 // configuration as pure logic.
 
-#include "lanth/workload_queue.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
 
 #include "eventually.hpp"
 

@@ -1,7 +1,7 @@
 // A workload's draw data after begin, its framebuffer pairs, projections and
 // the filing of draw records.
 
-#include "lanth/workload.hpp"
+#include "lanth/framebuffers/workload.hpp"
 
 #include <gtest/gtest.h>
 

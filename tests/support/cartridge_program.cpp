@@ -7,7 +7,7 @@
 #include "zarn_host/game_images.hpp"
 #include "zarn_host/startup.hpp"
 
-#include "lanth/gbi_database.hpp"
+#include "lanth/core/gbi_database.hpp"
 
 #include <SDL.h>
 

@@ -6,7 +6,7 @@
 // by block, by tile and through a palette, and the full sync; with the VI registers that show it, the microcode's rows, and
 // what the console's rules put at each pixel and in TMEM.
 
-#include "lanth/gbi_database.hpp"
+#include "lanth/core/gbi_database.hpp"
 
 #include "vetrin/events.hpp"
 #include "vetrin/os_task.hpp"

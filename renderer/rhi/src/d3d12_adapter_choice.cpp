@@ -1,4 +1,4 @@
-#include "kestra/d3d12_adapter_choice.hpp"
+#include "d3d12/d3d12_adapter_choice.hpp"
 
 namespace kestra {
 

@@ -1,4 +1,4 @@
-#include "kestra/d3d12_queue_plan.hpp"
+#include "d3d12/d3d12_queue_plan.hpp"
 
 namespace kestra {
 

@@ -1,4 +1,4 @@
-#include "kestra/d3d12_raytracing_plan.hpp"
+#include "d3d12/d3d12_raytracing_plan.hpp"
 
 #include "kestra/render_shader_binding_table.hpp"
 

@@ -1,6 +1,6 @@
-#include "kestra/d3d12_swap_chain_plan.hpp"
+#include "d3d12/d3d12_swap_chain_plan.hpp"
 
-#include "kestra/d3d12_pipeline_plan.hpp"
+#include "d3d12/d3d12_pipeline_plan.hpp"
 
 #include <algorithm>
 

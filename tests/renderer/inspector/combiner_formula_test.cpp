@@ -1,6 +1,6 @@
 // Combiner formulas of both cycles from the two combiner words.
 
-#include "lanth/debugger_inspector.hpp"
+#include "lanth/inspector/debugger_inspector.hpp"
 
 #include <gtest/gtest.h>
 

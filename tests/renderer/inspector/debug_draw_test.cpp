@@ -1,7 +1,7 @@
 // The debug-draw context's frames: empty frames, the depth sort and its merge
 // into runs, key edges, cull planes and the growth of its lists.
 
-#include "lanth/debug_draw.hpp"
+#include "lanth/inspector/debug_draw.hpp"
 
 #include <gtest/gtest.h>
 

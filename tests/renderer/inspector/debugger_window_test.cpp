@@ -1,8 +1,8 @@
 // The Debugger tab: frame statistics, the sliders' ranges, pausing with F4,
 // warnings that select calls, highlight colours and the decoded VI registers.
 
-#include "lanth/debugger_inspector.hpp"
-#include "lanth/framebuffer_manager.hpp"
+#include "lanth/framebuffers/framebuffer_manager.hpp"
+#include "lanth/inspector/debugger_inspector.hpp"
 #include "lanth/pixel_conversions.hpp"
 
 #include "headless_imgui.hpp"

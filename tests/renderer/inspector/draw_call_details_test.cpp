@@ -1,10 +1,10 @@
 // An opened draw call: the blender analysis, the draw-call mod key, TMEM and
 // shader dumps through the save dialog, and tiles sampled from tile copies.
 
-#include "lanth/debugger_inspector.hpp"
-#include "lanth/framebuffer_manager.hpp"
-#include "lanth/raster_shader.hpp"
-#include "lanth/texture_replacement_editor.hpp"
+#include "lanth/framebuffers/framebuffer_manager.hpp"
+#include "lanth/inspector/debugger_inspector.hpp"
+#include "lanth/inspector/texture_replacement_editor.hpp"
+#include "lanth/shaders/raster_shader.hpp"
 
 #include "headless_imgui.hpp"
 #include "scratch_files.hpp"

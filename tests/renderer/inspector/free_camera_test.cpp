@@ -1,8 +1,8 @@
 // The free camera under the middle mouse button: pan, dolly and rotation by
 // the drag across the display, and the mouse tracked while nothing moves.
 
-#include "lanth/debugger_inspector.hpp"
-#include "lanth/imgui_keys.hpp"
+#include "lanth/inspector/debugger_inspector.hpp"
+#include "lanth/inspector/imgui_keys.hpp"
 
 #include "headless_imgui.hpp"
 

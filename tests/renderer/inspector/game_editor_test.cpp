@@ -2,12 +2,12 @@
 // in place and handed on when the frame closes, the antialiasing choices of
 // the device, texture dumping and right-click picking.
 
-#include "lanth/imgui_layer.hpp"
-#include "lanth/present_queue.hpp"
-#include "lanth/shader_library.hpp"
-#include "lanth/shared_queue_resources.hpp"
-#include "lanth/state.hpp"
-#include "lanth/workload_queue.hpp"
+#include "lanth/core/state.hpp"
+#include "lanth/framebuffers/present_queue.hpp"
+#include "lanth/framebuffers/shared_queue_resources.hpp"
+#include "lanth/framebuffers/workload_queue.hpp"
+#include "lanth/inspector/imgui_layer.hpp"
+#include "lanth/shaders/shader_library.hpp"
 
 #include "headless_imgui.hpp"
 #include "recording_device.hpp"

@@ -1,9 +1,9 @@
 // A texture's hash line: its text, copying the hash, and what "Replace" does
 // for a zip pack, an outdated database, a file inside the pack and one outside.
 
-#include "lanth/debugger_inspector.hpp"
 #include "lanth/file_dialog.hpp"
-#include "lanth/texture_replacement_editor.hpp"
+#include "lanth/inspector/debugger_inspector.hpp"
+#include "lanth/inspector/texture_replacement_editor.hpp"
 
 #include "headless_imgui.hpp"
 

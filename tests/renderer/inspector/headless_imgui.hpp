@@ -3,7 +3,7 @@
 // A library context with no window and no GPU: a built font atlas, a fixed
 // display, the clipboard captured, and frames driven by hand.
 
-#include "lanth/line_plot.hpp"
+#include "lanth/inspector/line_plot.hpp"
 
 #include <imgui.h>
 #include <imgui_internal.h>

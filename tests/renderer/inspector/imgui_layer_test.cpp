@@ -3,10 +3,10 @@
 // format, no draw before the first frame, settings kept across a reopened
 // layer, and which SDL events it takes.
 
-#include "lanth/imgui_layer.hpp"
+#include "lanth/inspector/imgui_layer.hpp"
 
-#include "kestra/vulkan_command_queue.hpp"
-#include "kestra/vulkan_swap_chain.hpp"
+#include "vulkan/vulkan_command_queue.hpp"
+#include "vulkan/vulkan_swap_chain.hpp"
 
 #include "rhi/lavapipe_fixture.hpp"
 #include "rhi/lavapipe_helpers.hpp"

@@ -1,7 +1,7 @@
 // The line plot: ring buffers drawn from their oldest value, and a legend
 // entry that shows a hidden line when clicked.
 
-#include "lanth/line_plot.hpp"
+#include "lanth/inspector/line_plot.hpp"
 
 #include "headless_imgui.hpp"
 

@@ -2,7 +2,7 @@
 // bounds, nearer later ones first; triangles by barycentric weights and the
 // interpolated depth; a miss that changes nothing.
 
-#include "lanth/debugger_inspector.hpp"
+#include "lanth/inspector/debugger_inspector.hpp"
 
 #include "headless_imgui.hpp"
 #include "workload_builder.hpp"

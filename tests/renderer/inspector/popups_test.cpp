@@ -1,7 +1,7 @@
 // The popup of picked draw calls: its labels, hover highlight, a choice that
 // selects a call and stops the list, and stale entries left out.
 
-#include "lanth/debugger_inspector.hpp"
+#include "lanth/inspector/debugger_inspector.hpp"
 #include "lanth/pixel_conversions.hpp"
 
 #include "headless_imgui.hpp"

@@ -3,7 +3,7 @@
 // Small workloads for picking and the popups: rectangles and triangles at
 // chosen screen places and depths.
 
-#include "lanth/workload.hpp"
+#include "lanth/framebuffers/workload.hpp"
 
 #include <initializer_list>
 #include <vector>

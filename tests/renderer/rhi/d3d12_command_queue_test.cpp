@@ -1,11 +1,11 @@
 #include "d3d12_failing_device.hpp"
 
-#include "kestra/d3d12_command_list.hpp"
-#include "kestra/d3d12_command_queue.hpp"
-#include "kestra/d3d12_device.hpp"
-#include "kestra/d3d12_framebuffer.hpp"
-#include "kestra/d3d12_swap_chain.hpp"
-#include "kestra/d3d12_texture.hpp"
+#include "d3d12/d3d12_command_list.hpp"
+#include "d3d12/d3d12_command_queue.hpp"
+#include "d3d12/d3d12_device.hpp"
+#include "d3d12/d3d12_framebuffer.hpp"
+#include "d3d12/d3d12_swap_chain.hpp"
+#include "d3d12/d3d12_texture.hpp"
 
 #include <gtest/gtest.h>
 

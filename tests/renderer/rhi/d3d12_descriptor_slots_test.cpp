@@ -1,4 +1,4 @@
-#include "kestra/d3d12_descriptor_slots.hpp"
+#include "d3d12/d3d12_descriptor_slots.hpp"
 
 #include <gtest/gtest.h>
 

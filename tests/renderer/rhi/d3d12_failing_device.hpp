@@ -6,7 +6,7 @@
 // properties and the build sizes a test sets. Written out from
 // the cross compiler's view of the device interface.
 
-#include "kestra/d3d12_common.hpp"
+#include "d3d12/d3d12_common.hpp"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
-#include "kestra/d3d12_device.hpp"
-#include "kestra/d3d12_interface.hpp"
+#include "d3d12/d3d12_device.hpp"
+#include "d3d12/d3d12_interface.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 #include "d3d12_failing_device.hpp"
 
-#include "kestra/d3d12_buffer.hpp"
-#include "kestra/d3d12_descriptor_set.hpp"
-#include "kestra/d3d12_device.hpp"
-#include "kestra/d3d12_pipeline_layout.hpp"
-#include "kestra/d3d12_pool.hpp"
-#include "kestra/d3d12_sampler.hpp"
-#include "kestra/d3d12_texture.hpp"
+#include "d3d12/d3d12_buffer.hpp"
+#include "d3d12/d3d12_descriptor_set.hpp"
+#include "d3d12/d3d12_device.hpp"
+#include "d3d12/d3d12_pipeline_layout.hpp"
+#include "d3d12/d3d12_pool.hpp"
+#include "d3d12/d3d12_sampler.hpp"
+#include "d3d12/d3d12_texture.hpp"
 
 #include <gtest/gtest.h>
 

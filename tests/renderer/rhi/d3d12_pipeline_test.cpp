@@ -1,7 +1,7 @@
 #include "d3d12_failing_device.hpp"
 
-#include "kestra/d3d12_device.hpp"
-#include "kestra/d3d12_pipeline.hpp"
+#include "d3d12/d3d12_device.hpp"
+#include "d3d12/d3d12_pipeline.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kestra/d3d12_view_records.hpp"
+#include "d3d12/d3d12_view_records.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "lavapipe_fixture.hpp"
 
-#include "kestra/vulkan_command_fence.hpp"
+#include "vulkan/vulkan_command_fence.hpp"
 
 namespace kestra::test {
 

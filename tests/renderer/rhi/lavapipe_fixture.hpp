@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kestra/vulkan_device.hpp"
-#include "kestra/vulkan_interface.hpp"
+#include "vulkan/vulkan_device.hpp"
+#include "vulkan/vulkan_interface.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 zarn_add_test(kestra_rhi_pipeline_logic_tests
   SOURCES vulkan_descriptor_set_logic_test.cpp vulkan_pipeline_state_test.cpp vulkan_command_list_logic_test.cpp
           vulkan_command_queue_logic_test.cpp
-  LIBS kestra_rhi)
+  LIBS kestra_rhi_backends)
 
 # Test shaders, compiled to SPIR-V words at build time.
 find_program(GLSLANG_VALIDATOR glslangValidator REQUIRED)
@@ -37,7 +37,7 @@ add_executable(kestra_rhi_pipelines_lavapipe_tests
   ${CMAKE_CURRENT_LIST_DIR}/lavapipe_fixture.cpp)
 add_dependencies(kestra_rhi_pipelines_lavapipe_tests kestra_rhi_test_shaders)
 target_include_directories(kestra_rhi_pipelines_lavapipe_tests PRIVATE ${rhi_shader_dir})
-target_link_libraries(kestra_rhi_pipelines_lavapipe_tests PRIVATE kestra_rhi GTest::gtest)
+target_link_libraries(kestra_rhi_pipelines_lavapipe_tests PRIVATE kestra_rhi_backends GTest::gtest)
 zarn_warnings(kestra_rhi_pipelines_lavapipe_tests)
 add_test(NAME kestra_rhi_pipelines_lavapipe COMMAND kestra_rhi_pipelines_lavapipe_tests)
 set_tests_properties(kestra_rhi_pipelines_lavapipe PROPERTIES

@@ -1,5 +1,5 @@
 #include "kestra/render_format.hpp"
-#include "kestra/vulkan_conversions.hpp"
+#include "vulkan/vulkan_conversions.hpp"
 
 #include <gtest/gtest.h>
 

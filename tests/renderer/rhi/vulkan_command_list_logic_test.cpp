@@ -1,6 +1,6 @@
-#include "kestra/vulkan_command_list.hpp"
-#include "kestra/vulkan_framebuffer.hpp"
-#include "kestra/vulkan_texture.hpp"
+#include "vulkan/vulkan_command_list.hpp"
+#include "vulkan/vulkan_framebuffer.hpp"
+#include "vulkan/vulkan_texture.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "lavapipe_helpers.hpp"
 
-#include "kestra/vulkan_command_counts.hpp"
-#include "kestra/vulkan_command_list.hpp"
+#include "vulkan/vulkan_command_counts.hpp"
+#include "vulkan/vulkan_command_list.hpp"
 
 #include <gtest/gtest.h>
 

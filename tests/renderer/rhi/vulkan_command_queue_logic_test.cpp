@@ -1,6 +1,6 @@
-#include "kestra/vulkan_command_queue.hpp"
-#include "kestra/vulkan_query_pool.hpp"
-#include "kestra/vulkan_submission_tracker.hpp"
+#include "vulkan/vulkan_command_queue.hpp"
+#include "vulkan/vulkan_query_pool.hpp"
+#include "vulkan/vulkan_submission_tracker.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "lavapipe_helpers.hpp"
 
-#include "kestra/vulkan_command_fence.hpp"
-#include "kestra/vulkan_command_queue.hpp"
-#include "kestra/vulkan_query_pool.hpp"
+#include "vulkan/vulkan_command_fence.hpp"
+#include "vulkan/vulkan_command_queue.hpp"
+#include "vulkan/vulkan_query_pool.hpp"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

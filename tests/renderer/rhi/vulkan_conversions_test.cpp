@@ -1,4 +1,4 @@
-#include "kestra/vulkan_conversions.hpp"
+#include "vulkan/vulkan_conversions.hpp"
 
 #include <gtest/gtest.h>
 

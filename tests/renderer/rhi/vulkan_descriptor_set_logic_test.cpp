@@ -1,5 +1,5 @@
-#include "kestra/vulkan_descriptor_set.hpp"
-#include "kestra/vulkan_descriptor_set_layout.hpp"
+#include "vulkan/vulkan_descriptor_set.hpp"
+#include "vulkan/vulkan_descriptor_set_layout.hpp"
 
 #include "raster_layout_descs.hpp"
 

@@ -1,4 +1,4 @@
-#include "kestra/vulkan_device_choice.hpp"
+#include "vulkan/vulkan_device_choice.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "lavapipe_fixture.hpp"
 
-#include "kestra/vulkan_command_fence.hpp"
-#include "kestra/vulkan_command_semaphore.hpp"
+#include "vulkan/vulkan_command_fence.hpp"
+#include "vulkan/vulkan_command_semaphore.hpp"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "kestra/vulkan_memory_allocator.hpp"
+#include "vulkan/vulkan_memory_allocator.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kestra/vulkan_memory_type_selector.hpp"
+#include "vulkan/vulkan_memory_type_selector.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "kestra/vulkan_conversions.hpp"
-#include "kestra/vulkan_pipeline_state.hpp"
+#include "vulkan/vulkan_conversions.hpp"
+#include "vulkan/vulkan_pipeline_state.hpp"
 
 #include <gtest/gtest.h>
 

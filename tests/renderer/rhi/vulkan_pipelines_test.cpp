@@ -1,13 +1,13 @@
 #include "lavapipe_helpers.hpp"
 #include "raster_layout_descs.hpp"
 
-#include "kestra/vulkan_command_counts.hpp"
-#include "kestra/vulkan_descriptor_set.hpp"
-#include "kestra/vulkan_pipeline.hpp"
-#include "kestra/vulkan_pipeline_layout.hpp"
-#include "kestra/vulkan_pipeline_state.hpp"
-#include "kestra/vulkan_shader.hpp"
-#include "kestra/vulkan_texture.hpp"
+#include "vulkan/vulkan_command_counts.hpp"
+#include "vulkan/vulkan_descriptor_set.hpp"
+#include "vulkan/vulkan_pipeline.hpp"
+#include "vulkan/vulkan_pipeline_layout.hpp"
+#include "vulkan/vulkan_pipeline_state.hpp"
+#include "vulkan/vulkan_shader.hpp"
+#include "vulkan/vulkan_texture.hpp"
 
 #include <algorithm>
 #include <condition_variable>

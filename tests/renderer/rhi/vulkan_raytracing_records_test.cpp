@@ -1,5 +1,5 @@
-#include "kestra/vulkan_device.hpp"
-#include "kestra/vulkan_raytracing_pipeline.hpp"
+#include "vulkan/vulkan_device.hpp"
+#include "vulkan/vulkan_raytracing_pipeline.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kestra/vulkan_release_queue.hpp"
+#include "vulkan/vulkan_release_queue.hpp"
 
 #include <gtest/gtest.h>
 

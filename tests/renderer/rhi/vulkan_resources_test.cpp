@@ -1,11 +1,11 @@
 #include "lavapipe_fixture.hpp"
 
-#include "kestra/vulkan_buffer.hpp"
-#include "kestra/vulkan_buffer_formatted_view.hpp"
-#include "kestra/vulkan_pool.hpp"
-#include "kestra/vulkan_sampler.hpp"
-#include "kestra/vulkan_texture.hpp"
-#include "kestra/vulkan_texture_view.hpp"
+#include "vulkan/vulkan_buffer.hpp"
+#include "vulkan/vulkan_buffer_formatted_view.hpp"
+#include "vulkan/vulkan_pool.hpp"
+#include "vulkan/vulkan_sampler.hpp"
+#include "vulkan/vulkan_texture.hpp"
+#include "vulkan/vulkan_texture_view.hpp"
 
 #include <gtest/gtest.h>
 

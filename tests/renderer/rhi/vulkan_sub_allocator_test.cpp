@@ -1,4 +1,4 @@
-#include "kestra/vulkan_sub_allocator.hpp"
+#include "vulkan/vulkan_sub_allocator.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The swap chain's decisions that need no window: texture counts, present
 // modes, present-wait pacing and refresh rates.
 
-#include "kestra/vulkan_swap_chain.hpp"
+#include "vulkan/vulkan_swap_chain.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A swap chain of an X11 window on the virtual X server, on lavapipe under
 // the validation layer: frames are cleared and read back from the window.
 
-#include "kestra/vulkan_command_queue.hpp"
-#include "kestra/vulkan_swap_chain.hpp"
+#include "vulkan/vulkan_command_queue.hpp"
+#include "vulkan/vulkan_swap_chain.hpp"
 
 #include "eventually.hpp"
 #include "lavapipe_fixture.hpp"

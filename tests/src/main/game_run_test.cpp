@@ -19,8 +19,8 @@
 
 #include "game/menu/draw_words.hpp"
 
-#include "lanth/application.hpp"
-#include "lanth/texture_cache.hpp"
+#include "lanth/core/application.hpp"
+#include "lanth/textures/texture_cache.hpp"
 
 #include "vetrin/events.hpp"
 #include "zarn/guest.hpp"

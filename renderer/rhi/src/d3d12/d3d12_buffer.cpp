@@ -1,8 +1,8 @@
-#include "kestra/d3d12_buffer.hpp"
+#include "d3d12/d3d12_buffer.hpp"
 
-#include "kestra/d3d12_conversions.hpp"
-#include "kestra/d3d12_device.hpp"
-#include "kestra/d3d12_pool.hpp"
+#include "d3d12/d3d12_conversions.hpp"
+#include "d3d12/d3d12_device.hpp"
+#include "d3d12/d3d12_pool.hpp"
 
 namespace kestra {
 

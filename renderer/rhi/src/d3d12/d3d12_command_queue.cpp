@@ -1,8 +1,8 @@
-#include "kestra/d3d12_command_queue.hpp"
+#include "d3d12/d3d12_command_queue.hpp"
 
-#include "kestra/d3d12_command_list.hpp"
-#include "kestra/d3d12_device.hpp"
-#include "kestra/d3d12_swap_chain.hpp"
+#include "d3d12/d3d12_command_list.hpp"
+#include "d3d12/d3d12_device.hpp"
+#include "d3d12/d3d12_swap_chain.hpp"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "kestra/d3d12_common.hpp"
+#include "d3d12/d3d12_common.hpp"
 
 #include <cstdio>
 #include <cwchar>

@@ -1,6 +1,6 @@
-#include "kestra/d3d12_conversions.hpp"
+#include "d3d12/d3d12_conversions.hpp"
 
-#include "kestra/d3d12_buffer.hpp"
+#include "d3d12/d3d12_buffer.hpp"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "kestra/d3d12_descriptor_set.hpp"
+#include "d3d12/d3d12_descriptor_set.hpp"
 
-#include "kestra/d3d12_buffer.hpp"
-#include "kestra/d3d12_conversions.hpp"
-#include "kestra/d3d12_device.hpp"
-#include "kestra/d3d12_sampler.hpp"
-#include "kestra/d3d12_texture.hpp"
+#include "d3d12/d3d12_buffer.hpp"
+#include "d3d12/d3d12_conversions.hpp"
+#include "d3d12/d3d12_device.hpp"
+#include "d3d12/d3d12_sampler.hpp"
+#include "d3d12/d3d12_texture.hpp"
 
 #include <cstdio>
 

@@ -1,16 +1,16 @@
-#include "kestra/d3d12_device.hpp"
+#include "d3d12/d3d12_device.hpp"
 
-#include "kestra/d3d12_buffer.hpp"
-#include "kestra/d3d12_command_queue.hpp"
-#include "kestra/d3d12_conversions.hpp"
-#include "kestra/d3d12_descriptor_set.hpp"
-#include "kestra/d3d12_framebuffer.hpp"
-#include "kestra/d3d12_interface.hpp"
-#include "kestra/d3d12_pipeline.hpp"
-#include "kestra/d3d12_pipeline_layout.hpp"
-#include "kestra/d3d12_pool.hpp"
-#include "kestra/d3d12_sampler.hpp"
-#include "kestra/d3d12_texture.hpp"
+#include "d3d12/d3d12_buffer.hpp"
+#include "d3d12/d3d12_command_queue.hpp"
+#include "d3d12/d3d12_conversions.hpp"
+#include "d3d12/d3d12_descriptor_set.hpp"
+#include "d3d12/d3d12_framebuffer.hpp"
+#include "d3d12/d3d12_interface.hpp"
+#include "d3d12/d3d12_pipeline.hpp"
+#include "d3d12/d3d12_pipeline_layout.hpp"
+#include "d3d12/d3d12_pool.hpp"
+#include "d3d12/d3d12_sampler.hpp"
+#include "d3d12/d3d12_texture.hpp"
 
 #include <cstdio>
 #include <vector>

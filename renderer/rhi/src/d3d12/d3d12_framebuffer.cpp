@@ -1,7 +1,7 @@
-#include "kestra/d3d12_framebuffer.hpp"
+#include "d3d12/d3d12_framebuffer.hpp"
 
-#include "kestra/d3d12_device.hpp"
-#include "kestra/d3d12_texture.hpp"
+#include "d3d12/d3d12_device.hpp"
+#include "d3d12/d3d12_texture.hpp"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "kestra/d3d12_interface.hpp"
+#include "d3d12/d3d12_interface.hpp"
 
-#include "kestra/d3d12_adapter_choice.hpp"
-#include "kestra/d3d12_device.hpp"
+#include "d3d12/d3d12_adapter_choice.hpp"
+#include "d3d12/d3d12_device.hpp"
 
 #include <cstdio>
 

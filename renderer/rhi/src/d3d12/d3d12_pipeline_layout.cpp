@@ -1,8 +1,8 @@
-#include "kestra/d3d12_pipeline_layout.hpp"
+#include "d3d12/d3d12_pipeline_layout.hpp"
 
-#include "kestra/d3d12_conversions.hpp"
-#include "kestra/d3d12_device.hpp"
-#include "kestra/d3d12_sampler.hpp"
+#include "d3d12/d3d12_conversions.hpp"
+#include "d3d12/d3d12_device.hpp"
+#include "d3d12/d3d12_sampler.hpp"
 
 #include <cstdio>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "kestra/d3d12_swap_chain.hpp"
+#include "d3d12/d3d12_swap_chain.hpp"
 
-#include "kestra/d3d12_command_queue.hpp"
-#include "kestra/d3d12_conversions.hpp"
-#include "kestra/d3d12_device.hpp"
-#include "kestra/d3d12_interface.hpp"
-#include "kestra/d3d12_texture.hpp"
+#include "d3d12/d3d12_command_queue.hpp"
+#include "d3d12/d3d12_conversions.hpp"
+#include "d3d12/d3d12_device.hpp"
+#include "d3d12/d3d12_interface.hpp"
+#include "d3d12/d3d12_texture.hpp"
 
 namespace kestra {
 

@@ -1,5 +1,5 @@
-#include "kestra/vulkan_common.hpp"
-#include "kestra/vulkan_swap_chain.hpp"
+#include "vulkan/vulkan_common.hpp"
+#include "vulkan/vulkan_swap_chain.hpp"
 
 #include <windows.h>
 

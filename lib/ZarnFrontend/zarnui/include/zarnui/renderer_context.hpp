@@ -11,9 +11,9 @@
 #include "vetrin/callbacks.hpp"
 #include "vetrin/renderer_context.hpp"
 
-#include "lanth/replacement_map.hpp"
-#include "lanth/user_configuration.hpp"
-#include "lanth/vi.hpp"
+#include "lanth/core/user_configuration.hpp"
+#include "lanth/framebuffers/vi.hpp"
+#include "lanth/textures/replacement_map.hpp"
 
 #include "kestra/render_types.hpp"
 

@@ -1,6 +1,6 @@
 #include "zarnui/rml_render_interface.hpp"
 
-#include "lanth/texture_cache.hpp"
+#include "lanth/textures/texture_cache.hpp"
 
 #include <cstdint>
 

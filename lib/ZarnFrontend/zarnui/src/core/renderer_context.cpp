@@ -6,15 +6,15 @@
 
 #include "sdl_window_display.hpp"
 
-#include "lanth/application.hpp"
-#include "lanth/interpreter.hpp"
-#include "lanth/rdp.hpp"
-#include "lanth/render_target.hpp"
-#include "lanth/rsp.hpp"
-#include "lanth/shared_queue_resources.hpp"
-#include "lanth/state.hpp"
-#include "lanth/texture_cache.hpp"
-#include "lanth/vi.hpp"
+#include "lanth/core/application.hpp"
+#include "lanth/core/interpreter.hpp"
+#include "lanth/core/rdp.hpp"
+#include "lanth/core/rsp.hpp"
+#include "lanth/core/state.hpp"
+#include "lanth/framebuffers/render_target.hpp"
+#include "lanth/framebuffers/shared_queue_resources.hpp"
+#include "lanth/framebuffers/vi.hpp"
+#include "lanth/textures/texture_cache.hpp"
 
 #include "vetrin/events.hpp"
 

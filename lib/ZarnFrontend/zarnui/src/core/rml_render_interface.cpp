@@ -1,6 +1,6 @@
 #include "zarnui/rml_render_interface.hpp"
 
-#include "lanth/texture_index_table.hpp"
+#include "lanth/textures/texture_index_table.hpp"
 
 #include "ui_shaders.hpp"
 

@@ -1,0 +1,57 @@
+#pragma once
+
+// Between the renderer state and the texture cache: hashes the textures a
+// workload samples, queues each new hash to the cache once, and while the
+// state has a dump folder writes every new texture's raw data and
+// descriptions there, named by hash, for texture-pack authors.
+
+#include "lanth/core/rdp_records.hpp"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <set>
+#include <vector>
+
+namespace Lanth {
+
+class State;
+class TextureCache;
+
+enum class TextureDumpTLUT : std::uint32_t { None = 0, RGBA16 = 1, IA16 = 2 };
+
+// Without a cache (a State with no GPU) the hashes are computed and nothing is
+// queued or remembered.
+class TextureManager {
+public:
+    // A texture whose hash is already known; never dumps.
+    void uploadTexture(TextureCache* cache, std::uint64_t creationFrame, std::uint16_t width, std::uint16_t height,
+                       std::uint64_t hash);
+    // XXH3-64 of TMEM[tmemStart, tmemStart + tmemSize) followed by the start
+    // and the size (two bytes each, little-endian); bytes past the end of TMEM
+    // are not read.
+    std::uint64_t hashRegionAndUpload(State& state, const LoadTile& tile, TextureCache* cache,
+                                      std::uint64_t creationFrame, std::uint16_t tmemStart, std::uint16_t tmemSize,
+                                      std::uint16_t width, std::uint16_t height, std::uint32_t tlut);
+    // The version-5 TMEM hash of a texture load.
+    std::uint64_t hashTextureAndUpload(State& state, const LoadTile& tile, TextureCache* cache,
+                                       std::uint64_t creationFrame, std::uint16_t width, std::uint16_t height,
+                                       std::uint32_t tlut);
+    // Forgotten hashes are queued again when next used.
+    void removeHashes(const std::vector<std::uint64_t>& hashes);
+    void dumpTexture(std::uint64_t hash, State& state, const LoadTile& tile, std::uint16_t width,
+                     std::uint16_t height, std::uint32_t tlut);
+
+    std::set<std::uint64_t> uploadedHashes;
+    std::set<std::uint64_t> dumpedHashes;
+};
+
+// The JSON forms of the dump files.
+void to_json(nlohmann::json& json, const LoadTile& tile);
+void to_json(nlohmann::json& json, const LoadTexture& texture);
+void to_json(nlohmann::json& json, LoadOperation::Type type);
+void to_json(nlohmann::json& json, TextureDumpTLUT tlut);
+// The tlut of a draw (other-mode bits) as the dump names it.
+TextureDumpTLUT textureDumpTLUT(std::uint32_t tlut);
+
+} // namespace Lanth

@@ -1,0 +1,577 @@
+// The RDP's texture side: the texture image, tiles, the three loads with their
+// bookkeeping, and the copies of RDRAM texels into TMEM.
+
+#include "lanth/core/rdp.hpp"
+
+#include "lanth/core/draw_attribute.hpp"
+#include "lanth/core/rdram.hpp"
+#include "lanth/core/state.hpp"
+#include "platform/debug_switches.hpp"
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace Lanth {
+
+namespace {
+
+bool tmemTraceEnabled() {
+    static const bool enabled = platform::debug_switches::is_set(platform::debug_switches::trace);
+    return enabled;
+}
+
+bool isRGBA32(const RDPTile& tile) {
+    return tile.fmt == 0 && tile.siz == 3;
+}
+
+std::uint32_t stride(const RDPImage& image) {
+    return (static_cast<std::uint32_t>(image.width) << image.siz) >> 1;
+}
+
+// Rows of a load from two 10.2 coordinates; none when the end lies before the start.
+std::uint32_t rowCount(std::uint16_t ul, std::uint16_t lr) {
+    const std::int32_t rows = (lr >> 2) - (ul >> 2) + 1;
+    return rows > 0 ? static_cast<std::uint32_t>(rows) : 0;
+}
+
+// A guest byte, 0 outside guest memory.
+std::uint8_t sourceByte(const State& state, std::uint64_t address) {
+    return address < state.rdramSize ? Rdram::byteAt(state.rdram, address) : 0;
+}
+
+std::uint32_t sum256(const State& state, std::uint64_t start) {
+    std::uint32_t sum = 0;
+    for (std::uint64_t i = 0; i < 256; i++) {
+        sum += sourceByte(state, start + i);
+    }
+    return sum;
+}
+
+void addLoadMessage(State& state, const char* format, ...) {
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    Workload& workload = state.currentWorkload();
+    WorkloadMessage message;
+    message.type = WorkloadMessage::Type::LoadWarning;
+    message.text = text;
+    message.indices[0] = static_cast<std::uint32_t>(workload.drawData.loadOperations.size());
+    workload.messages.push_back(std::move(message));
+}
+
+} // namespace
+
+void RDP::markTexture() {
+    state->updateDrawStatusAttribute(DrawAttribute::Texture);
+}
+
+void RDP::setTextureImage(std::uint8_t fmt, std::uint8_t siz, std::uint16_t width, std::uint32_t address) {
+    const std::uint32_t masked =
+        state->extendedRDRAM && (address & 0x80000000u) != 0 ? address & 0x7FFFFFFFu : address & 0xFFFFFFu;
+    textureImage = RDPImage{masked, fmt, siz, width};
+    markTexture();
+}
+
+void RDP::setTile(std::uint8_t tile, std::uint8_t fmt, std::uint8_t siz, std::uint16_t line, std::uint16_t tmemWord,
+                  std::uint8_t palette, std::uint8_t cmt, std::uint8_t cms, std::uint8_t maskt, std::uint8_t masks,
+                  std::uint8_t shiftt, std::uint8_t shifts) {
+    RDPTile& t = tiles[tile & 7u];
+    t.fmt = fmt;
+    t.siz = siz;
+    t.line = line;
+    t.tmem = tmemWord;
+    t.palette = palette;
+    t.cmt = cmt;
+    t.cms = cms;
+    t.maskt = maskt;
+    t.masks = masks;
+    t.shiftt = shiftt;
+    t.shifts = shifts;
+    markTexture();
+}
+
+void RDP::setTileSize(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
+                      std::uint16_t lrt) {
+    RDPTile& t = tiles[tile & 7u];
+    t.uls = uls;
+    t.ult = ult;
+    t.lrs = lrs;
+    t.lrt = lrt;
+    markTexture();
+}
+
+void RDP::setTileHashOverride(std::uint8_t tile, const std::uint64_t* hash) {
+    tileHashOverrides[tile & 7u] = hash;
+    markTexture();
+}
+
+void RDP::clearTileHashOverride(std::uint8_t tile) {
+    tileHashOverrides[tile & 7u] = nullptr;
+    markTexture();
+}
+
+namespace {
+
+LoadOperation makeOperation(LoadOperation::Type type, const RDPTile& tile, const RDPImage& image, std::uint8_t number,
+                            std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt) {
+    LoadOperation operation;
+    operation.type = type;
+    operation.tile = tile;
+    operation.texture = image;
+    operation.tileNumber = number;
+    operation.uls = uls;
+    operation.ult = ult;
+    operation.lrs = lrs;
+    operation.lrt = lrt;
+    return operation;
+}
+
+} // namespace
+
+void RDP::loadTile(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt) {
+    const std::uint8_t number = tile & 7u;
+    RDPTile& t = tiles[number];
+    t.uls = uls;
+    t.ult = ult;
+    t.lrs = lrs;
+    t.lrt = lrt;
+    if (lrs < uls) {
+        return;
+    }
+    if (state->developerMode() && t.siz != textureImage.siz) {
+        addLoadMessage(*state,
+                       "Load Operation #%u: RDP::loadTile called with texture image siz %u and tile descriptor #%u "
+                       "with siz %u. Pixel size mismatch might not work correctly.",
+                       static_cast<unsigned>(state->currentWorkload().drawData.loadOperations.size()),
+                       textureImage.siz, number, t.siz);
+    }
+    loadTileCopy(t, textureImage, true);
+    state->currentWorkload().drawData.loadOperations.push_back(
+        makeOperation(LoadOperation::Type::Tile, t, textureImage, number, uls, ult, lrs, lrt));
+    markTexture();
+}
+
+void RDP::loadBlock(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t dxt) {
+    const std::uint8_t number = tile & 7u;
+    RDPTile& t = tiles[number];
+    t.uls = uls;
+    t.ult = ult;
+    t.lrs = lrs;
+    t.lrt = dxt;
+    if (lrs < uls || lrs >= 2048) {
+        return;
+    }
+    if (state->developerMode() && t.siz != textureImage.siz) {
+        addLoadMessage(*state,
+                       "Load Operation #%u: RDP::loadBlock called with texture image siz %u and tile descriptor #%u "
+                       "with siz %u. Pixel size mismatch might not work correctly.",
+                       static_cast<unsigned>(state->currentWorkload().drawData.loadOperations.size()),
+                       textureImage.siz, number, t.siz);
+    }
+    loadBlockCopy(t, textureImage, true);
+    state->currentWorkload().drawData.loadOperations.push_back(
+        makeOperation(LoadOperation::Type::Block, t, textureImage, number, uls, ult, lrs, dxt));
+    markTexture();
+}
+
+void RDP::loadTLUT(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt) {
+    const std::uint8_t number = tile & 7u;
+    RDPTile& t = tiles[number];
+    if (tmemTraceEnabled()) {
+        static int calls = 0;
+        if (calls % 200 == 0) {
+            std::fprintf(stderr, "[qzv][loadtlut#%d] tile=%d uls=%d lrs=%d (tmem=0x%X)\n", calls, number, uls >> 2,
+                         lrs >> 2, t.tmem * 8u);
+        }
+        calls++;
+    }
+    t.uls = uls;
+    t.ult = ult;
+    t.lrs = lrs;
+    t.lrt = lrt;
+    if (state->developerMode()) {
+        const auto index = static_cast<unsigned>(state->currentWorkload().drawData.loadOperations.size());
+        if (textureImage.siz != 2) {
+            addLoadMessage(*state,
+                           "Load Operation #%u: RDP::loadTLUT called with incorrect texture image siz %u. Loading "
+                           "TLUTs that don't use 16-bit formats might not work correctly.",
+                           index, textureImage.siz);
+        }
+        if (t.siz != 0) {
+            addLoadMessage(*state,
+                           "Load Operation #%u: RDP::loadTLUT called with incorrect tile descriptor #%u with siz %u. "
+                           "Loading TLUTs that don't use 4-bit formats as their tile size might not work correctly.",
+                           index, number, t.siz);
+        }
+    }
+    loadTLUTCopy(t, textureImage, true);
+    state->currentWorkload().drawData.loadOperations.push_back(
+        makeOperation(LoadOperation::Type::TLUT, t, textureImage, number, uls, ult, lrs, lrt));
+    markTexture();
+}
+
+void RDP::loadTileCopy(const RDPTile& tile, const RDPImage& image, bool recording) {
+    const std::uint32_t rowStride = stride(image);
+    std::uint64_t start = static_cast<std::uint64_t>(image.address) + ((static_cast<std::uint32_t>(tile.uls >> 2) << image.siz) >> 1) +
+                          static_cast<std::uint64_t>(rowStride) * (tile.ult >> 2);
+    const std::uint32_t words = ((static_cast<std::uint32_t>(tile.lrs >> 2) - (tile.uls >> 2)) >> (4 - tile.siz)) + 1;
+    std::uint32_t rows = rowCount(tile.ult, tile.lrt);
+    const std::uint32_t lineBytes = static_cast<std::uint32_t>(tile.line) * 8u;
+    const bool rgba32 = isRGBA32(tile);
+    if (recording) {
+        if (rows == 0) {
+            return;
+        }
+        const std::uint64_t end = start + static_cast<std::uint64_t>(rowStride) * (rows - 1) + 8ull * words;
+        const auto start32 = static_cast<std::uint32_t>(start);
+        const auto end32 = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, 0xFFFFFFFFu));
+        checkFramebufferOverlap(start32, end32);
+        const std::uint64_t tmemBytes = rgba32 ? static_cast<std::uint64_t>(lineBytes) * (rows - 1) + words * 4ull
+                                               : static_cast<std::uint64_t>(lineBytes) * (rows - 1) + words * 8ull;
+        const std::uint32_t mask = rgba32 ? 255u : 511u;
+        const auto tmemWords = static_cast<std::uint32_t>(std::min<std::uint64_t>(tmemBytes / 8, 0xFFFFFFFFu));
+        state->framebufferManager.clearTMEMRegion(tile.tmem, tmemWords, mask);
+        const std::uint32_t lineWidth = rgba32 ? static_cast<std::uint32_t>(tile.line) << (5 - tile.siz)
+                                               : static_cast<std::uint32_t>(tile.line) << (4 - tile.siz);
+        recordFramebufferTileCopy(tile.tmem, tmemWords, mask, start32, end32, lineWidth, rows, rgba32, true);
+        return;
+    }
+
+    if (tmemTraceEnabled()) {
+        static int calls = 0;
+        if (calls % 500 == 0) {
+            std::fprintf(stderr, "[qzv][tmemload#%d] src=0x%X words=%u rows=%u first256sum=0x%X\n", calls,
+                         static_cast<std::uint32_t>(start), words, rows, sum256(*state, start));
+        }
+        calls++;
+    }
+    const std::uint32_t half = rgba32 ? 2048u : 4096u;
+    const std::uint32_t wrap = half - 1;
+    const std::uint32_t rowTMEMBytes = rgba32 ? words * 4u : words * 8u;
+    std::uint32_t dst = (static_cast<std::uint32_t>(tile.tmem) * 8u) & (wrap & ~7u);
+    std::uint32_t swap = 0;
+    if (lineBytes != 0 && rowTMEMBytes <= lineBytes) {
+        const std::uint32_t fit = (lineBytes + wrap) / lineBytes;
+        if (fit < rows) {
+            const std::uint32_t skipped = rows - fit;
+            dst = (static_cast<std::uint32_t>(tile.tmem) * 8u + skipped * lineBytes) & (wrap & ~7u);
+            start += static_cast<std::uint64_t>(skipped) * rowStride;
+            swap = (skipped & 1u) != 0 ? 4u : 0u;
+            rows = fit;
+        }
+    }
+    for (std::uint32_t row = 0; row < rows; row++) {
+        const std::uint32_t rowDst = dst;
+        std::uint32_t d = dst;
+        for (std::uint32_t w = 0; w < words; w++) {
+            const std::uint64_t source = start + 8ull * w;
+            if (rgba32) {
+                for (std::uint32_t i = 0; i < 4; i++) {
+                    // Red and green of both texels below, blue and alpha above.
+                    const std::uint32_t texel = i >> 1;
+                    tmem[((d + i) ^ swap) & wrap] = sourceByte(*state, source + 4 * texel + (i & 1u));
+                    tmem[(((d + i) ^ swap) & wrap) | 0x800u] = sourceByte(*state, source + 4 * texel + 2 + (i & 1u));
+                }
+                d = (d + 4) & wrap;
+            } else {
+                for (std::uint32_t i = 0; i < 8; i++) {
+                    tmem[((d + i) ^ swap) & wrap] = sourceByte(*state, source + i);
+                }
+                d = (d + 8) & wrap;
+            }
+        }
+        dst = (rowDst + lineBytes) & wrap;
+        start += rowStride;
+        swap ^= 4u;
+    }
+}
+
+void RDP::loadBlockCopy(const RDPTile& tile, const RDPImage& image, bool recording) {
+    const std::uint32_t uls = tile.uls;
+    const std::uint32_t ult = tile.ult;
+    const std::uint32_t lrs = tile.lrs;
+    const std::uint32_t dxt = tile.lrt;
+    const std::uint64_t start =
+        static_cast<std::uint64_t>(image.address) + ((uls << image.siz) >> 1) + static_cast<std::uint64_t>(stride(image)) * ult;
+    const std::uint32_t words = lrs < uls ? 0 : ((lrs - uls) >> (4 - tile.siz)) + 1;
+    const bool rgba32 = isRGBA32(tile);
+    if (recording) {
+        const std::uint64_t end = start + 8ull * words;
+        const auto start32 = static_cast<std::uint32_t>(start);
+        const auto end32 = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, 0xFFFFFFFFu));
+        checkFramebufferOverlap(start32, end32);
+        const std::uint32_t mask = rgba32 ? 255u : 511u;
+        const std::uint32_t tmemWords = rgba32 ? words / 2 : words;
+        state->framebufferManager.clearTMEMRegion(tile.tmem, tmemWords, mask);
+        recordFramebufferTileCopy(tile.tmem, tmemWords, mask, start32, end32, 0, 0, rgba32, true);
+        return;
+    }
+
+    if (tmemTraceEnabled()) {
+        static int calls = 0;
+        if (calls % 500 == 0) {
+            std::fprintf(stderr, "[qzv][tmemload#%d] src=0x%X words=%u rows=%u first256sum=0x%X\n", calls,
+                         static_cast<std::uint32_t>(start), words, 1u, sum256(*state, start));
+        }
+        calls++;
+    }
+    const std::uint32_t lineBytes = static_cast<std::uint32_t>(tile.line) * 8u;
+    const std::uint32_t wrap = rgba32 ? 0x7FFu : 0xFFFu;
+    std::uint32_t dst = (static_cast<std::uint32_t>(tile.tmem) * 8u) & (wrap & ~7u);
+    std::uint32_t swap = 0;
+    std::uint32_t accumulator = 0;
+    for (std::uint32_t w = 0; w < words; w++) {
+        const std::uint64_t source = start + 8ull * w;
+        if (rgba32) {
+            for (std::uint32_t i = 0; i < 4; i++) {
+                const std::uint32_t texel = i >> 1;
+                tmem[((dst + i) ^ swap) & wrap] = sourceByte(*state, source + 4 * texel + (i & 1u));
+                tmem[(((dst + i) ^ swap) & wrap) | 0x800u] = sourceByte(*state, source + 4 * texel + 2 + (i & 1u));
+            }
+        } else {
+            for (std::uint32_t i = 0; i < 8; i++) {
+                tmem[((dst + i) ^ swap) & wrap] = sourceByte(*state, source + i);
+            }
+        }
+        accumulator += dxt;
+        while (accumulator >= 2048) {
+            accumulator -= 2048;
+            swap ^= 4u;
+            dst += lineBytes;
+        }
+        dst = (dst + (rgba32 ? 4u : 8u)) & wrap;
+    }
+}
+
+void RDP::loadTLUTCopy(const RDPTile& tile, const RDPImage& image, bool recording) {
+    const std::uint32_t rowStride = stride(image);
+    std::uint64_t start = static_cast<std::uint64_t>(image.address) + ((static_cast<std::uint32_t>(tile.uls >> 2) << image.siz) >> 1) +
+                          static_cast<std::uint64_t>(rowStride) * (tile.ult >> 2);
+    const std::uint32_t entries = rowCount(tile.uls, tile.lrs);
+    std::uint32_t rows = rowCount(tile.ult, tile.lrt);
+    const std::uint32_t lineBytes = static_cast<std::uint32_t>(tile.line) * 32u;
+    const bool rgba32 = isRGBA32(tile);
+    if (recording) {
+        if (rows == 0) {
+            return;
+        }
+        const std::uint64_t end = start + static_cast<std::uint64_t>(rowStride) * (rows - 1) + 8ull * entries;
+        const auto start32 = static_cast<std::uint32_t>(start);
+        const auto end32 = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, 0xFFFFFFFFu));
+        checkFramebufferOverlap(start32, end32);
+        const std::uint64_t tmemBytes =
+            static_cast<std::uint64_t>(lineBytes) * (rows - 1) + (rgba32 ? entries * 1ull : entries * 2ull);
+        const std::uint32_t mask = rgba32 ? 255u : 511u;
+        const auto tmemWords = static_cast<std::uint32_t>(std::min<std::uint64_t>(tmemBytes / 8, 0xFFFFFFFFu));
+        state->framebufferManager.clearTMEMRegion(tile.tmem, tmemWords, mask);
+        if (state->emulatorConfig().copyWithGPU) {
+            if (Framebuffer* framebuffer = state->framebufferManager.findMostRecentContaining(start32, end32)) {
+                const std::uint64_t framebufferEnd = static_cast<std::uint64_t>(framebuffer->addressStart) +
+                                                     static_cast<std::uint64_t>(framebuffer->imageRowBytes()) *
+                                                         framebuffer->height;
+                const bool overlap = start32 < framebufferEnd && framebuffer->addressStart < end32;
+                state->framebufferManager.createTileCopy(framebuffer->addressStart, tile.tmem,
+                                                         std::min(tmemWords, 512u), mask, rgba32, overlap, nullptr);
+            }
+        }
+        return;
+    }
+
+    if (tmemTraceEnabled()) {
+        static int calls = 0;
+        if (calls % 500 == 0) {
+            std::fprintf(stderr, "[qzv][tmemload#%d] src=0x%X words=%u rows=%u first256sum=0x%X\n", calls,
+                         static_cast<std::uint32_t>(start), entries, rows, sum256(*state, start));
+        }
+        calls++;
+    }
+    const std::uint32_t wrap = rgba32 ? 0x7FFu : 0xFFFu;
+    const std::uint32_t rowTMEMBytes = rgba32 ? entries * 4u : entries * 8u;
+    std::uint32_t dst = (static_cast<std::uint32_t>(tile.tmem) * 8u) & (wrap & ~7u);
+    std::uint32_t swap = 0;
+    if (lineBytes != 0 && rowTMEMBytes <= lineBytes) {
+        const std::uint32_t fit = (lineBytes + wrap) / lineBytes;
+        if (fit < rows) {
+            const std::uint32_t skipped = rows - fit;
+            dst = (static_cast<std::uint32_t>(tile.tmem) * 8u + skipped * lineBytes) & (wrap & ~7u);
+            start += static_cast<std::uint64_t>(skipped) * rowStride;
+            swap = (skipped & 1u) != 0 ? 4u : 0u;
+            rows = fit;
+        }
+    }
+    for (std::uint32_t row = 0; row < rows; row++) {
+        const std::uint32_t rowDst = dst;
+        std::uint32_t d = dst;
+        std::uint64_t source = start;
+        for (std::uint32_t e = 0; e < entries; e++) {
+            const std::uint8_t high = sourceByte(*state, source);
+            const std::uint8_t low = sourceByte(*state, source + 1);
+            if (rgba32) {
+                for (std::uint32_t i = 0; i < 4; i += 2) {
+                    tmem[((d + i) ^ swap) & wrap] = high;
+                    tmem[((d + i + 1) ^ swap) & wrap] = low;
+                    tmem[(((d + i) ^ swap) & wrap) | 0x800u] = high;
+                    tmem[(((d + i + 1) ^ swap) & wrap) | 0x800u] = low;
+                }
+                d = (d + 4) & wrap;
+            } else {
+                for (std::uint32_t i = 0; i < 8; i += 2) {
+                    tmem[((d + i) ^ swap) & wrap] = high;
+                    tmem[((d + i + 1) ^ swap) & wrap] = low;
+                }
+                d = (d + 8) & wrap;
+            }
+            source += 2;
+        }
+        dst = (rowDst + lineBytes) & wrap;
+        start += rowStride;
+        swap ^= 4u;
+    }
+}
+
+void RDP::checkFramebufferOverlap(std::uint32_t start, std::uint32_t end) {
+    Workload& workload = state->currentWorkload();
+    FramebufferPair& pair = workload.currentFramebufferPair();
+    if (pair.drawnRect.isEmpty()) {
+        return;
+    }
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(pair.colorImage.width) << pair.colorImage.siz) >> 1;
+    auto overlaps = [&](std::uint64_t first, std::uint64_t last) { return start < last && first < end; };
+    FramebufferPair::EndReason reason;
+    const std::uint64_t colorTop = pair.colorImage.address + static_cast<std::uint64_t>(std::max(pair.drawnRect.top(0), 0)) * rowBytes;
+    const std::uint64_t colorBottom =
+        pair.colorImage.address + static_cast<std::uint64_t>(std::max(pair.drawnRect.bottom(1), 0)) * rowBytes;
+    if (overlaps(colorTop, colorBottom)) {
+        colorImageChanged = 1;
+        reason = FramebufferPair::EndReason::ColorLoad;
+    } else {
+        if (pair.depthAddress == 0 || pair.thirdRect.isEmpty()) {
+            return;
+        }
+        const std::uint64_t depthRow = static_cast<std::uint64_t>(pair.colorImage.width) * 2;
+        const std::uint64_t depthTop =
+            pair.depthAddress + static_cast<std::uint64_t>(std::max(pair.thirdRect.top(0), 0)) * depthRow;
+        const std::uint64_t depthBottom =
+            pair.depthAddress + static_cast<std::uint64_t>(std::max(pair.thirdRect.bottom(1), 0)) * depthRow;
+        if (!overlaps(depthTop, depthBottom)) {
+            return;
+        }
+        depthImageChanged = 1;
+        reason = FramebufferPair::EndReason::DepthLoad;
+    }
+    state->flush();
+    state->submitFramebufferPair(reason);
+}
+
+void RDP::recordFramebufferTileCopy(std::uint32_t tmemStart, std::uint32_t tmemWords, std::uint32_t mask,
+                                    std::uint32_t start, std::uint32_t end, std::uint32_t lineWidth,
+                                    std::uint32_t rows, bool rgba32, bool region) {
+    FramebufferManager& manager = state->framebufferManager;
+    Framebuffer* framebuffer = manager.findMostRecentContaining(start, end);
+    if (framebuffer == nullptr || !state->emulatorConfig().copyWithGPU) {
+        return;
+    }
+    TileDescriptor descriptor;
+    const bool regionOk = region && manager.computeTileRegion(*framebuffer, start, end, lineWidth, rows, descriptor);
+    const std::uint64_t framebufferEnd = static_cast<std::uint64_t>(framebuffer->addressStart) +
+                                         static_cast<std::uint64_t>(framebuffer->imageRowBytes()) * framebuffer->height;
+    const bool overlap = start < framebufferEnd && framebuffer->addressStart < end;
+    const std::uint32_t count = std::min(tmemWords, 512u);
+    if (!regionOk) {
+        manager.createTileCopy(framebuffer->addressStart, tmemStart, count, mask, rgba32, overlap, nullptr);
+        return;
+    }
+    manager.createTileCopy(framebuffer->addressStart, tmemStart, count, mask, rgba32, overlap, &tileCopyEntries);
+    const std::uint64_t id = manager.assignTileCopy(*framebuffer, descriptor, state->pendingFramebufferOperations);
+    for (TMEMRegion* entry : tileCopyEntries) {
+        entry->descriptor = descriptor;
+        entry->tileCopyId = id;
+    }
+}
+
+namespace {
+
+// What a tile load with these coordinates reads: its first byte, row stride,
+// 64-bit words per row and rows.
+struct LoadSpan {
+    std::uint64_t start;
+    std::uint32_t rowStride;
+    std::uint32_t words;
+    std::uint32_t rows;
+};
+
+LoadSpan tileLoadSpan(const RDPTile& tile, const RDPImage& image, std::uint16_t uls, std::uint16_t ult,
+                      std::uint16_t lrs, std::uint16_t lrt) {
+    LoadSpan span;
+    span.rowStride = stride(image);
+    span.start = static_cast<std::uint64_t>(image.address) + ((static_cast<std::uint32_t>(uls >> 2) << image.siz) >> 1) +
+                 static_cast<std::uint64_t>(span.rowStride) * (ult >> 2);
+    span.words = ((static_cast<std::uint32_t>(lrs >> 2) - (uls >> 2)) >> (4 - tile.siz)) + 1;
+    span.rows = rowCount(ult, lrt);
+    return span;
+}
+
+} // namespace
+
+bool RDP::hashTileLoad(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt,
+                       std::uint8_t a, std::uint8_t b, std::uint16_t c, std::uint16_t d, std::uint64_t& hash) {
+    if (lrs < uls) {
+        return false;
+    }
+    const RDPTile& t = tiles[tile & 7u];
+    const LoadSpan span = tileLoadSpan(t, textureImage, uls, ult, lrs, lrt);
+    const std::uint64_t start = span.start;
+    const std::uint32_t rowStride = span.rowStride;
+    const std::uint32_t words = span.words;
+    const std::uint32_t rows = span.rows;
+    const std::uint64_t length =
+        8ull * words + (rows > 0 ? static_cast<std::uint64_t>(rowStride) * (rows - 1) : 0);
+    XXH3_state_t* stream = XXH3_createState();
+    XXH3_64bits_reset(stream);
+    // Bytes past the end of guest memory are not read.
+    if (start < state->rdramSize) {
+        XXH3_64bits_update(stream, state->rdram + start, std::min<std::uint64_t>(length, state->rdramSize - start));
+    }
+    const std::uint8_t values[6] = {a, b, static_cast<std::uint8_t>(c & 0xFFu), static_cast<std::uint8_t>(c >> 8),
+                                    static_cast<std::uint8_t>(d & 0xFFu), static_cast<std::uint8_t>(d >> 8)};
+    XXH3_64bits_update(stream, values, sizeof values);
+    hash = XXH3_64bits_digest(stream);
+    XXH3_freeState(stream);
+    return state->context.textureKnown && state->context.textureKnown(hash);
+}
+
+bool RDP::isFramebufferTileLoad(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
+                                std::uint16_t lrt) {
+    if (lrs < uls || !state->emulatorConfig().copyWithGPU) {
+        return false;
+    }
+    const RDPTile& t = tiles[tile & 7u];
+    const LoadSpan span = tileLoadSpan(t, textureImage, uls, ult, lrs, lrt);
+    const std::uint64_t start = span.start;
+    const std::uint32_t rowStride = span.rowStride;
+    const std::uint32_t words = span.words;
+    const std::uint32_t rows = span.rows;
+    if (rows == 0) {
+        return false;
+    }
+    const std::uint64_t end = start + static_cast<std::uint64_t>(rowStride) * (rows - 1) + 8ull * words;
+    const auto start32 = static_cast<std::uint32_t>(start);
+    const auto end32 = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, 0xFFFFFFFFu));
+    checkFramebufferOverlap(start32, end32);
+    Framebuffer* framebuffer = state->framebufferManager.findMostRecentContaining(start32, end32);
+    if (framebuffer == nullptr) {
+        return false;
+    }
+    const std::uint32_t lineWidth = isRGBA32(t) ? static_cast<std::uint32_t>(t.line) << (5 - t.siz)
+                                                : static_cast<std::uint32_t>(t.line) << (4 - t.siz);
+    TileDescriptor descriptor;
+    return state->framebufferManager.computeTileRegion(*framebuffer, start32, end32, lineWidth, rows, descriptor);
+}
+
+} // namespace Lanth

@@ -1,0 +1,62 @@
+#include "lanth/framebuffers/hash_log.hpp"
+
+#include "platform/debug_switches.hpp"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include <xxhash.h>
+
+namespace Lanth::HashLog {
+
+namespace {
+
+// The value names the file; "1" or an empty value: "qzv_hash_log.txt" in the working folder.
+std::FILE* file() {
+    static std::FILE* opened = [] {
+        const char* value = platform::debug_switches::text(platform::debug_switches::hash_log);
+        if (value == nullptr) {
+            return static_cast<std::FILE*>(nullptr);
+        }
+        const bool plain = value[0] == '\0' || std::strcmp(value, "1") == 0;
+        return std::fopen(plain ? "qzv_hash_log.txt" : value, "a");
+    }();
+    return opened;
+}
+
+} // namespace
+
+bool enabled() {
+    return file() != nullptr;
+}
+
+void write(const char* kind, std::uint32_t address, const std::uint8_t* bytes, std::size_t size, std::size_t rowBytes,
+           std::size_t pitch) {
+    std::FILE* out = file();
+    if (out == nullptr) {
+        return;
+    }
+    XXH64_hash_t hash;
+    if (rowBytes == 0 || pitch == 0) {
+        hash = XXH3_64bits(bytes, size);
+    } else {
+        XXH3_state_t* state = XXH3_createState();
+        XXH3_64bits_reset(state);
+        for (std::size_t at = 0; at + rowBytes <= size; at += pitch) {
+            XXH3_64bits_update(state, bytes + at, rowBytes);
+        }
+        hash = XXH3_64bits_digest(state);
+        XXH3_freeState(state);
+    }
+    // One write a line: processes that share the file do not split each other's lines.
+    char line[128];
+    const int length = std::snprintf(line, sizeof line, "%s 0x%X %zu %016llX\n", kind, address, size,
+                                     static_cast<unsigned long long>(hash));
+    static std::mutex writing;
+    std::lock_guard lock(writing);
+    std::fwrite(line, 1, static_cast<std::size_t>(length), out);
+    std::fflush(out);
+}
+
+} // namespace Lanth::HashLog
