@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -54,6 +55,40 @@ TEST(DebugSwitches, TextAndIsSetFollowTheEnvironment) {
         zarn::test::ScopedEnv unset(crop.name, nullptr);
         EXPECT_EQ(switches::text(crop), nullptr);
         EXPECT_FALSE(switches::is_set(crop));
+    }
+}
+
+// A number as strtoll reads a decimal one, clamped to 32 bits; the fallback
+// when nothing is set or the value starts with no number.
+TEST(DebugSwitches, IntegerReadsTheValueAsADecimalNumber) {
+    constexpr std::int32_t fallback = 1500;
+    struct Case {
+        const char* value;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {nullptr, fallback},
+        {"", fallback},
+        {"frames", fallback},
+        {"-", fallback},
+        {"25", 25},
+        {"0", 0},
+        {"-3", -3},
+        {"+8", 8},
+        {"  7", 7},
+        {"12 frames", 12},
+        {"0x10", 0},
+        {"010", 10},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"99999999999999999999", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"-99999999999", -2147483647 - 1},
+    };
+    const switches::Switch lum_end = switches::lum_end;
+    for (const Case& c : cases) {
+        zarn::test::ScopedEnv env(lum_end.name, c.value);
+        EXPECT_EQ(switches::integer(lum_end, fallback), c.expected) << (c.value ? c.value : "(unset)");
     }
 }
 

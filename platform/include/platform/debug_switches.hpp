@@ -2,11 +2,14 @@
 
 // The diagnostic switches: environment variables that turn on trace lines, logs,
 // captures, watches and the automatic boot. Each is named here and nowhere else;
-// code reads a switch through text() or is_set(). What each one does, and where
-// it is read, is in docs/debug-switches.md.
+// code reads a switch through text(), is_set() or integer(). What each one does,
+// and where it is read, is in docs/debug-switches.md.
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace platform::debug_switches {
 
@@ -56,5 +59,23 @@ inline const char* text(Switch s) { return std::getenv(s.name); }
 
 // Set at all, to any value (an empty one too).
 inline bool is_set(Switch s) { return text(s) != nullptr; }
+
+// The value as a decimal number: leading white space and a sign are taken,
+// whatever follows the digits is not, and a number beyond 32 bits stops at
+// the nearest end. The fallback when the switch is not set or its value does
+// not start with a number.
+inline std::int32_t integer(Switch s, std::int32_t fallback) {
+    const char* value = text(s);
+    if (value == nullptr) {
+        return fallback;
+    }
+    char* end = nullptr;
+    const long long parsed = std::strtoll(value, &end, 10);
+    if (end == value) {
+        return fallback;
+    }
+    return static_cast<std::int32_t>(std::clamp<long long>(parsed, std::numeric_limits<std::int32_t>::min(),
+                                                           std::numeric_limits<std::int32_t>::max()));
+}
 
 } // namespace platform::debug_switches

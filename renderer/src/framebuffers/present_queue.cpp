@@ -30,27 +30,13 @@ namespace {
 // console's retrace rate.
 constexpr std::uint32_t unknownDisplayRate = 60;
 
-bool environmentSet(const char* name) {
-    return std::getenv(name) != nullptr;
-}
-
-std::int32_t environmentInteger(const char* name, std::int32_t fallback) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) {
-        return fallback;
-    }
-    char* end = nullptr;
-    const long parsed = std::strtol(value, &end, 10);
-    return end != value ? static_cast<std::int32_t>(parsed) : fallback;
-}
-
 struct Switches {
-    bool trace = environmentSet(platform::debug_switches::trace.name);
-    bool presentLog = environmentSet(platform::debug_switches::present_log.name);
-    bool presentLum = environmentSet(platform::debug_switches::present_lum.name);
-    std::int32_t lumEnd = environmentInteger(platform::debug_switches::lum_end.name, 1500);
-    std::int32_t bmpStart = environmentInteger(platform::debug_switches::bmp_start.name, 600);
-    std::int32_t bmpCount = environmentInteger(platform::debug_switches::bmp_count.name, 13);
+    bool trace = platform::debug_switches::is_set(platform::debug_switches::trace);
+    bool presentLog = platform::debug_switches::is_set(platform::debug_switches::present_log);
+    bool presentLum = platform::debug_switches::is_set(platform::debug_switches::present_lum);
+    std::int32_t lumEnd = platform::debug_switches::integer(platform::debug_switches::lum_end, 1500);
+    std::int32_t bmpStart = platform::debug_switches::integer(platform::debug_switches::bmp_start, 600);
+    std::int32_t bmpCount = platform::debug_switches::integer(platform::debug_switches::bmp_count, 13);
 };
 
 const Switches& switches() {

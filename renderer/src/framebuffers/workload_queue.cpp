@@ -25,17 +25,13 @@ namespace {
 
 constexpr float NativeAspect = 4.0f / 3.0f;
 
-bool workloadEnvironmentSet(const char* name) {
-    return std::getenv(name) != nullptr;
-}
-
 bool noInterpolation() {
-    static const bool set = workloadEnvironmentSet(platform::debug_switches::no_interp.name);
+    static const bool set = platform::debug_switches::is_set(platform::debug_switches::no_interp);
     return set;
 }
 
 bool workloadTraceEnabled() {
-    static const bool set = workloadEnvironmentSet(platform::debug_switches::trace.name);
+    static const bool set = platform::debug_switches::is_set(platform::debug_switches::trace);
     return set;
 }
 
