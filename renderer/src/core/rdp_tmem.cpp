@@ -65,6 +65,33 @@ void addLoadMessage(State& state, const char* format, ...) {
     workload.messages.push_back(std::move(message));
 }
 
+// Every 500th copy of a load kind ("[qzv][tmemload#n]"), with the sum of the
+// first 256 source bytes.
+void traceCopy(int& copies, const State& state, std::uint64_t start, std::uint32_t words, std::uint32_t rows) {
+    if (!tmemTraceEnabled()) {
+        return;
+    }
+    if (copies % 500 == 0) {
+        std::fprintf(stderr, "[qzv][tmemload#%d] src=0x%X words=%u rows=%u first256sum=0x%X\n", copies,
+                     static_cast<std::uint32_t>(start), words, rows, sum256(state, start));
+    }
+    copies++;
+}
+
+// In developer mode, a load through a tile whose pixel size is not the texture
+// image's is told in the workload's messages.
+void checkLoadPixelSize(State& state, const char* command, const RDPImage& image, const RDPTile& tile,
+                        std::uint8_t number) {
+    if (!state.developerMode() || tile.siz == image.siz) {
+        return;
+    }
+    addLoadMessage(state,
+                   "Load Operation #%u: RDP::%s called with texture image siz %u and tile descriptor #%u with siz "
+                   "%u. Pixel size mismatch might not work correctly.",
+                   static_cast<unsigned>(state.currentWorkload().drawData.loadOperations.size()), command, image.siz,
+                   number, tile.siz);
+}
+
 } // namespace
 
 void RDP::markTexture() {
@@ -144,13 +171,7 @@ void RDP::loadTile(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std:
     if (lrs < uls) {
         return;
     }
-    if (state->developerMode() && t.siz != textureImage.siz) {
-        addLoadMessage(*state,
-                       "Load Operation #%u: RDP::loadTile called with texture image siz %u and tile descriptor #%u "
-                       "with siz %u. Pixel size mismatch might not work correctly.",
-                       static_cast<unsigned>(state->currentWorkload().drawData.loadOperations.size()),
-                       textureImage.siz, number, t.siz);
-    }
+    checkLoadPixelSize(*state, "loadTile", textureImage, t, number);
     loadTileCopy(t, textureImage, true);
     state->currentWorkload().drawData.loadOperations.push_back(
         makeOperation(LoadOperation::Type::Tile, t, textureImage, number, uls, ult, lrs, lrt));
@@ -167,13 +188,7 @@ void RDP::loadBlock(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std
     if (lrs < uls || lrs >= 2048) {
         return;
     }
-    if (state->developerMode() && t.siz != textureImage.siz) {
-        addLoadMessage(*state,
-                       "Load Operation #%u: RDP::loadBlock called with texture image siz %u and tile descriptor #%u "
-                       "with siz %u. Pixel size mismatch might not work correctly.",
-                       static_cast<unsigned>(state->currentWorkload().drawData.loadOperations.size()),
-                       textureImage.siz, number, t.siz);
-    }
+    checkLoadPixelSize(*state, "loadBlock", textureImage, t, number);
     loadBlockCopy(t, textureImage, true);
     state->currentWorkload().drawData.loadOperations.push_back(
         makeOperation(LoadOperation::Type::Block, t, textureImage, number, uls, ult, lrs, dxt));
@@ -243,14 +258,8 @@ void RDP::loadTileCopy(const RDPTile& tile, const RDPImage& image, bool recordin
         return;
     }
 
-    if (tmemTraceEnabled()) {
-        static int calls = 0;
-        if (calls % 500 == 0) {
-            std::fprintf(stderr, "[qzv][tmemload#%d] src=0x%X words=%u rows=%u first256sum=0x%X\n", calls,
-                         static_cast<std::uint32_t>(start), words, rows, sum256(*state, start));
-        }
-        calls++;
-    }
+    static int copies = 0;
+    traceCopy(copies, *state, start, words, rows);
     const std::uint32_t half = rgba32 ? 2048u : 4096u;
     const std::uint32_t wrap = half - 1;
     const std::uint32_t rowTMEMBytes = rgba32 ? words * 4u : words * 8u;
@@ -313,14 +322,8 @@ void RDP::loadBlockCopy(const RDPTile& tile, const RDPImage& image, bool recordi
         return;
     }
 
-    if (tmemTraceEnabled()) {
-        static int calls = 0;
-        if (calls % 500 == 0) {
-            std::fprintf(stderr, "[qzv][tmemload#%d] src=0x%X words=%u rows=%u first256sum=0x%X\n", calls,
-                         static_cast<std::uint32_t>(start), words, 1u, sum256(*state, start));
-        }
-        calls++;
-    }
+    static int copies = 0;
+    traceCopy(copies, *state, start, words, 1u);
     const std::uint32_t lineBytes = static_cast<std::uint32_t>(tile.line) * 8u;
     const std::uint32_t wrap = rgba32 ? 0x7FFu : 0xFFFu;
     std::uint32_t dst = (static_cast<std::uint32_t>(tile.tmem) * 8u) & (wrap & ~7u);
@@ -383,14 +386,8 @@ void RDP::loadTLUTCopy(const RDPTile& tile, const RDPImage& image, bool recordin
         return;
     }
 
-    if (tmemTraceEnabled()) {
-        static int calls = 0;
-        if (calls % 500 == 0) {
-            std::fprintf(stderr, "[qzv][tmemload#%d] src=0x%X words=%u rows=%u first256sum=0x%X\n", calls,
-                         static_cast<std::uint32_t>(start), entries, rows, sum256(*state, start));
-        }
-        calls++;
-    }
+    static int copies = 0;
+    traceCopy(copies, *state, start, entries, rows);
     const std::uint32_t wrap = rgba32 ? 0x7FFu : 0xFFFu;
     const std::uint32_t rowTMEMBytes = rgba32 ? entries * 4u : entries * 8u;
     std::uint32_t dst = (static_cast<std::uint32_t>(tile.tmem) * 8u) & (wrap & ~7u);
