@@ -16,6 +16,14 @@ std::uint32_t DescriptorSetBase::addRange(kestra::RenderDescriptorRangeType type
     return index;
 }
 
+void DescriptorSetBase::addRanges(kestra::RenderDescriptorRangeType type, std::uint32_t firstBinding,
+                                  std::initializer_list<std::uint32_t*> indices) {
+    std::uint32_t binding = firstBinding;
+    for (std::uint32_t* index : indices) {
+        *index = addRange(type, binding++);
+    }
+}
+
 std::uint32_t DescriptorSetBase::addImmutableSamplers(std::uint32_t binding,
                                                       const kestra::RenderSampler* const* samplers,
                                                       std::uint32_t count) {

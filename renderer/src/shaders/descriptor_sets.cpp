@@ -26,13 +26,9 @@ DownsampleDescriptorSet::DownsampleDescriptorSet(kestra::RenderDevice* device) {
 ComposeDescriptorSet::ComposeDescriptorSet(kestra::RenderDevice* device, const ShaderLibrary& library) {
     const kestra::RenderSampler* sampler = library.linearSamplers[8];
     samplerIndex = addImmutableSamplers(0, &sampler, 1);
-    spareIndex = addRange(Type::TEXTURE, 1);
-    diffuseIndex = addRange(Type::TEXTURE, 2);
-    directLightIndex = addRange(Type::TEXTURE, 3);
-    indirectLightIndex = addRange(Type::TEXTURE, 4);
-    reflectionIndex = addRange(Type::TEXTURE, 5);
-    refractionIndex = addRange(Type::TEXTURE, 6);
-    transparentIndex = addRange(Type::TEXTURE, 7);
+    addRanges(Type::TEXTURE, 1,
+              {&spareIndex, &diffuseIndex, &directLightIndex, &indirectLightIndex, &reflectionIndex, &refractionIndex,
+               &transparentIndex});
     finish(device);
 }
 
@@ -102,27 +98,14 @@ FramebufferRendererDescriptorSetA::FramebufferRendererDescriptorSetA(kestra::Ren
 }
 
 FramebufferRendererDescriptorSetB::FramebufferRendererDescriptorSetB(kestra::RenderDevice* device) {
-    srcPosIndex = addRange(Type::FORMATTED_BUFFER, 1);
-    srcVelIndex = addRange(Type::FORMATTED_BUFFER, 2);
-    srcTcIndex = addRange(Type::FORMATTED_BUFFER, 3);
-    srcTcVelIndex = addRange(Type::FORMATTED_BUFFER, 4);
-    srcColIndex = addRange(Type::FORMATTED_BUFFER, 5);
-    srcNormIndex = addRange(Type::FORMATTED_BUFFER, 6);
-    srcViewProjIndicesIndex = addRange(Type::FORMATTED_BUFFER, 7);
-    srcWorldIndicesIndex = addRange(Type::FORMATTED_BUFFER, 8);
-    srcFogIndicesIndex = addRange(Type::FORMATTED_BUFFER, 9);
-    srcLightIndicesIndex = addRange(Type::FORMATTED_BUFFER, 10);
-    srcLightCountsIndex = addRange(Type::FORMATTED_BUFFER, 11);
-    srcLookAtIndicesIndex = addRange(Type::FORMATTED_BUFFER, 12);
-    rspViewportVectorIndex = addRange(Type::STRUCTURED_BUFFER, 13);
-    rspFogVectorIndex = addRange(Type::STRUCTURED_BUFFER, 14);
-    rspLightVectorIndex = addRange(Type::STRUCTURED_BUFFER, 15);
-    rspLookAtVectorIndex = addRange(Type::STRUCTURED_BUFFER, 16);
-    viewProjTransformsIndex = addRange(Type::STRUCTURED_BUFFER, 17);
-    worldTransformsIndex = addRange(Type::STRUCTURED_BUFFER, 18);
-    dstPosIndex = addRange(Type::READ_WRITE_STRUCTURED_BUFFER, 19);
-    dstTcIndex = addRange(Type::READ_WRITE_STRUCTURED_BUFFER, 20);
-    dstColIndex = addRange(Type::READ_WRITE_STRUCTURED_BUFFER, 21);
+    addRanges(Type::FORMATTED_BUFFER, 1,
+              {&srcPosIndex, &srcVelIndex, &srcTcIndex, &srcTcVelIndex, &srcColIndex, &srcNormIndex,
+               &srcViewProjIndicesIndex, &srcWorldIndicesIndex, &srcFogIndicesIndex, &srcLightIndicesIndex,
+               &srcLightCountsIndex, &srcLookAtIndicesIndex});
+    addRanges(Type::STRUCTURED_BUFFER, 13,
+              {&rspViewportVectorIndex, &rspFogVectorIndex, &rspLightVectorIndex, &rspLookAtVectorIndex,
+               &viewProjTransformsIndex, &worldTransformsIndex});
+    addRanges(Type::READ_WRITE_STRUCTURED_BUFFER, 19, {&dstPosIndex, &dstTcIndex, &dstColIndex});
     finish(device);
 }
 
@@ -135,16 +118,9 @@ SmoothNormalDescriptorSet::SmoothNormalDescriptorSet(kestra::RenderDevice* devic
 }
 
 DrawBuffersDescriptorSet::DrawBuffersDescriptorSet(kestra::RenderDevice* device) {
-    srcPosIndex = addRange(Type::FORMATTED_BUFFER, 1);
-    srcVelIndex = addRange(Type::FORMATTED_BUFFER, 2);
-    srcNormIndex = addRange(Type::FORMATTED_BUFFER, 3);
-    srcIndicesIndex = addRange(Type::FORMATTED_BUFFER, 4);
-    worldMatsIndex = addRange(Type::STRUCTURED_BUFFER, 5);
-    invTWorldMatsIndex = addRange(Type::STRUCTURED_BUFFER, 6);
-    prevWorldMatsIndex = addRange(Type::STRUCTURED_BUFFER, 7);
-    dstPosIndex = addRange(Type::READ_WRITE_STRUCTURED_BUFFER, 8);
-    dstNormIndex = addRange(Type::READ_WRITE_STRUCTURED_BUFFER, 9);
-    dstVelIndex = addRange(Type::READ_WRITE_STRUCTURED_BUFFER, 10);
+    addRanges(Type::FORMATTED_BUFFER, 1, {&srcPosIndex, &srcVelIndex, &srcNormIndex, &srcIndicesIndex});
+    addRanges(Type::STRUCTURED_BUFFER, 5, {&worldMatsIndex, &invTWorldMatsIndex, &prevWorldMatsIndex});
+    addRanges(Type::READ_WRITE_STRUCTURED_BUFFER, 8, {&dstPosIndex, &dstNormIndex, &dstVelIndex});
     finish(device);
 }
 

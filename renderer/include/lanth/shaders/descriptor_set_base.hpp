@@ -11,6 +11,7 @@
 #include "kestra/render_interface.hpp"
 
 #include <cstdint>
+#include <initializer_list>
 #include <list>
 #include <memory>
 #include <vector>
@@ -39,6 +40,10 @@ protected:
     // see the range within the set's (NONE: the set's).
     std::uint32_t addRange(kestra::RenderDescriptorRangeType type, std::uint32_t binding, std::uint32_t count = 1,
                            kestra::RenderShaderStageFlags stages = kestra::RenderShaderStageFlags::NONE);
+    // One single-descriptor range of `type` for each index, at consecutive
+    // bindings from `firstBinding`; each index gets its range's descriptor index.
+    void addRanges(kestra::RenderDescriptorRangeType type, std::uint32_t firstBinding,
+                   std::initializer_list<std::uint32_t*> indices);
     // A sampler range of `count` immutable samplers; returns its descriptor index.
     std::uint32_t addImmutableSamplers(std::uint32_t binding, const kestra::RenderSampler* const* samplers,
                                        std::uint32_t count);
