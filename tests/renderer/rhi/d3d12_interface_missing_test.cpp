@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace kestra {
 namespace {
 
-// Where the API does not exist, the factory fails as a missing DXGI factory
-// does, so that the renderer falls back to Vulkan.
-TEST(D3D12InterfaceMissing, TheFactoryReportsItsFailureAndAnswersNull) {
+// Where the API does not exist, the factory answers null, so that the
+// renderer falls back to Vulkan, and names no DXGI call it never made.
+TEST(D3D12InterfaceMissing, TheFactoryAnswersNullAndPrintsNothing) {
     testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     std::unique_ptr<RenderInterface> created = CreateD3D12Interface();
-    std::string printed = testing::internal::GetCapturedStderr();
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(created, nullptr);
-    EXPECT_EQ(printed, "CreateDXGIFactory2 failed with error code 0x887A0004.\n");
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(out, "");
 }
 
 } // namespace

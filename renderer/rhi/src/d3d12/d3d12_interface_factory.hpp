@@ -1,8 +1,8 @@
 #pragma once
 
 // The Direct3D 12 back end's factory, declared for every platform: where the
-// API does not exist it reports the failure and answers null, and callers
-// fall back to Vulkan as they would on a machine without a DXGI factory.
+// API does not exist it answers null without a word, and callers fall back to
+// Vulkan as they would on a machine without a DXGI factory.
 
 #include "kestra/render_interface.hpp"
 

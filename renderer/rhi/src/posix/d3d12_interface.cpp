@@ -1,18 +1,10 @@
 #include "d3d12/d3d12_interface_factory.hpp"
 
-#include <cstdio>
-
 namespace kestra {
 
-namespace {
-
-// What the factory call answers where DXGI is missing: DXGI_ERROR_UNSUPPORTED.
-constexpr unsigned long missingFactoryResult = 0x887A0004ul;
-
-} // namespace
-
+// No Direct3D 12 here: no DXGI factory to fail and nothing to report; the
+// caller falls back to Vulkan.
 std::unique_ptr<RenderInterface> CreateD3D12Interface() {
-    std::fprintf(stderr, "CreateDXGIFactory2 failed with error code 0x%lX.\n", missingFactoryResult);
     return nullptr;
 }
 
