@@ -16,9 +16,8 @@
 #include "lanth/textures/texture_cache.hpp"
 #include "lanth/ui_hooks.hpp"
 
-#include "d3d12/d3d12_interface_factory.hpp"
+#include "kestra/render_interface_factory.hpp"
 #include "platform/debug_switches.hpp"
-#include "vulkan/vulkan_interface.hpp"
 
 #include <SDL.h>
 

@@ -6,7 +6,8 @@
 // chain's image on the present thread, and the window input it is fed.
 
 #include "kestra/render_interface.hpp"
-#include "vulkan/vulkan_common.hpp"
+
+#include <volk.h>
 
 #include <cstdint>
 #include <filesystem>

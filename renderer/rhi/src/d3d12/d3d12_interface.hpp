@@ -1,8 +1,8 @@
 #pragma once
 
 #include "d3d12/d3d12_common.hpp"
-#include "d3d12/d3d12_interface_factory.hpp"
 #include "kestra/render_interface.hpp"
+#include "kestra/render_interface_factory.hpp"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "d3d12/d3d12_interface_factory.hpp"
+#include "kestra/render_interface_factory.hpp"
 
 namespace kestra {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kestra/render_interface.hpp"
+#include "kestra/render_interface_factory.hpp"
 #include "vulkan/vulkan_common.hpp"
 
 #include <memory>
@@ -38,8 +39,7 @@ public:
     const RenderInterfaceCapabilities& getCapabilities() const override;
 };
 
-// Null when the loader, the required extensions or the instance are missing.
-std::unique_ptr<RenderInterface> CreateVulkanInterface();
+// With the developers' diagnostics (CreateVulkanInterface() runs without them).
 std::unique_ptr<RenderInterface> CreateVulkanInterface(const VulkanInterfaceOptions& options);
 
 } // namespace kestra
