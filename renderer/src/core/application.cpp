@@ -586,7 +586,7 @@ void Application::toggleDebugFeature(DebugFeature feature) {
                 device.get(), swapChain.get(), static_cast<std::uint32_t>(chosenGraphicsAPI),
                 appWindow != nullptr ? appWindow->sdlWindow : nullptr);
             if (!userPaths.dataPath.empty()) {
-                ImGuiLayer::setIniPath(userPaths.dataPath / "lanth-imgui.ini");
+                ImGuiLayer::setIniPath(userPaths.imguiPath);
             }
             inspectorOpened = true;
             presentQueue->inspectorShown = true;

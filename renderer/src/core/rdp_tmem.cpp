@@ -78,6 +78,32 @@ void traceCopy(int& copies, const State& state, std::uint64_t start, std::uint32
     copies++;
 }
 
+// Where a load's copy into TMEM begins. Rows that wrap round TMEM's half land
+// over the first ones, so only the last rows that fit are copied, from past the
+// skipped ones; an odd number skipped swaps the words of the rest.
+struct CopyRows {
+    std::uint32_t dst;
+    std::uint32_t swap;
+    std::uint32_t rows;
+    std::uint64_t start;
+};
+
+CopyRows copyRows(std::uint32_t tmemWord, std::uint32_t wrap, std::uint32_t rowTMEMBytes, std::uint32_t lineBytes,
+                  std::uint32_t rows, std::uint64_t start, std::uint32_t rowStride) {
+    CopyRows copy{(tmemWord * 8u) & (wrap & ~7u), 0, rows, start};
+    if (lineBytes != 0 && rowTMEMBytes <= lineBytes) {
+        const std::uint32_t fit = (lineBytes + wrap) / lineBytes;
+        if (fit < rows) {
+            const std::uint32_t skipped = rows - fit;
+            copy.dst = (tmemWord * 8u + skipped * lineBytes) & (wrap & ~7u);
+            copy.start += static_cast<std::uint64_t>(skipped) * rowStride;
+            copy.swap = (skipped & 1u) != 0 ? 4u : 0u;
+            copy.rows = fit;
+        }
+    }
+    return copy;
+}
+
 // In developer mode, a load through a tile whose pixel size is not the texture
 // image's is told in the workload's messages.
 void checkLoadPixelSize(State& state, const char* command, const RDPImage& image, const RDPTile& tile,
@@ -263,18 +289,11 @@ void RDP::loadTileCopy(const RDPTile& tile, const RDPImage& image, bool recordin
     const std::uint32_t half = rgba32 ? 2048u : 4096u;
     const std::uint32_t wrap = half - 1;
     const std::uint32_t rowTMEMBytes = rgba32 ? words * 4u : words * 8u;
-    std::uint32_t dst = (static_cast<std::uint32_t>(tile.tmem) * 8u) & (wrap & ~7u);
-    std::uint32_t swap = 0;
-    if (lineBytes != 0 && rowTMEMBytes <= lineBytes) {
-        const std::uint32_t fit = (lineBytes + wrap) / lineBytes;
-        if (fit < rows) {
-            const std::uint32_t skipped = rows - fit;
-            dst = (static_cast<std::uint32_t>(tile.tmem) * 8u + skipped * lineBytes) & (wrap & ~7u);
-            start += static_cast<std::uint64_t>(skipped) * rowStride;
-            swap = (skipped & 1u) != 0 ? 4u : 0u;
-            rows = fit;
-        }
-    }
+    const CopyRows copy = copyRows(tile.tmem, wrap, rowTMEMBytes, lineBytes, rows, start, rowStride);
+    std::uint32_t dst = copy.dst;
+    std::uint32_t swap = copy.swap;
+    rows = copy.rows;
+    start = copy.start;
     for (std::uint32_t row = 0; row < rows; row++) {
         const std::uint32_t rowDst = dst;
         std::uint32_t d = dst;
@@ -390,18 +409,11 @@ void RDP::loadTLUTCopy(const RDPTile& tile, const RDPImage& image, bool recordin
     traceCopy(copies, *state, start, entries, rows);
     const std::uint32_t wrap = rgba32 ? 0x7FFu : 0xFFFu;
     const std::uint32_t rowTMEMBytes = rgba32 ? entries * 4u : entries * 8u;
-    std::uint32_t dst = (static_cast<std::uint32_t>(tile.tmem) * 8u) & (wrap & ~7u);
-    std::uint32_t swap = 0;
-    if (lineBytes != 0 && rowTMEMBytes <= lineBytes) {
-        const std::uint32_t fit = (lineBytes + wrap) / lineBytes;
-        if (fit < rows) {
-            const std::uint32_t skipped = rows - fit;
-            dst = (static_cast<std::uint32_t>(tile.tmem) * 8u + skipped * lineBytes) & (wrap & ~7u);
-            start += static_cast<std::uint64_t>(skipped) * rowStride;
-            swap = (skipped & 1u) != 0 ? 4u : 0u;
-            rows = fit;
-        }
-    }
+    const CopyRows copy = copyRows(tile.tmem, wrap, rowTMEMBytes, lineBytes, rows, start, rowStride);
+    std::uint32_t dst = copy.dst;
+    std::uint32_t swap = copy.swap;
+    rows = copy.rows;
+    start = copy.start;
     for (std::uint32_t row = 0; row < rows; row++) {
         const std::uint32_t rowDst = dst;
         std::uint32_t d = dst;

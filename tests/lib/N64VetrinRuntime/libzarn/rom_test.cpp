@@ -323,8 +323,14 @@ TEST_F(Rom, FailedStoreOfTheCopyIsAFailure) {
     EXPECT_EQ(select(padded_image()), RomCheckResult::StoreFailed);
     std::string why;
     EXPECT_EQ(zarn::select_rom(dir / "picked.rom", cart_id, why), RomCheckResult::StoreFailed);
+#ifdef _WIN32
+    // Windows says a path through a file is not found.
+    const std::errc reason = std::errc::no_such_file_or_directory;
+#else
+    const std::errc reason = std::errc::not_a_directory;
+#endif
     EXPECT_EQ(why, "is the right ROM, but its copy \"" + stored().string() + "\" could not be written (" +
-                       std::make_error_code(std::errc::not_a_directory).message() + ")");
+                       std::make_error_code(reason).message() + ")");
 
 #ifndef _WIN32 // a full disk is simulated with a file-size limit
     // A full disk: the previous copy stays whole.
