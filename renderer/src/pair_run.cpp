@@ -23,6 +23,8 @@ struct PendingHash {
     std::unique_ptr<kestra::RenderBuffer> buffer;
     std::uint32_t address = 0;
     std::size_t size = 0;
+    std::size_t rowBytes = 0;
+    std::size_t pitch = 0;
 };
 
 thread_local std::vector<PendingHash> pendingHashes;
@@ -43,13 +45,14 @@ void PairRun::copyDrawnColor(const FramebufferPair& pair, const PairSetup& setup
     const std::uint32_t width =
         std::min<std::uint32_t>(target->width, static_cast<std::uint32_t>(std::max(setup.nativeWidth, 0)));
     const std::uint32_t rows = std::min(target->height, setup.nativeHeight);
-    // Rows of 256-byte multiples, which every device's buffer copies take.
-    if (width == 0 || rows == 0 || (width * 4) % 256 != 0) {
+    if (width == 0 || rows == 0) {
         return;
     }
+    // Rows placed 256 bytes apart at least, as every device's buffer copies take them.
+    const std::uint32_t pitch = (width + 63) / 64 * 64;
     PendingHash pending;
     kestra::RenderBufferDesc desc;
-    desc.size = std::uint64_t{width} * rows * 4;
+    desc.size = std::uint64_t{pitch} * rows * 4;
     desc.heapType = kestra::RenderHeapType::READBACK;
     pending.buffer = resources.worker->device->createBuffer(desc);
     if (pending.buffer == nullptr) {
@@ -57,12 +60,14 @@ void PairRun::copyDrawnColor(const FramebufferPair& pair, const PairSetup& setup
     }
     pending.address = pair.colorImage.address;
     pending.size = desc.size;
+    pending.rowBytes = std::size_t{width} * 4;
+    pending.pitch = std::size_t{pitch} * 4;
     kestra::RenderCommandList* list = resources.worker->commandList.get();
     const kestra::RenderTextureBarrier barrier{target->texture.get(), kestra::RenderTextureLayout::COPY_SOURCE};
     list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, &barrier, 1);
     const kestra::RenderBox box{0, 0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(rows), 1};
     list->copyTextureRegion(
-        kestra::RenderTextureCopyLocation::PlacedFootprint(pending.buffer.get(), target->format, width, rows, 1, width),
+        kestra::RenderTextureCopyLocation::PlacedFootprint(pending.buffer.get(), target->format, width, rows, 1, pitch),
         kestra::RenderTextureCopyLocation::Subresource(target->texture.get()), 0, 0, 0, &box);
     pendingHashes.push_back(std::move(pending));
 }
@@ -70,7 +75,7 @@ void PairRun::copyDrawnColor(const FramebufferPair& pair, const PairSetup& setup
 void PairRun::writeDrawnHashes(const char* kind) {
     for (PendingHash& pending : pendingHashes) {
         const auto* bytes = static_cast<const std::uint8_t*>(pending.buffer->map());
-        HashLog::write(kind, pending.address, bytes, pending.size);
+        HashLog::write(kind, pending.address, bytes, pending.size, pending.rowBytes, pending.pitch);
         pending.buffer->unmap();
     }
     pendingHashes.clear();
