@@ -101,8 +101,13 @@ struct Flow : bench::LavapipeLibrary {
         presentContext.sharedResources = shared.get();
         presentContext.shaderLibrary = library.get();
         presents->setup(presentContext);
-        // The first frame builds pipelines and targets: not part of the figure.
-        frame();
+        uploads = std::make_unique<Lanth::RenderWorker>(device.get(), "Bench Uploads",
+                                                        kestra::RenderCommandListType::DIRECT);
+        // The first frames build pipelines and targets and send each ring
+        // entry's draw buffers: not part of the figure.
+        for (std::uint32_t i = 0; i < Lanth::WorkloadQueue::Size; i++) {
+            frame();
+        }
         ready = true;
     }
 
@@ -110,6 +115,7 @@ struct Flow : bench::LavapipeLibrary {
     ~Flow() {
         presents.reset();
         workloads.reset();
+        uploads.reset();
         shared.reset();
         cache.reset();
         swapChain.reset();
@@ -133,6 +139,11 @@ struct Flow : bench::LavapipeLibrary {
             Lanth::FramebufferPair& pair = bench::addRectanglePair(workload, address, DrawsPerPair);
             pair.drawnRect = Lanth::FixedRect(0, 0, 320 * 4, 240 * 4);
         }
+        // Every frame fills the same arrays, and a ring entry's GPU buffers
+        // outlive its reset, so each entry's are sent once.
+        if (id <= Lanth::WorkloadQueue::Size) {
+            bench::uploadDrawBuffers(workload, uploads.get());
+        }
         workload.viewRect[1] = 240;
         workload.workloadId = id;
         // As the renderer's state does: the last present queued before it.
@@ -153,6 +164,7 @@ struct Flow : bench::LavapipeLibrary {
     bench::XWindow window{WindowWidth, WindowHeight};
     std::unique_ptr<Lanth::RenderWorker> graphics;
     std::unique_ptr<Lanth::RenderWorker> presentWorker;
+    std::unique_ptr<Lanth::RenderWorker> uploads;
     std::unique_ptr<kestra::RenderSwapChain> swapChain;
     std::unique_ptr<Lanth::RasterShaderCache> cache;
     std::unique_ptr<Lanth::SharedQueueResources> shared;

@@ -50,6 +50,8 @@ struct Gpu : bench::LavapipeLibrary {
         for (std::uint32_t p = 0; p < Pairs; p++) {
             bench::addRectanglePair(*workload, 0x100000, DrawsPerPair);
         }
+        // The same every frame, so sent once.
+        bench::uploadDrawBuffers(*workload, worker.get());
     }
     ~Gpu() {
         renderer.reset();

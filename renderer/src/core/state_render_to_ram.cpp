@@ -289,6 +289,7 @@ void State::renderFramebufferPairs(std::uint32_t end) {
         recordReadbacks();
     }
 
+    PairRun::writeDrawnHashes("sync-pair");
     // The rows the readbacks hold, into guest memory in the order they were recorded.
     for (const Readback& readback : scratch.readbacks) {
         const ReadbackRows& rows = readback.rows;

@@ -1,12 +1,85 @@
 #include "lanth/framebuffers/pair_run.hpp"
 
+#include "lanth/core/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer_renderer.hpp"
 #include "lanth/framebuffers/framebuffer_storage_cache.hpp"
+#include "lanth/framebuffers/hash_log.hpp"
 #include "lanth/framebuffers/scratch_texture_pool.hpp"
 
+#include "platform/debug_switches.hpp"
+
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace Lanth {
+
+namespace {
+
+// A drawn pair's colour rows copied out in the list that drew them, hashed
+// once the list has run. Per thread: the full sync and the workload thread
+// each hash their own.
+struct PendingHash {
+    std::unique_ptr<kestra::RenderBuffer> buffer;
+    std::uint32_t address = 0;
+    std::size_t size = 0;
+    std::size_t rowBytes = 0;
+    std::size_t pitch = 0;
+};
+
+thread_local std::vector<PendingHash> pendingHashes;
+
+bool hashingPairs() {
+    static const bool on = HashLog::enabled() && platform::debug_switches::is_set(platform::debug_switches::hash_pairs);
+    return on;
+}
+
+} // namespace
+
+void PairRun::copyDrawnColor(const FramebufferPair& pair, const PairSetup& setup) {
+    RenderTarget* target = setup.colorTarget;
+    if (!hashingPairs() || target == nullptr || target->texture == nullptr || target->multisampling.sampleCount >= 2 ||
+        target->format != kestra::RenderFormat::R8G8B8A8_UNORM) {
+        return;
+    }
+    const std::uint32_t width =
+        std::min<std::uint32_t>(target->width, static_cast<std::uint32_t>(std::max(setup.nativeWidth, 0)));
+    const std::uint32_t rows = std::min(target->height, setup.nativeHeight);
+    if (width == 0 || rows == 0) {
+        return;
+    }
+    // Rows placed 256 bytes apart at least, as every device's buffer copies take them.
+    const std::uint32_t pitch = (width + 63) / 64 * 64;
+    PendingHash pending;
+    kestra::RenderBufferDesc desc;
+    desc.size = std::uint64_t{pitch} * rows * 4;
+    desc.heapType = kestra::RenderHeapType::READBACK;
+    pending.buffer = resources.worker->device->createBuffer(desc);
+    if (pending.buffer == nullptr) {
+        return;
+    }
+    pending.address = pair.colorImage.address;
+    pending.size = desc.size;
+    pending.rowBytes = std::size_t{width} * 4;
+    pending.pitch = std::size_t{pitch} * 4;
+    kestra::RenderCommandList* list = resources.worker->commandList.get();
+    const kestra::RenderTextureBarrier barrier{target->texture.get(), kestra::RenderTextureLayout::COPY_SOURCE};
+    list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, &barrier, 1);
+    const kestra::RenderBox box{0, 0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(rows), 1};
+    list->copyTextureRegion(
+        kestra::RenderTextureCopyLocation::PlacedFootprint(pending.buffer.get(), target->format, width, rows, 1, pitch),
+        kestra::RenderTextureCopyLocation::Subresource(target->texture.get()), 0, 0, 0, &box);
+    pendingHashes.push_back(std::move(pending));
+}
+
+void PairRun::writeDrawnHashes(const char* kind) {
+    for (PendingHash& pending : pendingHashes) {
+        const auto* bytes = static_cast<const std::uint8_t*>(pending.buffer->map());
+        HashLog::write(kind, pending.address, bytes, pending.size, pending.rowBytes, pending.pitch);
+        pending.buffer->unmap();
+    }
+    pendingHashes.clear();
+}
 
 void PairRun::begin(const PairRunResources& runResources, const PairRunSettings& runSettings,
                     Workload& runWorkload) {
@@ -206,6 +279,7 @@ PairRun::DrawnPair PairRun::drawPair(std::uint32_t pair, std::uint32_t drawIndex
     drawn.prepared = preparePairTargets(preparation, framebufferPair, pair, drawn.setup);
     drawn.depthTarget = depthTargetOf(drawn.setup);
     resources.renderer->executeDraws(resources.worker, drawIndex);
+    copyDrawnColor(framebufferPair, drawn.setup);
     notePairWrites(framebufferPair, drawn);
     return drawn;
 }

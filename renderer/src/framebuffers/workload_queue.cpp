@@ -841,6 +841,7 @@ void WorkloadQueue::executePairs(Workload& workload, std::uint32_t pairs, const 
     framebufferRenderer->waitForUploads();
     worker->execute();
     worker->wait();
+    PairRun::writeDrawnHashes("frame-pair");
     checkGPUVertices(workload);
 }
 

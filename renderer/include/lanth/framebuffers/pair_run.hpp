@@ -90,6 +90,10 @@ public:
         RenderTarget* depthTarget = nullptr;
     };
 
+    // With QZV_HASH_PAIRS and the hash log: each drawn pair's colour rows,
+    // copied after its draws, go into the log as "<kind> address size hash"
+    // once the list that drew them has run and been waited for.
+    static void writeDrawnHashes(const char* kind);
     // Starts on a workload: nothing remembered, no draw call recorded yet.
     void begin(const PairRunResources& resources, const PairRunSettings& settings, Workload& workload);
 
@@ -134,6 +138,7 @@ public:
 
 private:
     RecordDrawCallsParams recordParameters(const PairSetup& setup, std::uint32_t pair) const;
+    void copyDrawnColor(const FramebufferPair& pair, const PairSetup& setup);
     void notePairWrites(const FramebufferPair& pair, const DrawnPair& drawn);
     void runOperations(std::uint32_t pair, const std::vector<FramebufferOperation>& operations,
                        const PairSetup& setup);
