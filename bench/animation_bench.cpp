@@ -73,12 +73,11 @@ Machine& machine() {
         const struct {
             u32 address;
             double value;
-        } trig[] = {{sin_coef1, -1.0 / 6},       {sin_coef2, 1.0 / 120},        {sin_coef3, -1.0 / 5040},
-                    {sin_coef4, 1.0 / 362880},   {sin_half_periods, 1.0 / pi},  {sin_period_high, pi},
-                    {sin_round_up, 0.5},         {sin_round_down, 0.5},         {cos_coef1, -1.0 / 6},
-                    {cos_coef2, 1.0 / 120},      {cos_coef3, -1.0 / 5040},      {cos_coef4, 1.0 / 362880},
-                    {cos_half_periods, 1.0 / pi}, {cos_period_high, pi},        {cos_round_offset, 0.5},
-                    {cos_count_offset, 0.5}};
+        } trig[] = {
+            {sin_coef1, -1.0 / 6},        {sin_coef2, 1.0 / 120}, {sin_coef3, -1.0 / 5040}, {sin_coef4, 1.0 / 362880},
+            {sin_half_periods, 1.0 / pi}, {sin_period_high, pi},  {sin_round_up, 0.5},      {sin_round_down, 0.5},
+            {cos_coef1, -1.0 / 6},        {cos_coef2, 1.0 / 120}, {cos_coef3, -1.0 / 5040}, {cos_coef4, 1.0 / 362880},
+            {cos_half_periods, 1.0 / pi}, {cos_period_high, pi},  {cos_round_offset, 0.5},  {cos_count_offset, 0.5}};
         for (const auto& t : trig) {
             guest::write_f64(r, t.address, t.value);
         }
@@ -115,10 +114,22 @@ using Matrix = std::array<float, 16>;
 Matrix host_part(float a, float b, float c, const Matrix& offset) {
     const float sa = std::sin(a), ca = std::cos(a), sb = std::sin(b), cb = std::cos(b), sc = std::sin(c),
                 cc = std::cos(c);
-    const Matrix rotation = {cc * cb, sc * ca + sa * cc * sb, sc * sa - cc * sb * ca, 0,
-                             -sc * cb, cc * ca - sb * sc * sa, cc * sa + sb * sc * ca, 0,
-                             sb, -cb * sa, cb * ca, 0,
-                             1, 2, 3, 1};
+    const Matrix rotation = {cc * cb,
+                             sc * ca + sa * cc * sb,
+                             sc * sa - cc * sb * ca,
+                             0,
+                             -sc * cb,
+                             cc * ca - sb * sc * sa,
+                             cc * sa + sb * sc * ca,
+                             0,
+                             sb,
+                             -cb * sa,
+                             cb * ca,
+                             0,
+                             1,
+                             2,
+                             3,
+                             1};
     Matrix out{};
     for (int i = 0; i < 4; i++) {
         for (int k = 0; k < 4; k++) {
@@ -141,8 +152,8 @@ void BM_DecodeAndBlendPose(benchmark::State& state) {
         guest::call(m.rdram, &m.ctx, func_800122A8, {0});
         benchmark::ClobberMemory();
     }
-    const double us =
-        std::chrono::duration<double, std::micro>(Clock::now() - start).count() / static_cast<double>(state.iterations());
+    const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
+                      static_cast<double>(state.iterations());
 
     const Matrix offset = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, -2, 0, 1};
     float sink = 0;

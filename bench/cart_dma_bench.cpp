@@ -237,13 +237,13 @@ void BM_RomReadIntoGuest(benchmark::State& state) {
     double host_ns = 1e300;
     for (auto _ : state) {
         guest_ns = std::min(guest_ns, zarn::bench::batch_ns(batch, [&] {
-            zarn::read_rom(m.rdram, destination, zarn::pi_rom_base + 0x1001, length);
-            benchmark::ClobberMemory();
-        }));
+                                zarn::read_rom(m.rdram, destination, zarn::pi_rom_base + 0x1001, length);
+                                benchmark::ClobberMemory();
+                            }));
         host_ns = std::min(host_ns, zarn::bench::batch_ns(batch, [&] {
-            zarn::bench::plain_copy_to_guest(m.rdram, destination, rom + 0x1001, length);
-            benchmark::ClobberMemory();
-        }));
+                               zarn::bench::plain_copy_to_guest(m.rdram, destination, rom + 0x1001, length);
+                               benchmark::ClobberMemory();
+                           }));
     }
     state.SetBytesProcessed(state.iterations() * batch * length);
     zarn::bench::report_against_floor(state, "ns_per_read", guest_ns, host_ns);

@@ -34,8 +34,7 @@ std::uint32_t buildFrame(lanth_test::RendererCore& core) {
     core.viewport(Viewport, 640, 480, 640, 480);
     for (std::uint32_t v = 0; v < 32; v++) {
         core.vertex(VertexBuffer + 16 * v, static_cast<std::int16_t>((v * 37) % 200 - 100),
-                    static_cast<std::int16_t>((v * 53) % 200 - 100), static_cast<std::int16_t>(v),
-                    0x80402000u | v);
+                    static_cast<std::int16_t>((v * 53) % 200 - 100), static_cast<std::int16_t>(v), 0x80402000u | v);
     }
     std::uint32_t at = core.list(List, {f::colorImage(320, 0x180000), f::matrix(Matrix, 0x4 | 0x2),
                                         f::matrix(Matrix, 0x2), f::viewport(Viewport), f::geometryMode(0xFFFFFFu, 0)});
@@ -45,15 +44,9 @@ std::uint32_t buildFrame(lanth_test::RendererCore& core) {
         if (changes < StateChanges) {
             // Prim colour, combine and geometry mode in turn.
             switch (changes % 3) {
-            case 0:
-                at = core.list(at, {{0xFA000000u, 0x10203000u + changes}});
-                break;
-            case 1:
-                at = core.list(at, {{0xFC000000u | (changes & 0xFFFFu), 0xFFFFF3F8u}});
-                break;
-            default:
-                at = core.list(at, {f::geometryMode(0xFFFFFFu, (changes & 1u) != 0 ? 0x200000u : 0u)});
-                break;
+            case 0: at = core.list(at, {{0xFA000000u, 0x10203000u + changes}}); break;
+            case 1: at = core.list(at, {{0xFC000000u | (changes & 0xFFFFu), 0xFFFFF3F8u}}); break;
+            default: at = core.list(at, {f::geometryMode(0xFFFFFFu, (changes & 1u) != 0 ? 0x200000u : 0u)}); break;
             }
             changes++;
         }

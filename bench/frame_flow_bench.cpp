@@ -101,8 +101,8 @@ struct Flow : bench::LavapipeLibrary {
         presentContext.sharedResources = shared.get();
         presentContext.shaderLibrary = library.get();
         presents->setup(presentContext);
-        uploads = std::make_unique<Lanth::RenderWorker>(device.get(), "Bench Uploads",
-                                                        kestra::RenderCommandListType::DIRECT);
+        uploads =
+            std::make_unique<Lanth::RenderWorker>(device.get(), "Bench Uploads", kestra::RenderCommandListType::DIRECT);
         // The first frames build pipelines and targets and send each ring
         // entry's draw buffers: not part of the figure.
         for (std::uint32_t i = 0; i < Lanth::WorkloadQueue::Size; i++) {
@@ -196,7 +196,8 @@ std::vector<double> timedFrames(const std::function<void()>& frame) {
     for (std::size_t i = 0; i < zarn::bench::frame_tail_frames; i++) {
         const auto start = std::chrono::steady_clock::now();
         frame();
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return milliseconds;
 }

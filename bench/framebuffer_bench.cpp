@@ -46,8 +46,8 @@ void BM_SwapWords640x480x4(benchmark::State& state) {
     double subjectBest = 1e300;
     double referenceBest = 1e300;
     for (auto _ : state) {
-        const double t = seconds([&] { Lanth::readConsoleBytes(memory.data(), memory.size(), 0x100000,
-                                                               destination.data(), size); });
+        const double t =
+            seconds([&] { Lanth::readConsoleBytes(memory.data(), memory.size(), 0x100000, destination.data(), size); });
         benchmark::DoNotOptimize(destination.data());
         const double reference =
             seconds([&] { zarn::bench::plain_swapped_copy(destination.data(), memory.data() + 0x100000, size); });
@@ -77,8 +77,7 @@ void BM_CheckRAMChangesFour320x240(benchmark::State& state) {
         // One framebuffer drawn by the CPU each round.
         memory[addresses[round++ & 3u]] ^= 1;
         changed.clear();
-        const double t =
-            seconds([&] { manager.checkRAMChanges(memory.data(), memory.size(), changed, true); });
+        const double t = seconds([&] { manager.checkRAMChanges(memory.data(), memory.size(), changed, true); });
         benchmark::DoNotOptimize(changed.data());
         std::uint64_t hashes = 0;
         const double reference = seconds([&] {

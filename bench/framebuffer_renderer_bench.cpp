@@ -123,7 +123,8 @@ void BM_RecordAndExecuteTenPairs(benchmark::State& state) {
         state.SetIterationTime(seconds);
         const auto floorStart = std::chrono::steady_clock::now();
         floorFrame();
-        floorMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - floorStart).count());
+        floorMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - floorStart).count());
     }
     zarn::bench::report_against_floor(state, "p50_ms", zarn::bench::tail_of(frameMs).p50,
                                       zarn::bench::tail_of(floorMs).p50);

@@ -52,13 +52,13 @@ void BM_GetFunction(benchmark::State& state) {
     double table_ns = 1e300;
     for (auto _ : state) {
         lookup_ns = std::min(lookup_ns, zarn::bench::batch_ns(batch, [&] {
-            benchmark::DoNotOptimize(zarn::get_function(addresses[i]));
-            i = i + 1 == addresses.size() ? 0 : i + 1;
-        }));
+                                 benchmark::DoNotOptimize(zarn::get_function(addresses[i]));
+                                 i = i + 1 == addresses.size() ? 0 : i + 1;
+                             }));
         table_ns = std::min(table_ns, zarn::bench::batch_ns(batch, [&] {
-            benchmark::DoNotOptimize(table[j]);
-            j = j + 1 == table.size() ? 0 : j + 1;
-        }));
+                                benchmark::DoNotOptimize(table[j]);
+                                j = j + 1 == table.size() ? 0 : j + 1;
+                            }));
     }
     zarn::bench::report_against_floor(state, "ns_per_lookup", lookup_ns, table_ns);
 }

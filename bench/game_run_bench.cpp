@@ -42,7 +42,9 @@ using zarn::test::ScratchDir;
 namespace switches = platform::debug_switches;
 
 // The environment entry that sets the switch to the value.
-std::string switch_entry(switches::Switch s, const std::string& value) { return std::string(s.name) + "=" + value; }
+std::string switch_entry(switches::Switch s, const std::string& value) {
+    return std::string(s.name) + "=" + value;
+}
 
 constexpr const char* window_class = "game_run_program";
 // Frames left out at the start (the renderer builds its pipelines there) and
@@ -68,8 +70,8 @@ struct Measured {
     std::vector<double> program_ms;
     // Between successive pictures on screen of the measured lists.
     std::vector<double> picture_interval_ms;
-    double audio_cpu_ms = 0;   // both threads, over the measured frames
-    double sound_seconds = 0;  // played over the same frames
+    double audio_cpu_ms = 0;  // both threads, over the measured frames
+    double sound_seconds = 0; // played over the same frames
 };
 
 // A display list handed to the renderer: when send_dl began and ended.
@@ -318,8 +320,11 @@ void BM_GameRunFrame(benchmark::State& state, const char* resolution) {
         static_cast<double>(std::count_if(m.picture_interval_ms.begin(), m.picture_interval_ms.end(),
                                           [](double ms) { return ms >= 50.0; })));
 }
-BENCHMARK_CAPTURE(BM_GameRunFrame, auto, "")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GameRunFrame, original_1x, "Original")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRunFrame, auto, "") -> UseManualTime() -> Iterations(1) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRunFrame, original_1x, "Original")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_GameRunAudioCpuPerSecondOfSound(benchmark::State& state) {
     const Measured& m = measured("");

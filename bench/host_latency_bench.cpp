@@ -201,7 +201,8 @@ void BM_AudioQueueLatency(benchmark::State& state) {
     std::vector<double> latencies_ms;
     std::size_t r = 0;
     for (const HandOver& h : hand_overs) {
-        while (r < watch.readings.size() && (watch.readings[r].at < h.at || watch.readings[r].left <= h.frames_before)) {
+        while (r < watch.readings.size() &&
+               (watch.readings[r].at < h.at || watch.readings[r].left <= h.frames_before)) {
             r++;
         }
         if (r == watch.readings.size()) {
@@ -223,7 +224,13 @@ void BM_AudioQueueLatency(benchmark::State& state) {
     zarn::bench::report_figure(state, "underruns_per_minute", static_cast<double>(underruns) / minutes);
     zarn::bench::report_figure(state, "output_rate", rate);
 }
-BENCHMARK(BM_AudioQueueLatency)->ArgName("busy_cores")->Arg(0)->Arg(2)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_AudioQueueLatency)
+    ->ArgName("busy_cores")
+    ->Arg(0)
+    ->Arg(2)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 // ---- Input ----
 

@@ -60,11 +60,11 @@ struct Rig {
         poll_keyboard();
 
         // The bindings a read evaluates: the button word's and the stick's, of both profiles.
-        const GameInput read_inputs[] = {GameInput::A,        GameInput::B,          GameInput::Z,
-                                         GameInput::START,    GameInput::DPAD_UP,    GameInput::DPAD_DOWN,
-                                         GameInput::DPAD_LEFT, GameInput::DPAD_RIGHT, GameInput::L,
-                                         GameInput::R,        GameInput::C_UP,       GameInput::C_DOWN,
-                                         GameInput::C_LEFT,   GameInput::C_RIGHT,    GameInput::X_AXIS_POS,
+        const GameInput read_inputs[] = {GameInput::A,          GameInput::B,          GameInput::Z,
+                                         GameInput::START,      GameInput::DPAD_UP,    GameInput::DPAD_DOWN,
+                                         GameInput::DPAD_LEFT,  GameInput::DPAD_RIGHT, GameInput::L,
+                                         GameInput::R,          GameInput::C_UP,       GameInput::C_DOWN,
+                                         GameInput::C_LEFT,     GameInput::C_RIGHT,    GameInput::X_AXIS_POS,
                                          GameInput::X_AXIS_NEG, GameInput::Y_AXIS_POS, GameInput::Y_AXIS_NEG};
         const std::vector<SDL_GameController*> all = get_controller_list();
         for (int n = 0; n < 4; n++) {
@@ -72,10 +72,10 @@ struct Rig {
                 single_player ? all : std::vector<SDL_GameController*>{get_player_slot(n, false).controller};
             std::vector<Query> list;
             for (InputDevice device : {InputDevice::Controller, InputDevice::Keyboard}) {
-                const std::int32_t profile = single_player ? (device == InputDevice::Controller
-                                                                  ? get_controller_sp_profile()
-                                                                  : get_keyboard_sp_profile())
-                                                           : get_player_profile(n, device);
+                const std::int32_t profile =
+                    single_player
+                        ? (device == InputDevice::Controller ? get_controller_sp_profile() : get_keyboard_sp_profile())
+                        : get_player_profile(n, device);
                 if (profile < 0) {
                     continue;
                 }
@@ -120,9 +120,7 @@ struct Rig {
             int sum = 0;
             for (const Query& q : list) {
                 switch (q.field.input_type) {
-                case InputType::Keyboard:
-                    sum += keys[q.field.input_id];
-                    break;
+                case InputType::Keyboard: sum += keys[q.field.input_id]; break;
                 case InputType::ControllerButton:
                     sum += SDL_GameControllerGetButton(q.controller,
                                                        static_cast<SDL_GameControllerButton>(q.field.input_id));
@@ -131,8 +129,7 @@ struct Rig {
                     sum += SDL_GameControllerGetAxis(
                         q.controller, static_cast<SDL_GameControllerAxis>(std::abs(q.field.input_id) - 1));
                     break;
-                default:
-                    break;
+                default: break;
                 }
             }
             benchmark::DoNotOptimize(sum);

@@ -52,8 +52,7 @@ constexpr double exit_budget_seconds = 0.5;
 // User and system time of every thread of the process (or of one thread, given
 // its id as well), in seconds.
 double process_seconds(pid_t pid, pid_t thread = 0) {
-    std::ifstream in("/proc/" + std::to_string(pid) + (thread != 0 ? "/task/" + std::to_string(thread) : "") +
-                     "/stat");
+    std::ifstream in("/proc/" + std::to_string(pid) + (thread != 0 ? "/task/" + std::to_string(thread) : "") + "/stat");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::size_t end = text.rfind(')');
     if (end == std::string::npos) {

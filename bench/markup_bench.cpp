@@ -186,7 +186,9 @@ void BM_UpdateAfterOneTextChange(benchmark::State& state) {
             label->SetText("Option " + std::to_string(i) + " changed");
         },
         // A new context size lays everything out again.
-        [&](int i) { context->SetDimensions({1920 - (i % 2), 1080}); });
+        [&](int i) {
+            context->SetDimensions({1920 - (i % 2), 1080});
+        });
 }
 BENCHMARK(BM_UpdateAfterOneTextChange)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

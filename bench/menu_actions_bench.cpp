@@ -82,8 +82,7 @@ void BM_MenuCommandChain(benchmark::State& state) {
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() /
                       static_cast<double>(state.iterations());
     zarn::bench::report_against_budget(state, "us_per_chain", us, zarn::bench::frame_budget_us);
-    state.counters["commands_per_chain"] =
-        static_cast<double>(commands) / static_cast<double>(state.iterations());
+    state.counters["commands_per_chain"] = static_cast<double>(commands) / static_cast<double>(state.iterations());
     state.counters["result"] = last;
 }
 BENCHMARK(BM_MenuCommandChain);

@@ -60,8 +60,7 @@ Machine& machine() {
         zarn::bench::load_game_sections({4, 7});
         guest::write_u32(r, game::graphics::draw_node_pool, node_pool);
         // The layout constants: a y offset, the size factor, alpha steps, the rest small.
-        const double k[] = {120.0, 0.015625, 8.0, 6.0, 1.0 / 256, 1.0 / 512, 0.125, 0.5, 1.0 / 128, 1.0 / 96,
-                            1.0 / 64};
+        const double k[] = {120.0, 0.015625, 8.0, 6.0, 1.0 / 256, 1.0 / 512, 0.125, 0.5, 1.0 / 128, 1.0 / 96, 1.0 / 64};
         for (u32 n = 0; n < 11; n++) {
             guest::write_f64(r, game::menu_panels::k_constants[n], k[n]);
         }
@@ -138,5 +137,3 @@ void BM_MenuFrame(benchmark::State& state) {
 BENCHMARK(BM_MenuFrame);
 
 } // namespace
-
-

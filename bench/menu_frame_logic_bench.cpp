@@ -91,4 +91,3 @@ void BM_MenuLogicFrame(benchmark::State& state) {
 BENCHMARK(BM_MenuLogicFrame);
 
 } // namespace
-

@@ -19,7 +19,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 using guest::u16;
@@ -35,14 +34,14 @@ constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 list_area = 0x80C00000u;
 constexpr u32 vertex_pool = 0x80C20000u;
 constexpr u32 data = 0x80C40000u;
-constexpr u32 sprites = data;                  // the text sprite table
-constexpr u32 strings = data + 0x1000;         // the text string records
-constexpr u32 templ = data + 0x2000;           // twenty template vertices
+constexpr u32 sprites = data;          // the text sprite table
+constexpr u32 strings = data + 0x1000; // the text string records
+constexpr u32 templ = data + 0x2000;   // twenty template vertices
 constexpr u32 model = data + 0x2200;
 constexpr u32 item = data + 0x2300;
-constexpr u32 plate = data + 0x2400;           // the row plate's file as cached
+constexpr u32 plate = data + 0x2400; // the row plate's file as cached
 constexpr u32 texels = data + 0x3000;
-constexpr u32 row_key = 0xC0000001u;           // the number of every card column
+constexpr u32 row_key = 0xC0000001u; // the number of every card column
 constexpr u32 rows = 10;
 
 using zarn::bench::Machine;

@@ -48,11 +48,11 @@ constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 list_area = 0x80C00000u;
 constexpr u32 vertex_pool = 0x80C20000u;
 constexpr u32 data = 0x80C40000u;
-constexpr u32 headers = data;               // image file headers, 0x20 each
-constexpr u32 menu_item = data + 0x1000;    // the drawn item
-constexpr u32 model = data + 0x1100;        // its ItemModel
-constexpr u32 vertices = data + 0x1200;     // its template (also the entry template)
-constexpr u32 slots = data + 0x2000;        // the text image slots
+constexpr u32 headers = data;            // image file headers, 0x20 each
+constexpr u32 menu_item = data + 0x1000; // the drawn item
+constexpr u32 model = data + 0x1100;     // its ItemModel
+constexpr u32 vertices = data + 0x1200;  // its template (also the entry template)
+constexpr u32 slots = data + 0x2000;     // the text image slots
 constexpr u32 pixels = data + 0x4000;
 constexpr u32 first_code = 0x200;
 constexpr u32 first_key = 40;
@@ -76,8 +76,13 @@ Machine& machine() {
         guest::write_u32(r, draw::parity, 0);
         // Every file the two drawers load, cached as 32 x 32 images of 16 colours.
         guest::call(r, &fresh.ctx, func_800EBEF0);
-        const u32 files[] = {151, grid::background_other, bracket::background_even, bracket::background_odd,
-                             bracket::background_empty, bracket::trophy_file, bracket::band_file,
+        const u32 files[] = {151,
+                             grid::background_other,
+                             bracket::background_even,
+                             bracket::background_odd,
+                             bracket::background_empty,
+                             bracket::trophy_file,
+                             bracket::band_file,
                              bracket::marker_file};
         for (u32 i = 0; i < std::size(files); i++) {
             const u32 h = headers + 0x20 * i;

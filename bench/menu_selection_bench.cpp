@@ -90,10 +90,8 @@ void BM_GroupStepWithNothingToPick(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     report(state, start);
-    state.counters["shown"] = guest::read_u16(m.rdram, game::menu::screen_id) ==
-                                      guest::call(m.rdram, &m.ctx, func_8011F3B0, {1})
-                                  ? 1
-                                  : 0;
+    state.counters["shown"] =
+        guest::read_u16(m.rdram, game::menu::screen_id) == guest::call(m.rdram, &m.ctx, func_8011F3B0, {1}) ? 1 : 0;
 }
 BENCHMARK(BM_GroupStepWithNothingToPick);
 

@@ -53,7 +53,8 @@ void BM_RunHook(benchmark::State& state) {
         state.SetIterationTime(t);
     }
     const double batches = static_cast<double>(state.iterations()) * calls_per_batch;
-    zarn::bench::report_against_floor(state, "ns_per_run_hook", hook_total / batches * 1e9, direct_total / batches * 1e9);
+    zarn::bench::report_against_floor(state, "ns_per_run_hook", hook_total / batches * 1e9,
+                                      direct_total / batches * 1e9);
     zarn::mods::clear_hooks();
 }
 BENCHMARK(BM_RunHook)->Arg(1)->Arg(3)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -96,8 +96,8 @@ void write_file(const std::filesystem::path& path, const std::vector<std::uint8_
 
 void BM_LoadOfflineMod(benchmark::State& state) {
     static zarn::bench::Machine machine = zarn::bench::new_machine(0x80300000u);
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("bench_mod_loading_" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bench_mod_loading_" + std::to_string(::getpid()));
     const std::filesystem::path mods = folder / "mods";
     std::filesystem::create_directories(mods / "bench.offline.nzm");
     const std::string manifest = R"({"game_id": "game", "id": "bench", "display_name": "Bench", "version": "1.0.0",

@@ -122,7 +122,8 @@ BENCHMARK(BM_OpenModPackageAndReadManifest)->UseManualTime()->Unit(benchmark::kM
 void write_package(const fs::path& path, const std::string& manifest) {
     int error = 0;
     zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    zip_source_t* source = archive != nullptr ? zip_source_buffer(archive, manifest.data(), manifest.size(), 0) : nullptr;
+    zip_source_t* source =
+        archive != nullptr ? zip_source_buffer(archive, manifest.data(), manifest.size(), 0) : nullptr;
     const zip_int64_t index = source != nullptr ? zip_file_add(archive, "mod.json", source, ZIP_FL_ENC_RAW) : -1;
     if (index < 0 || zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 9) != 0 ||
         zip_close(archive) != 0) {
@@ -131,8 +132,10 @@ void write_package(const fs::path& path, const std::string& manifest) {
 }
 
 std::string manifest_text(const std::string& id, std::size_t padding) {
-    return R"({"game_id": "vosk", "id": ")" + id + R"(", "display_name": "Bench", "version": "1.0.0",)"
-           R"( "authors": ["someone"], "minimum_zarn_version": "0.0.0", "pad": ")" + std::string(padding, 'a') + "\"}";
+    return R"({"game_id": "vosk", "id": ")" + id +
+           R"(", "display_name": "Bench", "version": "1.0.0",)"
+           R"( "authors": ["someone"], "minimum_zarn_version": "0.0.0", "pad": ")" +
+           std::string(padding, 'a') + "\"}";
 }
 
 // Two mods folders: one small package, and the same with a package whose
@@ -218,6 +221,11 @@ void BM_ScanAtStartPeakMemory(benchmark::State& state) {
     }
     zarn::bench::report_figure(state, "peak_rss_growth_MB", growth);
 }
-BENCHMARK(BM_ScanAtStartPeakMemory)->ArgName("large_manifest")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanAtStartPeakMemory)
+    ->ArgName("large_manifest")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

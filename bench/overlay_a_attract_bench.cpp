@@ -89,9 +89,9 @@ BENCHMARK(BM_AttractScreenPrepareAndPose);
 } // namespace
 
 // The character lookups answer from the entry's id; the sounds do nothing.
-#define ATTRACT_BENCH_ANSWER(fn, expr)                                            \
+#define ATTRACT_BENCH_ANSWER(fn, expr)                                             \
     extern "C" void __wrap__Z13##fn##PhP13guest_context(u8*, guest_context* ctx) { \
-        guest::set_reg(ctx, guest::v0, (expr));                                   \
+        guest::set_reg(ctx, guest::v0, (expr));                                    \
     }
 ATTRACT_BENCH_ANSWER(func_80009B7C, guest::reg_u32(ctx, guest::a0) & 7u)
 ATTRACT_BENCH_ANSWER(func_80009BF8, 0)

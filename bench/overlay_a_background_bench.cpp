@@ -92,7 +92,7 @@ Machine& machine() {
         w32(fresh, game::scene_models::current_descriptor, bg::set_record(set));
         w32(fresh, game::scene_models::current_node_table, descriptors_at);
         w32(fresh, bg::set_record(set) + 12, descriptors_at);
-        w16(fresh, bg::set_record(set) + 0x14, 1);   // a particle every frame
+        w16(fresh, bg::set_record(set) + 0x14, 1); // a particle every frame
         w16(fresh, bg::set_record(set) + 0x16, 200);
         w16(fresh, bg::set_record(set) + 0x20, 2048);
         w32(fresh, game::attract_screens::particle_mode, 1);

@@ -92,7 +92,8 @@ void emitter_run(benchmark::State& state, zarn::GuestFunction* emitter, std::ini
     }
     const double emitter_seconds = seconds_since(start);
     const double runs = static_cast<double>(state.iterations());
-    zarn::bench::report_against_budget(state, "us_per_call", emitter_seconds * 1e6 / runs, zarn::bench::frame_budget_us);
+    zarn::bench::report_against_budget(state, "us_per_call", emitter_seconds * 1e6 / runs,
+                                       zarn::bench::frame_budget_us);
     zarn::bench::report_figure(state, "commands", commands);
     zarn::bench::report_figure(state, "ns_per_command", emitter_seconds * 1e9 / (runs * commands));
 }

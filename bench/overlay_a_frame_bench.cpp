@@ -61,7 +61,8 @@ Machine& machine() {
         }
         for (u32 i = 0; i < 4; i++) {
             guest::write_u32(r, game::controllers::pad_states + ml::pad_size * i, statuses + 16 * i);
-            guest::write_u16(r, game::controllers::pad_states + ml::pad_size * i + ml::pad_held, static_cast<std::uint16_t>(0x0101u << i));
+            guest::write_u16(r, game::controllers::pad_states + ml::pad_size * i + ml::pad_held,
+                             static_cast<std::uint16_t>(0x0101u << i));
         }
         for (u32 i = 0; i < step_count; i++) {
             const u32 s = game::s6_cast::step_records + rec::size * i;
@@ -71,7 +72,8 @@ Machine& machine() {
         }
         for (u32 k = 0; k < game::s6_picture_node::count; k++) {
             guest::write_u32(r, st::scene_entries + game::s6_scene_entry::pictures + 4 * k, defs);
-            guest::write_u32(r, st::picture_nodes + game::s6_picture_node::size * k + game::s6_picture_node::picture, defs);
+            guest::write_u32(r, st::picture_nodes + game::s6_picture_node::size * k + game::s6_picture_node::picture,
+                             defs);
         }
         guest::call(r, &fresh.ctx, func_8011EE44);
         guest::write_u32(r, se::has_run, 1);
@@ -110,8 +112,10 @@ extern "C" void __wrap__Z13func_80000898PhP13guest_context(u8*, guest_context* c
     guest::set_reg(ctx, guest::v0, block);
 }
 
-#define NO_OP(address) \
-    extern "C" void __wrap__Z13func_##address##PhP13guest_context(u8*, guest_context* ctx) { guest::set_reg(ctx, guest::v0, 0); }
+#define NO_OP(address)                                                                       \
+    extern "C" void __wrap__Z13func_##address##PhP13guest_context(u8*, guest_context* ctx) { \
+        guest::set_reg(ctx, guest::v0, 0);                                                   \
+    }
 NO_OP(80004628)
 NO_OP(80015C24)
 NO_OP(80016248)

@@ -24,10 +24,9 @@ constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 image = 0x80400000u;
 
 // Blocks as the save image's map lays them out: image offset and summed length.
-constexpr u32 blocks[13][2] = {{0x0000, 0x5164}, {0x5180, 0x007C}, {0x5200, 0x0380}, {0x55A0, 0x0020},
-                               {0x55E0, 0x0294}, {0x5880, 0x0624}, {0x5EC0, 0x0160}, {0x6040, 0x0170},
-                               {0x61C0, 0x0008}, {0x61E0, 0x0078}, {0x6260, 0x0134}, {0x63A0, 0x02C0},
-                               {0x6680, 0x0040}};
+constexpr u32 blocks[13][2] = {{0x0000, 0x5164}, {0x5180, 0x007C}, {0x5200, 0x0380}, {0x55A0, 0x0020}, {0x55E0, 0x0294},
+                               {0x5880, 0x0624}, {0x5EC0, 0x0160}, {0x6040, 0x0170}, {0x61C0, 0x0008}, {0x61E0, 0x0078},
+                               {0x6260, 0x0134}, {0x63A0, 0x02C0}, {0x6680, 0x0040}};
 
 struct Setup {
     zarn::bench::Machine m;
@@ -50,7 +49,8 @@ void host_sums(Setup& s) {
             }
         }
         for (; position < length; position++) {
-            sum += position + (static_cast<std::uint32_t>(guest::read_u8(s.m.rdram, block + position)) << (position & 15u));
+            sum += position +
+                   (static_cast<std::uint32_t>(guest::read_u8(s.m.rdram, block + position)) << (position & 15u));
         }
         s.sums[k] = sum;
     }

@@ -101,8 +101,16 @@ void put_model(Machine& m) {
         }
         entries.push_back(v);
         const u32 h = headers_at + 64 * k;
-        const u16 halves[] = {static_cast<u16>(triangles), static_cast<u16>(2 * k), static_cast<u16>(vertices),
-                              static_cast<u16>(2 * k + 1), static_cast<u16>(textured ? 0 : 0x0100), 1, 32, 32, 0, 0};
+        const u16 halves[] = {static_cast<u16>(triangles),
+                              static_cast<u16>(2 * k),
+                              static_cast<u16>(vertices),
+                              static_cast<u16>(2 * k + 1),
+                              static_cast<u16>(textured ? 0 : 0x0100),
+                              1,
+                              32,
+                              32,
+                              0,
+                              0};
         for (u32 i = 0; i < 10; i++) {
             w16(m, h + 2 * i, halves[i]);
         }

@@ -55,7 +55,8 @@ Machine& machine() {
         guest::write_f32(fresh.rdram, sprites::sprite_scale, 1.0f);
         // The camera looks along fixed angles; there are no item layers.
         for (u32 i = 0; i < 3; i++) {
-            guest::write_f32(fresh.rdram, game::screen_layouts::camera_angles + 4 * i, 10.0f * static_cast<float>(i + 1));
+            guest::write_f32(fresh.rdram, game::screen_layouts::camera_angles + 4 * i,
+                             10.0f * static_cast<float>(i + 1));
         }
         guest::write_u32(fresh.rdram, game::item_objects::record_count, 0);
         guest::write_u32(fresh.rdram, game::graphics::draw_node_pool, node_pool);
@@ -96,4 +97,3 @@ void BM_SpriteStepAndBillboards(benchmark::State& state) {
 BENCHMARK(BM_SpriteStepAndBillboards);
 
 } // namespace
-

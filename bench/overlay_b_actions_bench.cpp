@@ -72,8 +72,8 @@ zarn::bench::Machine& machine() {
         std::vector<std::vector<s16>> schema;
         for (u32 e = 0; e < selected; e++) {
             const auto t = static_cast<s16>(e % tables);
-            schema.push_back({static_cast<s16>(e), t, static_cast<s16>((t + 1) % tables), static_cast<s16>((t + 2) % tables),
-                              static_cast<s16>((t + 3) % tables)});
+            schema.push_back({static_cast<s16>(e), t, static_cast<s16>((t + 1) % tables),
+                              static_cast<s16>((t + 2) % tables), static_cast<s16>((t + 3) % tables)});
         }
         for (u32 l = 0; l < 3; l++) {
             guest::write_u32(r, ar::action_schema_lists + 4 * l, schema_at);

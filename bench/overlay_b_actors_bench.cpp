@@ -32,8 +32,8 @@ struct Placed {
     float x, z;
     guest::s32 facing;
 };
-constexpr Placed placed[actors] = {{-40.0f, 12.0f, 300}, {25.5f, -30.0f, -1700}, {60.0f, 55.0f, 2047},
-                                   {-5.0f, -80.0f, -900}};
+constexpr Placed placed[actors] = {
+    {-40.0f, 12.0f, 300}, {25.5f, -30.0f, -1700}, {60.0f, 55.0f, 2047}, {-5.0f, -80.0f, -900}};
 
 zarn::bench::Machine& machine() {
     static zarn::bench::Machine m = [] {

@@ -46,9 +46,9 @@ using zarn::bench::Machine;
 
 constexpr u32 stack_top = 0x81F00000u;
 using zarn::bench::posing::actors;
+using zarn::bench::posing::f64;
 using zarn::bench::posing::first_id;
 using zarn::bench::posing::frames;
-using zarn::bench::posing::f64;
 
 // The helper library's data and the head turn's constants.
 void place_overlay_data(Machine& m) {
@@ -57,10 +57,10 @@ void place_overlay_data(Machine& m) {
         u32 address;
         double value;
     } turn[] = {{ani::horizontal_scale, 360.0 / 4096.0}, {ani::horizontal_step_above, 8.0},
-                {ani::horizontal_step_below, -8.0},     {ani::horizontal_limit_above, 67.5},
-                {ani::horizontal_limit_below, -67.5},   {ani::vertical_scale, 360.0 / 4096.0},
-                {ani::vertical_step_above, 4.0},        {ani::vertical_step_below, -4.0},
-                {ani::vertical_limit_above, 30.0},      {ani::vertical_limit_below, -30.0}};
+                {ani::horizontal_step_below, -8.0},      {ani::horizontal_limit_above, 67.5},
+                {ani::horizontal_limit_below, -67.5},    {ani::vertical_scale, 360.0 / 4096.0},
+                {ani::vertical_step_above, 4.0},         {ani::vertical_step_below, -4.0},
+                {ani::vertical_limit_above, 30.0},       {ani::vertical_limit_below, -30.0}};
     for (const auto& t : turn) {
         f64(m, t.address, t.value);
     }

@@ -41,8 +41,8 @@ struct Placed {
     float x, z;
     guest::s32 facing;
 };
-constexpr Placed placed[actors] = {{-40.0f, 12.0f, 300}, {25.5f, -30.0f, -1700}, {60.0f, 55.0f, 2047},
-                                   {-5.0f, -80.0f, -900}};
+constexpr Placed placed[actors] = {
+    {-40.0f, 12.0f, 300}, {25.5f, -30.0f, -1700}, {60.0f, 55.0f, 2047}, {-5.0f, -80.0f, -900}};
 
 zarn::bench::Machine& machine() {
     static zarn::bench::Machine m = [] {
@@ -174,13 +174,16 @@ void run_typical(benchmark::State& state, const Typical& h) {
         calls++;
         benchmark::ClobberMemory();
     }
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() / static_cast<double>(calls);
+    const double ns =
+        std::chrono::duration<double, std::nano>(Clock::now() - start).count() / static_cast<double>(calls);
     std::memcpy(r + guest::host_offset(c), saved.data(), rec::size);
     zarn::bench::report_figure(state, "ns_per_call", ns);
 }
 
-#define TYPICAL(name, ...)                                                   \
-    void BM_##name(benchmark::State& state) { run_typical(state, Typical{__VA_ARGS__}); } \
+#define TYPICAL(name, ...)                        \
+    void BM_##name(benchmark::State& state) {     \
+        run_typical(state, Typical{__VA_ARGS__}); \
+    }                                             \
     BENCHMARK(BM_##name)
 
 // Edge runs, quadrant approaches, families and situation-gated runs.

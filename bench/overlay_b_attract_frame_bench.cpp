@@ -201,8 +201,7 @@ void __wrap__Z13func_80004628PhP13guest_context(std::uint8_t* rdram, guest_conte
     // here they come from outside the guest threads.
     for (int k = 0; k < gfx::retraces_per_frame; k++) {
         vetrin::enqueue_external_message(gfx::thread_queue,
-                                         game::boot::scheduler + game::scheduler_record::retrace_message, false,
-                                         false);
+                                         game::boot::scheduler + game::scheduler_record::retrace_message, false, false);
     }
     r.tasks_at_frame_start = r.tasks;
     r.frame_start = Clock::now();

@@ -37,8 +37,8 @@ struct Placed {
     float x, z;
     s32 facing;
 };
-constexpr Placed placed[actors] = {{-30.0f, 10.0f, 300}, {20.0f, -25.0f, -1700}, {45.0f, 40.0f, 2047},
-                                   {-5.0f, -60.0f, -900}};
+constexpr Placed placed[actors] = {
+    {-30.0f, 10.0f, 300}, {20.0f, -25.0f, -1700}, {45.0f, 40.0f, 2047}, {-5.0f, -60.0f, -900}};
 
 void f64(zarn::bench::Machine& m, u32 address, double value) {
     guest::write_f64(m.rdram, address, value);
@@ -59,7 +59,7 @@ void place(zarn::bench::Machine& m) {
     f64(m, overlap::extra_reach, 6.0);
     f64(m, overlap::no_contact, -1.0);
     for (u32 k = 0; k < 17; k++) {
-        const float rect[4] = {250.0f, 50.0f, -250.0f, -250.0f};  // x upper crossed by actor 2
+        const float rect[4] = {250.0f, 50.0f, -250.0f, -250.0f}; // x upper crossed by actor 2
         for (u32 c = 0; c < 4; c++) {
             guest::write_f32(r, wall::wall_rectangles + wall::wall_rectangle_size * k + 4 * c, rect[c]);
         }
@@ -115,7 +115,8 @@ void BM_ZoneOverlapFrame(benchmark::State& state) {
     for (auto _ : state) {
         reset(m);
         for (u32 i = 0; i < actors; i++) {
-            benchmark::DoNotOptimize(guest::call(m.rdram, &m.ctx, func_801389B8, {actor::at(i), std::bit_cast<u32>(4.0f)}));
+            benchmark::DoNotOptimize(
+                guest::call(m.rdram, &m.ctx, func_801389B8, {actor::at(i), std::bit_cast<u32>(4.0f)}));
         }
         benchmark::ClobberMemory();
     }

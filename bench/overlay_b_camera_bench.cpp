@@ -81,8 +81,9 @@ void BM_PairCamera(benchmark::State& state) {
 BENCHMARK(BM_PairCamera);
 
 void BM_CloseUpCamera(benchmark::State& state) {
-    camera_frame(state,
-                 [](zarn::bench::Machine& m) { guest::call(m.rdram, &m.ctx, func_800ED464, {0x0200 | 21, list_at}); });
+    camera_frame(state, [](zarn::bench::Machine& m) {
+        guest::call(m.rdram, &m.ctx, func_800ED464, {0x0200 | 21, list_at});
+    });
 }
 BENCHMARK(BM_CloseUpCamera);
 

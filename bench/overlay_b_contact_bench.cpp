@@ -36,11 +36,11 @@ zarn::bench::Machine& machine() {
         zarn::bench::Machine fresh = zarn::bench::new_machine(stack_top);
         u8* r = fresh.rdram;
         zarn::bench::place_overlay_b_helpers(fresh);
-        guest::write_f64(r, 0x80153218u, 0.5);   // reach scale
-        guest::write_f64(r, 0x80153220u, 50.0);  // height limits and radius scale
+        guest::write_f64(r, 0x80153218u, 0.5);  // reach scale
+        guest::write_f64(r, 0x80153220u, 50.0); // height limits and radius scale
         guest::write_f64(r, 0x80153228u, 3.0);
         guest::write_f64(r, 0x80153230u, 70.0);
-        guest::write_f64(r, 0x80153178u, 0.5);   // late share of the base frames
+        guest::write_f64(r, 0x80153178u, 0.5); // late share of the base frames
         for (u32 i = 0; i < actors; i++) {
             const u32 a = actor::at(i);
             const float x = 300.0f * static_cast<float>(i);

@@ -111,15 +111,15 @@ BENCHMARK(BM_HudPiecesFrame);
 
 // The HUD built whole for four entries over the pieces' machine.
 zarn::bench::Machine& hud_machine() {
-    static zarn::bench::Machine& m = [] () -> zarn::bench::Machine& {
+    static zarn::bench::Machine& m = []() -> zarn::bench::Machine& {
         zarn::bench::Machine& fresh = machine();
         u8* r = fresh.rdram;
         guest::write_u8(r, hud::entry_counts + 4, 4);
         guest::write_u32(r, game::overlay_b_setup_words::setup_kind, 4);
         guest::write_f64(r, hud::clock_list_size, 64.0);
         guest::write_f64(r, hud::panel_a_scale, 4.0);
-        const double meter_doubles[] = {1.0, 0.0, 0.025, 0.02, 1.0 / 60.0, 0.015, 1.0 / 6.0, 0.25, 6.0, 0.5, 0.5,
-                                        0.01, 0.02, 1.0, 1.5, 0.03, 0.8, 0.9, 2.0};
+        const double meter_doubles[] = {1.0, 0.0,  0.025, 0.02, 1.0 / 60.0, 0.015, 1.0 / 6.0, 0.25, 6.0, 0.5,
+                                        0.5, 0.01, 0.02,  1.0,  1.5,        0.03,  0.8,       0.9,  2.0};
         for (u32 k = 0; k < sizeof(meter_doubles) / sizeof(meter_doubles[0]); k++) {
             guest::write_f64(r, 0x8014F310u + 8 * k, meter_doubles[k]);
         }
@@ -156,7 +156,8 @@ void BM_HudDriverFrame(benchmark::State& state) {
         step = static_cast<guest::s16>((step + 1) % 8);
         for (u32 i = 0; i < 4; i++) {
             const u32 a = game::actor_record::at(i);
-            guest::write_u16(r, a + game::actor_record::meter, static_cast<guest::u16>(meters[i] + (i == 0 ? step : 0)));
+            guest::write_u16(r, a + game::actor_record::meter,
+                             static_cast<guest::u16>(meters[i] + (i == 0 ? step : 0)));
             guest::write_u8(r, a + game::actor_record::meter_flags, i == 2 ? 0x14 : i == 3 ? 0x11 : 0x10);
         }
         const Clock::time_point start = Clock::now();
@@ -173,7 +174,7 @@ BENCHMARK(BM_HudDriverFrame);
 // rectangle, the pause panel, both request records and the controllers,
 // all four slots empty.
 zarn::bench::Machine& match_machine() {
-    static zarn::bench::Machine& m = [] () -> zarn::bench::Machine& {
+    static zarn::bench::Machine& m = []() -> zarn::bench::Machine& {
         zarn::bench::Machine& fresh = hud_machine();
         u8* r = fresh.rdram;
         namespace gfx = game::graphics;
@@ -182,7 +183,7 @@ zarn::bench::Machine& match_machine() {
         guest::call(r, &fresh.ctx, func_800044D0);
         for (u32 i = 0; i < 4; i++) {
             guest::write_u16(r, game::match_state::model_id(i), 0xFFFF);
-            guest::write_u8(r, game::figure_slots::slot_rebuild_steps + i, 0xFF);  // no figure to rebuild
+            guest::write_u8(r, game::figure_slots::slot_rebuild_steps + i, 0xFF); // no figure to rebuild
         }
         guest::write_f64(r, game::match_loop::zoom_easing, 0.125);
         guest::call(r, &fresh.ctx, func_80001740, {game::match_loop::fade_rect, 5, 0, 0, 0});

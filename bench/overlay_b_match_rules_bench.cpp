@@ -31,7 +31,7 @@ zarn::bench::Machine& machine() {
             guest::write_u8(fresh.rdram, a + actor::index, static_cast<guest::u8>(i));
             guest::write_u16(fresh.rdram, a + actor::pad_index, static_cast<u16>(i));
             guest::write_u8(fresh.rdram, a + actor::actor_flags, 0x08);
-            guest::write_u16(fresh.rdram, a + actor::extra_flags, 0x0006);  // out of the masks
+            guest::write_u16(fresh.rdram, a + actor::extra_flags, 0x0006); // out of the masks
         }
         return fresh;
     }();

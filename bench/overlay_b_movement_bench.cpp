@@ -54,7 +54,8 @@ zarn::bench::Machine& machine() {
             guest::write_u8(r, a + actor::index, static_cast<u8>(i));
             guest::write_u16(r, a + actor::pad_index, static_cast<guest::u16>(i));
             guest::write_u8(r, a + actor::linked_index, static_cast<u8>(i ^ 1));
-            for (const u32 link : {actor::second_link_index, actor::leader_index, actor::aux_link_index, actor::target_index}) {
+            for (const u32 link :
+                 {actor::second_link_index, actor::leader_index, actor::aux_link_index, actor::target_index}) {
                 guest::write_u8(r, a + link, 0xFF);
             }
             guest::write_u32(r, a + actor::profile_record, profiles + 0x40 * i);
@@ -102,9 +103,9 @@ void BM_MovementFrame(benchmark::State& state) {
     for (auto _ : state) {
         for (int b = 0; b < batches; b++) {
             body = std::min(body, zarn::bench::batch_ns(batch, [&] {
-                place(m.rdram);
-                guest::call(m.rdram, &m.ctx, func_8011CD90, {fc::address});
-            }));
+                                place(m.rdram);
+                                guest::call(m.rdram, &m.ctx, func_8011CD90, {fc::address});
+                            }));
         }
         benchmark::ClobberMemory();
     }

@@ -41,7 +41,7 @@ namespace posing = zarn::bench::posing;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 render_nodes_at = 0x80740000u;
-constexpr s16 window = 20;  // ring positions recorded for the playback
+constexpr s16 window = 20; // ring positions recorded for the playback
 
 struct Moving {
     u8 flags;
@@ -137,8 +137,7 @@ void BM_ObjectStepsFrame(benchmark::State& state) {
         guest::call(m.rdram, &m.ctx, func_8014B9A8);
         benchmark::ClobberMemory();
     }
-    zarn::bench::report_against_budget(state, "us_per_frame", per_frame_us(state, start),
-                                       zarn::bench::frame_budget_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", per_frame_us(state, start), zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_ObjectStepsFrame);
 
@@ -150,8 +149,7 @@ void BM_RecorderFrame(benchmark::State& state) {
         guest::call(m.rdram, &m.ctx, func_8013CAA4);
         benchmark::ClobberMemory();
     }
-    zarn::bench::report_against_budget(state, "us_per_frame", per_frame_us(state, start),
-                                       zarn::bench::frame_budget_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", per_frame_us(state, start), zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_RecorderFrame);
 
@@ -170,8 +168,7 @@ void BM_PlaybackFrame(benchmark::State& state) {
         guest::call(r, &m.ctx, func_8013D35C);
         benchmark::ClobberMemory();
     }
-    zarn::bench::report_against_budget(state, "us_per_frame", per_frame_us(state, start),
-                                       zarn::bench::frame_budget_us);
+    zarn::bench::report_against_budget(state, "us_per_frame", per_frame_us(state, start), zarn::bench::frame_budget_us);
 }
 BENCHMARK(BM_PlaybackFrame);
 

@@ -38,8 +38,8 @@ struct Placed {
     float x, z;
     guest::s32 facing;
 };
-constexpr Placed placed[actors] = {{-40.0f, 12.0f, 300}, {25.5f, -30.0f, -1700}, {60.0f, 55.0f, 2047},
-                                   {-5.0f, -80.0f, -900}};
+constexpr Placed placed[actors] = {
+    {-40.0f, 12.0f, 300}, {25.5f, -30.0f, -1700}, {60.0f, 55.0f, 2047}, {-5.0f, -80.0f, -900}};
 
 } // namespace
 
@@ -166,12 +166,23 @@ void run_family(benchmark::State& state, const std::vector<Handler>& family) {
 // left out: it only calls the control decisions.
 void BM_PressAndTimedHandlers(benchmark::State& state) {
     run_family(state, {
-                          {func_8010B450, 5, 2},  {func_8010D5EC, 6, 2},
-                          {func_8010B610, 20, 3}, {func_8010C0E8, 7, 2},  {func_8010B9AC, 21, 3},
-                          {func_8010C28C, 22, 3}, {func_8010C4CC, 23, 3}, {func_8010C190, 31, 3},
-                          {func_8010D3C8, 32, 3}, {func_8010D4F4, 33, 3}, {func_8010D7B0, 34, 3},
-                          {func_8010D118, 11, 5}, {func_8010D8C8, 36, 3}, {func_80111F94, 50, 3},
-                          {func_801120FC, 51, 2}, {func_801126FC, 52, 3}, {func_8011260C, 53, 2},
+                          {func_8010B450, 5, 2},
+                          {func_8010D5EC, 6, 2},
+                          {func_8010B610, 20, 3},
+                          {func_8010C0E8, 7, 2},
+                          {func_8010B9AC, 21, 3},
+                          {func_8010C28C, 22, 3},
+                          {func_8010C4CC, 23, 3},
+                          {func_8010C190, 31, 3},
+                          {func_8010D3C8, 32, 3},
+                          {func_8010D4F4, 33, 3},
+                          {func_8010D7B0, 34, 3},
+                          {func_8010D118, 11, 5},
+                          {func_8010D8C8, 36, 3},
+                          {func_80111F94, 50, 3},
+                          {func_801120FC, 51, 2},
+                          {func_801126FC, 52, 3},
+                          {func_8011260C, 53, 2},
                           {func_80112FAC, 54, 2},
                       });
 }
@@ -180,11 +191,21 @@ BENCHMARK(BM_PressAndTimedHandlers);
 // Chance press, direction walk and approach press handlers.
 void BM_ChanceWalkAndApproachHandlers(benchmark::State& state) {
     run_family(state, {
-                          {func_801101D0, 21, 1}, {func_801102FC, 22, 1}, {func_80110484, 23, 2},
-                          {func_8011179C, 63, 1}, {func_80113030, 45, 1}, {func_80111810, 70, 2},
-                          {func_80111BB0, 71, 2}, {func_80112458, 72, 2}, {func_801128C0, 73, 2},
-                          {func_80113934, 74, 2}, {func_80110ABC, 25, 3}, {func_80110ABC, 26, 3},
-                          {func_80110E3C, 80, 1}, {func_80110F6C, 81, 5}, {func_80111A24, 82, 3},
+                          {func_801101D0, 21, 1},
+                          {func_801102FC, 22, 1},
+                          {func_80110484, 23, 2},
+                          {func_8011179C, 63, 1},
+                          {func_80113030, 45, 1},
+                          {func_80111810, 70, 2},
+                          {func_80111BB0, 71, 2},
+                          {func_80112458, 72, 2},
+                          {func_801128C0, 73, 2},
+                          {func_80113934, 74, 2},
+                          {func_80110ABC, 25, 3},
+                          {func_80110ABC, 26, 3},
+                          {func_80110E3C, 80, 1},
+                          {func_80110F6C, 81, 5},
+                          {func_80111A24, 82, 3},
                           {func_80112200, 83, 3},
                       });
 }
@@ -193,16 +214,23 @@ BENCHMARK(BM_ChanceWalkAndApproachHandlers);
 // Aligned approach, close-range reaction, move choice and wait handlers.
 void BM_ApproachReactionAndWaitHandlers(benchmark::State& state) {
     run_family(state, {
-                          {func_801112E8, 90, 4}, {func_80113258, 46, 2}, {func_80112C4C, 91, 4},
-                          {func_801100C4, 92, 3}, {func_8011075C, 93, 2}, {func_80112A64, 41, 2},
-                          {func_80112A64, 42, 2}, {func_8011385C, 94, 2},
+                          {func_801112E8, 90, 4},
+                          {func_80113258, 46, 2},
+                          {func_80112C4C, 91, 4},
+                          {func_801100C4, 92, 3},
+                          {func_8011075C, 93, 2},
+                          {func_80112A64, 41, 2},
+                          {func_80112A64, 42, 2},
+                          {func_8011385C, 94, 2},
                       });
 }
 
 // The room reaction and the move presses of states 84, 90 and 94.
 void BM_RoomReactionAndMovePresses(benchmark::State& state) {
     run_family(state, {
-                          {func_8010C9D0, 95, 2}, {func_8010EB94, 18, 2}, {func_8010F9B4, 19, 2},
+                          {func_8010C9D0, 95, 2},
+                          {func_8010EB94, 18, 2},
+                          {func_8010F9B4, 19, 2},
                       });
 }
 BENCHMARK(BM_RoomReactionAndMovePresses);

@@ -63,7 +63,7 @@ zarn::bench::Machine& machine() {
             guest::write_u32(r, a + actor::action_record, ar::record_at(i, 10));
             guest::write_u32(r, ar::record_at(i, 10) + ar::action_bits, 0x80 | 0x100 | 0x4000);
             guest::write_f32(r, a + actor::position_x, 40.0f * static_cast<float>(i) - 60.0f);
-            guest::write_u8(r, a + actor::attributes, 10);  // the replies' attribute never qualifies
+            guest::write_u8(r, a + actor::attributes, 10); // the replies' attribute never qualifies
         }
         reset_pairs(r);
         return fresh;

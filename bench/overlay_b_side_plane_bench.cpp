@@ -64,7 +64,7 @@ zarn::bench::Machine& machine() {
             guest::write_f32(r, w + 12, -1000.0f);
         }
         const std::pair<u32, double> doubles[] = {
-            {0x801532F0u, -5.0}, {0x801532F8u, 5.0}, {0x80153300u, 0.5}, {0x80153308u, 1000.0},
+            {0x801532F0u, -5.0},   {0x801532F8u, 5.0},    {0x80153300u, 0.5},     {0x80153308u, 1000.0},
             {0x80153310u, 1000.0}, {0x80153318u, 1001.0}, {0x80153320u, -1000.0}, {0x80153328u, 1000.0},
         };
         for (const auto& [address, value] : doubles) {

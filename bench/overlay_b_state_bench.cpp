@@ -110,7 +110,8 @@ zarn::bench::Machine& machine() {
         }
         for (u32 k = 0; k < actions::set_size; k++) {
             for (u32 set = 0; set < actors; set++) {
-                const u32 kind = actions::index_entry(game::action_records::action_kinds, static_cast<int>(set), static_cast<int>(k));
+                const u32 kind = actions::index_entry(game::action_records::action_kinds, static_cast<int>(set),
+                                                      static_cast<int>(k));
                 guest::write_u16(r, kind, 1);
             }
         }

@@ -86,7 +86,9 @@ void BM_ChanceClassOne(benchmark::State& state) {
     double guest_ns = 0.0;
     u32 passes = 0;
     for (auto _ : state) {
-        guest_ns += zarn::bench::batch_ns(batch, [&] { passes += guest::call(m.rdram, &m.ctx, func_80120BA0, {a, b, 1}); });
+        guest_ns += zarn::bench::batch_ns(batch, [&] {
+            passes += guest::call(m.rdram, &m.ctx, func_80120BA0, {a, b, 1});
+        });
     }
     benchmark::DoNotOptimize(passes);
     zarn::bench::report_figure(state, "ns_per_call", guest_ns / static_cast<double>(state.iterations()));

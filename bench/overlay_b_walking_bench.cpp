@@ -46,8 +46,8 @@ struct Placed {
     float x, z;
     s32 facing;
 };
-constexpr Placed placed[actors] = {{-20.0f, 10.0f, 300}, {15.0f, -20.0f, -1700}, {30.0f, 30.0f, 2047},
-                                   {-5.0f, -40.0f, -900}};
+constexpr Placed placed[actors] = {
+    {-20.0f, 10.0f, 300}, {15.0f, -20.0f, -1700}, {30.0f, 30.0f, 2047}, {-5.0f, -40.0f, -900}};
 
 void f64(zarn::bench::Machine& m, u32 address, double value) {
     guest::write_f64(m.rdram, address, value);

@@ -36,7 +36,6 @@
 #include <system_error>
 #include <vector>
 
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -102,7 +101,8 @@ struct Console {
         guest::set_reg(&ctx, guest::a1, block_address);
         const auto start = std::chrono::steady_clock::now();
         zarn::pif_ram_access(rdram, &ctx);
-        stalls_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        stalls_us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     void pak_write(std::uint32_t address, std::uint8_t fill) {
         std::vector<std::uint8_t> block{0x23, 0x01, 0x03, static_cast<std::uint8_t>(address >> 8),
@@ -189,7 +189,8 @@ void save_notes(benchmark::State& state, bool save_thread) {
         saves++;
         state.ResumeTiming();
     }
-    zarn::bench::report_against_floor(state, "disk_bytes_per_save", per_save(bytes, saves), per_save(floor_bytes, saves));
+    zarn::bench::report_against_floor(state, "disk_bytes_per_save", per_save(bytes, saves),
+                                      per_save(floor_bytes, saves));
     zarn::bench::report_tail(state, "transfer_us", console.stalls_us);
     // At most twenty notes: the guest thread's time per note has a median, no tail.
     zarn::bench::report_side_figure(state, "p50_note_ms", zarn::bench::tail_of(notes_ms).p50);

@@ -82,8 +82,8 @@ void BM_FirstResolutionOf100Keys(benchmark::State& state) {
         library.drawCallPresets = scene.library.drawCallPresets;
         state.ResumeTiming();
         for (int k = 0; k < Keys; k++) {
-            benchmark::DoNotOptimize(library.findDrawCallPreset(scene.calls[static_cast<std::size_t>(k)],
-                                                                scene.materials));
+            benchmark::DoNotOptimize(
+                library.findDrawCallPreset(scene.calls[static_cast<std::size_t>(k)], scene.materials));
         }
     }
     state.SetItemsProcessed(state.iterations() * Keys);

@@ -53,8 +53,8 @@ struct Setup {
 
         // TEXEL0 × SHADE over the framebuffer by the pixel's alpha, depth tested.
         scene.description.ccL = 1u << 20 | 4u << 15 | 1u << 12 | 4u << 9 | 1u << 5 | 4u;
-        scene.description.ccH = 8u << 28 | 8u << 24 | 1u << 21 | 4u << 18 | 7u << 15 | 7u << 12 | 7u << 9 |
-                                7u << 6 | 7u << 3 | 7u;
+        scene.description.ccH =
+            8u << 28 | 8u << 24 | 1u << 21 | 4u << 18 | 7u << 15 | 7u << 12 | 7u << 9 | 7u << 6 | 7u << 3 | 7u;
         scene.description.omL = 1u << 14 | 1u << 22 | 0x30u;
         scene.description.omH = 2u << 12;
         scene.description.flags = 1u << 3 | 1u << 17;
@@ -67,10 +67,9 @@ struct Setup {
         for (auto& byte : scene.texture) {
             byte = static_cast<std::uint8_t>(random());
         }
-        specialised = std::make_unique<RasterShader>(&kestra::test::SharedLavapipeEnvironment::device(),
-                                                     scene.description, uber->pipelineLayout.get(),
-                                                     kestra::RenderShaderFormat::SPIRV, Multisampling(), nullptr,
-                                                     modules);
+        specialised = std::make_unique<RasterShader>(
+            &kestra::test::SharedLavapipeEnvironment::device(), scene.description, uber->pipelineLayout.get(),
+            kestra::RenderShaderFormat::SPIRV, Multisampling(), nullptr, modules);
         RasterPipelineOptions switches;
         deriveRasterSwitches(scene.description, switches);
         uberPipeline = uber->getPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate);

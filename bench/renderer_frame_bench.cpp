@@ -165,7 +165,8 @@ void writeScene(std::vector<std::uint8_t>& memory, int textures) {
             vertexAt += 16;
         }
     }
-    for (const auto& [list, image] : {std::pair{SceneList, frame::ColorImage}, std::pair{SecondSceneList, SecondImage}}) {
+    for (const auto& [list, image] :
+         {std::pair{SceneList, frame::ColorImage}, std::pair{SecondSceneList, SecondImage}}) {
         std::vector<Command> commands = frame::depthTestedSceneStart(image, SceneProjection);
         const auto append = [&commands](const std::vector<Command>& more) {
             commands.insert(commands.end(), more.begin(), more.end());
@@ -175,7 +176,8 @@ void writeScene(std::vector<std::uint8_t>& memory, int textures) {
             // Two 64-bit words per row.
             append(frame::textureLoad(frame::textureImage(0, 2, 1, texture), frame::tile(7, 0, 2, 0, 0),
                                       frame::loadBlock(7, SceneTextureSize * SceneTextureSize - 1, 1024),
-                                      frame::tile(0, 0, 2, 2, 0), frame::tileSize(0, SceneTextureSize, SceneTextureSize)));
+                                      frame::tile(0, 0, 2, 2, 0),
+                                      frame::tileSize(0, SceneTextureSize, SceneTextureSize)));
             const auto corners = static_cast<std::uint32_t>(runs[static_cast<std::size_t>(k)].size());
             commands.push_back(frame::vertices(runVertices[static_cast<std::size_t>(k)], corners));
             for (std::uint32_t v = 0; v + 2 < corners; v++) {
@@ -381,7 +383,8 @@ private:
     void draw() {
         VkClearValue clears[2] = {colorOf(frame::Border.rgb()), {}};
         clears[1].depthStencil = {1.0f, 0};
-        VkRenderPassBeginInfo pass = kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
+        VkRenderPassBeginInfo pass =
+            kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
         pass.renderPass = renderPass;
         pass.framebuffer = framebuffer;
         pass.renderArea.extent = images[target].extent;
@@ -458,7 +461,8 @@ private:
                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
         raw->transition(images[depth].image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_ASPECT_DEPTH_BIT);
-        VkRenderPassBeginInfo pass = kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
+        VkRenderPassBeginInfo pass =
+            kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
         pass.renderPass = encodePass;
         pass.framebuffer = encodeFramebuffer;
         pass.renderArea.extent = encoded;
@@ -479,7 +483,8 @@ private:
         copy.imageExtent = {encoded.width, encoded.height, 1};
         vkCmdCopyImageToBuffer(raw->commands, images[encodedImage].image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                                readback.buffer, 1, &copy);
-        VkBufferMemoryBarrier toHost = kestra::vulkanRecord<VkBufferMemoryBarrier>(VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER);
+        VkBufferMemoryBarrier toHost =
+            kestra::vulkanRecord<VkBufferMemoryBarrier>(VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER);
         toHost.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
         toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
         toHost.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
@@ -537,7 +542,8 @@ private:
         vkGetImageMemoryRequirements(vk, made.image, &requirements);
         made.memory = allocate(requirements, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
         vkBindImageMemory(vk, made.image, made.memory, 0);
-        VkImageViewCreateInfo view = kestra::vulkanRecord<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
+        VkImageViewCreateInfo view =
+            kestra::vulkanRecord<VkImageViewCreateInfo>(VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO);
         view.image = made.image;
         view.viewType = VK_IMAGE_VIEW_TYPE_2D;
         view.format = format;
@@ -559,7 +565,8 @@ private:
         vkCreateBuffer(vk, &info, nullptr, &made.buffer);
         VkMemoryRequirements requirements{};
         vkGetBufferMemoryRequirements(vk, made.buffer, &requirements);
-        made.memory = allocate(requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+        made.memory =
+            allocate(requirements, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
         vkBindBufferMemory(vk, made.buffer, made.memory, 0);
         vkMapMemory(vk, made.memory, 0, size, 0, mapped);
         return made;
@@ -674,19 +681,20 @@ private:
         dependencies[0].srcSubpass = VK_SUBPASS_EXTERNAL;
         dependencies[0].srcStageMask = VK_PIPELINE_STAGE_TRANSFER_BIT;
         dependencies[0].srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-        dependencies[0].dstStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
-                                       VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT;
-        dependencies[0].dstAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
-                                        VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+        dependencies[0].dstStageMask =
+            VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT;
+        dependencies[0].dstAccessMask =
+            VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
         dependencies[1].srcSubpass = 0;
         dependencies[1].dstSubpass = VK_SUBPASS_EXTERNAL;
-        dependencies[1].srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
-                                       VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
-        dependencies[1].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT |
-                                        VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+        dependencies[1].srcStageMask =
+            VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+        dependencies[1].srcAccessMask =
+            VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
         dependencies[1].dstStageMask = VK_PIPELINE_STAGE_TRANSFER_BIT;
         dependencies[1].dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-        VkRenderPassCreateInfo passInfo = kestra::vulkanRecord<VkRenderPassCreateInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO);
+        VkRenderPassCreateInfo passInfo =
+            kestra::vulkanRecord<VkRenderPassCreateInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO);
         passInfo.attachmentCount = 2;
         passInfo.pAttachments = attachments;
         passInfo.subpassCount = 1;
@@ -695,7 +703,8 @@ private:
         passInfo.pDependencies = dependencies;
         vkCreateRenderPass(raw->vk, &passInfo, nullptr, &renderPass);
         const VkImageView views[2] = {images[target].view, images[depth].view};
-        VkFramebufferCreateInfo framebufferInfo = kestra::vulkanRecord<VkFramebufferCreateInfo>(VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO);
+        VkFramebufferCreateInfo framebufferInfo =
+            kestra::vulkanRecord<VkFramebufferCreateInfo>(VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO);
         framebufferInfo.renderPass = renderPass;
         framebufferInfo.attachmentCount = 2;
         framebufferInfo.pAttachments = views;
@@ -709,7 +718,8 @@ private:
         // The colour and depth targets at the renderer's resolution, the
         // picture scaled down from it, and the native images read back.
         const VkExtent2D renderedExtent{frame::FrameWidth * scale, frame::FrameHeight * scale};
-        const VkExtent2D native{static_cast<std::uint32_t>(frame::FrameWidth), static_cast<std::uint32_t>(frame::FrameHeight)};
+        const VkExtent2D native{static_cast<std::uint32_t>(frame::FrameWidth),
+                                static_cast<std::uint32_t>(frame::FrameHeight)};
         target = makeImage(renderedExtent, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
                                                VK_IMAGE_USAGE_SAMPLED_BIT);
         depth = makeImage(renderedExtent,
@@ -743,7 +753,8 @@ private:
                             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, sampler);
         }
         layout = raw->pipelineLayout(sets.front().layout, sizeof(Draw));
-        encodePass = raw->renderPass(EncodedFormat, VK_ATTACHMENT_LOAD_OP_DONT_CARE, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
+        encodePass =
+            raw->renderPass(EncodedFormat, VK_ATTACHMENT_LOAD_OP_DONT_CARE, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
         encodeFramebuffer = raw->framebuffer(encodePass, images[encodedImage].view, native.width, 2 * native.height);
         encodeSet = raw->descriptorSet({{0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE}, {1, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE}});
         raw->writeImage(encodeSet.set, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, images[target].view,
@@ -855,9 +866,13 @@ void BM_GameFrameSendDlToPresent(benchmark::State& state, std::uint32_t resoluti
     reportAgainstFloor(state, measuredAt(Scene::GameFrame, 0, resolution, downsample));
 }
 BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, native, 0, 0)
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameFrameSendDlToPresent, four_times, 1, 2)
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The 3D frame at native resolution, against the same scene through raw Vulkan.
 void BM_DepthFrameSendDlToPresent(benchmark::State& state, int textures) {
@@ -866,9 +881,13 @@ void BM_DepthFrameSendDlToPresent(benchmark::State& state, int textures) {
     zarn::bench::report_side_figure(state, "textures", static_cast<double>(m.frames.textures));
 }
 BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_40_textures, 40)
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_DepthFrameSendDlToPresent, native_500_triangles_300_textures, 300)
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // ---- Pad to picture ----
 

@@ -89,7 +89,8 @@ void writeScene(std::vector<std::uint8_t>& memory, const Scene& scene) {
             vertexAt += 16;
         }
     }
-    for (const auto& [list, image] : {std::pair{SceneList, frame::ColorImage}, std::pair{SecondSceneList, SecondImage}}) {
+    for (const auto& [list, image] :
+         {std::pair{SceneList, frame::ColorImage}, std::pair{SecondSceneList, SecondImage}}) {
         std::vector<Command> commands = frame::depthTestedSceneStart(image, SceneProjection);
         const auto append = [&commands](const std::vector<Command>& more) {
             commands.insert(commands.end(), more.begin(), more.end());
@@ -102,9 +103,9 @@ void writeScene(std::vector<std::uint8_t>& memory, const Scene& scene) {
             const int triangles = runStart(k + 1) - runStart(k);
             for (int first = 0; first < triangles; first += VertexBuffer - 2) {
                 const int piece = std::min(VertexBuffer - 2, triangles - first);
-                commands.push_back(frame::vertices(runVertices[static_cast<std::size_t>(k)] +
-                                                       16u * static_cast<std::uint32_t>(first),
-                                                   static_cast<std::uint32_t>(piece + 2)));
+                commands.push_back(
+                    frame::vertices(runVertices[static_cast<std::size_t>(k)] + 16u * static_cast<std::uint32_t>(first),
+                                    static_cast<std::uint32_t>(piece + 2)));
                 for (int t = 0; t < piece; t++) {
                     const auto v = static_cast<std::uint32_t>(t);
                     commands.push_back(frame::triangle(v, v + 1, v + 2));
@@ -168,10 +169,10 @@ void BM_SceneFrameWorkload(benchmark::State& state, Scene scene) {
     zarn::bench::report_side_figure(state, "submissions", static_cast<double>(c.submissions) / n);
 }
 
-#define SCENE_ROW(name, triangles, textures, height)                                                             \
-    BENCHMARK_CAPTURE(BM_SceneFrameWorkload, name, Scene{triangles, textures, height})                          \
-        ->Iterations(1)                                                                                          \
-        ->UseManualTime()                                                                                        \
+#define SCENE_ROW(name, triangles, textures, height)                                   \
+    BENCHMARK_CAPTURE(BM_SceneFrameWorkload, name, Scene{triangles, textures, height}) \
+        ->Iterations(1)                                                                \
+        ->UseManualTime()                                                              \
         ->Unit(benchmark::kMillisecond)
 
 SCENE_ROW(native_500_triangles_1_texture, 500, 1, 48);

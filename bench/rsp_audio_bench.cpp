@@ -32,7 +32,9 @@ constexpr std::uint32_t list_at = 0x4000;
 constexpr std::uint32_t voices_at = 0x10000;
 constexpr std::uint32_t output_at = 0x40000;
 
-zarn::MicrocodeFn* select_audio(const OSTask*) { return &vosk_audio_ucode; }
+zarn::MicrocodeFn* select_audio(const OSTask*) {
+    return &vosk_audio_ucode;
+}
 
 class Machine {
 public:
@@ -129,8 +131,8 @@ void BM_AdpcmFrames(benchmark::State& state) {
     constexpr int decodes = 40;
     constexpr int frames_per_decode = 16;
     for (int i = 0; i < decodes; i++) {
-        list.push_back(audio_test::decode_adpcm(voices_at + 0x40 * static_cast<std::uint32_t>(i), i % 2, 32 * frames_per_decode,
-                                                0, 0x100));
+        list.push_back(audio_test::decode_adpcm(voices_at + 0x40 * static_cast<std::uint32_t>(i), i % 2,
+                                                32 * frames_per_decode, 0, 0x100));
     }
     m.prepare(image, list);
     const auto start = std::chrono::steady_clock::now();

@@ -41,8 +41,8 @@ namespace fe = game::fade_entry;
 
 constexpr u32 stack_top = 0x81F00000u;
 constexpr u32 node_pool = 0x80500000u;
-constexpr u32 block = 0x80600000u;    // the two halves of the frame's lists
-constexpr u32 image = 0x80620000u;    // the one image every key answers: 64 x 64, 16 colours
+constexpr u32 block = 0x80600000u; // the two halves of the frame's lists
+constexpr u32 image = 0x80620000u; // the one image every key answers: 64 x 64, 16 colours
 constexpr u32 defs = 0x80630000u;
 constexpr u32 fades = 0x80631000u;
 constexpr u32 requests = 0x80632000u;

@@ -47,7 +47,8 @@ constexpr u8 kinds[step_count] = {61, 2, 6, 68, 20, 78, 86, 3};
 constexpr u16 programs[step_count] = {4, 30, 2, 1, 20, 11, 30, 4};
 
 void restart(u8* r) {
-    for (u32 a : {st::current_step, st::cast_step, st::end_time, st::sequence_clock, game::menu_commands::exit_request, st::step_fade}) {
+    for (u32 a : {st::current_step, st::cast_step, st::end_time, st::sequence_clock, game::menu_commands::exit_request,
+                  st::step_fade}) {
         guest::write_u32(r, a, 0);
     }
     guest::write_u32(r, st::entered_step, static_cast<u32>(-1));

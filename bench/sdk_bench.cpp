@@ -99,13 +99,13 @@ void BM_BlockCopy(benchmark::State& state) {
     double host_ns = 1e300;
     for (auto _ : state) {
         guest_ns = std::min(guest_ns, zarn::bench::batch_ns(batch, [&] {
-            guest::call(m.rdram, &m.ctx, func_80031450, {source, destination, length});
-            benchmark::ClobberMemory();
-        }));
+                                guest::call(m.rdram, &m.ctx, func_80031450, {source, destination, length});
+                                benchmark::ClobberMemory();
+                            }));
         host_ns = std::min(host_ns, zarn::bench::batch_ns(batch, [&] {
-            std::memmove(host_destination, host_source, length);
-            benchmark::ClobberMemory();
-        }));
+                               std::memmove(host_destination, host_source, length);
+                               benchmark::ClobberMemory();
+                           }));
     }
     state.SetBytesProcessed(state.iterations() * batch * length);
     zarn::bench::report_against_floor(state, "ns_per_copy", guest_ns, host_ns);
@@ -183,13 +183,13 @@ void BM_MatrixProduct(benchmark::State& state) {
     double host_ns = 1e300;
     for (auto _ : state) {
         guest_ns = std::min(guest_ns, zarn::bench::batch_ns(batch, [&] {
-            guest::call(m.rdram, &m.ctx, func_800335E0, {matrices, matrices + 64, matrices + 128});
-            benchmark::ClobberMemory();
-        }));
+                                guest::call(m.rdram, &m.ctx, func_800335E0, {matrices, matrices + 64, matrices + 128});
+                                benchmark::ClobberMemory();
+                            }));
         host_ns = std::min(host_ns, zarn::bench::batch_ns(batch, [&] {
-            host_product(m.rdram, matrices, matrices + 64, matrices + 192);
-            benchmark::ClobberMemory();
-        }));
+                               host_product(m.rdram, matrices, matrices + 64, matrices + 192);
+                               benchmark::ClobberMemory();
+                           }));
     }
     if (std::memcmp(guest::word_ptr(m.rdram, matrices + 128), guest::word_ptr(m.rdram, matrices + 192), 64) != 0) {
         state.SkipWithError("the host product differs from the routine's");

@@ -125,7 +125,8 @@ public:
         : raw(*s.raw) {
         input = s.texture(inputWidth, inputHeight, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE);
         target = s.texture(outputWidth, outputHeight, targetFormat, RenderTextureFlags::RENDER_TARGET);
-        const VkDescriptorType type = sampled ? VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER : VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+        const VkDescriptorType type =
+            sampled ? VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER : VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
         set = raw.descriptorSet({{1, type}});
         raw.writeImage(set.set, 1, type, bench::RawVulkan::view(input.get()), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                        sampled ? raw.sampler(filter) : VK_NULL_HANDLE);
@@ -144,7 +145,8 @@ public:
     // Records the pass, submits it and waits.
     void operator()() {
         raw.begin();
-        VkRenderPassBeginInfo begin = kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
+        VkRenderPassBeginInfo begin =
+            kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
         begin.renderPass = pass;
         begin.framebuffer = framebuffer;
         begin.renderArea.extent = {outputWidth, outputHeight};

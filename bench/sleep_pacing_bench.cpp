@@ -22,7 +22,7 @@ constexpr std::int64_t sleeping_ns = 5'000'000'000;
 
 std::size_t sample_count(std::int64_t wait_ns) {
     return static_cast<std::size_t>(std::clamp<std::int64_t>(sleeping_ns / std::max<std::int64_t>(wait_ns, 1), 400,
-                                                              static_cast<std::int64_t>(zarn::bench::tail_samples)));
+                                                             static_cast<std::int64_t>(zarn::bench::tail_samples)));
 }
 
 template <typename Sleep>

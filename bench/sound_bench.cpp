@@ -42,7 +42,9 @@ constexpr double retraces_per_second = 60.0;
 constexpr u32 voices = 24;
 constexpr double samples_per_second = synth_scene::output_rate;
 
-zarn::MicrocodeFn* select_audio(const OSTask*) { return &vosk_audio_ucode; }
+zarn::MicrocodeFn* select_audio(const OSTask*) {
+    return &vosk_audio_ucode;
+}
 
 // A built synthesizer with every voice started, after a first frame.
 zarn::bench::Machine& machine() {
@@ -51,32 +53,34 @@ zarn::bench::Machine& machine() {
         std::uint8_t* rdram = fresh.rdram;
         guest_context* ctx = &fresh.ctx;
         synth_scene::place_game_data(rdram);
-        synth_scene::place_presets(rdram, {synth_scene::effect_table(
-                                              4416, {{0, 1104, 0x1000, 0x2000, 0x2000, 0, 0, 0},
-                                                     {368, 2208, 0, 0, 0x1800, 2500, 300, 0},
-                                                     {1104, 3312, 0x0800, 0, 0x1800, 0, 0, 0x3000}})});
+        synth_scene::place_presets(rdram,
+                                   {synth_scene::effect_table(4416, {{0, 1104, 0x1000, 0x2000, 0x2000, 0, 0, 0},
+                                                                     {368, 2208, 0, 0, 0x1800, 2500, 300, 0},
+                                                                     {1104, 3312, 0x0800, 0, 0x1800, 0, 0, 0x3000}})});
         synth_scene::install_functions();
         synth_scene::build(rdram, ctx);
         std::vector<u32> bound;
         std::vector<synth_scene::Wave> waves;
         for (u32 n = 0; n < voices; n++) {
             bound.push_back(synth_scene::bind_voice(rdram, ctx, n, 80));
-            waves.push_back(synth_scene::place_square_wave(rdram, synth_scene::tables_at + 0x100 * n, 0x1000 + 0x400 * n,
-                                                           64, 1 + n % 4, true));
+            waves.push_back(synth_scene::place_square_wave(rdram, synth_scene::tables_at + 0x100 * n,
+                                                           0x1000 + 0x400 * n, 64, 1 + n % 4, true));
         }
-        synth_scene::register_player(rdram, ctx, [bound, waves, started = false](std::uint8_t* r, guest_context* c) mutable {
-            if (!started) {
-                started = true;
-                for (u32 n = 0; n < voices; n++) {
-                    guest::call(r, c, func_80029AC0, {bound[n], waves[n].table});
-                    guest::call(r, c, func_80029980, {bound[n], std::bit_cast<u32>(0.5f + 0.06f * static_cast<float>(n))});
-                    guest::call(r, c, func_80029A10, {bound[n], 0x6000, 20000});
-                    guest::call(r, c, func_800298F0, {bound[n], 5 * n});
-                    guest::call(r, c, func_80029850, {bound[n], 40});
+        synth_scene::register_player(
+            rdram, ctx, [bound, waves, started = false](std::uint8_t* r, guest_context* c) mutable {
+                if (!started) {
+                    started = true;
+                    for (u32 n = 0; n < voices; n++) {
+                        guest::call(r, c, func_80029AC0, {bound[n], waves[n].table});
+                        guest::call(r, c, func_80029980,
+                                    {bound[n], std::bit_cast<u32>(0.5f + 0.06f * static_cast<float>(n))});
+                        guest::call(r, c, func_80029A10, {bound[n], 0x6000, 20000});
+                        guest::call(r, c, func_800298F0, {bound[n], 5 * n});
+                        guest::call(r, c, func_80029850, {bound[n], 40});
+                    }
                 }
-            }
-            return static_cast<u32>(1000000.0 / retraces_per_second);
-        });
+                return static_cast<u32>(1000000.0 / retraces_per_second);
+            });
         synth_scene::frame(rdram, ctx, frame_samples);
         return fresh;
     }();
@@ -197,7 +201,8 @@ void BM_AudioFrameThroughSpTaskThread(benchmark::State& state) {
     const std::chrono::duration<double> elapsed = Clock::now() - start;
     const double per_frame = elapsed.count() / static_cast<double>(state.iterations());
     // The sound must be made faster than it plays.
-    zarn::bench::report_against_budget(state, "us_per_frame", per_frame * 1e6, frame_samples / samples_per_second * 1e6);
+    zarn::bench::report_against_budget(state, "us_per_frame", per_frame * 1e6,
+                                       frame_samples / samples_per_second * 1e6);
     zarn::bench::report_tail(state, "gfx_wait_ms", waits_ms);
     zarn::set_rsp_callbacks(nullptr);
     vetrin::set_rsp_callbacks(nullptr);

@@ -106,8 +106,8 @@ std::string pixelModuleText() {
             s << "%" << block << " = OpLabel\n";
             s << "%" << block << "x = OpVectorTimesScalar %v4float " << acc << " " << (c % 2 ? "%u0" : "%u1") << "\n";
             s << "%" << block << "y = OpFAdd %v4float %" << block << "x " << acc << "\n";
-            s << "%" << block << "z = OpVectorTimesScalar %v4float %" << block << "y " << (c < 2 ? "%float_h" : "%float_q")
-              << "\n";
+            s << "%" << block << "z = OpVectorTimesScalar %v4float %" << block << "y "
+              << (c < 2 ? "%float_h" : "%float_q") << "\n";
             s << "%" << block << "e = OpCompositeExtract %float %" << block << "z " << c << "\n";
             s << "%" << block << "v = OpCompositeInsert %v4float %" << block << "e %" << block << "z " << (3 - c)
               << "\n";
@@ -161,10 +161,10 @@ Fixture& fixture() {
     static Fixture* f = [] {
         auto* made = new Fixture;
         spvtools::SpirvTools tools(SPV_ENV_VULKAN_1_0);
-        tools.SetMessageConsumer([](spv_message_level_t, const char*, const spv_position_t& position,
-                                    const char* message) {
-            std::fprintf(stderr, "line %zu: %s\n", position.line, message);
-        });
+        tools.SetMessageConsumer(
+            [](spv_message_level_t, const char*, const spv_position_t& position, const char* message) {
+                std::fprintf(stderr, "line %zu: %s\n", position.line, message);
+            });
         if (!tools.Assemble(pixelModuleText(), &made->words) || !tools.Validate(made->words) ||
             !made->parser.parse(made->words.data(), made->words.size() * 4)) {
             std::fprintf(stderr, "the generated pixel module is not usable\n");

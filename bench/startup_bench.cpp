@@ -26,8 +26,8 @@ void BM_StartToFirstLauncherFrame(benchmark::State& state) {
     for (auto _ : state) {
         std::filesystem::remove_all(data);
         const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = zarn::test::start_program(program, ZARN_BUILD_DIR, {"XDG_DATA_HOME=" + data.string()},
-                                                    "/dev/null");
+        const pid_t pid =
+            zarn::test::start_program(program, ZARN_BUILD_DIR, {"XDG_DATA_HOME=" + data.string()}, "/dev/null");
         if (pid <= 0) {
             state.SkipWithError("the program did not start");
             break;

@@ -58,8 +58,8 @@ void BM_HashTexture32x32RGBA16(benchmark::State& state) {
     const Lanth::LoadTile tile = rgba16Tile();
     constexpr int batch = 1000;
     // The format tail: width, height, palette address, line, size and format.
-    const std::uint8_t tail[12] = {32, 0, 32, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(tile.line), 0, tile.siz,
-                                   tile.fmt};
+    const std::uint8_t tail[12] = {32, 0,        32,      0, 0, 0, 0, 0, static_cast<std::uint8_t>(tile.line),
+                                   0,  tile.siz, tile.fmt};
     const auto raw = [&] {
         XXH3_state_t running;
         XXH3_64bits_reset(&running);

@@ -80,8 +80,8 @@ void BM_BuildReplacementMap(benchmark::State& state) {
     for (auto _ : state) {
         Lanth::ReplacementResolvedMap resolved;
         Lanth::ReplacementPreloadSet preload;
-        const double t = seconds(
-            [&] { Lanth::ReplacementMap::build(pack.database, *pack.fileSystem, 0, resolved, &preload); });
+        const double t =
+            seconds([&] { Lanth::ReplacementMap::build(pack.database, *pack.fileSystem, 0, resolved, &preload); });
         if (resolved.size() != packFileCount) {
             state.SkipWithError("not every entry resolved");
         }

@@ -121,8 +121,8 @@ void BM_Stream32PNGs256(benchmark::State& state) {
                 int width = 0;
                 int height = 0;
                 int channels = 0;
-                stbi_uc* pixels = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height,
-                                                        &channels, 4);
+                stbi_uc* pixels =
+                    stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &width, &height, &channels, 4);
                 benchmark::DoNotOptimize(pixels);
                 stbi_image_free(pixels);
             }

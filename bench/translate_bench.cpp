@@ -22,7 +22,6 @@ namespace {
 using n64zarn_test::program_base;
 using n64zarn_test::translate_bench_program::program;
 
-
 class NullGenerator final : public N64Zarn::Generator {
 public:
     void emit_binary_op(const N64Zarn::BinaryOp&, const N64Zarn::InstructionContext&) override {}

@@ -44,25 +44,25 @@ Program make_program() {
         if (n % switch_every == switch_every - 8) {
             std::uint32_t address = tables_vram + static_cast<std::uint32_t>(4 * table_entries * table++);
             std::uint32_t hi = (address + 0x8000) >> 16;
-            words.push_back(r_type(0, 4, 14, 2, 0x00));      // sll t6, a0, 2
-            words.push_back(i_type(0x0F, 0, 1, hi));         // lui at, hi
-            words.push_back(r_type(1, 14, 1, 0, 0x21));      // addu at, at, t6
-            words.push_back(i_type(0x23, 1, 14, address));   // lw t6, lo(at)
-            words.push_back(r_type(14, 0, 0, 0, 0x08));      // jr t6
-            words.push_back(0);                              // nop
+            words.push_back(r_type(0, 4, 14, 2, 0x00));    // sll t6, a0, 2
+            words.push_back(i_type(0x0F, 0, 1, hi));       // lui at, hi
+            words.push_back(r_type(1, 14, 1, 0, 0x21));    // addu at, at, t6
+            words.push_back(i_type(0x23, 1, 14, address)); // lw t6, lo(at)
+            words.push_back(r_type(14, 0, 0, 0, 0x08));    // jr t6
+            words.push_back(0);                            // nop
             continue;
         }
         std::uint32_t reg = 8 + n % 8;
         switch (n % 10) {
         case 0: words.push_back(i_type(0x09, 29, 29, static_cast<std::uint32_t>(-24))); break; // addiu sp
-        case 1: words.push_back(i_type(0x2B, 29, reg, 16 + 4 * (n % 4))); break;              // sw to stack
-        case 2: words.push_back(i_type(0x23, 4, reg, 8 * (n % 16))); break;                   // lw
-        case 3: words.push_back(r_type(reg, 5, reg + 1, 0, 0x21)); break;                     // addu
-        case 4: words.push_back(i_type(0x04, reg, 0, static_cast<std::uint32_t>(-3))); break; // beqz
-        case 5: words.push_back(r_type(0, reg, reg, 3, 0x00)); break;                         // sll
-        case 6: words.push_back(i_type(0x23, 29, reg, 16 + 4 * (n % 4))); break;              // lw from stack
+        case 1: words.push_back(i_type(0x2B, 29, reg, 16 + 4 * (n % 4))); break;               // sw to stack
+        case 2: words.push_back(i_type(0x23, 4, reg, 8 * (n % 16))); break;                    // lw
+        case 3: words.push_back(r_type(reg, 5, reg + 1, 0, 0x21)); break;                      // addu
+        case 4: words.push_back(i_type(0x04, reg, 0, static_cast<std::uint32_t>(-3))); break;  // beqz
+        case 5: words.push_back(r_type(0, reg, reg, 3, 0x00)); break;                          // sll
+        case 6: words.push_back(i_type(0x23, 29, reg, 16 + 4 * (n % 4))); break;               // lw from stack
         case 7: words.push_back((0x11u << 26) | (4u << 21) | (reg << 16) | (4u << 11)); break; // mtc1
-        case 8: words.push_back(0x46062080u); break;                                          // add.s
+        case 8: words.push_back(0x46062080u); break;                                           // add.s
         default: words.push_back(r_type(reg, 0, reg + 2, 0, 0x25)); break;                     // move
         }
     }

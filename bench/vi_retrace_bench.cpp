@@ -31,8 +31,8 @@ constexpr int tick_count = 600; // ten seconds
 constexpr double tick_ns = 1e9 / 60.0;
 
 struct Tick {
-    std::int64_t at_ns;     // since the runtime's start
-    std::uint64_t counter;  // the VI counter after the tick: the boundary the next tick aims at
+    std::int64_t at_ns;    // since the runtime's start
+    std::uint64_t counter; // the VI counter after the tick: the boundary the next tick aims at
 };
 
 std::vector<Tick> vi_ticks;
@@ -116,9 +116,7 @@ std::vector<Tick> run_reference() {
     auto since_start = [start_ns] {
         return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count() - start_ns;
     };
-    auto next_counter = [&] {
-        return static_cast<std::uint64_t>(60 * since_start() / 1'000'000'000) + 1;
-    };
+    auto next_counter = [&] { return static_cast<std::uint64_t>(60 * since_start() / 1'000'000'000) + 1; };
     std::vector<Tick> ticks;
     ticks.reserve(tick_count + 1);
     ticks.push_back(Tick{since_start(), next_counter()});

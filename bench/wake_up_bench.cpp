@@ -195,7 +195,8 @@ GuestWaiter& guest_side() {
 }
 
 void report(benchmark::State& state, const Latencies& guest, const Latencies& floor) {
-    zarn::bench::report_against_floor(state, "p50_us", zarn::bench::tail_of(guest).p50, zarn::bench::tail_of(floor).p50);
+    zarn::bench::report_against_floor(state, "p50_us", zarn::bench::tail_of(guest).p50,
+                                      zarn::bench::tail_of(floor).p50);
     zarn::bench::report_tail(state, "wake_up_us", guest);
     zarn::bench::report_tail(state, "floor_wake_up_us", floor);
 }

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 void set_up_input(bool single_player) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);

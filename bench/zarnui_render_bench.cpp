@@ -91,7 +91,8 @@ void BM_UiFrameOf2000TexturedQuads(benchmark::State& state) {
         const double ms = frame();
         state.SetIterationTime(ms / 1000.0);
         frame_ms.push_back(ms);
-        growths += impl.get_vertex_ring().capacity != vertex_capacity || impl.get_index_ring().capacity != index_capacity;
+        growths +=
+            impl.get_vertex_ring().capacity != vertex_capacity || impl.get_index_ring().capacity != index_capacity;
     }
     zarn::bench::report_frames_against_budget(state, "cpu_ms", frame_ms, zarn::bench::frame_budget_ms);
     state.counters["ring_growths_once_warm"] = growths;

@@ -26,7 +26,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int rings = 200;
 
 std::int64_t fake_now = 0;
-std::int64_t fake_clock() { return vetrin::get_start_time() + fake_now; }
+std::int64_t fake_clock() {
+    return vetrin::get_start_time() + fake_now;
+}
 
 double microseconds_since(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();

@@ -38,7 +38,7 @@ namespace assets = game::assets;
 namespace profile = game::profile_record;
 
 constexpr u32 asset_tables_at = 0x80600000u;
-constexpr u32 code_region = 0x80500000u;  // five code tables, 0x8000 bytes apart
+constexpr u32 code_region = 0x80500000u; // five code tables, 0x8000 bytes apart
 constexpr u32 code_region_size = 0x40000;
 constexpr u32 schema_at = 0x80480000u;
 constexpr u32 stream_at = 0x80490000u;

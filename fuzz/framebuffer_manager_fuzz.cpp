@@ -69,13 +69,13 @@ std::string sequence(std::initializer_list<std::uint8_t> bytes) {
 zarn::fuzz::Seeds seeds() {
     return {
         // A record, a load from it with a tile copy, a lookup.
-        sequence({0, 1, 0, 0, 0x10, 0, 2, 0, 0, 1, 0x40, 0, 0, 0, 240, 8, 1, 0, 0, 0x10, 0, 0, 0, 0x10, 0x40, 0, 0, 0,
-                  0x20, 0, 0, 0, 0x10, 0, 0, 0, 1, 9, 0, 0, 0, 0, 0, 0, 0, 0x10, 2, 0}),
+        sequence({0,    1, 0, 0, 0x10, 0, 2, 0, 0,    1, 0x40, 0, 0, 0, 240, 8, 1, 0, 0, 0x10, 0, 0,    0, 0x10,
+                  0x40, 0, 0, 0, 0x20, 0, 0, 0, 0x10, 0, 0,    0, 1, 9, 0,   0, 0, 0, 0, 0,    0, 0x10, 2, 0}),
         // A record at the end of guest memory that is hashed and stored.
         sequence({0, 1, 0, 0x0F, 0xFF, 0x00, 2, 0, 0, 1, 0x40, 0, 0, 0, 240, 5, 0, 0, 0xFF, 0xFF, 0xFF, 6, 0, 11, 0}),
         // TMEM loads and clears that wrap, with the upper half.
-        sequence({7, 0, 0, 0, 0x01, 0xF8, 0, 0, 0, 0x20, 1, 8, 0, 0, 0, 0, 0, 0x01, 0x00, 0, 0, 0, 0x10, 3, 7, 0, 0, 0,
-                  0x01, 0xFC, 0, 0, 0, 0x40, 0}),
+        sequence({7,    0, 0, 0, 0x01, 0xF8, 0, 0, 0, 0x20, 1,    8,    0, 0, 0, 0,    0, 0x01,
+                  0x00, 0, 0, 0, 0x10, 3,    7, 0, 0, 0,    0x01, 0xFC, 0, 0, 0, 0x40, 0}),
         // Word swaps around the end of guest memory.
         sequence({12, 0, 0, 0x0F, 0xFF, 0xFD, 0, 0, 0, 0x09, 1, 13, 0, 0, 0x0F, 0xFF, 0xFF, 0xAA}),
     };
@@ -133,20 +133,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 3:
             switch (in.byte() % 3) {
-            case 0:
-                manager.resetTracking();
-                break;
-            case 1:
-                manager.resetFramebufferFlags();
-                break;
-            default:
-                manager.nextWriteTimestamp();
-                break;
+            case 0: manager.resetTracking(); break;
+            case 1: manager.resetFramebufferFlags(); break;
+            default: manager.nextWriteTimestamp(); break;
             }
             break;
-        case 4:
-            manager.discardFramebuffers({in.address(), in.address()});
-            break;
+        case 4: manager.discardFramebuffers({in.address(), in.address()}); break;
         case 5:
             if (++heavyCalls > 8) {
                 break;

@@ -27,9 +27,15 @@ constexpr std::uint32_t size_limit = 0x8000;
 zarn::fuzz::Seeds seeds() {
     return {
         // "abcabcabc": three literals, then a match of 6 at the literals' window position.
-        std::string("\x00\x00\x00\x09\x07" "abc" "\xEE\xF3", 10),
+        std::string("\x00\x00\x00\x09\x07"
+                    "abc"
+                    "\xEE\xF3",
+                    10),
         // Eight literals, then a match that reads the zero window before them.
-        std::string("\x00\x00\x00\x0C\xFF" "01234567" "\x00\x01", 15),
+        std::string("\x00\x00\x00\x0C\xFF"
+                    "01234567"
+                    "\x00\x01",
+                    15),
         // A match running past the size.
         std::string("\x00\x00\x00\x05\x01x\xEE\xFF", 8),
         std::string("\x00\x00\x00\x00", 4),

@@ -74,9 +74,11 @@ zarn::fuzz::Seeds seeds() {
         chain += ".d ";
     }
     return {
-        "body { color: white; font-size: 20dp; } div, p { display: block; } li:hover:not(:active) span { opacity: 0.2; }"
+        "body { color: white; font-size: 20dp; } div, p { display: block; } li:hover:not(:active) span { opacity: 0.2; "
+        "}"
         " .lit > .label { color: #abc; } [selected=yes] { background: rgba(10, 20, 30, 0.5); }",
-        "scrollbarvertical sliderbar:hover:not(:active) { opacity: 0.2; } scrollbarvertical sliderbar:active { opacity: 0.3 }"
+        "scrollbarvertical sliderbar:hover:not(:active) { opacity: 0.2; } scrollbarvertical sliderbar:active { "
+        "opacity: 0.3 }"
         " input.radio { flex: 0; width: 0dp; nav-up: auto; nav-down: #one; tab-index: auto; focus: none; }",
         "* { margin: 1px 2dp 3% auto; padding: 1px 2px; border: 1px red; border-radius: 1px 2px 3px 4px; gap: 4dp 2%;"
         " overflow: hidden scroll; transform: translate(10px, -50%) scale(2) rotate(45deg); font-weight: bold; }",
@@ -122,7 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The sheet's last bytes choose changes: element, kind and name.
     const std::size_t steps = rcss.size() < 24 ? rcss.size() / 3 : 8;
     for (std::size_t i = 0; i < steps; i++) {
-        const auto byte_at = [&](std::size_t k) { return static_cast<unsigned char>(rcss[rcss.size() - 1 - (i * 3 + k)]); };
+        const auto byte_at = [&](std::size_t k) {
+            return static_cast<unsigned char>(rcss[rcss.size() - 1 - (i * 3 + k)]);
+        };
         Rml::Element* target = elements[byte_at(0) % elements.size()];
         const char* name = changes[byte_at(2) % 8];
         switch (byte_at(1) % 7) {

@@ -37,7 +37,9 @@ constexpr std::size_t piece = 200; // longer than any slot
 
 zarn::fuzz::Seeds seeds() {
     return {
-        std::string("\x00\x00\x00\x00\x05\x00\x00\x00\x03" "Ann", 12),
+        std::string("\x00\x00\x00\x00\x05\x00\x00\x00\x03"
+                    "Ann",
+                    12),
         std::string("\x03\x00\x00\x00\x03\x00\x00\x00\x05", 9) + std::string(90, 'n'),
         std::string("\x0F\x00\x00\x01\x04\x00\x00\x00\x00", 9) + std::string(180, 'm'),
         std::string("\x12\x00\x00\x00\x01\x00\x00\x00\x00", 9) + std::string(160, 'q'),
@@ -69,7 +71,8 @@ struct Keys {
 std::vector<Keys> keys(zarn::test::GuestMachine& g) {
     std::vector<Keys> k(slot::count);
     for (u32 i = 0; i < slot::count; i++) {
-        k[i] = {g.u32_at(slots_at + slot::size * i + slot::first_key), g.u32_at(slots_at + slot::size * i + slot::second_key)};
+        k[i] = {g.u32_at(slots_at + slot::size * i + slot::first_key),
+                g.u32_at(slots_at + slot::size * i + slot::second_key)};
     }
     return k;
 }
@@ -132,9 +135,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     put_text(g, game::menu_entry::slot_records, rest, rest_size, 3 * texts::list_header_size - 1);
     put_text(g, game::setup_entries::table_header, rest, rest_size, 120);
-    for (u32 at : {game::menu_layers::plate_pair_prefix, game::menu_layers::plate_name_prefix, texts::unit_suffix, texts::ordinal_other, texts::ordinal_1,
-                   texts::ordinal_2, texts::ordinal_3, texts::round_suffix_a, texts::round_suffix_b,
-                   texts::extra_suffix, texts::move_separator, texts::quote_open}) {
+    for (u32 at : {game::menu_layers::plate_pair_prefix, game::menu_layers::plate_name_prefix, texts::unit_suffix,
+                   texts::ordinal_other, texts::ordinal_1, texts::ordinal_2, texts::ordinal_3, texts::round_suffix_a,
+                   texts::round_suffix_b, texts::extra_suffix, texts::move_separator, texts::quote_open}) {
         put_text(g, at, rest, rest_size, std::min<std::size_t>(6, rest_size));
     }
     g.put_u16(game::menu_selection_state::mode, static_cast<guest::u16>((n1 & 0xFFF0u) | texts::list_mode_kind));

@@ -89,7 +89,7 @@ zarn::fuzz::Seeds seeds() {
     // an event, a call of an import or event past those declared, an offset past
     // the end of its target section.
     const Writer::Reloc refused[] = {
-        {0x0, 5, 0, 0xFFFFFFFEu}, {0x4, 6, 0, 0xFFFFFFFDu}, {0x8, 2, 0, 0xFFFFFFFEu},
+        {0x0, 5, 0, 0xFFFFFFFEu},  {0x4, 6, 0, 0xFFFFFFFDu},  {0x8, 2, 0, 0xFFFFFFFEu},
         {0x18, 4, 1, 0xFFFFFFFEu}, {0x18, 4, 7, 0xFFFFFFFDu}, {0x10, 5, 0x19, 0x80000001u},
     };
     for (const Writer::Reloc& reloc : refused) {

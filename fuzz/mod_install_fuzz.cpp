@@ -34,8 +34,7 @@ lanth_test::Bytes text_bytes(const std::string& text) {
 
 lanth_test::Bytes package() {
     lanth_test::ZipWriter writer;
-    writer.add({"mod.json",
-                text_bytes(R"({"game_id": "vosk", "id": "m", "display_name": "M", "version": "1.0.0",
+    writer.add({"mod.json", text_bytes(R"({"game_id": "vosk", "id": "m", "display_name": "M", "version": "1.0.0",
                     "authors": ["a"], "minimum_zarn_version": "0.0.0"})"),
                 8});
     writer.add({"thumb.png", lanth_test::patternBytes(100, 1)});

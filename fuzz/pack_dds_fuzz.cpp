@@ -48,9 +48,8 @@ zarn::fuzz::Seeds seeds() {
     legacy.mipCount = 4;
     DDSHeader cube = bc1;
     cube.caps2 = 0xFE00;
-    return {asString(ddsFile(bc1, 48)), asString(ddsFile(rgba, 5 * 3 * 4 + 2 * 1 * 4)),
-            asString(ddsFile(volume, 400)), asString(ddsFile(legacy, 9 * 9 * 4 + 4 * 4 * 4 + 4 * 4 + 4)),
-            asString(ddsFile(cube, 300))};
+    return {asString(ddsFile(bc1, 48)), asString(ddsFile(rgba, 5 * 3 * 4 + 2 * 1 * 4)), asString(ddsFile(volume, 400)),
+            asString(ddsFile(legacy, 9 * 9 * 4 + 4 * 4 * 4 + 4 * 4 + 4)), asString(ddsFile(cube, 300))};
 }
 
 } // namespace
@@ -68,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::uint64_t end = 0;
     for (const Lanth::DDSMipLayout& mip : layout.mips) {
-        if (mip.sourceOffset + static_cast<std::uint64_t>(mip.sourceRows) * mip.rowBytes > size ||
-            mip.offset < end || mip.offset % 512 != 0 || mip.rowBytes > mip.alignedPitch ||
-            mip.sourceRows > mip.rows || mip.rowWidth < mip.width) {
+        if (mip.sourceOffset + static_cast<std::uint64_t>(mip.sourceRows) * mip.rowBytes > size || mip.offset < end ||
+            mip.offset % 512 != 0 || mip.rowBytes > mip.alignedPitch || mip.sourceRows > mip.rows ||
+            mip.rowWidth < mip.width) {
             std::abort();
         }
         end = mip.offset + static_cast<std::uint64_t>(mip.rows) * mip.alignedPitch;

@@ -39,8 +39,8 @@ zarn::fuzz::Seeds seeds() {
         // A pak read of address 0x8001 (the CRC bits included), 33 reply bytes.
         block({0x03, 0x21, 0x02, 0x80, 0x01, 0xFE}),
         // A pak write of 32 bytes to 0x0400.
-        block({0x23, 0x01, 0x03, 0x04, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-               20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 0xFE}),
+        block({0x23, 0x01, 0x03, 0x04, 0x00, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+               15,   16,   17,   18,   19,   20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 0xFE}),
         // Channels skipped, then an oversized length.
         block({0x00, 0x00, 0x00, 0x3F, 0x3F, 0x02}),
     };

@@ -109,7 +109,8 @@ std::vector<std::string> archiveSeeds() {
     lanth_test::ZipEntry lyingLowMips{"lanth-low-mip-cache.bin", lanth_test::patternBytes(64, 5), 0};
     lyingLowMips.declaredUncompressedSize = 1u << 31;
     return {
-        archiveSeed({{"lanth.json", bytesOf(database), 8}, {"a.png", lanth_test::patternBytes(40, 6), 8},
+        archiveSeed({{"lanth.json", bytesOf(database), 8},
+                     {"a.png", lanth_test::patternBytes(40, 6), 8},
                      {"b.png", lanth_test::patternBytes(50, 7)}}),
         archiveSeed({lyingDatabase, {"a.png", lanth_test::patternBytes(40, 8)}}),
         archiveSeed({{"lanth.json", bytesOf(database), 8}, lyingImage, longImage, wrongCrc, lyingLowMips}),

@@ -13,10 +13,22 @@
 namespace {
 
 zarn::fuzz::Seeds seeds() {
-    return {"#abc",       "#abcd",          "#00ff0080",          "#12345",
-            "rgb(100%, 50%, 0%)", "rgba(10, 20, 30, 0.5)", "rgba(10, 20, 30)", "rgb(300, -5, 12)",
-            "RGB(1, 2, 3)", "PRIMARYA20",   "primarya20",         "Grey",
-            "rgb(1e400%, nan, -99999999999999999999)", "rgba(\"1, 2\", 3, 4)", "rgb(", ""};
+    return {"#abc",
+            "#abcd",
+            "#00ff0080",
+            "#12345",
+            "rgb(100%, 50%, 0%)",
+            "rgba(10, 20, 30, 0.5)",
+            "rgba(10, 20, 30)",
+            "rgb(300, -5, 12)",
+            "RGB(1, 2, 3)",
+            "PRIMARYA20",
+            "primarya20",
+            "Grey",
+            "rgb(1e400%, nan, -99999999999999999999)",
+            "rgba(\"1, 2\", 3, 4)",
+            "rgb(",
+            ""};
 }
 
 const zarnui::PropertyParserColorHack parser;

@@ -113,7 +113,8 @@ inline Tail tail_of(std::vector<double> values) {
     }
     std::sort(values.begin(), values.end());
     const auto at = [&](double fraction) {
-        return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * static_cast<double>(values.size())))];
+        return values[std::min(values.size() - 1,
+                               static_cast<std::size_t>(fraction * static_cast<double>(values.size())))];
     };
     t.p50 = at(0.50);
     t.p99 = at(0.99);
@@ -137,9 +138,9 @@ inline void report_tail(benchmark::State& state, const std::string& what, const 
 inline void report_frame_tail(benchmark::State& state, const std::string& what, const std::vector<double>& frames) {
     const Tail t = tail_of(frames);
     if (t.samples < frame_tail_frames) {
-        state.SkipWithError((what + ": " + std::to_string(t.samples) + " frames, fewer than " +
-                             std::to_string(frame_tail_frames))
-                                .c_str());
+        state.SkipWithError(
+            (what + ": " + std::to_string(t.samples) + " frames, fewer than " + std::to_string(frame_tail_frames))
+                .c_str());
         return;
     }
     state.counters[what + "_frames"] = static_cast<double>(t.samples);

@@ -89,8 +89,7 @@ public:
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             return;
         }
-        window = SDL_CreateWindow("renderer frames", 0, 0, frame::WindowWidth, frame::WindowHeight,
-                                  SDL_WINDOW_SHOWN);
+        window = SDL_CreateWindow("renderer frames", 0, 0, frame::WindowWidth, frame::WindowHeight, SDL_WINDOW_SHOWN);
         if (window == nullptr) {
             return;
         }

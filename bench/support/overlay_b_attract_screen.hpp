@@ -33,8 +33,8 @@ namespace sx = game::scene_extras;
 namespace vn = game::venue;
 
 // Where the benchmark's tables go: clear of the match machine's.
-inline constexpr u32 blank_block = 0x80700000u;  // zeros
-inline constexpr u32 body_meshes = 0x80704000u;  // mesh ids
+inline constexpr u32 blank_block = 0x80700000u; // zeros
+inline constexpr u32 body_meshes = 0x80704000u; // mesh ids
 inline constexpr u32 tables = 0x80706000u;
 inline constexpr u32 definitions_at = 0x80708000u;
 inline constexpr u32 mesh_id = 900;
@@ -113,9 +113,9 @@ inline void place_venue(u8* r) {
         for (const u32 t : {vn::centre_models, vn::side_a_models, vn::side_b_models, vn::large2_models}) {
             guest::write_u32(r, t + 4 * v, model_list);
         }
-        for (const u32 t : {vn::centre_textures, vn::side_0_textures, vn::side_a_textures, vn::side_b_textures,
-                            vn::large2_textures, vn::large2_alt_textures, vn::large_counts, vn::large_textures,
-                            vn::large_alt_textures}) {
+        for (const u32 t :
+             {vn::centre_textures, vn::side_0_textures, vn::side_a_textures, vn::side_b_textures, vn::large2_textures,
+              vn::large2_alt_textures, vn::large_counts, vn::large_textures, vn::large_alt_textures}) {
             guest::write_u32(r, t + 4 * v, empty_list);
         }
         guest::write_u32(r, vn::large_models + 4 * v, large_lists);
@@ -123,10 +123,12 @@ inline void place_venue(u8* r) {
     for (u32 i = 0; i < 8; i++) {
         guest::write_u32(r, large_lists + 4 * i, model_list);
     }
-    const std::pair<u32, u32> inline_lists[] = {
-        {vn::side_part_models[0], vn::side_part_textures[0]}, {vn::side_part_models[1], vn::side_part_textures[1]},
-        {vn::turned_models, vn::turned_textures}, {vn::turned_models_7, vn::turned_textures_7},
-        {vn::light_rig_models, vn::light_rig_textures}, {vn::venue4_models, vn::venue4_textures}};
+    const std::pair<u32, u32> inline_lists[] = {{vn::side_part_models[0], vn::side_part_textures[0]},
+                                                {vn::side_part_models[1], vn::side_part_textures[1]},
+                                                {vn::turned_models, vn::turned_textures},
+                                                {vn::turned_models_7, vn::turned_textures_7},
+                                                {vn::light_rig_models, vn::light_rig_textures},
+                                                {vn::venue4_models, vn::venue4_textures}};
     for (const auto& [from, to] : inline_lists) {
         for (u32 a = from; a < to; a += 2) {
             guest::write_u16(r, a, mesh_id);
@@ -143,18 +145,35 @@ struct FigureTable {
     u32 target;
 };
 inline constexpr u32 zero_block = blank_block;
-inline constexpr u32 pointer_block = blank_block + 0x1000;    // words pointing at the zero block
-inline constexpr u32 pointer_block_2 = blank_block + 0x2000;  // words pointing at the first pointer block
+inline constexpr u32 pointer_block = blank_block + 0x1000;   // words pointing at the zero block
+inline constexpr u32 pointer_block_2 = blank_block + 0x2000; // words pointing at the first pointer block
 inline constexpr FigureTable figure_tables[] = {
-    {0x80044020u, 8, zero_block},     {0x80044040u, 8, zero_block},      {0x80044060u, 8, zero_block},
-    {0x80044D04u, 87, pointer_block}, {game::figures::edit_style_table, 87, zero_block},
-    {0x80045004u, 58, pointer_block}, {0x80045914u, 58, zero_block},     {0x80045B64u, 21, 0},
-    {0x80045BB8u, 21, 0},             {0x80045CACu, 7, pointer_block},   {0x80045CC8u, 7, zero_block},
-    {0x80045CF8u, 6, zero_block},     {0x80047060u, 27, 0},              {0x80045D28u, 7, zero_block},
-    {0x80045D8Cu, 19, zero_block},    {0x80045EE8u, 32, zero_block},     {0x80045F68u, 32, zero_block},
-    {0x80046750u, 16, zero_block},    {0x80046644u, 5, zero_block},      {0x80046688u, 5, zero_block},
-    {0x80046600u, 5, zero_block},     {0x800466BCu, 5, zero_block},      {0x80046510u, 1, pointer_block_2},
-    {0x80046AA8u, 12, zero_block},    {0x80046C88u, 12, zero_block},     {0x800468C8u, 12, zero_block},
+    {0x80044020u, 8, zero_block},
+    {0x80044040u, 8, zero_block},
+    {0x80044060u, 8, zero_block},
+    {0x80044D04u, 87, pointer_block},
+    {game::figures::edit_style_table, 87, zero_block},
+    {0x80045004u, 58, pointer_block},
+    {0x80045914u, 58, zero_block},
+    {0x80045B64u, 21, 0},
+    {0x80045BB8u, 21, 0},
+    {0x80045CACu, 7, pointer_block},
+    {0x80045CC8u, 7, zero_block},
+    {0x80045CF8u, 6, zero_block},
+    {0x80047060u, 27, 0},
+    {0x80045D28u, 7, zero_block},
+    {0x80045D8Cu, 19, zero_block},
+    {0x80045EE8u, 32, zero_block},
+    {0x80045F68u, 32, zero_block},
+    {0x80046750u, 16, zero_block},
+    {0x80046644u, 5, zero_block},
+    {0x80046688u, 5, zero_block},
+    {0x80046600u, 5, zero_block},
+    {0x800466BCu, 5, zero_block},
+    {0x80046510u, 1, pointer_block_2},
+    {0x80046AA8u, 12, zero_block},
+    {0x80046C88u, 12, zero_block},
+    {0x800468C8u, 12, zero_block},
     {0x80044068u, 1, zero_block},
 };
 inline void place_figure_tables(u8* r) {
@@ -244,7 +263,7 @@ inline void place_pause_panel(u8* r) {
 // sounds, scripts and every timed event showing image 0 for 30 frames; and
 // the meters' doubles.
 inline constexpr u32 hud_data = 0x8070A000u;
-inline constexpr u32 scripts_a = hud_data;           // outcome script k at + 0x10 k
+inline constexpr u32 scripts_a = hud_data; // outcome script k at + 0x10 k
 inline constexpr u32 scripts_b = hud_data + 0x100;
 inline constexpr u32 event_list = hud_data + 0x200;
 inline constexpr u32 event_frames = hud_data + 0x210;
@@ -253,8 +272,8 @@ inline constexpr u32 event_frames = hud_data + 0x210;
 // factors, the full icon's four scales, the empty icon's three and the bar
 // length's offset, in this order.
 inline constexpr u32 meter_doubles = 0x8014F310u;
-inline constexpr double meter_values[] = {1.0, 0.0, 0.025, 0.02, 1.0 / 60.0, 0.015, 1.0 / 6.0, 0.25, 6.0, 0.5,
-                                          0.5, 0.01, 0.02, 1.0, 1.5, 0.03, 0.8, 0.9, 2.0};
+inline constexpr double meter_values[] = {1.0, 0.0,  0.025, 0.02, 1.0 / 60.0, 0.015, 1.0 / 6.0, 0.25, 6.0, 0.5,
+                                          0.5, 0.01, 0.02,  1.0,  1.5,        0.03,  0.8,       0.9,  2.0};
 inline void place_hud(u8* r) {
     namespace hud = game::hud;
     namespace te = game::timed_event;

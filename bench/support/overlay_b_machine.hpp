@@ -45,9 +45,15 @@ inline void place_overlay_b_helpers(Machine& m) {
 // The body zone builder's doubles: its two angle scales and shares per mode.
 inline void place_zone_builder_doubles(Machine& m) {
     const std::pair<std::uint32_t, double> doubles[] = {
-        {0x801533D0u, radians_to_units}, {0x801533D8u, 0.5625}, {0x801533E0u, 18.0},
-        {0x801533E8u, 0.375},            {0x801533F0u, units_to_radians}, {0x801533A8u, radians_to_units},
-        {0x801533B0u, 0.4375},           {0x801533B8u, 14.0},   {0x801533C0u, 0.625},
+        {0x801533D0u, radians_to_units},
+        {0x801533D8u, 0.5625},
+        {0x801533E0u, 18.0},
+        {0x801533E8u, 0.375},
+        {0x801533F0u, units_to_radians},
+        {0x801533A8u, radians_to_units},
+        {0x801533B0u, 0.4375},
+        {0x801533B8u, 14.0},
+        {0x801533C0u, 0.625},
         {0x801533C8u, units_to_radians},
     };
     for (const auto& [address, value] : doubles) {

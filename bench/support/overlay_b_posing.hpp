@@ -55,8 +55,8 @@ inline std::vector<u8> animation_file(u32 salt) {
             const u32 ry = (11 * j + k) & 0x3FF;
             const u32 rz = (5 * j + 2 * k) & 0x3FF;
             const u32 w = rz << 12 | ry << 2 | rx >> 8;
-            piece.insert(piece.end(), {static_cast<u8>(w >> 16), static_cast<u8>(w >> 8), static_cast<u8>(w),
-                                       static_cast<u8>(rx)});
+            piece.insert(piece.end(),
+                         {static_cast<u8>(w >> 16), static_cast<u8>(w >> 8), static_cast<u8>(w), static_cast<u8>(rx)});
         }
         piece.resize(anim::piece_size, 0);
         bytes.insert(bytes.end(), piece.begin(), piece.end());
@@ -148,7 +148,9 @@ inline void place_pose_constants(Machine& m) {
 inline void place_pose_data(Machine& m) {
     place_pose_constants(m);
     for (u32 s = 0; s < actors; s++) {
-        const auto part = [&](u32 j) { return game::figure_slots::figure_nodes + anim::body_character_size * s + object::size * j; };
+        const auto part = [&](u32 j) {
+            return game::figure_slots::figure_nodes + anim::body_character_size * s + object::size * j;
+        };
         for (u32 j = 0; j < anim::joint_count; j++) {
             const u32 p = part(j);
             guest::write_u32(m.rdram, p + object::parent, j == 0 ? 0 : part(0));

@@ -20,7 +20,8 @@ namespace zarn::bench {
 #endif
 
 // Whole words of `bytes` (a multiple of 4), each reversed.
-ZARN_BENCH_PLAIN_FOR_THIS_PROCESSOR inline void plain_swapped_copy(std::uint8_t* destination, const std::uint8_t* source, std::size_t bytes) {
+ZARN_BENCH_PLAIN_FOR_THIS_PROCESSOR inline void plain_swapped_copy(std::uint8_t* destination,
+                                                                   const std::uint8_t* source, std::size_t bytes) {
     for (std::size_t i = 0; i + 4 <= bytes; i += 4) {
         std::uint32_t word;
         std::memcpy(&word, source + i, 4);

@@ -32,8 +32,10 @@ public:
             desc.format = kestra::RenderFormat::R8G8B8A8_UNORM;
             desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
             textures.push_back(device->createTexture(desc));
-            clearFramebuffers.push_back(raw.framebuffer(clearPass, RawVulkan::view(textures.back().get()), width, height));
-            keepFramebuffers.push_back(raw.framebuffer(keepPass, RawVulkan::view(textures.back().get()), width, height));
+            clearFramebuffers.push_back(
+                raw.framebuffer(clearPass, RawVulkan::view(textures.back().get()), width, height));
+            keepFramebuffers.push_back(
+                raw.framebuffer(keepPass, RawVulkan::view(textures.back().get()), width, height));
         }
         layout = raw.pipelineLayout(VK_NULL_HANDLE, sizeof(Grid));
         pipeline = raw.graphicsPipeline(layout, clearPass, floor_rect_vert, sizeof floor_rect_vert, floor_rect_frag,
@@ -47,7 +49,8 @@ public:
         raw.transition(image, clear ? VK_IMAGE_LAYOUT_UNDEFINED : VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
                        VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
         const VkClearValue black{};
-        VkRenderPassBeginInfo begin = kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
+        VkRenderPassBeginInfo begin =
+            kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
         begin.renderPass = clear ? clearPass : keepPass;
         begin.framebuffer = clear ? clearFramebuffers[index] : keepFramebuffers[index];
         begin.renderArea.extent = {targetWidth, targetHeight};

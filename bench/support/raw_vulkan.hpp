@@ -85,7 +85,8 @@ public:
 
     // Ends the recording and submits it, waiting on `wait` (at `stage`) and
     // signalling `signal` when they are given, with the fence.
-    void submit(VkSemaphore wait = VK_NULL_HANDLE, VkPipelineStageFlags stage = 0, VkSemaphore signal = VK_NULL_HANDLE) {
+    void submit(VkSemaphore wait = VK_NULL_HANDLE, VkPipelineStageFlags stage = 0,
+                VkSemaphore signal = VK_NULL_HANDLE) {
         vkEndCommandBuffer(commands);
         VkSubmitInfo info = kestra::vulkanRecord<VkSubmitInfo>(VK_STRUCTURE_TYPE_SUBMIT_INFO);
         info.waitSemaphoreCount = wait != VK_NULL_HANDLE ? 1 : 0;
@@ -206,8 +207,8 @@ public:
         VkShaderModule module = shaderModule(code, bytes);
         VkComputePipelineCreateInfo info =
             kestra::vulkanRecord<VkComputePipelineCreateInfo>(VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO);
-        info.stage = kestra::vulkanRecord<VkPipelineShaderStageCreateInfo>(
-            VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
+        info.stage =
+            kestra::vulkanRecord<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
         info.stage.stage = VK_SHADER_STAGE_COMPUTE_BIT;
         info.stage.module = module;
         info.stage.pName = "main";
@@ -317,8 +318,8 @@ public:
         depth.depthWriteEnable = depthTested ? VK_TRUE : VK_FALSE;
         depth.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
         VkPipelineColorBlendAttachmentState blendAttachment{};
-        blendAttachment.colorWriteMask = VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT |
-                                         VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
+        blendAttachment.colorWriteMask =
+            VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
         VkPipelineColorBlendStateCreateInfo blend = kestra::vulkanRecord<VkPipelineColorBlendStateCreateInfo>(
             VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
         blend.attachmentCount = 1;
@@ -364,18 +365,21 @@ public:
               VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT, VkFilter filter = VK_FILTER_LINEAR) const {
         VkImageBlit region{};
         region.srcSubresource = {aspect, 0, 0, 1};
-        region.srcOffsets[1] = {static_cast<std::int32_t>(fromExtent.width), static_cast<std::int32_t>(fromExtent.height), 1};
+        region.srcOffsets[1] = {static_cast<std::int32_t>(fromExtent.width),
+                                static_cast<std::int32_t>(fromExtent.height), 1};
         region.dstSubresource = {aspect, 0, 0, 1};
-        region.dstOffsets[1] = {static_cast<std::int32_t>(toExtent.width), static_cast<std::int32_t>(toExtent.height), 1};
-        vkCmdBlitImage(commands, from, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, to, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
-                       &region, filter);
+        region.dstOffsets[1] = {static_cast<std::int32_t>(toExtent.width), static_cast<std::int32_t>(toExtent.height),
+                                1};
+        vkCmdBlitImage(commands, from, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, to, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                       1, &region, filter);
     }
 
     // A barrier between any earlier and any later work, moving the image's
     // colour aspect from one layout to another.
     void transition(VkImage image, VkImageLayout from, VkImageLayout to,
                     VkImageAspectFlags aspect = VK_IMAGE_ASPECT_COLOR_BIT) const {
-        VkImageMemoryBarrier barrier = kestra::vulkanRecord<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
+        VkImageMemoryBarrier barrier =
+            kestra::vulkanRecord<VkImageMemoryBarrier>(VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER);
         barrier.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
         barrier.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
         barrier.oldLayout = from;

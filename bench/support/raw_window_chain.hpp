@@ -34,7 +34,8 @@ public:
         swapChain->setVsyncEnabled(false);
         swapChain->resize();
         chain = static_cast<kestra::VulkanSwapChain*>(swapChain.get());
-        VkSemaphoreCreateInfo info = kestra::vulkanRecord<VkSemaphoreCreateInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO);
+        VkSemaphoreCreateInfo info =
+            kestra::vulkanRecord<VkSemaphoreCreateInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO);
         vkCreateSemaphore(raw.vk, &info, nullptr, &acquired);
         vkCreateSemaphore(raw.vk, &info, nullptr, &rendered);
     }

@@ -12,8 +12,7 @@
 
 namespace bench {
 
-inline Lanth::FramebufferPair& addRectanglePair(Lanth::Workload& workload, std::uint32_t address,
-                                                std::uint32_t draws) {
+inline Lanth::FramebufferPair& addRectanglePair(Lanth::Workload& workload, std::uint32_t address, std::uint32_t draws) {
     workload.addFramebufferPair(address, 0, 2, 320, 0);
     Lanth::FramebufferPair& pair = workload.currentFramebufferPair();
     pair.colorChanged = 1;

@@ -20,8 +20,7 @@ struct TextureCacheGpu : LavapipeLibrary {
         }
         direct = std::make_unique<Lanth::RenderWorker>(device.get(), "Texture Direct",
                                                        kestra::RenderCommandListType::DIRECT);
-        copy = std::make_unique<Lanth::RenderWorker>(device.get(), "Texture Copy",
-                                                     kestra::RenderCommandListType::COPY);
+        copy = std::make_unique<Lanth::RenderWorker>(device.get(), "Texture Copy", kestra::RenderCommandListType::COPY);
         cache = std::make_unique<Lanth::TextureCache>(direct.get(), copy.get(), streamThreads, library.get());
     }
     // Before the library, the device and the interface the base class releases.

@@ -27,7 +27,8 @@ inline int write_seeds_if_asked(int* argc, char*** argv, Seeds (*make_seeds)()) 
         for (std::size_t k = 0; k < seeds.size(); k++) {
             const std::string path = folder + "/seed-" + std::to_string(k);
             std::FILE* file = std::fopen(path.c_str(), "wb");
-            const bool written = file != nullptr && std::fwrite(seeds[k].data(), 1, seeds[k].size(), file) == seeds[k].size();
+            const bool written =
+                file != nullptr && std::fwrite(seeds[k].data(), 1, seeds[k].size(), file) == seeds[k].size();
             if (file != nullptr && std::fclose(file) != 0) {
                 std::exit(1);
             }
@@ -43,7 +44,7 @@ inline int write_seeds_if_asked(int* argc, char*** argv, Seeds (*make_seeds)()) 
 
 } // namespace zarn::fuzz
 
-#define ZARN_FUZZ_SEEDS(make_seeds)                                                                                    \
-    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {                                                    \
-        return zarn::fuzz::write_seeds_if_asked(argc, argv, make_seeds);                                               \
+#define ZARN_FUZZ_SEEDS(make_seeds)                                      \
+    extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {       \
+        return zarn::fuzz::write_seeds_if_asked(argc, argv, make_seeds); \
     }

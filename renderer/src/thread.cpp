@@ -54,18 +54,12 @@ bool isValidUtf8(const std::string& text) {
 // The platform level of the same name as the priority's value.
 platform::ThreadPriority platformPriority(Thread::Priority priority) {
     switch (Thread::priorityValue(priority)) {
-    case -15:
-        return platform::ThreadPriority::idle;
-    case -2:
-        return platform::ThreadPriority::lowest;
-    case -1:
-        return platform::ThreadPriority::below_normal;
-    case 1:
-        return platform::ThreadPriority::above_normal;
-    case 2:
-        return platform::ThreadPriority::highest;
-    default:
-        return platform::ThreadPriority::normal;
+    case -15: return platform::ThreadPriority::idle;
+    case -2: return platform::ThreadPriority::lowest;
+    case -1: return platform::ThreadPriority::below_normal;
+    case 1: return platform::ThreadPriority::above_normal;
+    case 2: return platform::ThreadPriority::highest;
+    default: return platform::ThreadPriority::normal;
     }
 }
 
@@ -84,20 +78,13 @@ void Thread::setCurrentThreadPriority(Priority priority) {
 
 std::int32_t Thread::priorityValue(Priority priority) {
     switch (priority) {
-    case Priority::Idle:
-        return -15;
-    case Priority::Lowest:
-        return -2;
-    case Priority::Low:
-        return -1;
-    case Priority::Normal:
-        return 0;
-    case Priority::High:
-        return 1;
-    case Priority::Highest:
-        return 2;
-    default:
-        return 0;
+    case Priority::Idle: return -15;
+    case Priority::Lowest: return -2;
+    case Priority::Low: return -1;
+    case Priority::Normal: return 0;
+    case Priority::High: return 1;
+    case Priority::Highest: return 2;
+    default: return 0;
     }
 }
 

@@ -48,8 +48,8 @@ void readConsoleBytes(const std::uint8_t* rdram, std::uint64_t rdramSize, std::u
     std::memset(destination + available, 0, size - static_cast<std::size_t>(available));
 }
 
-void writeConsoleBytes(std::uint8_t* rdram, std::uint64_t rdramSize, std::uint64_t address,
-                       const std::uint8_t* source, std::size_t size) {
+void writeConsoleBytes(std::uint8_t* rdram, std::uint64_t rdramSize, std::uint64_t address, const std::uint8_t* source,
+                       std::size_t size) {
     const std::uint64_t available = address < rdramSize ? std::min<std::uint64_t>(size, rdramSize - address) : 0;
     std::size_t done = 0;
     if ((address & 3u) == 0) {

@@ -92,10 +92,10 @@ constexpr int reg_jump = 1;       // the value of the indirect jump
 constexpr int reg_remaining = 23; // list bytes not yet fetched
 constexpr int reg_w0 = 24;
 constexpr int reg_w1 = 25;
-constexpr int reg_window = 26;    // DMEM address of the current command
+constexpr int reg_window = 26; // DMEM address of the current command
 constexpr int reg_window_left = 27;
-constexpr int reg_list = 28;      // guest address of the next unread command
-constexpr int reg_return = 31;    // where the list DMA resumes
+constexpr int reg_list = 28;   // guest address of the next unread command
+constexpr int reg_return = 31; // where the list DMA resumes
 
 // ---- Vector-unit arithmetic ----
 
@@ -227,12 +227,12 @@ void set_loop_state(uint32_t w1) {
 void set_volume(uint32_t w0, uint32_t w1) {
     const bool bit18 = (w0 & (1u << 18)) != 0;
     const bool bit17 = (w0 & (1u << 17)) != 0;
-    uint32_t first = param_area;          // left target and rate
+    uint32_t first = param_area; // left target and rate
     uint32_t second = param_area + 2;
-    if (bit18 && bit17) {                 // left start, dry and wet
+    if (bit18 && bit17) { // left start, dry and wet
         first = left_start_slot;
         second = param_area + 0xC;
-    } else if (bit18) {                   // right target and rate
+    } else if (bit18) { // right target and rate
         first = param_area + 6;
         second = param_area + 8;
     }
@@ -314,8 +314,8 @@ void decode_half(const AdpcmConstants& c, uint16_t d_low, uint16_t d_high, uint3
     const int32_t p7 = prev.lane[7];
     for (int i = 0; i < 8; i++) {
         // Exact products summed modulo 2^32.
-        uint32_t acc = static_cast<uint32_t>(a[i] * p6) + static_cast<uint32_t>(b[i] * p7) +
-                       static_cast<uint32_t>(c.k_cur * x[i]);
+        uint32_t acc =
+            static_cast<uint32_t>(a[i] * p6) + static_cast<uint32_t>(b[i] * p7) + static_cast<uint32_t>(c.k_cur * x[i]);
         for (int j = 0; j < i; j++) {
             acc += static_cast<uint32_t>(b[i - 1 - j] * x[j]);
         }
@@ -390,9 +390,9 @@ struct Lanes {
 struct ResampleConstants {
     int16_t c30[8];
     int16_t c40[8];
-    int32_t frac_offset;  // C50 lane 0
-    int32_t sample_step;  // C50 lane 2
-    int32_t phase_step;   // C50 lane 4
+    int32_t frac_offset; // C50 lane 0
+    int32_t sample_step; // C50 lane 2
+    int32_t phase_step;  // C50 lane 4
     int32_t in_minus_8;
 };
 
@@ -634,56 +634,26 @@ int vosk_audio_ucode(uint8_t* rdram, uint32_t /*ucode_address*/) {
             case load_codebook_done:
             case adpcm_done:
             case resample_done:
-            case envelope_done:
-                break;
-            case clear_buffer_entry:
-                clear_buffer(w0, w1);
-                break;
-            case load_buffer_entry:
-                load_buffer(rdram, w0, w1);
-                break;
-            case save_buffer_entry:
-                save_buffer(rdram, w0, w1);
-                break;
-            case load_codebook_entry:
-                load_codebook(rdram, w0, w1);
-                break;
-            case set_volume_entry:
-                set_volume(w0, w1);
-                break;
-            case set_rate_low_entry:
-                set_rate_low(w1);
-                break;
-            case mix_entry:
-                mix(w0, w1);
-                break;
-            case interleave_entry:
-                interleave();
-                break;
-            case move_buffer_entry:
-                move_buffer(w0, w1);
-                break;
-            case set_loop_state_entry:
-                set_loop_state(w1);
-                break;
-            case decode_adpcm_entry:
-                decode_adpcm(rdram, w0, w1);
-                break;
-            case resample_entry:
-                resample(rdram, w0, w1);
-                break;
-            case envelope_mix_entry:
-                envelope_mix(rdram, w0, w1, false);
-                break;
-            case envelope_loaded:
-                envelope_mix(rdram, w0, w1, true);
-                break;
+            case envelope_done: break;
+            case clear_buffer_entry: clear_buffer(w0, w1); break;
+            case load_buffer_entry: load_buffer(rdram, w0, w1); break;
+            case save_buffer_entry: save_buffer(rdram, w0, w1); break;
+            case load_codebook_entry: load_codebook(rdram, w0, w1); break;
+            case set_volume_entry: set_volume(w0, w1); break;
+            case set_rate_low_entry: set_rate_low(w1); break;
+            case mix_entry: mix(w0, w1); break;
+            case interleave_entry: interleave(); break;
+            case move_buffer_entry: move_buffer(w0, w1); break;
+            case set_loop_state_entry: set_loop_state(w1); break;
+            case decode_adpcm_entry: decode_adpcm(rdram, w0, w1); break;
+            case resample_entry: resample(rdram, w0, w1); break;
+            case envelope_mix_entry: envelope_mix(rdram, w0, w1, false); break;
+            case envelope_loaded: envelope_mix(rdram, w0, w1, true); break;
             case fetch_first:
             case fetch_next:
             case list_dma_done:
                 // These fetch the same command again, forever: fatal like an unknown target.
-            default:
-                return zarn::rsp_unhandled_jump("vosk_audio_ucode", regs[reg_jump], __FILE__, __LINE__, regs);
+            default: return zarn::rsp_unhandled_jump("vosk_audio_ucode", regs[reg_jump], __FILE__, __LINE__, regs);
             }
 
             regs[reg_window_left] -= 8;

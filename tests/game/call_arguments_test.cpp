@@ -43,9 +43,8 @@ Checked run_checker(const std::string& arguments) {
 class CallArguments : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("call-arguments-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("call-arguments-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder / "src");
         write("src/routines.cpp", R"(#include "game/functions.hpp"
@@ -81,9 +80,7 @@ void func_80100100(u8* rdram, guest_context* ctx) {
 )");
     }
     void TearDown() override { fs::remove_all(folder); }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(folder / name) << text;
-    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
     std::string src() const { return (folder / "src").string(); }
 
     fs::path folder;
@@ -303,7 +300,7 @@ void func_801006C0(u8* rdram, guest_context* ctx) {
 
 TEST(CallArgumentsOfTheGame, EveryCallThatLeavesAnArgumentToChanceIsReviewed) {
     const Checked r = run_checker(std::string("--review ") + CALL_CHECK_REVIEW + " " + CALL_CHECK_GAME "/src " +
-                              CALL_CHECK_GAME "/include");
+                                  CALL_CHECK_GAME "/include");
     EXPECT_EQ(r.status, 0) << "calls not in the review list, or entries no longer found:\n" << r.out;
 }
 

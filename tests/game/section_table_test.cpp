@@ -22,9 +22,8 @@ void boot_registration() {
 std::size_t loaded_count_of(std::uint32_t rom) {
     const auto& loaded = zarn::loaded_sections();
     const zarn::SectionInfo* sections = zarn::registered_sections();
-    return static_cast<std::size_t>(std::count_if(loaded.begin(), loaded.end(), [&](const zarn::LoadedSection& e) {
-        return sections[e.position].rom == rom;
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        loaded.begin(), loaded.end(), [&](const zarn::LoadedSection& e) { return sections[e.position].rom == rom; }));
 }
 
 TEST(GameSectionTable, TheTenSectionsStandAsTheGameLinksThem) {
@@ -35,9 +34,9 @@ TEST(GameSectionTable, TheTenSectionsStandAsTheGameLinksThem) {
         std::uint64_t index;
     };
     const Expected expected[] = {
-        {0x1000, 0x80000400, 0x50, 0},      {0x1050, 0x80000450, 0x383F0, 1}, {0x3A1D8, 0x800395D8, 0x2450, 2},
-        {0x3C0D0, 0x8003B4D0, 0x558, 3},    {0x4C160, 0x800E1B90, 0x1D380, 4}, {0x70EF8, 0x80106928, 0x2498, 5},
-        {0x73390, 0x8011C900, 0x5DF0, 6},   {0x809D0, 0x8011C900, 0x44B60, 7}, {0xD0C2C, 0x8016CB5C, 0x1AF4, 8},
+        {0x1000, 0x80000400, 0x50, 0},     {0x1050, 0x80000450, 0x383F0, 1},  {0x3A1D8, 0x800395D8, 0x2450, 2},
+        {0x3C0D0, 0x8003B4D0, 0x558, 3},   {0x4C160, 0x800E1B90, 0x1D380, 4}, {0x70EF8, 0x80106928, 0x2498, 5},
+        {0x73390, 0x8011C900, 0x5DF0, 6},  {0x809D0, 0x8011C900, 0x44B60, 7}, {0xD0C2C, 0x8016CB5C, 0x1AF4, 8},
         {0xD2720, 0x800E1B90, 0x6AAB0, 9},
     };
     ASSERT_EQ(zarn::registered_section_count(), 10u);

@@ -39,11 +39,11 @@ namespace {
 
 #ifdef _WIN32
 constexpr const char* program_module = "platform_diagnostics_tests.exe";
-#define FAULT_NAME "EXCEPTION_ACCESS_VIOLATION"
+#define FAULT_NAME      "EXCEPTION_ACCESS_VIOLATION"
 #define OVERFLOW_REPORT "code=C00000FD EXCEPTION_STACK_OVERFLOW access=.*first=platform_test_recurse"
 #else
 constexpr const char* program_module = "platform_diagnostics_tests";
-#define FAULT_NAME "SIGSEGV"
+#define FAULT_NAME      "SIGSEGV"
 #define OVERFLOW_REPORT "code=C0000005 SIGSEGV access=.*first=platform_test_recurse"
 #endif
 
@@ -109,7 +109,8 @@ TEST(FaultReporterDeathTest, ReportsAccessKindAddressAndTheFaultingFunction) {
             platform::install_fault_reporter(print_report);
             platform_test_read_through(page + 2);
         },
-        "code=C0000005 " FAULT_NAME " access=read address=expected first=platform_test_read_through\\(int const\\*\\)\n");
+        "code=C0000005 " FAULT_NAME
+        " access=read address=expected first=platform_test_read_through\\(int const\\*\\)\n");
 }
 
 TEST(FaultReporterDeathTest, ReportsEvenWhenTheStackOverflowed) {

@@ -73,9 +73,8 @@ TEST(CopyFile, CopiesWholeWhileSignalsInterruptTheCopyingThread) {
             const fs::path fresh = dir / ("copy" + std::to_string(i));
             std::error_code error;
             failed += platform::copy_file(dir / "source", fresh, fs::copy_options::none, error) ? 0 : 1;
-            failed += platform::copy_file(dir / "source", dir / "old", fs::copy_options::overwrite_existing, error)
-                          ? 0
-                          : 1;
+            failed +=
+                platform::copy_file(dir / "source", dir / "old", fs::copy_options::overwrite_existing, error) ? 0 : 1;
             wrong += read_bytes(fresh) == source ? 0 : 1;
             wrong += read_bytes(dir / "old") == source ? 0 : 1;
             fs::remove(fresh, error);

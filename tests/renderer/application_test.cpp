@@ -108,7 +108,8 @@ TEST(DeviceWorkarounds, FallbackTable) {
          true},
         {GraphicsAPI::Automatic, ColorFormat::Automatic, 0x1002, driver(31, 0, 1, 1), "AMD Radeon(TM) RX 7600", true,
          true},
-        {GraphicsAPI::Automatic, ColorFormat::Automatic, 0x1002, driver(31, 0, 1, 1), "AMD Radeon RX 6800", true, false},
+        {GraphicsAPI::Automatic, ColorFormat::Automatic, 0x1002, driver(31, 0, 1, 1), "AMD Radeon RX 6800", true,
+         false},
         {GraphicsAPI::Automatic, ColorFormat::Automatic, 0x1002, driver(31, 0, 1, 1), "AMD Radeon RX 7900 XT", false,
          false},
         {GraphicsAPI::D3D12, ColorFormat::Automatic, 0x1002, driver(31, 0, 1, 1), "AMD Radeon RX 7900 XT", true, false},
@@ -122,8 +123,8 @@ TEST(DeviceWorkarounds, FallbackTable) {
         {GraphicsAPI::Automatic, ColorFormat::Automatic, 0x1234, 0, "Other", true, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DeviceWorkarounds::fallsBackToVulkan(c.configured, c.colorFormat, describe(c.vendor, c.version, c.name),
-                                                       c.preferHDR),
+        EXPECT_EQ(DeviceWorkarounds::fallsBackToVulkan(c.configured, c.colorFormat,
+                                                       describe(c.vendor, c.version, c.name), c.preferHDR),
                   c.fallsBack)
             << c.name << " " << std::hex << c.version;
     }
@@ -193,11 +194,11 @@ protected:
         core.rdram = rdram.data();
         core.rdramSize = rdram.size();
         core.miInterrupt = &miInterrupt;
-        std::uint32_t* vi[] = {&viRegisters[0], &viRegisters[1], &viRegisters[2],  &viRegisters[3],  &viRegisters[4],
-                               &viRegisters[5], &viRegisters[6], &viRegisters[7],  &viRegisters[8],  &viRegisters[9],
+        std::uint32_t* vi[] = {&viRegisters[0],  &viRegisters[1],  &viRegisters[2],  &viRegisters[3], &viRegisters[4],
+                               &viRegisters[5],  &viRegisters[6],  &viRegisters[7],  &viRegisters[8], &viRegisters[9],
                                &viRegisters[10], &viRegisters[11], &viRegisters[12], &viRegisters[13]};
-        std::uint32_t** fields[] = {&core.viStatus, &core.viOrigin, &core.viWidth,  &core.viIntr,   &core.viCurrentLine,
-                                    &core.viBurst,  &core.viVSync,  &core.viHSync,  &core.viLeap,   &core.viHStart,
+        std::uint32_t** fields[] = {&core.viStatus, &core.viOrigin, &core.viWidth,  &core.viIntr,  &core.viCurrentLine,
+                                    &core.viBurst,  &core.viVSync,  &core.viHSync,  &core.viLeap,  &core.viHStart,
                                     &core.viVStart, &core.viVBurst, &core.viXScale, &core.viYScale};
         for (std::size_t i = 0; i < 14; i++) {
             *fields[i] = vi[i];
@@ -300,7 +301,8 @@ TEST_F(ApplicationTest, AutomaticFallsBackToVulkanAndBuildsEverything) {
         std::uint64_t cached = 1;
         std::uint64_t limit = 0;
         application->textureCache->getPoolStats(used, cached, limit);
-        EXPECT_EQ(limit, std::max<std::uint64_t>(0x20000000, application->device->getDescription().dedicatedVideoMemory * 2 / 3));
+        EXPECT_EQ(limit, std::max<std::uint64_t>(0x20000000,
+                                                 application->device->getDescription().dedicatedVideoMemory * 2 / 3));
         EXPECT_EQ(used + cached, 0u);
     }
     ASSERT_NE(application->sharedQueueResources, nullptr);
@@ -539,8 +541,8 @@ TEST_F(RunningApplicationTest, ShortcutsNeedDeveloperModeForTheInspector) {
 }
 
 TEST_F(RunningApplicationTest, ScreenUpdateMasksTheVIRegisters) {
-    viRegisters = {0x3, 0xFF123456, 0xF140, 0xF002, 0xF003, 0x1234, 0xF20D, 0xC15, 0xC150C15, 0x6C02EC, 0x2501FF,
-                   0xE0204, 0x200, 0x400};
+    viRegisters = {0x3,   0xFF123456, 0xF140,   0xF002,   0xF003,  0x1234, 0xF20D,
+                   0xC15, 0xC150C15,  0x6C02EC, 0x2501FF, 0xE0204, 0x200,  0x400};
     application->updateScreen();
     const VI& vi = application->state->lastVI;
     EXPECT_EQ(vi.status, 0x3u);
@@ -562,9 +564,9 @@ TEST_F(ApplicationTest, F1InDeveloperModeOpensTheInspectorOverASyntheticFrame) {
     ASSERT_EQ(setup(*application), Application::SetupResult::Success) << err;
     application->userConfig.developerMode = true;
     const VI picture = test::ntsc16Picture(0x2000);
-    viRegisters = {picture.status, picture.origin,  picture.width,  picture.intr,    picture.currentLine,
-                   picture.burst,  picture.vSync,   picture.hSync,  picture.leap,    picture.hStart,
-                   picture.vStart, picture.vBurst,  picture.xScale, picture.yScale};
+    viRegisters = {picture.status, picture.origin, picture.width,  picture.intr,  picture.currentLine,
+                   picture.burst,  picture.vSync,  picture.hSync,  picture.leap,  picture.hStart,
+                   picture.vStart, picture.vBurst, picture.xScale, picture.yScale};
 
     SDL_Event f1{};
     f1.type = SDL_KEYDOWN;

@@ -186,7 +186,7 @@ TEST_F(ApplicationWindowTest, MovesAndFullScreen) {
 }
 
 TEST_F(ApplicationWindowTest, RefreshRate) {
-    const std::pair<std::uint32_t, std::uint32_t> rates[] = {{59, 60}, {60, 60}, {29, 30}, {119, 120},
+    const std::pair<std::uint32_t, std::uint32_t> rates[] = {{59, 60},   {60, 60},   {29, 30}, {119, 120},
                                                              {143, 143}, {144, 144}, {0, 0}};
     for (const auto& [frequency, rate] : rates) {
         EXPECT_EQ(Lanth::ApplicationWindow::refreshRateOfFrequency(frequency), rate) << frequency;

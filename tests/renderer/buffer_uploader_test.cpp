@@ -190,9 +190,7 @@ TEST_F(WorkerTest, RequestsWithoutDataOrRange) {
 }
 
 TEST_F(WorkerTest, IdleAndImmediateDestruction) {
-    {
-        BufferUploader uploader(device.get());
-    }
+    { BufferUploader uploader(device.get()); }
     BufferUploader uploader(device.get());
     uploader.waitForIdle();
     // Recording with nothing submitted records nothing.

@@ -14,12 +14,48 @@ TEST(DDSFormats, DXGINumbersConvertByTheRenderFormatTable) {
         std::uint32_t dxgi;
         std::uint32_t kestra;
     } cases[] = {
-        {1, 1},   {4, 4},   {8, 8},   {14, 14}, {18, 18}, {27, 19}, {28, 20}, {32, 23}, {87, 24}, {33, 25},
-        {38, 30}, {39, 31}, {40, 32}, {41, 34}, {43, 36}, {48, 37}, {52, 41}, {53, 42}, {55, 44}, {59, 48},
-        {60, 49}, {64, 53}, {70, 54}, {72, 56}, {73, 57}, {78, 62}, {79, 63}, {84, 68}, {94, 69}, {96, 71},
-        {97, 72}, {99, 74},
+        {1, 1},
+        {4, 4},
+        {8, 8},
+        {14, 14},
+        {18, 18},
+        {27, 19},
+        {28, 20},
+        {32, 23},
+        {87, 24},
+        {33, 25},
+        {38, 30},
+        {39, 31},
+        {40, 32},
+        {41, 34},
+        {43, 36},
+        {48, 37},
+        {52, 41},
+        {53, 42},
+        {55, 44},
+        {59, 48},
+        {60, 49},
+        {64, 53},
+        {70, 54},
+        {72, 56},
+        {73, 57},
+        {78, 62},
+        {79, 63},
+        {84, 68},
+        {94, 69},
+        {96, 71},
+        {97, 72},
+        {99, 74},
         // Depth-stencil typeless, sRGB RGBA8, BGRX, 565, A8, 10:10:10:2, past the table.
-        {19, 0},  {29, 0},  {88, 0},  {85, 0},  {65, 0},  {24, 0},  {100, 0}, {0, 0},   {0xFFFFFFFF, 0},
+        {19, 0},
+        {29, 0},
+        {88, 0},
+        {85, 0},
+        {65, 0},
+        {24, 0},
+        {100, 0},
+        {0, 0},
+        {0xFFFFFFFF, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(static_cast<std::uint32_t>(dxgiToRenderFormat(c.dxgi)), c.kestra) << "DXGI " << c.dxgi;
@@ -291,12 +327,9 @@ TEST(DDSUploads, OutOfRangeFilesLayNothingOut) {
         std::size_t payload;
         bool accepted;
     } cases[] = {
-        {"16385 wide", wide, 16385, false},
-        {"20000 tall", tall, 20000, false},
-        {"16384 wide", edge, 16384, true},
-        {"four mips of 6x6", tooManyMips, 4096, false},
-        {"565", noFormat, 4096, false},
-        {"a one-dimensional BC1 line", compressedLine, 4096, false},
+        {"16385 wide", wide, 16385, false}, {"20000 tall", tall, 20000, false},
+        {"16384 wide", edge, 16384, true},  {"four mips of 6x6", tooManyMips, 4096, false},
+        {"565", noFormat, 4096, false},     {"a one-dimensional BC1 line", compressedLine, 4096, false},
     };
     for (const auto& c : cases) {
         const std::vector<std::uint8_t> file = ddsFile(c.header, c.payload);

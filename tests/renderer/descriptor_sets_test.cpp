@@ -94,7 +94,9 @@ std::vector<LayoutCase> layoutCases() {
         {"TextureCopy", plain<TextureCopyDescriptorSet>(), {{1, TEX}}},
         {"TextureDecode", plain<TextureDecodeDescriptorSet>(), {{1, TEX}, {2, RWTEX}}},
         {"VIWithBorderSampler",
-         [](const ShaderLibrary& library) { return std::make_unique<VIDescriptorSet>(nullptr, library.nearestSamplers[9]); },
+         [](const ShaderLibrary& library) {
+             return std::make_unique<VIDescriptorSet>(nullptr, library.nearestSamplers[9]);
+         },
          {{1, TEX}, {2, SMP, 'N', 9}}},
         {"ScratchTextureMS", plain<ScratchTextureMSDescriptorSet>(), run(1, 3, TEX)},
         {"TargetCopy", plain<TargetCopyDescriptorSet>(), {{1, TEX}}},
@@ -117,8 +119,16 @@ std::vector<Expected> rasterTexturesRanges(bool raytracing) {
         accelerationStructure.push_back({26, AS});
     }
     // The draw records (bindings 2 to 6) are read as words.
-    return join({{{1, CB}}, run(2, 6, FB), samplers, {{25, CB}}, accelerationStructure, run(27, 35, BAB),
-                 run(36, 40, SB), run(41, 44, RWFB), run(45, 66, RWTEX), {{67, TEX}}});
+    return join({{{1, CB}},
+                 run(2, 6, FB),
+                 samplers,
+                 {{25, CB}},
+                 accelerationStructure,
+                 run(27, 35, BAB),
+                 run(36, 40, SB),
+                 run(41, 44, RWFB),
+                 run(45, 66, RWTEX),
+                 {{67, TEX}}});
 }
 
 // Every range of the set as the table gives it, with count 1, descriptor
@@ -135,7 +145,8 @@ void expectLayout(const DescriptorSetBase& set, const std::vector<Expected>& exp
         if (expected[i].samplerSet == 0) {
             EXPECT_EQ(range.immutableSampler, nullptr);
         } else {
-            const SamplerSet& samplers = expected[i].samplerSet == 'L' ? library.linearSamplers : library.nearestSamplers;
+            const SamplerSet& samplers =
+                expected[i].samplerSet == 'L' ? library.linearSamplers : library.nearestSamplers;
             ASSERT_NE(range.immutableSampler, nullptr);
             EXPECT_EQ(range.immutableSampler[0], samplers[expected[i].samplerIndex]);
         }

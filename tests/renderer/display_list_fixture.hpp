@@ -37,10 +37,10 @@ public:
             const std::uint32_t at = i < TextSize ? TextAddress + i : DataAddress + (i - TextSize);
             rdram[at] = static_cast<std::uint8_t>(seed >> 24);
         }
-        database.textEntries.push_back(Lanth::GBIDatabase::row(
-            TextSize, XXH3_64bits(rdram.data() + TextAddress, TextSize), {"F3DEX2.fifo 2.08"}));
-        database.dataEntries.push_back(Lanth::GBIDatabase::row(
-            DataSize, XXH3_64bits(rdram.data() + DataAddress, DataSize), {"F3DEX2.fifo 2.08"}));
+        database.textEntries.push_back(
+            Lanth::GBIDatabase::row(TextSize, XXH3_64bits(rdram.data() + TextAddress, TextSize), {"F3DEX2.fifo 2.08"}));
+        database.dataEntries.push_back(
+            Lanth::GBIDatabase::row(DataSize, XXH3_64bits(rdram.data() + DataAddress, DataSize), {"F3DEX2.fifo 2.08"}));
         interpreter = std::make_unique<Lanth::Interpreter>(&database);
         state = std::make_unique<Lanth::State>(rdram.data(), GuestSize, &miInterrupt, nullptr);
         Lanth::State::Context context;
@@ -82,8 +82,7 @@ public:
     }
 
     double run(std::uint32_t offset) {
-        return interpreter->processDisplayLists(offset,
-                                                reinterpret_cast<Lanth::DisplayList*>(rdram.data() + offset));
+        return interpreter->processDisplayLists(offset, reinterpret_cast<Lanth::DisplayList*>(rdram.data() + offset));
     }
 
     // A console fixed-point matrix (s15.16: integer halves, then fraction halves).
@@ -104,7 +103,8 @@ public:
         matrix(offset, m);
     }
 
-    void vertex(std::uint32_t offset, std::int16_t x, std::int16_t y, std::int16_t z, std::uint32_t rgba = 0xFFFFFFFFu) {
+    void vertex(std::uint32_t offset, std::int16_t x, std::int16_t y, std::int16_t z,
+                std::uint32_t rgba = 0xFFFFFFFFu) {
         word(offset, (static_cast<std::uint32_t>(static_cast<std::uint16_t>(x)) << 16) | static_cast<std::uint16_t>(y));
         word(offset + 4, static_cast<std::uint32_t>(static_cast<std::uint16_t>(z)) << 16);
         word(offset + 8, 0);
@@ -133,9 +133,15 @@ public:
 
 // F3DEX2 command words.
 namespace f3dex2 {
-inline std::pair<std::uint32_t, std::uint32_t> endList() { return {0xDF000000u, 0}; }
-inline std::pair<std::uint32_t, std::uint32_t> call(std::uint32_t address) { return {0xDE000000u, address}; }
-inline std::pair<std::uint32_t, std::uint32_t> jump(std::uint32_t address) { return {0xDE010000u, address}; }
+inline std::pair<std::uint32_t, std::uint32_t> endList() {
+    return {0xDF000000u, 0};
+}
+inline std::pair<std::uint32_t, std::uint32_t> call(std::uint32_t address) {
+    return {0xDE000000u, address};
+}
+inline std::pair<std::uint32_t, std::uint32_t> jump(std::uint32_t address) {
+    return {0xDE010000u, address};
+}
 inline std::pair<std::uint32_t, std::uint32_t> segment(std::uint32_t index, std::uint32_t base) {
     return {0xDB060000u | (index << 2), base};
 }
@@ -143,7 +149,9 @@ inline std::pair<std::uint32_t, std::uint32_t> segment(std::uint32_t index, std:
 inline std::pair<std::uint32_t, std::uint32_t> matrix(std::uint32_t address, std::uint32_t params) {
     return {0xDA380000u | ((params ^ 1u) & 0xFFu), address};
 }
-inline std::pair<std::uint32_t, std::uint32_t> viewport(std::uint32_t address) { return {0xDC080008u, address}; }
+inline std::pair<std::uint32_t, std::uint32_t> viewport(std::uint32_t address) {
+    return {0xDC080008u, address};
+}
 inline std::pair<std::uint32_t, std::uint32_t> vertices(std::uint32_t address, std::uint32_t count,
                                                         std::uint32_t first) {
     return {0x01000000u | (count << 12) | (((first + count) & 0x7Fu) << 1), address};
@@ -157,8 +165,12 @@ inline std::pair<std::uint32_t, std::uint32_t> geometryMode(std::uint32_t clear,
 inline std::pair<std::uint32_t, std::uint32_t> signature(std::uint32_t mode, std::uint32_t value) {
     return {0xE04C4E54u, (mode << 28) | (value & 0x0FFFFFFFu)};
 }
-inline std::pair<std::uint32_t, std::uint32_t> fullSync() { return {0xE9000000u, 0}; }
-inline std::pair<std::uint32_t, std::uint32_t> fillColor(std::uint32_t color) { return {0xF7000000u, color}; }
+inline std::pair<std::uint32_t, std::uint32_t> fullSync() {
+    return {0xE9000000u, 0};
+}
+inline std::pair<std::uint32_t, std::uint32_t> fillColor(std::uint32_t color) {
+    return {0xF7000000u, color};
+}
 inline std::pair<std::uint32_t, std::uint32_t> colorImage(std::uint32_t width, std::uint32_t address) {
     return {0xFF100000u | ((width - 1) & 0xFFFu), address};
 }

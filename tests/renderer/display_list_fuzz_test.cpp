@@ -31,16 +31,13 @@ public:
     // A value of the kind that breaks bounds: segment addresses, the ends of
     // guest memory, huge counts and indices.
     std::uint32_t word() {
-        const std::uint32_t interesting[] = {0,           1,           0xFFFFFFFFu, 0x80000000u, 0x001FFFF8u,
-                                             0x00200000u, 0x00FFFFF8u, 0x06000000u, 0x7FFFFFF8u, 0x0000FFFFu,
-                                             0x4C4E54u,   0x00000040u};
+        const std::uint32_t interesting[] = {0,           1,           0xFFFFFFFFu, 0x80000000u,
+                                             0x001FFFF8u, 0x00200000u, 0x00FFFFF8u, 0x06000000u,
+                                             0x7FFFFFF8u, 0x0000FFFFu, 0x4C4E54u,   0x00000040u};
         switch (below(4)) {
-        case 0:
-            return interesting[below(sizeof interesting / sizeof interesting[0])];
-        case 1:
-            return (below(16) << 24) | (below(0x8000) << 3);
-        default:
-            return next();
+        case 0: return interesting[below(sizeof interesting / sizeof interesting[0])];
+        case 1: return (below(16) << 24) | (below(0x8000) << 3);
+        default: return next();
         }
     }
 
@@ -94,8 +91,7 @@ private:
         case 0xF5: // tile: masks below 8
             w1 &= ~((1u << 7) | (1u << 17));
             break;
-        default:
-            break;
+        default: break;
         }
     }
 

@@ -10,9 +10,9 @@ using Lanth::DrawAttribute;
 
 TEST(DrawAttribute, DisplayNames) {
     const std::pair<std::uint32_t, const char*> named[] = {
-        {0, "Zero"},       {1, "UID"},       {2, "Tris"},          {5, "Scissor"},     {7, "Combine"},
-        {8, "Texture"},    {9, "OtherMode"}, {11, "GeometryMode"}, {12, "PrimColor"},  {13, "EnvColor"},
-        {14, "FogColor"},  {15, "FillColor"}, {16, "BlendColor"},  {18, "Lights"},     {26, "Extended"},
+        {0, "Zero"},      {1, "UID"},        {2, "Tris"},          {5, "Scissor"},    {7, "Combine"},
+        {8, "Texture"},   {9, "OtherMode"},  {11, "GeometryMode"}, {12, "PrimColor"}, {13, "EnvColor"},
+        {14, "FogColor"}, {15, "FillColor"}, {16, "BlendColor"},   {18, "Lights"},    {26, "Extended"},
     };
     for (const auto& [value, name] : named) {
         EXPECT_EQ(std::string(DrawAttribute::name(value)), name) << value;

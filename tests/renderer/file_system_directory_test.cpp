@@ -83,8 +83,8 @@ TEST_F(FileSystemDirectoryTest, CanonicalNames) {
 TEST_F(FileSystemDirectoryTest, PathsOutsideTheRootAreRefused) {
     ASSERT_TRUE(std::filesystem::exists(root / ".." / "outside.png"));
     const std::string absolute = (dir / "outside.png").string();
-    for (const std::string& name :
-         {std::string("../outside.png"), absolute, std::string("sub/../../outside.png"), std::string("..\\outside.png")}) {
+    for (const std::string& name : {std::string("../outside.png"), absolute, std::string("sub/../../outside.png"),
+                                    std::string("..\\outside.png")}) {
         SCOPED_TRACE(name);
         std::string buffer(6, '\0');
         EXPECT_FALSE(fileSystem.load(name, reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()));

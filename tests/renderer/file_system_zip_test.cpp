@@ -219,7 +219,8 @@ TEST_F(FileSystemZipTest, DamagedArchivesFailWithoutReadingPastTheFile) {
     Bytes huge;
     huge.reserve(1u << 30);
     EXPECT_FALSE(fileSystem->load("long.bin", huge.data(), 1u << 30));
-    for (const char* name : {"short.bin", "zstd-larger.bin", "deflate-larger.bin", "bad-header.bin", "bad-zstd-header.bin"}) {
+    for (const char* name :
+         {"short.bin", "zstd-larger.bin", "deflate-larger.bin", "bad-header.bin", "bad-zstd-header.bin"}) {
         Bytes buffer(fileSystem->getSize(name));
         EXPECT_FALSE(fileSystem->load(name, buffer.data(), buffer.size())) << name;
     }
@@ -250,8 +251,8 @@ TEST_F(FileSystemZipTest, SizesTheStoredBytesCannotHoldAreImpossible) {
     auto fileSystem = open(writer);
     ASSERT_NE(fileSystem, nullptr);
     EXPECT_EQ(fileSystem->getSize("terabyte.bin"), 1ull << 40);
-    for (const char* name : {"terabyte.bin", "terabyte-deflated.bin", "past-the-file.bin", "stored-longer.bin",
-                             "missing.bin"}) {
+    for (const char* name :
+         {"terabyte.bin", "terabyte-deflated.bin", "past-the-file.bin", "stored-longer.bin", "missing.bin"}) {
         EXPECT_FALSE(fileSystem->sizeIsPossible(name)) << name;
     }
     EXPECT_TRUE(fileSystem->sizeIsPossible("good.bin"));

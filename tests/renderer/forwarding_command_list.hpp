@@ -178,7 +178,8 @@ public:
         inner->buildBottomLevelAS(dst, scratch, info);
     }
     void buildTopLevelAS(const kestra::RenderAccelerationStructure* dst, kestra::RenderBufferReference scratch,
-                         kestra::RenderBufferReference instances, const kestra::RenderTopLevelASBuildInfo& info) override {
+                         kestra::RenderBufferReference instances,
+                         const kestra::RenderTopLevelASBuildInfo& info) override {
         inner->buildTopLevelAS(dst, scratch, instances, info);
     }
     void discardTexture(const kestra::RenderTexture* texture) override {

@@ -136,10 +136,10 @@ const kestra::RenderColor uiColors[] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0
 void recordFrame(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer) {
     if (uiPaints) {
         std::lock_guard lock(hookMutex);
-        const kestra::RenderRect clip = uiClip.right > uiClip.left
-                                            ? uiClip
-                                            : kestra::RenderRect{0, 0, static_cast<std::int32_t>(framebuffer->getWidth()),
-                                                                 static_cast<std::int32_t>(framebuffer->getHeight())};
+        const kestra::RenderRect clip =
+            uiClip.right > uiClip.left ? uiClip
+                                       : kestra::RenderRect{0, 0, static_cast<std::int32_t>(framebuffer->getWidth()),
+                                                            static_cast<std::int32_t>(framebuffer->getHeight())};
         if (clip.right > clip.left && clip.bottom > clip.top) {
             list->clearColor(0, uiColors[hookRecords.size() % 3], &clip, 1);
         }
@@ -272,7 +272,8 @@ protected:
         Framebuffer& framebuffer = shared->framebufferManager.get(ColorAddress, 2, 320, 240);
         framebuffer.presentSelected = 1;
         shared->displayedColorAddresses = {ColorAddress};
-        RenderTarget& own = shared->renderTargetManager.get(RenderTargetKey{ColorAddress, 320, 2, RenderTargetKey::Color});
+        RenderTarget& own =
+            shared->renderTargetManager.get(RenderTargetKey{ColorAddress, 320, 2, RenderTargetKey::Color});
         own.resize(worker.get(), 320, 240);
         for (std::uint32_t i = 0; i < extras; i++) {
             shared->interpolationTargets.push_back(
@@ -303,13 +304,14 @@ protected:
     }
     std::size_t prepares() {
         const std::vector<std::string> all = calls();
-        return static_cast<std::size_t>(std::count_if(all.begin(), all.end(),
-                                                      [](const std::string& c) { return c.rfind("prepare", 0) == 0; }));
+        return static_cast<std::size_t>(
+            std::count_if(all.begin(), all.end(), [](const std::string& c) { return c.rfind("prepare", 0) == 0; }));
     }
     // A 320 x 240 picture the VI shows, with its own target.
     RenderTarget& shownFramebuffer() {
         shared->framebufferManager.get(ColorAddress, 2, 320, 240);
-        RenderTarget& own = shared->renderTargetManager.get(RenderTargetKey{ColorAddress, 320, 2, RenderTargetKey::Color});
+        RenderTarget& own =
+            shared->renderTargetManager.get(RenderTargetKey{ColorAddress, 320, 2, RenderTargetKey::Color});
         own.resize(worker.get(), 320, 240);
         return own;
     }
@@ -506,7 +508,8 @@ TEST_F(PresentFlowTest, TheCropMarginsAreClearedUnderEveryNewPicture) {
     ASSERT_TRUE(eventually([&] { return records().size() == 2; }));
     ASSERT_TRUE(eventually([&] { return windowPixel(0, 0) == 0x00FF00u; })) << std::hex << windowPixel(0, 0);
     uiPaints = false;
-    const int margins[][2] = {{0, 0}, {1, Height / 2}, {Width - 1, 1}, {Width / 2, Height - 3}, {Width - 2, Height - 1}};
+    const int margins[][2] = {
+        {0, 0}, {1, Height / 2}, {Width - 1, 1}, {Width / 2, Height - 3}, {Width - 2, Height - 1}};
     for (int i = 0; i < 2; i++) {
         queue->waitForPresentId(push(visibleVI()));
         ASSERT_TRUE(eventually([&] { return records().size() == 3u + i; }));
@@ -817,9 +820,9 @@ TEST_F(StateWorkloadTest, APairThatOnlyClearsDepthHasItsDepthImageAtTheColourAdd
     EXPECT_EQ(depth->usedAsDepth, 1);
     EXPECT_EQ(depth->modifiedType, RenderTargetKey::Depth);
     EXPECT_FALSE(hasTarget(DepthAddress, 320)) << "no colour target";
-    EXPECT_EQ(shared->renderTargetManager.targets.count(
-                  RenderTargetKey{DepthAddress, 320, 2, RenderTargetKey::Depth}.hash()),
-              1u);
+    EXPECT_EQ(
+        shared->renderTargetManager.targets.count(RenderTargetKey{DepthAddress, 320, 2, RenderTargetKey::Depth}.hash()),
+        1u);
 }
 
 // Run only from the next test, in a process of its own with the capture switches set.

@@ -71,7 +71,8 @@ protected:
     }
 
     const ShaderLibrary* library() const { return LibraryEnvironment::shared.get(); }
-    RenderTarget& target(std::uint32_t usage, std::uint32_t width, std::uint32_t height, std::uint32_t sampleCount = 1) {
+    RenderTarget& target(std::uint32_t usage, std::uint32_t width, std::uint32_t height,
+                         std::uint32_t sampleCount = 1) {
         targets.push_back(std::make_unique<RenderTarget>(0x100000, usage, samples(sampleCount), false));
         RenderTarget& created = *targets.back();
         created.resize(worker.get(), width, height);

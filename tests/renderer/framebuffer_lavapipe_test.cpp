@@ -270,15 +270,15 @@ TEST_F(FramebufferGpuTest, ChangedBytesReachingAQuarterDiscard) {
     std::vector<std::uint32_t> discards;
     RenderWorkerExecution execution(worker.get());
 
-    manager->uploadRAM(worker.get(), list, 1, scratchPool, machine.rdram(), GuestMemorySize, true, operations,
-                       discards, library());
+    manager->uploadRAM(worker.get(), list, 1, scratchPool, machine.rdram(), GuestMemorySize, true, operations, discards,
+                       library());
     EXPECT_TRUE(operations.empty());
     EXPECT_EQ(discards, std::vector<std::uint32_t>{address}) << "a first upload changes everything";
     discards.clear();
     framebuffer.cpuChangedBytes = 0;
     framebuffer.bufferPool.reset();
-    manager->uploadRAM(worker.get(), list, 1, scratchPool, machine.rdram(), GuestMemorySize, true, operations,
-                       discards, library());
+    manager->uploadRAM(worker.get(), list, 1, scratchPool, machine.rdram(), GuestMemorySize, true, operations, discards,
+                       library());
     ASSERT_EQ(operations.size(), 1u);
     EXPECT_EQ(operations[0].type, FramebufferOperation::Type::WriteChanges);
     EXPECT_EQ(operations[0].address, address);
@@ -286,19 +286,20 @@ TEST_F(FramebufferGpuTest, ChangedBytesReachingAQuarterDiscard) {
 
     // 639 changed pixels are 1278 bytes, below 5120 / 4; one more reaches it.
     for (std::uint32_t i = 0; i < 639; i++) {
-        machine.put_u16(Kseg0 + address + i * 2, static_cast<std::uint16_t>(machine.u16_at(Kseg0 + address + i * 2) ^ 1));
+        machine.put_u16(Kseg0 + address + i * 2,
+                        static_cast<std::uint16_t>(machine.u16_at(Kseg0 + address + i * 2) ^ 1));
     }
     operations.clear();
     framebuffer.bufferPool.reset();
-    manager->uploadRAM(worker.get(), list, 1, scratchPool, machine.rdram(), GuestMemorySize, true, operations,
-                       discards, library());
+    manager->uploadRAM(worker.get(), list, 1, scratchPool, machine.rdram(), GuestMemorySize, true, operations, discards,
+                       library());
     EXPECT_EQ(framebuffer.cpuChangedBytes, 1278);
     EXPECT_EQ(operations.size(), 1u);
     EXPECT_TRUE(discards.empty());
     machine.put_u16(Kseg0 + address + 4000, 0);
     framebuffer.bufferPool.reset();
-    manager->uploadRAM(worker.get(), list, 1, scratchPool, machine.rdram(), GuestMemorySize, true, operations,
-                       discards, library());
+    manager->uploadRAM(worker.get(), list, 1, scratchPool, machine.rdram(), GuestMemorySize, true, operations, discards,
+                       library());
     EXPECT_EQ(framebuffer.cpuChangedBytes, 1280);
     EXPECT_EQ(discards.size(), 1u);
     discards.clear();
@@ -328,8 +329,8 @@ protected:
         FramebufferRAMBuffer ramBuffer;
         manager->storeRAM(ramBuffer, machine.rdram(), GuestMemorySize, 0);
         RenderWorkerExecution execution(worker.get());
-        ScratchTexture* scratch = framebuffer.uploadStoredRAM(worker.get(), ramBuffer, scratchPool, 1, 0, 0, 0, rows,
-                                                              library());
+        ScratchTexture* scratch =
+            framebuffer.uploadStoredRAM(worker.get(), ramBuffer, scratchPool, 1, 0, 0, 0, rows, library());
         ASSERT_NE(scratch, nullptr);
         color.copyFromRAMTexture(worker.get(), scratch, framebuffer.width, rows, 0, library());
     }
@@ -476,8 +477,8 @@ TEST_F(FramebufferRoundTripTest, ReadbackOfRowsWritesOnlyThoseBytes) {
     // Rows [3, 4) of a one-pixel row: pixel (0, 3) lands at console bytes 6 and 7,
     // the other half of that word keeps its bytes.
     framebuffer.copyReadbackToRAM(machine.rdram(), GuestMemorySize, 1, 3, 4);
-    EXPECT_EQ(machine.u16_at(Kseg0 + address + 6), static_cast<std::uint16_t>((original[640 * 3] << 8) |
-                                                                                original[640 * 3 + 1]));
+    EXPECT_EQ(machine.u16_at(Kseg0 + address + 6),
+              static_cast<std::uint16_t>((original[640 * 3] << 8) | original[640 * 3 + 1]));
     EXPECT_EQ(machine.u16_at(Kseg0 + address + 4), 0xEEEEu);
     EXPECT_EQ(machine.u32_at(Kseg0 + address), 0xEEEEEEEEu);
 }
@@ -609,8 +610,8 @@ TEST_F(FramebufferGpuTest, StoredRowsAreReadOnlyAsFarAsTheirEntry) {
         << "less than one row";
     EXPECT_EQ(framebuffer.uploadStoredRAM(worker.get(), ramBuffer, scratchPool, 1, 0, 1, 1, 8, library()), nullptr)
         << "stored for a later pair";
-    ScratchTexture* scratch = framebuffer.uploadStoredRAM(worker.get(), ramBuffer, scratchPool, 1, 0, 2, 1, 8,
-                                                          library());
+    ScratchTexture* scratch =
+        framebuffer.uploadStoredRAM(worker.get(), ramBuffer, scratchPool, 1, 0, 2, 1, 8, library());
     ASSERT_NE(scratch, nullptr);
     EXPECT_EQ(framebuffer.bufferPool.images[framebuffer.bufferPool.imagesUsed - 1].capacity, 640u)
         << "one whole row decoded";

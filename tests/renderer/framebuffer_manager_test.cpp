@@ -180,24 +180,22 @@ TEST(FramebufferManagerTMEM, ReinterpretationRules) {
         std::uint8_t reinterpret;
     };
     const Case cases[] = {
-        {2, 5, 16, 2, 0, 16, 9, 16, 0},  // 16-bit depth read as 16-bit RGBA
-        {2, 0, 16, 2, 5, 16, 9, 16, 0},  // and the other way round
-        {2, 0, 16, 2, 0, 16, 9, 16, 0},
-        {2, 0, 16, 2, 3, 16, 9, 16, 1},  // another format
-        {1, 4, 16, 1, 4, 16, 9, 16, 1},  // 8-bit always
-        {1, 2, 16, 1, 2, 16, 9, 16, 1},
-        {3, 3, 16, 3, 3, 16, 9, 16, 0},  // 32-bit, not RGBA: no halves needed
-        {2, 0, 16, 1, 0, 32, 9, 32, 1},  // read as 8-bit at twice the width
-        {1, 4, 32, 2, 0, 16, 9, 8, 1},   // read as 16-bit at half the width
-        {2, 0, 16, 1, 0, 24, 0, 0, 0},   // widths that do not match
+        {2, 5, 16, 2, 0, 16, 9, 16, 0},                                 // 16-bit depth read as 16-bit RGBA
+        {2, 0, 16, 2, 5, 16, 9, 16, 0},                                 // and the other way round
+        {2, 0, 16, 2, 0, 16, 9, 16, 0}, {2, 0, 16, 2, 3, 16, 9, 16, 1}, // another format
+        {1, 4, 16, 1, 4, 16, 9, 16, 1},                                 // 8-bit always
+        {1, 2, 16, 1, 2, 16, 9, 16, 1}, {3, 3, 16, 3, 3, 16, 9, 16, 0}, // 32-bit, not RGBA: no halves needed
+        {2, 0, 16, 1, 0, 32, 9, 32, 1},                                 // read as 8-bit at twice the width
+        {1, 4, 32, 2, 0, 16, 9, 8, 1},                                  // read as 16-bit at half the width
+        {2, 0, 16, 1, 0, 24, 0, 0, 0},                                  // widths that do not match
         {2, 0, 16, 2, 0, 32, 0, 0, 0},
     };
     for (const Case& c : cases) {
         FramebufferManager manager;
         loadTile(manager, 0, 32, 511, false, descriptorOf(c.copySiz, c.copyFmt, c.loadWidth), 9);
         const TMEMTileCopy found = manager.findTMEMTileCopy(4, c.lineWidth, c.tileSiz, c.tileFmt);
-        SCOPED_TRACE(::testing::Message() << int(c.copySiz) << "/" << int(c.copyFmt) << " as " << int(c.tileSiz)
-                                          << "/" << int(c.tileFmt) << " line " << c.lineWidth);
+        SCOPED_TRACE(::testing::Message() << int(c.copySiz) << "/" << int(c.copyFmt) << " as " << int(c.tileSiz) << "/"
+                                          << int(c.tileFmt) << " line " << c.lineWidth);
         EXPECT_EQ(found.tileCopyId, c.id);
         if (c.id != 0) {
             EXPECT_EQ(found.width, c.width);
@@ -369,11 +367,11 @@ TEST(FramebufferManagerTileCopies, ReinterpretationIdsLastOneSync) {
 TEST(TileDescriptorHash, IsTheHashOfItsBytes) {
     TileDescriptor descriptor = descriptorOf(2, 0, 16);
     std::uint8_t packed[32] = {};
-    packed[2] = 0x10;  // address 0x100000
+    packed[2] = 0x10; // address 0x100000
     packed[4] = 2;
-    packed[16] = 16;   // right
-    packed[20] = 4;    // bottom
-    packed[24] = 16;   // loadWidth
+    packed[16] = 16; // right
+    packed[20] = 4;  // bottom
+    packed[24] = 16; // loadWidth
     EXPECT_EQ(TileDescriptor::hash(descriptor), XXH3_64bits(packed, sizeof packed));
 }
 

@@ -74,9 +74,9 @@ TEST(FramebufferRendererScaleRect, NullRectAndAnchors) {
     };
     for (const Case& c : cases) {
         const FixedRect rect(c.ulx, 80, 1120, 800);
-        EXPECT_EQ(FramebufferRenderer::scaleRect(rect, scale, NativeWidth, 0.75f, c.extendedAspect, 1, c.origin,
-                                                 c.origin),
-                  c.expected)
+        EXPECT_EQ(
+            FramebufferRenderer::scaleRect(rect, scale, NativeWidth, 0.75f, c.extendedAspect, 1, c.origin, c.origin),
+            c.expected)
             << c.origin << " " << c.ulx;
     }
 }
@@ -228,8 +228,8 @@ struct SamplePoint {
 // Vulkan spreads the sixteenths over the device's coordinate range (the
 // common 0 to 15/16, and a range of the whole pixel); Direct3D 12 takes them
 // as sixteenths from the centre.
-std::vector<std::pair<std::string, std::vector<SamplePoint>>> backEndSamplePoints(
-    const kestra::RenderMultisampling& multisampling) {
+std::vector<std::pair<std::string, std::vector<SamplePoint>>>
+backEndSamplePoints(const kestra::RenderMultisampling& multisampling) {
     std::vector<std::pair<std::string, std::vector<SamplePoint>>> sets;
     for (const float rangeMax : {0.9375f, 1.0f}) {
         std::vector<SamplePoint> points;
@@ -268,8 +268,9 @@ PixelRect rasterisedEdges(const GpuDraw& draw, const kestra::RenderViewport& vie
     edges[3] = std::max(y(-1.0), y(1.0));
     // The one sample at a pixel's centre takes the pixels whose centre is
     // inside, the top and left edges included.
-    return PixelRect{static_cast<std::int32_t>(std::ceil(edges[0] - 0.5)), static_cast<std::int32_t>(std::ceil(edges[1] - 0.5)),
-                     static_cast<std::int32_t>(std::ceil(edges[2] - 0.5)), static_cast<std::int32_t>(std::ceil(edges[3] - 0.5))};
+    return PixelRect{
+        static_cast<std::int32_t>(std::ceil(edges[0] - 0.5)), static_cast<std::int32_t>(std::ceil(edges[1] - 0.5)),
+        static_cast<std::int32_t>(std::ceil(edges[2] - 0.5)), static_cast<std::int32_t>(std::ceil(edges[3] - 0.5))};
 }
 
 // Samples of pixel (px, py) inside the edges, by the same rule.
@@ -297,8 +298,8 @@ TEST_F(FramebufferRendererTest, PixelAlignedRectangleEdgesCoverAllOrNoneOfThePla
         float scaleX, scaleY, aspect;
     };
     const Target sizes[] = {{"native", 320, 240, 1.0f, 1.0f, 4.0f / 3.0f},
-                              {"double", 640, 480, 2.0f, 2.0f, 4.0f / 3.0f},
-                              {"wide", 853, 480, WideScale, 2.0f, 16.0f / 9.0f}};
+                            {"double", 640, 480, 2.0f, 2.0f, 4.0f / 3.0f},
+                            {"wide", 853, 480, WideScale, 2.0f, 16.0f / 9.0f}};
     const FixedRect rects[] = {pixels(8, 8, 24, 20), pixels(157, 100, 200, 157), pixels(1, 2, 319, 239),
                                pixels(0, 0, 320, 240)};
     std::vector<std::pair<std::string, kestra::RenderMultisampling>> descriptions;
@@ -328,8 +329,8 @@ TEST_F(FramebufferRendererTest, PixelAlignedRectangleEdgesCoverAllOrNoneOfThePla
             ASSERT_EQ(draws.size(), 1u);
             double edges[4];
             const PixelRect single = rasterisedEdges(draws[0], render.viewport, edges);
-            const std::string where = std::string(target.name) + " rect " + std::to_string(rect.ulx / 4) + "," +
-                                      std::to_string(rect.uly / 4);
+            const std::string where =
+                std::string(target.name) + " rect " + std::to_string(rect.ulx / 4) + "," + std::to_string(rect.uly / 4);
             for (int e = 0; e < 4; e++) {
                 EXPECT_EQ(edges[e] - std::floor(edges[e]), 0.5) << where << " edge " << e << " at " << edges[e];
             }
@@ -357,7 +358,8 @@ TEST_F(FramebufferRendererTest, PixelAlignedRectangleEdgesCoverAllOrNoneOfThePla
                 }
             }
             for (const auto& [px, py] : probes) {
-                const std::uint32_t covered = coveredSamples(edges, px, py, backEndSamplePoints(standard).back().second);
+                const std::uint32_t covered =
+                    coveredSamples(edges, px, py, backEndSamplePoints(standard).back().second);
                 standardPartial += covered != 0 && covered != 4 ? 1 : 0;
             }
         }
@@ -882,7 +884,9 @@ TEST_F(UberRectangleTest, RectanglesWhoseVerticesFollowEachOtherDrawAsOne) {
         EXPECT_EQ(vertexCounts, c.vertexCounts);
 
         const std::vector<std::uint8_t> texels = readTexture(color->texture.get(), 640, 480);
-        const auto at = [&](int x, int y, int channel) { return texels[(static_cast<std::size_t>(y) * 640 + x) * 4 + channel]; };
+        const auto at = [&](int x, int y, int channel) {
+            return texels[(static_cast<std::size_t>(y) * 640 + x) * 4 + channel];
+        };
         for (std::uint32_t k = 0; k < 4; k++) {
             // The middle of rectangle k at scale 2, and beside it the blue it keeps.
             const int x = 2 * (20 + 40 * static_cast<int>(k));

@@ -65,10 +65,10 @@ TEST_F(CommandTableTest, F3DForcedMatrixSkipsTheThreeCommandsCarryingIt) {
     use(&Lanth::GBI::setupF3D);
     core.identity(0x30000);
     core.list(List, {{0x039E0000u, 0x30000},
-                     {0xBC000806u, 0x1000},  // segment 2
-                     {0xBC000C06u, 0x2000},  // segment 3
-                     {0xBC001006u, 0x3000},  // segment 4
-                     {0xBC001406u, 0x4000},  // segment 5
+                     {0xBC000806u, 0x1000}, // segment 2
+                     {0xBC000C06u, 0x2000}, // segment 3
+                     {0xBC001006u, 0x3000}, // segment 4
+                     {0xBC001406u, 0x4000}, // segment 5
                      {0xB8000000u, 0}});
     core.run(List);
     const auto& segments = core.state->rsp->segments;

@@ -53,8 +53,8 @@ TEST(GBIManagerTest, LongestMatchingTextRowWinsWhateverTheRowOrder) {
 TEST(GBIManagerTest, LaterSharedCandidateOfTheTextRowIsChosen) {
     const auto memory = guest();
     GBIDatabase database;
-    database.textEntries = {GBIDatabase::row(0x800, hash(memory, Text, 0x800),
-                                             {"F3DEX 1.21", "F3DEX 1.23", "F3DLX 1.23"})};
+    database.textEntries = {
+        GBIDatabase::row(0x800, hash(memory, Text, 0x800), {"F3DEX 1.21", "F3DEX 1.23", "F3DLX 1.23"})};
     database.dataEntries = {GBIDatabase::row(0x800, hash(memory, Data, 0x800), {"F3DLX 1.23", "F3DEX 1.21"})};
     GBIManager manager(&database);
     testing::internal::CaptureStderr();
@@ -87,13 +87,16 @@ TEST(GBIManagerTest, NoMatchPrintsTheHashesOfTheUsualLengths) {
         std::uint32_t length;
         std::uint32_t address;
     };
-    const Line lines[] = {{"text", 0x1000, Text}, {"text", 0x13A0, Text}, {"text", 0x1408, Text},
-                          {"data", 0x420, Data},  {"data", 0x800, Data}};
+    const Line lines[] = {{"text", 0x1000, Text},
+                          {"text", 0x13A0, Text},
+                          {"text", 0x1408, Text},
+                          {"data", 0x420, Data},
+                          {"data", 0x800, Data}};
     for (const Line& line : lines) {
         char expected[160];
         std::snprintf(expected, sizeof expected, "[qzv][gbi] %shash(len=0x%X)=0x%016llXULL %s=0x%X\n", line.kind,
-                      line.length, static_cast<unsigned long long>(hash(memory, line.address, line.length)),
-                      line.kind, line.address);
+                      line.length, static_cast<unsigned long long>(hash(memory, line.address, line.length)), line.kind,
+                      line.address);
         EXPECT_NE(log.find(expected), std::string::npos) << expected;
     }
 }
@@ -143,7 +146,7 @@ TEST(GBIManagerTest, BuildsOfOneFamilySwitchFlagsWithoutRebuildingTheTable) {
     testing::internal::CaptureStderr();
     Lanth::GBI* a = manager.matchGBI(memory.data(), memory.size(), Text, Data);
     ASSERT_NE(a, nullptr);
-    a->handlers[0x05] = nullptr;  // a rebuild would put the handler back
+    a->handlers[0x05] = nullptr; // a rebuild would put the handler back
     Lanth::GBI* b = manager.matchGBI(memory.data(), memory.size(), OtherText, Data);
     const std::uint8_t noNAfterSecond = b->noN;
     Lanth::GBI* c = manager.matchGBI(memory.data(), memory.size(), Text, Data);

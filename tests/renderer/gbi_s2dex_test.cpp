@@ -153,10 +153,8 @@ struct EmptyCase {
 };
 
 const EmptyCase emptyCases[] = {
-    {"CopiedWithoutHeight", 0x0A, 64 << 2, 0, 128},
-    {"CopiedWithoutWidth", 0x0A, 0, 64 << 2, 128},
-    {"CopiedWithoutTMEMRows", 0x0A, 64 << 2, 64 << 2, 0},
-    {"ScaledWithoutHeight", 0x09, 64 << 2, 0, 1024},
+    {"CopiedWithoutHeight", 0x0A, 64 << 2, 0, 128},       {"CopiedWithoutWidth", 0x0A, 0, 64 << 2, 128},
+    {"CopiedWithoutTMEMRows", 0x0A, 64 << 2, 64 << 2, 0}, {"ScaledWithoutHeight", 0x09, 64 << 2, 0, 1024},
     {"ScaledWithoutWidth", 0x09, 0, 64 << 2, 1024},
 };
 
@@ -219,7 +217,8 @@ TEST_F(S2DEXTest, TextureRectangleNeedsTheRDPHalfAfterIt) {
         std::uint32_t half1;
         std::uint32_t half2;
     };
-    for (const Family& family : {Family{&Lanth::GBI::setupS2DEX, 0xB4, 0xB3}, Family{&Lanth::GBI::setupS2DEX2, 0xE1, 0xF1}}) {
+    for (const Family& family :
+         {Family{&Lanth::GBI::setupS2DEX, 0xB4, 0xB3}, Family{&Lanth::GBI::setupS2DEX2, 0xE1, 0xF1}}) {
         use(family.setup);
         core.state->fullSync();
         const std::uint32_t end = family.setup == &Lanth::GBI::setupS2DEX ? 0xB8000000u : EndList;
@@ -232,8 +231,11 @@ TEST_F(S2DEXTest, TextureRectangleNeedsTheRDPHalfAfterIt) {
         EXPECT_EQ(core.state->rdpHalf2, 0x1111u);
 
         // Followed by its half commands, it is drawn and they are consumed.
-        core.list(List, {{rect, 0}, {family.half1 << 24, 0}, {family.half2 << 24, 0x04000400u},
-                         {family.half2 << 24, 0x2222}, {end, 0}});
+        core.list(List, {{rect, 0},
+                         {family.half1 << 24, 0},
+                         {family.half2 << 24, 0x04000400u},
+                         {family.half2 << 24, 0x2222},
+                         {end, 0}});
         core.state->rdpHalf1 = 0x77;
         core.run(List);
         core.state->flush();

@@ -11,8 +11,8 @@
 namespace {
 
 using kestra::RenderShaderFormat;
-using Lanth::ShaderCompilerBlob;
 using Lanth::ShaderCompiler;
+using Lanth::ShaderCompilerBlob;
 using lanth_test::StderrCapture;
 
 constexpr std::uint32_t opFNegate = 127;

@@ -18,7 +18,7 @@ using zarn::test::write_text;
 struct Answer {
     enum class Action { Choose, Cancel } action = Action::Cancel;
     std::filesystem::path folder;
-    std::string fileName;   // for open and save
+    std::string fileName; // for open and save
     bool choosesFolder = false;
     // Seen in the dialog.
     bool flagWhileOpen = false;
@@ -64,8 +64,7 @@ gboolean actOnDialog(gpointer data) {
     }
     // The chooser may first report its current folder while the selection is
     // still being applied: wait for the path the user "picked".
-    const std::filesystem::path wanted =
-        answer->choosesFolder ? answer->folder : answer->folder / answer->fileName;
+    const std::filesystem::path wanted = answer->choosesFolder ? answer->folder : answer->folder / answer->fileName;
     gchar* chosen = gtk_file_chooser_get_filename(chooser);
     const bool ready = chosen != nullptr && std::filesystem::path(chosen) == wanted;
     g_free(chosen);

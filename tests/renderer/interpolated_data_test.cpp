@@ -50,8 +50,8 @@ struct ThreeFrames : testing::Test {
             WorkloadBuilder b(run.workload(frame));
             b.pair();
             b.projection(b.camera(translation(0, 0, -5.0f - static_cast<float>(frame)), Lens));
-            const std::uint32_t moving = b.world(scaled(Scale[frame], Scale[frame], Scale[frame],
-                                                        {X[frame], 1.0f, 0.0f, 1.0f}));
+            const std::uint32_t moving =
+                b.world(scaled(Scale[frame], Scale[frame], Scale[frame], {X[frame], 1.0f, 0.0f, 1.0f}));
             b.vertices({0, 0, 0}, {0, 0});
             const std::uint32_t fixed = b.world(translation(static_cast<float>(frame), 0, 0), b.group(0));
             b.vertices({0, 0, 0}, {0, 0});
@@ -72,7 +72,8 @@ TEST_F(ThreeFrames, TilesAndLookAtsRunFromThePreviousFrameToTheCurrent) {
     struct Case {
         float weight, uls, lookX, lookY;
     };
-    for (const Case c : {Case{1.0f, 8.0f, 1.0f, 0.5f}, Case{0.0f, 4.0f, 0.5f, 0.25f}, Case{0.5f, 6.0f, 0.75f, 0.375f}}) {
+    for (const Case c :
+         {Case{1.0f, 8.0f, 1.0f, 0.5f}, Case{0.0f, 4.0f, 0.5f, 0.25f}, Case{0.5f, 6.0f, 0.75f, 0.375f}}) {
         tiles.copy(arguments(c.weight, 0.0f));
         lookAts.copy(arguments(c.weight, 0.0f));
         ASSERT_EQ(data().interpolatedTiles.size(), 1u);

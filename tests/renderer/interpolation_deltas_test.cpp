@@ -67,10 +67,12 @@ TEST(VertexDeltasTest, TexcoordStepsBeyondHalfAPeriodLoseWholePeriods) {
 
 TEST(VertexDeltasTest, ModesAndRanges) {
     // Positions moved by (1, 2, 3); texture coordinates moved by 0.25.
-    const auto moved = [] { return VertexPair({0, 0, 0, 1, 1, 1}, {0, 0, 0, 0}, {1, 2, 3, 2, 3, 4},
-                                              {0.25f, 0.25f, 0.25f, 0.25f}); };
-    const auto still = [] { return VertexPair({0, 0, 0, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 1, 1, 1},
-                                              {0.25f, 0.25f, 0.25f, 0.25f}); };
+    const auto moved = [] {
+        return VertexPair({0, 0, 0, 1, 1, 1}, {0, 0, 0, 0}, {1, 2, 3, 2, 3, 4}, {0.25f, 0.25f, 0.25f, 0.25f});
+    };
+    const auto still = [] {
+        return VertexPair({0, 0, 0, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 1, 1, 1}, {0.25f, 0.25f, 0.25f, 0.25f});
+    };
     {
         VertexPair p = moved();
         p.make(1, 0);

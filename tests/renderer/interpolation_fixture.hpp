@@ -41,9 +41,7 @@ struct WorkloadBuilder {
     Workload& w;
     DrawData& d = w.drawData;
 
-    explicit WorkloadBuilder(Workload& workload, std::uint64_t frame = 1) : w(workload) {
-        DrawData::begin(w, frame);
-    }
+    explicit WorkloadBuilder(Workload& workload, std::uint64_t frame = 1) : w(workload) { DrawData::begin(w, frame); }
 
     std::uint32_t group(const MatrixGroup& g) {
         d.matrixGroups.push_back(g);
@@ -151,7 +149,8 @@ struct MatchingRun {
 
     // Groups ring entry `index` in the other matcher and matches it against the last.
     // With an uploader the deltas go up through it on the worker.
-    InterpolationMatcher& step(std::uint32_t index, RenderWorker* worker = nullptr, BufferUploader* uploader = nullptr) {
+    InterpolationMatcher& step(std::uint32_t index, RenderWorker* worker = nullptr,
+                               BufferUploader* uploader = nullptr) {
         currentMatcher ^= 1;
         current().groupTransforms(queue->workloads, &index, 1);
         current().matchWorkloads(worker, *queue, previous(), uploader, uploadsSubmitted, tileMotion, lookAtMatched);

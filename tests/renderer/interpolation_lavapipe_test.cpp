@@ -68,8 +68,8 @@ protected:
             b.projection(b.camera(translation(0, 0, -5.0f - f), Lens));
             MatrixGroup moving;
             moving.vertex = 1;
-            const std::uint32_t a = b.world(scaled(1.0f + f, 1.0f + f, 1.0f + f, {2.0f * f, 1.0f, 0.0f, 1.0f}),
-                                            b.group(moving));
+            const std::uint32_t a =
+                b.world(scaled(1.0f + f, 1.0f + f, 1.0f + f, {2.0f * f, 1.0f, 0.0f, 1.0f}), b.group(moving));
             // The vertices themselves move too, so they get position deltas.
             b.vertices({0.5f * f, 0, 0, 1, 0.25f * f, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0});
             const std::uint32_t still = b.world(translation(3, 0, 0), b.group(0));
@@ -190,9 +190,9 @@ WorldModel modelVertex(const DrawData& d, std::uint32_t v, float weight, float w
     const std::uint32_t m = d.worldIndices[v];
     const float* p = &d.positions[3 * v];
     const float* dp = &d.positionDeltas[3 * v];
-    const float4 current = rowTimes({p[0] - dp[0] * (1 - weight), p[1] - dp[1] * (1 - weight),
-                                     p[2] - dp[2] * (1 - weight), 1.0f},
-                                    d.interpolatedWorldTransforms[m]);
+    const float4 current =
+        rowTimes({p[0] - dp[0] * (1 - weight), p[1] - dp[1] * (1 - weight), p[2] - dp[2] * (1 - weight), 1.0f},
+                 d.interpolatedWorldTransforms[m]);
     const float4 previous = rowTimes({p[0] - dp[0] * (1 - weightPrevious), p[1] - dp[1] * (1 - weightPrevious),
                                       p[2] - dp[2] * (1 - weightPrevious), 1.0f},
                                      d.prevWorldTransforms[m]);
@@ -205,8 +205,9 @@ WorldModel modelVertex(const DrawData& d, std::uint32_t v, float weight, float w
         const float length = std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z);
         normal = {t.x / length, t.y / length, t.z / length, 1.0f};
     }
-    return {current, normal, {current.x - previous.x, current.y - previous.y, current.z - previous.z,
-                              current.w - previous.w}};
+    return {current,
+            normal,
+            {current.x - previous.x, current.y - previous.y, current.z - previous.z, current.w - previous.w}};
 }
 
 void expectNear4(const float4& gpu, const float4& cpu, const char* what, std::uint32_t v) {

@@ -167,9 +167,8 @@ TEST(InterpolationMatchingTest, DrawsPairTransformsByOrder) {
     EXPECT_EQ(camera.matched, 1);
     EXPECT_EQ(camera.previousIndex, 1u);
     EXPECT_EQ(camera.decompose, 0);
-    EXPECT_EQ(camera.interpolatePosition + camera.interpolateRotation + camera.interpolateScale +
-                  camera.interpolateSkew,
-              4);
+    EXPECT_EQ(
+        camera.interpolatePosition + camera.interpolateRotation + camera.interpolateScale + camera.interpolateSkew, 4);
     EXPECT_EQ(camera.interpolatePerspective, 0);
     EXPECT_EQ(run.uploadsSubmitted + run.tileMotion + run.lookAtMatched, 0);
 }

@@ -72,8 +72,8 @@ TEST_F(InterpreterTest, QueryWritesOneAtTheResolvedAddress) {
 TEST_F(InterpreterTest, ExtendedOpcodeHidesARealCommandUntilCleared) {
     // 0xDB (move word) becomes the extended opcode: its segment command reaches
     // the extended table (index 0x060000 + ..., above 51: nothing).
-    core.list(0x20000, {f::signature(1, 0xDB), f::segment(6, 0x4000), f::signature(2, 0), f::segment(7, 0x5000),
-                        f::endList()});
+    core.list(0x20000,
+              {f::signature(1, 0xDB), f::segment(6, 0x4000), f::signature(2, 0), f::segment(7, 0x5000), f::endList()});
     core.run(0x20000);
     EXPECT_EQ(core.state->rsp->segments[6], 0u);
     EXPECT_EQ(core.state->rsp->segments[7], 0x5000u);
@@ -92,11 +92,11 @@ TEST_F(InterpreterTest, FullSyncSwitchesExtendedCommandsOffAndRaisesTheDPInterru
 TEST_F(InterpreterTest, ExtendedCommandsReachTheirOperations) {
     const std::uint32_t op = 0xD0;
     core.list(0x20000, {f::signature(1, op),
-                        {op << 24 | 9, 30},       // refresh rate 30
-                        {op << 24 | 43, 2048},    // dither noise 2.0
-                        {op << 24 | 50, 0x0008FFFCu},  // texcoord parameters 2.0, -1.0
-                        {op << 24 | 13, 0},       // pop no matrix group
-                        {op << 24 | 99, 0},       // no such command
+                        {op << 24 | 9, 30},           // refresh rate 30
+                        {op << 24 | 43, 2048},        // dither noise 2.0
+                        {op << 24 | 50, 0x0008FFFCu}, // texcoord parameters 2.0, -1.0
+                        {op << 24 | 13, 0},           // pop no matrix group
+                        {op << 24 | 99, 0},           // no such command
                         f::endList()});
     core.run(0x20000);
     EXPECT_EQ(core.state->refreshRateOverride, 30);
@@ -113,8 +113,11 @@ TEST_F(InterpreterTest, ExtendedCommandsReachTheirOperations) {
 TEST_F(InterpreterTest, ExtendedFillRectangleConsumesItsSecondWord) {
     const std::uint32_t op = 0xD0;
     // FillRect with no alignment origins; then a segment command that must run.
-    core.list(0x20000, {f::signature(1, op), {op << 24 | 3, 0x800800u}, {(8u << 16) | 8u, (40u << 16) | 40u},
-                        f::segment(9, 0x900), f::endList()});
+    core.list(0x20000, {f::signature(1, op),
+                        {op << 24 | 3, 0x800800u},
+                        {(8u << 16) | 8u, (40u << 16) | 40u},
+                        f::segment(9, 0x900),
+                        f::endList()});
     core.run(0x20000);
     EXPECT_EQ(core.state->drawCall.rect, Lanth::FixedRect(8, 8, 40, 40));
     EXPECT_EQ(core.state->rsp->segments[9], 0x900u);
@@ -138,11 +141,11 @@ TEST_F(InterpreterTest, ListsLeavingGuestMemoryEnd) {
 // A raw 0x0F triangle: edge, shade, texture and depth blocks (22 words).
 std::vector<std::uint32_t> rawTriangle() {
     std::vector<std::uint32_t> words(44, 0);
-    words[0] = 0x0F000000u | (120u & 0xFFFFu);  // yl = 30.0
-    words[1] = (80u << 16) | 40u;               // ym = 20.0, yh = 10.0
-    words[2] = 50u << 16;                       // xl = 50.0
-    words[4] = 5u << 16;                        // xh = 5.0
-    words[5] = 0x8000u;                         // dxhdy = 0.5
+    words[0] = 0x0F000000u | (120u & 0xFFFFu); // yl = 30.0
+    words[1] = (80u << 16) | 40u;              // ym = 20.0, yh = 10.0
+    words[2] = 50u << 16;                      // xl = 50.0
+    words[4] = 5u << 16;                       // xh = 5.0
+    words[5] = 0x8000u;                        // dxhdy = 0.5
     // Shade: R = 255, A = 51 (integer halves); no slopes.
     words[8] = 255u << 16;
     words[9] = 51u;
@@ -155,7 +158,7 @@ std::vector<std::uint32_t> rawTriangle() {
 
 TEST_F(InterpreterTest, RawTriangleSplitOverThreeCallsRunsOnceIntact) {
     std::vector<std::uint32_t> stream = rawTriangle();
-    stream.push_back(0x37000000u);  // set fill colour, after the triangle
+    stream.push_back(0x37000000u); // set fill colour, after the triangle
     stream.push_back(0x12345678u);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.data());
     const std::size_t total = stream.size() * 4;

@@ -14,9 +14,9 @@
 
 namespace {
 
-using lanth_test::RendererCore;
 using Lanth::LightEstimate;
 using Lanth::PresetLight;
+using lanth_test::RendererCore;
 
 constexpr float Intensity = 1.5f;
 constexpr float Distance = 25000.0f;

@@ -66,24 +66,38 @@ TEST(LowMipCacheFile, AnyBadRecordRejectsTheWholeFile) {
         const char* name;
         std::vector<std::uint8_t> file;
     } cases[] = {
-        {"four stray bytes", withRecord([](auto& f) { f.insert(f.end(), {'J', 'U', 'N', 'K'}); })},
-        {"a short header", withRecord([](auto& f) { f.insert(f.end(), {'L', 'O', 'M', 'C', 0, 0, 0}); })},
-        {"version 4", withRecord([](auto& f) { appendLowMipRecord(f, 4, 4, 4, RGBA8, "v.png", {{64, 16, 1}}); })},
-        {"a wrong magic",
-         withRecord([](auto& f) { appendLowMipRecord(f, 1, 4, 4, RGBA8, "m.png", {{64, 16, 1}}, 0x434D4F4D); })},
-        {"16385 wide", withRecord([](auto& f) { appendLowMipRecord(f, 1, 16385, 1, 61, "w.png", {{16385, 16385}}); })},
-        {"no texels", withRecord([](auto& f) { appendLowMipRecord(f, 1, 0, 4, RGBA8, "z.png", {{64, 16, 1}}); })},
+        {"four stray bytes", withRecord([](auto& f) {
+             f.insert(f.end(), {'J', 'U', 'N', 'K'});
+         })},
+        {"a short header", withRecord([](auto& f) {
+             f.insert(f.end(), {'L', 'O', 'M', 'C', 0, 0, 0});
+         })},
+        {"version 4", withRecord([](auto& f) {
+             appendLowMipRecord(f, 4, 4, 4, RGBA8, "v.png", {{64, 16, 1}});
+         })},
+        {"a wrong magic", withRecord([](auto& f) {
+             appendLowMipRecord(f, 1, 4, 4, RGBA8, "m.png", {{64, 16, 1}}, 0x434D4F4D);
+         })},
+        {"16385 wide", withRecord([](auto& f) {
+             appendLowMipRecord(f, 1, 16385, 1, 61, "w.png", {{16385, 16385}});
+         })},
+        {"no texels", withRecord([](auto& f) {
+             appendLowMipRecord(f, 1, 0, 4, RGBA8, "z.png", {{64, 16, 1}});
+         })},
         {"no mips", withRecord([](auto& f) { appendLowMipRecord(f, 1, 4, 4, RGBA8, "n.png", {}); })},
         {"four mips of 4x4", withRecord([](auto& f) {
              appendLowMipRecord(f, 1, 4, 4, RGBA8, "x.png", {{64, 16}, {16, 8}, {4, 4}, {4, 4}});
          })},
-        {"format 0", withRecord([](auto& f) { appendLowMipRecord(f, 1, 4, 4, 85, "f.png", {{32, 8, 1}}); })},
+        {"format 0", withRecord([](auto& f) {
+             appendLowMipRecord(f, 1, 4, 4, 85, "f.png", {{32, 8, 1}});
+         })},
         {"mip data past the end", withRecord([](auto& f) {
              appendLowMipRecord(f, 1, 4, 4, RGBA8, "e.png", {{64, 16, 1}});
              f.resize(f.size() - 1);
          })},
-        {"mip data short of its rows",
-         withRecord([](auto& f) { appendLowMipRecord(f, 1, 4, 4, RGBA8, "s.png", {{63, 16, 1}}); })},
+        {"mip data short of its rows", withRecord([](auto& f) {
+             appendLowMipRecord(f, 1, 4, 4, RGBA8, "s.png", {{63, 16, 1}});
+         })},
     };
     std::vector<LowMipCacheRecord> records;
     ASSERT_TRUE(LowMipCache::parse(good.data(), good.size(), records));

@@ -157,8 +157,8 @@ struct FixedMatrixImage {
 
 TEST(RendererMath, FixedPointMatrixReadsIntegerAndFractionHalves) {
     FixedMatrixImage image;
-    const std::int32_t values[16] = {0x00010000, -0x8000,     0x00028000, 0,          0x7FFF0000, -0x10000,
-                                     0x00000001, 0,           0,          0,          0x00010000, 0,
+    const std::int32_t values[16] = {0x00010000, -0x8000,     0x00028000, 0,         0x7FFF0000, -0x10000,
+                                     0x00000001, 0,           0,          0,         0x00010000, 0,
                                      0x12345678, -0x12345678, 0,          0x00010000};
     for (unsigned i = 0; i < 16; i++) {
         image.setElement(i, values[i]);
@@ -277,13 +277,15 @@ TEST(RendererMath, DecompositionRoundTripsThroughComposition) {
         {"mirrored", mirror * rotation * translate, 1},
         {"with perspective", scale * rotation * translate * perspective, 0},
         // Every element divided by m[3][3] first.
-        {"scaled homogeneous", [&] {
+        {"scaled homogeneous",
+         [&] {
              float4x4 m = rotation * translate;
              for (int i = 0; i < 4; i++)
                  for (int j = 0; j < 4; j++)
                      m[i][j] *= 2.0f;
              return m;
-         }(), 0},
+         }(),
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

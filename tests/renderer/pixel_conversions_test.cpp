@@ -63,11 +63,11 @@ TEST(PixelConversions, Depth16ToFloat) {
     };
     const Case cases[] = {
         {0x0000, 0},
-        {0xFFFC, 262143}, // exponent 7, mantissa 0x7FF
-        {0xFFFF, 262143}, // delta z is ignored
-        {0x0004, 1 << 6},                               // exponent 0: mantissa << 6
+        {0xFFFC, 262143},                                 // exponent 7, mantissa 0x7FF
+        {0xFFFF, 262143},                                 // delta z is ignored
+        {0x0004, 1 << 6},                                 // exponent 0: mantissa << 6
         {0x2000, (0u << 5) - (0x40000u >> 1) + 0x40000u}, // exponent 1
-        {0xE000, 0x40000u - (0x40000u >> 7)},           // exponent 7, mantissa 0
+        {0xE000, 0x40000u - (0x40000u >> 7)},             // exponent 7, mantissa 0
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lanth::depth16ToFloat(c.value), static_cast<float>(c.depth18) / 262143.0f) << std::hex << c.value;

@@ -313,9 +313,8 @@ TEST(DrawCallKeyTest, JsonFormsOldAndNew) {
 
 TEST(PresetDrawCallTest, FilterFormSelectsEveryAttributeAndWholeModeWords) {
     Lanth::PresetDrawCall preset;
-    ASSERT_TRUE(preset.fromJson(json{{"enabled", true},
-                                     {"filter", {{"enabledAttributes", -1}, {"combineL", 6}}},
-                                     {"materialPresetName", "shiny"}}));
+    ASSERT_TRUE(preset.fromJson(json{
+        {"enabled", true}, {"filter", {{"enabledAttributes", -1}, {"combineL", 6}}}, {"materialPresetName", "shiny"}}));
     EXPECT_TRUE(preset.enabled);
     EXPECT_EQ(preset.mask.attribute, ~std::uint64_t{0});
     EXPECT_EQ(preset.mask.otherModeL, 0xFFFFFFFFu);
@@ -359,9 +358,8 @@ struct MaterialBit {
     std::size_t words;
 };
 const MaterialBit materialBits[] = {
-    {17, 0, 1},  {0, 8, 1},   {1, 12, 1},  {2, 16, 1},  {3, 20, 1},  {4, 24, 1},
-    {5, 28, 1},  {6, 32, 1},  {7, 36, 3},  {8, 48, 1},  {9, 52, 1},  {10, 56, 1},
-    {11, 60, 1}, {18, 64, 1}, {13, 68, 1}, {14, 72, 3}, {15, 84, 1}, {16, 88, 4},
+    {17, 0, 1}, {0, 8, 1},  {1, 12, 1},  {2, 16, 1},  {3, 20, 1},  {4, 24, 1},  {5, 28, 1},  {6, 32, 1},  {7, 36, 3},
+    {8, 48, 1}, {9, 52, 1}, {10, 56, 1}, {11, 60, 1}, {18, 64, 1}, {13, 68, 1}, {14, 72, 3}, {15, 84, 1}, {16, 88, 4},
 };
 
 // A record whose every word differs from the same word of another fill.
@@ -402,8 +400,8 @@ TEST(PresetMaterialFieldsTest, EachBitAppliesItsOwnFieldAlone) {
 
 TEST(PresetMaterialTest, EmptyDescriptionAppliesNoValueButSetsInterpolation) {
     Lanth::PresetMaterial material;
-    ASSERT_TRUE(material.fromJson(json{{"enabled", true}, {"description", json::object()},
-                                       {"interpolationEnabled", false}}));
+    ASSERT_TRUE(
+        material.fromJson(json{{"enabled", true}, {"description", json::object()}, {"interpolationEnabled", false}}));
     EXPECT_EQ(material.description.enabledAttributes, 0u);
     EXPECT_FLOAT_EQ(material.lightScale, 1.0f);
     EXPECT_FLOAT_EQ(material.description.specularColor[1], 1.0f);
@@ -598,15 +596,15 @@ TEST(PresetSceneTest, ConstructorValuesAbsentKeyValuesAndRoundTrip) {
     EXPECT_FALSE(empty.enabled);
     EXPECT_TRUE(empty.estimateAmbientLight);
     EXPECT_FLOAT_EQ(empty.ambientLightIntensity, 0.03f);
-    for (const float* color : {empty.ambientBaseColor, empty.ambientNoGIColor, empty.eyeLightDiffuseColor,
-                               empty.eyeLightSpecularColor}) {
+    for (const float* color :
+         {empty.ambientBaseColor, empty.ambientNoGIColor, empty.eyeLightDiffuseColor, empty.eyeLightSpecularColor}) {
         EXPECT_EQ(color[0], 0.0f);
         EXPECT_EQ(color[1], 0.0f);
         EXPECT_EQ(color[2], 0.0f);
     }
-    for (const float value : {empty.giDiffuseStrength, empty.giBackgroundStrength, empty.tonemapExposure,
-                              empty.tonemapWhite, empty.tonemapBlack, empty.minLuminance, empty.luminanceRange,
-                              empty.lumaUpdateTime}) {
+    for (const float value :
+         {empty.giDiffuseStrength, empty.giBackgroundStrength, empty.tonemapExposure, empty.tonemapWhite,
+          empty.tonemapBlack, empty.minLuminance, empty.luminanceRange, empty.lumaUpdateTime}) {
         EXPECT_EQ(value, 0.0f);
     }
 
@@ -655,10 +653,9 @@ const MalformedCase malformedCases[] = {
     {"ModeWordAsString", reads<Lanth::PresetDrawCall>(json{{"key", {{"otherModeL", "0xC00"}}}})},
     {"MaskNotAnObject", reads<Lanth::PresetDrawCall>(json{{"mask", 3}})},
     {"FilterAttributesAsString", reads<Lanth::PresetDrawCall>(json{{"filter", {{"enabledAttributes", "all"}}}})},
-    {"MaterialShortVector",
-     reads<Lanth::PresetMaterial>(json{{"description", {{"specularColor", {1.0, 2.0}}}}})},
-    {"MaterialNumberAsString", reads<Lanth::PresetMaterial>(json{{"description", json::object()},
-                                                                  {"lightScale", "2"}})},
+    {"MaterialShortVector", reads<Lanth::PresetMaterial>(json{{"description", {{"specularColor", {1.0, 2.0}}}}})},
+    {"MaterialNumberAsString",
+     reads<Lanth::PresetMaterial>(json{{"description", json::object()}, {"lightScale", "2"}})},
     {"MaterialDescriptionNotAnObject", reads<Lanth::PresetMaterial>(json{{"description", 5}})},
     {"LightNotAnObject", reads<Lanth::PresetLights>(json{{"lights", {7}}})},
     {"LightNameNotAString",

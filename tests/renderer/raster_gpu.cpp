@@ -37,8 +37,8 @@ constexpr float corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}}
 } // namespace
 
 RasterHarness::RasterHarness(const ShaderLibrary& shaderLibrary, std::uint32_t size)
-    : texturesSet(&gpu.device, shaderLibrary, false), textureArraySet(&gpu.device, 0),
-      tmemArraySet(&gpu.device, 0), framebufferSet(&gpu.device), targetSize(size) {}
+    : texturesSet(&gpu.device, shaderLibrary, false), textureArraySet(&gpu.device, 0), tmemArraySet(&gpu.device, 0),
+      framebufferSet(&gpu.device), targetSize(size) {}
 
 void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) {
     bufferViews.clear();
@@ -85,7 +85,8 @@ void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) 
     const std::uint8_t blank[4] = {0, 0, 0, 0};
     textures.push_back(gpu.texture(1, 1, RenderFormat::R8G8B8A8_UNORM, blank, 4));
     RenderTexture* blankTexture = textures.back().get();
-    textures.push_back(gpu.texture(4096, 1, RenderFormat::R8_UINT, scene.tmem.data(), 1, RenderTextureDimension::TEXTURE_1D));
+    textures.push_back(
+        gpu.texture(4096, 1, RenderFormat::R8_UINT, scene.tmem.data(), 1, RenderTextureDimension::TEXTURE_1D));
     RenderTexture* tmem = textures.back().get();
     textures.push_back(gpu.texture(1, 1, RenderFormat::R8_UINT, blank, 1, RenderTextureDimension::TEXTURE_1D));
     RenderTexture* blankTMEM = textures.back().get();
@@ -122,12 +123,13 @@ void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) 
 
     color = gpu.target(targetSize, targetSize, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::RENDER_TARGET,
                        RenderTextureLayout::RENDER_TARGET);
-    depth = gpu.target(targetSize, targetSize, RenderFormat::D32_FLOAT, RenderTextureFlags::DEPTH_TARGET, RenderTextureLayout::DEPTH_WRITE);
+    depth = gpu.target(targetSize, targetSize, RenderFormat::D32_FLOAT, RenderTextureFlags::DEPTH_TARGET,
+                       RenderTextureLayout::DEPTH_WRITE);
     framebuffer = gpu.framebuffer(color.get(), depth.get());
     gpu.recorder->setFramebuffer(framebuffer.get());
-    gpu.recorder->clearColor(0, {scene.memory[0] / 255.0f, scene.memory[1] / 255.0f, scene.memory[2] / 255.0f,
-                                 scene.memory[3] / 255.0f},
-                             nullptr, 0);
+    gpu.recorder->clearColor(
+        0, {scene.memory[0] / 255.0f, scene.memory[1] / 255.0f, scene.memory[2] / 255.0f, scene.memory[3] / 255.0f},
+        nullptr, 0);
     gpu.recorder->clearDepth(true, false, 1.0f, 0, nullptr, 0);
 }
 

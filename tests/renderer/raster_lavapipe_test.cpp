@@ -21,7 +21,9 @@ using namespace kestra;
 // The uber shader on the shared device, made for the suite and released before the device goes.
 std::unique_ptr<RasterShaderUber> sharedUber;
 
-RasterShaderUber& uber() { return *sharedUber; }
+RasterShaderUber& uber() {
+    return *sharedUber;
+}
 
 class RasterLavapipe : public ::testing::Test {
 public:
@@ -70,10 +72,14 @@ std::uint32_t blender(std::uint32_t p, std::uint32_t a, std::uint32_t m, std::ui
     return p << (30 - shift) | a << (26 - shift) | m << (22 - shift) | b << (18 - shift);
 }
 
-std::uint32_t tileModes(std::uint32_t cms, std::uint32_t cmt) { return cms << 9 | cmt << 11 | cms << 13 | cmt << 15; }
+std::uint32_t tileModes(std::uint32_t cms, std::uint32_t cmt) {
+    return cms << 9 | cmt << 11 | cms << 13 | cmt << 15;
+}
 
 // A colour of whole 8-bit units, as the renderer's records hold one.
-Color units(float r, float g, float b, float a) { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+Color units(float r, float g, float b, float a) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
 
 RasterScene baseScene() {
     RasterScene scene;

@@ -14,20 +14,38 @@ namespace {
 using namespace kestra;
 
 // Other-mode fields, placed where the console keeps them.
-constexpr std::uint32_t cycle(std::uint32_t type) { return type << 20; }
+constexpr std::uint32_t cycle(std::uint32_t type) {
+    return type << 20;
+}
 constexpr std::uint32_t ZCompare = 1u << 4;
 constexpr std::uint32_t ZUpdate = 1u << 5;
 constexpr std::uint32_t CoverageWrap = 1u << 8;
 constexpr std::uint32_t ZModeDecal = 3u << 10;
 constexpr std::uint32_t ForceBlend = 1u << 14;
-constexpr std::uint32_t p1(std::uint32_t v) { return v << 30; }
-constexpr std::uint32_t a1(std::uint32_t v) { return v << 26; }
-constexpr std::uint32_t m1(std::uint32_t v) { return v << 22; }
-constexpr std::uint32_t b1(std::uint32_t v) { return v << 18; }
-constexpr std::uint32_t p2(std::uint32_t v) { return v << 28; }
-constexpr std::uint32_t a2(std::uint32_t v) { return v << 24; }
-constexpr std::uint32_t m2(std::uint32_t v) { return v << 20; }
-constexpr std::uint32_t b2(std::uint32_t v) { return v << 16; }
+constexpr std::uint32_t p1(std::uint32_t v) {
+    return v << 30;
+}
+constexpr std::uint32_t a1(std::uint32_t v) {
+    return v << 26;
+}
+constexpr std::uint32_t m1(std::uint32_t v) {
+    return v << 22;
+}
+constexpr std::uint32_t b1(std::uint32_t v) {
+    return v << 18;
+}
+constexpr std::uint32_t p2(std::uint32_t v) {
+    return v << 28;
+}
+constexpr std::uint32_t a2(std::uint32_t v) {
+    return v << 24;
+}
+constexpr std::uint32_t m2(std::uint32_t v) {
+    return v << 20;
+}
+constexpr std::uint32_t b2(std::uint32_t v) {
+    return v << 16;
+}
 constexpr std::uint32_t NoDepthClip = 1u << 1;
 constexpr std::uint32_t CullFront = 1u << 2;
 constexpr std::uint32_t HighPrecision = 1u << 29;
@@ -63,12 +81,11 @@ const SwitchCase switchCases[] = {
      false, false},
     {"two cycle, first cycle in force-blend form", p1(1) | a1(0), cycle(1), 0, true, false, false, false, false, false,
      false},
-    {"two cycle, first cycle with A zero", p1(1) | a1(3), cycle(1), 0, false, false, false, false, false, false,
-     false},
-    {"two cycle, force blend second M and B", ForceBlend | m2(1) | b2(0), cycle(1), 0, true, false, false, false,
+    {"two cycle, first cycle with A zero", p1(1) | a1(3), cycle(1), 0, false, false, false, false, false, false, false},
+    {"two cycle, force blend second M and B", ForceBlend | m2(1) | b2(0), cycle(1), 0, true, false, false, false, false,
+     false, false},
+    {"two cycle, force blend second P with A zero", ForceBlend | p2(1) | a2(3), cycle(1), 0, false, false, false, false,
      false, false, false},
-    {"two cycle, force blend second P with A zero", ForceBlend | p2(1) | a2(3), cycle(1), 0, false, false, false,
-     false, false, false, false},
     {"fill never blends", ForceBlend | p1(1) | p2(1) | m1(1) | ZCompare | ZUpdate, cycle(3), 0, false, false, false,
      true, true, false, false},
     {"fill with decal", ZCompare | ZModeDecal, cycle(3), 0, false, false, false, false, false, false, false},
@@ -229,8 +246,8 @@ void buildDescriptions(bool firstPlaced) {
                                         : first.sampleCount == 1 && !first.sampleLocationsEnabled &&
                                               first.sampleLocations[0].x == 0 && first.sampleLocations[3].y == 0;
     const bool othersRight = placed.sampleCount == 8 && placed.sampleLocationsEnabled && refused.sampleCount == 1 &&
-                             !refused.sampleLocationsEnabled && odd.sampleCount == 1 &&
-                             !odd.sampleLocationsEnabled && single.sampleCount == 1 && !single.sampleLocationsEnabled;
+                             !refused.sampleLocationsEnabled && odd.sampleCount == 1 && !odd.sampleLocationsEnabled &&
+                             single.sampleCount == 1 && !single.sampleLocationsEnabled;
     std::fflush(stderr);
     std::exit(firstRight && othersRight ? 0 : 1);
 }
@@ -239,7 +256,8 @@ void buildDescriptions(bool firstPlaced) {
 // already made its report.
 TEST(RasterPipeline, MultisamplingTakesTheCountAskedForWhereSamplesCanBePlacedAndReportsTheFirstRequestOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(buildDescriptions(true), ::testing::ExitedWithCode(0), "^\\[qzv\\]\\[msaa\\] requested sampleCount=4\n$");
+    EXPECT_EXIT(buildDescriptions(true), ::testing::ExitedWithCode(0),
+                "^\\[qzv\\]\\[msaa\\] requested sampleCount=4\n$");
 }
 
 TEST(RasterPipeline, MultisamplingIsOneSampleWhereSamplesCannotBePlacedAndTheFirstReportSaysSo) {

@@ -30,9 +30,13 @@ std::uint32_t bits(std::uint32_t word, std::uint32_t first, std::uint32_t count)
 }
 
 // An 8-bit value held as a float of the renderer's records (k / 255).
-double byteOf(float v) { return std::floor(static_cast<double>(v) * 255.0 + 0.5); }
+double byteOf(float v) {
+    return std::floor(static_cast<double>(v) * 255.0 + 0.5);
+}
 
-Units unitsOf(const Color& c) { return {byteOf(c[0]), byteOf(c[1]), byteOf(c[2]), byteOf(c[3])}; }
+Units unitsOf(const Color& c) {
+    return {byteOf(c[0]), byteOf(c[1]), byteOf(c[2]), byteOf(c[3])};
+}
 
 Units rgba16(std::uint32_t v) {
     auto five = [](std::uint32_t c) { return static_cast<double>((c << 3) | (c >> 2)); };
@@ -102,12 +106,18 @@ double colorInput(char slot, std::uint32_t s, const Inputs& in, int c) {
     case 'a': return s < 6 ? pick(s)[c] : s == 6 ? 255.0 : 0.0; // 7 noise is not modelled
     case 'b': return s < 6 ? pick(s)[c] : s == 6 ? p.keyCenter[c] * 255.0 : s == 7 ? p.convertK[4] : 0.0;
     case 'c':
-        if (s < 6) return pick(s)[c];
-        if (s == 6) return p.keyScale[c] * 255.0;
-        if (s >= 7 && s <= 12) return pick(s - 7)[3];
-        if (s == 13) return in.lodFraction;
-        if (s == 14) return byteOf(p.primLOD[0]);
-        if (s == 15) return p.convertK[5];
+        if (s < 6)
+            return pick(s)[c];
+        if (s == 6)
+            return p.keyScale[c] * 255.0;
+        if (s >= 7 && s <= 12)
+            return pick(s - 7)[3];
+        if (s == 13)
+            return in.lodFraction;
+        if (s == 14)
+            return byteOf(p.primLOD[0]);
+        if (s == 15)
+            return p.convertK[5];
         return 0.0;
     default: return s < 6 ? pick(s)[c] : s == 6 ? 255.0 : 0.0;
     }
@@ -115,9 +125,12 @@ double colorInput(char slot, std::uint32_t s, const Inputs& in, int c) {
 
 double alphaInput(bool cInput, std::uint32_t s, const Inputs& in) {
     if (cInput) {
-        if (s == 0) return in.lodFraction;
-        if (s == 6) return byteOf(in.params->primLOD[0]);
-        if (s == 7) return 0.0;
+        if (s == 0)
+            return in.lodFraction;
+        if (s == 6)
+            return byteOf(in.params->primLOD[0]);
+        if (s == 7)
+            return 0.0;
     } else if (s == 0) {
         return in.combined[3];
     }
@@ -138,7 +151,9 @@ double nineBits(std::int64_t v) {
     return static_cast<double>(held >= 384 ? held - 512 : held);
 }
 
-std::int64_t wholeUnits(double v) { return static_cast<std::int64_t>(std::floor(v + 0.5)); }
+std::int64_t wholeUnits(double v) {
+    return static_cast<std::int64_t>(std::floor(v + 0.5));
+}
 
 // ((A - B) x C + (D << 8) + 0x80) >> 8, the shift an arithmetic one.
 double multiplyAdd(double a, double b, double c, double d) {
@@ -213,7 +228,8 @@ Rgb blend(std::uint32_t omL, std::uint32_t cycle, bool blends, const Rgb& pixel,
 Color shadeAt(const RasterScene& scene, std::uint32_t x, std::uint32_t y) {
     Color c{};
     for (int i = 0; i < 4; i++) {
-        c[i] = scene.shadeOrigin[i] + static_cast<float>(x) * scene.shadeDx[i] + static_cast<float>(y) * scene.shadeDy[i];
+        c[i] =
+            scene.shadeOrigin[i] + static_cast<float>(x) * scene.shadeDx[i] + static_cast<float>(y) * scene.shadeDy[i];
     }
     return c;
 }

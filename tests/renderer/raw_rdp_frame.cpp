@@ -31,8 +31,8 @@ RawRDPApplication::RawRDPApplication(const UserConfiguration& settings) : rdram(
     core.rdram = rdram.data();
     core.rdramSize = rdram.size();
     core.miInterrupt = &miInterrupt;
-    std::uint32_t** fields[] = {&core.viStatus, &core.viOrigin, &core.viWidth,  &core.viIntr,   &core.viCurrentLine,
-                                &core.viBurst,  &core.viVSync,  &core.viHSync,  &core.viLeap,   &core.viHStart,
+    std::uint32_t** fields[] = {&core.viStatus, &core.viOrigin, &core.viWidth,  &core.viIntr,  &core.viCurrentLine,
+                                &core.viBurst,  &core.viVSync,  &core.viHSync,  &core.viLeap,  &core.viHStart,
                                 &core.viVStart, &core.viVBurst, &core.viXScale, &core.viYScale};
     for (std::size_t i = 0; i < 14; i++) {
         *fields[i] = &registers[i];
@@ -153,7 +153,9 @@ std::vector<Pixel> RawRDPApplication::targetPicture(std::uint32_t siz) {
 
 namespace rdp {
 
-void append(Words& list, const Words& more) { list.insert(list.end(), more.begin(), more.end()); }
+void append(Words& list, const Words& more) {
+    list.insert(list.end(), more.begin(), more.end());
+}
 
 void append(Words& list, std::initializer_list<Words> parts) {
     for (const Words& part : parts) {
@@ -162,8 +164,17 @@ void append(Words& list, std::initializer_list<Words> parts) {
 }
 
 Words clearedImage(std::uint32_t fmt, std::uint32_t siz, std::uint32_t fillWord) {
-    return {0x2D000000u, 0x005003C0u, 0x2F300C00u, 0x00000000u, 0x3F00013Fu | fmt << 21 | siz << 19,
-            RawRDPApplication::ColorImage, 0x37000000u, fillWord, 0x364FC3BCu, 0x00000000u, 0x27000000u,
+    return {0x2D000000u,
+            0x005003C0u,
+            0x2F300C00u,
+            0x00000000u,
+            0x3F00013Fu | fmt << 21 | siz << 19,
+            RawRDPApplication::ColorImage,
+            0x37000000u,
+            fillWord,
+            0x364FC3BCu,
+            0x00000000u,
+            0x27000000u,
             0x00000000u};
 }
 
@@ -198,15 +209,17 @@ Words renderTile(std::uint32_t line, std::uint32_t modes, std::uint32_t width, s
 }
 
 Words texturedTriangle(int x0, int y0, int size, double s0, double t0, double step) {
-    auto fixed = [](double v) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 65536.0))); };
+    auto fixed = [](double v) {
+        return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(v * 65536.0)));
+    };
     auto high = [](std::uint32_t a, std::uint32_t b) { return (a & 0xFFFF0000u) | b >> 16; };
     auto low = [](std::uint32_t a, std::uint32_t b) { return (a & 0xFFFFu) << 16 | (b & 0xFFFFu); };
     const auto bottom = static_cast<std::uint32_t>((y0 + size) * 4);
     const auto top = static_cast<std::uint32_t>(y0 * 4);
     Words words = {0x0A800000u | bottom, bottom << 16 | top, fixed(x0 + size), 0, fixed(x0), 0, fixed(x0), fixed(1.0)};
     const std::uint32_t s = fixed(s0 * 32), t = fixed(t0 * 32), dsdx = fixed(step * 32), dtde = fixed(step * 32);
-    const Words texture = {high(s, t), 0, high(dsdx, 0), 0, low(s, t),    0, low(dsdx, 0), 0,
-                           high(0, dtde), 0, 0,          0, low(0, dtde), 0, 0,           0};
+    const Words texture = {high(s, t), 0, high(dsdx, 0), 0, low(s, t), 0, low(dsdx, 0), 0, high(0, dtde), 0,
+                           0,          0, low(0, dtde),  0, 0,         0};
     append(words, texture);
     return words;
 }

@@ -28,7 +28,9 @@ struct Pixel {
         return {static_cast<std::uint32_t>(word >> 11) & 31u, static_cast<std::uint32_t>(word >> 6) & 31u,
                 static_cast<std::uint32_t>(word >> 1) & 31u, word & 1u};
     }
-    static Pixel fromWord32(std::uint32_t word) { return {word >> 24, (word >> 16) & 0xFFu, (word >> 8) & 0xFFu, word & 0xFFu}; }
+    static Pixel fromWord32(std::uint32_t word) {
+        return {word >> 24, (word >> 16) & 0xFFu, (word >> 8) & 0xFFu, word & 0xFFu};
+    }
     static Pixel fromByte(std::uint32_t byte) { return {byte & 0xFFu, 0, 0, 0}; }
     // A channel as the console widens it to 8 bits.
     static std::uint32_t widen(std::uint32_t c) { return (c << 3) | (c >> 2); }
@@ -108,9 +110,15 @@ void append(Words& list, std::initializer_list<Words> parts);
 // The prefix every list starts with: scissor over the image, fill mode, the
 // colour image (fmt and siz), a fill of the whole image, pipe sync.
 Words clearedImage(std::uint32_t fmt, std::uint32_t siz, std::uint32_t fillWord);
-inline Words blackImage(std::uint32_t fillWord = 0x00010001u) { return clearedImage(0, 2, fillWord); }
-inline Words fullSync() { return {0x29000000u, 0}; }
-inline Words pipeSync() { return {0x27000000u, 0}; }
+inline Words blackImage(std::uint32_t fillWord = 0x00010001u) {
+    return clearedImage(0, 2, fillWord);
+}
+inline Words fullSync() {
+    return {0x29000000u, 0};
+}
+inline Words pipeSync() {
+    return {0x27000000u, 0};
+}
 // Other-mode H bits 10 and 11 (both bilinear stages filter), which a game's
 // lists always set: a list with them clear goes through the texture convert
 // on the console, which these pictures do not cover, so every list sets them.
@@ -118,10 +126,18 @@ inline constexpr std::uint32_t BilinearStages = 3u << 10;
 inline Words otherMode(std::uint32_t high, std::uint32_t low) {
     return {0x2F000000u | ((high | BilinearStages) & 0xFFFFFFu), low};
 }
-inline Words combine(std::uint32_t w0, std::uint32_t w1) { return {0x3C000000u | (w0 & 0xFFFFFFu), w1}; }
-inline Words fillColor(std::uint32_t word) { return {0x37000000u, word}; }
-inline Words primColor(std::uint32_t rgba) { return {0x3A000000u, rgba}; }
-inline Words envColor(std::uint32_t rgba) { return {0x3B000000u, rgba}; }
+inline Words combine(std::uint32_t w0, std::uint32_t w1) {
+    return {0x3C000000u | (w0 & 0xFFFFFFu), w1};
+}
+inline Words fillColor(std::uint32_t word) {
+    return {0x37000000u, word};
+}
+inline Words primColor(std::uint32_t rgba) {
+    return {0x3A000000u, rgba};
+}
+inline Words envColor(std::uint32_t rgba) {
+    return {0x3B000000u, rgba};
+}
 // Corners in 10.2.
 Words fillRect(std::uint32_t ulx, std::uint32_t uly, std::uint32_t lrx, std::uint32_t lry);
 // Corners in 10.2, s and t in s10.5, steps in s5.10, tile 0.

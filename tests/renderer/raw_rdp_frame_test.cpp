@@ -45,10 +45,16 @@ constexpr std::uint32_t PixelOverMemory = 1u << 22 | 1u << 20;
 
 using Picture = std::vector<Pixel>;
 
-Picture filled(Pixel pixel) { return Picture(static_cast<std::size_t>(Width * Height), pixel); }
-Picture filled(std::uint16_t word) { return filled(Pixel::fromWord(word)); }
+Picture filled(Pixel pixel) {
+    return Picture(static_cast<std::size_t>(Width * Height), pixel);
+}
+Picture filled(std::uint16_t word) {
+    return filled(Pixel::fromWord(word));
+}
 
-Pixel& at(Picture& picture, int x, int y) { return picture[static_cast<std::size_t>(y * Width + x)]; }
+Pixel& at(Picture& picture, int x, int y) {
+    return picture[static_cast<std::size_t>(y * Width + x)];
+}
 
 // Pixels (x, y) of [left, left + w) x [top, top + h) set by pixel(x, y).
 void paint(Picture& picture, int left, int top, int w, int h, const std::function<Pixel(int, int)>& pixel) {
@@ -97,8 +103,8 @@ Words textured(int x, int y, int w, int h, std::int32_t s, std::int32_t t, std::
                bool copy = false) {
     const int end = copy ? 1 : 0;
     return rdp::textureRect(static_cast<std::uint32_t>(x * 4), static_cast<std::uint32_t>(y * 4),
-                            static_cast<std::uint32_t>((x + w - end) * 4), static_cast<std::uint32_t>((y + h - end) * 4),
-                            s, t, dsdx, dtdy);
+                            static_cast<std::uint32_t>((x + w - end) * 4),
+                            static_cast<std::uint32_t>((y + h - end) * 4), s, t, dsdx, dtdy);
 }
 
 // The console's dither of an 8-bit channel into five bits at pixel (x, y):
@@ -128,7 +134,9 @@ struct Row {
     std::function<bool(int, int)> checked;
 };
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
 
 Row named(const char* name) {
     Row row;
@@ -156,8 +164,12 @@ std::vector<std::pair<std::uint32_t, std::uint16_t>> halves(std::uint32_t addres
 }
 
 // Texel (i, j) of the 4 x 4 checkers.
-std::uint16_t checker(int i, int j) { return (i + j) % 2 == 0 ? Red : Blue; }
-std::uint16_t redGreen(int i, int j) { return (i + j) % 2 == 0 ? Red : Green; }
+std::uint16_t checker(int i, int j) {
+    return (i + j) % 2 == 0 ? Red : Blue;
+}
+std::uint16_t redGreen(int i, int j) {
+    return (i + j) % 2 == 0 ? Red : Green;
+}
 
 std::vector<std::uint16_t> image4x4(std::uint16_t (*texel)(int, int)) {
     std::vector<std::uint16_t> all;
@@ -184,14 +196,16 @@ constexpr std::uint32_t WrapFour = 2u << 14 | 2u << 4;
 
 // `entries` 16-bit palette entries from PaletteAddress to TMEM 0x800.
 Words loadPalette(std::uint32_t entries) {
-    return {0x3D100000u, PaletteAddress, 0x35000100u,         0x07000000u,
-            0x30000000u, 0x07000000u | (entries - 1) << 14, 0x27000000u, 0};
+    return {0x3D100000u, PaletteAddress,
+            0x35000100u, 0x07000000u,
+            0x30000000u, 0x07000000u | (entries - 1) << 14,
+            0x27000000u, 0};
 }
 
 // A 4 x 4 CI8 image at TextureAddress to TMEM 0, one word a row, and tile 0
 // over it wrapping every four texels.
 Words loadCI8() {
-    return {0x3D480003u, TextureAddress, 0x35480200u, 0x07000000u, 0x26000000u, 0, 0x34000000u,
+    return {0x3D480003u, TextureAddress, 0x35480200u, 0x07000000u, 0x26000000u, 0,           0x34000000u,
             0x0700C00Cu, 0x28000000u,    0,           0x35480200u, WrapFour,    0x32000000u, 0x0000C00Cu};
 }
 
@@ -244,8 +258,12 @@ Row filterFractions(const char* name, filter::Filter filter, std::uint32_t mode,
 // per alpha (white, black over black; white, black over white).
 constexpr std::uint32_t BlendAlphas[] = {0, 8, 128, 248, 255};
 
-int blendLeft(int column) { return column < 2 ? 16 + 16 * column : 176 + 16 * (column - 2); }
-int blendTop(int alpha) { return 16 + 16 * alpha; }
+int blendLeft(int column) {
+    return column < 2 ? 16 + 16 * column : 176 + 16 * (column - 2);
+}
+int blendTop(int alpha) {
+    return 16 + 16 * alpha;
+}
 
 // The console's blender of one channel: (P x (A >> 3) + M x ((~A >> 3) + 1)) >> 5.
 std::uint32_t blended(std::uint32_t pixel, std::uint32_t memory, std::uint32_t alpha) {
@@ -306,8 +324,11 @@ std::vector<Row> rows() {
         // Bilinear at one texel per pixel from whole s and t: every pixel is its texel.
         Row row = named("BilinearAtThePixelCorner");
         row.memory = halves(TextureAddress, image4x4(checker));
-        row.words = list({rdp::blackImage(), load4x4(0x00008020u), {0x2F002CF0u, 0x00000000u},
-                          {0x3CFFFFFFu, 0xFFFCFC7Eu}, {0x24080080u, 0x00040040u, 0x00000000u, 0x04000400u}});
+        row.words = list({rdp::blackImage(),
+                          load4x4(0x00008020u),
+                          {0x2F002CF0u, 0x00000000u},
+                          {0x3CFFFFFFu, 0xFFFCFC7Eu},
+                          {0x24080080u, 0x00040040u, 0x00000000u, 0x04000400u}});
         row.expected = [] {
             return squareOver(Black, 16, [](int i, int j) { return Pixel::fromWord(checker(i & 3, j & 3)); });
         };
@@ -328,8 +349,8 @@ std::vector<Row> rows() {
         all.push_back(row);
     }
     // The filters' weighted sums round to the nearest step.
-    all.push_back(filterFractions("ThreePointFilterRoundsItsWeights", filter::Filter::ThreePoint, Bilerp, false,
-                                  {4, 8, 16}));
+    all.push_back(
+        filterFractions("ThreePointFilterRoundsItsWeights", filter::Filter::ThreePoint, Bilerp, false, {4, 8, 16}));
     all.push_back(
         filterFractions("BilinearFilterRoundsItsWeights", filter::Filter::Bilinear, Bilerp, true, {4, 8, 16}));
     // The average filter: three-point, and the four texels' mean at the texel's middle.
@@ -343,7 +364,9 @@ std::vector<Row> rows() {
             texels.insert(texels.end(), {Red, 0x0000, Red, 0x0000});
         }
         row.memory = halves(TextureAddress, texels);
-        row.words = list({rdp::blackImage(0x003F003Fu), load4x4(0x00000000u), {0x2F200C00u, 0x00000001u},
+        row.words = list({rdp::blackImage(0x003F003Fu),
+                          load4x4(0x00000000u),
+                          {0x2F200C00u, 0x00000001u},
                           {0x2404C04Cu, 0x00040040u, 0x00000000u, 0x10000400u}});
         row.expected = [] {
             return squareOver(Blue, 4, [](int i, int) { return Pixel::fromWord(i % 2 == 0 ? Red : Blue); });
@@ -353,8 +376,12 @@ std::vector<Row> rows() {
     {
         // 1 x PRIM + ENV: red 400 and green 300 in the combiner's nine bits, blue 100.
         Row row = named("CombinerWrapsInNineBits");
-        row.words = list({rdp::blackImage(), {0x2F000CF0u, 0x00000000u}, {0x3C61FEC3u, 0xFFFEFD7Eu},
-                          rdp::primColor(0xC89600FFu), rdp::envColor(0xC89664FFu), {0x36080080u, 0x00040040u}});
+        row.words = list({rdp::blackImage(),
+                          {0x2F000CF0u, 0x00000000u},
+                          {0x3C61FEC3u, 0xFFFEFD7Eu},
+                          rdp::primColor(0xC89600FFu),
+                          rdp::envColor(0xC89664FFu),
+                          {0x36080080u, 0x00040040u}});
         row.expected = [] { return squareOver(Black, 16, [](int, int) { return Pixel{0, 31, 100 >> 3, 1}; }); };
         all.push_back(row);
     }
@@ -385,8 +412,11 @@ std::vector<Row> rows() {
         // by that alpha: full, so 1/32 of the black memory shows (255 x 31 / 32 = 247).
         Row row = named("OneCycleLODFractionIsFull");
         row.memory = halves(TextureAddress, std::vector<std::uint16_t>(16, Red));
-        row.words = list({rdp::blackImage(), load4x4(0x00000000u), {0x2F000CF0u, 0x00404040u},
-                          {0x3CFF91FFu, 0xFF20FE7Fu}, {0x24080080u, 0x00040040u, 0x00000000u, 0x04000400u}});
+        row.words = list({rdp::blackImage(),
+                          load4x4(0x00000000u),
+                          {0x2F000CF0u, 0x00404040u},
+                          {0x3CFF91FFu, 0xFF20FE7Fu},
+                          {0x24080080u, 0x00040040u, 0x00000000u, 0x04000400u}});
         row.expected = [] { return squareOver(Black, 16, [](int, int) { return Pixel{247 >> 3, 0, 0, 1}; }); };
         all.push_back(row);
     }
@@ -424,8 +454,7 @@ std::vector<Row> rows() {
         row.memory = halves(TextureAddress, std::vector<std::uint16_t>(8, 0x0101));
         row.memory.emplace_back(PaletteAddress, 0x0000);
         row.memory.emplace_back(PaletteAddress + 2, 0x4211);
-        row.words = list({rdp::blackImage(),
-                          loadPalette(2), loadCI8(),
+        row.words = list({rdp::blackImage(), loadPalette(2), loadCI8(),
                           rdp::otherMode(OneCycle | PaletteRGBA16 | MagicSquare | 3u << 4, 0),
                           combine(TexelWithAlpha, TexelWithAlpha), textured(16, 16, 8, 8, 0, 0, 1024, 1024)});
         row.expected = [] {
@@ -478,8 +507,8 @@ std::vector<Row> rows() {
                 const int left = 16 + 16 * k;
                 paint(picture, left, 32, 8, 8, [&](int x, int y) {
                     const double f = 4 / 32.0;
-                    return dithered(filter::sample(tile, filter::Filter::ThreePoint, x - left + f, y - 32 + f), 0, x,
-                                    y, 1);
+                    return dithered(filter::sample(tile, filter::Filter::ThreePoint, x - left + f, y - 32 + f), 0, x, y,
+                                    1);
                 });
             }
             return picture;
@@ -530,8 +559,7 @@ std::vector<Row> rows() {
             row.memory.emplace_back(PaletteAddress + 2 * i, palette[i]);
         }
         constexpr std::uint32_t PaletteIA16 = 3u << 14;
-        row.words = list({rdp::clearedImage(4, 1, 0x3CC33CC3u),
-                          loadPalette(4), loadCI8(),
+        row.words = list({rdp::clearedImage(4, 1, 0x3CC33CC3u), loadPalette(4), loadCI8(),
                           rdp::otherMode(CopyMode | PaletteIA16, 0), textured(16, 16, 8, 4, 0, 0, 4096, 1024, true)});
         row.expected = [palette] {
             Picture picture(static_cast<std::size_t>(Width * Height));
@@ -540,9 +568,8 @@ std::vector<Row> rows() {
                     at(picture, x, y) = Pixel::fromByte(x % 2 == 0 ? 0x3C : 0xC3);
                 }
             }
-            paint(picture, 16, 16, 8, 4, [&](int x, int y) {
-                return Pixel::fromByte(palette[((x - 16) + (y - 16)) % 4] >> 8);
-            });
+            paint(picture, 16, 16, 8, 4,
+                  [&](int x, int y) { return Pixel::fromByte(palette[((x - 16) + (y - 16)) % 4] >> 8); });
             return picture;
         };
         all.push_back(row);
@@ -557,10 +584,10 @@ std::vector<Row> rows() {
     {
         // A fill-mode triangle: rows 10 to 19, from x 10 to x 10 + (y - 10).
         Row row = named("FillModeTriangleCoversItsSpans");
-        row.words = list({rdp::blackImage(),
-                          rdp::fillColor(0xF801F801u),
-                          {0x08800050u, 0x00500028u, 0x00140000u, 0x00000000u, 0x000A0000u, 0x00000000u, 0x000A0000u,
-                           0x00010000u}});
+        row.words = list(
+            {rdp::blackImage(),
+             rdp::fillColor(0xF801F801u),
+             {0x08800050u, 0x00500028u, 0x00140000u, 0x00000000u, 0x000A0000u, 0x00000000u, 0x000A0000u, 0x00010000u}});
         row.expected = [] {
             Picture picture = filled(Black);
             for (int y = 10; y < 20; y++) {
@@ -642,10 +669,11 @@ std::vector<Row> rows() {
         // half at odd x: over the whole image (0x0001, 0xFFFF), then a fill
         // rectangle of [64, 96) x [16, 32) and the fill triangle of rows 10 to 19 (0xFFFC, 0xFF00).
         Row row = named("FillWordHalvesAlternateByColumn");
-        row.words = list({rdp::clearedImage(0, 2, 0x0001FFFFu), rdp::fillColor(0xFFFCFF00u),
-                          rdp::fillRect(64 * 4, 16 * 4, 95 * 4, 31 * 4),
-                          {0x08800050u, 0x00500028u, 0x00140000u, 0x00000000u, 0x000A0000u, 0x00000000u, 0x000A0000u,
-                           0x00010000u}});
+        row.words = list(
+            {rdp::clearedImage(0, 2, 0x0001FFFFu),
+             rdp::fillColor(0xFFFCFF00u),
+             rdp::fillRect(64 * 4, 16 * 4, 95 * 4, 31 * 4),
+             {0x08800050u, 0x00500028u, 0x00140000u, 0x00000000u, 0x000A0000u, 0x00000000u, 0x000A0000u, 0x00010000u}});
         row.expected = [] {
             Picture picture(static_cast<std::size_t>(Width * Height));
             const auto half = [](int x, std::uint16_t even, std::uint16_t odd) {

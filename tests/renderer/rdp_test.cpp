@@ -97,12 +97,11 @@ TEST_P(FillRectTest, CoversTheRectangleOfItsCycleType) {
     EXPECT_EQ(core.state->drawCall.rect, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, FillRectTest,
-    testing::Values(RectCase{"Fill", 3, {0, 0, 1276, 956}, {0, 0, 1279, 959}},
-                    RectCase{"OneCycle", 0, {0, 0, 1276, 956}, {0, 0, 1276, 956}},
-                    RectCase{"FillDropsTheUpperLeftFraction", 3, {2, 3, 40, 40}, {0, 0, 43, 43}}),
-    [](const testing::TestParamInfo<RectCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, FillRectTest,
+                         testing::Values(RectCase{"Fill", 3, {0, 0, 1276, 956}, {0, 0, 1279, 959}},
+                                         RectCase{"OneCycle", 0, {0, 0, 1276, 956}, {0, 0, 1276, 956}},
+                                         RectCase{"FillDropsTheUpperLeftFraction", 3, {2, 3, 40, 40}, {0, 0, 43, 43}}),
+                         [](const testing::TestParamInfo<RectCase>& param) { return std::string(param.param.name); });
 
 TEST_F(RDPTest, RightOriginAnchorsToTheColourImageWidth) {
     rdp().setColorImage(0, 2, 320, 0x100000);

@@ -94,9 +94,8 @@ std::unique_ptr<kestra::RenderShader> RecordingDevice::createShader(const void* 
                                                                     const char* entryPointName,
                                                                     kestra::RenderShaderFormat format) {
     shaders.push_back({data, size, entryPointName != nullptr ? entryPointName : "", format});
-    std::unique_ptr<kestra::RenderShader> shader = inner != nullptr
-                                                       ? inner->createShader(data, size, entryPointName, format)
-                                                       : std::make_unique<StandInShader>();
+    std::unique_ptr<kestra::RenderShader> shader =
+        inner != nullptr ? inner->createShader(data, size, entryPointName, format) : std::make_unique<StandInShader>();
     shaderObjects[shader.get()] = shaders.back();
     return shader;
 }
@@ -194,7 +193,8 @@ std::unique_ptr<kestra::RenderCommandSemaphore> RecordingDevice::createCommandSe
     return inner != nullptr ? inner->createCommandSemaphore() : nullptr;
 }
 
-std::unique_ptr<kestra::RenderFramebuffer> RecordingDevice::createFramebuffer(const kestra::RenderFramebufferDesc& desc) {
+std::unique_ptr<kestra::RenderFramebuffer>
+RecordingDevice::createFramebuffer(const kestra::RenderFramebufferDesc& desc) {
     return inner != nullptr ? inner->createFramebuffer(desc) : nullptr;
 }
 

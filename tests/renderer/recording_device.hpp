@@ -57,12 +57,15 @@ public:
 
     static SetCopy copySet(const kestra::RenderDescriptorSetDesc& desc);
 
-    std::unique_ptr<kestra::RenderDescriptorSet> createDescriptorSet(const kestra::RenderDescriptorSetDesc& desc) override;
+    std::unique_ptr<kestra::RenderDescriptorSet>
+    createDescriptorSet(const kestra::RenderDescriptorSetDesc& desc) override;
     std::unique_ptr<kestra::RenderShader> createShader(const void* data, std::uint64_t size, const char* entryPointName,
                                                        kestra::RenderShaderFormat format) override;
     std::unique_ptr<kestra::RenderSampler> createSampler(const kestra::RenderSamplerDesc& desc) override;
-    std::unique_ptr<kestra::RenderPipeline> createComputePipeline(const kestra::RenderComputePipelineDesc& desc) override;
-    std::unique_ptr<kestra::RenderPipeline> createGraphicsPipeline(const kestra::RenderGraphicsPipelineDesc& desc) override;
+    std::unique_ptr<kestra::RenderPipeline>
+    createComputePipeline(const kestra::RenderComputePipelineDesc& desc) override;
+    std::unique_ptr<kestra::RenderPipeline>
+    createGraphicsPipeline(const kestra::RenderGraphicsPipelineDesc& desc) override;
     std::unique_ptr<kestra::RenderPipeline> createRaytracingPipeline(const kestra::RenderRaytracingPipelineDesc& desc,
                                                                      const kestra::RenderPipeline* previous) override;
     std::unique_ptr<kestra::RenderCommandQueue> createCommandQueue(kestra::RenderCommandListType type) override;
@@ -71,7 +74,8 @@ public:
     std::unique_ptr<kestra::RenderAccelerationStructure>
     createAccelerationStructure(const kestra::RenderAccelerationStructureDesc& desc) override;
     std::unique_ptr<kestra::RenderPool> createPool(const kestra::RenderPoolDesc& desc) override;
-    std::unique_ptr<kestra::RenderPipelineLayout> createPipelineLayout(const kestra::RenderPipelineLayoutDesc& desc) override;
+    std::unique_ptr<kestra::RenderPipelineLayout>
+    createPipelineLayout(const kestra::RenderPipelineLayoutDesc& desc) override;
     std::unique_ptr<kestra::RenderCommandFence> createCommandFence() override;
     std::unique_ptr<kestra::RenderCommandSemaphore> createCommandSemaphore() override;
     std::unique_ptr<kestra::RenderFramebuffer> createFramebuffer(const kestra::RenderFramebufferDesc& desc) override;

@@ -16,13 +16,11 @@ TEST(RenderTargetScale, ComputeScaledSize) {
         std::int32_t misalignment;
     };
     const Case cases[] = {
-        {2.0f, 2.0f, 640, 480, 0},
-        {2.5f, 2.0f, 800, 480, 0},     // c = 640, (2 - 80 mod 2) mod 2
-        {2.25f, 2.0f, 720, 480, 0},    // (2 - 40 mod 2) mod 2
-        {2.5f, 3.0f, 800, 720, 1},     // c = 960, g = 3, (3 - 80 mod 3) mod 3
-        {2.00625f, 2.0f, 642, 480, 1}, // one extra pixel on each side
-        {100.0f, 100.0f, 16384, 16384, 0},
-        {0.0f, 0.0f, 1, 1, 0},
+        {2.0f, 2.0f, 640, 480, 0},         {2.5f, 2.0f, 800, 480, 0}, // c = 640, (2 - 80 mod 2) mod 2
+        {2.25f, 2.0f, 720, 480, 0},                                   // (2 - 40 mod 2) mod 2
+        {2.5f, 3.0f, 800, 720, 1},                                    // c = 960, g = 3, (3 - 80 mod 3) mod 3
+        {2.00625f, 2.0f, 642, 480, 1},                                // one extra pixel on each side
+        {100.0f, 100.0f, 16384, 16384, 0}, {0.0f, 0.0f, 1, 1, 0},
     };
     for (const Case& c : cases) {
         const float scale[2] = {c.sx, c.sy};
@@ -59,7 +57,10 @@ TEST(RenderTargetScale, DownsampledSize) {
         std::uint32_t width, height, multiplier, outWidth, outHeight;
     };
     const Case cases[] = {
-        {320, 240, 3, 106, 80}, {320, 240, 2, 160, 120}, {2, 240, 3, 1, 80}, {320, 240, 1, 320, 240},
+        {320, 240, 3, 106, 80},
+        {320, 240, 2, 160, 120},
+        {2, 240, 3, 1, 80},
+        {320, 240, 1, 320, 240},
     };
     for (const Case& c : cases) {
         std::uint32_t width = 0;

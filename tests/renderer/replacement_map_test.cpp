@@ -131,7 +131,8 @@ TEST_P(ReplacementMapTest, LanthAutoPathsKeyOnTheLowercasedNameBeforeItsFirstDot
 }
 
 TEST_P(ReplacementMapTest, RiceAutoPathsKeyBetweenTheFirstHashAndTheLastUnderscore) {
-    const ReplacementResolvedMap resolved = build(R"({
+    const ReplacementResolvedMap resolved =
+        build(R"({
         "configuration": {"autoPath": "rice"},
         "textures": [
             {"hashes": {"rice": "1a2b3c4d#0#2"}},
@@ -139,8 +140,7 @@ TEST_P(ReplacementMapTest, RiceAutoPathsKeyBetweenTheFirstHashAndTheLastUndersco
             {"hashes": {"lanth": "6", "rice": "y"}},
             {"hashes": {"lanth": "7", "rice": "x"}},
             {"hashes": {"lanth": "8", "rice": "1A2B3C4D#0#2"}}]})",
-                                                  {"sub/GAME NAME#1A2B3C4D#0#2_all.png", "a#_b.png",
-                                                   "x_y#z.png", "nohash_x.png", "G#x_a.txt"});
+              {"sub/GAME NAME#1A2B3C4D#0#2_all.png", "a#_b.png", "x_y#z.png", "nohash_x.png", "G#x_a.txt"});
     ASSERT_EQ(resolved.size(), 2u);
     // An entry without a lanth text lands under hash 0.
     EXPECT_EQ(resolved.at(0).relativePath, "sub/GAME NAME#1A2B3C4D#0#2_all.png");

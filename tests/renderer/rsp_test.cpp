@@ -24,8 +24,8 @@ protected:
         core.identity(Identity);
         // Screen = clip × 0.5 + 0 on x, so a vertex x of 21 lands at 10.5.
         core.viewport(Viewport, 2, 2, 0, 0);
-        core.list(List, {f::matrix(Identity, 0x4 | 0x2), f::matrix(Identity, 0x2), f::viewport(Viewport),
-                         f::endList()});
+        core.list(List,
+                  {f::matrix(Identity, 0x4 | 0x2), f::matrix(Identity, 0x2), f::viewport(Viewport), f::endList()});
         core.run(List);
     }
 
@@ -51,11 +51,11 @@ TEST_F(RSPTest, SegmentedAddresses) {
         std::uint32_t physical;
     };
     const Case cases[] = {
-        {true, 0x80100000u, 0x00100000u},   // kept, then masked to 31 bits
-        {false, 0x06000120u, 0x00100120u},  // segment 6's base plus the low 24 bits
-        {false, 0x06000127u, 0x00100120u},  // low three bits masked off
-        {false, 0x86000120u, 0x00100120u},  // bit 31 means nothing without extended addressing
-        {true, 0x06000120u, 0x00100120u},   // segments still apply
+        {true, 0x80100000u, 0x00100000u},  // kept, then masked to 31 bits
+        {false, 0x06000120u, 0x00100120u}, // segment 6's base plus the low 24 bits
+        {false, 0x06000127u, 0x00100120u}, // low three bits masked off
+        {false, 0x86000120u, 0x00100120u}, // bit 31 means nothing without extended addressing
+        {true, 0x06000120u, 0x00100120u},  // segments still apply
         {false, 0x00FFFFFFu, 0x00FFFFF8u},
     };
     for (const Case& c : cases) {

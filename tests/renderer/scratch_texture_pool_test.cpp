@@ -37,8 +37,8 @@ public:
             device.destroyedSets++;
             device.texturesAliveAtSetDestruction.push_back(device.createdTextures - device.destroyedTextures);
         }
-        void setBuffer(std::uint32_t, const kestra::RenderBuffer*, std::uint64_t, const kestra::RenderBufferStructuredView*,
-                       const kestra::RenderBufferFormattedView*) override {}
+        void setBuffer(std::uint32_t, const kestra::RenderBuffer*, std::uint64_t,
+                       const kestra::RenderBufferStructuredView*, const kestra::RenderBufferFormattedView*) override {}
         void setTexture(std::uint32_t index, const kestra::RenderTexture* texture, kestra::RenderTextureLayout layout,
                         const kestra::RenderTextureView*) override {
             bindings.push_back({index, texture, layout});
@@ -53,7 +53,8 @@ public:
         RecordingDevice& device;
     };
 
-    std::unique_ptr<kestra::RenderDescriptorSet> createDescriptorSet(const kestra::RenderDescriptorSetDesc& desc) override {
+    std::unique_ptr<kestra::RenderDescriptorSet>
+    createDescriptorSet(const kestra::RenderDescriptorSetDesc& desc) override {
         return std::make_unique<DescriptorSet>(
             *this, std::vector<kestra::RenderDescriptorRange>(desc.descriptorRanges,
                                                               desc.descriptorRanges + desc.descriptorRangesCount));
@@ -88,7 +89,8 @@ public:
         return nullptr;
     }
     std::unique_ptr<kestra::RenderPool> createPool(const kestra::RenderPoolDesc&) override { return nullptr; }
-    std::unique_ptr<kestra::RenderPipelineLayout> createPipelineLayout(const kestra::RenderPipelineLayoutDesc&) override {
+    std::unique_ptr<kestra::RenderPipelineLayout>
+    createPipelineLayout(const kestra::RenderPipelineLayoutDesc&) override {
         return nullptr;
     }
     std::unique_ptr<kestra::RenderCommandFence> createCommandFence() override { return nullptr; }

@@ -11,8 +11,8 @@
 namespace {
 
 using kestra::RenderShaderFormat;
-using Lanth::ShaderCompilerBlob;
 using Lanth::ShaderCompiler;
+using Lanth::ShaderCompilerBlob;
 using Lanth::ShaderStatus;
 using lanth_test::StderrCapture;
 
@@ -20,7 +20,9 @@ constexpr ShaderStatus ok = Lanth::ShaderStatusCode::Ok;
 constexpr ShaderStatus failedStatus = static_cast<ShaderStatus>(0x80004005u);
 constexpr ShaderStatus invalidArgument = static_cast<ShaderStatus>(0x80070057u);
 
-std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+std::string narrow(const std::wstring& text) {
+    return std::string(text.begin(), text.end());
+}
 
 // What a fake compiler hands back from a compile or link.
 struct Outcome {
@@ -335,8 +337,7 @@ TEST_F(ShaderCompilerTest, FailedOperationsRaise) {
         EXPECT_TRUE(isSentinel(output));
         const ShaderCompilerBlob* library0 = output.get();
         const std::wstring name = L"a";
-        EXPECT_EQ(raisedMessage([&] { compiler->link(L"main", L"ps_6_3", &library0, &name, 1, output); }),
-                  c.message);
+        EXPECT_EQ(raisedMessage([&] { compiler->link(L"main", L"ps_6_3", &library0, &name, 1, output); }), c.message);
         EXPECT_TRUE(isSentinel(output));
     }
 }
@@ -381,9 +382,9 @@ TEST_F(ShaderCompilerTest, LinkRegistersEveryLibraryThenLinks) {
         compiler->link(L"PSMain", L"ps_6_3", libraries, names, 3, output);
         EXPECT_EQ(capture.text(), "");
     }
-    EXPECT_EQ(library.log, (std::vector<std::string>{"create linker", "register raster 1", "register vertex 2",
-                                                     "register pixel 3", "link PSMain ps_6_3 raster vertex pixel",
-                                                     "release linker"}));
+    EXPECT_EQ(library.log,
+              (std::vector<std::string>{"create linker", "register raster 1", "register vertex 2", "register pixel 3",
+                                        "link PSMain ps_6_3 raster vertex pixel", "release linker"}));
     ASSERT_NE(output, nullptr);
     EXPECT_EQ(output->getBufferSize(), 8u);
 
@@ -396,8 +397,8 @@ TEST_F(ShaderCompilerTest, LinkRegistersEveryLibraryThenLinks) {
         compiler->link(L"PSMain", L"ps_6_3", libraries, names, 3, output);
         EXPECT_EQ(capture.text(), "RegisterLibrary failed with error code 0x80070057.\n");
     }
-    EXPECT_EQ(library.log, (std::vector<std::string>{"create linker", "register raster 1", "register vertex 2",
-                                                     "release linker"}));
+    EXPECT_EQ(library.log,
+              (std::vector<std::string>{"create linker", "register raster 1", "register vertex 2", "release linker"}));
     EXPECT_TRUE(isSentinel(output));
 
     // No linker: nothing registered.

@@ -45,16 +45,16 @@ struct Gpu {
         desc.dimension = dimension;
         auto created = device.createTexture(desc);
         const std::uint64_t size = static_cast<std::uint64_t>(width) * height * texelBytes;
-        auto& upload = uploads.emplace_back(device.createBuffer(
-            kestra::test::bufferDesc(size, RenderHeapType::UPLOAD, RenderBufferFlags::NONE)));
+        auto& upload = uploads.emplace_back(
+            device.createBuffer(kestra::test::bufferDesc(size, RenderHeapType::UPLOAD, RenderBufferFlags::NONE)));
         std::memcpy(upload->map(), bytes, size);
         upload->unmap();
         RenderTextureBarrier toCopy{created.get(), RenderTextureLayout::COPY_DEST};
         recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
-        recorder->copyTextureRegion(RenderTextureCopyLocation::Subresource(created.get()),
-                                    RenderTextureCopyLocation::PlacedFootprint(upload.get(), format, width, height, 1,
-                                                                               width),
-                                    0, 0, 0, nullptr);
+        recorder->copyTextureRegion(
+            RenderTextureCopyLocation::Subresource(created.get()),
+            RenderTextureCopyLocation::PlacedFootprint(upload.get(), format, width, height, 1, width), 0, 0, 0,
+            nullptr);
         RenderTextureBarrier toRead{created.get(), RenderTextureLayout::SHADER_READ};
         recorder->barriers(RenderBarrierStage::GRAPHICS | RenderBarrierStage::COMPUTE, nullptr, 0, &toRead, 1);
         return created;

@@ -17,9 +17,12 @@ void LibraryEnvironment::SetUp() {
                                       kestra::RenderMultisampling());
 }
 
-void LibraryEnvironment::TearDown() { shared.reset(); }
+void LibraryEnvironment::TearDown() {
+    shared.reset();
+}
 
-ShaderLibrary& LibraryEnvironment::library() { return *shared; }
+ShaderLibrary& LibraryEnvironment::library() {
+    return *shared;
+}
 
 } // namespace Lanth::test
-

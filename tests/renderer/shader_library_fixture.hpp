@@ -10,8 +10,7 @@
 namespace Lanth::test {
 
 struct StandInLibrary {
-    explicit StandInLibrary(kestra::RenderShaderFormat format = kestra::RenderShaderFormat::SPIRV,
-                            bool usesHDR = false)
+    explicit StandInLibrary(kestra::RenderShaderFormat format = kestra::RenderShaderFormat::SPIRV, bool usesHDR = false)
         : renderInterface(format), library(usesHDR, false) {
         library.setupCommonShaders(&renderInterface, &device);
     }

@@ -69,9 +69,9 @@ TEST(ShaderLibraryOnLavapipe, SamplersAreTenNearestThenTenLinearByAddressModes) 
     ASSERT_EQ(device.samplerDescs.size(), 20u);
 
     using Mode = kestra::RenderTextureAddressMode;
-    const Mode modes[10][2] = {{Mode::WRAP, Mode::WRAP},     {Mode::WRAP, Mode::MIRROR},   {Mode::WRAP, Mode::CLAMP},
-                               {Mode::MIRROR, Mode::WRAP},   {Mode::MIRROR, Mode::MIRROR}, {Mode::MIRROR, Mode::CLAMP},
-                               {Mode::CLAMP, Mode::WRAP},    {Mode::CLAMP, Mode::MIRROR},  {Mode::CLAMP, Mode::CLAMP},
+    const Mode modes[10][2] = {{Mode::WRAP, Mode::WRAP},    {Mode::WRAP, Mode::MIRROR},   {Mode::WRAP, Mode::CLAMP},
+                               {Mode::MIRROR, Mode::WRAP},  {Mode::MIRROR, Mode::MIRROR}, {Mode::MIRROR, Mode::CLAMP},
+                               {Mode::CLAMP, Mode::WRAP},   {Mode::CLAMP, Mode::MIRROR},  {Mode::CLAMP, Mode::CLAMP},
                                {Mode::BORDER, Mode::BORDER}};
     for (std::uint32_t i = 0; i < 20; i++) {
         SCOPED_TRACE("sampler " + std::to_string(i));

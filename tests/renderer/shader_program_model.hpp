@@ -12,7 +12,9 @@ namespace Lanth::model {
 
 using Bytes = std::array<std::uint32_t, 4>;
 
-inline std::uint32_t widen5(std::uint32_t c) { return (c << 3) | (c >> 2); }
+inline std::uint32_t widen5(std::uint32_t c) {
+    return (c << 3) | (c >> 2);
+}
 
 // A 16-bit colour word as bytes; alpha 255 when bit 0 is set.
 inline Bytes decodeRGBA5551(std::uint32_t word) {
@@ -27,7 +29,9 @@ constexpr std::uint32_t NoDither = 7;
 // step (at most 31) where its three low bits exceed the dither matrix's value
 // at the pixel.
 inline std::uint32_t encodeRGBA5551(const Bytes& c, std::uint32_t matrix, bool usesHDR) {
-    auto channel = [matrix](std::uint32_t value) { return std::min((value >> 3) + ((value & 7) > matrix ? 1u : 0u), 31u); };
+    auto channel = [matrix](std::uint32_t value) {
+        return std::min((value >> 3) + ((value & 7) > matrix ? 1u : 0u), 31u);
+    };
     std::uint32_t alpha = usesHDR ? c[3] * 257 : c[3];
     std::uint32_t alphaBit = ((alpha % 8) >> 2) & 1;
     return channel(c[0]) << 11 | channel(c[1]) << 6 | channel(c[2]) << 1 | alphaBit;
@@ -67,14 +71,10 @@ inline std::uint32_t dither(std::uint32_t pattern, std::uint32_t x, std::uint32_
     static constexpr std::uint32_t bayer[16] = {0, 4, 1, 5, 4, 0, 5, 1, 3, 7, 2, 6, 7, 3, 6, 2};
     std::uint32_t index = (y & 3) * 4 + (x & 3);
     switch (pattern) {
-    case 0:
-        return magicSquare[index];
-    case 1:
-        return bayer[index];
-    case 2:
-        return seed & 7;
-    default:
-        return NoDither;
+    case 0: return magicSquare[index];
+    case 1: return bayer[index];
+    case 2: return seed & 7;
+    default: return NoDither;
     }
 }
 

@@ -25,7 +25,9 @@ using kestra::RenderTextureLayout;
 using model::Bytes;
 using test::Gpu;
 
-ShaderLibrary& library() { return test::LibraryEnvironment::library(); }
+ShaderLibrary& library() {
+    return test::LibraryEnvironment::library();
+}
 
 constexpr RenderTextureFlags storageFlags = RenderTextureFlags::STORAGE | RenderTextureFlags::UNORDERED_ACCESS;
 
@@ -62,7 +64,9 @@ std::uint32_t scaled(float value, std::uint32_t scale) {
     return static_cast<std::uint32_t>(std::lround(static_cast<double>(value) * scale));
 }
 
-std::string at(std::uint32_t x, std::uint32_t y) { return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string at(std::uint32_t x, std::uint32_t y) {
+    return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+}
 
 // The four cases of reading one pixel format as another, and the fallback.
 TEST(PrebuiltPrograms, ReinterpretationFollowsItsCases) {
@@ -94,7 +98,8 @@ TEST(PrebuiltPrograms, ReinterpretationFollowsItsCases) {
         SCOPED_TRACE(testCase.name);
         Gpu gpu;
         auto input = rgba8Texture(gpu, image, w, h);
-        auto palette = gpu.texture(4096, 1, RenderFormat::R8_UINT, tlut.data(), 1, kestra::RenderTextureDimension::TEXTURE_1D);
+        auto palette =
+            gpu.texture(4096, 1, RenderFormat::R8_UINT, tlut.data(), 1, kestra::RenderTextureDimension::TEXTURE_1D);
         auto output = gpu.target(w, h, RenderFormat::R32G32B32A32_FLOAT, storageFlags, RenderTextureLayout::GENERAL);
         ReinterpretDescriptorSet set(&gpu.device);
         set.get()->setTexture(set.inputColorIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
@@ -173,7 +178,8 @@ TEST(PrebuiltPrograms, ColourCopiesToDepthThroughTheColourWord) {
         EXPECT_EQ(scaled(read[0], 262143), 262143u) << "white is word 0xFFFE, depth 1";
         EXPECT_EQ(read[1], 0.0f) << "word 0 is depth 0";
         for (std::uint32_t i = 0; i < w * h; i++) {
-            std::uint32_t expected = model::decodeDepthValue(model::encodeRGBA5551(image[i], model::NoDither, usesHDR != 0));
+            std::uint32_t expected =
+                model::decodeDepthValue(model::encodeRGBA5551(image[i], model::NoDither, usesHDR != 0));
             EXPECT_EQ(scaled(read[i], 262143), expected) << "texel " << i;
         }
     }
@@ -212,14 +218,14 @@ TEST(PrebuiltPrograms, ChangeDrawsDiscardUnchangedPixels) {
         set.get()->setTexture(set.depthIndex, depthInput.get(), RenderTextureLayout::SHADER_READ, nullptr);
         set.get()->setTexture(set.booleanIndex, booleanInput.get(), RenderTextureLayout::SHADER_READ, nullptr);
         gpu.recorder->setFramebuffer(framebuffer.get());
-        gpu.recorder->clearColor(0, {cleared[0] / 255.0f, cleared[1] / 255.0f, cleared[2] / 255.0f, cleared[3] / 255.0f},
-                                 nullptr, 0);
+        gpu.recorder->clearColor(
+            0, {cleared[0] / 255.0f, cleared[1] / 255.0f, cleared[2] / 255.0f, cleared[3] / 255.0f}, nullptr, 0);
         if (depthPass) {
             gpu.recorder->clearDepth(true, false, clearedDepth, 0, nullptr, 0);
         }
         ChangesPush push{{w, h}};
-        gpu.draw(*framebuffer, depthPass ? library().fbChangesDrawDepth : library().fbChangesDrawColor, set.get(), &push,
-                 w, h);
+        gpu.draw(*framebuffer, depthPass ? library().fbChangesDrawDepth : library().fbChangesDrawColor, set.get(),
+                 &push, w, h);
         std::vector<std::uint8_t> readColor = gpu.read<std::uint8_t>(*color, RenderFormat::R8G8B8A8_UNORM, w, h, 4);
         std::vector<float> readDepth;
         if (depthPass) {
@@ -301,7 +307,8 @@ TEST(PrebuiltPrograms, BoxFilterAveragesEachBlock) {
     const ShaderBlob& vertexBlob = embeddedShader(EmbeddedShader::FullscreenVS);
     const ShaderBlob& pixelBlob = embeddedShader(EmbeddedShader::BoxFilterPS);
     kestra::RenderDevice& device = test::SharedLavapipeEnvironment::device();
-    auto vertex = device.createShader(vertexBlob.spirv, vertexBlob.spirvSize, "VSMain", kestra::RenderShaderFormat::SPIRV);
+    auto vertex =
+        device.createShader(vertexBlob.spirv, vertexBlob.spirvSize, "VSMain", kestra::RenderShaderFormat::SPIRV);
     auto pixel = device.createShader(pixelBlob.spirv, pixelBlob.spirvSize, "PSMain", kestra::RenderShaderFormat::SPIRV);
     kestra::RenderGraphicsPipelineDesc desc;
     desc.pipelineLayout = library().boxFilter.pipelineLayout.get();
@@ -312,9 +319,9 @@ TEST(PrebuiltPrograms, BoxFilterAveragesEachBlock) {
     desc.cullMode = kestra::RenderCullMode::NONE;
     auto pipeline = device.createGraphicsPipeline(desc);
     for (const BoxFilterPush& push : cases) {
-        SCOPED_TRACE("scale " + std::to_string(push.resolutionScale[0]) + "x" + std::to_string(push.resolutionScale[1]) +
-                     " misalignment " + std::to_string(push.misalignment[0]) + "," +
-                     std::to_string(push.misalignment[1]));
+        SCOPED_TRACE("scale " + std::to_string(push.resolutionScale[0]) + "x" +
+                     std::to_string(push.resolutionScale[1]) + " misalignment " + std::to_string(push.misalignment[0]) +
+                     "," + std::to_string(push.misalignment[1]));
         const std::uint32_t ow = (w + push.resolutionScale[0] - 1) / push.resolutionScale[0];
         const std::uint32_t oh = (h + push.resolutionScale[1] - 1) / push.resolutionScale[1];
         Gpu gpu;
@@ -368,7 +375,7 @@ TEST(PrebuiltPrograms, VideoInterfaceBlitIsBlackOutsideTheVideoAreaAndOpaque) {
         test_wide_fullscreen_vert, sizeof(test_wide_fullscreen_vert), "main", kestra::RenderShaderFormat::SPIRV);
     const ShaderBlob& blob = embeddedShader(EmbeddedShader::VideoInterfacePS);
     auto pixel = test::SharedLavapipeEnvironment::device().createShader(blob.spirv, blob.spirvSize, "PSMain",
-                                                                         kestra::RenderShaderFormat::SPIRV);
+                                                                        kestra::RenderShaderFormat::SPIRV);
     for (float gamma : {1.0f, 2.2f}) {
         for (bool wide : {false, true}) {
             SCOPED_TRACE(std::string(wide ? "coordinates to 2" : "coordinates to 1") + ", gamma " +
@@ -397,7 +404,8 @@ TEST(PrebuiltPrograms, VideoInterfaceBlitIsBlackOutsideTheVideoAreaAndOpaque) {
             const VideoInterfacePush push{{6, 4}, {8, 8}, gamma};
             gpu.draw(*framebuffer, wide ? widePipeline.get() : record.pipeline.get(), record.pipelineLayout.get(),
                      set.get(), &push, size, size);
-            std::vector<std::uint8_t> read = gpu.read<std::uint8_t>(*color, RenderFormat::B8G8R8A8_UNORM, size, size, 4);
+            std::vector<std::uint8_t> read =
+                gpu.read<std::uint8_t>(*color, RenderFormat::B8G8R8A8_UNORM, size, size, 4);
             for (std::uint32_t y = 0; y < size; y++) {
                 for (std::uint32_t x = 0; x < size; x++) {
                     SCOPED_TRACE(at(x, y));
@@ -501,8 +509,7 @@ TEST(PrebuiltPrograms, AVIWithoutGammaDrawsTheGammaProgramsPictureWithoutThePowe
             const VideoInterfacePush push{{width - 3, height - 2}, {width, height}, 1.0f};
             gpu.draw(*framebuffer, record.pipeline.get(), record.pipelineLayout.get(), set.get(), &push, targetWidth,
                      targetHeight);
-            pictures[form] =
-                gpu.read<std::uint8_t>(*color, RenderFormat::B8G8R8A8_UNORM, targetWidth, targetHeight, 4);
+            pictures[form] = gpu.read<std::uint8_t>(*color, RenderFormat::B8G8R8A8_UNORM, targetWidth, targetHeight, 4);
         }
         ASSERT_EQ(pictures[0].size(), std::size_t{targetWidth} * targetHeight * 4);
         std::size_t differing = 0;

@@ -145,8 +145,9 @@ TEST_F(DeadCode, PhiPairSurvivesOnlyWhileItsParentBranchesHere) {
         SetUp();
         std::uint32_t* terminator = wordsAt(after("right", 1));
         terminator[0] = c.terminator[0];
-        terminator[1] = c.terminator[1] == 0 ? names.at("merge") : c.terminator[1] == 1 ? names.at("left")
-                                                                                        : c.terminator[1];
+        terminator[1] = c.terminator[1] == 0   ? names.at("merge")
+                        : c.terminator[1] == 1 ? names.at("left")
+                                               : c.terminator[1];
         const std::uint32_t phi = instructionOf("p");
         const std::vector<std::uint32_t> before = current(phi);
         const std::uint32_t int2Uses = useCounts[instructionOf("int_2")];

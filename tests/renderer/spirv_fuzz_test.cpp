@@ -30,25 +30,19 @@ public:
         }
         const std::uint32_t bound = words[3];
         const std::size_t at = 5 + below(static_cast<std::uint32_t>(words.size() - 5));
-        const std::uint32_t interesting[] = {0,      1,         0xFFFFFFFFu, 0x80000000u, bound, bound - 1,
-                                             bound + 1, 0xFFFF0000u, 0x0000FFFFu, 4194304u, 65536u};
+        const std::uint32_t interesting[] = {0,         1,           0xFFFFFFFFu, 0x80000000u, bound, bound - 1,
+                                             bound + 1, 0xFFFF0000u, 0x0000FFFFu, 4194304u,    65536u};
         switch (below(6)) {
-        case 0:
-            words[at] ^= 1u << below(32);
-            break;
-        case 1:
-            words[at] = interesting[below(sizeof(interesting) / sizeof(interesting[0]))];
-            break;
+        case 0: words[at] ^= 1u << below(32); break;
+        case 1: words[at] = interesting[below(sizeof(interesting) / sizeof(interesting[0]))]; break;
         case 2:
             // A word count of 0 to 8 on what may be an instruction's first word.
             words[at] = (below(9) << 16) | (words[at] & 0xFFFF);
             break;
-        case 3:
-            words.resize(at);
-            break;
+        case 3: words.resize(at); break;
         case 4:
-            words.insert(words.begin() + static_cast<std::ptrdiff_t>(at), words[below(static_cast<std::uint32_t>(
-                                                                              words.size()))]);
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(at),
+                         words[below(static_cast<std::uint32_t>(words.size()))]);
             break;
         default:
             // A small id where an id may stand.

@@ -31,9 +31,15 @@ void* countedAlignedAllocation(std::size_t size, std::align_val_t alignment) {
 }
 } // namespace
 
-void* operator new(std::size_t size) { return countedAllocation(size); }
-void* operator new[](std::size_t size) { return countedAllocation(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return countedAlignedAllocation(size, alignment); }
+void* operator new(std::size_t size) {
+    return countedAllocation(size);
+}
+void* operator new[](std::size_t size) {
+    return countedAllocation(size);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return countedAlignedAllocation(size, alignment);
+}
 void* operator new[](std::size_t size, std::align_val_t alignment) {
     return countedAlignedAllocation(size, alignment);
 }
@@ -44,7 +50,9 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
     try {
         return countedAlignedAllocation(size, alignment);
@@ -55,27 +63,51 @@ void* operator new(std::size_t size, std::align_val_t alignment, const std::noth
 void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t& tag) noexcept {
     return operator new(size, alignment, tag);
 }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::align_val_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::align_val_t) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept {
+    std::free(memory);
+}
 
 namespace {
 
-using lanth_test::Instruction;
-using lanth_test::StderrCapture;
 using Lanth::SpirvNone;
 using Lanth::SpirvOptimizer;
 using Lanth::SpirvParser;
 using Lanth::SpirvSpecConstant;
+using lanth_test::Instruction;
+using lanth_test::StderrCapture;
 
 constexpr std::uint32_t opSource = 3, opName = 5, opMemberName = 6, opConstant = 43, opSpecConstant = 50,
                         opDecorate = 71, opSelectionMerge = 247, opLabel = 248, opBranch = 249,
@@ -330,9 +362,11 @@ TEST(SpirvOptimizer, PatchingFailures) {
     };
     const Case cases[] = {
         {"the same SpecId twice", {{0, {1}}, {0, {2}}}, "Optimization error. Can't patch opCode 43.\n"},
-        {"one word for a 64-bit constant", {{4, {5}}},
+        {"one word for a 64-bit constant",
+         {{4, {5}}},
          "Optimization error. Value count for specialization constant 4 differs from the expected size.\n"},
-        {"three words for a 64-bit constant", {{4, {5, 0, 0}}},
+        {"three words for a 64-bit constant",
+         {{4, {5, 0, 0}}},
          "Optimization error. Value count for specialization constant 4 differs from the expected size.\n"},
         {"two words for a 64-bit constant", {{4, {5, 0}}}, ""},
         {"a SpecId the module does not have", {{3, {1}}, {100000, {1}}}, ""},
@@ -444,8 +478,9 @@ std::string foldModule(const FoldCase& c) {
      %f_one = OpConstant %float 1
        %main = OpFunction %void None %fn
       %entry = OpLabel
-)") + "%v = " + c.expression + "\n%s = " + c.selector + "\n" +
-           "OpSelectionMerge %merge None\nOpSwitch %s %miss " + std::to_string(c.expected) + " %hit\n" + R"(
+)") +
+           "%v = " + c.expression + "\n%s = " + c.selector + "\n" + "OpSelectionMerge %merge None\nOpSwitch %s %miss " +
+           std::to_string(c.expected) + " %hit\n" + R"(
         %hit = OpLabel
                OpBranch %merge
        %miss = OpLabel

@@ -9,10 +9,10 @@
 
 namespace {
 
-using lanth_test::assemble;
-using lanth_test::StderrCapture;
 using Lanth::SpirvNone;
 using Lanth::SpirvParser;
+using lanth_test::assemble;
+using lanth_test::StderrCapture;
 
 constexpr const char* preamble = R"(
                OpCapability Shader
@@ -111,8 +111,9 @@ TEST(SpirvParser, RefusesWhatItDoesNotSupport) {
     const RejectCase cases[] = {
         {"OpSpecConstantTrue", module("%bool = OpTypeBool\n%t = OpSpecConstantTrue %bool\n"),
          "OpSpecConstantTrue is not supported yet.\n"},
-        {"OpSpecConstantOp", module("%int = OpTypeInt 32 1\n%a = OpSpecConstant %int 1\n"
-                                    "%b = OpSpecConstantOp %int IAdd %a %a\n"),
+        {"OpSpecConstantOp",
+         module("%int = OpTypeInt 32 1\n%a = OpSpecConstant %int 1\n"
+                "%b = OpSpecConstantOp %int IAdd %a %a\n"),
          "OpSpecConstantOp is not supported yet.\n"},
         {"OpString", module("%s = OpString \"x\"\n"), "OpString is not supported yet.\n"},
         {"OpIsNan, between supported ranges",
@@ -293,31 +294,29 @@ TEST(SpirvParser, GraphOfEveryEdgeKind) {
     }
     std::sort(edges.begin(), edges.end());
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
-        {6, 7}, {6, 12},                  // void: function type, function result type
-        {7, 12},                          // function type operand
-        {8, 10}, {8, 11}, {8, 20},        // int: result types
-        {9, 14},                          // bool: the comparison
-        {10, 5}, {10, 14}, {10, 20},      // spec constant: its decoration, comparison, phi value
-        {11, 14}, {11, 20},               // constant: comparison, phi value
-        {12, 2}, {12, 3},                 // function: entry point and execution mode
-        {13, 20},                         // entry label: phi parent
-        {14, 16},                         // condition
-        {15, 19},                         // merge names the end block
-        {16, 17}, {16, 19},               // both branch targets
-        {17, 20},                         // phi parent
-        {18, 19},                         // branch
+        {6, 7},   {6, 12},            // void: function type, function result type
+        {7, 12},                      // function type operand
+        {8, 10},  {8, 11},  {8, 20},  // int: result types
+        {9, 14},                      // bool: the comparison
+        {10, 5},  {10, 14}, {10, 20}, // spec constant: its decoration, comparison, phi value
+        {11, 14}, {11, 20},           // constant: comparison, phi value
+        {12, 2},  {12, 3},            // function: entry point and execution mode
+        {13, 20},                     // entry label: phi parent
+        {14, 16},                     // condition
+        {15, 19},                     // merge names the end block
+        {16, 17}, {16, 19},           // both branch targets
+        {17, 20},                     // phi parent
+        {18, 19},                     // branch
     };
     EXPECT_EQ(edges, expected);
 
-    const std::vector<std::uint32_t> inDegrees = {0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 1, 1,
-                                                  2, 0, 3, 0, 1, 1, 0, 3, 5, 0, 0};
-    const std::vector<std::uint32_t> useCounts = {0, 0, 0, 0, 0, 0, 2, 1, 3, 1, 3, 2,
-                                                  2, 1, 1, 1, 2, 1, 1, 0, 0, 0, 0};
+    const std::vector<std::uint32_t> inDegrees = {0, 0, 1, 1, 0, 1, 0, 1, 0, 0, 1, 1, 2, 0, 3, 0, 1, 1, 0, 3, 5, 0, 0};
+    const std::vector<std::uint32_t> useCounts = {0, 0, 0, 0, 0, 0, 2, 1, 3, 1, 3, 2, 2, 1, 1, 1, 2, 1, 1, 0, 0, 0, 0};
     EXPECT_EQ(parser.getInDegrees(), inDegrees);
     EXPECT_EQ(parser.getUseCounts(), useCounts);
     // Levels 0 to 5, by index within a level.
-    const std::vector<std::uint32_t> order = {0, 1, 4, 6, 8, 9, 13, 15, 18, 21, 22, 7,
-                                              10, 11, 5, 12, 14, 2, 3, 16, 17, 19, 20};
+    const std::vector<std::uint32_t> order = {0,  1,  4, 6,  8,  9, 13, 15, 18, 21, 22, 7,
+                                              10, 11, 5, 12, 14, 2, 3,  16, 17, 19, 20};
     EXPECT_EQ(parser.getEvaluationOrder(), order);
     EXPECT_EQ(parser.getDecorationInstructions(), std::vector<std::uint32_t>{5});
     EXPECT_EQ(parser.getPhiInstructions(), std::vector<std::uint32_t>{20});
@@ -439,14 +438,17 @@ TEST(SpirvParser, MalformedModules) {
          "SPIR-V Parsing error. Invalid Operand ID: 0.\n"},
         {"branch to a label past the bound", [&](auto& w) { w[switchStart + 4] = bound; },
          "SPIR-V Parsing error. Invalid Operand ID: " + std::to_string(bound) + ".\n"},
-        {"switch without its default", [&](auto& w) {
+        {"switch without its default",
+         [&](auto& w) {
              w[switchStart] = (2u << 16) | 251;
-             w.erase(w.begin() + static_cast<std::ptrdiff_t>(switchStart) + 2, w.begin() + static_cast<std::ptrdiff_t>(switchStart) + 5);
+             w.erase(w.begin() + static_cast<std::ptrdiff_t>(switchStart) + 2,
+                     w.begin() + static_cast<std::ptrdiff_t>(switchStart) + 5);
          },
          "SPIR-V Parsing error. Instruction 13 (OpSwitch) has too few words.\n"},
         {"huge SpecId", [&](auto& w) { w[decorate + 3] = 0xFFFFFFF0u; },
          "SPIR-V Parsing error. SpecId 4294967280 is above the limit of 65535.\n"},
-        {"SpecId without its number", [&](auto& w) {
+        {"SpecId without its number",
+         [&](auto& w) {
              w[decorate] = (3u << 16) | 71;
              w.erase(w.begin() + static_cast<std::ptrdiff_t>(decorate) + 3);
          },

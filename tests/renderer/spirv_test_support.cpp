@@ -22,11 +22,28 @@ bool resultAtWordOne(std::uint32_t opcode) {
 // Opcodes without a result id among those the fixtures use.
 bool hasNoResult(std::uint32_t opcode) {
     switch (opcode) {
-    case 3: case 5: case 6: case 10: case 14: case 15: case 16: case 17: case 56: case 62: case 71: case 72:
-    case 246: case 247: case 249: case 250: case 251: case 252: case 253: case 254: case 255:
-        return true;
-    default:
-        return false;
+    case 3:
+    case 5:
+    case 6:
+    case 10:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 56:
+    case 62:
+    case 71:
+    case 72:
+    case 246:
+    case 247:
+    case 249:
+    case 250:
+    case 251:
+    case 252:
+    case 253:
+    case 254:
+    case 255: return true;
+    default: return false;
     }
 }
 
@@ -45,9 +62,10 @@ std::vector<std::uint32_t> loadFixture(const std::string& name) {
 std::vector<std::uint32_t> assemble(const std::string& text) {
     spvtools::SpirvTools tools(SPV_ENV_VULKAN_1_0);
     std::string messages;
-    tools.SetMessageConsumer([&](spv_message_level_t, const char*, const spv_position_t& position, const char* message) {
-        messages += "line " + std::to_string(position.line) + ": " + message + "\n";
-    });
+    tools.SetMessageConsumer(
+        [&](spv_message_level_t, const char*, const spv_position_t& position, const char* message) {
+            messages += "line " + std::to_string(position.line) + ": " + message + "\n";
+        });
     std::vector<std::uint32_t> words;
     EXPECT_TRUE(tools.Assemble(text, &words, SPV_TEXT_TO_BINARY_OPTION_PRESERVE_NUMERIC_IDS)) << messages << text;
     return words;
@@ -65,7 +83,9 @@ std::string validationError(const std::vector<std::uint32_t>& words) {
     return messages.empty() ? std::string("invalid module") : messages;
 }
 
-std::string validationError(const std::vector<std::uint8_t>& bytes) { return validationError(toWords(bytes)); }
+std::string validationError(const std::vector<std::uint8_t>& bytes) {
+    return validationError(toWords(bytes));
+}
 
 std::string disassemble(const std::vector<std::uint32_t>& words) {
     spvtools::SpirvTools tools(SPV_ENV_VULKAN_1_0);
@@ -136,9 +156,13 @@ std::size_t countOpcode(const std::vector<Instruction>& instructions, std::uint3
     return count;
 }
 
-StderrCapture::StderrCapture() { testing::internal::CaptureStderr(); }
+StderrCapture::StderrCapture() {
+    testing::internal::CaptureStderr();
+}
 
-StderrCapture::~StderrCapture() { text(); }
+StderrCapture::~StderrCapture() {
+    text();
+}
 
 std::string StderrCapture::text() {
     if (capturing) {

@@ -77,9 +77,7 @@ protected:
     }
 
     // The shader descriptions of the last workload, in draw order.
-    const std::vector<Lanth::ShaderDescription>& descriptions() {
-        return lastWorkload().drawData.shaderDescriptions;
-    }
+    const std::vector<Lanth::ShaderDescription>& descriptions() { return lastWorkload().drawData.shaderDescriptions; }
 
     RendererCore core;
     Lanth::EmulatorConfiguration emulator;
@@ -358,7 +356,9 @@ TEST_P(BlenderTest, ClassifiesTheBlender) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BlenderTest, testing::ValuesIn(blenderCases),
-                         [](const testing::TestParamInfo<BlenderCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<BlenderCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(StateTest, ClampedTileWithLeftPastRightWarnsOnlyInDeveloperMode) {
     for (bool developer : {false, true}) {
@@ -382,8 +382,9 @@ TEST_F(StateTest, ClampedTileWithLeftPastRightWarnsOnlyInDeveloperMode) {
             continue;
         }
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0], "Texture tile #0: The tile uses horizontal clamp, but the left coordinate is a higher value "
-                            "than the right coordinate. Only one column of pixels can be used.");
+        EXPECT_EQ(texts[0],
+                  "Texture tile #0: The tile uses horizontal clamp, but the left coordinate is a higher value "
+                  "than the right coordinate. Only one column of pixels can be used.");
     }
 }
 

@@ -37,8 +37,12 @@ constexpr std::int32_t S0 = -104;
 constexpr std::int32_t T0 = -56;
 
 // The regions: a row per addressing, rectangles on the left, triangles on the right.
-int regionLeft(bool triangle, int step) { return (triangle ? 160 : 4) + 36 * step; }
-int regionTop(int addressing) { return 8 + 56 * addressing; }
+int regionLeft(bool triangle, int step) {
+    return (triangle ? 160 : 4) + 36 * step;
+}
+int regionTop(int addressing) {
+    return 8 + 56 * addressing;
+}
 
 std::vector<std::uint16_t> texels() {
     // Channels of 0, 31 and between, so that every filter weight shows.
@@ -56,7 +60,9 @@ std::vector<std::uint16_t> texels() {
     return all;
 }
 
-std::uint32_t tileModes(const Addressing& a) { return a.cm << 18 | a.mask << 14 | a.cm << 8 | a.mask << 4; }
+std::uint32_t tileModes(const Addressing& a) {
+    return a.cm << 18 | a.mask << 14 | a.cm << 8 | a.mask << 4;
+}
 
 struct FilterCase {
     const char* name;
@@ -65,7 +71,9 @@ struct FilterCase {
     bool threePointSetting;
 };
 
-void PrintTo(const FilterCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FilterCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 using TextureFilterFrameTest = RawRDPSuite<FilterCase>;
 
@@ -93,7 +101,7 @@ TEST_P(TextureFilterFrameTest, EveryPixelFollowsTheConsolesFilter) {
                                                 static_cast<std::uint32_t>((y0 + Region) * 4), S0, T0, Steps[step],
                                                 Steps[step]));
             rdp::append(words, rdp::texturedTriangle(regionLeft(true, step), y0, Region, S0 / 32.0, T0 / 32.0,
-                                                Steps[step] / 1024.0));
+                                                     Steps[step] / 1024.0));
         }
     }
     rdp::append(words, rdp::fullSync());
@@ -113,8 +121,8 @@ TEST_P(TextureFilterFrameTest, EveryPixelFollowsTheConsolesFilter) {
         for (int step = 0; step < 4; step++) {
             for (const bool triangle : {false, true}) {
                 std::ostringstream what;
-                what << Addressings[a].name << (triangle ? " triangle" : " rectangle") << " at "
-                     << Steps[step] / 1024.0 << " texels per pixel";
+                what << Addressings[a].name << (triangle ? " triangle" : " rectangle") << " at " << Steps[step] / 1024.0
+                     << " texels per pixel";
                 SCOPED_TRACE(what.str());
                 const int x0 = regionLeft(triangle, step);
                 const int y0 = regionTop(a);
@@ -130,10 +138,11 @@ TEST_P(TextureFilterFrameTest, EveryPixelFollowsTheConsolesFilter) {
                         const double t = T0 / 32.0 + Steps[step] / 1024.0 * (y - y0);
                         const auto color = filter::sample(tile, c.filter, s, t);
                         const Pixel want{filter::fiveBits(color[0]), filter::fiveBits(color[1]),
-                                           filter::fiveBits(color[2]), 1};
+                                         filter::fiveBits(color[2]), 1};
                         const std::size_t i = static_cast<std::size_t>(y * RawRDPApplication::Width + x);
                         checked++;
-                        for (const auto& [where, got] : {std::pair{"guest memory", guest[i]}, std::pair{"target", target[i]}}) {
+                        for (const auto& [where, got] :
+                             {std::pair{"guest memory", guest[i]}, std::pair{"target", target[i]}}) {
                             if (!(got == want) && wrong++ < 4) {
                                 ADD_FAILURE() << where << " (" << x << ", " << y << ") at s " << s << ", t " << t
                                               << " is " << describe(got) << ", not " << describe(want);
@@ -147,13 +156,12 @@ TEST_P(TextureFilterFrameTest, EveryPixelFollowsTheConsolesFilter) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Filters, TextureFilterFrameTest,
-    ::testing::Values(FilterCase{"Point", filter::Filter::Point, 0x000CF0u, true},
-                      FilterCase{"Bilinear", filter::Filter::Bilinear, 0x002CF0u, false},
-                      FilterCase{"ThreePoint", filter::Filter::ThreePoint, 0x002CF0u, true},
-                      FilterCase{"Average", filter::Filter::Average, 0x003CF0u, true}),
-    [](const ::testing::TestParamInfo<FilterCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Filters, TextureFilterFrameTest,
+                         ::testing::Values(FilterCase{"Point", filter::Filter::Point, 0x000CF0u, true},
+                                           FilterCase{"Bilinear", filter::Filter::Bilinear, 0x002CF0u, false},
+                                           FilterCase{"ThreePoint", filter::Filter::ThreePoint, 0x002CF0u, true},
+                                           FilterCase{"Average", filter::Filter::Average, 0x003CF0u, true}),
+                         [](const ::testing::TestParamInfo<FilterCase>& param) { return param.param.name; });
 
 } // namespace
 } // namespace texture_filter_frame_cases

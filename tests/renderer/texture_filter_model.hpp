@@ -82,7 +82,8 @@ inline Texel sample(const Tile& tile, Filter filter, double s, double t) {
     Texel out{};
     for (int c = 0; c < 4; c++) {
         if (filter == Filter::Bilinear) {
-            const std::int32_t sum = (t00[c] * (32 - fs) + t10[c] * fs) * (32 - ft) + (t01[c] * (32 - fs) + t11[c] * fs) * ft;
+            const std::int32_t sum =
+                (t00[c] * (32 - fs) + t10[c] * fs) * (32 - ft) + (t01[c] * (32 - fs) + t11[c] * fs) * ft;
             out[c] = (sum + 512) >> 10;
         } else if (filter == Filter::Average && fs == 16 && ft == 16) {
             out[c] = (t00[c] + t10[c] + t01[c] + t11[c] + 2) >> 2;
@@ -96,6 +97,8 @@ inline Texel sample(const Tile& tile, Filter filter, double s, double t) {
 }
 
 // An 8-bit channel as a 16-bit framebuffer keeps it without dither: its top five bits.
-inline std::uint32_t fiveBits(std::int32_t channel) { return static_cast<std::uint32_t>(channel) >> 3; }
+inline std::uint32_t fiveBits(std::int32_t channel) {
+    return static_cast<std::uint32_t>(channel) >> 3;
+}
 
 } // namespace Lanth::test::filter

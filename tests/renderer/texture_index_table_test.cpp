@@ -12,8 +12,7 @@
 namespace Lanth {
 namespace {
 
-Texture* textureOf(std::uint32_t width, std::uint32_t height, std::uint64_t memorySize = 0,
-                   std::uint32_t mipmaps = 1) {
+Texture* textureOf(std::uint32_t width, std::uint32_t height, std::uint64_t memorySize = 0, std::uint32_t mipmaps = 1) {
     auto* texture = new Texture();
     texture->width = width;
     texture->height = height;
@@ -46,12 +45,12 @@ TEST(TextureIndexTable, IdleThresholdFollowsTheSpanOfUse) {
         std::uint64_t evictedAt;
     };
     const Case cases[] = {
-        {100, 101, 108, 109},  // threshold 8
-        {100, 100, 107, 108},  // never used again: 8
-        {100, 108, 115, 116},  // a span of 8 still gives 8
-        {100, 109, 117, 118},  // 9
-        {100, 150, 199, 200},  // 50
-        {100, 400, 527, 528},  // capped at 128
+        {100, 101, 108, 109}, // threshold 8
+        {100, 100, 107, 108}, // never used again: 8
+        {100, 108, 115, 116}, // a span of 8 still gives 8
+        {100, 109, 117, 118}, // 9
+        {100, 150, 199, 200}, // 50
+        {100, 400, 527, 528}, // capped at 128
     };
     for (const Case& c : cases) {
         TextureIndexTable table;

@@ -53,9 +53,8 @@ protected:
         direct = std::make_unique<RenderWorker>(&device, "Texture Direct", kestra::RenderCommandListType::DIRECT);
         copy = std::make_unique<RenderWorker>(&device, "Texture Copy", kestra::RenderCommandListType::COPY);
         cache = std::make_unique<TextureCache>(direct.get(), copy.get(), 1, &LibraryEnvironment::library());
-        folder = fs::temp_directory_path() /
-                 ("lanth-dumps-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("lanth-dumps-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
@@ -170,8 +169,7 @@ TEST_F(TextureManagerTest, RegionHashesAreXXH3OfTheBytesThenStartAndSize) {
         std::uint32_t hashed;
     };
     // The last is palette 15's 256 bytes: only what TMEM holds of them is read.
-    const Case cases[] = {{0, 4096, 4096}, {2048, 2048, 2048}, {2048 + 128 * 3, 256, 256},
-                          {2048 + 128 * 15, 256, 128}};
+    const Case cases[] = {{0, 4096, 4096}, {2048, 2048, 2048}, {2048 + 128 * 3, 256, 256}, {2048 + 128 * 15, 256, 128}};
     for (const Case& c : cases) {
         std::vector<std::uint8_t> stream(tmem + c.start, tmem + c.start + c.hashed);
         stream.push_back(static_cast<std::uint8_t>(c.start & 0xFF));
@@ -196,8 +194,8 @@ TEST_F(TextureManagerTest, DumpsWithoutAPaletteWriteFourFiles) {
     const LoadTile tile = tileWithLoad(0x40);
     const std::uint64_t hash = manager.hashTextureAndUpload(*state, tile, cache.get(), 0, 32, 2, 0);
     const std::string name = base(hash);
-    EXPECT_EQ(files(), (std::set<std::string>{name + ".tmem", name + ".rice.rdram", name + ".rice.json",
-                                              name + ".tile.json"}));
+    EXPECT_EQ(files(),
+              (std::set<std::string>{name + ".tmem", name + ".rice.rdram", name + ".rice.json", name + ".tile.json"}));
     EXPECT_EQ(readFile(folder / (name + ".tmem")),
               std::vector<std::uint8_t>(state->rdp->tmem, state->rdp->tmem + 4096));
     // From row 1 of the image (64 bytes a row), three rows of the load.

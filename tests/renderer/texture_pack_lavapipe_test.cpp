@@ -192,8 +192,8 @@ protected:
     void upload(std::uint64_t hash, bool decode = false, const std::uint8_t* tmem = nullptr,
                 const LoadTile& tile = LoadTile{}, std::uint32_t width = 8, std::uint32_t height = 8) {
         std::vector<std::uint8_t> zeros(TextureCache::TMEMBytes, 0);
-        cache->queueGPUUpload(hash, 1, tmem != nullptr ? tmem : zeros.data(), TextureCache::TMEMBytes, width, height,
-                              0, tile, decode);
+        cache->queueGPUUpload(hash, 1, tmem != nullptr ? tmem : zeros.data(), TextureCache::TMEMBytes, width, height, 0,
+                              tile, decode);
         cache->waitForGPUUploads();
     }
 
@@ -238,9 +238,7 @@ struct Loaded {
     explicit Loaded(const std::vector<std::uint8_t>& bytes) {
         texture.reset(TextureCache::loadTextureFromBytes(&gpu.device, &list, bytes, uploadBuffer));
     }
-    std::vector<std::uint8_t> uploadBytes(std::size_t size) {
-        return kestra::test::readBuffer(*uploadBuffer, size);
-    }
+    std::vector<std::uint8_t> uploadBytes(std::size_t size) { return kestra::test::readBuffer(*uploadBuffer, size); }
 };
 
 TEST(TextureImages, PNGRowsArePaddedTo256Bytes) {
@@ -288,12 +286,9 @@ TEST(TextureImages, OnlyDDSAndPNGFilesAreDecoded) {
         const char* name;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
-        {"JPEG", encode(8, 8, pixels, "jpg")},
-        {"BMP", encode(8, 8, pixels, "bmp")},
-        {"a damaged PNG signature", damaged},
-        {"a PNG signature alone", {0x89, 'P', 'N', 'G'}},
-        {"three bytes", {0x89, 'P', 'N'}},
-        {"a DDS shorter than its header", damagedDDS},
+        {"JPEG", encode(8, 8, pixels, "jpg")}, {"BMP", encode(8, 8, pixels, "bmp")},
+        {"a damaged PNG signature", damaged},  {"a PNG signature alone", {0x89, 'P', 'N', 'G'}},
+        {"three bytes", {0x89, 'P', 'N'}},     {"a DDS shorter than its header", damagedDDS},
     };
     for (const auto& c : cases) {
         Loaded loaded(c.bytes);
@@ -413,7 +408,8 @@ TEST(LowMipCacheUpload, ARejectedFileAddsAndRecordsNothing) {
 // Loading packs.
 
 TEST_F(TexturePackTest, AnEmptyListClearsAndAMissingEntryLoadsNothing) {
-    const fs::path good = folder("good", {{"lanth.json", text(database({{0xA1, "a"}}, "stall"))}, {"a.png", png(8, 8)}});
+    const fs::path good =
+        folder("good", {{"lanth.json", text(database({{0xA1, "a"}}, "stall"))}, {"a.png", png(8, 8)}});
     ASSERT_TRUE(cache->loadReplacementDirectory({good, ""}));
     EXPECT_TRUE(cache->hasHash(0xA1));
     EXPECT_TRUE(cache->loadReplacementDirectories({}));
@@ -444,8 +440,10 @@ TEST_F(TexturePackTest, AnEmptyListClearsAndAMissingEntryLoadsNothing) {
 }
 
 TEST_F(TexturePackTest, TheLaterPackWinsAndOnlyOneFolderIsEditable) {
-    const fs::path small = folder("small", {{"lanth.json", text(database({{0xB1, "b"}}, "stall"))}, {"b.png", png(8, 8)}});
-    const fs::path large = folder("large", {{"lanth.json", text(database({{0xB1, "b"}}, "stall"))}, {"b.png", png(16, 16)}});
+    const fs::path small =
+        folder("small", {{"lanth.json", text(database({{0xB1, "b"}}, "stall"))}, {"b.png", png(8, 8)}});
+    const fs::path large =
+        folder("large", {{"lanth.json", text(database({{0xB1, "b"}}, "stall"))}, {"b.png", png(16, 16)}});
     const fs::path archive = scratch.path() / "pack.ltz";
     writeZip(archive, {{"root/lanth.json", text(database({{0xB1, "b"}}, "stall"))}, {"root/b.png", png(32, 32)}});
 
@@ -502,8 +500,8 @@ TEST_F(TexturePackTest, AnOlderVersionPackMatchesTheRehashedTexture) {
     const std::uint64_t version3 = TMEMHasher::hash(tmem.data(), tile, 8, 8, 0, 3);
     const std::uint64_t stored = 0x5555;
     ASSERT_NE(version3, stored);
-    const fs::path pack = folder("old", {{"lanth.json", text(database({{version3, "d"}}, "stall", 3))},
-                                         {"d.png", png(16, 8)}});
+    const fs::path pack =
+        folder("old", {{"lanth.json", text(database({{version3, "d"}}, "stall", 3))}, {"d.png", png(16, 8)}});
     ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
     EXPECT_EQ(cache->textureTable.replacementMap.resolvedHashVersions, std::vector<std::uint32_t>{3});
     // Asked unchanged: the stored hash is not the pack's.
@@ -550,8 +548,8 @@ TEST_F(TexturePackTest, AStreamEntryShowsItsLowMipAtOnceAndItsImageLater) {
 }
 
 TEST_F(TexturePackTest, PreloadedImagesAreLoadedWithThePack) {
-    const fs::path pack = folder("preload", {{"lanth.json", text(database({{0xD1, "p"}}, "preload"))},
-                                             {"p.png", png(8, 4)}});
+    const fs::path pack =
+        folder("preload", {{"lanth.json", text(database({{0xD1, "p"}}, "preload"))}, {"p.png", png(8, 4)}});
     ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
     // Published with the next batch; the pack load waited for the stream thread.
     upload(0xD1);
@@ -595,7 +593,8 @@ TEST_F(TexturePackTest, ClearingEmptiesThePoolAndKeepsTheLimit) {
 }
 
 TEST_F(TexturePackTest, AReplacementsSwitchDoesNotHideKnownHashes) {
-    const fs::path pack = folder("known", {{"lanth.json", text(database({{0x71, "k"}}, "stall"))}, {"k.png", png(4, 4)}});
+    const fs::path pack =
+        folder("known", {{"lanth.json", text(database({{0x71, "k"}}, "stall"))}, {"k.png", png(4, 4)}});
     EXPECT_FALSE(cache->hasHash(0x71));
     ASSERT_TRUE(cache->loadReplacementDirectory({pack, ""}));
     cache->textureTable.replacementsEnabled = false;
@@ -686,10 +685,11 @@ TEST_F(TexturePackTest, ImagesThatLieOrAreDamagedAreReportedOnceAndNotApplied) {
     const Replacement good = replacementOf(0xA6);
     EXPECT_TRUE(good.has);
     EXPECT_EQ(good.size[0], 16.0f);
-    EXPECT_EQ(linesOf(reported), (std::multiset<std::string>{damagedLine(archive, "lying.png", 1ull << 40),
-                                                             damagedLine(archive, "cut.png", cut.contents.size() + 100),
-                                                             damagedLine(archive, "corrupt.png", corrupt.contents.size()),
-                                                             damagedLine(archive, "streamed-lie.png", 1ull << 40)}));
+    EXPECT_EQ(linesOf(reported),
+              (std::multiset<std::string>{damagedLine(archive, "lying.png", 1ull << 40),
+                                          damagedLine(archive, "cut.png", cut.contents.size() + 100),
+                                          damagedLine(archive, "corrupt.png", corrupt.contents.size()),
+                                          damagedLine(archive, "streamed-lie.png", 1ull << 40)}));
 }
 
 TEST_F(TexturePackTest, ADatabaseOrLowMipCacheThatCannotBeReadResolvesNothingOfIt) {
@@ -718,12 +718,12 @@ TEST_F(TexturePackTest, ADatabaseOrLowMipCacheThatCannotBeReadResolvesNothingOfI
     EXPECT_TRUE(cache->textureTable.replacementMap.lowMipTextures.empty());
     EXPECT_EQ(cache->textureTable.replacementMap.fileSystems.size(), 2u);
     EXPECT_EQ(linesOf(reported),
-              (std::multiset<std::string>{
-                  damagedLine(archive, "lanth.json", 1ull << 40),
-                  damagedLine(archive, "lanth-low-mip-cache.bin", lowMip.size() + 64),
-                  "Texture pack " + folderPack.string() + ": lanth.json is too large (" +
-                      std::to_string(PackFileLimits::Database + 1) + " bytes, more than the " +
-                      std::to_string(PackFileLimits::Database) + " a pack file may have); it is not applied."}));
+              (std::multiset<std::string>{damagedLine(archive, "lanth.json", 1ull << 40),
+                                          damagedLine(archive, "lanth-low-mip-cache.bin", lowMip.size() + 64),
+                                          "Texture pack " + folderPack.string() + ": lanth.json is too large (" +
+                                              std::to_string(PackFileLimits::Database + 1) + " bytes, more than the " +
+                                              std::to_string(PackFileLimits::Database) +
+                                              " a pack file may have); it is not applied."}));
 }
 
 // The pack's preloaded images are loaded while the cache lock is free: the
@@ -841,16 +841,15 @@ class TexturePackEditing : public TexturePackTest {
 protected:
     void SetUp() override {
         TexturePackTest::SetUp();
-        const json document = {
-            {"configuration", {{"configurationVersion", 3}, {"hashVersion", 5}}},
-            {"textures",
-             {{{"path", "keep/missing"}, {"hashes", {{"lanth", hashToString(0x1111)}}}},
-              {{"hashes", {{"lanth", hashToString(0x2222)}}}},
-              {{"hashes", {{"lanth", hashToString(0x3333)}}}, {"operation", "stall"}}}}};
+        const json document = {{"configuration", {{"configurationVersion", 3}, {"hashVersion", 5}}},
+                               {"textures",
+                                {{{"path", "keep/missing"}, {"hashes", {{"lanth", hashToString(0x1111)}}}},
+                                 {{"hashes", {{"lanth", hashToString(0x2222)}}}},
+                                 {{"hashes", {{"lanth", hashToString(0x3333)}}}, {"operation", "stall"}}}}};
         original = document.dump();
-        root = folder("editable", {{"lanth.json", text(original)},
-                                   {"tex/wall.PNG", png(16, 8)},
-                                   {hashToString(0x3333) + ".png", png(4, 4)}});
+        root = folder(
+            "editable",
+            {{"lanth.json", text(original)}, {"tex/wall.PNG", png(16, 8)}, {hashToString(0x3333) + ".png", png(4, 4)}});
         ASSERT_TRUE(cache->loadReplacementDirectory({root, ""}));
         ASSERT_TRUE(cache->textureTable.replacementMap.singleDirectory);
     }
@@ -1010,10 +1009,12 @@ TEST_F(TexturePackEditing, NothingIsEditedUnlessOneFolderIsLoaded) {
 // first cancel, loaded with one call in the order chosen (one call per pack
 // would leave only the last loaded).
 TEST_F(TexturePackTest, TheEditorLoadsTheChosenPacksTogetherInTheirOrder) {
-    const fs::path first = folder("first", {{"lanth.json", text(database({{0xC1, "c"}}, "stall"))}, {"c.png", png(8, 8)}});
+    const fs::path first =
+        folder("first", {{"lanth.json", text(database({{0xC1, "c"}}, "stall"))}, {"c.png", png(8, 8)}});
     const fs::path archive = scratch.path() / "second.ltz";
     writeZip(archive, {{"lanth.json", text(database({{0xC1, "c"}}, "stall"))}, {"c.png", png(32, 32)}});
-    const fs::path third = folder("third", {{"lanth.json", text(database({{0xC2, "d"}}, "stall"))}, {"d.png", png(4, 4)}});
+    const fs::path third =
+        folder("third", {{"lanth.json", text(database({{0xC2, "d"}}, "stall"))}, {"d.png", png(4, 4)}});
 
     std::vector<std::uint8_t> rdram(0x10000, 0);
     std::uint32_t miInterrupt = 0;

@@ -31,8 +31,8 @@ TEST(Thread, NamesTheCallingThread) {
 TEST(Thread, PriorityLevels) {
     using P = Thread::Priority;
     const std::pair<P, std::int32_t> levels[] = {
-        {P::Idle, -15}, {P::Lowest, -2}, {P::Low, -1}, {P::Normal, 0}, {P::High, 1}, {P::Highest, 2},
-        {static_cast<P>(6), 0}, {static_cast<P>(100), 0},
+        {P::Idle, -15}, {P::Lowest, -2}, {P::Low, -1},           {P::Normal, 0},
+        {P::High, 1},   {P::Highest, 2}, {static_cast<P>(6), 0}, {static_cast<P>(100), 0},
     };
     for (const auto& [priority, value] : levels) {
         EXPECT_EQ(Thread::priorityValue(priority), value) << static_cast<int>(priority);
@@ -49,9 +49,8 @@ TEST(Thread, PriorityLevels) {
     };
     using T = platform::ThreadPriority;
     const std::pair<P, T> platformLevels[] = {
-        {P::Idle, T::idle},         {P::Lowest, T::lowest},        {P::Low, T::below_normal},
-        {P::Normal, T::normal},     {P::High, T::above_normal},    {P::Highest, T::highest},
-        {static_cast<P>(6), T::normal},
+        {P::Idle, T::idle},         {P::Lowest, T::lowest},   {P::Low, T::below_normal},      {P::Normal, T::normal},
+        {P::High, T::above_normal}, {P::Highest, T::highest}, {static_cast<P>(6), T::normal},
     };
     for (const auto& [priority, level] : platformLevels) {
         EXPECT_EQ(niceAfter([p = priority] { Thread::setCurrentThreadPriority(p); }),

@@ -54,17 +54,25 @@ LoadTile tileOf(std::uint8_t fmt, std::uint8_t siz, std::uint16_t line, std::uin
 // width, height, tlut, line, siz, fmt, little-endian.
 void appendTail(Bytes& stream, std::uint16_t width, std::uint16_t height, std::uint32_t tlut, const LoadTile& tile) {
     const std::uint8_t tail[] = {
-        static_cast<std::uint8_t>(width & 0xFF),  static_cast<std::uint8_t>(width >> 8),
-        static_cast<std::uint8_t>(height & 0xFF), static_cast<std::uint8_t>(height >> 8),
-        static_cast<std::uint8_t>(tlut & 0xFF),   static_cast<std::uint8_t>((tlut >> 8) & 0xFF),
-        static_cast<std::uint8_t>((tlut >> 16) & 0xFF), static_cast<std::uint8_t>(tlut >> 24),
-        static_cast<std::uint8_t>(tile.line & 0xFF), static_cast<std::uint8_t>(tile.line >> 8),
-        tile.siz, tile.fmt,
+        static_cast<std::uint8_t>(width & 0xFF),
+        static_cast<std::uint8_t>(width >> 8),
+        static_cast<std::uint8_t>(height & 0xFF),
+        static_cast<std::uint8_t>(height >> 8),
+        static_cast<std::uint8_t>(tlut & 0xFF),
+        static_cast<std::uint8_t>((tlut >> 8) & 0xFF),
+        static_cast<std::uint8_t>((tlut >> 16) & 0xFF),
+        static_cast<std::uint8_t>(tlut >> 24),
+        static_cast<std::uint8_t>(tile.line & 0xFF),
+        static_cast<std::uint8_t>(tile.line >> 8),
+        tile.siz,
+        tile.fmt,
     };
     stream.insert(stream.end(), std::begin(tail), std::end(tail));
 }
 
-std::uint64_t xxh3(const Bytes& stream) { return XXH3_64bits(stream.data(), stream.size()); }
+std::uint64_t xxh3(const Bytes& stream) {
+    return XXH3_64bits(stream.data(), stream.size());
+}
 
 TEST(TMEMHasher, Version5HashesOnlyThePaletteEntriesTheTexelsUse) {
     Tmem tmem;

@@ -113,16 +113,14 @@ using GraphicsAPI = UserConfiguration::GraphicsAPI;
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserConfigurationRead,
     testing::Values(
-        ReadCase{"empty", "", false, true, nullptr},
-        ReadCase{"not json", "configuration = 1", false, true, nullptr},
+        ReadCase{"empty", "", false, true, nullptr}, ReadCase{"not json", "configuration = 1", false, true, nullptr},
         ReadCase{"no configuration key", "{}", true, false,
                  [](const UserConfiguration& c) { EXPECT_TRUE(sameFields(c, UserConfiguration())); }},
         ReadCase{"root not an object", "[1, 2]", false, true, nullptr},
         ReadCase{"comment", "{\"configuration\": {} /* no */}", false, true, nullptr},
-        ReadCase{"trailing text is not read", "{\"configuration\": {\"refreshRateTarget\": 75}} trailing", true,
-                 false, [](const UserConfiguration& c) { EXPECT_EQ(c.refreshRateTarget, 75); }},
-        ReadCase{"multiplier as a string", R"({"configuration": {"resolutionMultiplier": "2"}})", false, true,
-                 nullptr},
+        ReadCase{"trailing text is not read", "{\"configuration\": {\"refreshRateTarget\": 75}} trailing", true, false,
+                 [](const UserConfiguration& c) { EXPECT_EQ(c.refreshRateTarget, 75); }},
+        ReadCase{"multiplier as a string", R"({"configuration": {"resolutionMultiplier": "2"}})", false, true, nullptr},
         ReadCase{"developer mode as a number", R"({"configuration": {"developerMode": 1}})", false, true, nullptr},
         ReadCase{"integer as a string", R"({"configuration": {"refreshRateTarget": "60"}})", false, true, nullptr},
         ReadCase{"lower-case API name", R"({"configuration": {"graphicsAPI": "vulkan"}})", true, false,
@@ -132,22 +130,24 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(c.antialiasing, UserConfiguration::Antialiasing::None);
                      EXPECT_EQ(c.filtering, UserConfiguration::Filtering::Nearest);
                  }},
-        ReadCase{"fractions truncate toward zero",
-                 R"({"configuration": {"downsampleMultiplier": 2.7, "refreshRateTarget": -2.7, "displayBuffering": 1.9}})",
-                 true, false,
-                 [](const UserConfiguration& c) {
-                     EXPECT_EQ(c.downsampleMultiplier, 2);
-                     EXPECT_EQ(c.refreshRateTarget, -2);
-                     EXPECT_EQ(c.displayBuffering, UserConfiguration::DisplayBuffering::Triple);
-                 }},
-        ReadCase{"integers beyond 32 bits saturate",
-                 R"({"configuration": {"downsampleMultiplier": 1e20, "refreshRateTarget": -99999999999, "displayBuffering": 18446744073709551615}})",
-                 true, false,
-                 [](const UserConfiguration& c) {
-                     EXPECT_EQ(c.downsampleMultiplier, 2147483647);
-                     EXPECT_EQ(c.refreshRateTarget, -2147483647 - 1);
-                     EXPECT_EQ(static_cast<std::int32_t>(c.displayBuffering), 2147483647);
-                 }},
+        ReadCase{
+            "fractions truncate toward zero",
+            R"({"configuration": {"downsampleMultiplier": 2.7, "refreshRateTarget": -2.7, "displayBuffering": 1.9}})",
+            true, false,
+            [](const UserConfiguration& c) {
+                EXPECT_EQ(c.downsampleMultiplier, 2);
+                EXPECT_EQ(c.refreshRateTarget, -2);
+                EXPECT_EQ(c.displayBuffering, UserConfiguration::DisplayBuffering::Triple);
+            }},
+        ReadCase{
+            "integers beyond 32 bits saturate",
+            R"({"configuration": {"downsampleMultiplier": 1e20, "refreshRateTarget": -99999999999, "displayBuffering": 18446744073709551615}})",
+            true, false,
+            [](const UserConfiguration& c) {
+                EXPECT_EQ(c.downsampleMultiplier, 2147483647);
+                EXPECT_EQ(c.refreshRateTarget, -2147483647 - 1);
+                EXPECT_EQ(static_cast<std::int32_t>(c.displayBuffering), 2147483647);
+            }},
         ReadCase{"floats take any number", R"({"configuration": {"resolutionMultiplier": 3, "aspectTarget": 1.25}})",
                  true, false,
                  [](const UserConfiguration& c) {
@@ -193,15 +193,22 @@ TEST(UserConfiguration, ValidateClampsEveryField) {
          [](const UserConfiguration& c) { EXPECT_EQ(c.aspectTarget, 0.10000000149011612); }},
         {"ext aspect 500", [](UserConfiguration& c) { c.extAspectTarget = 500.0; },
          [](const UserConfiguration& c) { EXPECT_EQ(c.extAspectTarget, 100.0); }},
-        {"display buffering 7", [](UserConfiguration& c) { c.displayBuffering = static_cast<UserConfiguration::DisplayBuffering>(7); },
-         [](const UserConfiguration& c) { EXPECT_EQ(c.displayBuffering, UserConfiguration::DisplayBuffering::Triple); }},
-        {"display buffering -3", [](UserConfiguration& c) { c.displayBuffering = static_cast<UserConfiguration::DisplayBuffering>(-3); },
-         [](const UserConfiguration& c) { EXPECT_EQ(c.displayBuffering, UserConfiguration::DisplayBuffering::Double); }},
+        {"display buffering 7",
+         [](UserConfiguration& c) { c.displayBuffering = static_cast<UserConfiguration::DisplayBuffering>(7); },
+         [](const UserConfiguration& c) {
+             EXPECT_EQ(c.displayBuffering, UserConfiguration::DisplayBuffering::Triple);
+         }},
+        {"display buffering -3",
+         [](UserConfiguration& c) { c.displayBuffering = static_cast<UserConfiguration::DisplayBuffering>(-3); },
+         [](const UserConfiguration& c) {
+             EXPECT_EQ(c.displayBuffering, UserConfiguration::DisplayBuffering::Double);
+         }},
         {"API 7", [](UserConfiguration& c) { c.graphicsAPI = static_cast<GraphicsAPI>(7); },
          [](const UserConfiguration& c) { EXPECT_EQ(c.graphicsAPI, GraphicsAPI::Automatic); }},
         {"API -2", [](UserConfiguration& c) { c.graphicsAPI = static_cast<GraphicsAPI>(-2); },
          [](const UserConfiguration& c) { EXPECT_EQ(c.graphicsAPI, GraphicsAPI::D3D12); }},
-        {"modes beyond their tables", [](UserConfiguration& c) {
+        {"modes beyond their tables",
+         [](UserConfiguration& c) {
              c.resolution = static_cast<UserConfiguration::Resolution>(3);
              c.antialiasing = static_cast<UserConfiguration::Antialiasing>(4);
              c.aspectRatio = static_cast<UserConfiguration::AspectRatio>(-1);
@@ -295,7 +302,7 @@ TEST(UserConfigurationFile, MissingFileLeavesTheDefaultsToWrite) {
 
 TEST(UserConfigurationFile, UnreadableFileIsReportedAndKept) {
     for (const std::string& contents : {std::string(), std::string("{\"configuration\": {\"graphicsAPI\": "),
-                                       std::string("{\"configuration\": {\"developerMode\": 1}}")}) {
+                                        std::string("{\"configuration\": {\"developerMode\": 1}}")}) {
         SCOPED_TRACE(contents);
         ScratchDir dir;
         const std::filesystem::path path = dir / "lanth.json";

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using zarn::test::ScopedEnv;
@@ -34,8 +33,7 @@ TEST(UserPaths, DataFolderIsTheUsersLocalApplicationData) {
     {
         ScopedEnv dataHome("XDG_DATA_HOME", nullptr);
         ScopedEnv home("HOME", "/home/someone");
-        EXPECT_EQ(Lanth::UserPaths::detectDataPath("lanth"),
-                  std::filesystem::path("/home/someone/.local/share/lanth"));
+        EXPECT_EQ(Lanth::UserPaths::detectDataPath("lanth"), std::filesystem::path("/home/someone/.local/share/lanth"));
     }
     {
         ScopedEnv dataHome("XDG_DATA_HOME", nullptr);

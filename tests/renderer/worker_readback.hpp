@@ -29,8 +29,8 @@ std::vector<T> readBackBuffer(RenderWorker& worker, kestra::RenderBuffer* buffer
 
 // The texels of a texture in its own format, texelBytes each, row by row.
 inline std::vector<std::uint8_t> readBackTexture(RenderWorker& worker, kestra::RenderTexture* texture,
-                                                 kestra::RenderFormat format, std::uint32_t width,
-                                                 std::uint32_t height, std::uint32_t texelBytes) {
+                                                 kestra::RenderFormat format, std::uint32_t width, std::uint32_t height,
+                                                 std::uint32_t texelBytes) {
     using namespace kestra;
     const std::size_t size = static_cast<std::size_t>(width) * height * texelBytes;
     auto readback =

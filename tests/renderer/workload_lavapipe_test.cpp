@@ -24,7 +24,9 @@ namespace {
 
 class WorkloadGpuTest : public testing::Test {
 protected:
-    WorkloadGpuTest() { worker = std::make_unique<RenderWorker>(&device, "Test Workload", RenderCommandListType::DIRECT); }
+    WorkloadGpuTest() {
+        worker = std::make_unique<RenderWorker>(&device, "Test Workload", RenderCommandListType::DIRECT);
+    }
 
     // The first bytes of a device-local buffer, copied out through a readback buffer.
     template <typename T>
@@ -153,11 +155,31 @@ TEST_F(WorkloadGpuTest, UploadSendsNewRangesAndWholeArraysAfterGrowth) {
     uploadWorkload();
     // Every one of the 23 arrays has a buffer now, empty ones at the smallest size.
     const DrawBuffers& b = workload->drawBuffers;
-    for (const DrawBuffer* buffer :
-         {&b.positions, &b.positionDeltas, &b.texcoords, &b.texcoordDeltas, &b.colorsNormals, &b.viewProjIndices,
-          &b.worldIndices, &b.fogIndices, &b.lightIndices, &b.lightCounts, &b.lookAtIndices, &b.triIndices,
-          &b.vertexModifications, &b.drawParams, &b.drawTexRects, &b.tiles, &b.viewports, &b.fogs, &b.lights,
-          &b.lookAts, &b.rdpPositions, &b.rdpTexcoords, &b.rdpColors, &b.viewProjTransforms, &b.worldTransforms}) {
+    for (const DrawBuffer* buffer : {&b.positions,
+                                     &b.positionDeltas,
+                                     &b.texcoords,
+                                     &b.texcoordDeltas,
+                                     &b.colorsNormals,
+                                     &b.viewProjIndices,
+                                     &b.worldIndices,
+                                     &b.fogIndices,
+                                     &b.lightIndices,
+                                     &b.lightCounts,
+                                     &b.lookAtIndices,
+                                     &b.triIndices,
+                                     &b.vertexModifications,
+                                     &b.drawParams,
+                                     &b.drawTexRects,
+                                     &b.tiles,
+                                     &b.viewports,
+                                     &b.fogs,
+                                     &b.lights,
+                                     &b.lookAts,
+                                     &b.rdpPositions,
+                                     &b.rdpTexcoords,
+                                     &b.rdpColors,
+                                     &b.viewProjTransforms,
+                                     &b.worldTransforms}) {
         EXPECT_NE(buffer->destination, nullptr);
         EXPECT_EQ(buffer->allocatedSize, 256u);
     }
@@ -261,8 +283,8 @@ TEST_F(WorkloadGpuTest, ASecondBindProcessesOnlyTheNewVerticesAndModificationsAl
 
     // Nothing new but modifications: only the modify pass, on the screen positions.
     // Five words: the lone fifth is no entry.
-    d.vertexModifications = {2 * 3, (static_cast<std::uint32_t>(static_cast<std::uint16_t>(-6)) << 16) | 10u,
-                             2 * 3 + 1, 0x18000u, 2 * 5};
+    d.vertexModifications = {2 * 3, (static_cast<std::uint32_t>(static_cast<std::uint16_t>(-6)) << 16) | 10u, 2 * 3 + 1,
+                             0x18000u, 2 * 5};
     uploadWorkload();
     calls = process();
     EXPECT_EQ(resources.processConstants.vertexCount, 0u);
@@ -451,7 +473,8 @@ void buildScene(DrawData& d, std::uint32_t count) {
 
     for (std::uint32_t v = 0; v < count; v++) {
         const float t = static_cast<float>(v);
-        d.positions.insert(d.positions.end(), {std::sin(t) * 8.0f, std::cos(t * 0.7f) * 6.0f, std::sin(t * 0.3f) * 5.0f});
+        d.positions.insert(d.positions.end(),
+                           {std::sin(t) * 8.0f, std::cos(t * 0.7f) * 6.0f, std::sin(t * 0.3f) * 5.0f});
         d.positionDeltas.insert(d.positionDeltas.end(), {0.5f, -0.25f, 0.125f});
         d.texcoords.insert(d.texcoords.end(), {32.0f + t, 2048.0f - t});
         d.texcoordDeltas.insert(d.texcoordDeltas.end(), {4.0f, -2.0f});

@@ -65,8 +65,8 @@ TEST_F(WorkloadTest, BeginLeavesOnlyTheSeededEntries) {
     const MatrixGroup& group = d.matrixGroups[0];
     EXPECT_EQ(group.id, 0xFFFFFFFFu);
     EXPECT_EQ(group.decompose, 1);
-    for (std::uint8_t mode : {group.position, group.rotation, group.scale, group.skew, group.perspective, group.tile,
-                              group.lookAt}) {
+    for (std::uint8_t mode :
+         {group.position, group.rotation, group.scale, group.skew, group.perspective, group.tile, group.lookAt}) {
         EXPECT_EQ(mode, 2);
     }
     EXPECT_EQ(group.vertex, 0);

@@ -18,12 +18,17 @@ struct Cmd {
 };
 
 // Opcodes as the game issues them; 14 is routed to the rate-low entry here.
-inline Cmd noop() { return {0x00000000u, 0}; }
+inline Cmd noop() {
+    return {0x00000000u, 0};
+}
 inline Cmd decode_adpcm(std::uint32_t state, std::uint32_t flags, std::uint32_t count, std::uint32_t align,
                         std::uint32_t out) {
-    return {0x01000000u | (state & 0xFFFFFF), (flags << 28) | ((count & 0xFFF) << 16) | ((align & 0xF) << 12) | (out & 0xFFF)};
+    return {0x01000000u | (state & 0xFFFFFF),
+            (flags << 28) | ((count & 0xFFF) << 16) | ((align & 0xF) << 12) | (out & 0xFFF)};
 }
-inline Cmd clear_buffer(std::uint32_t offset, std::uint32_t count) { return {0x02000000u | offset, count}; }
+inline Cmd clear_buffer(std::uint32_t offset, std::uint32_t count) {
+    return {0x02000000u | offset, count};
+}
 inline Cmd envelope_mix(bool init, std::uint16_t right_start, std::uint32_t state) {
     return {0x03000000u | (init ? 0x10000u : 0u) | right_start, state};
 }
@@ -44,11 +49,21 @@ inline Cmd set_volume(std::uint32_t form, std::uint16_t value, std::uint16_t hig
 inline Cmd move_buffer(std::uint32_t source, std::uint32_t target, std::uint32_t count) {
     return {0x0A000000u | source, (target << 16) | count};
 }
-inline Cmd load_codebook(std::uint32_t count, std::uint32_t physical) { return {0x0B000000u | count, physical}; }
-inline Cmd mix(std::uint16_t gain, std::uint32_t in, std::uint32_t out) { return {0x0C000000u | gain, (in << 16) | out}; }
-inline Cmd interleave() { return {0x0D000000u, 0}; }
-inline Cmd set_rate_low(std::uint16_t value) { return {0x0E000000u, value}; }
-inline Cmd set_loop_state(std::uint32_t physical) { return {0x0F000000u, physical}; }
+inline Cmd load_codebook(std::uint32_t count, std::uint32_t physical) {
+    return {0x0B000000u | count, physical};
+}
+inline Cmd mix(std::uint16_t gain, std::uint32_t in, std::uint32_t out) {
+    return {0x0C000000u | gain, (in << 16) | out};
+}
+inline Cmd interleave() {
+    return {0x0D000000u, 0};
+}
+inline Cmd set_rate_low(std::uint16_t value) {
+    return {0x0E000000u, value};
+}
+inline Cmd set_loop_state(std::uint32_t physical) {
+    return {0x0F000000u, physical};
+}
 
 // Command entries by opcode 0..15 (7 and 8 are the loop-state slot).
 inline constexpr std::uint16_t game_opcode_table[16] = {
@@ -112,13 +127,13 @@ inline UcodeImage game_ucode_image() {
 
 // One voice of a game-like frame; addresses are physical.
 struct Voice {
-    std::uint32_t codebook;     // 64 bytes: two predictors
-    std::uint32_t samples;      // ADPCM frames for this audio frame
-    std::uint32_t adpcm_state;  // 32 bytes
+    std::uint32_t codebook;       // 64 bytes: two predictors
+    std::uint32_t samples;        // ADPCM frames for this audio frame
+    std::uint32_t adpcm_state;    // 32 bytes
     std::uint32_t resample_state; // 16 bytes
     std::uint32_t envelope_state; // 80 bytes
     std::uint16_t pitch;
-    std::uint32_t frames;       // ADPCM frames decoded (16 samples each)
+    std::uint32_t frames; // ADPCM frames decoded (16 samples each)
     bool first;
 };
 

@@ -17,7 +17,9 @@ i64 floor_div(i64 x, i64 d) {
     }
     return q;
 }
-i64 sat(i64 x) { return std::min<i64>(32767, std::max<i64>(-32768, x)); }
+i64 sat(i64 x) {
+    return std::min<i64>(32767, std::max<i64>(-32768, x));
+}
 i64 narrow(i64 x) {
     const i64 high = floor_div(x, 65536);
     if (high >= -32768 && high <= 32767) {
@@ -25,8 +27,12 @@ i64 narrow(i64 x) {
     }
     return x > 0 ? 0xFFFF : 0;
 }
-i64 mulf(i64 a, i64 b) { return sat(floor_div(2 * a * b + 0x8000, 65536)); }
-i64 as_signed16(i64 v) { return v >= 32768 ? v - 65536 : v; }
+i64 mulf(i64 a, i64 b) {
+    return sat(floor_div(2 * a * b + 0x8000, 65536));
+}
+i64 as_signed16(i64 v) {
+    return v >= 32768 ? v - 65536 : v;
+}
 
 struct Model {
     Machine& m;
@@ -367,13 +373,12 @@ struct Model {
                         fr[side][l] = sum % 65536;
                         v[side][l] = sat(v[side][l] + high[side] + (sum >= 65536 ? 1 : 0));
                     }
-                    v[side][l] = high[side] >= 0 ? std::min(v[side][l], target[side])
-                                                 : std::max(v[side][l], target[side]);
+                    v[side][l] =
+                        high[side] >= 0 ? std::min(v[side][l], target[side]) : std::max(v[side][l], target[side]);
                 }
             }
             for (u32 l = 0; l < 8; l++) {
-                const i64 gains[4] = {mulf(v[0][l], dry), mulf(v[1][l], dry), mulf(v[0][l], wet),
-                                      mulf(v[1][l], wet)};
+                const i64 gains[4] = {mulf(v[0][l], dry), mulf(v[1][l], dry), mulf(v[0][l], wet), mulf(v[1][l], wet)};
                 const i64 in = s(0x4F0 + 16 * g + 2 * l);
                 for (int b = 0; b < 4; b++) {
                     const u32 a = buffers[b] + 16 * g + 2 * l;
@@ -413,9 +418,14 @@ struct Model {
                 remaining -= 8;
                 const u32 target = (static_cast<u32>(u((w0 >> 24) * 2 % 256)) % 4096) | 0x1000;
                 switch (target) {
-                case 0x17D4: case 0x10EC: case 0x11F4: case 0x1234: case 0x1264:
-                case 0x1640: case 0x1A4C: case 0x1C6C:
-                    break;
+                case 0x17D4:
+                case 0x10EC:
+                case 0x11F4:
+                case 0x1234:
+                case 0x1264:
+                case 0x1640:
+                case 0x1A4C:
+                case 0x1C6C: break;
                 case 0x119C: clear(w0, w1); break;
                 case 0x11C8: load(w0, w1); break;
                 case 0x1208: save(w0, w1); break;
@@ -430,8 +440,7 @@ struct Model {
                 case 0x1A64: envelope(w0, w1, false); break;
                 case 0x1A98: envelope(w0, w1, true); break;
                 case 0x1C84: mix(w0, w1); break;
-                default:
-                    return 3;
+                default: return 3;
                 }
                 left -= 8;
                 if (left <= 0) {

@@ -13,7 +13,9 @@ zarn::MicrocodeFn* select_audio(const OSTask* task) {
     return task->type == vetrin::task_type_audio ? &vosk_audio_ucode : nullptr;
 }
 
-std::uint32_t guest_of(std::uint32_t physical) { return guest::from_physical(physical); }
+std::uint32_t guest_of(std::uint32_t physical) {
+    return guest::from_physical(physical);
+}
 
 } // namespace
 
@@ -22,7 +24,9 @@ AudioRig::AudioRig(std::uint32_t ram_size) : ram_size_(ram_size) {
     zarn::set_rsp_callbacks(&callbacks);
 }
 
-AudioRig::~AudioRig() { zarn::set_rsp_callbacks(nullptr); }
+AudioRig::~AudioRig() {
+    zarn::set_rsp_callbacks(nullptr);
+}
 
 void AudioRig::put(std::uint32_t physical, const std::vector<std::uint8_t>& bytes) {
     machine_.put_bytes(guest_of(physical), bytes);
@@ -71,10 +75,10 @@ bool AudioRig::run(const UcodeImage& image, const std::vector<Cmd>& list, std::o
     const std::uint32_t list_size = size.value_or(static_cast<std::uint32_t>(8 * list.size()));
     std::array<std::uint32_t, 16> task{};
     task[0] = vetrin::task_type_audio;
-    task[4] = 0x80100000u;           // microcode text: not read
-    task[6] = guest_of(data_at);     // microcode data
+    task[4] = 0x80100000u;       // microcode text: not read
+    task[6] = guest_of(data_at); // microcode data
     task[7] = static_cast<std::uint32_t>(image.bytes.size());
-    task[12] = guest_of(list_at);    // the command list
+    task[12] = guest_of(list_at); // the command list
     task[13] = list_size;
     for (std::uint32_t k = 0; k < 16; k++) {
         machine_.put_u32(guest_of(task_at + 4 * k), task[k]);
@@ -96,8 +100,8 @@ void AudioRig::expect_model_agrees() const {
     ASSERT_TRUE(model_ran_);
     for (std::uint32_t a = 0; a < zarn::rsp_dmem_size; a++) {
         if (dmem_byte(a) != model_.dmem[a]) {
-            ADD_FAILURE() << "DMEM differs from the model first at 0x" << std::hex << a << ": 0x"
-                          << int{dmem_byte(a)} << " instead of 0x" << int{model_.dmem[a]};
+            ADD_FAILURE() << "DMEM differs from the model first at 0x" << std::hex << a << ": 0x" << int{dmem_byte(a)}
+                          << " instead of 0x" << int{model_.dmem[a]};
             return;
         }
     }
@@ -111,7 +115,9 @@ void AudioRig::expect_model_agrees() const {
     }
 }
 
-std::uint8_t AudioRig::dmem_byte(std::uint32_t address) { return zarn::rsp_dmem[(address & 0xFFF) ^ 3]; }
+std::uint8_t AudioRig::dmem_byte(std::uint32_t address) {
+    return zarn::rsp_dmem[(address & 0xFFF) ^ 3];
+}
 
 std::int16_t AudioRig::dmem_half(std::uint32_t address) {
     return static_cast<std::int16_t>((dmem_byte(address) << 8) | dmem_byte(address + 1));

@@ -45,13 +45,19 @@ private:
     std::mt19937 rng_;
 };
 
-void fill_states(AudioRig& rig, Random& r) { rig.put(AudioRig::states_at, r.bytes(0x10000)); }
+void fill_states(AudioRig& rig, Random& r) {
+    rig.put(AudioRig::states_at, r.bytes(0x10000));
+}
 
 std::int64_t floor_div(std::int64_t x, std::int64_t d) {
     return x / d - ((x % d != 0) && ((x < 0) != (d < 0)) ? 1 : 0);
 }
-std::int16_t sat(std::int64_t x) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(x, -32768, 32767)); }
-std::int16_t mulf(std::int64_t a, std::int64_t b) { return sat(floor_div(2 * a * b + 0x8000, 65536)); }
+std::int16_t sat(std::int64_t x) {
+    return static_cast<std::int16_t>(std::clamp<std::int64_t>(x, -32768, 32767));
+}
+std::int16_t mulf(std::int64_t a, std::int64_t b) {
+    return sat(floor_div(2 * a * b + 0x8000, 65536));
+}
 std::int16_t blend(std::int64_t o, std::int64_t k, std::int64_t in, std::int64_t gain) {
     return sat(floor_div(2 * o * k + 0x8000 + 2 * in * gain, 65536));
 }
@@ -115,14 +121,15 @@ TEST(AudioAdpcm, ScaleShiftsTheCodesWithFloorRounding) {
     };
     // Codes -1, 4099, -32768, 7.
     const Case cases[] = {
-        {0, {-1, 1, -8, 0}},          {11, {-1, 2049, -16384, 3}},   {12, {-1, 4099, -32768, 7}},
-        {13, {-1, 4099, -32768, 7}},  {15, {-1, 4099, -32768, 7}},   {4, {-1, 16, -128, 0}},
+        {0, {-1, 1, -8, 0}},         {11, {-1, 2049, -16384, 3}}, {12, {-1, 4099, -32768, 7}},
+        {13, {-1, 4099, -32768, 7}}, {15, {-1, 4099, -32768, 7}}, {4, {-1, 16, -128, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.scale});
         AudioRig rig;
         UcodeImage image = identity_decoder();
-        const std::uint8_t frame[9] = {static_cast<std::uint8_t>(c.scale << 4), 0xFF, 0xFF, 0x10, 0x03, 0x80, 0x00, 0x00, 0x07};
+        const std::uint8_t frame[9] = {
+            static_cast<std::uint8_t>(c.scale << 4), 0xFF, 0xFF, 0x10, 0x03, 0x80, 0x00, 0x00, 0x07};
         std::copy(frame, frame + 9, image.bytes.begin() + 0x4F0);
         ASSERT_TRUE(rig.run(image, {decode_adpcm(state_a, 1, 32, 0, 0x200)}));
         const std::vector<std::int16_t> y = dmem_halves(0x4F0 + 0x200 + 32, 16);
@@ -144,8 +151,9 @@ TEST(AudioAdpcm, CountZeroWritesTheLoadedStateBack) {
         rig.put(state_b, loop);
         ASSERT_TRUE(rig.run(game_ucode_image(), {set_loop_state(state_b), decode_adpcm(state_a, flags, 0, 0, 0x200)}));
         // Init zeroes (and wins over loop); loop reads the loop state; the save always goes to w0's address.
-        const std::vector<std::uint8_t> expected =
-            (flags & 1) != 0 ? std::vector<std::uint8_t>(32, 0) : (flags & 2) != 0 ? loop : own;
+        const std::vector<std::uint8_t> expected = (flags & 1) != 0   ? std::vector<std::uint8_t>(32, 0)
+                                                   : (flags & 2) != 0 ? loop
+                                                                      : own;
         EXPECT_EQ(rig.bytes(state_a, 32), expected);
         EXPECT_EQ(rig.bytes(state_b, 32), loop);
         rig.expect_model_agrees();
@@ -192,7 +200,7 @@ TEST(AudioAdpcm, SumsWrapAtThirtyTwoBitsAndResultsSaturate) {
         std::int16_t expected;
     };
     const Case cases[] = {
-        {-32768, -32768, 1, -32768},  // 2^31 wraps to -2^31 before scaling
+        {-32768, -32768, 1, -32768}, // 2^31 wraps to -2^31 before scaling
         {0x7FFF, 0x4000, 0x7FFF, 32767},
         {-32768, 0x4000, 0x7FFF, -32768},
     };
@@ -372,9 +380,9 @@ struct Ramp {
 
 std::vector<Cmd> start_ramp(const Ramp& r, std::uint32_t state) {
     auto u = [](std::int16_t v) { return static_cast<std::uint16_t>(v); };
-    return {set_volume(0, u(r.left_target), u(r.left_high), r.left_low),
-            set_volume(6, u(r.left_start), u(r.dry), u(r.wet)),
-            set_volume(4, u(r.right_target), u(r.right_high), r.right_low), envelope_mix(true, u(r.right_start), state)};
+    return {
+        set_volume(0, u(r.left_target), u(r.left_high), r.left_low), set_volume(6, u(r.left_start), u(r.dry), u(r.wet)),
+        set_volume(4, u(r.right_target), u(r.right_high), r.right_low), envelope_mix(true, u(r.right_start), state)};
 }
 
 // vL, fL, vR, fR of a saved state.
@@ -418,7 +426,8 @@ TEST(AudioEnvelope, FractionCarriesIntoTheVolumeEverySecondGroup) {
     ASSERT_TRUE(rig.run(envelope_image(), start_ramp(ramp, state_a)));
     // 22 steps of half a unit: eleven carries; lane k started k x 0x1000 into its fraction.
     EXPECT_EQ(lanes(rig, state_a, 0), std::vector<std::int16_t>(8, 0x1000 + 11));
-    EXPECT_EQ(lanes(rig, state_a, 1), (std::vector<std::int16_t>{0, 0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 0x6000, 0x7000}));
+    EXPECT_EQ(lanes(rig, state_a, 1),
+              (std::vector<std::int16_t>{0, 0x1000, 0x2000, 0x3000, 0x4000, 0x5000, 0x6000, 0x7000}));
     rig.expect_model_agrees();
 }
 
@@ -453,7 +462,8 @@ TEST(AudioEnvelope, DryZeroLeavesTheMainBuffersScaledByTheConstant) {
     const Ramp ramp{0x7FFF, 0, 0, 0x4000, 0x7FFF, 0, 0, 0x4000, 0, 0x7FFF};
     ASSERT_TRUE(rig.run(image, start_ramp(ramp, state_a)));
     EXPECT_EQ(dmem_halves(0x9D0, 2 * 184), std::vector<std::int16_t>(2 * 184, 500));
-    EXPECT_EQ(dmem_halves(0xCB0, 184), std::vector<std::int16_t>(184, blend(1000, 0x4000, 0x4000, mulf(0x4000, 0x7FFF))));
+    EXPECT_EQ(dmem_halves(0xCB0, 184),
+              std::vector<std::int16_t>(184, blend(1000, 0x4000, 0x4000, mulf(0x4000, 0x7FFF))));
     rig.expect_model_agrees();
 }
 

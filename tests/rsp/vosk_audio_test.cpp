@@ -52,7 +52,8 @@ TEST(AudioWalk, ListOf328BytesFetchesASecondWindowAfterTheFirstHasRun) {
     const std::vector<std::uint8_t> early = cmd_bytes(set_loop_state(0x654320));
     std::copy(late.begin(), late.end(), image.bytes.begin() + 0x4F0 + 0x100);
     std::copy(early.begin(), early.end(), image.bytes.begin() + 0x4F0 + 0x108);
-    std::vector<Cmd> list{save_buffer(0x100, 8, AudioRig::list_at + 320), save_buffer(0x108, 8, AudioRig::list_at + 312)};
+    std::vector<Cmd> list{save_buffer(0x100, 8, AudioRig::list_at + 320),
+                          save_buffer(0x108, 8, AudioRig::list_at + 312)};
     list.resize(39, noop());
     list.push_back(set_loop_state(0x123450));
     list.push_back(set_rate_low(0x5555));
@@ -93,8 +94,8 @@ TEST(AudioWalk, CommandsOutsideTheListDoNotRun) {
 TEST(AudioWalk, DispatchFollowsTheTableNotTheOpcode) {
     AudioRig rig;
     UcodeImage image = game_ucode_image();
-    image.set_u16(2 * 4, 0xF2B0); // opcode 4 now sets the rate, through a sign-extended entry
-    image.set_u16(2 * 12, 0x07D4);  // opcode 12 is a no-op
+    image.set_u16(2 * 4, 0xF2B0);  // opcode 4 now sets the rate, through a sign-extended entry
+    image.set_u16(2 * 12, 0x07D4); // opcode 12 is a no-op
     image.set_u16(0x4F0, 0x7FFF);
     // Opcodes 0x80 and above index like the opcode minus 0x80.
     ASSERT_TRUE(rig.run(image, {{0x84000000u, 0xABCD}, mix(0x7FFF, 0, 0), {0x8C000000u, 0x00000000u}}));
@@ -142,8 +143,9 @@ TEST(AudioBuffers, LoadAndSaveMoveExactlyTheirCount) {
     UcodeImage image = filled_image(0xAA);
     image.bytes[0x4F0 + 0x200] = 0x42;
     image.bytes[0x4F0 + 0x201] = 0x43;
-    ASSERT_TRUE(rig.run(image, {load_buffer(0x100, 0, AudioRig::samples_at), load_buffer(0x110, 1, AudioRig::samples_at + 5),
-                                save_buffer(0x200, 0, AudioRig::output_at), save_buffer(0x200, 1, AudioRig::output_at + 8)}));
+    ASSERT_TRUE(
+        rig.run(image, {load_buffer(0x100, 0, AudioRig::samples_at), load_buffer(0x110, 1, AudioRig::samples_at + 5),
+                        save_buffer(0x200, 0, AudioRig::output_at), save_buffer(0x200, 1, AudioRig::output_at + 8)}));
     // Count 0 moved nothing; count 1 one byte; the guest side is aligned down to 8 bytes.
     EXPECT_EQ(AudioRig::dmem_byte(0x5F0), 0xAA);
     EXPECT_EQ(AudioRig::dmem_byte(0x600), 1);
@@ -219,9 +221,9 @@ TEST(AudioBuffers, MixScalesByTheConstantAndAddsTheGainedInput) {
         {0x7FFF, 0, 1, 0, 1},
         {0x7FFF, 0, -1, 0, -1},
         {0x7FFF, 0, 100, 0, 100},
-        {0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF},   // saturates high
-        {0x7FFF, 0x7FFF, -32768, -32768, -32768},   // saturates low
-        {0, -32768, 0, -32768, 0x7FFF},             // 2 x in x gain alone is 2^31
+        {0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF}, // saturates high
+        {0x7FFF, 0x7FFF, -32768, -32768, -32768}, // saturates low
+        {0, -32768, 0, -32768, 0x7FFF},           // 2 x in x gain alone is 2^31
         {0x4000, 0x4000, 1000, -2000, -500},
     };
     for (const Case& c : cases) {
@@ -265,8 +267,8 @@ TEST(AudioBuffers, SetVolumeFormsWriteTheirOwnHalfwords) {
                    Case{0x09060000u, 0xFF0, 0xFEC}}) {
         SCOPED_TRACE(testing::Message() << std::hex << c.w0);
         AudioRig rig;
-        ASSERT_TRUE(rig.run(game_ucode_image(), {{0x09000000u, 0}, {0x09040000u, 0}, {0x09060000u, 0},
-                                                 {c.w0 | 0x1111u, 0x22223333u}}));
+        ASSERT_TRUE(rig.run(game_ucode_image(),
+                            {{0x09000000u, 0}, {0x09040000u, 0}, {0x09060000u, 0}, {c.w0 | 0x1111u, 0x22223333u}}));
         EXPECT_EQ(AudioRig::dmem_half(c.first), 0x1111);
         EXPECT_EQ(AudioRig::dmem_half(c.second), 0x2222);
         EXPECT_EQ(AudioRig::dmem_half(c.second + 2), 0x3333);
@@ -309,8 +311,13 @@ TEST(AudioBuffers, RandomListsOfBufferCommandsMatchTheModel) {
             const std::uint32_t count = any(0x200);
             const std::uint32_t blocks = 16 * std::max(1u, (count + 15) / 16);
             switch (any(11)) {
-            case 0: list.push_back({0x02000000u | (word() & 0xFF0000u) | clear_of_table(blocks), (word() & 0xFFFF0000u) | count}); break;
-            case 1: list.push_back({0x04000000u | (count << 12) | (clear_of_table(count) & 0xFFF), guest_address}); break;
+            case 0:
+                list.push_back(
+                    {0x02000000u | (word() & 0xFF0000u) | clear_of_table(blocks), (word() & 0xFFFF0000u) | count});
+                break;
+            case 1:
+                list.push_back({0x04000000u | (count << 12) | (clear_of_table(count) & 0xFFF), guest_address});
+                break;
             case 2: list.push_back({0x06000000u | any(0x1000000), guest_address}); break;
             case 3: list.push_back({0x0B000000u | (word() & 0xFF0000u) | any(0x400), guest_address}); break;
             case 4: list.push_back({0x0F000000u, word()}); break;
@@ -361,14 +368,15 @@ TEST(AudioFatal, UnknownTargetPrintsTheJumpAndRegistersAndStopsTheTask) {
         rig.put(AudioRig::output_at, std::vector<std::uint8_t>(8, 0));
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        const bool ok = rig.run(image, {set_rate_low(0x1234), {0x07ABCDEFu, 0x13579BDFu}, save_buffer(0, 8, AudioRig::output_at)});
+        const bool ok =
+            rig.run(image, {set_rate_low(0x1234), {0x07ABCDEFu, 0x13579BDFu}, save_buffer(0, 8, AudioRig::output_at)});
         const std::string out = testing::internal::GetCapturedStdout();
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(ok);
         EXPECT_EQ(rig.model_exit(), 3);
-        const std::regex expected(std::string("Unhandled jump target ") + c.shown +
-                                  " in microcode vosk_audio_ucode, coming from \\[rsp/src/vosk_audio\\.cpp:[0-9]+\\]\n" +
-                                  dump_pattern());
+        const std::regex expected(
+            std::string("Unhandled jump target ") + c.shown +
+            " in microcode vosk_audio_ucode, coming from \\[rsp/src/vosk_audio\\.cpp:[0-9]+\\]\n" + dump_pattern());
         EXPECT_TRUE(std::regex_match(out, expected)) << out;
         // The command's words are among the registers shown.
         EXPECT_NE(out.find("= 07ABCDEF"), std::string::npos);

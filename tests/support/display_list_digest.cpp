@@ -66,21 +66,12 @@ std::uint64_t display_list_digest(const std::uint8_t* rdram, std::uint32_t start
         const u32 op = w0 >> 24;
         w.word(w0);
         switch (op) {
-        case op_vertex:
-            w.bytes(w.resolve(w1), ((w0 >> 12) & 0xFF) * 16);
-            break;
-        case op_matrix:
-            w.bytes(w.resolve(w1), 64);
-            break;
-        case op_move_memory:
-            w.bytes(w.resolve(w1), ((w0 >> 19) & 0x1F) * 8 + 8);
-            break;
-        case op_texture_image:
-            w.bytes(w.resolve(w1), texture_sample);
-            break;
+        case op_vertex: w.bytes(w.resolve(w1), ((w0 >> 12) & 0xFF) * 16); break;
+        case op_matrix: w.bytes(w.resolve(w1), 64); break;
+        case op_move_memory: w.bytes(w.resolve(w1), ((w0 >> 19) & 0x1F) * 8 + 8); break;
+        case op_texture_image: w.bytes(w.resolve(w1), texture_sample); break;
         case op_colour_image:
-        case op_depth_image:
-            break;
+        case op_depth_image: break;
         case op_move_word:
             if (((w0 >> 16) & 0xFF) == move_word_segment) {
                 w.segments[((w0 & 0xFFFF) / 4) & 0x0F] = w1 & physical_mask;
@@ -104,9 +95,7 @@ std::uint64_t display_list_digest(const std::uint8_t* rdram, std::uint32_t start
             at = returns.back();
             returns.pop_back();
             break;
-        default:
-            w.word(w1);
-            break;
+        default: w.word(w1); break;
         }
     }
     return XXH3_64bits_digest(state.get());

@@ -61,8 +61,8 @@ void put_static_block(SyntheticCartridge& rom) {
     for (std::size_t i = 0; i < std::size(halves); i++) {
         block.half(viewport + 2 * static_cast<u32>(i), halves[i]);
     }
-    const u32 words[] = {0xE7000000, 0,                                             // pipe sync
-                         0xDC080008, 0x01000000 | viewport,                         // viewport, 16 bytes
+    const u32 words[] = {0xE7000000, 0,                                              // pipe sync
+                         0xDC080008, 0x01000000 | viewport,                          // viewport, 16 bytes
                          0xED000000, (screen_width * 4) << 12 | (screen_height * 4), // scissor
                          0xDF000000, 0};
     for (std::size_t i = 0; i < std::size(words); i++) {

@@ -106,7 +106,9 @@ public:
     // coordinate (s10.5 texels) and colour (RGBA, red in the top byte).
     void vertex(std::uint32_t address, std::int16_t x, std::int16_t y, std::int16_t z, std::uint32_t rgba,
                 std::int16_t s = 0, std::int16_t t = 0) {
-        const auto bits16 = [](std::int16_t value) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(value)); };
+        const auto bits16 = [](std::int16_t value) {
+            return static_cast<std::uint32_t>(static_cast<std::uint16_t>(value));
+        };
         word(address, bits16(x) << 16 | bits16(y));
         word(address + 4, bits16(z) << 16);
         word(address + 8, bits16(s) << 16 | bits16(t));
@@ -135,20 +137,34 @@ inline std::uint32_t bits(std::uint32_t value, std::uint32_t shift, std::uint32_
 }
 
 // The RDP and F3DEX2 commands of the frame, by their names on the console.
-inline Command pipeSync() { return {0xE7000000u, 0}; }
-inline Command loadSync() { return {0xE6000000u, 0}; }
-inline Command fullSync() { return {0xE9000000u, 0}; }
-inline Command endList() { return {0xDF000000u, 0}; }
+inline Command pipeSync() {
+    return {0xE7000000u, 0};
+}
+inline Command loadSync() {
+    return {0xE6000000u, 0};
+}
+inline Command fullSync() {
+    return {0xE9000000u, 0};
+}
+inline Command endList() {
+    return {0xDF000000u, 0};
+}
 inline Command colorImage(std::uint32_t address, std::uint32_t width = FrameWidth) {
     return {0xFF000000u | bits(2, 19, 2) | (width - 1), address};
 }
-inline Command depthImage(std::uint32_t address) { return {0xFE000000u, address}; }
+inline Command depthImage(std::uint32_t address) {
+    return {0xFE000000u, address};
+}
 inline Command scissor(int left, int top, int right, int bottom) {
     return {0xED000000u | bits(left * 4, 12, 12) | bits(top * 4, 0, 12),
             bits(right * 4, 12, 12) | bits(bottom * 4, 0, 12)};
 }
-inline Command otherMode(std::uint32_t high, std::uint32_t low) { return {0xEF000000u | (high & 0xFFFFFFu), low}; }
-inline Command fillColor(Rgb5 color) { return {0xF7000000u, static_cast<std::uint32_t>(color.packed()) * 0x10001u}; }
+inline Command otherMode(std::uint32_t high, std::uint32_t low) {
+    return {0xEF000000u | (high & 0xFFFFFFu), low};
+}
+inline Command fillColor(Rgb5 color) {
+    return {0xF7000000u, static_cast<std::uint32_t>(color.packed()) * 0x10001u};
+}
 // Inclusive corners, in pixels.
 inline Command fillRectangle(int left, int top, int right, int bottom) {
     return {0xF6000000u | bits(right * 4, 12, 12) | bits(bottom * 4, 0, 12),
@@ -156,22 +172,32 @@ inline Command fillRectangle(int left, int top, int right, int bottom) {
 }
 // Colour a, b, c, d and alpha a, b, c, d, the same in both cycles.
 inline Command combine(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::uint32_t aa,
-                std::uint32_t ab, std::uint32_t ac, std::uint32_t ad) {
+                       std::uint32_t ab, std::uint32_t ac, std::uint32_t ad) {
     return {0xFC000000u | bits(a, 20, 4) | bits(c, 15, 5) | bits(aa, 12, 3) | bits(ac, 9, 3) | bits(a, 5, 4) |
                 bits(c, 0, 5),
             bits(b, 28, 4) | bits(b, 24, 4) | bits(aa, 21, 3) | bits(ac, 18, 3) | bits(d, 15, 3) | bits(ab, 12, 3) |
                 bits(ad, 9, 3) | bits(d, 6, 3) | bits(ab, 3, 3) | bits(ad, 0, 3)};
 }
 // Combined colour = shade, or texel 0 (zero inputs: colour a/b 15, c 31, alpha 7).
-inline Command shadeCombine() { return combine(15, 15, 31, 4, 7, 7, 7, 4); }
-inline Command texelCombine() { return combine(15, 15, 31, 1, 7, 7, 7, 1); }
-inline Command geometryMode(std::uint32_t set) { return {0xD9000000u, set}; }
+inline Command shadeCombine() {
+    return combine(15, 15, 31, 4, 7, 7, 7, 4);
+}
+inline Command texelCombine() {
+    return combine(15, 15, 31, 1, 7, 7, 7, 1);
+}
+inline Command geometryMode(std::uint32_t set) {
+    return {0xD9000000u, set};
+}
 inline Command matrix(std::uint32_t address, bool projection) {
     // Load, no push (the push bit is inverted in this microcode).
     return {0xDA380000u | (projection ? 4u : 0u) | 2u | 1u, address};
 }
-inline Command viewport(std::uint32_t address) { return {0xDC080008u, address}; }
-inline Command vertices(std::uint32_t address, std::uint32_t count) { return {0x01000000u | count << 12 | count << 1, address}; }
+inline Command viewport(std::uint32_t address) {
+    return {0xDC080008u, address};
+}
+inline Command vertices(std::uint32_t address, std::uint32_t count) {
+    return {0x01000000u | count << 12 | count << 1, address};
+}
 inline Command triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     return {0x05000000u | a << 17 | b << 9 | c << 1, 0};
 }
@@ -179,7 +205,7 @@ inline Command textureImage(std::uint32_t fmt, std::uint32_t siz, std::uint32_t 
     return {0xFD000000u | bits(fmt, 21, 3) | bits(siz, 19, 2) | bits(width - 1, 0, 12), address};
 }
 inline Command tile(std::uint32_t index, std::uint32_t fmt, std::uint32_t siz, std::uint32_t line, std::uint32_t tmem,
-             std::uint32_t palette = 0) {
+                    std::uint32_t palette = 0) {
     // Clamped on both axes, no mask, no shift.
     return {0xF5000000u | bits(fmt, 21, 3) | bits(siz, 19, 2) | bits(line, 9, 9) | bits(tmem, 0, 9),
             bits(index, 24, 3) | bits(palette, 20, 4) | bits(2, 18, 2) | bits(2, 8, 2)};
@@ -199,7 +225,8 @@ inline Command loadPalette(std::uint32_t index, std::uint32_t lastEntry) {
 }
 // A texture rectangle of tile 0 from texel (0, 0), steps in s5.10 texels per pixel.
 inline std::vector<Command> textureRectangle(int left, int top, int right, int bottom, std::uint32_t step) {
-    return {{0xE4000000u | bits(right * 4, 12, 12) | bits(bottom * 4, 0, 12), bits(left * 4, 12, 12) | bits(top * 4, 0, 12)},
+    return {{0xE4000000u | bits(right * 4, 12, 12) | bits(bottom * 4, 0, 12),
+             bits(left * 4, 12, 12) | bits(top * 4, 0, 12)},
             {0xE1000000u, 0},
             {0xF1000000u, step << 16 | step}};
 }
@@ -277,7 +304,9 @@ inline std::vector<Command> triangleCommands() {
 }
 
 // The quadrant of a texel of a w x h texture.
-inline int quadrant(int x, int y, int w, int h) { return (x * 2 / w) + 2 * (y * 2 / h); }
+inline int quadrant(int x, int y, int w, int h) {
+    return (x * 2 / w) + 2 * (y * 2 / h);
+}
 
 // Writes the microcode, the textures and the display lists into guest memory:
 // the frame's list, and one that draws only the triangle, into a colour image.
@@ -322,17 +351,18 @@ inline void writeFrame(std::vector<std::uint8_t>& memory, std::uint32_t image = 
     }
 
     std::vector<Command> commands = depthClear();
-    commands.insert(commands.end(), {
-        colorImage(image),
-        scissor(0, 0, FrameWidth, FrameHeight),
-        otherMode(FillCycle, 0),
-        fillColor(Border),
-        fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1),
-        // A fill far past the image, inside a smaller scissor.
-        scissor(ScissorEdge, ScissorEdge, FrameWidth - ScissorEdge, FrameHeight - ScissorEdge),
-        fillColor(Inside),
-        fillRectangle(0, 0, 1023, 1023),
-    });
+    commands.insert(commands.end(),
+                    {
+                        colorImage(image),
+                        scissor(0, 0, FrameWidth, FrameHeight),
+                        otherMode(FillCycle, 0),
+                        fillColor(Border),
+                        fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1),
+                        // A fill far past the image, inside a smaller scissor.
+                        scissor(ScissorEdge, ScissorEdge, FrameWidth - ScissorEdge, FrameHeight - ScissorEdge),
+                        fillColor(Inside),
+                        fillRectangle(0, 0, 1023, 1023),
+                    });
     const auto append = [&commands](const std::vector<Command>& more) {
         commands.insert(commands.end(), more.begin(), more.end());
     };
@@ -403,10 +433,10 @@ inline void registerMicrocode(const std::vector<std::uint8_t>& memory) {
     }
     registered = true;
     Lanth::GBIDatabase& database = Lanth::GBIDatabase::shipped();
-    database.textEntries.push_back(Lanth::GBIDatabase::row(
-        TextSize, XXH3_64bits(memory.data() + TextAddress, TextSize), {"F3DEX2.fifo 2.08"}));
-    database.dataEntries.push_back(Lanth::GBIDatabase::row(
-        DataSize, XXH3_64bits(memory.data() + DataAddress, DataSize), {"F3DEX2.fifo 2.08"}));
+    database.textEntries.push_back(
+        Lanth::GBIDatabase::row(TextSize, XXH3_64bits(memory.data() + TextAddress, TextSize), {"F3DEX2.fifo 2.08"}));
+    database.dataEntries.push_back(
+        Lanth::GBIDatabase::row(DataSize, XXH3_64bits(memory.data() + DataAddress, DataSize), {"F3DEX2.fifo 2.08"}));
     database.sorted = false;
 }
 
@@ -500,12 +530,19 @@ inline std::vector<std::uint8_t> rgba16Row(const Rgb5 (&texels)[4], int y) {
 }
 
 inline void appendTail(std::vector<std::uint8_t>& stream, std::uint16_t width, std::uint16_t height, std::uint32_t tlut,
-                std::uint16_t line, std::uint8_t siz, std::uint8_t fmt) {
-    const std::uint8_t tail[] = {static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-                                 static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8),
-                                 static_cast<std::uint8_t>(tlut), static_cast<std::uint8_t>(tlut >> 8),
-                                 static_cast<std::uint8_t>(tlut >> 16), static_cast<std::uint8_t>(tlut >> 24),
-                                 static_cast<std::uint8_t>(line), static_cast<std::uint8_t>(line >> 8), siz, fmt};
+                       std::uint16_t line, std::uint8_t siz, std::uint8_t fmt) {
+    const std::uint8_t tail[] = {static_cast<std::uint8_t>(width),
+                                 static_cast<std::uint8_t>(width >> 8),
+                                 static_cast<std::uint8_t>(height),
+                                 static_cast<std::uint8_t>(height >> 8),
+                                 static_cast<std::uint8_t>(tlut),
+                                 static_cast<std::uint8_t>(tlut >> 8),
+                                 static_cast<std::uint8_t>(tlut >> 16),
+                                 static_cast<std::uint8_t>(tlut >> 24),
+                                 static_cast<std::uint8_t>(line),
+                                 static_cast<std::uint8_t>(line >> 8),
+                                 siz,
+                                 fmt};
     stream.insert(stream.end(), std::begin(tail), std::end(tail));
 }
 
@@ -525,7 +562,8 @@ inline TextureHashes expectedHashes() {
         tmem.row(512u + 8u * y, rgba16Row(TileTexels, y), (y & 1) != 0);
         std::vector<std::uint8_t> indices;
         for (int x = 0; x < 16; x += 2) {
-            indices.push_back(static_cast<std::uint8_t>((1 + quadrant(x, y, 16, 4)) << 4 | (1 + quadrant(x + 1, y, 16, 4))));
+            indices.push_back(
+                static_cast<std::uint8_t>((1 + quadrant(x, y, 16, 4)) << 4 | (1 + quadrant(x + 1, y, 16, 4))));
         }
         tmem.row(1024u + 8u * y, indices, (y & 1) != 0);
     }
@@ -572,13 +610,19 @@ inline constexpr int CopyLeft = 100, CopyTop = 100;
 enum class DrawnRead { Colors, PaletteIndices };
 
 // Palette entry i of the 256 the indices read.
-constexpr Rgb5 paletteEntry(std::uint32_t i) { return {(i * 7u + 3u) & 31u, (i * 13u + 5u) & 31u, (i * 3u + 11u) & 31u}; }
+constexpr Rgb5 paletteEntry(std::uint32_t i) {
+    return {(i * 7u + 3u) & 31u, (i * 13u + 5u) & 31u, (i * 3u + 11u) & 31u};
+}
 
 // The colour a pixel of the framebuffer holds once drawn.
-inline Rgb5 drawnPixel(int x, int y) { return DrawnTexels[quadrant(x, y, DrawnSize, DrawnSize)]; }
+inline Rgb5 drawnPixel(int x, int y) {
+    return DrawnTexels[quadrant(x, y, DrawnSize, DrawnSize)];
+}
 
 // The width in texels of the drawn framebuffer read back as a texture.
-inline int drawnTextureWidth(DrawnRead read) { return read == DrawnRead::Colors ? DrawnSize : 2 * DrawnSize; }
+inline int drawnTextureWidth(DrawnRead read) {
+    return read == DrawnRead::Colors ? DrawnSize : 2 * DrawnSize;
+}
 
 // The texel (x, y) of the loaded framebuffer by the console's rules: its 16-bit
 // colour, or the palette entry each byte of that colour names.
@@ -639,12 +683,19 @@ inline void writeDrawnFrame(std::vector<std::uint8_t>& memory, DrawnRead read) {
 // a scale of one with depth compare and update, the projection at projection.
 inline std::vector<Command> depthTestedSceneStart(std::uint32_t image, std::uint32_t projection) {
     std::vector<Command> commands = depthClear();
-    const std::vector<Command> start = {
-        colorImage(image), scissor(0, 0, FrameWidth, FrameHeight), otherMode(FillCycle, 0), fillColor(Border),
-        fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1), pipeSync(),
-        otherMode(OneCycle, DepthCompare | DepthUpdate), texelCombine(),
-        geometryMode(DepthBuffer | ShadeMode | SmoothShading), {0xD7000000u | 1u << 1, 0xFFFFFFFFu},
-        matrix(projection, true), matrix(ModelviewAddress, false), viewport(ViewportAddress)};
+    const std::vector<Command> start = {colorImage(image),
+                                        scissor(0, 0, FrameWidth, FrameHeight),
+                                        otherMode(FillCycle, 0),
+                                        fillColor(Border),
+                                        fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1),
+                                        pipeSync(),
+                                        otherMode(OneCycle, DepthCompare | DepthUpdate),
+                                        texelCombine(),
+                                        geometryMode(DepthBuffer | ShadeMode | SmoothShading),
+                                        {0xD7000000u | 1u << 1, 0xFFFFFFFFu},
+                                        matrix(projection, true),
+                                        matrix(ModelviewAddress, false),
+                                        viewport(ViewportAddress)};
     commands.insert(commands.end(), start.begin(), start.end());
     return commands;
 }

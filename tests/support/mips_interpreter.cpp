@@ -13,8 +13,12 @@ using Instruction = MipsInterpreter::Decoded;
 using Id = N64Zarn::InstructionId;
 using namespace guest;
 
-constexpr u64 sext32(u32 value) { return static_cast<u64>(static_cast<s64>(static_cast<s32>(value))); }
-constexpr u64 sext16(u16 value) { return static_cast<u64>(static_cast<s64>(static_cast<s16>(value))); }
+constexpr u64 sext32(u32 value) {
+    return static_cast<u64>(static_cast<s64>(static_cast<s32>(value)));
+}
+constexpr u64 sext16(u16 value) {
+    return static_cast<u64>(static_cast<s64>(static_cast<s16>(value)));
+}
 
 __extension__ typedef __int128 s128;
 __extension__ typedef unsigned __int128 u128;
@@ -23,11 +27,27 @@ constexpr int host_modes[4] = {FE_TONEAREST, FE_TOWARDZERO, FE_UPWARD, FE_DOWNWA
 
 bool is_branch(Id id) {
     switch (id) {
-    case Id::B: case Id::Beq: case Id::Bne: case Id::Blez: case Id::Bgtz:
-    case Id::Beql: case Id::Bnel: case Id::Blezl: case Id::Bgtzl:
-    case Id::Bltz: case Id::Bgez: case Id::Bltzl: case Id::Bgezl:
-    case Id::Bltzal: case Id::Bgezal: case Id::Bltzall: case Id::Bgezall:
-    case Id::Bc1f: case Id::Bc1t: case Id::Bc1fl: case Id::Bc1tl: return true;
+    case Id::B:
+    case Id::Beq:
+    case Id::Bne:
+    case Id::Blez:
+    case Id::Bgtz:
+    case Id::Beql:
+    case Id::Bnel:
+    case Id::Blezl:
+    case Id::Bgtzl:
+    case Id::Bltz:
+    case Id::Bgez:
+    case Id::Bltzl:
+    case Id::Bgezl:
+    case Id::Bltzal:
+    case Id::Bgezal:
+    case Id::Bltzall:
+    case Id::Bgezall:
+    case Id::Bc1f:
+    case Id::Bc1t:
+    case Id::Bc1fl:
+    case Id::Bc1tl: return true;
     default: return false;
     }
 }
@@ -40,48 +60,48 @@ bool transfers_control(Id id) {
 constexpr Id I = Id::Invalid;
 
 constexpr Id primary[64] = {
-    I,        I,        Id::J,    Id::Jal,   Id::Beq,  Id::Bne,  Id::Blez, Id::Bgtz,  // 0x00
-    Id::Addi, Id::Addiu, Id::Slti, Id::Sltiu, Id::Andi, Id::Ori, Id::Xori, Id::Lui,   // 0x08
-    I,        I,        I,        I,         Id::Beql, Id::Bnel, Id::Blezl, Id::Bgtzl, // 0x10
-    Id::Daddi, Id::Daddiu, Id::Ldl, Id::Ldr, I,        I,        I,        I,          // 0x18
-    Id::Lb,   Id::Lh,   Id::Lwl,  Id::Lw,    Id::Lbu,  Id::Lhu,  Id::Lwr,  Id::Lwu,   // 0x20
-    Id::Sb,   Id::Sh,   Id::Swl,  Id::Sw,    Id::Sdl,  Id::Sdr,  Id::Swr,  Id::Cache, // 0x28
-    Id::Ll,   Id::Lwc1, I,        I,         Id::Lld,  Id::Ldc1, I,        Id::Ld,    // 0x30
-    Id::Sc,   Id::Swc1, I,        I,         Id::Scd,  Id::Sdc1, I,        Id::Sd,    // 0x38
+    I,         I,          Id::J,    Id::Jal,   Id::Beq,  Id::Bne,  Id::Blez,  Id::Bgtz,  // 0x00
+    Id::Addi,  Id::Addiu,  Id::Slti, Id::Sltiu, Id::Andi, Id::Ori,  Id::Xori,  Id::Lui,   // 0x08
+    I,         I,          I,        I,         Id::Beql, Id::Bnel, Id::Blezl, Id::Bgtzl, // 0x10
+    Id::Daddi, Id::Daddiu, Id::Ldl,  Id::Ldr,   I,        I,        I,         I,         // 0x18
+    Id::Lb,    Id::Lh,     Id::Lwl,  Id::Lw,    Id::Lbu,  Id::Lhu,  Id::Lwr,   Id::Lwu,   // 0x20
+    Id::Sb,    Id::Sh,     Id::Swl,  Id::Sw,    Id::Sdl,  Id::Sdr,  Id::Swr,   Id::Cache, // 0x28
+    Id::Ll,    Id::Lwc1,   I,        I,         Id::Lld,  Id::Ldc1, I,         Id::Ld,    // 0x30
+    Id::Sc,    Id::Swc1,   I,        I,         Id::Scd,  Id::Sdc1, I,         Id::Sd,    // 0x38
 };
 
 constexpr Id special[64] = {
-    Id::Sll,  I,        Id::Srl,   Id::Sra,    Id::Sllv,  I,         Id::Srlv,  Id::Srav,   // 0x00
-    Id::Jr,   Id::Jalr, I,         I,          Id::Syscall, Id::Break, I,       Id::Sync,   // 0x08
-    Id::Mfhi, Id::Mthi, Id::Mflo,  Id::Mtlo,   Id::Dsllv, I,         Id::Dsrlv, Id::Dsrav,  // 0x10
-    Id::Mult, Id::Multu, Id::Div,  Id::Divu,   Id::Dmult, Id::Dmultu, Id::Ddiv, Id::Ddivu,  // 0x18
-    Id::Add,  Id::Addu, Id::Sub,   Id::Subu,   Id::And,   Id::Or,    Id::Xor,   Id::Nor,    // 0x20
-    I,        I,        Id::Slt,   Id::Sltu,   Id::Dadd,  Id::Daddu, Id::Dsub,  Id::Dsubu,  // 0x28
-    Id::Tge,  Id::Tgeu, Id::Tlt,   Id::Tltu,   Id::Teq,   I,         Id::Tne,   I,          // 0x30
-    Id::Dsll, I,        Id::Dsrl,  Id::Dsra,   Id::Dsll32, I,        Id::Dsrl32, Id::Dsra32, // 0x38
+    Id::Sll,  I,         Id::Srl,  Id::Sra,  Id::Sllv,    I,          Id::Srlv,   Id::Srav,   // 0x00
+    Id::Jr,   Id::Jalr,  I,        I,        Id::Syscall, Id::Break,  I,          Id::Sync,   // 0x08
+    Id::Mfhi, Id::Mthi,  Id::Mflo, Id::Mtlo, Id::Dsllv,   I,          Id::Dsrlv,  Id::Dsrav,  // 0x10
+    Id::Mult, Id::Multu, Id::Div,  Id::Divu, Id::Dmult,   Id::Dmultu, Id::Ddiv,   Id::Ddivu,  // 0x18
+    Id::Add,  Id::Addu,  Id::Sub,  Id::Subu, Id::And,     Id::Or,     Id::Xor,    Id::Nor,    // 0x20
+    I,        I,         Id::Slt,  Id::Sltu, Id::Dadd,    Id::Daddu,  Id::Dsub,   Id::Dsubu,  // 0x28
+    Id::Tge,  Id::Tgeu,  Id::Tlt,  Id::Tltu, Id::Teq,     I,          Id::Tne,    I,          // 0x30
+    Id::Dsll, I,         Id::Dsrl, Id::Dsra, Id::Dsll32,  I,          Id::Dsrl32, Id::Dsra32, // 0x38
 };
 
 constexpr Id regimm[32] = {
-    Id::Bltz,   Id::Bgez,   Id::Bltzl,   Id::Bgezl,   I,        I, I,        I,               // 0x00
-    Id::Tgei,   Id::Tgeiu,  Id::Tlti,    Id::Tltiu, Id::Teqi, I, Id::Tnei, I,               // 0x08
-    Id::Bltzal, Id::Bgezal, Id::Bltzall, Id::Bgezall, I, I, I, I,                           // 0x10
-    I,          I,          I,           I,         I,        I, I,        I,               // 0x18
+    Id::Bltz,   Id::Bgez,   Id::Bltzl,   Id::Bgezl,   I,        I, I,        I, // 0x00
+    Id::Tgei,   Id::Tgeiu,  Id::Tlti,    Id::Tltiu,   Id::Teqi, I, Id::Tnei, I, // 0x08
+    Id::Bltzal, Id::Bgezal, Id::Bltzall, Id::Bgezall, I,        I, I,        I, // 0x10
+    I,          I,          I,           I,           I,        I, I,        I, // 0x18
 };
 
 // Single and double precision by function field; the conversions to another
 // format and the compares are decoded apart.
-constexpr Id single_ops[16] = {Id::AddS,    Id::SubS,    Id::MulS,   Id::DivS,    Id::SqrtS,   Id::AbsS,
+constexpr Id single_ops[16] = {Id::AddS,    Id::SubS,    Id::MulS,    Id::DivS,    Id::SqrtS,  Id::AbsS,
                                Id::MovS,    Id::NegS,    Id::RoundLS, Id::TruncLS, Id::CeilLS, Id::FloorLS,
                                Id::RoundWS, Id::TruncWS, Id::CeilWS,  Id::FloorWS};
-constexpr Id double_ops[16] = {Id::AddD,    Id::SubD,    Id::MulD,   Id::DivD,    Id::SqrtD,   Id::AbsD,
+constexpr Id double_ops[16] = {Id::AddD,    Id::SubD,    Id::MulD,    Id::DivD,    Id::SqrtD,  Id::AbsD,
                                Id::MovD,    Id::NegD,    Id::RoundLD, Id::TruncLD, Id::CeilLD, Id::FloorLD,
                                Id::RoundWD, Id::TruncWD, Id::CeilWD,  Id::FloorWD};
-constexpr Id single_compares[16] = {Id::CFS,  Id::CUnS,   Id::CEqS, Id::CUeqS, Id::COltS, Id::CUltS,
+constexpr Id single_compares[16] = {Id::CFS,   Id::CUnS,  Id::CEqS, Id::CUeqS,  Id::COltS, Id::CUltS,
                                     Id::COleS, Id::CUleS, Id::CSfS, Id::CNgleS, Id::CSeqS, Id::CNglS,
-                                    Id::CLtS, Id::CNgeS,  Id::CLeS, Id::CNgtS};
-constexpr Id double_compares[16] = {Id::CFD,  Id::CUnD,   Id::CEqD, Id::CUeqD, Id::COltD, Id::CUltD,
+                                    Id::CLtS,  Id::CNgeS, Id::CLeS, Id::CNgtS};
+constexpr Id double_compares[16] = {Id::CFD,   Id::CUnD,  Id::CEqD, Id::CUeqD,  Id::COltD, Id::CUltD,
                                     Id::COleD, Id::CUleD, Id::CDfD, Id::CNgleD, Id::CDeqD, Id::CNglD,
-                                    Id::CLtD, Id::CNgeD,  Id::CLeD, Id::CNgtD};
+                                    Id::CLtD,  Id::CNgeD, Id::CLeD, Id::CNgtD};
 
 Id decode_cop1(std::uint32_t word) {
     const std::uint32_t format = (word >> 21) & 0x1F;
@@ -122,29 +142,60 @@ Id decode_cop1(std::uint32_t word) {
 
 // A 64-bit integer from a value already rounded to an integer; NaN and values
 // out of range give the accessor header's invalid result.
-s64 to_l(double integral) { return fits_l(integral) ? static_cast<s64>(integral) : invalid_l; }
+s64 to_l(double integral) {
+    return fits_l(integral) ? static_cast<s64>(integral) : invalid_l;
+}
 
 // Nearest, ties to even, whatever the current mode.
-double round_even(double value) { return value - std::remainder(value, 1.0); }
+double round_even(double value) {
+    return value - std::remainder(value, 1.0);
+}
 
 // Bytes a load or store reaches (for the unaligned forms, the unit around the
 // address); 0 for every other instruction.
 u32 access_size(Id id) {
     switch (id) {
-    case Id::Lb: case Id::Lbu: case Id::Sb: return 1;
-    case Id::Lh: case Id::Lhu: case Id::Sh: return 2;
-    case Id::Lw: case Id::Lwu: case Id::Sw: case Id::Ll: case Id::Sc: case Id::Lwc1: case Id::Swc1:
-    case Id::Lwl: case Id::Lwr: case Id::Swl: case Id::Swr: return 4;
-    case Id::Ld: case Id::Sd: case Id::Lld: case Id::Scd: case Id::Ldc1: case Id::Sdc1:
-    case Id::Ldl: case Id::Ldr: case Id::Sdl: case Id::Sdr: return 8;
+    case Id::Lb:
+    case Id::Lbu:
+    case Id::Sb: return 1;
+    case Id::Lh:
+    case Id::Lhu:
+    case Id::Sh: return 2;
+    case Id::Lw:
+    case Id::Lwu:
+    case Id::Sw:
+    case Id::Ll:
+    case Id::Sc:
+    case Id::Lwc1:
+    case Id::Swc1:
+    case Id::Lwl:
+    case Id::Lwr:
+    case Id::Swl:
+    case Id::Swr: return 4;
+    case Id::Ld:
+    case Id::Sd:
+    case Id::Lld:
+    case Id::Scd:
+    case Id::Ldc1:
+    case Id::Sdc1:
+    case Id::Ldl:
+    case Id::Ldr:
+    case Id::Sdl:
+    case Id::Sdr: return 8;
     default: return 0;
     }
 }
 
 bool is_unaligned_form(Id id) {
     switch (id) {
-    case Id::Lwl: case Id::Lwr: case Id::Swl: case Id::Swr:
-    case Id::Ldl: case Id::Ldr: case Id::Sdl: case Id::Sdr: return true;
+    case Id::Lwl:
+    case Id::Lwr:
+    case Id::Swl:
+    case Id::Swr:
+    case Id::Ldl:
+    case Id::Ldr:
+    case Id::Sdl:
+    case Id::Sdr: return true;
     default: return false;
     }
 }
@@ -281,20 +332,58 @@ MipsInterpreter::Step MipsInterpreter::branch(const Instruction& instruction) {
     case Id::Bgtz: taken = rs > 0; break;
     case Id::Bltz: taken = rs < 0; break;
     case Id::Bgez: taken = rs >= 0; break;
-    case Id::Beql: taken = rs == rt; likely = true; break;
-    case Id::Bnel: taken = rs != rt; likely = true; break;
-    case Id::Blezl: taken = rs <= 0; likely = true; break;
-    case Id::Bgtzl: taken = rs > 0; likely = true; break;
-    case Id::Bltzl: taken = rs < 0; likely = true; break;
-    case Id::Bgezl: taken = rs >= 0; likely = true; break;
-    case Id::Bltzal: taken = rs < 0; link = true; break;
-    case Id::Bgezal: taken = rs >= 0; link = true; break;
-    case Id::Bltzall: taken = rs < 0; link = true; likely = true; break;
-    case Id::Bgezall: taken = rs >= 0; link = true; likely = true; break;
+    case Id::Beql:
+        taken = rs == rt;
+        likely = true;
+        break;
+    case Id::Bnel:
+        taken = rs != rt;
+        likely = true;
+        break;
+    case Id::Blezl:
+        taken = rs <= 0;
+        likely = true;
+        break;
+    case Id::Bgtzl:
+        taken = rs > 0;
+        likely = true;
+        break;
+    case Id::Bltzl:
+        taken = rs < 0;
+        likely = true;
+        break;
+    case Id::Bgezl:
+        taken = rs >= 0;
+        likely = true;
+        break;
+    case Id::Bltzal:
+        taken = rs < 0;
+        link = true;
+        break;
+    case Id::Bgezal:
+        taken = rs >= 0;
+        link = true;
+        break;
+    case Id::Bltzall:
+        taken = rs < 0;
+        link = true;
+        likely = true;
+        break;
+    case Id::Bgezall:
+        taken = rs >= 0;
+        link = true;
+        likely = true;
+        break;
     case Id::Bc1f: taken = !condition; break;
     case Id::Bc1t: taken = condition; break;
-    case Id::Bc1fl: taken = !condition; likely = true; break;
-    case Id::Bc1tl: taken = condition; likely = true; break;
+    case Id::Bc1fl:
+        taken = !condition;
+        likely = true;
+        break;
+    case Id::Bc1tl:
+        taken = condition;
+        likely = true;
+        break;
     default: return {Flow::Stop, 0, MipsStop::Unsupported};
     }
     if (link) {
@@ -417,9 +506,7 @@ MipsInterpreter::Step MipsInterpreter::execute(const Instruction& instruction) {
     const u64 imm = sext16(instruction.immediate());
     const u64 uimm = instruction.immediate();
     const Step stop_overflow{Flow::Stop, 0, MipsStop::Overflow};
-    auto trap = [](bool condition_holds) {
-        return condition_holds ? Step{Flow::Stop, 0, MipsStop::Trap} : Step{};
-    };
+    auto trap = [](bool condition_holds) { return condition_holds ? Step{Flow::Stop, 0, MipsStop::Trap} : Step{}; };
 
     switch (instruction.id) {
     // Arithmetic; the trapping forms stop on a signed overflow.
@@ -496,7 +583,9 @@ MipsInterpreter::Step MipsInterpreter::execute(const Instruction& instruction) {
     case Id::Dsra32: set_reg64(ctx_, rd, static_cast<u64>(guest::dsra(static_cast<s64>(t), sa + 32))); return {};
     case Id::Dsllv: set_reg64(ctx_, rd, guest::dsll(t, static_cast<u32>(s))); return {};
     case Id::Dsrlv: set_reg64(ctx_, rd, guest::dsrl(t, static_cast<u32>(s))); return {};
-    case Id::Dsrav: set_reg64(ctx_, rd, static_cast<u64>(guest::dsra(static_cast<s64>(t), static_cast<u32>(s)))); return {};
+    case Id::Dsrav:
+        set_reg64(ctx_, rd, static_cast<u64>(guest::dsra(static_cast<s64>(t), static_cast<u32>(s))));
+        return {};
 
     // hi and lo.
     case Id::Mfhi: set_reg64(ctx_, rd, hi); return {};

@@ -34,8 +34,8 @@
 namespace zarn::test {
 
 enum class MipsStop {
-    Returned,          // reached the return address the run started with
-    IdleLoop,          // j or b to its own address, before its delay slot
+    Returned, // reached the return address the run started with
+    IdleLoop, // j or b to its own address, before its delay slot
     Break,
     Syscall,
     Trap,              // a trap instruction whose condition held
@@ -68,7 +68,7 @@ public:
 
     std::uint64_t hi = 0;
     std::uint64_t lo = 0;
-    bool condition = false; // the floating-point condition flag
+    bool condition = false;  // the floating-point condition flag
     std::uint32_t fcr31 = 0; // bits 0 and 1: the rounding mode
 
     // One decoded word: its operation and the fields every form reads.

@@ -19,7 +19,9 @@ namespace {
 // Windows of other programs come and go while they are looked at: a request
 // about a window that has just gone fails, and is taken as no answer rather
 // than ending this process as Xlib's default handler would.
-int ignore_error(Display*, XErrorEvent*) { return 0; }
+int ignore_error(Display*, XErrorEvent*) {
+    return 0;
+}
 
 Display* open_display() {
     XSetErrorHandler(ignore_error);
@@ -28,7 +30,9 @@ Display* open_display() {
 
 } // namespace
 
-void adopt_orphans() { prctl(PR_SET_CHILD_SUBREAPER, 1); }
+void adopt_orphans() {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
 
 std::vector<unsigned long> group_windows(pid_t group) {
     std::vector<unsigned long> found;
@@ -87,7 +91,9 @@ int end_group(pid_t group) {
     return leader_status;
 }
 
-bool group_alive(pid_t group) { return kill(-group, 0) == 0 || errno != ESRCH; }
+bool group_alive(pid_t group) {
+    return kill(-group, 0) == 0 || errno != ESRCH;
+}
 
 int window_width(unsigned long window) {
     Display* display = open_display();

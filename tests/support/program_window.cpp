@@ -61,8 +61,7 @@ namespace {
 
 std::vector<unsigned long> search_windows(const std::string& what, const char* pattern) {
     std::vector<unsigned long> windows;
-    std::istringstream lines(
-        run_command("xdotool search --onlyvisible " + what + " '^" + pattern + "$' 2>/dev/null"));
+    std::istringstream lines(run_command("xdotool search --onlyvisible " + what + " '^" + pattern + "$' 2>/dev/null"));
     for (std::string line; std::getline(lines, line);) {
         windows.push_back(std::stoul(line));
     }
@@ -71,9 +70,13 @@ std::vector<unsigned long> search_windows(const std::string& what, const char* p
 
 } // namespace
 
-std::vector<unsigned long> program_windows(const char* window_title) { return search_windows("--name", window_title); }
+std::vector<unsigned long> program_windows(const char* window_title) {
+    return search_windows("--name", window_title);
+}
 
-std::vector<unsigned long> class_windows(const char* class_name) { return search_windows("--class", class_name); }
+std::vector<unsigned long> class_windows(const char* class_name) {
+    return search_windows("--class", class_name);
+}
 
 // A window that is gone (its program ended) is an empty answer, not the end
 // of the test program, which is what Xlib's own handler makes of it.

@@ -25,10 +25,14 @@ struct Point {
     double x, y;
 };
 
-double edge(Point a, Point b, Point p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+double edge(Point a, Point b, Point p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
 
 // With edge() positive inside, a top edge runs rightwards along y and a left edge upwards.
-bool top_left(Point a, Point b) { return (a.y == b.y && b.x > a.x) || b.y < a.y; }
+bool top_left(Point a, Point b) {
+    return (a.y == b.y && b.x > a.x) || b.y < a.y;
+}
 
 // A PNG whose chunks claim more bytes than follow is cut short; the decoder would
 // first reserve what the chunk claims (up to gigabytes) before finding that out.
@@ -72,7 +76,8 @@ Rgba ReferenceRenderer::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) {
         return {};
     }
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
 }
 
@@ -80,7 +85,9 @@ void ReferenceRenderer::QueueImage(const std::string& source, std::vector<char> 
     images.emplace(source, std::move(bytes)); // the first registration of a name wins
 }
 
-int ReferenceRenderer::LiveTextures() const { return static_cast<int>(textures.size()) - 2; }
+int ReferenceRenderer::LiveTextures() const {
+    return static_cast<int>(textures.size()) - 2;
+}
 
 void ReferenceRenderer::SetScissorRegion(int x, int y, int in_width, int in_height) {
     scissor[0] = x;
@@ -159,7 +166,10 @@ void ReferenceRenderer::Sample(const Texture& texture, double u, double v, doubl
         const int cx = std::clamp(static_cast<int>(tx), 0, texture.width - 1);
         const int cy = std::clamp(static_cast<int>(ty), 0, texture.height - 1);
         return texture.rgba[(static_cast<std::size_t>(cy) * static_cast<std::size_t>(texture.width) +
-                             static_cast<std::size_t>(cx)) * 4 + static_cast<std::size_t>(channel)] / 255.0;
+                             static_cast<std::size_t>(cx)) *
+                                4 +
+                            static_cast<std::size_t>(channel)] /
+               255.0;
     };
     for (int c = 0; c < 4; c++) {
         const double top = texel(fx, fy, c) * (1 - ax) + texel(fx + 1, fy, c) * ax;
@@ -227,8 +237,9 @@ void ReferenceRenderer::Triangle(const Rml::Vertex& va, const Rml::Vertex& vb, c
             for (int c = 0; c < 4; c++) {
                 src[c] = sampled[c] * colour[c];
             }
-            std::uint8_t* dst = &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                         static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* dst =
+                &pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+                        4];
             for (int c = 0; c < 3; c++) {
                 dst[c] = to_unorm8(src[c] * src[3] + dst[c] / 255.0 * (1 - src[3]));
             }

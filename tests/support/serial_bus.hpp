@@ -34,7 +34,7 @@ void set_serial_responder(SerialResponder* responder);
 struct SerialTransfer {
     std::uint32_t direction; // 1 written, 0 read back
     std::uint32_t address;
-    SerialBlock block;       // as the game wrote it, or as it read it back
+    SerialBlock block; // as the game wrote it, or as it read it back
 };
 std::vector<SerialTransfer>& serial_log();
 
@@ -50,11 +50,11 @@ public:
 // One frame of a block, found the way the peripheral chip walks it.
 struct SerialFrame {
     int channel;
-    std::size_t at;      // the bytes-sent byte
+    std::size_t at; // the bytes-sent byte
     std::size_t sent;
     std::size_t returned;
     std::uint8_t command;
-    std::size_t data() const { return at + 3; }     // after the command
+    std::size_t data() const { return at + 3; } // after the command
     std::size_t reply() const { return at + 2 + sent; }
 };
 std::vector<SerialFrame> serial_frames(const SerialBlock& block);

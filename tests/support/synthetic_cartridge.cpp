@@ -37,8 +37,8 @@ SyntheticCartridge::SyntheticCartridge(std::string internal_name, std::uint32_t 
 
 std::uint32_t SyntheticCartridge::Segment::offset(std::uint32_t vram, std::size_t bytes) const {
     if (!holds(vram, bytes)) {
-        ADD_FAILURE() << std::hex << "guest data at 0x" << vram << " lies outside the segment at 0x" << vram_
-                      << " (0x" << size_ << " bytes)";
+        ADD_FAILURE() << std::hex << "guest data at 0x" << vram << " lies outside the segment at 0x" << vram_ << " (0x"
+                      << size_ << " bytes)";
         return 0;
     }
     return rom_ + (vram - vram_);

@@ -67,7 +67,9 @@ public:
     // The resident segment: the boot megabyte at the entry address.
     Segment resident() { return Segment(*this, boot_rom, entry_vram_, boot_size); }
     // Any other segment the game copies whole to one address.
-    Segment segment(std::uint32_t rom, std::uint32_t vram, std::uint32_t size) { return Segment(*this, rom, vram, size); }
+    Segment segment(std::uint32_t rom, std::uint32_t vram, std::uint32_t size) {
+        return Segment(*this, rom, vram, size);
+    }
 
     // Raw ROM bytes (sound banks, sample data, anything read by ROM address).
     void put_rom(std::uint32_t rom, std::span<const std::uint8_t> bytes);

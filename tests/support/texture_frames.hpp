@@ -46,8 +46,12 @@ constexpr Rgb5 textureColor(int k) {
     return {c & 31u, (c >> 5) & 31u, 31u - (c & 31u)};
 }
 
-inline int cellLeft(int k) { return CellsLeft + CellSize * (k % CellsPerRow); }
-inline int cellTop(int k) { return CellsTop + CellSize * (k / CellsPerRow); }
+inline int cellLeft(int k) {
+    return CellsLeft + CellSize * (k % CellsPerRow);
+}
+inline int cellTop(int k) {
+    return CellsTop + CellSize * (k / CellsPerRow);
+}
 
 // Pixels of a cell, from its top-left corner, that show its texture: a corner
 // pixel each side and one in the middle.
@@ -63,8 +67,7 @@ inline std::vector<Command> cellRectangle(int k) {
 // what the one before left there, and drawn at its cell; those from drawn on
 // are only loaded. With a second image, the list then draws one more
 // rectangle there at cell 0, with the tiles of the last one.
-inline void writeTexturesFrame(std::vector<std::uint8_t>& memory, int count, int drawn,
-                               std::uint32_t secondImage = 0) {
+inline void writeTexturesFrame(std::vector<std::uint8_t>& memory, int count, int drawn, std::uint32_t secondImage = 0) {
     Guest guest(memory);
     std::vector<Command> commands = borderedFrame();
     commands.push_back(otherMode(OneCycle, 0));
@@ -112,7 +115,9 @@ inline constexpr int SpritesLeft = 16;
 inline constexpr int SpritesTop = 40;
 inline constexpr int SpriteStep = 12;
 
-inline int spriteLeft(int k) { return SpritesLeft + SpriteStep * k; }
+inline int spriteLeft(int k) {
+    return SpritesLeft + SpriteStep * k;
+}
 
 // Palette entry e of the sprites' 16; all 16 differ from each other and from
 // the border.
@@ -191,6 +196,8 @@ inline void writeSpritesFrame(std::vector<std::uint8_t>& memory, int count) {
 }
 
 // What sprite k shows at pixel (x, y) of its 8 x 8.
-inline Rgb5 spritePixel(int k, int x, int y) { return spritePaletteEntry(spriteIndex(k, x, y)); }
+inline Rgb5 spritePixel(int k, int x, int y) {
+    return spritePaletteEntry(spriteIndex(k, x, y));
+}
 
 } // namespace zarn::test::texture_frames

@@ -15,10 +15,9 @@
 namespace zarn::test {
 
 inline std::vector<std::int32_t> window_keys() {
-    std::vector<std::int32_t> keys = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER,
-                                      SDL_SCANCODE_F,      SDL_SCANCODE_TAB,    SDL_SCANCODE_LALT,
-                                      SDL_SCANCODE_RALT,   SDL_SCANCODE_UP,     SDL_SCANCODE_DOWN,
-                                      SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT};
+    std::vector<std::int32_t> keys = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_F,
+                                      SDL_SCANCODE_TAB,    SDL_SCANCODE_LALT,   SDL_SCANCODE_RALT,     SDL_SCANCODE_UP,
+                                      SDL_SCANCODE_DOWN,   SDL_SCANCODE_LEFT,   SDL_SCANCODE_RIGHT};
     for (int f = SDL_SCANCODE_F1; f <= SDL_SCANCODE_F12; f++) {
         keys.push_back(f);
     }

@@ -11,9 +11,11 @@ namespace zarnui_test {
 
 namespace {
 Rml::Context* document_context = nullptr;
-}
+} // namespace
 
-void set_document_context(Rml::Context* context) { document_context = context; }
+void set_document_context(Rml::Context* context) {
+    document_context = context;
+}
 
 std::vector<std::string>& boxed_messages() {
     static std::vector<std::string> messages;

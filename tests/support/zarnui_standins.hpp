@@ -9,7 +9,7 @@
 
 namespace Rml {
 class Context;
-}
+} // namespace Rml
 
 namespace zarnui_test {
 

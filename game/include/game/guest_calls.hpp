@@ -45,8 +45,8 @@ GUEST_INLINE float angle_of(u8* rdram, guest_context* ctx, float a, float b) {
 }
 
 // Point (x, y, z, 1) times the matrix into three guest floats.
-GUEST_INLINE void transform_point(u8* rdram, guest_context* ctx, u32 m, float x, float y, float z, u32 out_x,
-                                  u32 out_y, u32 out_z) {
+GUEST_INLINE void transform_point(u8* rdram, guest_context* ctx, u32 m, float x, float y, float z, u32 out_x, u32 out_y,
+                                  u32 out_z) {
     guest::call(rdram, ctx, func_80033800, {m, bits(x), bits(y), bits(z), out_x, out_y, out_z});
 }
 // The microcode's fixed-point form of a float matrix.

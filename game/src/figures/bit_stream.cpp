@@ -9,7 +9,9 @@ namespace stream = game::bit_stream;
 namespace {
 
 // The bytes a field of width bits needs from the current bit on.
-GUEST_INLINE u32 bytes_needed(u32 bit, u32 width) { return srl(bit + width + 7, 3); }
+GUEST_INLINE u32 bytes_needed(u32 bit, u32 width) {
+    return srl(bit + width + 7, 3);
+}
 
 GUEST_INLINE void advance(u8* rdram, u32 state, u32 bit, u32 width) {
     write_u16(rdram, state + stream::byte_index,

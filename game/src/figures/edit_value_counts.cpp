@@ -9,7 +9,9 @@ using namespace game::figures;
 
 namespace {
 
-GUEST_INLINE void answer(guest_context* ctx, u32 count) { set_reg(ctx, v0, count); }
+GUEST_INLINE void answer(guest_context* ctx, u32 count) {
+    set_reg(ctx, v0, count);
+}
 
 // The record a table of pointers holds for a signed byte index.
 GUEST_INLINE u32 record_of(const u8* rdram, u32 table, s8 index) {
@@ -28,10 +30,18 @@ GUEST_INLINE StyleKind style_kind(const u8* rdram, s8 index) {
 
 } // namespace
 
-void func_8001A7C8(u8*, guest_context* ctx) { answer(ctx, 5); }
-void func_8001A7D0(u8*, guest_context* ctx) { answer(ctx, 7); }
-void func_8001A7D8(u8*, guest_context* ctx) { answer(ctx, 8); }
-void func_8001A7E0(u8*, guest_context* ctx) { answer(ctx, 87); }
+void func_8001A7C8(u8*, guest_context* ctx) {
+    answer(ctx, 5);
+}
+void func_8001A7D0(u8*, guest_context* ctx) {
+    answer(ctx, 7);
+}
+void func_8001A7D8(u8*, guest_context* ctx) {
+    answer(ctx, 8);
+}
+void func_8001A7E0(u8*, guest_context* ctx) {
+    answer(ctx, 87);
+}
 
 // Choices of the second body field for the style in a1.
 void func_8001A7E8(u8* rdram, guest_context* ctx) {
@@ -43,15 +53,33 @@ void func_8001A82C(u8* rdram, guest_context* ctx) {
     answer(ctx, style_kind(rdram, reg_s8(ctx, a1)) == StyleKind::open ? 21 : 10);
 }
 
-void func_8001A86C(u8*, guest_context* ctx) { answer(ctx, 7); }
-void func_8001A874(u8*, guest_context* ctx) { answer(ctx, 6); }
-void func_8001A87C(u8*, guest_context* ctx) { answer(ctx, 7); }
-void func_8001A884(u8*, guest_context* ctx) { answer(ctx, 19); }
-void func_8001A88C(u8*, guest_context* ctx) { answer(ctx, 32); }
-void func_8001A894(u8*, guest_context* ctx) { answer(ctx, 27); }
-void func_8001A89C(u8*, guest_context* ctx) { answer(ctx, 5); }
-void func_8001A8A4(u8*, guest_context* ctx) { answer(ctx, 51); }
-void func_8001A8AC(u8*, guest_context* ctx) { answer(ctx, 16); }
+void func_8001A86C(u8*, guest_context* ctx) {
+    answer(ctx, 7);
+}
+void func_8001A874(u8*, guest_context* ctx) {
+    answer(ctx, 6);
+}
+void func_8001A87C(u8*, guest_context* ctx) {
+    answer(ctx, 7);
+}
+void func_8001A884(u8*, guest_context* ctx) {
+    answer(ctx, 19);
+}
+void func_8001A88C(u8*, guest_context* ctx) {
+    answer(ctx, 32);
+}
+void func_8001A894(u8*, guest_context* ctx) {
+    answer(ctx, 27);
+}
+void func_8001A89C(u8*, guest_context* ctx) {
+    answer(ctx, 5);
+}
+void func_8001A8A4(u8*, guest_context* ctx) {
+    answer(ctx, 51);
+}
+void func_8001A8AC(u8*, guest_context* ctx) {
+    answer(ctx, 16);
+}
 
 // Choices of the extra's colour field for the extra in a2.
 void func_8001A8B4(u8* rdram, guest_context* ctx) {
@@ -59,5 +87,9 @@ void func_8001A8B4(u8* rdram, guest_context* ctx) {
     answer(ctx, read_s16(rdram, e + 0x04) == 0 ? 51 : 0);
 }
 
-void func_8001A8DC(u8*, guest_context* ctx) { answer(ctx, 32); }
-void func_8001A8E4(u8*, guest_context* ctx) { answer(ctx, 32); }
+void func_8001A8DC(u8*, guest_context* ctx) {
+    answer(ctx, 32);
+}
+void func_8001A8E4(u8*, guest_context* ctx) {
+    answer(ctx, 32);
+}

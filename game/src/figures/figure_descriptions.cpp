@@ -14,9 +14,9 @@ namespace kc = game::kernel_calls;
 namespace {
 
 // Game-data tables of the builders.
-constexpr u32 accessory_models = 0x80043CE8;  // u32 per code: pointer to per-body model rows
-constexpr u32 accessory_textures = 0x80043C68; // u32 per code: s16 ids
-constexpr u32 accessory_model_index = 0x80041EE0; // three s8
+constexpr u32 accessory_models = 0x80043CE8;        // u32 per code: pointer to per-body model rows
+constexpr u32 accessory_textures = 0x80043C68;      // u32 per code: s16 ids
+constexpr u32 accessory_model_index = 0x80041EE0;   // three s8
 constexpr u32 accessory_texture_index = 0x80041EE4; // three s8
 constexpr u32 body_models = 0x80044020;
 constexpr u32 probe_models = 0x80044040;
@@ -260,8 +260,10 @@ void Builder::ordinary() {
                 for (s32 k = 0; k < 3; k++) {
                     const u32 model = read_u16(rdram_, part(22 + k) + fd::part_model);
                     if (model >= 0x1233 && model <= 0x126C) {
-                        const s32 add = b(extra_colour_offsets + static_cast<u32>(b(extra_groups + static_cast<u32>(rec(15)))));
-                        write_u16(rdram_, part(22 + k) + fd::part_model, static_cast<u16>(static_cast<s32>(model) + add));
+                        const s32 add =
+                            b(extra_colour_offsets + static_cast<u32>(b(extra_groups + static_cast<u32>(rec(15)))));
+                        write_u16(rdram_, part(22 + k) + fd::part_model,
+                                  static_cast<u16>(static_cast<s32>(model) + add));
                     }
                 }
             }
@@ -331,7 +333,8 @@ void Builder::ordinary() {
             if (list == 0) {
                 continue;
             }
-            write_u8(rdram_, r_ + 0x25, read_u8(rdram_, extra_variant_bytes + read_u8(rdram_, d_ + fd::palette_variant)));
+            write_u8(rdram_, r_ + 0x25,
+                     read_u8(rdram_, extra_variant_bytes + read_u8(rdram_, d_ + fd::palette_variant)));
             reference_copy(list, row.map, row.o, 0x25);
             if (probed) {
                 put16(fd::extra_list + 8, read_u16(rdram_, list + 0x22));

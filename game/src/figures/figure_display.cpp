@@ -5,9 +5,9 @@
 
 using namespace guest;
 using namespace game::figure_nodes;
+using game::figure_lists::sext16;
 using game::guest_calls::arg_f32;
 using game::guest_calls::bits;
-using game::figure_lists::sext16;
 namespace fs = game::figure_slots;
 namespace so = game::scene_object;
 
@@ -16,7 +16,9 @@ namespace {
 constexpr u8 hidden = 0x80;
 constexpr u8 near_value = 4;
 
-GUEST_INLINE float magnitude(float v) { return __builtin_fabsf(v); }
+GUEST_INLINE float magnitude(float v) {
+    return __builtin_fabsf(v);
+}
 
 } // namespace
 

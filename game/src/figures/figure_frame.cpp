@@ -5,11 +5,11 @@
 
 using namespace guest;
 using namespace game::figure_nodes;
+using game::figure_lists::sext16;
 using game::guest_calls::angle_of;
 using game::guest_calls::arg_f32;
 using game::guest_calls::bits;
 using game::guest_calls::square_root;
-using game::figure_lists::sext16;
 namespace fs = game::figure_slots;
 namespace so = game::scene_object;
 
@@ -22,7 +22,9 @@ constexpr u32 scale_matrix = 0x20;
 constexpr u32 turn_matrix = 0x60;
 constexpr u32 blob_frame_size = 0xA0;
 
-GUEST_INLINE float pose(const u8* rdram, u32 record, u32 field) { return read_f32(rdram, record + field); }
+GUEST_INLINE float pose(const u8* rdram, u32 record, u32 field) {
+    return read_f32(rdram, record + field);
+}
 
 } // namespace
 
@@ -34,8 +36,8 @@ void func_800147C4(u8* rdram, guest_context* ctx) {
     const u32 s = index_of(slot);
     call(rdram, ctx, func_80015404, {blob_node_array(slot), sext16(slot), floor, fallback});
     call(rdram, ctx, func_80002568, {blob_node_array(slot)});
-    if ((read_u32(rdram, description(slot) + game::figure_description::flags) & game::figure_description::blended_part) !=
-        0) {
+    if ((read_u32(rdram, description(slot) + game::figure_description::flags) &
+         game::figure_description::blended_part) != 0) {
         call(rdram, ctx, func_800103B4,
              {sext16(slot), figure_entry(slot, 20), read_u32(rdram, game::figures::slot_blend_weights + 4 * s),
               read_u16(rdram, game::figures::slot_blend_modes + 2 * s)});
@@ -87,9 +89,7 @@ void func_80015404(u8* rdram, guest_context* ctx) {
             aim_through(0x30, 0x4C, 0x50);
             write_f32(rdram, tx_at, -read_f32(rdram, tx_at));
             break;
-        case 3:
-            aim_through(0x48, 0x4C, 0x38);
-            break;
+        case 3: aim_through(0x48, 0x4C, 0x38); break;
         case 2:
             write_f32(rdram, tx_at, pose(rdram, p, 0x6C));
             write_f32(rdram, tz_at, pose(rdram, p, 0x74));
@@ -98,8 +98,7 @@ void func_80015404(u8* rdram, guest_context* ctx) {
             write_f32(rdram, tx_at, pose(rdram, pose_record(slot, 3), 0x6C));
             write_f32(rdram, tz_at, pose(rdram, pose_record(slot, 3), 0x74));
             break;
-        default:
-            break; // no aiming point of its own: the previous part's stays
+        default: break; // no aiming point of its own: the previous part's stays
         }
         const float px = pose(rdram, p, 0x54);
         const float py = pose(rdram, p, 0x58);

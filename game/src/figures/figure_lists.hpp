@@ -21,8 +21,12 @@ GUEST_INLINE u32 part_slot(s16 set, s32 part) {
 GUEST_INLINE u32 slot_data(const u8* rdram, s16 set, s32 part) {
     return read_u32(rdram, part_slot(set, part) + game::model_slot_set::data);
 }
-GUEST_INLINE u32 sext16(s16 value) { return static_cast<u32>(static_cast<s32>(value)); }
-GUEST_INLINE u32 sext8(s8 value) { return static_cast<u32>(static_cast<s32>(value)); }
+GUEST_INLINE u32 sext16(s16 value) {
+    return static_cast<u32>(static_cast<s32>(value));
+}
+GUEST_INLINE u32 sext8(s8 value) {
+    return static_cast<u32>(static_cast<s32>(value));
+}
 
 // An AssetRefEntry's id, at any alignment.
 GUEST_INLINE s16 entry_id(const u8* rdram, u32 entry) {

@@ -30,7 +30,9 @@ constexpr Limb limbs[] = {{2, 1, 3}, {4, 3, 5}, {7, 6, 1}, {14, 13, 1}, {11, 9, 
 // Parts whose render nodes the draw values below write.
 constexpr u32 drawn_parts[] = {3, 5, 6, 7, 8, 12, 13, 14, 15, 19, 20};
 
-GUEST_INLINE s16 model_id(const u8* rdram, u32 at) { return read_s16(rdram, at); }
+GUEST_INLINE s16 model_id(const u8* rdram, u32 at) {
+    return read_s16(rdram, at);
+}
 
 GUEST_INLINE void load_part(u8* rdram, guest_context* ctx, s16 slot, u32 i, s16 id, u32 parent, u32 child,
                             u32 sibling) {
@@ -71,8 +73,7 @@ GUEST_INLINE void set_draw_value(u8* rdram, s16 slot, u32 i, float value) {
 
 // The game has no outcome for these; a figure without them cannot be drawn.
 [[noreturn]] void missing_part(s16 slot, u32 part) {
-    std::fprintf(stderr,
-                 "[vosk][figure] the figure of slot %d has no model for part %u, which its skeleton needs\n",
+    std::fprintf(stderr, "[vosk][figure] the figure of slot %d has no model for part %u, which its skeleton needs\n",
                  static_cast<int>(slot), part);
     std::fflush(stderr);
     std::exit(1);
@@ -117,12 +118,10 @@ void func_800166B4(u8* rdram, guest_context* ctx) {
         write_u32(rdram, node(p) + so::first_child, node(i));
         const u32 q = attached_part(rdram, ctx, 1, code);
         const u32 r = attached_part(rdram, ctx, 2, code);
-        call(rdram, ctx, func_8000C7F0,
-             {node(i), figure_entry(slot, i), r != 0 ? node(r) : 0, q != 0 ? node(q) : 0});
+        call(rdram, ctx, func_8000C7F0, {node(i), figure_entry(slot, i), r != 0 ? node(r) : 0, q != 0 ? node(q) : 0});
         const s16 value = static_cast<s16>(call(rdram, ctx, func_8001787C, {sext16(code)}));
         set_draw_value(rdram, slot, i, static_cast<float>(value));
-        const s32 c = static_cast<s8>(
-            call(rdram, ctx, func_8001788C, {k, sext16(read_s16(rdram, d + copy_code))}));
+        const s32 c = static_cast<s8>(call(rdram, ctx, func_8001788C, {k, sext16(read_s16(rdram, d + copy_code))}));
         if (c != 0) {
             const u32 from = render_node(rdram, node(static_cast<u32>(c)));
             const u32 to = render_node(rdram, node(i));

@@ -22,9 +22,9 @@ constexpr u32 record_clear = 0x33;
 constexpr u32 blended_entry = 20;
 constexpr u8 shown = 4;
 constexpr u8 hidden = 0x80;
-constexpr u32 blob_draw_value = 0x42C80000;   // 100.0f
-constexpr u32 blended_scale = 0x3BCCCCCD;     // 0.00625f
-constexpr u32 plain_scale = 0x3F800000;       // 1.0f
+constexpr u32 blob_draw_value = 0x42C80000; // 100.0f
+constexpr u32 blended_scale = 0x3BCCCCCD;   // 0.00625f
+constexpr u32 plain_scale = 0x3F800000;     // 1.0f
 constexpr u16 large_size = 128;
 
 GUEST_INLINE void init_node(u8* rdram, guest_context* ctx, u32 node, u32 entry) {
@@ -220,19 +220,11 @@ void func_800159EC(u8* rdram, guest_context* ctx) {
     const s8 step = read_s8(rdram, step_byte);
     const s16 requested = read_s16(rdram, fs::slot_requested_ids + 2 * s);
     switch (step) {
-    case 0:
-        write_u16(rdram, game::figures::slot_character_ids + 2 * s, static_cast<u16>(requested));
-        break;
-    case 1:
-        rebuild_from_code(rdram, ctx, slot, requested, read_s16(rdram, fs::slot_variants + 2 * s));
-        break;
+    case 0: write_u16(rdram, game::figures::slot_character_ids + 2 * s, static_cast<u16>(requested)); break;
+    case 1: rebuild_from_code(rdram, ctx, slot, requested, read_s16(rdram, fs::slot_variants + 2 * s)); break;
     case 2:
-    case 3:
-        call(rdram, ctx, func_80016D0C, {description(slot), sext16(slot), static_cast<u32>(step - 2)});
-        break;
-    default:
-        write_u8(rdram, step_byte, 0xFF);
-        return;
+    case 3: call(rdram, ctx, func_80016D0C, {description(slot), sext16(slot), static_cast<u32>(step - 2)}); break;
+    default: write_u8(rdram, step_byte, 0xFF); return;
     }
     write_u8(rdram, step_byte, static_cast<u8>(read_s8(rdram, step_byte) + 1));
 }

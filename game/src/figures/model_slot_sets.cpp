@@ -47,24 +47,30 @@ struct KeyGroup {
     u32 mask;    // summary offset of the match mask
 };
 constexpr KeyGroup key_groups[] = {
-    {fd::primary_list, part_map_main, 0x40, 0x0C, 0x00}, {fd::fallback_list, part_map_main, 0x40, 0x10, 0x01},
+    {fd::primary_list, part_map_main, 0x40, 0x0C, 0x00},     {fd::fallback_list, part_map_main, 0x40, 0x10, 0x01},
     {fd::alternative_list, part_map_main, 0xE0, 0x38, 0x0B}, {fd::list_1DC, part_map_1118, 0xA0, 0x14, 0x02},
-    {fd::list_1F4, part_map_1120, 0x80, 0x18, 0x03}, {fd::list_1FC, part_map_1124, 0x80, 0x1C, 0x04},
-    {fd::list_1D8, part_map_112C, 0xC0, 0x24, 0x06}, {fd::list_204, part_map_1130, 0xA0, 0x28, 0x07},
-    {fd::list_20C, part_map_1134, 0xA0, 0x2C, 0x08}, {fd::list_214, part_map_1138, 0xC0, 0x30, 0x09},
+    {fd::list_1F4, part_map_1120, 0x80, 0x18, 0x03},         {fd::list_1FC, part_map_1124, 0x80, 0x1C, 0x04},
+    {fd::list_1D8, part_map_112C, 0xC0, 0x24, 0x06},         {fd::list_204, part_map_1130, 0xA0, 0x28, 0x07},
+    {fd::list_20C, part_map_1134, 0xA0, 0x2C, 0x08},         {fd::list_214, part_map_1138, 0xC0, 0x30, 0x09},
 };
 constexpr u32 group_before_empty_mask = 6;
 
-GUEST_INLINE u16 key_mask(const u8* rdram, u32 channel) { return read_u16(rdram, colour_key_masks + 2 * channel); }
-GUEST_INLINE u32 key_shift(const u8* rdram, u32 channel) { return read_u8(rdram, colour_key_shifts + channel); }
+GUEST_INLINE u16 key_mask(const u8* rdram, u32 channel) {
+    return read_u16(rdram, colour_key_masks + 2 * channel);
+}
+GUEST_INLINE u32 key_shift(const u8* rdram, u32 channel) {
+    return read_u8(rdram, colour_key_shifts + channel);
+}
 // An attribute matches a channel when it has no bit outside the mask and is at least 2.
-GUEST_INLINE bool matches(u32 attribute, u32 mask) { return (attribute & ~mask) == 0 && attribute >= 2; }
+GUEST_INLINE bool matches(u32 attribute, u32 mask) {
+    return (attribute & ~mask) == 0 && attribute >= 2;
+}
 
 GUEST_INLINE u32 fixed_model(u8* rdram, guest_context* ctx, s16 set, s32 part, u32 d, u32 ids, u32 position,
                              u32 size_value, u32 model_value) {
     return call(rdram, ctx, func_8000BFE8,
-                {part_slot(set, part), sext16(read_s16(rdram, d + ids)), sext16(read_s16(rdram, d + ids + 2)),
-                 position, size_value, model_value, 0});
+                {part_slot(set, part), sext16(read_s16(rdram, d + ids)), sext16(read_s16(rdram, d + ids + 2)), position,
+                 size_value, model_value, 0});
 }
 
 } // namespace

@@ -21,7 +21,9 @@ constexpr u32 swap_palette = 4725;
 constexpr u16 plain_blend = 16;
 constexpr u16 alternate_blend_mode = 33;
 
-GUEST_INLINE u32 id_at(const u8* rdram, u32 address) { return sext16(read_s16(rdram, address)); }
+GUEST_INLINE u32 id_at(const u8* rdram, u32 address) {
+    return sext16(read_s16(rdram, address));
+}
 
 GUEST_INLINE void load_part(u8* rdram, guest_context* ctx, s16 set, s32 part, u32 texture, u32 palette) {
     call(rdram, ctx, func_80013E20, {part_slot(set, part), texture, palette, sext16(set), static_cast<u32>(part)});
@@ -95,7 +97,8 @@ void func_80016D0C(u8* rdram, guest_context* ctx) {
     if (image_palette == 0) {
         write_u8(rdram, slot_image_loaded + index, 0);
     } else {
-        call(rdram, ctx, func_8000EE3C, {slot_images + image_record_size * index, id_at(rdram, d + 0xAA), image_palette});
+        call(rdram, ctx, func_8000EE3C,
+             {slot_images + image_record_size * index, id_at(rdram, d + 0xAA), image_palette});
         Frame frame(ctx, game::kernel_calls::loader_frame_size);
         const u32 bytes = game::kernel_calls::file_size(rdram, ctx, frame.address(game::kernel_calls::frame_info),
                                                         static_cast<u16>(image_palette));

@@ -31,12 +31,24 @@ constexpr u32 image_texture = 0x0C;
 constexpr u32 image_palette = 0x10;
 constexpr u32 image_palette_bytes = 512;
 
-GUEST_INLINE u32 model_record(u32 g, u32 m) { return model_records + 176 * g + model_record_size * m; }
-GUEST_INLINE u32 group_record(u32 g, u32 r, u32 m) { return group_records + 192 * g + 64 * r + model_record_size * m; }
-GUEST_INLINE u32 image_record(u32 s, u32 n) { return image_records + 80 * s + image_record_size * n; }
-GUEST_INLINE u32 shared_image(u32 n) { return shared_image_records + image_record_size * n; }
-GUEST_INLINE u32 display_record(u32 s, u32 n) { return display_records + 144 * s + display_record_size * n; }
-GUEST_INLINE u32 id_at(const u8* rdram, u32 list, u32 i) { return sext16(read_s16(rdram, list + 2 * i)); }
+GUEST_INLINE u32 model_record(u32 g, u32 m) {
+    return model_records + 176 * g + model_record_size * m;
+}
+GUEST_INLINE u32 group_record(u32 g, u32 r, u32 m) {
+    return group_records + 192 * g + 64 * r + model_record_size * m;
+}
+GUEST_INLINE u32 image_record(u32 s, u32 n) {
+    return image_records + 80 * s + image_record_size * n;
+}
+GUEST_INLINE u32 shared_image(u32 n) {
+    return shared_image_records + image_record_size * n;
+}
+GUEST_INLINE u32 display_record(u32 s, u32 n) {
+    return display_records + 144 * s + display_record_size * n;
+}
+GUEST_INLINE u32 id_at(const u8* rdram, u32 list, u32 i) {
+    return sext16(read_s16(rdram, list + 2 * i));
+}
 
 } // namespace
 

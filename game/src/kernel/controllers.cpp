@@ -16,11 +16,21 @@ namespace {
 constexpr u32 block = 1;
 constexpr u32 queue_record_size = 24;
 
-GUEST_INLINE u32 status_record(u32 port) { return status_records + status_record_size * port; }
-GUEST_INLINE u32 rumble_record(u32 port) { return rumble_records + rumble_record_size * port; }
-GUEST_INLINE u32 data_record(u32 port) { return data_records + data_record_size * port; }
-GUEST_INLINE u32 pad_record(u32 port) { return pad_states + pad::size * port; }
-GUEST_INLINE u8 port_bit(u32 port) { return static_cast<u8>(1u << port); }
+GUEST_INLINE u32 status_record(u32 port) {
+    return status_records + status_record_size * port;
+}
+GUEST_INLINE u32 rumble_record(u32 port) {
+    return rumble_records + rumble_record_size * port;
+}
+GUEST_INLINE u32 data_record(u32 port) {
+    return data_records + data_record_size * port;
+}
+GUEST_INLINE u32 pad_record(u32 port) {
+    return pad_states + pad::size * port;
+}
+GUEST_INLINE u8 port_bit(u32 port) {
+    return static_cast<u8>(1u << port);
+}
 
 GUEST_INLINE void wait_for_si(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, receive_message_ctx, {si_queue, 0, block});

@@ -140,7 +140,8 @@ s32 choose_character(u8* rdram, guest_context* ctx, u32 p, s32 result) {
         }
     } else {
         write_u16(rdram, chosen + item::kind,
-                  static_cast<u16>((read_u16(rdram, chosen + item::kind) & ~3u) | (read_u16(rdram, game::menu_logic::four_slot_value) & 3u)));
+                  static_cast<u16>((read_u16(rdram, chosen + item::kind) & ~3u) |
+                                   (read_u16(rdram, game::menu_logic::four_slot_value) & 3u)));
     }
     call(rdram, ctx, func_8011F068, {read_u32(rdram, sel::twin_setup)});
     queue(rdram, act::sound_confirm);
@@ -287,9 +288,7 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         reset_slots(rdram, ctx);
         r_of(func_801411C8);
         break;
-    case 0x40D:
-        r_of(func_80141828, {kind});
-        break;
+    case 0x40D: r_of(func_80141828, {kind}); break;
     case 0x411:
         set_kind(rdram, 0x243);
         r_of(func_80141CF8);
@@ -305,9 +304,7 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
             r_of(func_80141BF0, {0xFFFFFFFFu});
         }
         break;
-    case 0x414:
-        r_of(func_80141EC8);
-        break;
+    case 0x414: r_of(func_80141EC8); break;
     case 0x416: {
         write_u8(rdram, game::menu_match::option_match, static_cast<u8>(c));
         const u32 k = selection_kind(rdram);
@@ -329,9 +326,7 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         }
         break;
     }
-    case 0x417:
-        result = choose_character(rdram, ctx, p, result);
-        break;
+    case 0x417: result = choose_character(rdram, ctx, p, result); break;
     case 0x418:
         if (read_u8(rdram, it + item::kind + 1) == open_slot) {
             clear_models(rdram);
@@ -359,18 +354,10 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         }
         pop(rdram);
         break;
-    case 0x41E:
-        result = store_rules(rdram, ctx, result);
-        break;
-    case 0x41F:
-        result = 16;
-        break;
-    case 0x420:
-        result = 17;
-        break;
-    case 0x421:
-        pop(rdram);
-        break;
+    case 0x41E: result = store_rules(rdram, ctx, result); break;
+    case 0x41F: result = 16; break;
+    case 0x420: result = 17; break;
+    case 0x421: pop(rdram); break;
     case 0x422:
         if (selection_kind(rdram) == 1 && read_u16(rdram, state::entry_count) == 8) {
             r_of(func_80153828, {0});
@@ -416,7 +403,8 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
             write_u32(rdram, game::attract_screens::state_word,
                       static_cast<u32>(static_cast<s32>(read_s16(rdram, entry::at(r) + entry::id))));
             if (call(rdram, ctx, func_80120F38, {p}) == 20) {
-                write_u32(rdram, game::attract_screens::state_word, read_u32(rdram, game::attract_screens::state_word) | picked_flag);
+                write_u32(rdram, game::attract_screens::state_word,
+                          read_u32(rdram, game::attract_screens::state_word) | picked_flag);
             }
         } else {
             if (selection_kind(rdram) != 10) {
@@ -429,7 +417,8 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         break;
     case 0x427: {
         const u32 r = static_cast<u32>(static_cast<s32>(read_s16(rdram, p + panel::state)));
-        const u32 from = read_u32(rdram, game::character_edit::start_items) + mul_u32(item::size, sel::cursor_copy_item) + item::kind + 1;
+        const u32 from = read_u32(rdram, game::character_edit::start_items) +
+                         mul_u32(item::size, sel::cursor_copy_item) + item::kind + 1;
         write_u8(rdram, entry::at(r) + entry::slot_value, static_cast<u8>(read_u8(rdram, from) & entry::slot_mask));
         write_u32(rdram, menu::word_8017197C, 2);
         clear_models(rdram);
@@ -441,7 +430,8 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         if (in_slots(n)) {
             const u32 from = entry::at(static_cast<u32>(static_cast<s32>(read_s16(rdram, p + panel::state))));
             write_u16(rdram, entry::at(static_cast<u32>(n)) + entry::id, read_u16(rdram, from + entry::id));
-            write_u8(rdram, entry::at(static_cast<u32>(n)) + entry::slot_value, read_u8(rdram, from + entry::slot_value));
+            write_u8(rdram, entry::at(static_cast<u32>(n)) + entry::slot_value,
+                     read_u8(rdram, from + entry::slot_value));
         }
         write_u32(rdram, menu::word_800B1380, add_u32(static_cast<u32>(n), 1));
         call(rdram, ctx, func_80158C2C, {2});
@@ -457,14 +447,11 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         break;
     case 0x42B:
     case 0x42C:
-    case 0x42D:
-        call(rdram, ctx, func_8015A33C, {code});
-        break;
-    case 0x42E:
-        call(rdram, ctx, func_8015AD50, {read_u8(rdram, item_c() + item::kind + 1)});
-        break;
+    case 0x42D: call(rdram, ctx, func_8015A33C, {code}); break;
+    case 0x42E: call(rdram, ctx, func_8015AD50, {read_u8(rdram, item_c() + item::kind + 1)}); break;
     case 0x42F:
-        write_u32(rdram, game::model_slots::menu_mode, static_cast<u32>(model_base - read_u8(rdram, item_c() + item::kind + 1)));
+        write_u32(rdram, game::model_slots::menu_mode,
+                  static_cast<u32>(model_base - read_u8(rdram, item_c() + item::kind + 1)));
         if (call(rdram, ctx, func_8015B25C) != 0) {
             pop(rdram);
         } else if (read_u8(rdram, current(9) + item::parameter + 1) != 0) {
@@ -498,9 +485,7 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         break;
     case 0x432:
     case 0x433:
-    case 0x434:
-        r_of(func_8015BD30, {code});
-        break;
+    case 0x434: r_of(func_8015BD30, {code}); break;
     case 0x435: {
         const u32 m = current(8);
         write_u8(rdram, m + item::shown_before, 1);
@@ -536,9 +521,7 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         break;
     case 0x439:
     case 0x43A:
-    case 0x43B:
-        call(rdram, ctx, func_8015CFA4, {code});
-        break;
+    case 0x43B: call(rdram, ctx, func_8015CFA4, {code}); break;
     case 0x43C:
         call(rdram, ctx, func_8015D4E4, {read_u16(rdram, current(19) + item::parameter)});
         back_with_sound();
@@ -580,9 +563,7 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_80145814, {kind});
         call(rdram, ctx, func_80145874, {0});
         break;
-    case 0x44C:
-        r_of(func_80153D94, {kind & 0x7Fu});
-        break;
+    case 0x44C: r_of(func_80153D94, {kind & 0x7Fu}); break;
     case 0x44D:
         queue(rdram, act::sound_move);
         r_of(func_80153D94, {kind});
@@ -590,23 +571,15 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
             r_of(func_8011FDDC);
         }
         break;
-    case 0x44E:
-        r_of(func_80153D94, {14});
-        break;
+    case 0x44E: r_of(func_80153D94, {14}); break;
     case 0x44F:
         r_of(func_80154D3C, {static_cast<u32>(c)});
         queue(rdram, act::sound_confirm);
         break;
-    case 0x450:
-        r_of(func_80154D3C, {5});
-        break;
-    case 0x451:
-        r_of(func_80154D3C, {kind});
-        break;
+    case 0x450: r_of(func_80154D3C, {5}); break;
+    case 0x451: r_of(func_80154D3C, {kind}); break;
     case 0x455:
-    case 0x456:
-        r_of(selection_kind(rdram) == 1 ? func_8015259C : func_8014A744, {kind & 0xFF7Fu});
-        break;
+    case 0x456: r_of(selection_kind(rdram) == 1 ? func_8015259C : func_8014A744, {kind & 0xFF7Fu}); break;
     case 0x457: {
         set_kind(rdram, 11);
         const s32 n = read_s8(rdram, game::preset_setup_record::current);
@@ -618,9 +591,7 @@ void func_80122E9C(u8* rdram, guest_context* ctx) {
         result = 5;
         break;
     }
-    case 0x458:
-        r_of(func_80154780, {static_cast<u32>(c)});
-        break;
+    case 0x458: r_of(func_80154780, {static_cast<u32>(c)}); break;
     case 0x459:
         call(rdram, ctx, func_80145BB8, {0});
         call(rdram, ctx, func_80146F48, {1});

@@ -110,7 +110,6 @@ u32 palette_of(u32 part) {
     return 0;
 }
 
-
 // A move of an item on this screen: offset, speed 13 and the move kind together.
 void start_move(u8* rdram, u32 it, s16 offset, u16 kind) {
     write_u16(rdram, it + item::motion, static_cast<u16>(offset));
@@ -127,8 +126,9 @@ void place_at_home(u8* rdram, u32 it, u32 home) {
 
 // The value-list byte at index i; the list is 128 bytes, zero after its values.
 GUEST_INLINE u8 listed_value(const u8* rdram, s32 i) {
-    return i >= 0 && i < static_cast<s32>(edit::value_list_size) ? read_u8(rdram, edit::value_list + static_cast<u32>(i))
-                                                                  : 0;
+    return i >= 0 && i < static_cast<s32>(edit::value_list_size)
+               ? read_u8(rdram, edit::value_list + static_cast<u32>(i))
+               : 0;
 }
 
 GUEST_INLINE u32 screen_id(const u8* rdram) {
@@ -142,7 +142,6 @@ GUEST_INLINE void sound(u8* rdram, u32 id) {
 u32 colour_offset(const u8* rdram, u32 part) {
     return read_u8(rdram, edit::part_records + mul_u32(edit::part_record_size, part) + edit::part_colour_offset);
 }
-
 
 } // namespace
 
@@ -265,8 +264,7 @@ void func_8015A33C(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8015A2E0, {static_cast<u32>(static_cast<s32>(read_s8(rdram, hair + item::value)))});
     }
     const u32 category = look_item(rdram, chosen);
-    const float home_y =
-        static_cast<float>(read_s16(rdram, read_u32(rdram, category + item::description) + 2));
+    const float home_y = static_cast<float>(read_s16(rdram, read_u32(rdram, category + item::description) + 2));
     const u32 hint = look_item(rdram, edit::hint_item);
     if (code < 1) {
         write_u16(rdram, hint + item::parameter, 0);
@@ -347,7 +345,8 @@ void func_8015A7D8(u8* rdram, guest_context* ctx) {
     }
     if (to != 0 && from != 0) {
         write_u16(rdram, to + item::parameter, read_u16(rdram, from + item::parameter));
-        write_u8(rdram, game::option_values::first_selection_a + k, read_u8(rdram, game::option_values::first_selection_a + m));
+        write_u8(rdram, game::option_values::first_selection_a + k,
+                 read_u8(rdram, game::option_values::first_selection_a + m));
         write_u16(rdram, edit::colour_pairs + mul_u32(2, k), read_u16(rdram, edit::colour_pairs + mul_u32(2, m)));
     }
     const u32 wanted = wanted_table(rdram, ctx);
@@ -388,8 +387,8 @@ void func_8015AA68(u8* rdram, guest_context* ctx) {
         if ((mask & sll(1, j)) == 0) {
             continue;
         }
-        const u32 offset = read_u8(rdram, edit::part_records + mul_u32(edit::part_record_size, part) +
-                                              edit::part_colour_offset);
+        const u32 offset =
+            read_u8(rdram, edit::part_records + mul_u32(edit::part_record_size, part) + edit::part_colour_offset);
         const u8 index = read_u8(rdram, edit::colour_pairs + offset + j);
         write_u8(rdram, it + item::target_x + n, index);
         write_u8(rdram, edit::chosen_indexes + n, index);
@@ -525,8 +524,8 @@ void func_8015AD50(u8* rdram, guest_context* ctx) {
 void func_8015B25C(u8* rdram, guest_context* ctx) {
     const u32 list = look_item(rdram, edit::value_list_item);
     const u32 part = read_u8(rdram, list + item::kind + 1);
-    const u8 value =
-        listed_value(rdram, static_cast<s32>(read_s8(rdram, list + item::value)) + read_u16(rdram, list + item::target_x));
+    const u8 value = listed_value(rdram, static_cast<s32>(read_s8(rdram, list + item::value)) +
+                                             read_u16(rdram, list + item::target_x));
     write_u8(rdram, wanted_table(rdram, ctx) + entry_of(rdram, part), value);
     call(rdram, ctx, func_8015AA68, {look_item(rdram, edit::colour_list_item)});
     set_reg(ctx, v0, call(rdram, ctx, func_800F5AA8, {0}));
@@ -662,7 +661,8 @@ void func_8015B750(u8* rdram, guest_context* ctx) {
     write_u16(rdram, opener + item::parameter, static_cast<u16>(read_u16(rdram, opener + item::parameter) & 0xFFu));
     if (choice == 0) {
         add_flags(rdram, list, game::menu_panel_items::dimmed);
-        write_u8(rdram, wanted_table(rdram, ctx) + entry_of(rdram, k), read_u8(rdram, game::option_values::first_selection_a + k));
+        write_u8(rdram, wanted_table(rdram, ctx) + entry_of(rdram, k),
+                 read_u8(rdram, game::option_values::first_selection_a + k));
     } else {
         const u8 v = listed_value(rdram, static_cast<s32>(read_s8(rdram, list + item::value)) +
                                              read_u16(rdram, list + item::target_x));
@@ -682,7 +682,8 @@ void func_8015B750(u8* rdram, guest_context* ctx) {
         }
     }
     if ((mask & edit::open_state) == edit::open_first) {
-        write_u16(rdram, colours + item::parameter, static_cast<u16>((mask & ~u32{edit::open_state}) | edit::open_second));
+        write_u16(rdram, colours + item::parameter,
+                  static_cast<u16>((mask & ~u32{edit::open_state}) | edit::open_second));
     }
     const u32 cd = read_u32(rdram, colours + item::description);
     const u32 od = read_u32(rdram, opener + item::description);

@@ -146,7 +146,8 @@ GUEST_INLINE u32 slot_return(u8* rdram, guest_context* ctx, u32 screen, u32 targ
         const s32 id = entry_id(rdram, player);
         const u32 slot = static_cast<u32>(slot_of(rdram, ctx, id));
         write_u16(rdram, menu::selection_word_a, static_cast<u16>(slot));
-        write_u16(rdram, menu::selection_count, static_cast<u16>(call(rdram, ctx, func_80147B3C, {slot, static_cast<u32>(id)})));
+        write_u16(rdram, menu::selection_count,
+                  static_cast<u16>(call(rdram, ctx, func_80147B3C, {slot, static_cast<u32>(id)})));
         write_u32(rdram, menu::selection_list, sel::slot_record(slot));
     }
     if (player != 0) {
@@ -166,8 +167,7 @@ GUEST_INLINE u32 slot_return(u8* rdram, guest_context* ctx, u32 screen, u32 targ
     write_u16(rdram, pt + panel::selected, cursor);
     write_u16(rdram, item_of(rdram, pt, sel::cursor_copy_item) + item::parameter,
               read_u16(rdram, item_of(rdram, pt, cursor) + item::parameter));
-    write_u32(rdram, menu::word_80171A3C,
-              static_cast<u32>(group_of(rdram, ctx, read_s32(rdram, menu::word_800B1380))));
+    write_u32(rdram, menu::word_80171A3C, static_cast<u32>(group_of(rdram, ctx, read_s32(rdram, menu::word_800B1380))));
     write_u16(rdram, menu::enter_actions, 1);
     return target;
 }
@@ -188,9 +188,7 @@ GUEST_INLINE u32 leave(u8* rdram, guest_context* ctx, u32 current_panel, u32 scr
             call(rdram, ctx, func_800F162C);
         }
         break;
-    case 15:
-        call(rdram, ctx, func_80143DDC);
-        break;
+    case 15: call(rdram, ctx, func_80143DDC); break;
     case 18:
         if (target != screen) {
             write_u32(rdram, game::message_box::pending_command, sel::leave_command);
@@ -208,7 +206,8 @@ GUEST_INLINE u32 leave(u8* rdram, guest_context* ctx, u32 current_panel, u32 scr
         break;
     case 19:
     case 20: {
-        write_u32(rdram, sel::model_word(game::model_slots::driver_ids, read_u32(rdram, game::menu_commands::effect_flag)),
+        write_u32(rdram,
+                  sel::model_word(game::model_slots::driver_ids, read_u32(rdram, game::menu_commands::effect_flag)),
                   static_cast<u32>(sel::no_character));
         if (slot_screen(target)) {
             break;
@@ -247,8 +246,7 @@ GUEST_INLINE u32 leave(u8* rdram, guest_context* ctx, u32 current_panel, u32 scr
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return target;
 }
@@ -268,7 +266,8 @@ GUEST_INLINE u32 reenter(u8* rdram, guest_context* ctx, u32 screen, u32 target, 
     case 5: {
         const u16 mode = read_u16(rdram, game::menu_selection_state::mode);
         const u32 m = mode & game::menu_selection_state::kind_mask;
-        write_u16(rdram, game::menu_selection_state::mode, (m == 2 || m == 3 || m == 6) ? 2 : static_cast<u16>(mode & mode_kept_bits));
+        write_u16(rdram, game::menu_selection_state::mode,
+                  (m == 2 || m == 3 || m == 6) ? 2 : static_cast<u16>(mode & mode_kept_bits));
         if (screen == 14) {
             call(rdram, ctx, func_8015EC58, {screen_effect_1030});
         }
@@ -284,14 +283,13 @@ GUEST_INLINE u32 reenter(u8* rdram, guest_context* ctx, u32 screen, u32 target, 
             call(rdram, ctx, func_801418A4, {0});
         }
         break;
-    case 8:
-        write_u32(rdram, menu::word_800B1380, 0);
-        break;
+    case 8: write_u32(rdram, menu::word_800B1380, 0); break;
     case 10:
         if (screen == target) {
             target = call(rdram, ctx, func_80153D94, {record_refresh});
         } else {
-            call(rdram, ctx, func_80153BE4, {screen == 11 ? 0xFFFFFFFFu : read_u32(rdram, game::title_record::current)});
+            call(rdram, ctx, func_80153BE4,
+                 {screen == 11 ? 0xFFFFFFFFu : read_u32(rdram, game::title_record::current)});
         }
         break;
     case 13:
@@ -315,12 +313,8 @@ GUEST_INLINE u32 reenter(u8* rdram, guest_context* ctx, u32 screen, u32 target, 
         }
         break;
     case 19:
-    case 20:
-        target = slot_return(rdram, ctx, screen, target, returned);
-        break;
-    case 22:
-        write_u16(rdram, panel::at(target) + panel::state, 0);
-        break;
+    case 20: target = slot_return(rdram, ctx, screen, target, returned); break;
+    case 22: write_u16(rdram, panel::at(target) + panel::state, 0); break;
     case 24:
         if (screen == 26) {
             call(rdram, ctx, func_80159868);
@@ -335,14 +329,9 @@ GUEST_INLINE u32 reenter(u8* rdram, guest_context* ctx, u32 screen, u32 target, 
             call(rdram, ctx, func_8015A33C, {closing(action)});
         }
         break;
-    case 27:
-        call(rdram, ctx, func_8015BD30, {closing(action)});
-        break;
-    case 28:
-        call(rdram, ctx, func_8015CFA4, {closing(action)});
-        break;
-    default:
-        break;
+    case 27: call(rdram, ctx, func_8015BD30, {closing(action)}); break;
+    case 28: call(rdram, ctx, func_8015CFA4, {closing(action)}); break;
+    default: break;
     }
     return target;
 }

@@ -42,7 +42,6 @@ constexpr u8 bar_edge = 64;
 constexpr u8 bar_middle = 192;
 constexpr u32 second_quad[] = {0x0704060Au, 0x00040A08u};
 
-
 GUEST_INLINE u32 alpha_of(const u8* rdram, u32 it) {
     return read_u8(rdram, it + item::alpha);
 }
@@ -64,8 +63,8 @@ GUEST_INLINE s32 ty(const u8* rdram, u32 tmpl, u32 k, s32 dy) {
 }
 
 // Four new vertices over {xs} x {ys} from the pool, loaded into slots 0-3, and the quad.
-GUEST_INLINE void band_quad(u8* rdram, const DrawList& list, const Pair& xs, const Pair& ys, s32 s0, s32 t0,
-                            s32 s1, s32 t1, s32 s2, s32 t2, s32 s3, s32 t3) {
+GUEST_INLINE void band_quad(u8* rdram, const DrawList& list, const Pair& xs, const Pair& ys, s32 s0, s32 t0, s32 s1,
+                            s32 t1, s32 s2, s32 t2, s32 s3, s32 t3) {
     const u32 v = take_vertices(rdram, 4);
     list.load(4, 0, v);
     put_vertex(rdram, vertex_at(v, 0), xs.first(), ys.first(), s0, t0);

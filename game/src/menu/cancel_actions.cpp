@@ -257,11 +257,8 @@ void func_801227DC(u8* rdram, guest_context* ctx) {
     case 16:
     case 23:
     case 33:
-    case 34:
-        break;
-    default:
-        result = act::back;
-        break;
+    case 34: break;
+    default: result = act::back; break;
     }
     if (move >= 0) {
         queue(rdram, act::sound_move);

@@ -232,7 +232,9 @@ void func_801336A4(u8* rdram, guest_context* ctx) {
     const Pair ys{rdram, list.local(8)};
     list.put(cmd_textured, textured_w1);
     const s32 side = static_cast<s32>(call(rdram, ctx, func_8016CC74, {w}));
-    const u32 frame = side == -1 ? drawers::frame_file_a : side == 0 ? drawers::frame_file_c : drawers::frame_file_other;
+    const u32 frame = side == -1  ? drawers::frame_file_a
+                      : side == 0 ? drawers::frame_file_c
+                                  : drawers::frame_file_other;
     template_pairs(rdram, tmpl, 2, 3, xs, ys);
     list.hand_on(func_80135B58, {frame, xs.at, ys.at, 0});
     list.hand_on(func_80009618, {});

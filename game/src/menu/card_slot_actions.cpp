@@ -272,9 +272,7 @@ void func_8014A744(u8* rdram, guest_context* ctx) {
             without_row(rdram, sound);
         }
         break;
-    case 0x624:
-        call(rdram, ctx, func_800F8E0C, {ask_clear, 0});
-        break;
+    case 0x624: call(rdram, ctx, func_800F8E0C, {ask_clear, 0}); break;
     case 0x60F:
         for (u32 r = 0; r < season::record_count; r++) {
             write_u8(rdram, record_at(static_cast<s32>(r)) + season::record_result, 0);
@@ -355,8 +353,7 @@ void func_8014A744(u8* rdram, guest_context* ctx) {
         open_card_slot(rdram, ctx);
         sound = sound_confirm;
         break;
-    default:
-        break;
+    default: break;
     }
     if (sound != 0) {
         write_u32(rdram, sound_request, sound);

@@ -268,7 +268,8 @@ void func_80158C2C(u8* rdram, guest_context* ctx) {
     switch (step) {
     case 0:
     case 2: {
-        const bool open = read_s32(rdram, game::menu::word_8017197C) != edit::grid_mode_fixed && edited_class(rdram, ctx) == 0;
+        const bool open =
+            read_s32(rdram, game::menu::word_8017197C) != edit::grid_mode_fixed && edited_class(rdram, ctx) == 0;
         for (u32 i = 0; i < edit::part_buttons; i++) {
             const u32 it = edit_item(rdram, i);
             const u32 sw = edit_item(rdram, i + edit::switch_offset);
@@ -293,8 +294,7 @@ void func_80158C2C(u8* rdram, guest_context* ctx) {
         if (has_last_entry(rdram)) {
             const u32 last = last_entry(rdram);
             const u32 source_id = read_u16(rdram, last + entry::id);
-            const u32 source_variant =
-                step == 0 ? read_u8(rdram, last + entry::slot_value) : (edit::built_variant | v);
+            const u32 source_variant = step == 0 ? read_u8(rdram, last + entry::slot_value) : (edit::built_variant | v);
             call(rdram, ctx, func_801589B8, {1, source_id, source_variant});
         }
         break;
@@ -325,9 +325,7 @@ void func_80158C2C(u8* rdram, guest_context* ctx) {
         leave();
         break;
     }
-    case -1:
-        leave();
-        break;
+    case -1: leave(); break;
     case -2:
         drop_last_entry(rdram, ctx);
         lower_depth(rdram);
@@ -337,8 +335,7 @@ void func_80158C2C(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, static_cast<u32>(edit::grid_mode_after_copy));
         call_address(rdram, ctx, edit::back_out_piece);
         return;
-    default:
-        break;
+    default: break;
     }
     set_reg(ctx, v0, edit::screen);
 }
@@ -448,14 +445,21 @@ void func_80159554(u8* rdram, guest_context* ctx) {
 
 // Steps the number or list choice under panel 25's cursor by the pad; 25 when it changed, else -1.
 void func_80159614(u8* rdram, guest_context* ctx) {
-    const u32 it = profile_item(rdram, static_cast<u32>(read_s16(rdram, edit::profile_panel + game::menu_panel::selected)));
+    const u32 it =
+        profile_item(rdram, static_cast<u32>(read_s16(rdram, edit::profile_panel + game::menu_panel::selected)));
     const u16 kind = read_u16(rdram, it + item::kind);
     const u16 pad = read_u16(rdram, game::menu_commands::buttons_repeated);
     s32 low = 0;
     s32 high = 0;
     switch (kind) {
-    case edit::height_kind: low = edit::height_base; high = edit::height_max; break;
-    case edit::weight_kind: low = edit::weight_base; high = edit::weight_max; break;
+    case edit::height_kind:
+        low = edit::height_base;
+        high = edit::height_max;
+        break;
+    case edit::weight_kind:
+        low = edit::weight_base;
+        high = edit::weight_max;
+        break;
     case edit::first_list_kind: high = static_cast<s32>(edit::height_count) - 1; break;
     case edit::second_list_kind: high = static_cast<s32>(edit::build_count) - 1; break;
     default: break; // the two fixed kinds, and kinds this step is not called for: no range

@@ -23,8 +23,8 @@ constexpr u32 highest_entry = 3; // the entries searched for a colour, from here
 constexpr u16 hide_mask = 0x0003;
 constexpr u16 empty_keep = 0xFFFA;
 constexpr u8 no_alpha = 0xFF;
-constexpr u32 event_first_pick = 0x417;  // the shared panel's code for the first pick
-constexpr u32 event_edit_offer = 0x418;  // and for the edit offered again
+constexpr u32 event_first_pick = 0x417; // the shared panel's code for the first pick
+constexpr u32 event_edit_offer = 0x418; // and for the edit offered again
 constexpr s32 depth_drop = 2;
 
 GUEST_INLINE u32 item_at(const u8* rdram, u32 record, u32 n) {
@@ -178,8 +178,7 @@ void func_80147C3C(u8* rdram, guest_context* ctx) {
         // Empty places of this row the second pick may choose. Only member
         // items take them: a source row shorter than the filled part would
         // otherwise run on into the preview and action items.
-        const s32 source_count =
-            read_u16(rdram, read_u32(rdram, game::menu::selection_list) + row_layout::count);
+        const s32 source_count = read_u16(rdram, read_u32(rdram, game::menu::selection_list) + row_layout::count);
         const s32 end = static_cast<s32>(n) - source_count + static_cast<s32>(grid::members);
         for (s32 k = static_cast<s32>(n); k < end && k < static_cast<s32>(grid::members); k++) {
             const u32 it = items + item::size * static_cast<u32>(k);
@@ -275,9 +274,7 @@ void func_801483B4(u8* rdram, guest_context* ctx) {
         write_u32(rdram, game::menu::word_8017197C, static_cast<u32>(grid::first_pick));
         call(rdram, ctx, func_8015EC58, {event_first_pick});
         break;
-    case grid::first_pick:
-        write_u32(rdram, game::menu::word_8017197C, static_cast<u32>(grid::second_pick));
-        break;
+    case grid::first_pick: write_u32(rdram, game::menu::word_8017197C, static_cast<u32>(grid::second_pick)); break;
     case grid::second_pick: {
         call(rdram, ctx, func_8014827C);
         call(rdram, ctx, func_8015EC58, {event_first_pick});
@@ -286,8 +283,7 @@ void func_801483B4(u8* rdram, guest_context* ctx) {
         write_u32(rdram, game::menu::word_8017197C, static_cast<u32>(grid::first_pick));
         break;
     }
-    default:
-        break;
+    default: break;
     }
     call(rdram, ctx, func_80147C3C, {p});
     const s32 c = cursor_of(rdram, record);

@@ -38,9 +38,9 @@ GUEST_INLINE s32 grid_mode(const u8* rdram) {
 }
 
 GUEST_INLINE s32 member_count(const u8* rdram, s32 row) {
-    return read_u16(rdram, static_cast<u32>(static_cast<s32>(groups::table) +
-                                            static_cast<s32>(row_layout::size) * row) +
-                               row_layout::count);
+    return read_u16(rdram,
+                    static_cast<u32>(static_cast<s32>(groups::table) + static_cast<s32>(row_layout::size) * row) +
+                        row_layout::count);
 }
 
 GUEST_INLINE void pop_selection(u8* rdram, guest_context* ctx) {

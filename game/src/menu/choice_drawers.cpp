@@ -178,9 +178,9 @@ void func_801394F8(u8* rdram, guest_context* ctx) {
                                                          : bank + mul_u32(2, as_word(m));
                 xs.set(v0.x, v1.x);
                 ys.set(v0.y, v1.y);
-                list.hand_on(func_801392B0, {xs.at, ys.at,
-                                             as_word(wrap_add(x, quot_s32(wrap_mul(wrap_mul(m, spread), 8), 128))),
-                                             as_word(dy), colour});
+                list.hand_on(func_801392B0,
+                             {xs.at, ys.at, as_word(wrap_add(x, quot_s32(wrap_mul(wrap_mul(m, spread), 8), 128))),
+                              as_word(dy), colour});
             }
             r++;
         }
@@ -193,8 +193,8 @@ void func_801394F8(u8* rdram, guest_context* ctx) {
         }
         const u32 b = value_of(r);
         const s32 k = static_cast<s32>(b & 0xFu);
-        const u32 colour =
-            k == 0 && own_colours ? game::character_edit::chosen_colours + mul_u32(2, as_word(r)) : palette + mul_u32(2, b);
+        const u32 colour = k == 0 && own_colours ? game::character_edit::chosen_colours + mul_u32(2, as_word(r))
+                                                 : palette + mul_u32(2, b);
         const s32 dy = row_dy(r);
         const s32 x = wrap_sub(wrap_add(8 * (r - 2), quot_s32(wrap_mul(wrap_mul(k, spread), 8), 128)),
                                quot_s32(wrap_mul(wrap_mul(r - 2, spread), 8), 128));
@@ -315,7 +315,8 @@ void func_80139E78(u8* rdram, guest_context* ctx) {
             }
         }
     }
-    const u32 title = call(rdram, ctx, func_800E50AC, {read_u16(rdram, set + record::title_code), option::glyph_request});
+    const u32 title =
+        call(rdram, ctx, func_800E50AC, {read_u16(rdram, set + record::title_code), option::glyph_request});
     if (title != 0) {
         corners(0, 1);
         fitted(rdram, list, title, xs, ys, static_cast<s32>(option::title_limit));

@@ -17,15 +17,13 @@ namespace guest_vertex = game::guest_vertex;
 
 inline constexpr u32 image_request = 48; // the image cache's style of plain texts and glyphs
 
-
 // alpha x f / 256.
 GUEST_INLINE u32 scaled(u32 alpha, u32 f) {
     return srl(mul_u32(alpha & 0xFFu, f), 8);
 }
 
 // {Va.x, Vb.x} and {Va.y + dy, Vb.y + dy} of a template.
-GUEST_INLINE void template_pairs(const u8* rdram, u32 tmpl, u32 a, u32 b, const Pair& xs, const Pair& ys,
-                                 s32 dy = 0) {
+GUEST_INLINE void template_pairs(const u8* rdram, u32 tmpl, u32 a, u32 b, const Pair& xs, const Pair& ys, s32 dy = 0) {
     const TemplateVertex va = template_vertex(rdram, tmpl, a);
     const TemplateVertex vb = template_vertex(rdram, tmpl, b);
     xs.set(va.x, vb.x);
@@ -50,8 +48,8 @@ GUEST_INLINE void textured_quad(u8* rdram, const DrawList& list, s32 x0, s32 y0,
     list.put(quad_0);
 }
 // The same with s s0..s1 from left to right and t t0..t1 from top to bottom.
-GUEST_INLINE void textured_quad(u8* rdram, const DrawList& list, const Pair& xs, const Pair& ys, s32 s0, s32 t0,
-                                s32 s1, s32 t1) {
+GUEST_INLINE void textured_quad(u8* rdram, const DrawList& list, const Pair& xs, const Pair& ys, s32 s0, s32 t0, s32 s1,
+                                s32 t1) {
     textured_quad(rdram, list, xs.first(), ys.first(), xs.second(), ys.second(), {{s0, s1, s0, s1}, {t0, t0, t1, t1}});
 }
 
@@ -73,8 +71,7 @@ GUEST_INLINE void shaded_corner(u8* rdram, u32 v, s32 x, s32 y, Rgba c) {
 
 // The image quad of a text or glyph over the pairs from vertex slot `slot` with
 // a minimum width.
-GUEST_INLINE void draw_image(const DrawList& list, u32 image, const Pair& xs, const Pair& ys, u32 slot,
-                             s32 minimum) {
+GUEST_INLINE void draw_image(const DrawList& list, u32 image, const Pair& xs, const Pair& ys, u32 slot, s32 minimum) {
     list.hand_on(func_8012E844, {image, xs.at, ys.at, slot, as_word(minimum)});
 }
 // The same fitted with limit n: a narrower image is centred in the x pair.

@@ -47,8 +47,8 @@ GUEST_INLINE void draw_single(u8* rdram, const DrawList& list, u32 img, const Pa
     list.put(cmd_load_block, load_tile | sll(static_cast<u32>(t - 1) & 0xFFFu, 12) | (static_cast<u32>(step) & 0xFFFu));
     list.put(cmd_pipe_sync, 0);
     list.put(cmd_tile_ci4 | (mul_u32(w16 + 14, 32) & 0x3FE00u), 0);
-    list.put(cmd_tile_size, sll(static_cast<u32>(wrap_mul(w - 1, 4)) & 0xFFFu, 12) |
-                                (static_cast<u32>(wrap_mul(h - 1, 4)) & 0xFFFu));
+    list.put(cmd_tile_size,
+             sll(static_cast<u32>(wrap_mul(w - 1, 4)) & 0xFFFu, 12) | (static_cast<u32>(wrap_mul(h - 1, 4)) & 0xFFFu));
     const u32 v = take_vertices(rdram, 4);
     list.load(4, 0, v);
     list.put(quad_0);
@@ -98,7 +98,8 @@ void func_8012E514(u8* rdram, guest_context* ctx) {
     const DrawList list(rdram, ctx, pointer, 16);
     const u32 xs = list.local(0);
     const u32 ys = list.local(8);
-    call(rdram, ctx, func_800E2810, {static_cast<u32>(static_cast<s32>(read_s16(rdram, it + item::highlight))), xs, ys});
+    call(rdram, ctx, func_800E2810,
+         {static_cast<u32>(static_cast<s32>(read_s16(rdram, it + item::highlight))), xs, ys});
     list.hand_on(func_8012E310, {tmpl, file, xs, ys});
     list.store();
 }
@@ -220,9 +221,9 @@ void func_8012E844(u8* rdram, guest_context* ctx) {
     for (u32 j = 0; j <= boundaries; j++) {
         const s32 a = wrap_mul(static_cast<s32>(j), strip);
         const s32 last_column = j == boundaries ? d : wrap_mul(static_cast<s32>(j + 1), strip) + 1;
-        list.hand_on(func_800EDEFC, {texels, 0, static_cast<u32>(w), static_cast<u32>(h),
-                                     static_cast<u32>(larger(0, a - 1)), 0, static_cast<u32>(last_column),
-                                     static_cast<u32>(h)});
+        list.hand_on(func_800EDEFC,
+                     {texels, 0, static_cast<u32>(w), static_cast<u32>(h), static_cast<u32>(larger(0, a - 1)), 0,
+                      static_cast<u32>(last_column), static_cast<u32>(h)});
         const u32 p = first_slot + 2 * j;
         if (other_diagonal) {
             list.put(triangle(cmd_quad, p + 2, p, p + 1), triangle(0, p + 2, p + 1, p + 3));
@@ -321,7 +322,9 @@ void func_8012F2D4(u8* rdram, guest_context* ctx) {
     if (!plate) {
         list.put(cmd_primitive_colour, grey_alpha(grey, alpha));
         const s32 look = static_cast<s32>(call(rdram, ctx, func_8016CC74, {word}));
-        const u32 file = look < 0 ? drawers::frame_file_a : look == 0 ? drawers::frame_file_c : drawers::frame_file_other;
+        const u32 file = look < 0    ? drawers::frame_file_a
+                         : look == 0 ? drawers::frame_file_c
+                                     : drawers::frame_file_other;
         const u32 frame = list.hand_on(func_800ED1D4, {file});
         if (frame != 0) {
             take_vertices(rdram, 4);

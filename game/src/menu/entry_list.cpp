@@ -265,8 +265,8 @@ void func_8013F038(u8* rdram, guest_context* ctx) {
     for (u32 j = 0; j < n; j++) {
         const u32 c = cells + 3 * j;
         const bool left = read_u8(rdram, c + 2) == 0;
-        cell_pairs(rdram, row.tmpl, left ? 14 : 5, left ? 2 : 15, read_u8(rdram, c), read_u8(rdram, c + 1), row.dy,
-                   xs, ys);
+        cell_pairs(rdram, row.tmpl, left ? 14 : 5, left ? 2 : 15, read_u8(rdram, c), read_u8(rdram, c + 1), row.dy, xs,
+                   ys);
         const u32 f = read_u8(rdram, row.entry + entry_flags + j);
         const u32 palette = (f & 0x30u) != 0 ? palette_lit : (f & 0x40u) != 0 ? palette_other : image_request;
         const u32 id = as_word(read_s16(rdram, row.entry + entry_ids + 2 * j));
@@ -309,7 +309,8 @@ void func_8013F2F8(u8* rdram, guest_context* ctx) {
     const u32 first_byte = read_u8(rdram, p + entry_name);
     const u32 title = title_at(read_u8(rdram, p + entry_title));
     if (first_byte == title_name_mark) {
-        const u32 id = read_u16(rdram, game::menu_records::icon_files + mul_u32(read_u8(rdram, title + sd::title_image), 2));
+        const u32 id =
+            read_u16(rdram, game::menu_records::icon_files + mul_u32(read_u8(rdram, title + sd::title_image), 2));
         if (list.hand_on(func_800ED27C, {id, title_tile[0], title_tile[1], title_tile[2], title_tile[3]}) != 0) {
             cell_pairs(rdram, tmpl, 6, 7, 0, 2, dy, xs, ys);
             quad(rdram, list, xs, ys, 127, 32);

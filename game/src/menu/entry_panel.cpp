@@ -93,11 +93,26 @@ void take_dimensions(u8* rdram) {
     s32 last = 14;
     s32 n = 6;
     switch (kind_of(rdram, grid(rdram)) & 0xFFu) {
-    case 0x40: last = 4; n = 20; break;
-    case 0x44: last = 5; n = 2; break;
-    case 0x45: last = 6; n = quot_s32(days_shown(rdram) + 6, 7); break;
-    case 0x48: last = 5; n = 6; break;
-    case 0x49: last = 2; n = 5; break;
+    case 0x40:
+        last = 4;
+        n = 20;
+        break;
+    case 0x44:
+        last = 5;
+        n = 2;
+        break;
+    case 0x45:
+        last = 6;
+        n = quot_s32(days_shown(rdram) + 6, 7);
+        break;
+    case 0x48:
+        last = 5;
+        n = 6;
+        break;
+    case 0x49:
+        last = 2;
+        n = 5;
+        break;
     default: break;
     }
     put(rdram, game::menu_pairing::first_position, last);
@@ -259,15 +274,13 @@ void func_80155D34(u8* rdram, guest_context* ctx) {
     u32 target = 0;
     if (n < entry::code_span) {
         switch (code) {
-        case 0x5102: case 0x510D: case 0x5110: case 0x5113:
-            target = game::menu_titles::text_buffer;
-            break;
-        case 0x5103: case 0x5114:
-            target = game::character_edit::second_text_buffer;
-            break;
-        case 0x510A:
-            target = add_u32(read_u32(rdram, game::menu::selection_list), entry::record_text);
-            break;
+        case 0x5102:
+        case 0x510D:
+        case 0x5110:
+        case 0x5113: target = game::menu_titles::text_buffer; break;
+        case 0x5103:
+        case 0x5114: target = game::character_edit::second_text_buffer; break;
+        case 0x510A: target = add_u32(read_u32(rdram, game::menu::selection_list), entry::record_text); break;
         case 0x510B:
             target = read_u32(rdram, game::options_block::default_names +
                                          mul_u32(4, static_cast<u32>(read_s16(rdram, entry::panel3_cursor))));
@@ -281,8 +294,9 @@ void func_80155D34(u8* rdram, guest_context* ctx) {
                      mul_u32(entry::slot_record_size, static_cast<u32>(read_s8(rdram, game::menu_season::slot)));
             break;
         case 0x5111:
-            target = game::preset_setup_record::table +
-                     mul_u32(entry::card_record_size, static_cast<u32>(read_s8(rdram, game::preset_setup_record::current)));
+            target =
+                game::preset_setup_record::table +
+                mul_u32(entry::card_record_size, static_cast<u32>(read_s8(rdram, game::preset_setup_record::current)));
             break;
         case 0x5112: {
             // No current record, or one outside the area, has no name to edit.
@@ -292,14 +306,11 @@ void func_80155D34(u8* rdram, guest_context* ctx) {
             }
             break;
         }
-        case 0x5115:
-            target = game::setup_entries::table_header;
-            break;
+        case 0x5115: target = game::setup_entries::table_header; break;
         case 0x5116:
             target = game::pair_record::table + mul_u32(entry::row_text_size, read_u32(rdram, entry::row_index));
             break;
-        default:
-            break;
+        default: break;
         }
     }
     set_reg(ctx, v0, target);
@@ -571,12 +582,12 @@ void func_80156CC4(u8* rdram, guest_context* ctx) {
         result = call(rdram, ctx, func_80153BE4, {static_cast<u32>(current) | entry::reload_none});
         call(rdram, ctx, func_80153D94, {static_cast<u32>(current)});
         const u32 list = read_u32(rdram, game::menu_panel::at(entry::list_panel_id) + game::menu_panel::items);
-        write_u16(rdram, list + mul_u32(item::size, entry::list_stored_item) + item::parameter, entry::list_stored_value);
+        write_u16(rdram, list + mul_u32(item::size, entry::list_stored_item) + item::parameter,
+                  entry::list_stored_value);
         add_flags(rdram, list + mul_u32(item::size, entry::list_hidden_item), item::flag_hide);
         call(rdram, ctx, func_80120EA0, {entry::panel_id, read_u16(rdram, entry::cursor)});
     } else if (code == entry::slot_byte_code) {
-        write_u8(rdram, entry::slot_records + slot + entry::slot_byte,
-                 static_cast<u8>(read_u32(rdram, entry::packed)));
+        write_u8(rdram, entry::slot_records + slot + entry::slot_byte, static_cast<u8>(read_u32(rdram, entry::packed)));
     } else {
         u32 e = 0;
         if (!buffer_empty(rdram)) {
@@ -587,7 +598,8 @@ void func_80156CC4(u8* rdram, guest_context* ctx) {
         }
         const u8 fill0 = read_u8(rdram, entry::fill_pair);
         const u8 fill1 = read_u8(rdram, entry::fill_pair + 1);
-        while (e > 0 && read_u8(rdram, entry::buffer + e - 2) == fill0 && read_u8(rdram, entry::buffer + e - 1) == fill1) {
+        while (e > 0 && read_u8(rdram, entry::buffer + e - 2) == fill0 &&
+               read_u8(rdram, entry::buffer + e - 1) == fill1) {
             write_u8(rdram, entry::buffer + e - 2, 0);
             write_u8(rdram, entry::buffer + e - 1, 0);
             e -= 2;
@@ -607,15 +619,9 @@ void func_80156CC4(u8* rdram, guest_context* ctx) {
             }
         }
         switch (code) {
-        case entry::record_text_code:
-            call(rdram, ctx, func_800F10D0);
-            break;
-        case entry::table_text_code:
-            call(rdram, ctx, func_800F0F3C);
-            break;
-        case entry::card_text_code:
-            result = call(rdram, ctx, func_8014BC6C);
-            break;
+        case entry::record_text_code: call(rdram, ctx, func_800F10D0); break;
+        case entry::table_text_code: call(rdram, ctx, func_800F0F3C); break;
+        case entry::card_text_code: result = call(rdram, ctx, func_8014BC6C); break;
         case entry::title_name_code:
             if (current >= 0 && current < static_cast<s32>(title::count)) {
                 write_u8(rdram, title::at(static_cast<u32>(current)) + title::choice,
@@ -646,8 +652,7 @@ void func_80156CC4(u8* rdram, guest_context* ctx) {
             result = stay;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     if (result == entry::leave && (f & entry::flag_follow_up) != 0) {
@@ -829,8 +834,8 @@ void func_8015733C(u8* rdram, guest_context* ctx) {
             } else if (m == 2) {
                 call(rdram, ctx, func_80156A10);
             } else if (m == 3) {
-                const u32 at = entry::value_steps + static_cast<u32>(6 * word(rdram, entry::row) +
-                                                                     2 * word(rdram, entry::column));
+                const u32 at =
+                    entry::value_steps + static_cast<u32>(6 * word(rdram, entry::row) + 2 * word(rdram, entry::column));
                 s32 v = word(rdram, entry::packed) + read_s16(rdram, at);
                 v = v > entry::highest_value ? entry::highest_value : v;
                 v = v < entry::lowest_value ? entry::lowest_value : v;

@@ -21,16 +21,15 @@ constexpr u32 label_date = 0x510D;
 constexpr u32 label_name = 0x510E;
 constexpr u32 label_tail = 0x510F;
 constexpr u32 default_names = 7;
-constexpr u32 entry_date = 0x18;   // u16
-constexpr u32 entry_time = 0x1A;   // u8
-constexpr u32 entry_name = 0x1B;   // u8
-constexpr u32 entry_tail = 0x1C;   // text
-constexpr s32 half_texels = 2016;  // texel 63 in 10.5 fixed point
+constexpr u32 entry_date = 0x18;  // u16
+constexpr u32 entry_time = 0x1A;  // u8
+constexpr u32 entry_name = 0x1B;  // u8
+constexpr u32 entry_tail = 0x1C;  // text
+constexpr s32 half_texels = 2016; // texel 63 in 10.5 fixed point
 constexpr u32 fit_centre = 0x0001;
 constexpr u32 fit_right = 0x0002;
 constexpr u32 fit_narrow = 0x0004;
 constexpr u32 fit_keep_width = 0x8000;
-
 
 GUEST_INLINE u32 phase_of(const u8* rdram, u32 it) {
     return as_word(read_s16(rdram, it + item::highlight));
@@ -140,7 +139,8 @@ void func_80135D84(u8* rdram, guest_context* ctx) {
     if (shade != 0 || grey) {
         list.put(cmd_primitive_colour, alpha);
     }
-    const u32 label = read_u8(rdram, texts::icons + mul_u32(4, read_u8(rdram, it + item::kind + 1)) + texts::icon_label);
+    const u32 label =
+        read_u8(rdram, texts::icons + mul_u32(4, read_u8(rdram, it + item::kind + 1)) + texts::icon_label);
     const u32 code = read_u16(rdram, game::menu_panels::glyph_codes + mul_u32(4, label));
     u32 flags = read_u16(rdram, game::menu_panels::glyph_flags + mul_u32(4, label));
     if (grey) {

@@ -119,8 +119,10 @@ void func_80124A88(u8* rdram, guest_context* ctx) {
                 const u32 last = sub_u32(read_u16(rdram, game::menu_selection_state::entry_count), 1);
                 write_u32(rdram, game::pairing_record::current, last);
                 write_u8(rdram, cell(last) + logic::cell_value_a, static_cast<u8>(s));
-                write_u16(rdram, game::menu_selection_state::side_a, static_cast<u16>(read_s8(rdram, cell(last) + logic::cell_value_a)));
-                write_u16(rdram, game::menu_selection_state::side_b, static_cast<u16>(read_s8(rdram, cell(last) + logic::cell_value_b)));
+                write_u16(rdram, game::menu_selection_state::side_a,
+                          static_cast<u16>(read_s8(rdram, cell(last) + logic::cell_value_a)));
+                write_u16(rdram, game::menu_selection_state::side_b,
+                          static_cast<u16>(read_s8(rdram, cell(last) + logic::cell_value_b)));
                 r = s;
             }
             write_u32(rdram, logic::grid_state, logic::grid_stopped);
@@ -142,9 +144,9 @@ void func_80124A88(u8* rdram, guest_context* ctx) {
     const s32 progress = read_s32(rdram, logic::grid_progress);
     if (progress != 0) {
         write_u8(rdram, cursor + item::alpha, 255);
-        write_u16(rdram, cursor + item::flags,
-                  static_cast<u16>(read_u16(rdram, cursor + item::flags) &
-                                   ~(item::flag_hide | item::flag_target_clear)));
+        write_u16(
+            rdram, cursor + item::flags,
+            static_cast<u16>(read_u16(rdram, cursor + item::flags) & ~(item::flag_hide | item::flag_target_clear)));
         const s32 fx = read_s16(rdram, ends + from_x);
         const s32 fy = read_s16(rdram, ends + from_y);
         const s32 tx = read_s16(rdram, ends + to_x);
@@ -154,7 +156,8 @@ void func_80124A88(u8* rdram, guest_context* ctx) {
         write_f32(rdram, cursor + item::x, static_cast<float>(x));
         write_f32(rdram, cursor + item::y, static_cast<float>(y));
     } else {
-        write_u16(rdram, cursor + item::flags, static_cast<u16>(read_u16(rdram, cursor + item::flags) | item::flag_hide));
+        write_u16(rdram, cursor + item::flags,
+                  static_cast<u16>(read_u16(rdram, cursor + item::flags) | item::flag_hide));
     }
     set_reg(ctx, v0, static_cast<u32>(r));
 }
@@ -186,13 +189,17 @@ void func_80124D78(u8* rdram, guest_context* ctx) {
                 write_u32(rdram, game::overlay_b_setup_words::slot_ids, entry_word(rdram, e, entry::id));
                 write_u32(rdram, game::overlay_b_setup_words::slot_colours, entry_word(rdram, e, entry::slot_value));
                 write_u32(rdram, game::overlay_b_setup_words::slot_ids + 4, entry_word(rdram, e + 1, entry::id));
-                write_u32(rdram, game::overlay_b_setup_words::slot_colours + 4, entry_word(rdram, e + 1, entry::slot_value));
-                write_u32(rdram, game::overlay_b_setup_words::slot_controllers, entry_word(rdram, e, entry::controller));
+                write_u32(rdram, game::overlay_b_setup_words::slot_colours + 4,
+                          entry_word(rdram, e + 1, entry::slot_value));
+                write_u32(rdram, game::overlay_b_setup_words::slot_controllers,
+                          entry_word(rdram, e, entry::controller));
             } else {
                 write_u32(rdram, game::overlay_b_setup_words::slot_ids, entry_word(rdram, r, entry::id));
                 write_u32(rdram, game::overlay_b_setup_words::slot_colours, entry_word(rdram, r, entry::slot_value));
-                write_u32(rdram, game::overlay_b_setup_words::slot_controllers, entry_word(rdram, r, entry::controller));
-                write_u16(rdram, game::overlay_b_setup_words::slot_halfwords, read_u8(rdram, game::menu_match::option_0));
+                write_u32(rdram, game::overlay_b_setup_words::slot_controllers,
+                          entry_word(rdram, r, entry::controller));
+                write_u16(rdram, game::overlay_b_setup_words::slot_halfwords,
+                          read_u8(rdram, game::menu_match::option_0));
             }
             u32 x;
             if (read_s32(rdram, game::title_record::current) >= 0) {
@@ -208,8 +215,10 @@ void func_80124D78(u8* rdram, guest_context* ctx) {
             } else if (m == 5) {
                 call_address(rdram, ctx, logic::grid_overlay_a_step);
             }
-            write_u16(rdram, game::menu_selection_state::side_a, static_cast<u16>(read_s8(rdram, cell(b) + logic::cell_value_a)));
-            write_u16(rdram, game::menu_selection_state::side_b, static_cast<u16>(read_s8(rdram, cell(b) + logic::cell_value_b)));
+            write_u16(rdram, game::menu_selection_state::side_a,
+                      static_cast<u16>(read_s8(rdram, cell(b) + logic::cell_value_a)));
+            write_u16(rdram, game::menu_selection_state::side_b,
+                      static_cast<u16>(read_s8(rdram, cell(b) + logic::cell_value_b)));
         }
     }
     write_u32(rdram, menu::return_choice, 0);

@@ -21,7 +21,6 @@ constexpr s32 icon_width = 768; // 24 texels in 10.5 fixed point
 constexpr s32 icon_top = 0x200;
 constexpr s32 icon_bottom = 0x400;
 
-
 struct Cell {
     s32 cx, cy;
 };
@@ -60,8 +59,8 @@ GUEST_INLINE u32 load_from(u32 count) {
 }
 
 // A text or image at slot 4 with a pipe sync before it, both only when the cache has it.
-GUEST_INLINE void cell_image(u8* rdram, guest_context* ctx, const DrawList& list, u32 id, u32 request,
-                             const Pair& xs, const Pair& ys, bool pulsed, s32 limit) {
+GUEST_INLINE void cell_image(u8* rdram, guest_context* ctx, const DrawList& list, u32 id, u32 request, const Pair& xs,
+                             const Pair& ys, bool pulsed, s32 limit) {
     const u32 image = call(rdram, ctx, func_800EBF2C, {id, request});
     if (image == 0) {
         return;
@@ -102,7 +101,10 @@ void func_8013C2B8(u8* rdram, guest_context* ctx) {
     u32 n = 0; // modes 9-15: a board of no cells
     switch (mode) {
     case 0: n = 2; break;
-    case 1: first_cell = 5; n = 4; break;
+    case 1:
+        first_cell = 5;
+        n = 4;
+        break;
     case 2: {
         const u32 q = call(rdram, ctx, func_80121B70, {k});
         first = q & 0xFFu;
@@ -112,7 +114,10 @@ void func_8013C2B8(u8* rdram, guest_context* ctx) {
         texture = board_id;
         break;
     }
-    case 3: first_cell = 2; n = 3; break;
+    case 3:
+        first_cell = 2;
+        n = 3;
+        break;
     case 4:
         first = 5 * (k / 5);
         n = read_u16(rdram, first == 0 ? state::entry_count : state::second_count);
@@ -121,10 +126,33 @@ void func_8013C2B8(u8* rdram, guest_context* ctx) {
         texture = board_id;
         request = 0x20;
         break;
-    case 5: n = 2; step = 5; break;
-    case 6: first_cell = 18; n = 1; first = k; text_kind = 2; texture = board_id; request = 0x20; break;
-    case 7: first_cell = 19; n = 2; first = k & ~1u; text_kind = 3; texture = board_id; request = 0x20; break;
-    case 8: first_cell = 19; n = 2; text_kind = 8; texture = board_id; request = 0x20; break;
+    case 5:
+        n = 2;
+        step = 5;
+        break;
+    case 6:
+        first_cell = 18;
+        n = 1;
+        first = k;
+        text_kind = 2;
+        texture = board_id;
+        request = 0x20;
+        break;
+    case 7:
+        first_cell = 19;
+        n = 2;
+        first = k & ~1u;
+        text_kind = 3;
+        texture = board_id;
+        request = 0x20;
+        break;
+    case 8:
+        first_cell = 19;
+        n = 2;
+        text_kind = 8;
+        texture = board_id;
+        request = 0x20;
+        break;
     default: break;
     }
     const u32 tmpl = item_template(rdram, it);
@@ -150,8 +178,9 @@ void func_8013C2B8(u8* rdram, guest_context* ctx) {
             if (first + i == k) {
                 call(rdram, ctx, func_800E2890, {frame_phase(rdram), xs.at, ys.at});
             }
-            const u32 u = k == cells::held_value ? read_u32(rdram, game::overlay_b_setup_words::slot_controllers + mul_u32(4, j))
-                                                 : call(rdram, ctx, func_80120748, {j});
+            const u32 u = k == cells::held_value
+                              ? read_u32(rdram, game::overlay_b_setup_words::slot_controllers + mul_u32(4, j))
+                              : call(rdram, ctx, func_80120748, {j});
             icon_quad(rdram, u, xs, ys);
             count += 4;
         }
@@ -163,7 +192,8 @@ void func_8013C2B8(u8* rdram, guest_context* ctx) {
         list.put(cmd_pipe_sync, 0);
         slot_quad(list, 4);
         list.hand_on(func_80009618, {});
-        const u32 argument = (sub_u32(k, first) & 0xFFFFu) | sll(read_u8(rdram, game::menu_selection::category_sizes + step), 8);
+        const u32 argument =
+            (sub_u32(k, first) & 0xFFFFu) | sll(read_u8(rdram, game::menu_selection::category_sizes + step), 8);
         const u32 text = call(rdram, ctx, func_80127338, {as_word(text_kind), argument});
         text_rect(cell_at(rdram, first_cell + 1), xs, ys);
         const u32 flags = request | 0x8001u;

@@ -50,10 +50,11 @@ void lift_over(u8* rdram, u32 it, u32 from) {
 }
 
 void mark_panel_31(u8* rdram) {
-    write_u16(rdram, read_u32(rdram, game::character_edit::start_items) + mul_u32(ids::panel_31_marker, item::size) + item::kind,
+    write_u16(rdram,
+              read_u32(rdram, game::character_edit::start_items) + mul_u32(ids::panel_31_marker, item::size) +
+                  item::kind,
               ids::marker_kind);
 }
-
 
 GUEST_INLINE s16 desc_x(const u8* rdram, u32 it) {
     return read_s16(rdram, read_u32(rdram, it + item::description));
@@ -93,8 +94,8 @@ GUEST_INLINE bool moving(const u8* rdram, u32 it) {
 
 // The entries' y under the id list's row.
 float entry_y(const u8* rdram, u32 list) {
-    return read_f32(rdram, list + item::y) + ids::entry_row_height * static_cast<float>(read_s8(rdram, list + item::value)) +
-           ids::entry_gap;
+    return read_f32(rdram, list + item::y) +
+           ids::entry_row_height * static_cast<float>(read_s8(rdram, list + item::value)) + ids::entry_gap;
 }
 
 // The class of the current character is 0 (grid sub-mode 4 counts as -1).
@@ -116,7 +117,8 @@ void func_8015BA84(u8* rdram, guest_context* ctx) {
         set_flags(rdram, it, flags(rdram, it) | ids::flag_hidden);
     }
     for (u32 i = 0; i < ids::id_count; i++) {
-        write_u16(rdram, game::item_choices::edited_items + 2 * i, read_u16(rdram, game::character_edit::items_view + 2 * i));
+        write_u16(rdram, game::item_choices::edited_items + 2 * i,
+                  read_u16(rdram, game::character_edit::items_view + 2 * i));
     }
     call(rdram, ctx, func_800F62E8, {read_u16(rdram, game::character_edit::profile_view)});
     const u16 direct = read_u16(rdram, ids::value);
@@ -163,7 +165,8 @@ void func_8015BA84(u8* rdram, guest_context* ctx) {
     write_u16(rdram, list + item::target_x, static_cast<u16>(first));
     set_flags(rdram, list, flags(rdram, list) & ~(ids::flag_hidden | ids::flag_faded | ids::flag_moved));
     place(rdram, list);
-    write_u16(rdram, list + item::scale, read_u16(rdram, read_u32(rdram, list + item::description) + ids::width_in_description));
+    write_u16(rdram, list + item::scale,
+              read_u16(rdram, read_u32(rdram, list + item::description) + ids::width_in_description));
     write_u16(rdram, ids::focus, ids::id_item);
 }
 
@@ -220,7 +223,8 @@ u32 level_move(u8* rdram, guest_context* ctx, s32 code) {
         place(rdram, lists);
         add_flags(rdram, lists, ids::flag_faded);
         write_u16(rdram, lists + item::parameter, 1);
-        const u32 number = read_u16(rdram, item_of(rdram, 0) + item::parameter) + read_u16(rdram, lists + item::target_x) +
+        const u32 number = read_u16(rdram, item_of(rdram, 0) + item::parameter) +
+                           read_u16(rdram, lists + item::target_x) +
                            static_cast<u32>(static_cast<s32>(read_s8(rdram, lists + item::value)));
         write_u16(rdram, list + item::kind, ids::id_kind);
         write_u16(rdram, list + item::parameter, static_cast<u16>(number));
@@ -237,7 +241,8 @@ u32 level_move(u8* rdram, guest_context* ctx, s32 code) {
         return ids::result;
     }
     if (code == ids::code_choose) {
-        const u32 index = read_u16(rdram, list + item::target_x) + static_cast<u32>(static_cast<s32>(read_s8(rdram, list + item::value)));
+        const u32 index = read_u16(rdram, list + item::target_x) +
+                          static_cast<u32>(static_cast<s32>(read_s8(rdram, list + item::value)));
         const u32 id = read_u8(rdram, game::item_choices::page_items + index);
         if ((read_u16(rdram, list + item::parameter) & ~ids::open_bit) == ids::direct_list) {
             const u32 target = read_u32(rdram, game::option_grid::items) +
@@ -259,7 +264,9 @@ u32 level_move(u8* rdram, guest_context* ctx, s32 code) {
         write_u16(rdram, list + item::scale, static_cast<u16>(desc_width(rdram, list)));
         write_u16(rdram, entries + item::parameter, static_cast<u16>(id));
         const u32 n = call(rdram, ctx, func_800F73E0, {id});
-        const u32 at = call(rdram, ctx, func_800F75CC, {static_cast<u32>(read_u16(rdram, game::item_choices::edited_items + 2 * id)) & ids::entry_value_mask});
+        const u32 at = call(
+            rdram, ctx, func_800F75CC,
+            {static_cast<u32>(read_u16(rdram, game::item_choices::edited_items + 2 * id)) & ids::entry_value_mask});
         u32 first = at;
         u32 row = 0;
         if (at < ids::entry_rows) {
@@ -353,20 +360,15 @@ void func_8015C940(u8* rdram, guest_context* ctx) {
         write_u16(rdram, list + item::parameter, read_u16(rdram, list + item::parameter) & ~ids::open_bit);
         write_f32(rdram, list + item::y, read_f32(rdram, list + item::y) - ids::lift);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 // Screen 27's pad step: -1, or the screen id while the focused list moves.
 void func_8015C5F8(u8* rdram, guest_context* ctx) {
     switch (read_s16(rdram, ids::focus)) {
-    case static_cast<s16>(ids::list_item):
-        func_8015C684(rdram, ctx);
-        return;
-    case static_cast<s16>(ids::id_item):
-        func_8016D010(rdram, ctx);
-        return;
+    case static_cast<s16>(ids::list_item): func_8015C684(rdram, ctx); return;
+    case static_cast<s16>(ids::id_item): func_8016D010(rdram, ctx); return;
     case static_cast<s16>(ids::entry_item):
         set_reg(ctx, a0, item_of(rdram, ids::entry_item));
         set_reg(ctx, a1, ids::entry_rows);
@@ -375,9 +377,7 @@ void func_8015C5F8(u8* rdram, guest_context* ctx) {
     case 0:
         set_reg(ctx, v0, moving(rdram, item_of(rdram, 0)) ? read_u16(rdram, game::menu::screen_id) : ids::no_result);
         return;
-    default:
-        set_reg(ctx, v0, ids::no_result);
-        return;
+    default: set_reg(ctx, v0, ids::no_result); return;
     }
 }
 
@@ -462,14 +462,16 @@ void func_8016D010(u8* rdram, guest_context* ctx) {
     if (waiting >= 0) {
         const u32 id = static_cast<u32>(waiting);
         call(rdram, ctx, func_800F752C, {id, read_u16(rdram, entries + ids::pending_index)});
-        write_u16(rdram, game::item_choices::edited_items + 2 * id, read_u16(rdram, game::item_choices::edited_items + 2 * id) | ids::changed_bit);
+        write_u16(rdram, game::item_choices::edited_items + 2 * id,
+                  read_u16(rdram, game::item_choices::edited_items + 2 * id) | ids::changed_bit);
         write_u16(rdram, entries + ids::pending, 0xFFFF);
         func_8015C7D8(rdram, ctx);
         return;
     }
     if ((read_u16(rdram, game::message_box::buttons_pressed) & ids::pad_c_right) != 0 &&
         read_u16(rdram, list + item::parameter) != ids::direct_list && class_zero(rdram, ctx)) {
-        const u32 index = read_u16(rdram, list + item::target_x) + static_cast<u32>(static_cast<s32>(read_s8(rdram, list + item::value)));
+        const u32 index = read_u16(rdram, list + item::target_x) +
+                          static_cast<u32>(static_cast<s32>(read_s8(rdram, list + item::value)));
         const u32 at = game::item_choices::edited_items + 2 * read_u8(rdram, game::item_choices::page_items + index);
         write_u16(rdram, at, read_u16(rdram, at) ^ ids::mark_bit);
         write_u32(rdram, game::menu::sound_request, ids::sound_mark);

@@ -28,8 +28,8 @@ GUEST_INLINE u32 record_code(const u8* rdram, u32 n) {
 
 // One strip picture: its frame over {left, right} x the box's rows moved by d,
 // then the picture fitted to the frame less its right edge.
-GUEST_INLINE void strip_picture(u8* rdram, const DrawList& list, u32 tmpl, s32 right, s32 d,
-                                u32 picture, u32 frame_colour, bool picture_colour, u32 it, u32 minimum) {
+GUEST_INLINE void strip_picture(u8* rdram, const DrawList& list, u32 tmpl, s32 right, s32 d, u32 picture,
+                                u32 frame_colour, bool picture_colour, u32 it, u32 minimum) {
     const Pair xs{rdram, list.local(0)};
     const Pair ys{rdram, list.local(8)};
     const TemplateVertex v4 = template_vertex(rdram, tmpl, 4);
@@ -106,16 +106,16 @@ void func_80138430(u8* rdram, guest_context* ctx) {
         const u32 n = read_u8(rdram, l + as_word(wrap_add(j, c)));
         const u32 picture = call(rdram, ctx, func_800E50AC, {record_code(rdram, n), box::picture_request});
         if (picture != 0) {
-            strip_picture(rdram, list, tmpl, right, quot_s32(o, 128), picture, grey_alpha(0x80, a), true, it,
-                          minimum);
+            strip_picture(rdram, list, tmpl, right, quot_s32(o, 128), picture, grey_alpha(0x80, a), true, it, minimum);
         }
     }
     if (s < static_cast<s32>(box::strip_slots)) {
         const s32 d = quot_s32(wrap_mul(step, s), 128);
         if (list.hand_on(func_800ED1D4, {read_u16(rdram, drawers::frame_file)}) != 0) {
             const s32 fill = static_cast<s32>(call(rdram, ctx, func_80155E6C, {read_u16(rdram, it + item::kind)}));
-            s32 rect[4] = {wrap_add(read_s16(rdram, box::strip_rect), d), wrap_add(read_s16(rdram, box::strip_rect + 2), d),
-                           read_s16(rdram, box::strip_rect + 4), read_s16(rdram, box::strip_rect + 6)};
+            s32 rect[4] = {wrap_add(read_s16(rdram, box::strip_rect), d),
+                           wrap_add(read_s16(rdram, box::strip_rect + 2), d), read_s16(rdram, box::strip_rect + 4),
+                           read_s16(rdram, box::strip_rect + 6)};
             if (fill < static_cast<s32>(box::full_fill)) {
                 const double base = read_f64(rdram, box::fill_base);
                 const double scale = read_f64(rdram, box::fill_scale);
@@ -138,8 +138,8 @@ void func_80138430(u8* rdram, guest_context* ctx) {
     const Pair ys{rdram, list.local(8)};
     xs.set(wrap_add(right, 4), wrap_add(right, 12));
     ys.set(-7, wrap_add(quot_s32(wrap_mul(spread, static_cast<s32>(box::bar_height)), 128), 7));
-    list.hand_on(func_8012F7FC, {as_word(c), box::strip_slots, as_word(read_s16(rdram, it + item::target_y)), xs.at,
-                                 ys.at});
+    list.hand_on(func_8012F7FC,
+                 {as_word(c), box::strip_slots, as_word(read_s16(rdram, it + item::target_y)), xs.at, ys.at});
     list.store();
 }
 
@@ -254,7 +254,8 @@ void func_80138B20(u8* rdram, guest_context* ctx) {
             labelled = selector != 0;
         }
         if (labelled) {
-            const u32 glyph = call(rdram, ctx, func_800E50DC, {read_u16(rdram, game::menu_panels::glyph_codes + mul_u32(4, entry))});
+            const u32 glyph =
+                call(rdram, ctx, func_800E50DC, {read_u16(rdram, game::menu_panels::glyph_codes + mul_u32(4, entry))});
             list.hand_on(func_801358BC,
                          {it, tmpl, glyph, read_u16(rdram, game::menu_panels::glyph_flags + mul_u32(4, entry)), 0});
         }

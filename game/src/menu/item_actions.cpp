@@ -84,7 +84,8 @@ void post_entry(u8* rdram, guest_context* ctx) {
     }
     const u32 it = reg_u32(ctx, s0);
     push_screen(rdram);
-    const u32 v = call(rdram, ctx, func_800F781C, {read_u8(rdram, game::item_choices::page_items + edited_value(rdram, it)), 0xFFFFFFFFu});
+    const u32 v = call(rdram, ctx, func_800F781C,
+                       {read_u8(rdram, game::item_choices::page_items + edited_value(rdram, it)), 0xFFFFFFFFu});
     write_u32(rdram, game::attract_screens::state_word, v);
     write_u32(rdram, game::message_box::code_word, 0xFFFFFFFFu);
     write_u32(rdram, game::message_box::pending_command, act::command_entry);
@@ -111,9 +112,7 @@ void func_80125110(u8* rdram, guest_context* ctx) {
 
     const s32 code = nav::action_code(rdram, it);
     switch (code) {
-    case action_prompt:
-        prompt(rdram, ctx, act::prompt_1194);
-        break;
+    case action_prompt: prompt(rdram, ctx, act::prompt_1194); break;
     case action_pair: {
         if ((read_u16(rdram, it + item::kind) & 0xFFFE) != act::pair_kind) {
             break;

@@ -35,7 +35,6 @@ constexpr u32 key_ys = 32;
 constexpr u32 key_saved = 16; // local offset of the saved s0-s4
 constexpr unsigned key_registers[] = {s0, s1, s2, s3, s4};
 
-
 // The icon of icon entry i over template T, its offsets from `phase`.
 GUEST_INLINE void icon_block(u8* rdram, guest_context* ctx, const DrawList& list, u32 tmpl, u32 i, u32 phase) {
     const Pair xs{rdram, list.local(0)};
@@ -98,8 +97,7 @@ void key_grid(u8* rdram, const DrawList& list, u32 it, u32 tmpl, u32 first, u32 
             } else if (s == static_cast<s32>(grid::open_full)) {
                 flags |= grid::key_frame;
             }
-            list.hand_on(func_80136044,
-                         {tmpl, it, mul_u32(2, first + as_word(key)), as_word(dy), as_word(dx), flags});
+            list.hand_on(func_80136044, {tmpl, it, mul_u32(2, first + as_word(key)), as_word(dy), as_word(dx), flags});
         }
     }
 }
@@ -129,8 +127,8 @@ void func_80136044(u8* rdram, guest_context* ctx) {
         list.hand_on(func_801304E0, {rect, phase});
         list.put(cmd_call, drawers::frame_grid_list);
     }
-    const u32 glyph = call(rdram, ctx, func_800E50AC, {read_u16(rdram, grid::keys + mul_u32(grid::key_size, k)),
-                                                       key_flags(rdram, k) & 0xFFFEu});
+    const u32 glyph = call(rdram, ctx, func_800E50AC,
+                           {read_u16(rdram, grid::keys + mul_u32(grid::key_size, k)), key_flags(rdram, k) & 0xFFFEu});
     if (glyph == 0) {
         list.store();
         game::restore_registers(rdram, ctx, list.local(key_saved), key_registers);
@@ -210,8 +208,8 @@ void func_80136310(u8* rdram, guest_context* ctx) {
         list.store();
         return;
     }
-    const bool low = kind == kind_icon_low_a || kind == kind_icon_low_b || kind == kind_icon_low_c ||
-                     kind == kind_icon_low_d;
+    const bool low =
+        kind == kind_icon_low_a || kind == kind_icon_low_b || kind == kind_icon_low_c || kind == kind_icon_low_d;
     const u32 tmpl = vertex_at(v, low ? 6 : 2);
     if (word == 0) {
         if (g != 0) {

@@ -84,11 +84,11 @@ GUEST_INLINE void draw_plate(u8* rdram, guest_context* ctx, const DrawList& list
                                                 : layers::plate_no_text;
         list.hand_on(func_800EB27C, {b | 0x100u, s, text});
     } else if ((m & layers::mode_pair_plate) && source != 0) {
-        const u32 r = layers::plate_records + layers::plate_record_size * static_cast<u32>(source < 0 ? -source : source);
+        const u32 r =
+            layers::plate_records + layers::plate_record_size * static_cast<u32>(source < 0 ? -source : source);
         const u32 q = read_u32(rdram, r + layers::plate_text_number) & 0xFu;
         if (q != 0) {
-            list.hand_on(func_800EB27C,
-                 {b, call(rdram, ctx, func_800E50DC, {q + layers::plate_message_base}), 0});
+            list.hand_on(func_800EB27C, {b, call(rdram, ctx, func_800E50DC, {q + layers::plate_message_base}), 0});
             return;
         }
         const auto record = [&](u32 byte) {
@@ -97,7 +97,7 @@ GUEST_INLINE void draw_plate(u8* rdram, guest_context* ctx, const DrawList& list
         const u32 first = record(0);
         const u32 second = record(1);
         list.hand_on(func_800EB27C,
-             {b, first, plate_text(rdram, ctx, second, plate_pair_slot, layers::plate_pair_prefix)});
+                     {b, first, plate_text(rdram, ctx, second, plate_pair_slot, layers::plate_pair_prefix)});
     } else {
         list.hand_on(func_800EB27C, {b, call(rdram, ctx, func_801208C8_s7, {c}), 0});
     }
@@ -122,11 +122,11 @@ GUEST_INLINE void draw_text_panels(u8* rdram, guest_context* ctx, const DrawList
             if (read_u32(rdram, e + panel_entry::touched) == 0 && (flags & 0x8u)) {
                 write_u16(rdram, e + panel_entry::level, 0);
             }
-            list.hand_on(func_8012AFBC,
-                 {read_u32(rdram, e + panel_entry::key),
-                  static_cast<u32>(static_cast<s32>(read_s16(rdram, e + panel_entry::level))),
-                  read_u16(rdram, e + panel_entry::flags)});
-            const s32 step = static_cast<s32>(call(rdram, ctx, func_800E4B1C, {read_u16(rdram, e + panel_entry::flags), 16}));
+            list.hand_on(func_8012AFBC, {read_u32(rdram, e + panel_entry::key),
+                                         static_cast<u32>(static_cast<s32>(read_s16(rdram, e + panel_entry::level))),
+                                         read_u16(rdram, e + panel_entry::flags)});
+            const s32 step =
+                static_cast<s32>(call(rdram, ctx, func_800E4B1C, {read_u16(rdram, e + panel_entry::flags), 16}));
             const s32 left = static_cast<s16>(read_s16(rdram, e + panel_entry::level) - step);
             write_u16(rdram, e + panel_entry::level, static_cast<u16>(left < 0 ? 0 : left));
         }
@@ -154,9 +154,8 @@ void func_8012B420(u8* rdram, guest_context* ctx) {
     const s32 border = read_s32(rdram, game::background_scene::sequence_value);
     if (border >= 0) {
         list.put(cmd_call, layers::picture_list);
-        list.hand_on(func_800E5D64,
-             {static_cast<u32>(border), read_u32(rdram, game::background_scene::sequence_next),
-              read_u32(rdram, game::background_scene::sequence_weight)});
+        list.hand_on(func_800E5D64, {static_cast<u32>(border), read_u32(rdram, game::background_scene::sequence_next),
+                                     read_u32(rdram, game::background_scene::sequence_weight)});
         write_u32(rdram, game::background_scene::sequence_value, 0xFFFFFFFFu);
     }
     if (level < 0) {
@@ -202,9 +201,8 @@ void func_8012B894(u8* rdram, guest_context* ctx) {
         list.put(0xF0000000u, 0x0703C000u);
         list.put(cmd_pipe_sync, 0);
         const auto strip = [&](u32 texels, u32 row) {
-            list.hand_on(func_800E2EF4,
-                 {texels, 0, 0, row, layers::strip_width, layers::strip_rows, layers::drawn_width,
-                  layers::strip_rows, layers::strip_width});
+            list.hand_on(func_800E2EF4, {texels, 0, 0, row, layers::strip_width, layers::strip_rows,
+                                         layers::drawn_width, layers::strip_rows, layers::strip_width});
         };
         strip(first + layers::palette_bytes, 0);
         for (u32 k = 1; k < layers::strips; k++) {

@@ -96,8 +96,8 @@ GUEST_INLINE u32 selection_kind(u32 flags) {
     constexpr struct {
         u32 bit;
         u32 kind;
-    } kinds[] = {{0x1000, 2}, {0x2000, 3}, {0x4000, 4}, {0x8000, 5}, {0x10000, 6}, {0x20000, 7}, {0x40000, 8},
-                 {0x80000, 9}};
+    } kinds[] = {{0x1000, 2},  {0x2000, 3},  {0x4000, 4},  {0x8000, 5},
+                 {0x10000, 6}, {0x20000, 7}, {0x40000, 8}, {0x80000, 9}};
     for (const auto& k : kinds) {
         if (flags & k.bit) {
             return k.kind;
@@ -125,7 +125,8 @@ GUEST_INLINE void step_fade(u8* rdram) {
         const u32 request = next < menu::fade_done ? next : menu::fade_done;
         write_u32(rdram, game::menu_commands::exit_request, request);
         if (read_s32(rdram, game::menu_commands::fade) >= 0) {
-            write_u32(rdram, game::menu_commands::fade, request >= menu::fade_visible ? request - menu::fade_visible : 0);
+            write_u32(rdram, game::menu_commands::fade,
+                      request >= menu::fade_visible ? request - menu::fade_visible : 0);
         }
     } else if (e == 0 && read_u32(rdram, game::message_box::pending_command) == 0) {
         const s32 level = read_s32(rdram, game::menu_commands::fade);
@@ -279,8 +280,7 @@ void func_8011EB10(u8* rdram, guest_context* ctx) {
             if (static_cast<s32>(j) == selected) {
                 g |= panels::flag_selected;
             }
-            if (read_s16(rdram, read_u32(rdram, it + item::description) + game::item_description::linked) ==
-                selected) {
+            if (read_s16(rdram, read_u32(rdram, it + item::description) + game::item_description::linked) == selected) {
                 g |= panels::flag_linked;
             }
             if ((kind >> 8) == 0x13) {
@@ -418,7 +418,8 @@ void func_8011FFA4(u8* rdram, guest_context* ctx) {
         write_u32(rdram, game::menu_commands::fade, 255);
         call(rdram, ctx, func_800F1EF0);
         write_u32(rdram, menu::pick_choice, call(rdram, ctx, func_80148F70));
-        write_u32(rdram, menu::selection_kind, selection_kind(read_u32(rdram, game::overlay_b_setup_words::result_word)));
+        write_u32(rdram, menu::selection_kind,
+                  selection_kind(read_u32(rdram, game::overlay_b_setup_words::result_word)));
         const u16 m = read_u16(rdram, game::menu_selection_state::mode);
         if ((m & menu::mode_return_path) == 0) {
             const u32 s = call(rdram, ctx, func_80157F74, {call(rdram, ctx, func_80120A54)});

@@ -43,8 +43,8 @@ namespace {
 
 constexpr unsigned saved[] = {s0, s1, s2, s3, s4, s5};
 constexpr u32 all_controllers = 5;
-constexpr u16 open_records = 0x800;          // item 10 of panel 10: the record list is open
-constexpr u32 record_screen_first = 20755;   // screen 23's record codes that take a controller
+constexpr u16 open_records = 0x800;        // item 10 of panel 10: the record list is open
+constexpr u32 record_screen_first = 20755; // screen 23's record codes that take a controller
 constexpr u32 pending_wait_command = 84;
 constexpr u32 posted_command = 83;
 constexpr u32 posted_argument_22 = 0xFFFFFFFEu;
@@ -67,7 +67,8 @@ GUEST_INLINE u32 panel_10_records(const u8* rdram) {
 
 // The controller that chose the side: one less than its slot's controller word.
 GUEST_INLINE u32 side_controller(const u8* rdram) {
-    const u32 w = read_u32(rdram, game::overlay_b_setup_words::slot_controllers + mul_u32(4, read_u32(rdram, sel::side_choice)));
+    const u32 w =
+        read_u32(rdram, game::overlay_b_setup_words::slot_controllers + mul_u32(4, read_u32(rdram, sel::side_choice)));
     return w != 0 ? sub_u32(w, 1) : 0;
 }
 
@@ -82,7 +83,8 @@ u32 picking_controller(const u8* rdram) {
         return 0;
     }
     u32 p = read_u32(rdram, menu::word_800B1380);
-    if ((m & game::menu_selection_state::copy_entries) && read_s16(rdram, game::menu_selection_state::second_count) >= 5) {
+    if ((m & game::menu_selection_state::copy_entries) &&
+        read_s16(rdram, game::menu_selection_state::second_count) >= 5) {
         u32 sum = 0;
         u32 last = 0;
         u32 count = 0;
@@ -178,11 +180,8 @@ void edit_value(u8* rdram, u32 a) {
     case 8:
     case 9:
     case 10:
-    case 11:
-        edit_halfword(rdram, a, b, halfword_rules[rule - 7]);
-        break;
-    default:
-        break;
+    case 11: edit_halfword(rdram, a, b, halfword_rules[rule - 7]); break;
+    default: break;
     }
     s32 v = read_s8(rdram, a + item::value);
     if (v == old) {
@@ -242,7 +241,8 @@ void cycle_four_slot(u8* rdram, guest_context* ctx, u32 a, u16 presses) {
 }
 
 GUEST_INLINE void clear_player_model(u8* rdram) {
-    write_u32(rdram, sel::model_word(game::model_slots::driver_ids, read_u32(rdram, game::menu_commands::effect_flag)), 0xFFFFFFFFu);
+    write_u32(rdram, sel::model_word(game::model_slots::driver_ids, read_u32(rdram, game::menu_commands::effect_flag)),
+              0xFFFFFFFFu);
 }
 
 // Screens 19 and 20 while nothing else happened.
@@ -302,9 +302,7 @@ Idle idle_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32& r) {
         }
         break;
     }
-    case 4:
-        call(rdram, ctx, func_80141398, {4});
-        break;
+    case 4: call(rdram, ctx, func_80141398, {4}); break;
     case 7:
         if (cursor < 4) {
             r = static_cast<s32>(call(rdram, ctx, func_80141A80));
@@ -333,25 +331,19 @@ Idle idle_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32& r) {
             }
         }
         break;
-    case 12:
-        r = static_cast<s32>(call(rdram, ctx, func_80155B40));
-        break;
+    case 12: r = static_cast<s32>(call(rdram, ctx, func_80155B40)); break;
     case 13:
         r = static_cast<s32>(call(rdram, ctx, func_8014B834));
         call(rdram, ctx, func_800E50DC, {772});
         break;
-    case 17:
-        call(rdram, ctx, func_80144A4C);
-        [[fallthrough]];
+    case 17: call(rdram, ctx, func_80144A4C); [[fallthrough]];
     case 15:
         if (static_cast<u32>(nav::action_code(rdram, a)) == rule_action && read_u16(rdram, a + item::parameter) != 0 &&
             call(rdram, ctx, func_8014435C, {a}) != 0) {
             r = static_cast<s32>(s);
         }
         break;
-    case 16:
-        r = static_cast<s32>(call(rdram, ctx, func_80144C64));
-        break;
+    case 16: r = static_cast<s32>(call(rdram, ctx, func_80144C64)); break;
     case 18:
         if (read_u16(rdram, p + panel::state) == 0) {
             r = 18;
@@ -367,9 +359,7 @@ Idle idle_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32& r) {
         }
         break;
     case sel::slot_screen_a:
-    case sel::slot_screen_b:
-        r = slot_handler(rdram, ctx, s, p, a, r);
-        break;
+    case sel::slot_screen_b: r = slot_handler(rdram, ctx, s, p, a, r); break;
     case 21:
         if (cursor == 5) {
             r = static_cast<s32>(call(rdram, ctx, func_801583F0));
@@ -383,9 +373,7 @@ Idle idle_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32& r) {
             write_u16(rdram, p + panel::state, 1);
         }
         break;
-    case 23:
-        r = static_cast<s32>(call(rdram, ctx, func_8015733C));
-        break;
+    case 23: r = static_cast<s32>(call(rdram, ctx, func_8015733C)); break;
     case 24:
         if (read_u16(rdram, item_at(rdram, p, 7) + item::parameter) == 0) {
             if (pressed & (logic::button_l | logic::c_left)) {
@@ -430,8 +418,7 @@ Idle idle_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32& r) {
         write_u32(rdram, game::message_box::pending_command, static_cast<u32>(read_s16(rdram, p + panel::state)));
         nav::release_frame(rdram, ctx);
         return Idle::ended;
-    default:
-        break;
+    default: break;
     }
     return Idle::go_on;
 }
@@ -444,9 +431,7 @@ void func_801244C0(u8* rdram, guest_context* ctx) {
     u32 value = 0;
     switch (s) {
     case 21:
-    case 34:
-        value = all_controllers;
-        break;
+    case 34: value = all_controllers; break;
     case 10:
         value = panel_10_records(rdram) == open_records ? side_controller(rdram)
                                                         : read_u32(rdram, game::main_loop::selector);
@@ -457,11 +442,8 @@ void func_801244C0(u8* rdram, guest_context* ctx) {
                     : read_u32(rdram, game::main_loop::selector);
         break;
     case sel::slot_screen_a:
-    case sel::slot_screen_b:
-        value = picking_controller(rdram);
-        break;
-    default:
-        break;
+    case sel::slot_screen_b: value = picking_controller(rdram); break;
+    default: break;
     }
     write_u32(rdram, game::main_loop::selector, value);
     set_reg(ctx, v0, value);
@@ -475,7 +457,8 @@ void func_80124664(u8* rdram, guest_context* ctx) {
     s32 id = 0;
     if (g & sel::mode_many) {
         if (f >= 1 && f <= 4) {
-            const u32 list = read_u32(rdram, logic::match_slots + mul_u32(logic::match_slot_size, static_cast<u32>(f - 1)));
+            const u32 list =
+                read_u32(rdram, logic::match_slots + mul_u32(logic::match_slot_size, static_cast<u32>(f - 1)));
             id = read_s16(rdram, game::match_character_list::ids + mul_u32(2, list));
             found = true;
         }
@@ -510,12 +493,8 @@ void func_80124794(u8* rdram, guest_context* ctx) {
         switch (s) {
         case 0:
         case 33:
-        case 34:
-            t = logic::track_none;
-            break;
-        case 10:
-            t = panel_10_records(rdram) == open_records ? logic::track_records : logic::track_menu;
-            break;
+        case 34: t = logic::track_none; break;
+        case 10: t = panel_10_records(rdram) == open_records ? logic::track_records : logic::track_menu; break;
         case 11:
         case 17: {
             const s32 d = read_s16(rdram, menu::history_depth);
@@ -527,17 +506,11 @@ void func_80124794(u8* rdram, guest_context* ctx) {
         }
         case 15:
         case 16:
-        case 30:
-            t = logic::track_options;
-            break;
+        case 30: t = logic::track_options; break;
         case sel::slot_screen_a:
-        case sel::slot_screen_b:
-            t = mode_nibble(rdram) == 10 ? logic::track_select : logic::track_menu;
-            break;
+        case sel::slot_screen_b: t = mode_nibble(rdram) == 10 ? logic::track_select : logic::track_menu; break;
         case 21:
-        case 22:
-            t = static_cast<s32>(call(rdram, ctx, func_80124664));
-            break;
+        case 22: t = static_cast<s32>(call(rdram, ctx, func_80124664)); break;
         case 23: {
             const u32 v = call(rdram, ctx, func_80155E84, {read_u32(rdram, game::menu_entry::code)});
             t = v == 0 ? logic::track_select : ((v & 0x40) ? logic::track_records : logic::track_menu);
@@ -550,10 +523,9 @@ void func_80124794(u8* rdram, guest_context* ctx) {
         case 28:
         case 29:
             t = read_u32(rdram, menu::word_8017197C) == logic::menu_mode_four ? logic::track_options
-                                                                            : logic::track_select;
+                                                                              : logic::track_select;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (t >= 0) {
@@ -578,13 +550,15 @@ void func_801255E4(u8* rdram, guest_context* ctx) {
           static_cast<u32>(read_s16(rdram, p + panel::selected))});
     call(rdram, ctx, func_800E5050, {read_u32(rdram, menu::word_800B1380), 432, 40});
     call(rdram, ctx, func_801244C0);
-    write_u16(rdram, game::menu_drawers::frame_counter, static_cast<u16>(read_u16(rdram, game::menu_drawers::frame_counter) + 1));
+    write_u16(rdram, game::menu_drawers::frame_counter,
+              static_cast<u16>(read_u16(rdram, game::menu_drawers::frame_counter) + 1));
     write_u32(rdram, game::model_slots::menu_mode, 0xFFFFFFFFu);
     call(rdram, ctx, func_80124794);
 
     const u32 pending = read_u32(rdram, game::message_box::pending_command);
     if (pending != 0) {
-        write_u32(rdram, game::attract_screens::frame_counter, add_u32(read_u32(rdram, game::attract_screens::frame_counter), 1));
+        write_u32(rdram, game::attract_screens::frame_counter,
+                  add_u32(read_u32(rdram, game::attract_screens::frame_counter), 1));
         call(rdram, ctx, func_800FD184, {pending});
         nav::release_frame(rdram, ctx);
         return;
@@ -596,9 +570,7 @@ void func_801255E4(u8* rdram, guest_context* ctx) {
 
     call(rdram, ctx, func_8015F1B8, {a});
     switch (s) {
-    case 0:
-        write_u8(rdram, item_at(rdram, p, 1) + item::alpha, 255);
-        break;
+    case 0: write_u8(rdram, item_at(rdram, p, 1) + item::alpha, 255); break;
     case 18:
     case 22:
         if (read_u16(rdram, p + panel::state) != 0) {
@@ -606,15 +578,13 @@ void func_801255E4(u8* rdram, guest_context* ctx) {
         }
         break;
     case sel::slot_screen_a:
-    case sel::slot_screen_b:
-        call(rdram, ctx, func_8011F2DC);
-        break;
-    default:
-        break;
+    case sel::slot_screen_b: call(rdram, ctx, func_8011F2DC); break;
+    default: break;
     }
 
-    const bool ready = ((read_u16(rdram, a + item::flags) & item::flag_hide) != 0 || read_u8(rdram, a + item::alpha) == 255) &&
-                       read_u16(rdram, p + panel::slide) == 0 && read_u16(rdram, p + panel::slide_speed) == 0;
+    const bool ready =
+        ((read_u16(rdram, a + item::flags) & item::flag_hide) != 0 || read_u8(rdram, a + item::alpha) == 255) &&
+        read_u16(rdram, p + panel::slide) == 0 && read_u16(rdram, p + panel::slide_speed) == 0;
     if (!ready) {
         nav::release_frame(rdram, ctx);
         return;

@@ -40,8 +40,8 @@ constexpr u32 partner_field = 34;
 constexpr u32 related_fields[] = {31, 32, 33};
 constexpr u32 related_limits[] = {30, 50, 60}; // pick(100) below each picks its field
 constexpr u32 related_range = 100;
-constexpr u32 open_indexes = 51;               // pick(51); index 0 gives no character
-constexpr u32 open_pick_tries = 4096;          // assumed bound on the open pick's retries
+constexpr u32 open_indexes = 51;      // pick(51); index 0 gives no character
+constexpr u32 open_pick_tries = 4096; // assumed bound on the open pick's retries
 constexpr u32 default_code = 1;
 constexpr u32 partner_rule = 0x200;
 
@@ -129,9 +129,9 @@ GUEST_INLINE void prepare_record(u8* rdram, guest_context* ctx, u32 i) {
 GUEST_INLINE u32 code_of(u8* rdram, guest_context* ctx, u32 i) {
     const u32 index = call(rdram, ctx, func_80009EF4, {read_u16(rdram, list::id_at(i))});
     for (u32 n = 0; n < match::season_roster_size; n++) {
-        const u32 at = n < match::season_list_size ? game::season_work_area::roster + n
-                                                   : match::kind_1_records + match::kind_1_record_size * n +
-                                                         match::kind_1_record_index;
+        const u32 at = n < match::season_list_size
+                           ? game::season_work_area::roster + n
+                           : match::kind_1_records + match::kind_1_record_size * n + match::kind_1_record_index;
         if (read_u8(rdram, at) == index) {
             return read_u8(rdram, match::kind_1_records + match::kind_1_record_size * n + match::kind_1_record_code);
         }
@@ -142,7 +142,8 @@ GUEST_INLINE u32 code_of(u8* rdram, guest_context* ctx, u32 i) {
 // ---- Partners ----
 
 GUEST_INLINE u32 related_id(u8* rdram, guest_context* ctx, u32 slot, u32 field) {
-    const u32 index = call(rdram, ctx, func_80009C38, {static_cast<u32>(slot_word(rdram, words::slot_ids, slot)), field});
+    const u32 index =
+        call(rdram, ctx, func_80009C38, {static_cast<u32>(slot_word(rdram, words::slot_ids, slot)), field});
     return call(rdram, ctx, func_80009EB4, {index});
 }
 

@@ -39,24 +39,21 @@ constexpr u32 rule_1001 = 0x1001;
 constexpr u32 rule_partners = 0x200;
 
 // The ring positions of the first elimination start here; any of 0..3 will do.
-constexpr u32 first_eliminated = 0; // assumed
+constexpr u32 first_eliminated = 0;  // assumed
 constexpr u32 first_eliminating = 0; // assumed
 
 GUEST_INLINE u32 match_seconds(s8 code) {
     switch (code) {
-    case 1:
-        return 300;
-    case 2:
-        return 600;
-    case 6:
-        return 1800;
-    default:
-        return 3600;
+    case 1: return 300;
+    case 2: return 600;
+    case 6: return 1800;
+    default: return 3600;
     }
 }
 
 GUEST_INLINE u32 two_sided_winner(u8* rdram, guest_context* ctx, s8 code, u8 style) {
-    const bool short_draw = (read_u32(rdram, words::match_option) & words::option_800) != 0 || (code == 0 && style == 0);
+    const bool short_draw =
+        (read_u32(rdram, words::match_option) & words::option_800) != 0 || (code == 0 && style == 0);
     const u32 m = short_draw ? 8 : 11;
     u32 a = 0;
     u32 b = 0;
@@ -252,7 +249,8 @@ void func_80149014(u8* rdram, guest_context* ctx) {
         result = finish != 0 ? result | finish : results::draw;
     }
     const u32 full = match_seconds(code);
-    const u32 t = (result & (results::finish_time | results::time_out)) == 0 ? pick(rdram, ctx, full - 60, decide_at) + 60 : full;
+    const u32 t =
+        (result & (results::finish_time | results::time_out)) == 0 ? pick(rdram, ctx, full - 60, decide_at) + 60 : full;
     const u32 finish = game::menu_selection::setup_records;
     write_u16(rdram, finish + results::finish_minutes, static_cast<u16>(quot_u32(t, 60)));
     write_u16(rdram, finish + results::finish_seconds, static_cast<u16>(rem_u32(t, 60)));
@@ -261,11 +259,13 @@ void func_80149014(u8* rdram, guest_context* ctx) {
     write_u16(rdram, game::match_rules::result_count, 1);
     if ((read_u32(rdram, words::rule_flags) & rule_partners) != 0) {
         const s32 c = slot_id(rdram, 2);
-        if (c != 0 && c != static_cast<s32>(call(rdram, ctx, func_80009C38, {static_cast<u32>(slot_id(rdram, 0)), partner_field}))) {
+        if (c != 0 && c != static_cast<s32>(
+                               call(rdram, ctx, func_80009C38, {static_cast<u32>(slot_id(rdram, 0)), partner_field}))) {
             result |= results::partner_c_differs;
         }
         const s32 d = slot_id(rdram, 3);
-        if (d != 0 && d != static_cast<s32>(call(rdram, ctx, func_80009C38, {static_cast<u32>(slot_id(rdram, 1)), partner_field}))) {
+        if (d != 0 && d != static_cast<s32>(
+                               call(rdram, ctx, func_80009C38, {static_cast<u32>(slot_id(rdram, 1)), partner_field}))) {
             result |= results::partner_d_differs;
         }
     }

@@ -102,8 +102,8 @@ GUEST_INLINE s32 entry_id(const u8* rdram, u32 n) {
 }
 
 GUEST_INLINE u32 pairing_row(const u8* rdram, s32 offset) {
-    const u32 first = read_u8(rdram, match::pairing_first_rows +
-                                         static_cast<u32>(read_s16(rdram, selection::entry_count)));
+    const u32 first =
+        read_u8(rdram, match::pairing_first_rows + static_cast<u32>(read_s16(rdram, selection::entry_count)));
     return match::pairing_rows + match::pairing_row_size * static_cast<u32>(static_cast<s32>(first) + offset);
 }
 
@@ -289,25 +289,15 @@ GUEST_INLINE void derive_rules(u8* rdram, u32 m, DerivedWords& w) {
         w.rules |= 0x2;
     }
     switch (rule(rdram, 5)) {
-    case 0:
-        w.rules |= 0x10;
-        break;
-    case 1:
-        w.rules |= 0x18;
-        break;
-    default:
-        break;
+    case 0: w.rules |= 0x10; break;
+    case 1: w.rules |= 0x18; break;
+    default: break;
     }
     if ((m & (selection::sub_many | selection::variant_400)) == 0) {
         switch (rule(rdram, 8)) {
-        case 0:
-            w.rules |= 0x800;
-            break;
-        case 1:
-            w.rules |= 0x1800;
-            break;
-        default:
-            break;
+        case 0: w.rules |= 0x800; break;
+        case 1: w.rules |= 0x1800; break;
+        default: break;
         }
     }
     if (rule(rdram, 9) == 0) {
@@ -332,23 +322,12 @@ GUEST_INLINE void derive_rules(u8* rdram, u32 m, DerivedWords& w) {
     }
     write_u8(rdram, words::rule_value, read_u8(rdram, match::rule_values + rule(rdram, 1)));
     switch (style_rule) {
-    case 0:
-        w.style = 1;
-        break;
-    case 1:
-        w.style = 2;
-        break;
-    case 2:
-        w.rules |= 0x4;
-        break;
-    case 3:
-        w.rules |= 0x100;
-        break;
-    case 5:
-        w.rules |= 0x400;
-        break;
-    default:
-        break;
+    case 0: w.style = 1; break;
+    case 1: w.style = 2; break;
+    case 2: w.rules |= 0x4; break;
+    case 3: w.rules |= 0x100; break;
+    case 5: w.rules |= 0x400; break;
+    default: break;
     }
 }
 
@@ -385,7 +364,7 @@ GUEST_INLINE void random_match(u8* rdram, guest_context* ctx, u32 r) {
         write_u16(rdram, selection::mode, 0x12);
     }
     const u16 m = read_u16(rdram, selection::mode);
-    const u32 rules = (m & selection::sub_many) != 0   ? match::random_rules_many
+    const u32 rules = (m & selection::sub_many) != 0    ? match::random_rules_many
                       : (m & selection::sub_pairs) != 0 ? match::random_rules_pairs
                                                         : match::random_rules_other;
     call(rdram, ctx, func_800EF454, {rules});
@@ -420,8 +399,7 @@ void func_80141FEC(u8* rdram, guest_context* ctx) {
 void func_80142878(u8* rdram, guest_context* ctx) {
     const s32 how = reg_s32(ctx, a0);
     set_reg(ctx, v0, 0);
-    const s32 length = std::min<s32>(read_s16(rdram, selection::entry_count) - 1,
-                                     static_cast<s32>(pairing::capacity));
+    const s32 length = std::min<s32>(read_s16(rdram, selection::entry_count) - 1, static_cast<s32>(pairing::capacity));
     if (how == 0 || length <= 0) {
         return;
     }
@@ -472,7 +450,8 @@ void func_80145BB8(u8* rdram, guest_context* ctx) {
         if (count == 8) {
             default_slots(rdram, m);
         } else if ((m & selection::fixed_two) != 0) {
-            set_slot(rdram, 0, read_u16(rdram, game::season_work_area::at), 0, read_u8(rdram, game::season_work_area::colour_a) & 3u);
+            set_slot(rdram, 0, read_u16(rdram, game::season_work_area::at), 0,
+                     read_u8(rdram, game::season_work_area::colour_a) & 3u);
             set_slot(rdram, 1, match::two_slot_partner, 0, 0);
         } else {
             preset_slots(rdram, m);
@@ -485,9 +464,9 @@ void func_80145BB8(u8* rdram, guest_context* ctx) {
     case 2:
     case 3:
         if (call(rdram, ctx, func_80120610) == 0) {
-            const u16 shape = (m & selection::sub_single) != 0                              ? 2
+            const u16 shape = (m & selection::sub_single) != 0                          ? 2
                               : (m & (selection::sub_pairs | selection::sub_many)) != 0 ? 4
-                                                                                         : 1;
+                                                                                        : 1;
             write_u16(rdram, selection::choice_value, shape);
         }
         break;
@@ -498,9 +477,7 @@ void func_80145BB8(u8* rdram, guest_context* ctx) {
             default_slots(rdram, m);
         }
         break;
-    default:
-        default_slots(rdram, m);
-        break;
+    default: default_slots(rdram, m); break;
     }
 }
 

@@ -28,9 +28,10 @@ using namespace guest;
 inline u32 needed_block(u32 block, u32 size, const char* use) {
     if (block == 0) {
         char message[160];
-        std::snprintf(message, sizeof message,
-                      "[vosk][menu] the game heap has no block of 0x%X bytes for the menu's %s; the menu cannot start\n",
-                      size, use);
+        std::snprintf(
+            message, sizeof message,
+            "[vosk][menu] the game heap has no block of 0x%X bytes for the menu's %s; the menu cannot start\n", size,
+            use);
         stop(message);
     }
     return block;
@@ -70,7 +71,8 @@ inline void check_frame(const u8* rdram, const FrameHalves& halves) {
 inline constexpr u32 list_reserve = 0x200;
 
 GUEST_INLINE u32 list_half_start(const u8* rdram) {
-    return read_u32(rdram, menu_draw::list_area) + mul_u32(read_u32(rdram, menu_draw::parity) & 1u, menu_draw::list_half);
+    return read_u32(rdram, menu_draw::list_area) +
+           mul_u32(read_u32(rdram, menu_draw::parity) & 1u, menu_draw::list_half);
 }
 
 GUEST_INLINE u32 vertex_half_start(const u8* rdram) {

@@ -101,7 +101,8 @@ void func_8003B54C_s3(u8* rdram, guest_context* ctx) {
 void func_80106928_s5(u8* rdram, guest_context* ctx) {
     const u32 r = add_u32(reg_u32(ctx, v0), reg_u32(ctx, v1));
     set_reg(ctx, s0, r);
-    if ((read_u16(rdram, game::menu_selection_state::mode) & game::menu_selection_state::kind_mask) == sel::preset_kind) {
+    if ((read_u16(rdram, game::menu_selection_state::mode) & game::menu_selection_state::kind_mask) ==
+        sel::preset_kind) {
         const u32 record = preset::at(read_s8(rdram, preset::current));
         const u32 t = static_cast<u32>(read_u8(rdram, record + sel::preset_title_byte)) >> sel::preset_title_shift;
         const u32 first = read_u8(rdram, sel::title_holders + t);

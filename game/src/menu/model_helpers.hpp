@@ -27,7 +27,6 @@ using game::slot_access::slot_at;
 inline constexpr u32 heading_mask = 0xFFF;
 inline constexpr u32 half_turn_bit = 0x800;
 
-
 GUEST_INLINE s32 slot_s32(const u8* rdram, u32 base, u32 n) {
     return read_s32(rdram, models::slot_word(base, n));
 }

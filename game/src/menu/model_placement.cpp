@@ -284,8 +284,9 @@ void func_8012C608(u8* rdram, guest_context* ctx) {
     place_point(rdram, ctx, table_turn, to_float(half(rdram, c)), to_float(half(rdram, c + 2)),
                 to_float(half(rdram, c + 4)), to_float(half(rdram, e + entry::x)), to_float(half(rdram, e + entry::y)),
                 to_float(half(rdram, e + entry::z)), position(r));
-    write_u32(rdram, r + slot::facing,
-              static_cast<u32>(wrap_add(half(rdram, e + entry::heading), read_s32(rdram, game::main_loop::setup_word_c))));
+    write_u32(
+        rdram, r + slot::facing,
+        static_cast<u32>(wrap_add(half(rdram, e + entry::heading), read_s32(rdram, game::main_loop::setup_word_c))));
 }
 
 // Slot a0's table place: back to its base (a1 = 0), or where its animation took it.
@@ -300,8 +301,9 @@ void func_8012C7A0(u8* rdram, guest_context* ctx) {
     }
     const u32 r = slot_at(rdram, n);
     const s32 offset = read_s32(rdram, game::main_loop::setup_word_c);
-    const float ry = static_cast<float>(read_f64(rdram, models::turn_degrees) *
-                                        static_cast<double>(wrap_mul(wrap_add(wrap_mul(-3, offset), -3072), turn_scale)));
+    const float ry =
+        static_cast<float>(read_f64(rdram, models::turn_degrees) *
+                           static_cast<double>(wrap_mul(wrap_add(wrap_mul(-3, offset), -3072), turn_scale)));
     const u32 body = overlay::body_records + overlay::body_record_size * n + overlay::body_root;
     const float ax = read_f32(rdram, body);
     const float az = read_f32(rdram, body + 8);
@@ -347,18 +349,16 @@ void func_8012CCCC(u8* rdram, guest_context* ctx) {
     }
     case models::mode_walk_in:
     case models::mode_lifts:
-    case models::mode_lifts + 1:
-        call(rdram, ctx, func_8012BFC0, {n});
-        break;
+    case models::mode_lifts + 1: call(rdram, ctx, func_8012BFC0, {n}); break;
     case models::mode_stances: {
         const u32 w = read_u32(rdram, models::slot_word(game::attract_screens::chosen_styles, n));
         stand_at(rdram, r, models::mode7_spots + 2 * w);
         break;
     }
     case models::mode_spots:
-        stand_at(rdram, r, models::mode6_spots + models::spot_size * (n + read_u32(rdram, game::attract_screens::config_word)));
+        stand_at(rdram, r,
+                 models::mode6_spots + models::spot_size * (n + read_u32(rdram, game::attract_screens::config_word)));
         break;
-    default:
-        break;
+    default: break;
     }
 }

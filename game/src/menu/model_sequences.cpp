@@ -83,7 +83,8 @@ void func_8012C9E4(u8* rdram, guest_context* ctx) {
             }
         } else {
             write_u32(rdram, game::attract_screens::phase_word,
-                      static_cast<u32>(phase) + (read_u32(rdram, game::attract_screens::phase_word) & models::kept_state));
+                      static_cast<u32>(phase) +
+                          (read_u32(rdram, game::attract_screens::phase_word) & models::kept_state));
         }
     }
     s32 t = read_s32(rdram, counter);
@@ -273,12 +274,8 @@ void func_8012D4A8(u8* rdram, guest_context* ctx) {
             }
         }
         break;
-    case 15:
-        play.ask(models::code_stand);
-        break;
-    default:
-        play.ask(models::code_walk);
-        break;
+    case 15: play.ask(models::code_stand); break;
+    default: play.ask(models::code_walk); break;
     }
     write_u32(rdram, counter, static_cast<u32>(t));
     write_u32(rdram, path_word, p);

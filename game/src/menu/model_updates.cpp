@@ -62,15 +62,13 @@ void finish(u8* rdram, guest_context* ctx) {
         const s32 mode = read_s32(rdram, overlay::menu_mode);
         if (read_u32(rdram, state) == overlay::state_hidden) {
             call(rdram, ctx, func_8001A8EC, {n, models::object_records + models::object_record_size * n});
-            call(rdram, ctx, func_800216F8,
-                 {n, n, ((variant >> part_shift) & 0xF) - 1, variant >> argument_shift});
+            call(rdram, ctx, func_800216F8, {n, n, ((variant >> part_shift) & 0xF) - 1, variant >> argument_shift});
             const u32 id = call(rdram, ctx, func_800F5190, {r, sext16(half(rdram, r + slot::animation_request))});
             write_u16(rdram, r + slot::animation_id, static_cast<u16>(id));
             const u32 frames = call(rdram, ctx, func_80010E8C, {sext16(half(rdram, r + slot::animation_id))});
             write_u16(rdram, r + slot::last_frame, static_cast<u16>(frames));
-            const s32 f = mode == models::mode_cycling && n != 0
-                              ? half(rdram, slot_at(rdram, 0) + slot::frame_counter)
-                              : 0;
+            const s32 f =
+                mode == models::mode_cycling && n != 0 ? half(rdram, slot_at(rdram, 0) + slot::frame_counter) : 0;
             set_half(rdram, r + slot::frame_counter, f);
             set_half(rdram, r + slot::drawn_frame, f);
             call(rdram, ctx, func_80011B88, {n, sext16(half(rdram, r + slot::animation_id)), sext16(f)});
@@ -81,7 +79,8 @@ void finish(u8* rdram, guest_context* ctx) {
     if (read_u32(rdram, state) != overlay::state_hidden) {
         const u32 bits = (variant >> colour_shift) & colour_bits;
         const s32 cs = bits == colour_bits
-                           ? read_s8(rdram, game::s6_cast::look_animations + static_cast<u32>(read_s8(rdram, r + slot::colour_set_choice)))
+                           ? read_s8(rdram, game::s6_cast::look_animations +
+                                                static_cast<u32>(read_s8(rdram, r + slot::colour_set_choice)))
                            : static_cast<s32>(bits) - 1;
         call(rdram, ctx, func_800210A0, {n, n, static_cast<u32>(cs), 0});
     }
@@ -212,15 +211,12 @@ void func_8012DC3C_s7(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_8012C9E4, {n});
         }
         break;
-    case 2:
-        request(rdram, r, models::code_idle);
-        break;
-    case 3:
-        call(rdram, ctx, func_8012D4A8, {n, r});
-        break;
+    case 2: request(rdram, r, models::code_idle); break;
+    case 3: call(rdram, ctx, func_8012D4A8, {n, r}); break;
     case 4:
         playback(rdram, r, models::playback_hold);
-        request(rdram, r, static_cast<s16>(read_u32(rdram, models::slot_word(game::attract_screens::chosen_seconds, n))));
+        request(rdram, r,
+                static_cast<s16>(read_u32(rdram, models::slot_word(game::attract_screens::chosen_seconds, n))));
         break;
     case 5: {
         const u32 i = n + read_u32(rdram, game::attract_screens::config_word);
@@ -236,8 +232,7 @@ void func_8012DC3C_s7(u8* rdram, guest_context* ctx) {
         }
         break;
     }
-    case 6:
-        break;
+    case 6: break;
     case 7:
     case 8: {
         playback(rdram, r, models::playback_hold);
@@ -247,9 +242,7 @@ void func_8012DC3C_s7(u8* rdram, guest_context* ctx) {
         case 0:
         case 1:
         case 2:
-        case 7:
-            request(rdram, r, models::code_stand);
-            break;
+        case 7: request(rdram, r, models::code_stand); break;
         case 3:
         case 4:
         case 8:
@@ -267,16 +260,12 @@ void func_8012DC3C_s7(u8* rdram, guest_context* ctx) {
             set_reg(ctx, s0, counter);
             func_8012DDE0_s7(rdram, ctx);
             return;
-        default:
-            break;
+        default: break;
         }
         break;
     }
-    case 9:
-        single_model(rdram, ctx, n, r, counter);
-        break;
-    default:
-        switch_error("func_8012DC3C", models::dispatch_at, models::dispatch_table);
+    case 9: single_model(rdram, ctx, n, r, counter); break;
+    default: switch_error("func_8012DC3C", models::dispatch_at, models::dispatch_table);
     }
     finish(rdram, ctx);
 }

@@ -101,10 +101,8 @@ s32 action_rule(u8* rdram, guest_context* ctx, s32 code) {
         } while ((r & logic::action_command) != 0);
         return static_cast<s32>(r);
     }
-    case 0:
-        return logic::no_request;
-    default:
-        return logic::action_odd;
+    case 0: return logic::no_request;
+    default: return logic::action_odd;
     }
 }
 
@@ -153,9 +151,9 @@ void cursor_move(u8* rdram, guest_context* ctx) {
         const u32 reached = items + mul_u32(item::size, n);
         write_u16(rdram, reached + item::motion, logic::reached_motion);
         write_u8(rdram, reached + item::velocity, 0);
-        write_u16(rdram, reached + item::flags,
-                  static_cast<u16>((read_u16(rdram, reached + item::flags) | logic::reached_set) &
-                                   ~logic::reached_clear));
+        write_u16(
+            rdram, reached + item::flags,
+            static_cast<u16>((read_u16(rdram, reached + item::flags) | logic::reached_set) & ~logic::reached_clear));
     }
 }
 
@@ -177,7 +175,8 @@ GUEST_INLINE void set_sound_choice(const u8* rdram, guest_context* ctx) {
 // Step 4: an action ran; a changed history depth picks a confirm sound.
 void after_action(u8* rdram, guest_context* ctx) {
     write_u16(rdram, menu::enter_actions, 1);
-    if ((read_u16(rdram, game::message_box::buttons_pressed) & logic::button_start) == 0 && depth(rdram) != reg_s32(ctx, s5)) {
+    if ((read_u16(rdram, game::message_box::buttons_pressed) & logic::button_start) == 0 &&
+        depth(rdram) != reg_s32(ctx, s5)) {
         set_sound_choice(rdram, ctx);
         call(rdram, ctx, func_8016CD78);
         return;
@@ -257,16 +256,16 @@ void func_801261E8(u8* rdram, guest_context* ctx) {
         return;
     }
     if (presses & logic::button_start) {
-        const s32 r = static_cast<s32>(
-            call(rdram, ctx, func_80122110, {p, static_cast<u32>(nav::action_code(rdram, it))}));
+        const s32 r =
+            static_cast<s32>(call(rdram, ctx, func_80122110, {p, static_cast<u32>(nav::action_code(rdram, it))}));
         set_reg(ctx, s1, static_cast<u32>(action_rule(rdram, ctx, r)));
         after_action(rdram, ctx);
         return;
     }
     const s32 d = depth(rdram);
     set_reg(ctx, s5, static_cast<u32>(d < 0 ? 0 : d));
-    rules::push(rdram, sll(read_u16(rdram, p + panel::selected), history::item_shift) |
-                           read_u16(rdram, menu::screen_id));
+    rules::push(rdram,
+                sll(read_u16(rdram, p + panel::selected), history::item_shift) | read_u16(rdram, menu::screen_id));
     call(rdram, ctx, func_8016CDF0);
 }
 

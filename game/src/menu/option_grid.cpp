@@ -122,7 +122,7 @@ void func_8015DAA8(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, grid::screen_ids);
         return;
     }
-    const s32 box = c == 1 || c == 2 ? static_cast<s32>(grid::box_first)
+    const s32 box = c == 1 || c == 2   ? static_cast<s32>(grid::box_first)
                     : c == 3 || c == 4 ? static_cast<s32>(grid::box_second)
                                        : -1;
     if (read_u16(rdram, it + item::parameter) != grid::editor_closed) {
@@ -172,7 +172,8 @@ void func_8015DBD8(u8* rdram, guest_context* ctx) {
     write_u16(rdram, it + item::motion, static_cast<u16>(grid::open_count));
     write_u8(rdram, it + item::velocity, grid::move_steps);
     set_motion(rdram, it, grid::motion_open);
-    write_u16(rdram, game::menu_slot_column::slot_words, static_cast<u16>(static_cast<s16>(read_s8(rdram, it + item::value))));
+    write_u16(rdram, game::menu_slot_column::slot_words,
+              static_cast<u16>(static_cast<s16>(read_s8(rdram, it + item::value))));
     show_others(rdram, ctx, c, box, false);
     set_reg(ctx, v0, grid::panel);
 }

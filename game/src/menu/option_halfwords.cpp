@@ -66,7 +66,8 @@ void bind(u8* rdram, guest_context* ctx, u32 it, u16 v) {
     write_u8(rdram, it + item::shown_before, value);
     write_u8(rdram, it + item::shown, value);
     write_u16(rdram, it + item::display,
-              static_cast<u16>(call(rdram, ctx, func_8011D91C, {it, static_cast<u32>(static_cast<s32>(static_cast<s8>(value)))})));
+              static_cast<u16>(
+                  call(rdram, ctx, func_8011D91C, {it, static_cast<u32>(static_cast<s32>(static_cast<s8>(value)))})));
     write_u16(rdram, it + item::parameter, 0);
 }
 
@@ -146,9 +147,11 @@ void func_8015D4E4(u8* rdram, guest_context* ctx) {
     }
     if (code == opt::group_3) {
         for (u32 i = 0; i < 3; i++) {
-            write_u16(rdram, opt::live(opt::group_3_first + i), read_u16(rdram, game::menu_slot_column::slot_words + 2 * i));
+            write_u16(rdram, opt::live(opt::group_3_first + i),
+                      read_u16(rdram, game::menu_slot_column::slot_words + 2 * i));
         }
-        write_u16(rdram, opt::live(opt::points_last), read_u16(rdram, game::menu_slot_column::slot_words + 2 * opt::pool_last));
+        write_u16(rdram, opt::live(opt::points_last),
+                  read_u16(rdram, game::menu_slot_column::slot_words + 2 * opt::pool_last));
         return;
     }
     const u32 first = code == opt::group_1 ? opt::group_1_first : opt::group_2_first;

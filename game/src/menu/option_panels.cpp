@@ -48,7 +48,8 @@ constexpr u32 leave_screen = 512;
 
 GUEST_INLINE void copy_options_in(u8* rdram) {
     for (u32 j : options::copy_order) {
-        write_u8(rdram, item_of(rdram, options::option_panel, j) + item::shown, read_u8(rdram, options::option_bytes[j]));
+        write_u8(rdram, item_of(rdram, options::option_panel, j) + item::shown,
+                 read_u8(rdram, options::option_bytes[j]));
     }
 }
 
@@ -97,7 +98,8 @@ GUEST_INLINE void assign(u8* rdram, u32 k, u32 a, u8 code) {
 // setting and saves.
 void func_80143DDC(u8* rdram, guest_context* ctx) {
     for (u32 j : options::copy_order) {
-        write_u8(rdram, options::option_bytes[j], read_u8(rdram, item_of(rdram, options::option_panel, j) + item::shown));
+        write_u8(rdram, options::option_bytes[j],
+                 read_u8(rdram, item_of(rdram, options::option_panel, j) + item::shown));
     }
     const u8 sound = read_u8(rdram, item_of(rdram, options::option_panel, options::sound_item) + item::shown);
     call(rdram, ctx, func_800039D4, {sound == 0 ? 1u : 0u});
@@ -118,7 +120,8 @@ void func_80143EC8(u8* rdram, guest_context* ctx) {
         const s8 v = read_s8(rdram, it + item::shown);
         write_u8(rdram, it + item::value, static_cast<u8>(v));
         write_u8(rdram, it + item::shown_before, static_cast<u8>(v));
-        write_u16(rdram, it + item::display, static_cast<u16>(call(rdram, ctx, func_8011D91C, {it, static_cast<u32>(v)})));
+        write_u16(rdram, it + item::display,
+                  static_cast<u16>(call(rdram, ctx, func_8011D91C, {it, static_cast<u32>(v)})));
         write_u16(rdram, it + item::parameter, 0);
         set_flags(rdram, it, flags(rdram, it) & static_cast<u16>(~items::state_bits));
     }
@@ -134,7 +137,8 @@ void func_80143EC8(u8* rdram, guest_context* ctx) {
     const u32 eight = item_of(rdram, options::option_panel, 8);
     const u32 nine = item_of(rdram, options::option_panel, 9);
     auto show = [&](u32 it, bool on) {
-        set_flags(rdram, it, on ? flags(rdram, it) & static_cast<u16>(~items::state_bits) : flags(rdram, it) | items::inactive);
+        set_flags(rdram, it,
+                  on ? flags(rdram, it) & static_cast<u16>(~items::state_bits) : flags(rdram, it) | items::inactive);
     };
     const s32 average = quot_s32(description_y(rdram, seven) + description_y(rdram, eight), 2);
     s32 m = 0;
@@ -170,17 +174,10 @@ void func_80144188(u8* rdram, guest_context* ctx) {
     u32 count = 0;
     switch (n) {
     case 15:
-    case 17:
-        count = 14;
-        break;
-    case 25:
-        count = 7;
-        break;
-    case 28:
-        count = 20;
-        break;
-    default:
-        return;
+    case 17: count = 14; break;
+    case 25: count = 7; break;
+    case 28: count = 20; break;
+    default: return;
     }
     const u32 cursor = static_cast<u32>(read_s16(rdram, panel::at(n) + panel::selected));
     const u32 s = item_of(rdram, n, cursor);

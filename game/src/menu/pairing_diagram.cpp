@@ -104,9 +104,11 @@ void func_8015FC20(u8* rdram, guest_context* ctx) {
     }
     const s32 n0 = read_s32(rdram, r + diagram::n0);
     const s32 n1 = read_s32(rdram, r + diagram::n1);
-    call(rdram, ctx, func_8015FD7C, {p, r + diagram::vertex_next, read_u32(rdram, r + diagram::lists), group_table(n0)});
+    call(rdram, ctx, func_8015FD7C,
+         {p, r + diagram::vertex_next, read_u32(rdram, r + diagram::lists), group_table(n0)});
     if (n1 != 0) {
-        call(rdram, ctx, func_8015FD7C, {p, r + diagram::vertex_next, read_u32(rdram, r + diagram::lists + 4), group_table(n1)});
+        call(rdram, ctx, func_8015FD7C,
+             {p, r + diagram::vertex_next, read_u32(rdram, r + diagram::lists + 4), group_table(n1)});
     }
     if ((read_u32(rdram, diagram::blink) & 1u) != 0) {
         call(rdram, ctx, func_8016006C, {p, q, r});
@@ -138,7 +140,8 @@ void func_8015FD7C(u8* rdram, guest_context* ctx) {
         const float tx = read_f32(rdram, rec);
         const float ty = read_f32(rdram, rec + 4);
         quad(rdram, list, area, trunc_w_s(tx + read_f32(rdram, e + diagram::entry_x0)),
-             trunc_w_s(ty + read_f32(rdram, e + diagram::entry_y0)), trunc_w_s(tx + read_f32(rdram, e + diagram::entry_x1)),
+             trunc_w_s(ty + read_f32(rdram, e + diagram::entry_y0)),
+             trunc_w_s(tx + read_f32(rdram, e + diagram::entry_x1)),
              trunc_w_s(ty + read_f32(rdram, e + diagram::entry_y1)), colours);
     });
     list.store();

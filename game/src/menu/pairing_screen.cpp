@@ -210,10 +210,12 @@ GUEST_INLINE void column(u8* rdram, u32 first, s32 k, u32 n, float x, bool own_x
     for (s32 i = 0; i < static_cast<s32>(pairing::column_size); i++) {
         const u32 it = item_at(rdram, first + static_cast<u32>(i));
         if (i < shown) {
-            set_kind(rdram, it, static_cast<u16>((pairing::kind_entry + n + static_cast<u32>(i)) | pairing::kind_entry_bits));
+            set_kind(rdram, it,
+                     static_cast<u16>((pairing::kind_entry + n + static_cast<u32>(i)) | pairing::kind_entry_bits));
             clear_flags(rdram, it, items::state_bits);
             write_f32(rdram, it + item::y, static_cast<float>(8 * (8 - k) - 32 + 16 * i));
-            const float home = own_x ? static_cast<float>(read_s16(rdram, read_u32(rdram, it + item::description) + desc::x)) : x;
+            const float home =
+                own_x ? static_cast<float>(read_s16(rdram, read_u32(rdram, it + item::description) + desc::x)) : x;
             write_f32(rdram, it + item::x, home + offset);
             set_value(rdram, it, pairs(rdram) ? 2 : 0);
         } else {
@@ -365,7 +367,8 @@ void func_80142A50(u8* rdram, guest_context* ctx) {
         r = static_cast<s32>(pairing::screen_stay);
     } else if ((p & (pad_c_all_high | pad_c_all_low)) != 0) {
         call(rdram, ctx, func_80120EA0, {read_u16(rdram, menu::screen_id), 0});
-        r = static_cast<s32>(call(rdram, ctx, func_801435EC, {(p & pad_c_all_high) != 0 ? code_all_high : code_all_low}));
+        r = static_cast<s32>(
+            call(rdram, ctx, func_801435EC, {(p & pad_c_all_high) != 0 ? code_all_high : code_all_low}));
         v = value(rdram, it);
     }
     if (r >= 0) {
@@ -704,8 +707,7 @@ void func_801435EC(u8* rdram, guest_context* ctx) {
         r = static_cast<s32>(pairing::screen_stay);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     set_reg(ctx, v0, static_cast<u32>(r));
 }

@@ -67,17 +67,14 @@ GUEST_INLINE u32 value_type(const u8* rdram, u32 e) {
 GUEST_INLINE s32 scaled(u32 type, s32 value) {
     switch (type) {
     case 1:
-    case 5:
-        return value * 128;
+    case 5: return value * 128;
     case 2:
     case 6:
     case 7:
     case 8:
     case 9:
-    case 10:
-        return value;
-    default:
-        return value * 64;
+    case 10: return value;
+    default: return value * 64;
     }
 }
 
@@ -102,7 +99,6 @@ GUEST_INLINE Layout load_layout(const u8* rdram, u32 address) {
             read_f32(rdram, address + 12), read_f32(rdram, address + 16), read_f32(rdram, address + 20),
             read_f32(rdram, address + 24)};
 }
-
 
 // Item bounce, swing or the linked item's motion; the motion flags go when it rests.
 GUEST_INLINE void step_motion(u8* rdram, u32 it, s16 before) {
@@ -248,7 +244,10 @@ GUEST_INLINE void step_display(u8* rdram, u32 it, u32 type, s32 t, s32 t_shown, 
 // The drawer of a kind's high byte; none for the default kinds and the list ends.
 GUEST_INLINE zarn::GuestFunction* drawer(u32 h) {
     switch (h) {
-    case 0x01: case 0x02: case 0x03: case 0x04: return func_80135AD4;
+    case 0x01:
+    case 0x02:
+    case 0x03:
+    case 0x04: return func_80135AD4;
     case 0x06: return func_80135D84;
     case 0x07: return func_8013CFD4;
     case 0x08: return func_8012FD1C;
@@ -271,7 +270,10 @@ GUEST_INLINE zarn::GuestFunction* drawer(u32 h) {
     case 0x54: return func_80139C6C;
     case 0x55: return func_80139E78;
     case 0x56: return func_8013A2D0;
-    case 0x57: case 0x58: case 0x59: case 0x5A: return func_8013B298;
+    case 0x57:
+    case 0x58:
+    case 0x59:
+    case 0x5A: return func_8013B298;
     case 0x5B: return func_8013BF9C;
     case 0x62: return func_80136310;
     case 0x64: return func_80135318;
@@ -279,7 +281,8 @@ GUEST_INLINE zarn::GuestFunction* drawer(u32 h) {
     case 0x66: return func_801382F4;
     case 0x67: return func_801382FC;
     case 0x68: return func_8013E0D8;
-    case 0x69: case 0x6C: return func_8013F9B4;
+    case 0x69:
+    case 0x6C: return func_8013F9B4;
     case 0x6A: return func_8013D63C;
     case 0x6B: return func_801407C4;
     case 0x6D: return func_8013FF6C;
@@ -431,8 +434,8 @@ void func_8011CD6C(u8* rdram, guest_context* ctx) {
             put(cmd_end, 0);
         }
     } else {
-        const u32 image =
-            call(rdram, ctx, func_800ED1D4, {list.word(), read_u16(rdram, game::menu_drawers::image_files + 2u * kind)});
+        const u32 image = call(rdram, ctx, func_800ED1D4,
+                               {list.word(), read_u16(rdram, game::menu_drawers::image_files + 2u * kind)});
         call(rdram, ctx, func_8012E514, {list.word(), it, read_u32(rdram, m + model::vertices), image, 0});
     }
     const u32 own_list = read_u32(rdram, m + model::display_list);
@@ -680,7 +683,8 @@ void func_8011E6CC(u8* rdram, guest_context* ctx) {
         write_u32(rdram, it + item::slot, s);
         write_u32(rdram, s + object::vertices, read_u32(rdram, m + model::vertices));
         write_u32(rdram, s + object::display_list, panels::idle_list);
-        call(rdram, ctx, func_80001814, {s, static_cast<u32>(static_cast<s32>(read_s16(rdram, m + model::vertex_count)))});
+        call(rdram, ctx, func_80001814,
+             {s, static_cast<u32>(static_cast<s32>(read_s16(rdram, m + model::vertex_count)))});
         hide_node(rdram, s);
         float depth = to_float(read_s16(rdram, m + model::depth) * 1024);
         if (read_u16(rdram, read_u32(rdram, it + item::description) + desc::flags) & desc::flag_nearer) {

@@ -31,11 +31,11 @@ namespace {
 constexpr u32 filled_entries = 25;
 // Record bytes in the order of statistic entries 0..21.
 constexpr std::array<u32, 22> entry_sources{
-    record::victims_side_0, record::victims_side_0 + 1, record::victims_side_0 + 2, record::victims_side_0 + 3,
-    record::victims_side_1, record::victims_side_1 + 1, record::victims_side_1 + 2, record::victims_side_1 + 3,
-    record::made_side_0, record::suffered_side_0, record::made_side_1, record::suffered_side_1,
-    record::buckets_side_0, record::buckets_side_0 + 1, record::buckets_side_0 + 2, record::buckets_side_0 + 3,
-    record::buckets_side_1, record::buckets_side_1 + 1, record::buckets_side_1 + 2, record::buckets_side_1 + 3,
+    record::victims_side_0,  record::victims_side_0 + 1, record::victims_side_0 + 2, record::victims_side_0 + 3,
+    record::victims_side_1,  record::victims_side_1 + 1, record::victims_side_1 + 2, record::victims_side_1 + 3,
+    record::made_side_0,     record::suffered_side_0,    record::made_side_1,        record::suffered_side_1,
+    record::buckets_side_0,  record::buckets_side_0 + 1, record::buckets_side_0 + 2, record::buckets_side_0 + 3,
+    record::buckets_side_1,  record::buckets_side_1 + 1, record::buckets_side_1 + 2, record::buckets_side_1 + 3,
     record::stand_in_side_0, record::stand_in_side_1};
 constexpr u32 entry_finish_score = 22;
 constexpr u32 entry_suffered_score = 23;
@@ -52,8 +52,16 @@ struct Sources {
     s32 d;
 };
 constexpr std::array<Sources, summary::groups> group_sources{{
-    {0, 4, -1, -1}, {1, 5, -1, -1}, {2, 6, -1, -1}, {3, 7, -1, -1}, {8, 10, -1, -1},
-    {9, 11, -1, -1}, {12, 16, -1, -1}, {13, 17, -1, -1}, {14, 18, -1, -1}, {15, 19, 20, 21},
+    {0, 4, -1, -1},
+    {1, 5, -1, -1},
+    {2, 6, -1, -1},
+    {3, 7, -1, -1},
+    {8, 10, -1, -1},
+    {9, 11, -1, -1},
+    {12, 16, -1, -1},
+    {13, 17, -1, -1},
+    {14, 18, -1, -1},
+    {15, 19, 20, 21},
 }};
 constexpr u32 score_plus = 22;
 constexpr u32 score_minus = 23;
@@ -107,7 +115,8 @@ void func_80149948(u8* rdram, guest_context* ctx) {
             finish += finish_weights[k] * statistic(rdram, p, 12 + k);
         }
         write_u32(rdram, row::value(p, entry_finish_score), static_cast<u32>(finish));
-        write_u32(rdram, row::value(p, entry_suffered_score), static_cast<u32>(suffered_weight * statistic(rdram, p, 9)));
+        write_u32(rdram, row::value(p, entry_suffered_score),
+                  static_cast<u32>(suffered_weight * statistic(rdram, p, 9)));
         const bool bonus = call(rdram, ctx, func_80120958, {p}) == 1;
         write_u32(rdram, row::value(p, entry_side_bonus), bonus ? static_cast<u32>(side_bonus) : 0);
         const u32 s = record::at(p);
@@ -181,7 +190,8 @@ void func_801580A4(u8* rdram, guest_context* ctx) {
             write_u32(rdram, summary::at(p, p), summary::own);
         }
         if (i == summary::groups - 1) {
-            const s32 score = statistic(rdram, p, score_plus) - statistic(rdram, p, score_minus) + statistic(rdram, p, score_bonus);
+            const s32 score =
+                statistic(rdram, p, score_plus) - statistic(rdram, p, score_minus) + statistic(rdram, p, score_bonus);
             write_u32(rdram, summary::at(p, summary::score), static_cast<u32>(score));
         }
     }

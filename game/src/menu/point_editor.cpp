@@ -62,7 +62,6 @@ void row_move(u8* rdram, guest_context* ctx, bool skip) {
     moved(rdram);
 }
 
-
 // Class of the current character is not 0, taken so in grid sub-mode 4.
 bool class_set(u8* rdram, guest_context* ctx) {
     if (read_s32(rdram, game::menu::word_8017197C) == 4) {
@@ -221,10 +220,12 @@ void func_8015CFA4(u8* rdram, guest_context* ctx) {
         place_at(rdram, header, pts::last_button);
         write_u16(rdram, header + item::parameter, static_cast<u16>(group));
         for (u32 i = 0; i < pts::pool_rows; i++) {
-            write_u16(rdram, pool_row(i), read_u16(rdram, game::option_halfwords::live_copy + 2 * (pts::group_options + 5 * m + i)));
+            write_u16(rdram, pool_row(i),
+                      read_u16(rdram, game::option_halfwords::live_copy + 2 * (pts::group_options + 5 * m + i)));
         }
         if (static_cast<u32>(group) == pts::code_characters) {
-            write_u16(rdram, pool_row(pts::last_row), read_u16(rdram, game::option_halfwords::live_copy + 2 * pts::character_last_option));
+            write_u16(rdram, pool_row(pts::last_row),
+                      read_u16(rdram, game::option_halfwords::live_copy + 2 * pts::character_last_option));
         }
         write_u16(rdram, pts::remaining, 0);
         return;
@@ -270,7 +271,8 @@ void func_8015D64C(u8* rdram, guest_context* ctx) {
             continue;
         }
         const u32 e = entry::at(counter);
-        write_u16(rdram, e + entry::id, static_cast<u16>(call(rdram, ctx, func_80009EB4, {static_cast<u32>(static_cast<s32>(v))})));
+        write_u16(rdram, e + entry::id,
+                  static_cast<u16>(call(rdram, ctx, func_80009EB4, {static_cast<u32>(static_cast<s32>(v))})));
         write_u8(rdram, e + entry::slot_value, 0);
         counter++;
     }
@@ -282,7 +284,8 @@ void func_8015D64C(u8* rdram, guest_context* ctx) {
     } else {
         const u32 g = call(rdram, ctx, func_80009DBC, {x}) & 0xFFFFu;
         write_u16(rdram, game::menu::selection_word_a, static_cast<u16>(g));
-        const u32 members = read_u16(rdram, game::character_group_table::table + mul_u32(g, pts::group_row_size) + pts::group_members);
+        const u32 members =
+            read_u16(rdram, game::character_group_table::table + mul_u32(g, pts::group_row_size) + pts::group_members);
         u32 seen = 0;
         u32 at = 0;
         for (u32 j = 0; j < members; j++) {

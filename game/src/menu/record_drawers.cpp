@@ -25,8 +25,8 @@ constexpr u32 icon_frame_file = 82;
 constexpr u32 empty_glyph = 705;
 constexpr u32 first_header_glyph = 713;
 constexpr u32 untitled_glyph = 718;
-constexpr u32 bit_flat = 0x40;  // of the kind's low byte: no pulse, the extra row
-constexpr u32 bit_icon = 0x80;  // an icon texture instead of the latest entry
+constexpr u32 bit_flat = 0x40; // of the kind's low byte: no pulse, the extra row
+constexpr u32 bit_icon = 0x80; // an icon texture instead of the latest entry
 constexpr u32 rows_shown = 6;
 constexpr s32 box_pitch = 14;
 
@@ -77,8 +77,8 @@ void func_801322C8(u8* rdram, guest_context* ctx) {
             }
             k = 1;
         }
-        list.hand_on(func_801320D8, {it, tmpl, record + mul_u32(static_cast<u32>(h), history::entry_size),
-                                     as_word(d), k, mode});
+        list.hand_on(func_801320D8,
+                     {it, tmpl, record + mul_u32(static_cast<u32>(h), history::entry_size), as_word(d), k, mode});
         d = wrap_add(d, step);
         k = sub_u32(k, 1);
     }
@@ -111,7 +111,9 @@ void func_80132428(u8* rdram, guest_context* ctx) {
     const Pair ys{rdram, list.local(8)};
     list.put(cmd_primitive_colour, grey_alpha(read_u8(rdram, it + item::shade), alpha));
     list.put(cmd_textured, textured_w1);
-    const u32 file = record == 0 ? empty_file : read_u8(rdram, record + history::highlight) != 0 ? row_file + 1 : row_file;
+    const u32 file = record == 0                                        ? empty_file
+                     : read_u8(rdram, record + history::highlight) != 0 ? row_file + 1
+                                                                        : row_file;
     template_pairs(rdram, tmpl, 0, 9, xs, ys, dy);
     if (record != 0 && (v & bit_flat) != 0) {
         ys.set(ys.first(), wrap_add(ys.second(), 16));
@@ -145,9 +147,9 @@ void func_80132428(u8* rdram, guest_context* ctx) {
         }
         if ((v & bit_flat) != 0) {
             const u32 rows = read_u32(rdram, game::title_record::next_entry);
-            list.hand_on(func_801320D8, {it, read_u32(rdram, records::extra_template), game::title_record::scratch, 16,
-                                         read_u8(rdram, records::extra_flag) != 0 ? sub_u32(rows, 1) : rows,
-                                         as_word(-1)});
+            list.hand_on(func_801320D8,
+                         {it, read_u32(rdram, records::extra_template), game::title_record::scratch, 16,
+                          read_u8(rdram, records::extra_flag) != 0 ? sub_u32(rows, 1) : rows, as_word(-1)});
         }
     } else {
         const u32 glyph = call(rdram, ctx, func_800E50AC, {empty_glyph, image_request});
@@ -215,9 +217,8 @@ void func_801329B8(u8* rdram, guest_context* ctx) {
             key = call(rdram, ctx, func_80009980, {k < 16 ? 0xC01u + k : add_u32(0xCF1u, k), 0});
         } else {
             const u32 record = history_at(k);
-            key = history_byte(rdram, record, history::title) != 0
-                      ? record + history::title
-                      : call(rdram, ctx, func_800E50DC, {untitled_glyph});
+            key = history_byte(rdram, record, history::title) != 0 ? record + history::title
+                                                                   : call(rdram, ctx, func_800E50DC, {untitled_glyph});
         }
         const u32 image = call(rdram, ctx, func_800EBF2C, {key, list_text_flags});
         if (image != 0) {

@@ -21,7 +21,6 @@ constexpr u32 other_mode_w1 = 0x00008000u;
 constexpr u32 class_57 = 0x5700, class_58 = 0x5800, class_59 = 0x5900, class_5a = 0x5A00;
 constexpr u32 number_key = 0x40000000u;
 
-
 GUEST_INLINE u32 template_at(const u8* rdram, u32 it, u32 k) {
     return vertex_at(item_template(rdram, it), k);
 }
@@ -91,8 +90,7 @@ GUEST_INLINE u32 status_image(u32 status) {
 }
 
 // Cell from template vertex k over n vertices with image id, limit, dy and flags.
-GUEST_INLINE void cell(u8* rdram, const DrawList& list, u32 it, u32 k, u32 n, u32 id, u32 limit, s32 dy,
-                       u32 flags) {
+GUEST_INLINE void cell(u8* rdram, const DrawList& list, u32 it, u32 k, u32 n, u32 id, u32 limit, s32 dy, u32 flags) {
     list.hand_on(func_8013A728, {template_at(rdram, it, k), n, id, limit, as_word(dy), flags});
 }
 
@@ -227,15 +225,27 @@ void func_8013AEE4(u8* rdram, guest_context* ctx) {
     u32 first = 0, last = 0, file = 0;
     s32 bottom_extra = 0;
     switch (kind_class) {
-    case class_57: first = 12; last = 13; file = (mode & list_words::alternate_frame) != 0 ? 87 : 90; break;
-    case class_58: first = 14; last = 15; file = 90; break;
+    case class_57:
+        first = 12;
+        last = 13;
+        file = (mode & list_words::alternate_frame) != 0 ? 87 : 90;
+        break;
+    case class_58:
+        first = 14;
+        last = 15;
+        file = 90;
+        break;
     case class_59:
         first = 0;
         last = 11;
         bottom_extra = 12;
         file = (mode & list_words::alternate_frame) != 0 ? 89 : 88;
         break;
-    case class_5a: first = 5; last = 11; file = 88; break;
+    case class_5a:
+        first = 5;
+        last = 11;
+        file = 88;
+        break;
     default: return;
     }
     const DrawList list(rdram, ctx, pointer, 16);
@@ -338,7 +348,8 @@ void func_8013B298(u8* rdram, guest_context* ctx) {
             }
             frame(class_58, dy, row_mode(r));
             row_bracket(rdram, list, it);
-            const u32 glyph = call(rdram, ctx, func_800E50DC, {as_word(wrap_add(wrap_add(first, r), static_cast<s32>(first_code)))});
+            const u32 glyph =
+                call(rdram, ctx, func_800E50DC, {as_word(wrap_add(wrap_add(first, r), static_cast<s32>(first_code)))});
             cell(rdram, list, it, 14, 1, glyph, 144, dy, 0x8031);
         }
         if (count > 8) {

@@ -50,7 +50,8 @@ GUEST_INLINE u32 option_record(u32 number) {
 
 // The rule byte an item edits, through its option record.
 GUEST_INLINE u32 edited_rule(const u8* rdram, u32 it) {
-    return options::edit_rules + read_u16(rdram, option_record(read_u8(rdram, it + item::kind + 1)) + options::option_rule);
+    return options::edit_rules +
+           read_u16(rdram, option_record(read_u8(rdram, it + item::kind + 1)) + options::option_rule);
 }
 
 GUEST_INLINE u32 preset_record(const u8* rdram) {
@@ -122,9 +123,7 @@ void func_8014435C(u8* rdram, guest_context* ctx) {
 void func_8014449C(u8* rdram, guest_context* ctx) {
     const u32 m = mode(rdram);
     switch (m & selection::kind_mask) {
-    case 5:
-        call(rdram, ctx, func_800F2064);
-        return;
+    case 5: call(rdram, ctx, func_800F2064); return;
     case 11: {
         const u32 from = preset_record(rdram) + options::preset_rules;
         for (u32 r = 0; r < options::rule_count; r++) {
@@ -145,7 +144,8 @@ void func_8014449C(u8* rdram, guest_context* ctx) {
         return;
     }
     default:
-        call(rdram, ctx, func_800EF454, {(m & selection::sub_many) != 0 ? 14u : 11u + ((m & selection::sub_pairs) >> 4)});
+        call(rdram, ctx, func_800EF454,
+             {(m & selection::sub_many) != 0 ? 14u : 11u + ((m & selection::sub_pairs) >> 4)});
         return;
     }
 }
@@ -181,7 +181,8 @@ void func_801445BC(u8* rdram, guest_context* ctx) {
         write_u8(rdram, it + item::value, value);
         write_u8(rdram, it + item::shown_before, value);
         write_u8(rdram, it + item::shown, value);
-        write_u16(rdram, it + item::display, static_cast<u16>(call(rdram, ctx, func_8011D91C, {it, static_cast<u32>(static_cast<s8>(value))})));
+        write_u16(rdram, it + item::display,
+                  static_cast<u16>(call(rdram, ctx, func_8011D91C, {it, static_cast<u32>(static_cast<s8>(value))})));
         write_u16(rdram, it + item::parameter, 0);
         if (show) {
             write_u8(rdram, it + item::alpha, full_alpha);
@@ -199,7 +200,8 @@ void func_80144780(u8* rdram, guest_context* ctx) {
     const u32 kind = mode(rdram) & selection::kind_mask;
     const bool on = kind != 2 && kind != 3 && special(rdram, options::edit_rules);
     const u32 mark = item_of(rdram, options::rule_panel, options::mark_item);
-    set_flags(rdram, mark, on ? flags(rdram, mark) | items::marked : flags(rdram, mark) & static_cast<u16>(~items::marked));
+    set_flags(rdram, mark,
+              on ? flags(rdram, mark) | items::marked : flags(rdram, mark) & static_cast<u16>(~items::marked));
     set_reg(ctx, v0, on ? 0xFFFFFFFFu : 0u);
 }
 
@@ -219,10 +221,12 @@ void func_8014487C(u8* rdram, guest_context* ctx) {
 
     const u32 kind = mode(rdram) & selection::kind_mask;
     bool locked = false;
-    if (kind == 1 || static_cast<s32>(call(rdram, ctx, func_80120F08, {0})) == static_cast<s32>(locking_history_screen)) {
+    if (kind == 1 ||
+        static_cast<s32>(call(rdram, ctx, func_80120F08, {0})) == static_cast<s32>(locking_history_screen)) {
         set_flags(rdram, lock, flags(rdram, lock) | items::inactive);
         locked = true;
-    } else if (kind == 11 && read_u16(rdram, panel::at(options::rules_shown_panel) + panel::state) == editable_kind_11_state) {
+    } else if (kind == 11 &&
+               read_u16(rdram, panel::at(options::rules_shown_panel) + panel::state) == editable_kind_11_state) {
         set_flags(rdram, lock, flags(rdram, lock) & static_cast<u16>(~items::state_bits));
         locked = true;
     } else if (kind == 2 || kind == 3) {
@@ -233,11 +237,13 @@ void func_8014487C(u8* rdram, guest_context* ctx) {
     for (u32 i = 0; i < n; i++) {
         const u32 it = item_of(rdram, options::rule_panel, i);
         show_display(rdram, ctx, it);
-        set_flags(rdram, it, locked ? flags(rdram, it) | items::locked : flags(rdram, it) & static_cast<u16>(~items::locked));
+        set_flags(rdram, it,
+                  locked ? flags(rdram, it) | items::locked : flags(rdram, it) & static_cast<u16>(~items::locked));
     }
     write_u16(rdram, base + panel::selected, rule_cursor);
     if (call(rdram, ctx, func_80144780) != 0) {
-        write_u16(rdram, base + panel::selected, static_cast<u16>(call(rdram, ctx, func_80121BB4, {base, cursor_down})));
+        write_u16(rdram, base + panel::selected,
+                  static_cast<u16>(call(rdram, ctx, func_80121BB4, {base, cursor_down})));
     }
 }
 

@@ -123,7 +123,8 @@ void slot_screen(u8* rdram, guest_context* ctx) {
             write_u16(rdram, it + item::kind, static_cast<u16>((read_u16(rdram, it + item::kind) & ~3u) | value));
         };
         if (now != before && static_cast<u32>(nav::action_code(rdram, now)) == character_action) {
-            const s32 r = static_cast<s32>(call(rdram, ctx, func_801203B0, {read_u16(rdram, before + item::parameter)}));
+            const s32 r =
+                static_cast<s32>(call(rdram, ctx, func_801203B0, {read_u16(rdram, before + item::parameter)}));
             if (r >= 0) {
                 set_slot_bits(before, static_cast<u32>(r));
             }
@@ -143,7 +144,8 @@ void slot_screen(u8* rdram, guest_context* ctx) {
         }
         const s32 code = f > 0 ? sel::model_mode_portrait : sel::model_mode_fixed;
         write_u32(rdram, game::model_slots::menu_mode, static_cast<u32>(code));
-        write_u32(rdram, sel::model_word(game::model_slots::driver_ids, read_u32(rdram, game::menu_commands::effect_flag)),
+        write_u32(rdram,
+                  sel::model_word(game::model_slots::driver_ids, read_u32(rdram, game::menu_commands::effect_flag)),
                   static_cast<u32>(code));
         const s32 c = read_s16(rdram, reg_u32(ctx, s3) + panel::selected);
         if (c < 8) {
@@ -172,15 +174,9 @@ void nav::enter_actions(u8* rdram, guest_context* ctx, u32 screen) {
         call(rdram, ctx, func_80140FA0);
         write_u16(rdram, menu::history_depth, 0);
         break;
-    case 3:
-        write_u16(rdram, game::menu_entry::panel3_cursor, read_u8(rdram, game::menu_match::option_match));
-        break;
-    case 5:
-        call(rdram, ctx, func_801410B4);
-        break;
-    case 12:
-        call(rdram, ctx, func_801559E0);
-        break;
+    case 3: write_u16(rdram, game::menu_entry::panel3_cursor, read_u8(rdram, game::menu_match::option_match)); break;
+    case 5: call(rdram, ctx, func_801410B4); break;
+    case 12: call(rdram, ctx, func_801559E0); break;
     case 15: {
         call(rdram, ctx, func_80143EC8);
         const u32 b = read_u8(rdram, logic::option_screen_15);
@@ -188,12 +184,8 @@ void nav::enter_actions(u8* rdram, guest_context* ctx, u32 screen) {
         call(rdram, ctx, func_800039D4, {b != 0 ? 0u : 1u});
         break;
     }
-    case 16:
-        call(rdram, ctx, func_80144BE0);
-        break;
-    case 17:
-        call(rdram, ctx, func_8014487C);
-        break;
+    case 16: call(rdram, ctx, func_80144BE0); break;
+    case 17: call(rdram, ctx, func_8014487C); break;
     case 18:
         call(rdram, ctx, func_80145874, {1});
         write_u32(rdram, game::attract_screens::state_word, 0);
@@ -214,44 +206,25 @@ void nav::enter_actions(u8* rdram, guest_context* ctx, u32 screen) {
         }
         break;
     }
-    case 26:
-        call(rdram, ctx, func_80159A78);
-        break;
-    case 27:
-        call(rdram, ctx, func_8015BA84);
-        break;
-    case 28:
-        call(rdram, ctx, func_8015CC64);
-        break;
-    case 29:
-        call(rdram, ctx, func_8015DA0C);
-        break;
-    case 34:
-        write_u16(rdram, logic::panel_34_cursor, 0);
-        break;
-    default:
-        break;
+    case 26: call(rdram, ctx, func_80159A78); break;
+    case 27: call(rdram, ctx, func_8015BA84); break;
+    case 28: call(rdram, ctx, func_8015CC64); break;
+    case 29: call(rdram, ctx, func_8015DA0C); break;
+    case 34: write_u16(rdram, logic::panel_34_cursor, 0); break;
+    default: break;
     }
 }
 
 void nav::stay_actions(u8* rdram, guest_context* ctx, u32 screen) {
     switch (screen) {
-    case 4:
-        call(rdram, ctx, func_800EBF2C, {image_file_4, 0});
-        break;
-    case 9:
-        screen_9(rdram, ctx);
-        break;
+    case 4: call(rdram, ctx, func_800EBF2C, {image_file_4, 0}); break;
+    case 9: screen_9(rdram, ctx); break;
     case 15:
         call(rdram, ctx, func_800039D4, {read_s8(rdram, items_of(rdram, ctx) + item_6_shown) == 0 ? 1u : 0u});
         break;
     case sel::slot_screen_a:
-    case sel::slot_screen_b:
-        slot_screen(rdram, ctx);
-        break;
-    case 22:
-        call(rdram, ctx, func_800E4E68, {prompt_22, 0, 200, 0, 3});
-        break;
+    case sel::slot_screen_b: slot_screen(rdram, ctx); break;
+    case 22: call(rdram, ctx, func_800E4E68, {prompt_22, 0, 200, 0, 3}); break;
     case 24:
         entry_model(rdram, ctx);
         if (read_u16(rdram, items_of(rdram, ctx) + item_7_parameter) == 0) {
@@ -263,8 +236,8 @@ void nav::stay_actions(u8* rdram, guest_context* ctx, u32 screen) {
         break;
     case 25: {
         entry_model(rdram, ctx);
-        const u32 v = call(rdram, ctx, func_800099E4,
-                           {static_cast<u32>(read_s16(rdram, items_of(rdram, ctx) + item_2_value))});
+        const u32 v =
+            call(rdram, ctx, func_800099E4, {static_cast<u32>(read_s16(rdram, items_of(rdram, ctx) + item_2_value))});
         call(rdram, ctx, func_800F5A80, {0, v});
         break;
     }
@@ -276,10 +249,10 @@ void nav::stay_actions(u8* rdram, guest_context* ctx, u32 screen) {
         write_u32(rdram, logic::marker_delay, model_ready);
         const u32 p = reg_u32(ctx, s3);
         const s32 c = read_s16(rdram, p + panel::selected);
-        const s32 code = c > 9 ? model_mode_24
-                               : model_mode_26 - read_u8(rdram, read_u32(rdram, p + panel::items) +
-                                                                    mul_u32(item::size, static_cast<u32>(c)) +
-                                                                    item::kind + 1);
+        const s32 code =
+            c > 9 ? model_mode_24
+                  : model_mode_26 - read_u8(rdram, read_u32(rdram, p + panel::items) +
+                                                       mul_u32(item::size, static_cast<u32>(c)) + item::kind + 1);
         all_models(rdram, code);
         model_from_entry(rdram, ctx, 0, read_u16(rdram, p + panel::state),
                          code == model_mode_26_variant ? variant_26 : 0);
@@ -290,7 +263,6 @@ void nav::stay_actions(u8* rdram, guest_context* ctx, u32 screen) {
         call(rdram, ctx, func_80147838, {0});
         write_u32(rdram, game::attract_screens::frame_counter, 0);
         break;
-    default:
-        break;
+    default: break;
     }
 }

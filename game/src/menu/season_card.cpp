@@ -75,8 +75,7 @@ void func_8014F890(u8* rdram, guest_context* ctx) {
         const u32 pattern = read_u8(rdram, season::pass_patterns + t);
         if (t == user_pass) {
             if (available(rdram, index_a(rdram, ctx))) {
-                const s32 r = static_cast<s32>(
-                    call(rdram, ctx, func_8014E5F4, {filled, season::event_rows + 2 * n}));
+                const s32 r = static_cast<s32>(call(rdram, ctx, func_8014E5F4, {filled, season::event_rows + 2 * n}));
                 if (r >= 0) {
                     filled |= sll(1, static_cast<u32>(r));
                 }
@@ -284,8 +283,9 @@ void func_80150FF8(u8* rdram, guest_context* ctx) {
         } else if (k == season::kind_eight) {
             user = read_u16(rdram, place_at(rec, 0)) == read_u16(rdram, place_at(rec, 1));
         } else {
-            user = ((read_u16(rdram, rec + season::record_controls) | read_u16(rdram, rec + season::record_controls + 2)) &
-                    control_users) != 0;
+            user =
+                ((read_u16(rdram, rec + season::record_controls) | read_u16(rdram, rec + season::record_controls + 2)) &
+                 control_users) != 0;
         }
         if (user) {
             s = season::footer_card_user;

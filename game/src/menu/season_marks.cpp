@@ -26,9 +26,9 @@ constexpr u32 optional_count = 10;
 constexpr u32 optional_swaps = 5;
 constexpr u32 optional_swap_range = 5;
 constexpr u32 eight_entrants = 8;
-constexpr u32 eight_fixed_first = 6;  // roster places 6..11
+constexpr u32 eight_fixed_first = 6; // roster places 6..11
 constexpr u32 eight_fixed = 6;
-constexpr u32 eight_candidates = 16;  // roster places 0..5, then 12..21
+constexpr u32 eight_candidates = 16; // roster places 0..5, then 12..21
 constexpr u32 eight_percentage_needed = 70;
 constexpr u32 season_results = 5;
 constexpr u8 outside_line_up = 0x50;
@@ -39,8 +39,8 @@ constexpr u32 optional_draws = 64;
 
 // Roster places of the many-entrant line-up in order; -1 and -2 stand for
 // the first and the second drawn optional place.
-constexpr std::array<s32, many_entrants> many_places = {
-    27, 26, 25, 24, 23, 22, -1, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, -2, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
+constexpr std::array<s32, many_entrants> many_places = {27, 26, 25, 24, 23, 22, -1, 21, 20, 19, 18, 17, 16, 15, 14,
+                                                        13, 12, -2, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0};
 
 GUEST_INLINE u32 roster_id(u8* rdram, guest_context* ctx, u32 k) {
     return id_of(rdram, ctx, roster(rdram, k)) & 0xFFFFu;
@@ -153,8 +153,8 @@ void func_8014F1B8(u8* rdram, guest_context* ctx) {
     for (u32 i = 0; i <= eight_fixed; i++) {
         user = user || e[i] == id_a(rdram);
     }
-    const bool user_wins = read_u8(rdram, work::result(season_results) + work::result_percentage) >=
-                           eight_percentage_needed;
+    const bool user_wins =
+        read_u8(rdram, work::result(season_results) + work::result_percentage) >= eight_percentage_needed;
     const bool same_places = read_u16(rdram, place_at(rec, 0)) == read_u16(rdram, place_at(rec, 1));
     if (!user && (user_wins || same_places)) {
         e[eight_entrants - 1] = id_a(rdram);

@@ -32,10 +32,14 @@ struct List {
     u32 rows;
     u32 shuffled;
 };
-constexpr List roster_list = {work::roster, 1, work::roster_size, season::roster_groups, game::menu_match::kind_1_records,
+constexpr List roster_list = {work::roster,
+                              1,
+                              work::roster_size,
+                              season::roster_groups,
+                              game::menu_match::kind_1_records,
                               season::shuffled_roster_groups};
-constexpr List pair_list = {work::pairs, 2, work::pair_count, season::pair_groups, season::default_pairs,
-                            season::shuffled_pair_groups};
+constexpr List pair_list = {
+    work::pairs, 2, work::pair_count, season::pair_groups, season::default_pairs, season::shuffled_pair_groups};
 constexpr u32 exchange_tables[2] = {season::roster_exchanges, season::pair_exchanges};
 
 GUEST_INLINE u32 element_at(const List& l, u32 k) {
@@ -190,8 +194,8 @@ void func_801512AC(u8* rdram, guest_context* ctx) {
     if (holder == a) {
         b = 0;
         write_u8(rdram, work::block_counters, 0);
-    } else if (kept == b || read_u8(rdram, work::result(block_pair_wins_group) + work::result_wins) <
-                                block_pair_wins_needed) {
+    } else if (kept == b ||
+               read_u8(rdram, work::result(block_pair_wins_group) + work::result_wins) < block_pair_wins_needed) {
         write_u8(rdram, work::block_counters, static_cast<u8>(b));
         write_u16(rdram, work::id_c, read_u16(rdram, work::id_b));
     } else if ((c[0].empty || c[0].first != a) && (c[1].empty || c[1].first != a)) {

@@ -311,11 +311,8 @@ void func_80151D28(u8* rdram, guest_context* ctx) {
             unlock(rdram, ctx, 0x10B);
         }
         break;
-    case 4:
-        title_choice();
-        break;
-    default:
-        break;
+    case 4: title_choice(); break;
+    default: break;
     }
     if (e < 0) {
         set_reg(ctx, v0, 0xFFFFFFFFu);

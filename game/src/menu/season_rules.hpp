@@ -234,7 +234,8 @@ GUEST_INLINE void event_class(u8* rdram) {
         write_u8(rdram, game::overlay_b_setup_words::option_copy,
                  static_cast<u8>(srl(week_entry(rdram, read_u8(rdram, work::week)), season::week_class_shift) & 7u));
     } else if (m == season::card_mode) {
-        write_u8(rdram, game::overlay_b_setup_words::option_copy, read_u8(rdram, open_summary(rdram) + season::summary_byte_1b));
+        write_u8(rdram, game::overlay_b_setup_words::option_copy,
+                 read_u8(rdram, open_summary(rdram) + season::summary_byte_1b));
     }
 }
 
@@ -265,8 +266,9 @@ GUEST_INLINE u32 leave_to_event_screen(u8* rdram, guest_context* ctx, u32 answer
 // A record's finish number and the pair of the last finish row; without a
 // finish row the pair reads as zeros.
 GUEST_INLINE void store_finish(u8* rdram, guest_context* ctx, u32 rec) {
-    write_u8(rdram, rec + season::record_finish,
-             static_cast<u8>(call(rdram, ctx, func_8011FBE0, {read_u32(rdram, game::overlay_b_setup_words::result_word)})));
+    write_u8(
+        rdram, rec + season::record_finish,
+        static_cast<u8>(call(rdram, ctx, func_8011FBE0, {read_u32(rdram, game::overlay_b_setup_words::result_word)})));
     const s32 rows = read_s16(rdram, game::match_rules::result_count);
     const u32 row = game::menu_selection::setup_records + season::finish_row_size * static_cast<u32>(rows - 1);
     write_u8(rdram, rec + season::record_result_first, rows > 0 ? static_cast<u8>(read_u16(rdram, row)) : 0);

@@ -21,7 +21,7 @@ constexpr u32 challenger_at = 0x8014D59Cu;
 constexpr u8 block_appearances = 0x44;
 constexpr u32 ordinary_events = 8;
 constexpr u32 first_shuffle = 8;
-constexpr u32 event_groups = 5;     // E[3..7] take one of each group of three
+constexpr u32 event_groups = 5; // E[3..7] take one of each group of three
 constexpr u32 first_grouped_event = 8;
 constexpr u32 events_per_group = 3;
 constexpr u32 title_offsets = 5;
@@ -31,8 +31,7 @@ struct TitleClass {
     u16 week_class;
     u32 base;
 };
-constexpr std::array<TitleClass, 5> title_classes = {
-    {{0x400, 33}, {0x200, 38}, {0x300, 23}, {0x500, 43}, {0x600, 28}}};
+constexpr std::array<TitleClass, 5> title_classes = {{{0x400, 33}, {0x200, 38}, {0x300, 23}, {0x500, 43}, {0x600, 28}}};
 
 // Assumed bounds: random draws before the challenger pick falls back to a scan.
 constexpr u32 challenger_draws = 64;
@@ -83,7 +82,8 @@ GUEST_INLINE Group list_group(const u8* rdram, u32 t, u32 g) {
 }
 
 GUEST_INLINE u32 default_row(u32 t, u32 position) {
-    return (t == title_pair ? season::default_pairs : game::menu_match::kind_1_records) + season::default_row_size * position;
+    return (t == title_pair ? season::default_pairs : game::menu_match::kind_1_records) +
+           season::default_row_size * position;
 }
 
 // The challenger at a position: the roster place, or the second member of the pair.

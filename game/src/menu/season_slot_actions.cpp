@@ -198,7 +198,8 @@ void func_8015259C(u8* rdram, guest_context* ctx) {
         set_flags(rdram, shared_item(rdram, shared_count_item), season::flag_hidden, 0);
         build_card(rdram, ctx);
         event_class(rdram);
-        result = static_cast<s32>(leave_to_event_screen(rdram, ctx, answer_card, read_u16(rdram, game::menu::screen_id)));
+        result =
+            static_cast<s32>(leave_to_event_screen(rdram, ctx, answer_card, read_u16(rdram, game::menu::screen_id)));
         write_u16(rdram, selection::entry_count, 2);
         write_u16(rdram, game::menu::history_depth, 0);
         sound = sound_commit;
@@ -206,8 +207,9 @@ void func_8015259C(u8* rdram, guest_context* ctx) {
     case 0x617:
     case 0x618:
         if (row_highlighted(rdram)) {
-            result = static_cast<s32>(call(rdram, ctx, func_80150184,
-                                           {static_cast<u32>(static_cast<s32>(read_s8(rdram, game::preset_setup_record::current)))}));
+            result = static_cast<s32>(
+                call(rdram, ctx, func_80150184,
+                     {static_cast<u32>(static_cast<s32>(read_s8(rdram, game::preset_setup_record::current)))}));
             sound = sound_confirm;
         } else {
             result = without_row(rdram, sound);
@@ -233,15 +235,13 @@ void func_8015259C(u8* rdram, guest_context* ctx) {
             result = without_row(rdram, sound);
         }
         break;
-    case 0x624:
-        call(rdram, ctx, func_800F8E0C, {ask_reset, 0});
-        break;
+    case 0x624: call(rdram, ctx, func_800F8E0C, {ask_reset, 0}); break;
     case 0x62B: {
         const u32 i = index_a(rdram, ctx);
         event_class(rdram);
         const bool held = read_u8(rdram, work::holders) == i;
         result = static_cast<s32>(leave_to_event_screen(rdram, ctx, held ? answer_title_held : answer_title_open,
-                                        held ? title_held_return : title_open_return));
+                                                        held ? title_held_return : title_open_return));
         write_u16(rdram, game::menu::history_depth, 0);
         sound = sound_commit;
         break;
@@ -271,8 +271,7 @@ void func_8015259C(u8* rdram, guest_context* ctx) {
         result = open_slot(rdram, ctx, code & 3u);
         sound = sound_confirm;
         break;
-    default:
-        break;
+    default: break;
     }
     if (sound != 0) {
         write_u32(rdram, sound_request, sound);

@@ -20,10 +20,10 @@ namespace groups = game::character_group_table;
 namespace {
 
 constexpr u32 open_slot_code = 0x6B00;
-constexpr u32 rebuilt_places = 37;  // places before the partner and the user
+constexpr u32 rebuilt_places = 37; // places before the partner and the user
 constexpr u32 partner_place = 37;
 constexpr u32 user_place = 38;
-constexpr u32 checked_pairs = 17;   // pairs rebuilt one by one; pair 17 is the user's
+constexpr u32 checked_pairs = 17; // pairs rebuilt one by one; pair 17 is the user's
 constexpr u32 user_pair = 17;
 constexpr u32 none = 0xFFFFFFFFu;
 

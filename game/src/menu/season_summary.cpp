@@ -65,8 +65,7 @@ GUEST_INLINE u32 value(const u8* rdram, u32 at) {
 }
 
 // A title holder's name in cell V4: the season's own character is lit.
-GUEST_INLINE void holder(u8* rdram, guest_context* ctx, const DrawList& list, u32 tmpl, u32 index_at,
-                         const Pair& ys) {
+GUEST_INLINE void holder(u8* rdram, guest_context* ctx, const DrawList& list, u32 tmpl, u32 index_at, const Pair& ys) {
     const u32 id = call(rdram, ctx, func_80009EB4, {read_u8(rdram, index_at)});
     const u32 own = read_u16(rdram, game::season_work_area::at);
     u32 costume = 0;
@@ -165,7 +164,8 @@ void func_8013FF6C(u8* rdram, guest_context* ctx) {
     rows.at(101);
     for (u32 k = 0; k < 2; k++) {
         cell(list, k == 0 ? 428 : 427, 0, tmpl, 8 + 3 * k, ys, 0);
-        cell(list, sd::value_glyph_base + value(rdram, game::season_work_area::state_late + k), 0, tmpl, 9 + 3 * k, ys, 0);
+        cell(list, sd::value_glyph_base + value(rdram, game::season_work_area::state_late + k), 0, tmpl, 9 + 3 * k, ys,
+             0);
     }
     list.store();
 }

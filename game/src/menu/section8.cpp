@@ -59,14 +59,10 @@ void fill_vertex(u8* rdram, guest_context* ctx) {
 u32 two_tone_offset(const guest_context* ctx) {
     const u32 row = reg_u32(ctx, t1);
     switch (reg_u32(ctx, t6)) {
-    case 0:
-        return sec::two_tone_offset;
-    case 1:
-        return row >= sec::block_1_split ? 0 : sec::two_tone_offset;
-    case 2:
-        return 0;
-    default:
-        return row < sec::block_3_split ? 0 : sec::two_tone_offset;
+    case 0: return sec::two_tone_offset;
+    case 1: return row >= sec::block_1_split ? 0 : sec::two_tone_offset;
+    case 2: return 0;
+    default: return row < sec::block_3_split ? 0 : sec::two_tone_offset;
     }
 }
 
@@ -168,8 +164,9 @@ void func_8016CDF0(u8* rdram, guest_context* ctx) {
     if (check && read_s16(rdram, game::menu_history::entries) == sec::history_pair) {
         write_u32(rdram, game::title_record::current, reg_u32(ctx, s1));
     }
-    set_reg(ctx, s1, static_cast<u32>(static_cast<s32>(read_s16(
-                         rdram, read_u32(rdram, reg_u32(ctx, s2) + item::description) + sec::description_code))));
+    set_reg(ctx, s1,
+            static_cast<u32>(static_cast<s32>(
+                read_s16(rdram, read_u32(rdram, reg_u32(ctx, s2) + item::description) + sec::description_code))));
     func_80126288(rdram, ctx);
 }
 
@@ -178,7 +175,8 @@ void func_8016CDF0(u8* rdram, guest_context* ctx) {
 void func_8016CE8C(u8* rdram, guest_context* ctx) {
     if (read_s16(rdram, sec::panel_1_cursor) == 3) {
         const s32 b = read_s8(rdram, game::menu_season::slot);
-        const u32 at = read_u32(rdram, game::save_memory::image) + static_cast<u32>(b) * sec::record_size + sec::record_option_at;
+        const u32 at =
+            read_u32(rdram, game::save_memory::image) + static_cast<u32>(b) * sec::record_size + sec::record_option_at;
         const u8 c = read_u8(rdram, at);
         if (c != 0xFF) {
             write_u8(rdram, game::menu_match::option_match, c);

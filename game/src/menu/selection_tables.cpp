@@ -37,8 +37,8 @@ namespace {
 constexpr struct {
     u32 bit;
     u32 kind;
-} setup_kinds[] = {{0x400, 0},   {0x1000, 2},  {0x2000, 3},  {0x4000, 4},
-                   {0x8000, 5},  {0x10000, 6}, {0x20000, 7}, {0x40000, 8}};
+} setup_kinds[] = {{0x400, 0},  {0x1000, 2},  {0x2000, 3},  {0x4000, 4},
+                   {0x8000, 5}, {0x10000, 6}, {0x20000, 7}, {0x40000, 8}};
 constexpr u32 kind_bit_19 = 0x80000;
 constexpr u32 rule_bit_16 = 0x10000;
 constexpr u32 override_bit = 0x20;

@@ -159,10 +159,22 @@ void func_801411C8(u8* rdram, guest_context* ctx) {
     u16 bits = 0;
     u16 count = 0;
     switch (read_u16(rdram, it + item::kind)) {
-    case 0x60A: bits = setup::variant_single; count = 2; break;
-    case 0x60B: bits = setup::variant_pairs; count = 4; break;
-    case 0x60C: bits = setup::variant_many; count = 4; break;
-    case 0x60E: bits = setup::variant_80; count = 3; break;
+    case 0x60A:
+        bits = setup::variant_single;
+        count = 2;
+        break;
+    case 0x60B:
+        bits = setup::variant_pairs;
+        count = 4;
+        break;
+    case 0x60C:
+        bits = setup::variant_many;
+        count = 4;
+        break;
+    case 0x60E:
+        bits = setup::variant_80;
+        count = 3;
+        break;
     default: func_801412C0(rdram, ctx); return;
     }
     write_u16(rdram, game::menu_selection_state::mode, m | bits);
@@ -207,8 +219,14 @@ void func_8014130C(u8* rdram, guest_context* ctx) {
             set_value(rdram, b, 1);
         }
         break;
-    case 2: set_value(rdram, a, 1); set_value(rdram, b, 1); break;
-    case 3: set_value(rdram, a, 2); set_value(rdram, b, 1); break;
+    case 2:
+        set_value(rdram, a, 1);
+        set_value(rdram, b, 1);
+        break;
+    case 3:
+        set_value(rdram, a, 2);
+        set_value(rdram, b, 1);
+        break;
     default: break;
     }
     for (const u32 it : {a, b}) {
@@ -341,7 +359,8 @@ void func_801418A4(u8* rdram, guest_context* ctx) {
             y += 6 + 12 * static_cast<s32>(quot_u32(count + 4u, 5));
         } else {
             write_u16(rdram, it + item::kind, static_cast<u16>(setup::team_kind_bar + i));
-            write_f32(rdram, it + item::y, static_cast<float>(read_s16(rdram, read_u32(rdram, it + item::description) + desc::y)));
+            write_f32(rdram, it + item::y,
+                      static_cast<float>(read_s16(rdram, read_u32(rdram, it + item::description) + desc::y)));
             clear_flags(rdram, it, flag_grid);
         }
         write_u16(rdram, it + item::parameter, static_cast<u16>(sll(static_cast<u32>(setting - 3), 8) + sum));
@@ -422,7 +441,8 @@ void func_80141BF0(u8* rdram, guest_context* ctx) {
     if (direction < 0) {
         write_u16(rdram, shared_code_item(rdram) + item::parameter, 2);
         for (u32 i = 0; i < 4; i++) {
-            write_u8(rdram, game::menu_selection::category_sizes + i, read_u8(rdram, item_of(rdram, setup::team_panel, i) + item::value));
+            write_u8(rdram, game::menu_selection::category_sizes + i,
+                     read_u8(rdram, item_of(rdram, setup::team_panel, i) + item::value));
         }
         set_reg(ctx, v0, 19);
         return;
@@ -446,7 +466,8 @@ void func_80141BF0(u8* rdram, guest_context* ctx) {
 // Sets up the participant-count spinner, item 0 of panel 8, from the stored setting.
 void func_80141CF8(u8* rdram, guest_context* ctx) {
     const u16 m = mode_word(rdram);
-    const s32 n = read_s16(rdram, (m & setup::variant_many) != 0 ? game::menu_selection_state::second_count : game::menu_selection_state::entry_count);
+    const s32 n = read_s16(rdram, (m & setup::variant_many) != 0 ? game::menu_selection_state::second_count
+                                                                 : game::menu_selection_state::entry_count);
     const u32 it = item_of(rdram, setup::spinner_panel, 0);
     s32 value = 0;
     u16 kind = 0;
@@ -498,7 +519,8 @@ void func_80141EC8(u8* rdram, guest_context* ctx) {
     const s32 value = read_s8(rdram, item_of(rdram, setup::spinner_panel, 0) + item::shown);
     if ((m & setup::variant_many) != 0) {
         const u32 factor = (m & setup::variant_halves) != 0 ? 2 : 4;
-        write_u16(rdram, game::menu_selection_state::second_count, static_cast<u16>(mul_u32(static_cast<u32>(value), factor)));
+        write_u16(rdram, game::menu_selection_state::second_count,
+                  static_cast<u16>(mul_u32(static_cast<u32>(value), factor)));
         set_reg(ctx, v0, call(rdram, ctx, func_80141BF0, {0}));
         return;
     }

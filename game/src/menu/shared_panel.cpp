@@ -152,7 +152,8 @@ GUEST_INLINE void open_list_box(u8* rdram, guest_context* ctx, u32 source, u32 b
 }
 
 GUEST_INLINE u16 table_kind(const u8* rdram, u16 source_kind) {
-    return read_u16(rdram, game::menu_image_box::backgrounds + sp::kind_entry_size * (source_kind & 0x7Fu) + sp::kind_entry_kind);
+    return read_u16(rdram, game::menu_image_box::backgrounds + sp::kind_entry_size * (source_kind & 0x7Fu) +
+                               sp::kind_entry_kind);
 }
 
 // A value box over the frame, opened from source (home, position and size from
@@ -231,10 +232,22 @@ GUEST_INLINE FrameChoice frame_by_kind(const u8* rdram, u32 it, FrameChoice f) {
         break;
     case 0x55: f.kind = 0x8110; break;
     case 0x57: f.kind = 0x8114; break;
-    case 0x58: f.kind = 0x8115; listed(19); break;
-    case 0x59: f.kind = 0x8116; listed(25); break;
-    case 0x5A: f.kind = 0x8117; listed(13); break;
-    case 0x5B: f.kind = 0x810B; listed(13); break;
+    case 0x58:
+        f.kind = 0x8115;
+        listed(19);
+        break;
+    case 0x59:
+        f.kind = 0x8116;
+        listed(25);
+        break;
+    case 0x5A:
+        f.kind = 0x8117;
+        listed(13);
+        break;
+    case 0x5B:
+        f.kind = 0x810B;
+        listed(13);
+        break;
     case 0x62:
         if (k == 0x6236 || k == 0x6239) {
             f.kind = 0x8105;
@@ -506,7 +519,10 @@ void func_8015EC58(u8* rdram, guest_context* ctx) {
     const u32 nibble = mode_nibble(rdram);
     u32 focus = 0;
     switch (code) {
-    case 1: hide_all({0}); focus = cursor_item(rdram, 1); break;
+    case 1:
+        hide_all({0});
+        focus = cursor_item(rdram, 1);
+        break;
     case 3:
     case -3: {
         const u32 hidden = nibble == 3 ? s(1) : s(2);
@@ -517,17 +533,32 @@ void func_8015EC58(u8* rdram, guest_context* ctx) {
         focus = cursor_item(rdram, 3);
         break;
     }
-    case 4: hide_all({7}); focus = cursor_item(rdram, 4); break;
-    case 5: hide(rdram, nibble == 11 ? s(2) : s(1)); focus = cursor_item(rdram, 5); break;
-    case 6: hide_all({2}); focus = cursor_item(rdram, 6); break;
+    case 4:
+        hide_all({7});
+        focus = cursor_item(rdram, 4);
+        break;
+    case 5:
+        hide(rdram, nibble == 11 ? s(2) : s(1));
+        focus = cursor_item(rdram, 5);
+        break;
+    case 6:
+        hide_all({2});
+        focus = cursor_item(rdram, 6);
+        break;
     case 8:
         if (nibble == 4 || nibble == 5) {
             hide_all({7});
         }
         break;
-    case 10: hide_all({3, 10}); focus = record_item(rdram); break;
+    case 10:
+        hide_all({3, 10});
+        focus = record_item(rdram);
+        break;
     case 11: hide_all({8}); break;
-    case 13: hide_all({5, 1}); focus = cursor_item(rdram, 13); break;
+    case 13:
+        hide_all({5, 1});
+        focus = cursor_item(rdram, 13);
+        break;
     case 15:
         hide_all({5});
         focus = read_u32(rdram, panel::at(15) + panel::items) + item::size * 7;
@@ -539,15 +570,27 @@ void func_8015EC58(u8* rdram, guest_context* ctx) {
             hide_all({8});
         }
         break;
-    case 24: hide_all({5}); focus = cursor_item(rdram, 24); break;
-    case 25: hide_all({6}); focus = cursor_item(rdram, 25); break;
+    case 24:
+        hide_all({5});
+        focus = cursor_item(rdram, 24);
+        break;
+    case 25:
+        hide_all({6});
+        focus = cursor_item(rdram, 25);
+        break;
     case 28:
         hide_all({6});
         focus = cursor_item(rdram, 28);
         write_u16(rdram, focus + item::target_x, 0xFFFF);
         break;
-    case 29: hide_all({6}); focus = cursor_item(rdram, 29); break;
-    case 30: hide_all({3}); focus = cursor_item(rdram, 30); break;
+    case 29:
+        hide_all({6});
+        focus = cursor_item(rdram, 29);
+        break;
+    case 30:
+        hide_all({3});
+        focus = cursor_item(rdram, 30);
+        break;
     case -30:
         hide_all({3});
         hold(rdram, s(3));
@@ -555,7 +598,10 @@ void func_8015EC58(u8* rdram, guest_context* ctx) {
         break;
     case 1047: hide_all({8}); break;
     case 1048: hide_all({5}); break;
-    case 1094: hide_all({7}); focus = cursor_item(rdram, 18); break;
+    case 1094:
+        hide_all({7});
+        focus = cursor_item(rdram, 18);
+        break;
     case 1103: hide_all({4}); break;
     case -1:
         for (u32 k = 0; k < sp::cursor_frame; k++) {
@@ -575,7 +621,10 @@ void func_8015EC58(u8* rdram, guest_context* ctx) {
         hold(rdram, s(6));
         focus = cursor_item(rdram, 25);
         break;
-    case -1111: hide_all({2, 10, 7, 1}); focus = cursor_item(rdram, 13); break;
+    case -1111:
+        hide_all({2, 10, 7, 1});
+        focus = cursor_item(rdram, 13);
+        break;
     default: break;
     }
     if (focus != 0) {
@@ -594,7 +643,7 @@ void func_8015F1B8(u8* rdram, guest_context* ctx) {
     const u8 alpha = read_u8(rdram, it + item::alpha);
     write_u8(rdram, frame + item::alpha, alpha);
     FrameChoice f{0x8100, trunc_w(read_f32(rdram, it + item::x)), trunc_w(read_f32(rdram, it + item::y)),
-            read_u16(rdram, it + item::highlight)};
+                  read_u16(rdram, it + item::highlight)};
     const u16 k = kind(rdram, it);
     const u16 screen = read_u16(rdram, game::menu::screen_id);
     if (screen == 0) {
@@ -652,7 +701,8 @@ void func_8015F740(u8* rdram, guest_context* ctx) {
     case 7: {
         const u32 target = shared(rdram, 12);
         from_item(target);
-        const u32 option = game::menu_options::option_records + sp::option_record_size * read_u8(rdram, it + sp::option_number);
+        const u32 option =
+            game::menu_options::option_records + sp::option_record_size * read_u8(rdram, it + sp::option_number);
         set_kind(rdram, target, read_u16(rdram, option + sp::option_record_kind));
         break;
     }

@@ -16,7 +16,6 @@ namespace {
 constexpr u32 cmd_other_mode_h = 0xE3001001u; // texture filter word
 constexpr u32 other_mode_w1 = 0x00008000u;
 
-
 } // namespace
 
 // One row moved down by a2: label image a3 at minimum width 80, then the
@@ -74,9 +73,8 @@ void func_8013BF9C(u8* rdram, guest_context* ctx) {
     const s32 left_out = read_s16(rdram, it + item::target_x);
     const u32 a = read_u8(rdram, it + item::alpha);
     const u32 phase = as_word(read_s16(rdram, it + item::highlight));
-    const u32 layout = column::layouts + mul_u32(column::layout_size, selector < column::last_layout
-                                                                          ? selector
-                                                                          : column::last_layout);
+    const u32 layout =
+        column::layouts + mul_u32(column::layout_size, selector < column::last_layout ? selector : column::last_layout);
     const u32 rows = read_u32(rdram, layout + column::layout_rows);
     const u32 frame = read_u16(rdram, layout + column::layout_frame);
     const u32 picture_flags = read_u16(rdram, layout + column::layout_flags);
@@ -125,8 +123,7 @@ void func_8013BF9C(u8* rdram, guest_context* ctx) {
             }
         }
         const u32 label = call(rdram, ctx, func_800E50DC, {code});
-        list.hand_on(func_8013BDBC, {it, as_word(dy), label, picture, limit,
-                                     picture_flags | (i == cursor ? 1u : 0u)});
+        list.hand_on(func_8013BDBC, {it, as_word(dy), label, picture, limit, picture_flags | (i == cursor ? 1u : 0u)});
     }
     list.put(cmd_end, 0);
     list.store();

@@ -210,7 +210,8 @@ void func_8014BC6C(u8* rdram, guest_context* ctx) {
         kind = 3;
     }
     write_u8(rdram, rec + season::record_kind, kind);
-    call(rdram, ctx, func_80149EF4, {static_cast<u32>(static_cast<s32>(read_s16(rdram, list_item(rdram) + item::target_x)))});
+    call(rdram, ctx, func_80149EF4,
+         {static_cast<u32>(static_cast<s32>(read_s16(rdram, list_item(rdram) + item::target_x)))});
     footer(rdram, season::footer_stored, season::footer_stored_state);
     call(rdram, ctx, func_8015EC58, {static_cast<u32>(shared_panel_code)});
     write_u16(rdram, game::menu::history_depth, static_cast<u16>(read_u16(rdram, game::menu_actions::saved_depth) - 1));

@@ -52,14 +52,10 @@ GUEST_INLINE u32 choice_list(const u8* rdram, u32 m) {
     switch (m & selection::kind_mask) {
     case 11:
         switch (m & 0xF0u) {
-        case 0x40:
-            return options::list_preset_40;
-        case 0x80:
-            return options::list_preset_80;
-        case 0x20:
-            return options::list_preset_20;
-        default:
-            return options::list_preset;
+        case 0x40: return options::list_preset_40;
+        case 0x80: return options::list_preset_80;
+        case 0x20: return options::list_preset_20;
+        default: return options::list_preset;
         }
     case 4:
     case 5: {
@@ -78,8 +74,7 @@ GUEST_INLINE u32 choice_list(const u8* rdram, u32 m) {
         }
         return options::list_one;
     }
-    default:
-        return (m & selection::sub_pairs) != 0 ? options::list_pairs : game::menu_setup::list_default;
+    default: return (m & selection::sub_pairs) != 0 ? options::list_pairs : game::menu_setup::list_default;
     }
 }
 
@@ -89,7 +84,10 @@ GUEST_INLINE u32 choice_list(const u8* rdram, u32 m) {
 // human slot has a position (a0 == 0), else inactive; the waiting flags follow.
 void func_801455BC(u8* rdram, guest_context* ctx) {
     const u32 m = read_u16(rdram, selection::mode);
-    const s32 row = reg_u32(ctx, a0) != 0 ? -1 : (m & selection::sub_single) != 0 ? 0 : (m & selection::sub_80) != 0 ? 4 : 8;
+    const s32 row = reg_u32(ctx, a0) != 0              ? -1
+                    : (m & selection::sub_single) != 0 ? 0
+                    : (m & selection::sub_80) != 0     ? 4
+                                                       : 8;
     for (u32 i = 0; i < 4; i++) {
         const u32 it = item_of(rdram, options::slot_panel, options::first_marker + i);
         const s32 c = controller(rdram, i);
@@ -155,7 +153,8 @@ void func_801456C8(u8* rdram, guest_context* ctx) {
 void func_80145814(u8* rdram, guest_context* ctx) {
     const u32 choice = options::choice_table + options::choice_size * (reg_u32(ctx, a0) & 0xFFu);
     for (u32 i = 0; i < 4; i++) {
-        write_u32(rdram, words::slot(words::slot_controllers, i), read_u8(rdram, choice + options::choice_controllers + i));
+        write_u32(rdram, words::slot(words::slot_controllers, i),
+                  read_u8(rdram, choice + options::choice_controllers + i));
     }
     call(rdram, ctx, func_801455BC, {0});
 }
@@ -191,13 +190,17 @@ void func_80145874(u8* rdram, guest_context* ctx) {
             if (kind == options::empty_choice) {
                 continue;
             }
-            const s32 needs = read_u8(rdram, options::choice_table + options::choice_size * (kind & 0xFFu) + options::choice_needs);
-            set_flags(rdram, it, present < needs ? flags(rdram, it) | items::marked
-                                                 : flags(rdram, it) & static_cast<u16>(~items::marked));
+            const s32 needs =
+                read_u8(rdram, options::choice_table + options::choice_size * (kind & 0xFFu) + options::choice_needs);
+            set_flags(rdram, it,
+                      present < needs ? flags(rdram, it) | items::marked
+                                      : flags(rdram, it) & static_cast<u16>(~items::marked));
         }
-        const u32 cursor = item_of(rdram, options::slot_panel, static_cast<u32>(read_s16(rdram, base + panel::selected)));
+        const u32 cursor =
+            item_of(rdram, options::slot_panel, static_cast<u32>(read_s16(rdram, base + panel::selected)));
         if ((flags(rdram, cursor) & items::unavailable) != 0) {
-            write_u16(rdram, base + panel::selected, static_cast<u16>(call(rdram, ctx, func_80121BB4, {base, cursor_right})));
+            write_u16(rdram, base + panel::selected,
+                      static_cast<u16>(call(rdram, ctx, func_80121BB4, {base, cursor_right})));
         }
     } else {
         call(rdram, ctx, func_801455BC, {0});

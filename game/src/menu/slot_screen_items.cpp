@@ -83,8 +83,8 @@ void func_80149CF4(u8* rdram, guest_context* ctx) {
             } else {
                 set_flags(rdram, it, season::flag_held, 0);
             }
-            write_u16(rdram, it + item::kind, card ? season::card_button_kind
-                                                   : static_cast<u16>(season::button_kind + j));
+            write_u16(rdram, it + item::kind,
+                      card ? season::card_button_kind : static_cast<u16>(season::button_kind + j));
             write_u32(rdram, it + item::model, card ? game::menu_entry::preview_slot : season::season_button_data);
         } else if (how == 0) {
             display(rdram, ctx, it, 0);
@@ -113,10 +113,10 @@ void func_80149EF4(u8* rdram, guest_context* ctx) {
     while (k < static_cast<s32>(season::record_count) && read_s16(rdram, record_at(k) + season::record_ids) != 0) {
         k++;
     }
-    const s32 last = k == static_cast<s32>(season::record_count) ||
-                             read_u16(rdram, season::screen_state) == season::state_open
-                         ? k - 1
-                         : k;
+    const s32 last =
+        k == static_cast<s32>(season::record_count) || read_u16(rdram, season::screen_state) == season::state_open
+            ? k - 1
+            : k;
     write_u16(rdram, slot_item(rdram, season::item_list) + item::parameter, static_cast<u16>(last));
     s32 i = a;
     if (a == last_record) {

@@ -39,7 +39,6 @@ GUEST_INLINE float to_float(s32 value) {
     return static_cast<float>(value);
 }
 
-
 GUEST_INLINE u32 twin_of(u32 screen) {
     return screen == sel::slot_screen_a ? sel::slot_screen_b : sel::slot_screen_a;
 }
@@ -106,9 +105,10 @@ void func_8011F068(u8* rdram, guest_context* ctx) {
             x += read_s16(rdram, p + panel::side_offset) - read_s16(rdram, sel::slide);
         }
         call(rdram, ctx, func_80030EC0,
-             {p + panel::node_matrix, bits(to_float(half(sel::pose_angles))), bits(to_float(half(sel::pose_angles + 2))),
-              bits(to_float(half(sel::pose_angles + 4))), bits(1.0f), bits(to_float(x)),
-              bits(to_float(half(sel::pose_position + 2))), bits(to_float(half(sel::pose_position + 4)))});
+             {p + panel::node_matrix, bits(to_float(half(sel::pose_angles))),
+              bits(to_float(half(sel::pose_angles + 2))), bits(to_float(half(sel::pose_angles + 4))), bits(1.0f),
+              bits(to_float(x)), bits(to_float(half(sel::pose_position + 2))),
+              bits(to_float(half(sel::pose_position + 4)))});
     }
 }
 
@@ -144,7 +144,8 @@ void func_8011F3B0(u8* rdram, guest_context* ctx) {
         set_slot(rdram, slot);
         const s32 count = read_s16(rdram, sel::slot_record(static_cast<u32>(slot)) + sel::slot_entry_count);
         for (s32 i = 0; i < count && !found; i++) {
-            found = acceptable(rdram, ctx, call(rdram, ctx, func_80009F40, {static_cast<u32>(slot), static_cast<u32>(i)}));
+            found =
+                acceptable(rdram, ctx, call(rdram, ctx, func_80009F40, {static_cast<u32>(slot), static_cast<u32>(i)}));
         }
         if (!found && read_s32(rdram, menu::word_8017197C) == sel::menu_mode_open_slots && count <= 7) {
             found = true;
@@ -213,10 +214,10 @@ void func_8011F770(u8* rdram, guest_context* ctx) {
     const s32 m2 = near ? -2 : -16;
     const s16 vy_in = read_s16(rdram, sel::scroll_y_velocity);
     const s16 vx_in = read_s16(rdram, sel::slide_velocity);
-    Axis y = approach({read_s16(rdram, sel::scroll_y), vy_in}, (cx + m1) * sel::row_height,
-                      (cx + m2) * sel::row_height, sel::row_step);
-    Axis x = approach({read_s16(rdram, sel::slide), vx_in}, (cy + m1) * sel::row_height,
-                      (cy + m2) * sel::row_height, sel::row_step);
+    Axis y = approach({read_s16(rdram, sel::scroll_y), vy_in}, (cx + m1) * sel::row_height, (cx + m2) * sel::row_height,
+                      sel::row_step);
+    Axis x = approach({read_s16(rdram, sel::slide), vx_in}, (cy + m1) * sel::row_height, (cy + m2) * sel::row_height,
+                      sel::row_step);
     const s32 top = n * sel::row_height - scroll_window;
     y = clamp(y, top);
     x = clamp(x, top);
@@ -234,8 +235,9 @@ void func_8011F770(u8* rdram, guest_context* ctx) {
     const u32 first = item_at(rdram, menu::pick_record, 0);
     const u32 bar = item_at(rdram, menu::pick_record, sel::row_bar_item);
     const u32 last = item_at(rdram, menu::pick_record, sel::row_last_item);
-    write_f32(rdram, first + item::x,
-              static_cast<float>(read_f64(rdram, sel::row_base_x) - static_cast<double>(rem_s32(x.x, sel::row_height))));
+    write_f32(
+        rdram, first + item::x,
+        static_cast<float>(read_f64(rdram, sel::row_base_x) - static_cast<double>(rem_s32(x.x, sel::row_height))));
     write_f32(rdram, first + item::y, to_float(24 - rem_s32(y.x, sel::row_height)));
     write_f32(rdram, last + item::x, static_cast<float>(read_f64(rdram, sel::row_bar_x) - static_cast<double>(x.x)));
     write_u16(rdram, first + item::parameter, static_cast<u16>((row_y_top << 4) | col));
@@ -300,7 +302,8 @@ void func_80120474(u8* rdram, guest_context* ctx) {
         if (slot > static_cast<s32>(sel::slot_count) - 1) {
             continue;
         }
-        found = acceptable(rdram, ctx, static_cast<u32>(id)) && call(rdram, ctx, func_80147A6C, {static_cast<u32>(id)}) != 0;
+        found = acceptable(rdram, ctx, static_cast<u32>(id)) &&
+                call(rdram, ctx, func_80147A6C, {static_cast<u32>(id)}) != 0;
     }
     if (!found) {
         set_reg(ctx, v0, screen);

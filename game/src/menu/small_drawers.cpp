@@ -18,7 +18,7 @@ constexpr u32 palette_16_bit = 0x00008000u;
 constexpr u32 perspective_on = 0x00080000u;
 constexpr u32 digit_rows = 48;
 constexpr s32 columns_0_31 = 992; // s of texel column 31
-constexpr s32 digit_t = 1504; // rows 0-47
+constexpr s32 digit_t = 1504;     // rows 0-47
 constexpr s32 digit_inset = 16;
 constexpr s32 digit_middle = 8;
 constexpr u16 empty_highlight = 0x8109;
@@ -32,7 +32,6 @@ constexpr s32 glyph_limit = 64;
 constexpr s32 name_limit = 160;
 constexpr s32 name_inset = 4;
 constexpr u32 cell_rows = 24;
-
 
 GUEST_INLINE u32 phase_of(const u8* rdram, u32 it) {
     return as_word(read_s16(rdram, it + item::highlight));
@@ -57,8 +56,8 @@ GUEST_INLINE void draw_number(u8* rdram, guest_context* ctx, const DrawList& lis
     const s32 top_t = back ? digit_t : 0;
     const s32 bottom_t = back ? 0 : digit_t;
     const auto band = [&](s32 digit) {
-        list.hand_on(func_800ED53C, {as_word(wrap_mul(static_cast<s32>(digit_rows), digit)), digit_rows,
-                                     drawers::digit_file});
+        list.hand_on(func_800ED53C,
+                     {as_word(wrap_mul(static_cast<s32>(digit_rows), digit)), digit_rows, drawers::digit_file});
     };
     if (tens == 0) {
         const u32 v = take_vertices(rdram, 4);
@@ -80,8 +79,8 @@ GUEST_INLINE void draw_number(u8* rdram, guest_context* ctx, const DrawList& lis
 }
 
 GUEST_INLINE s32 moved_toward(const u8* rdram, s32 r, u32 target, s32 f, double step) {
-    return trunc_w(static_cast<double>(r) + (read_f64(rdram, target) - static_cast<double>(r)) *
-                                                static_cast<double>(f) * step);
+    return trunc_w(static_cast<double>(r) +
+                   (read_f64(rdram, target) - static_cast<double>(r)) * static_cast<double>(f) * step);
 }
 
 } // namespace
@@ -150,8 +149,7 @@ void func_8013065C(u8* rdram, guest_context* ctx) {
     const u16 kind = read_u16(rdram, it + item::kind);
     const u32 v = kind & 0xFFu;
     const DrawList list(rdram, ctx, pointer, 16);
-    if (kind == empty_highlight ||
-        list.hand_on(func_800ED1D4, {read_u16(rdram, drawers::frame_file)}) == 0) {
+    if (kind == empty_highlight || list.hand_on(func_800ED1D4, {read_u16(rdram, drawers::frame_file)}) == 0) {
         list.put(cmd_end, 0);
         list.store();
         return;
@@ -159,9 +157,9 @@ void func_8013065C(u8* rdram, guest_context* ctx) {
     const u32 r = list.local(0);
     const Pair ys{rdram, r};
     const Pair xs{rdram, r + 8};
-    const u32 e = drawers::highlight_rects +
-                  mul_u32(kind == moving_highlight ? read_u8(rdram, it + item::parameter + 1) : v,
-                          drawers::highlight_rect_size);
+    const u32 e =
+        drawers::highlight_rects +
+        mul_u32(kind == moving_highlight ? read_u8(rdram, it + item::parameter + 1) : v, drawers::highlight_rect_size);
     s32 rect[4] = {read_s16(rdram, e), read_s16(rdram, e + 2), read_s16(rdram, e + 4), read_s16(rdram, e + 6)};
     if (kind == moving_highlight) {
         const s32 motion = read_s16(rdram, it + item::motion);

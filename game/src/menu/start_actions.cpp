@@ -136,10 +136,11 @@ void func_80121C74(u8* rdram, guest_context* ctx) {
             u32 e = 0;
             if (nav::action_code(rdram, current) == action_character) {
                 const u32 slot = entry::at(picked);
-                e = call(rdram, ctx, func_80009EF4, {static_cast<u32>(static_cast<s32>(read_s16(rdram, slot + entry::id)))});
+                e = call(rdram, ctx, func_80009EF4,
+                         {static_cast<u32>(static_cast<s32>(read_s16(rdram, slot + entry::id)))});
             }
-            const u32 n = read_u16(rdram, read_u32(rdram, act::panel_28_items) +
-                                               mul_u32(item::size, act::picked_item) + item::parameter);
+            const u32 n = read_u16(rdram, read_u32(rdram, act::panel_28_items) + mul_u32(item::size, act::picked_item) +
+                                              item::parameter);
             write_u16(rdram, act::character_table + mul_u32(2, n), static_cast<u16>(e));
             call(rdram, ctx, func_80158934, {0});
             write_u32(rdram, menu::word_8017197C, 0);
@@ -229,8 +230,7 @@ void func_80122110(u8* rdram, guest_context* ctx) {
     switch (screen) {
     case 1:
     case 33:
-    case 34:
-        break;
+    case 34: break;
     case 9:
     case 13:
         if (read_s16(rdram, menu::history_depth) == 0) {
@@ -300,7 +300,8 @@ void func_80122110(u8* rdram, guest_context* ctx) {
         if (code >= action_model_first && code <= action_model_last) {
             move = 13;
         } else if (code == action_model_leave) {
-            write_u32(rdram, game::model_slots::menu_mode, static_cast<u32>(model_base - read_u8(rdram, it + item::kind + 1)));
+            write_u32(rdram, game::model_slots::menu_mode,
+                      static_cast<u32>(model_base - read_u8(rdram, it + item::kind + 1)));
             if (call(rdram, ctx, func_8015B25C) == 0) {
                 call(rdram, ctx, func_8015B750, {model_leave_step});
                 rules::push(rdram, history_value(c, screen));

@@ -333,8 +333,11 @@ void func_80127338(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, message(rdram, ctx, n == 0 ? msg_round : msg_round_other));
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, sll(form, 16) | n, texts::kind_numbered, game::menu_layers::plate_no_text,
-                               [&](u32 dst) { call(rdram, ctx, func_801270E4, {dst, form, n}); }));
+    set_reg(
+        ctx, v0,
+        slot_text(rdram, ctx, sll(form, 16) | n, texts::kind_numbered, game::menu_layers::plate_no_text, [&](u32 dst) {
+            call(rdram, ctx, func_801270E4, {dst, form, n});
+        }));
 }
 
 // A number with a second number in brackets from bits 12 on.
@@ -358,20 +361,21 @@ void func_80127490(u8* rdram, guest_context* ctx) {
 // Minutes and seconds, both two digits.
 void func_801274AC(u8* rdram, guest_context* ctx) {
     const s32 v = static_cast<s32>(mul_u32(reg_u32(ctx, a0), 60) + reg_u32(ctx, a1));
-    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(v) | 0x10000u, texts::kind_clock, game::menu_layers::plate_no_text,
-                               [&](u32 dst) {
-                                   const s32 m = quot_s32(v, 60);
-                                   const s32 s = v - m * 60;
-                                   if (v < 600) {
-                                       dst = put_char(rdram, dst, '0');
-                                   }
-                                   dst = put_number(rdram, ctx, dst, m);
-                                   dst = put_text(rdram, dst, message(rdram, ctx, msg_minutes));
-                                   if (s < 10) {
-                                       dst = put_char(rdram, dst, '0');
-                                   }
-                                   put_number(rdram, ctx, dst, s);
-                               }));
+    set_reg(
+        ctx, v0,
+        slot_text(rdram, ctx, as_word(v) | 0x10000u, texts::kind_clock, game::menu_layers::plate_no_text, [&](u32 dst) {
+            const s32 m = quot_s32(v, 60);
+            const s32 s = v - m * 60;
+            if (v < 600) {
+                dst = put_char(rdram, dst, '0');
+            }
+            dst = put_number(rdram, ctx, dst, m);
+            dst = put_text(rdram, dst, message(rdram, ctx, msg_minutes));
+            if (s < 10) {
+                dst = put_char(rdram, dst, '0');
+            }
+            put_number(rdram, ctx, dst, s);
+        }));
 }
 
 // A packed date from a signed word; returns the end.
@@ -379,8 +383,9 @@ void func_801275B4(u8* rdram, guest_context* ctx) {
     const u32 dst = reg_u32(ctx, a0);
     const s32 date = reg_s32(ctx, a1);
     const bool pad = reg_u32(ctx, a2) != 0;
-    set_reg(ctx, v0, put_date(rdram, ctx, dst, rem_s32(date, 32), rem_s32(quot_s32(date, 32), 16),
-                              rem_s32(quot_s32(date, 512), 100), pad));
+    set_reg(ctx, v0,
+            put_date(rdram, ctx, dst, rem_s32(date, 32), rem_s32(quot_s32(date, 32), 16),
+                     rem_s32(quot_s32(date, 512), 100), pad));
 }
 
 // A packed date from its low halfword.
@@ -392,12 +397,12 @@ void func_80127704(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 half = date & 0xFFFFu;
-    set_reg(ctx, v0, slot_text(rdram, ctx, date, pad ? texts::kind_padded_date : texts::kind_date,
-                               game::menu_layers::plate_no_text, [&](u32 dst) {
-                                   put_date(rdram, ctx, dst, static_cast<s32>(half & 31u),
-                                            static_cast<s32>(srl(half, 5) & 15u),
-                                            static_cast<s32>(rem_u32(srl(half, 9), 100)), pad);
-                               }));
+    set_reg(ctx, v0,
+            slot_text(rdram, ctx, date, pad ? texts::kind_padded_date : texts::kind_date,
+                      game::menu_layers::plate_no_text, [&](u32 dst) {
+                          put_date(rdram, ctx, dst, static_cast<s32>(half & 31u), static_cast<s32>(srl(half, 5) & 15u),
+                                   static_cast<s32>(rem_u32(srl(half, 9), 100)), pad);
+                      }));
 }
 
 // Hours and minutes of a0; returns the end.
@@ -413,8 +418,9 @@ void func_80127980(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, texts::zero_time);
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, v, texts::kind_time, game::menu_layers::plate_no_text,
-                               [&](u32 dst) { put_clock(rdram, ctx, dst, static_cast<s32>(v), pad); }));
+    set_reg(ctx, v0, slot_text(rdram, ctx, v, texts::kind_time, game::menu_layers::plate_no_text, [&](u32 dst) {
+                put_clock(rdram, ctx, dst, static_cast<s32>(v), pad);
+            }));
 }
 
 // A four-digit value with its unit; returns the end of the unit.
@@ -430,8 +436,9 @@ void func_80127BD4(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, texts::zero_value);
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, v | 0x40000u, texts::kind_value, game::menu_layers::plate_no_text,
-                               [&](u32 dst) { put_value(rdram, dst, static_cast<s32>(v), pad); }));
+    set_reg(ctx, v0,
+            slot_text(rdram, ctx, v | 0x40000u, texts::kind_value, game::menu_layers::plate_no_text,
+                      [&](u32 dst) { put_value(rdram, dst, static_cast<s32>(v), pad); }));
 }
 
 // An ordinal up to 99.
@@ -445,8 +452,9 @@ void func_80127D6C(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, texts::ordinal_above_99);
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_ordinal, game::menu_layers::plate_no_text,
-                               [&](u32 dst) { put_text(rdram, put_number(rdram, ctx, dst, n), ordinal_suffix(n)); }));
+    set_reg(ctx, v0,
+            slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_ordinal, game::menu_layers::plate_no_text,
+                      [&](u32 dst) { put_text(rdram, put_number(rdram, ctx, dst, n), ordinal_suffix(n)); }));
 }
 
 // A letter for each 32 and the rest as a number.
@@ -456,16 +464,17 @@ void func_80127ED8(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, game::menu_layers::plate_no_text);
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_lettered, game::menu_layers::plate_no_text,
-                               [&](u32 dst) {
-                                   const s32 letter = quot_s32(n, 32);
-                                   if (letter != 0) {
-                                       dst = put_char(rdram, dst, static_cast<u8>(0x40 + letter));
-                                   }
-                                   if ((n & 31) != 0) {
-                                       put_number(rdram, ctx, dst, n & 31);
-                                   }
-                               }));
+    set_reg(ctx, v0,
+            slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_lettered, game::menu_layers::plate_no_text,
+                      [&](u32 dst) {
+                          const s32 letter = quot_s32(n, 32);
+                          if (letter != 0) {
+                              dst = put_char(rdram, dst, static_cast<u8>(0x40 + letter));
+                          }
+                          if ((n & 31) != 0) {
+                              put_number(rdram, ctx, dst, n & 31);
+                          }
+                      }));
 }
 
 // Two message texts of a name pair, with "/" between; returns the end.
@@ -489,16 +498,21 @@ void func_80127FE0(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 pair = read_u16(rdram, game::menu_season::week_table + mul_u32(2, as_word(n)));
-    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_name_pair, game::menu_layers::plate_no_text,
-                               [&](u32 dst) { call(rdram, ctx, func_80127F74, {dst, pair}); }));
+    set_reg(ctx, v0,
+            slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_name_pair, game::menu_layers::plate_no_text,
+                      [&](u32 dst) {
+                          call(rdram, ctx, func_80127F74, {dst, pair});
+                      }));
 }
 
 // Round a0 + 1 with the suffix of the pair mode.
 void func_801280B4(u8* rdram, guest_context* ctx) {
     const u32 n = reg_u32(ctx, a0);
-    set_reg(ctx, v0, slot_text(rdram, ctx, n | 0x10000u, texts::kind_round, game::menu_layers::plate_no_text, [&](u32 dst) {
+    set_reg(ctx, v0,
+            slot_text(rdram, ctx, n | 0x10000u, texts::kind_round, game::menu_layers::plate_no_text, [&](u32 dst) {
                 dst = put_number(rdram, ctx, dst, static_cast<s32>(n + 1));
-                const bool pairs = (read_u16(rdram, game::menu_selection_state::mode) & game::menu_selection_state::sub_pairs) != 0;
+                const bool pairs =
+                    (read_u16(rdram, game::menu_selection_state::mode) & game::menu_selection_state::sub_pairs) != 0;
                 put_text(rdram, dst, pairs ? texts::round_suffix_a : texts::round_suffix_b);
             }));
 }
@@ -506,18 +520,17 @@ void func_801280B4(u8* rdram, guest_context* ctx) {
 // The entry table's title with its place texts.
 void func_80128158(u8* rdram, guest_context* ctx) {
     const s32 n = reg_s32(ctx, a0);
-    set_reg(ctx, v0, slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_entry_title, game::menu_layers::plate_no_text,
-                               [&](u32 dst) {
-                                   dst = put_text(rdram, dst, game::setup_entries::table_header);
-                                   dst = put_text(rdram, dst, message(rdram, ctx, msg_entry_title));
-                                   if (n >= 16 && n <= 21) {
-                                       dst = put_text(rdram, dst,
-                                                      message(rdram, ctx, msg_entry_place + as_word(2 * (n - 16))));
-                                       const bool two = read_s16(rdram, game::menu_selection_state::entry_count) == 2;
-                                       put_text(rdram, dst,
-                                                message(rdram, ctx, two ? msg_entry_double : msg_entry_single));
-                                   }
-                               }));
+    set_reg(ctx, v0,
+            slot_text(rdram, ctx, as_word(n) | 0x10000u, texts::kind_entry_title, game::menu_layers::plate_no_text,
+                      [&](u32 dst) {
+                          dst = put_text(rdram, dst, game::setup_entries::table_header);
+                          dst = put_text(rdram, dst, message(rdram, ctx, msg_entry_title));
+                          if (n >= 16 && n <= 21) {
+                              dst = put_text(rdram, dst, message(rdram, ctx, msg_entry_place + as_word(2 * (n - 16))));
+                              const bool two = read_s16(rdram, game::menu_selection_state::entry_count) == 2;
+                              put_text(rdram, dst, message(rdram, ctx, two ? msg_entry_double : msg_entry_single));
+                          }
+                      }));
 }
 
 // A place: the number (a1 & 0x7FFF) + 1 as an ordinal, with the extra suffix
@@ -536,8 +549,10 @@ void func_80128290(u8* rdram, guest_context* ctx) {
 // A place in a slot.
 void func_801283C8(u8* rdram, guest_context* ctx) {
     const u32 v = reg_u32(ctx, a0);
-    set_reg(ctx, v0, slot_text(rdram, ctx, v | 0x10000u, texts::kind_place, game::menu_layers::plate_no_text,
-                               [&](u32 dst) { call(rdram, ctx, func_80128290, {dst, v}); }));
+    set_reg(ctx, v0,
+            slot_text(rdram, ctx, v | 0x10000u, texts::kind_place, game::menu_layers::plate_no_text, [&](u32 dst) {
+                call(rdram, ctx, func_80128290, {dst, v});
+            }));
 }
 
 // A move's description by its class (bits 8-11); returns the end.
@@ -582,28 +597,34 @@ void func_801285A8(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, message(rdram, ctx, read_u16(rdram, texts::move_names + mul_u32(2, v & 15u))));
         return;
     }
-    set_reg(ctx, v0, slot_text(rdram, ctx, v | 0x10000u, texts::kind_move, game::menu_layers::plate_no_text,
-                               [&](u32 dst) { call(rdram, ctx, func_80128434, {dst, v}); }));
+    set_reg(ctx, v0,
+            slot_text(rdram, ctx, v | 0x10000u, texts::kind_move, game::menu_layers::plate_no_text, [&](u32 dst) {
+                call(rdram, ctx, func_80128434, {dst, v});
+            }));
 }
 
 // The description of move a0 in the other class.
 void func_8012863C(u8* rdram, guest_context* ctx) {
     const u32 v = reg_u32(ctx, a0) | 0x300u;
-    set_reg(ctx, v0, slot_text(rdram, ctx, v | 0x10000u, texts::kind_move, game::menu_layers::plate_no_text,
-                               [&](u32 dst) { call(rdram, ctx, func_80128434, {dst, v}); }));
+    set_reg(ctx, v0,
+            slot_text(rdram, ctx, v | 0x10000u, texts::kind_move, game::menu_layers::plate_no_text, [&](u32 dst) {
+                call(rdram, ctx, func_80128434, {dst, v});
+            }));
 }
 
 // The one character at a0.
 void func_801286D4(u8* rdram, guest_context* ctx) {
     const u8 c = read_u8(rdram, reg_u32(ctx, a0));
-    set_reg(ctx, v0, slot_text(rdram, ctx, c, texts::kind_character, game::menu_layers::plate_no_text,
-                               [&](u32 dst) { put_char(rdram, dst, c); }));
+    set_reg(ctx, v0, slot_text(rdram, ctx, c, texts::kind_character, game::menu_layers::plate_no_text, [&](u32 dst) {
+                put_char(rdram, dst, c);
+            }));
 }
 
 // The name of list a0 in quotes.
 void func_80128734(u8* rdram, guest_context* ctx) {
     const u32 n = reg_u32(ctx, a0);
-    set_reg(ctx, v0, slot_text(rdram, ctx, n | 0x1000u, texts::kind_quoted, game::menu_layers::plate_no_text, [&](u32 dst) {
+    set_reg(ctx, v0,
+            slot_text(rdram, ctx, n | 0x1000u, texts::kind_quoted, game::menu_layers::plate_no_text, [&](u32 dst) {
                 dst = put_text(rdram, dst, texts::quote_open);
                 dst = put_list_name(rdram, ctx, dst, n);
                 put_char(rdram, dst, '"');
@@ -648,8 +669,7 @@ void func_801289B4(u8* rdram, guest_context* ctx) {
             for (u32 k = 0; k < 3; k++) {
                 const u32 i = (j & 1u) + 2 * k;
                 write_u8(rdram, cell.address(), sign);
-                put_text(rdram, cell.address() + 1, read_u32(rdram, texts::option_names + 4 * i),
-                         cell.size() - 2);
+                put_text(rdram, cell.address() + 1, read_u32(rdram, texts::option_names + 4 * i), cell.size() - 2);
                 dst = put_cell(rdram, ctx, dst, cell.address(), k == 0 ? 70 : 80,
                                read_u8(rdram, texts::option_lengths + i));
             }

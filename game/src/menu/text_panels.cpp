@@ -54,7 +54,7 @@ constexpr u32 msg_marker = 753;
 constexpr u32 msg_marker_other = 754;
 constexpr u32 msg_marker_both = 755;
 constexpr u32 msg_result_base = 722;
-constexpr u32 text_fixed = 0x01;   // height 20, clipped
+constexpr u32 text_fixed = 0x01; // height 20, clipped
 constexpr u32 text_right = 0x10;
 constexpr u32 text_left = 0x20;
 
@@ -66,7 +66,6 @@ constexpr u32 bracket_load[7][2] = {{cmd_texture_image_ci16, texts::bracket_text
                                     {cmd_pipe_sync, 0},
                                     {0xF5400200u, 0},
                                     {cmd_tile_size, 0x0003C07Cu}};
-
 
 GUEST_INLINE u32 message(u8* rdram, guest_context* ctx, u32 id) {
     return call(rdram, ctx, func_800E50DC, {id});
@@ -351,9 +350,9 @@ void func_80129B78(u8* rdram, guest_context* ctx) {
             const u32 hdr = list.hand_on(func_800ED1D4, {k});
             if (hdr != 0) {
                 const s32 half = quot_s32(c, 2);
-                list.hand_on(func_800E2D20, {0, as_word(a - half), as_word(b + y), as_word(a + half),
-                                             as_word(b + y + d), 0, 0, read_u16(rdram, hdr + indexed::width),
-                                             read_u16(rdram, hdr + indexed::height)});
+                list.hand_on(func_800E2D20,
+                             {0, as_word(a - half), as_word(b + y), as_word(a + half), as_word(b + y + d), 0, 0,
+                              read_u16(rdram, hdr + indexed::width), read_u16(rdram, hdr + indexed::height)});
             }
         }
     }
@@ -449,7 +448,8 @@ void func_8012A1D8(u8* rdram, guest_context* ctx) {
         const s32 g = read_s16(rdram, game::match_rules::result_count);
         k = read_s32(rdram, game::menu::pick_choice);
         m = read_s32(rdram, game::menu::selection_kind);
-        const u32 times = game::menu_selection::setup_records + as_word((g - 1) * static_cast<s32>(texts::group_time_size));
+        const u32 times =
+            game::menu_selection::setup_records + as_word((g - 1) * static_cast<s32>(texts::group_time_size));
         minutes = read_s16(rdram, times);
         seconds = read_s16(rdram, times + 2);
         const auto player = [&](u32 p) {
@@ -562,14 +562,15 @@ void func_8012AC6C(u8* rdram, guest_context* ctx) {
     list.hand_on(func_800ED1D4, {bar_file});
     const u32 top = as_word(4 * y - 32) & 0xFFFFu;
     const u32 bottom = as_word(4 * y + 32) & 0xFFFFu;
-    modify_corners(list, cmd_modify_xy, {0x03200000u | top, 0x06E00000u | top, 0x03200000u | bottom, 0x06E00000u | bottom});
+    modify_corners(list, cmd_modify_xy,
+                   {0x03200000u | top, 0x06E00000u | top, 0x03200000u | bottom, 0x06E00000u | bottom});
     modify_corners(list, cmd_modify_st, {0, 0x0FE00000u, 0x000001E0u, 0x0FE001E0u});
     list.put(quad_0);
     list.put(cmd_primitive_colour, alpha);
     list.put(cmd_call, texts::picture_list);
     list.hand_on(func_80009618, {});
-    const u32 text = (b & 2u) != 0 ? message(rdram, ctx, msg_banner_none)
-                                   : call(rdram, ctx, func_80128734, {srl(b, 4) & 3u});
+    const u32 text =
+        (b & 2u) != 0 ? message(rdram, ctx, msg_banner_none) : call(rdram, ctx, func_80128734, {srl(b, 4) & 3u});
     text_at(list, text, 220, y, 200, 32);
     list.put(cmd_call, texts::close_list);
     list.store();

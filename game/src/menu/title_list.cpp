@@ -71,15 +71,18 @@ void prepare_holder(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_80031770, {title::scratch, title::holder_size});
     s32 n;
     if ((m & titles::mode_list) == 0) {
-        write_u8(rdram, title::scratch + holder::first, index_of(rdram, ctx, read_u32(rdram, game::overlay_b_setup_words::slot_ids + x4)));
+        write_u8(rdram, title::scratch + holder::first,
+                 index_of(rdram, ctx, read_u32(rdram, game::overlay_b_setup_words::slot_ids + x4)));
         if ((m & titles::mode_pairs) == 0) {
             write_u8(rdram, title::scratch + holder::second, 0);
             write_u8(rdram, title::scratch + holder::second_attr, 0);
-            write_u8(rdram, title::scratch + holder::first_attr, read_u8(rdram, game::overlay_b_setup_words::slot_colours + x4 + 3));
+            write_u8(rdram, title::scratch + holder::first_attr,
+                     read_u8(rdram, game::overlay_b_setup_words::slot_colours + x4 + 3));
         } else {
             write_u8(rdram, title::scratch + holder::second,
                      index_of(rdram, ctx, read_u32(rdram, titles::partner_ids + x4)));
-            write_u8(rdram, title::scratch + holder::first_attr, read_u8(rdram, game::overlay_b_setup_words::slot_colours + x4 + 3));
+            write_u8(rdram, title::scratch + holder::first_attr,
+                     read_u8(rdram, game::overlay_b_setup_words::slot_colours + x4 + 3));
             write_u8(rdram, title::scratch + holder::second_attr, read_u8(rdram, titles::partner_colours + x4 + 3));
         }
         n = read_u32(rdram, game::overlay_b_setup_words::slot_controllers + x4) == 0
@@ -93,7 +96,9 @@ void prepare_holder(u8* rdram, guest_context* ctx) {
         write_u8(rdram, title::scratch + holder::first_attr, read_u8(rdram, game::match_character_list::colours + w));
         write_u8(rdram, title::scratch + holder::second, 0);
         write_u8(rdram, title::scratch + holder::second_attr, 0);
-        n = read_u8(rdram, game::elimination_record::table + side) != 0 ? -1 : read_u8(rdram, game::match_character_list::entry_bytes + w);
+        n = read_u8(rdram, game::elimination_record::table + side) != 0
+                ? -1
+                : read_u8(rdram, game::match_character_list::entry_bytes + w);
     }
     call(rdram, ctx, func_80031770, {titles::text_buffer, titles::text_buffer_size});
     if (n >= 0) {
@@ -268,7 +273,8 @@ void func_80153D94(u8* rdram, guest_context* ctx) {
         const u32 record = title::at(static_cast<u32>(read_s32(rdram, title::current)));
         const u32 row = item_of(rdram, titles::choice_items, static_cast<u32>(read_s16(rdram, titles::choice_cursor)));
         write_u8(rdram, record + title::choice, static_cast<u8>(kind_of(rdram, row)));
-        write_u8(rdram, record + title::mode_flag, (read_u16(rdram, game::menu_selection_state::mode) & titles::mode_pairs) ? 1 : 0);
+        write_u8(rdram, record + title::mode_flag,
+                 (read_u16(rdram, game::menu_selection_state::mode) & titles::mode_pairs) ? 1 : 0);
         call(rdram, ctx, func_800F1D38);
         lower_depth(rdram);
         lower_depth(rdram);
@@ -289,9 +295,7 @@ void func_80153D94(u8* rdram, guest_context* ctx) {
         r = call(rdram, ctx, func_80154780, {0});
         request_sound(rdram, titles::sound_confirm);
         break;
-    case titles::delete_kind:
-        call(rdram, ctx, func_800F8E0C, {titles::ask_delete_current, 0});
-        break;
+    case titles::delete_kind: call(rdram, ctx, func_800F8E0C, {titles::ask_delete_current, 0}); break;
     default:
         set_reg(ctx, s3, s);
         func_80154440(rdram, ctx);

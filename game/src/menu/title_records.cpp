@@ -133,7 +133,7 @@ void func_8015466C(u8* rdram, guest_context* ctx) {
 void func_80154CE4(u8* rdram, guest_context* ctx) {
     const u32 n = reg_u32(ctx, a0);
     const u16 side = static_cast<s32>(n) < static_cast<s32>(title::cartridge_count) ? titles::cartridge_changed
-                                                                                  : titles::pak_changed;
+                                                                                    : titles::pak_changed;
     write_u16(rdram, titles::transfer_flags, static_cast<u16>(read_u16(rdram, titles::transfer_flags) | side));
     call(rdram, ctx, func_80031770, {title::at(n), title::size});
 }

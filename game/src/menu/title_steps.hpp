@@ -42,8 +42,7 @@ GUEST_INLINE void start_motion(u8* rdram, u32 it, u16 offset, u16 state) {
     write_u16(rdram, it + item::motion, offset);
     write_u8(rdram, it + item::velocity, titles::motion_speed);
     const u16 f = read_u16(rdram, it + item::flags);
-    write_u16(rdram, it + item::flags,
-              static_cast<u16>((f & ~titles::state_mask) | (state << titles::state_shift)));
+    write_u16(rdram, it + item::flags, static_cast<u16>((f & ~titles::state_mask) | (state << titles::state_shift)));
 }
 
 // The home y of an item's description, as the item's y.

@@ -314,11 +314,11 @@ void func_801549B4(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_80031450, {a, game::character_edit::record_copy, titles::character_record_size});
         call(rdram, ctx, func_80031450, {b, a, titles::character_record_size});
         call(rdram, ctx, func_80031450, {game::character_edit::record_copy, b, titles::character_record_size});
-        mark_side(rdram, source < static_cast<s32>(titles::character_slots) ? titles::cartridge_changed
-                                                                            : titles::pak_changed);
+        mark_side(rdram,
+                  source < static_cast<s32>(titles::character_slots) ? titles::cartridge_changed : titles::pak_changed);
     }
-    mark_side(rdram, target < static_cast<s32>(titles::character_slots) ? titles::cartridge_changed
-                                                                        : titles::pak_changed);
+    mark_side(rdram,
+              target < static_cast<s32>(titles::character_slots) ? titles::cartridge_changed : titles::pak_changed);
 }
 
 // The action routine of screen 11 (a0 = action); v0 = 11, 0x200 after a
@@ -382,9 +382,7 @@ void func_80154D3C(u8* rdram, guest_context* ctx) {
         leave(rdram, ctx, titles::sound_refuse);
         set_reg(ctx, v0, titles::leave);
         return;
-    default:
-        open_grid(rdram, a);
-        break;
+    default: open_grid(rdram, a); break;
     }
     if (a != titles::view_action_b) {
         lower_depth(rdram);

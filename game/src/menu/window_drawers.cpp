@@ -23,8 +23,8 @@ constexpr u32 window_file = 87;
 constexpr u32 gauge_file = 85;
 constexpr u32 bar_file = 125;
 constexpr u32 band_file = 71;
-constexpr u32 bit_plain = 0x40;  // kind 0x7C: outline only, narrow strips
-constexpr u32 bit_full = 0x80;   // kind 0x7D: full picture, no ticks
+constexpr u32 bit_plain = 0x40; // kind 0x7C: outline only, narrow strips
+constexpr u32 bit_full = 0x80;  // kind 0x7D: full picture, no ticks
 constexpr u32 point_sampling = 0;
 constexpr u32 bilinear = 0x2000;
 constexpr s32 window_width = 208;
@@ -112,7 +112,8 @@ void func_80133CCC(u8* rdram, guest_context* ctx) {
         s32 divisor = 0;
         switch (t) {
         case 64: divisor = 5; break;
-        case 68: case 72: divisor = 6; break;
+        case 68:
+        case 72: divisor = 6; break;
         case 69: divisor = 7; break;
         case 73: divisor = 3; break;
         default: break;
@@ -218,7 +219,8 @@ void func_80134778(u8* rdram, guest_context* ctx) {
         label = glyph(653);
     } else {
         switch (k) {
-        case 0x510C: case 0x5113: label = glyph(684); break;
+        case 0x510C:
+        case 0x5113: label = glyph(684); break;
         case 0x510D: label = glyph(685); break;
         case 0x510F: label = glyph(687); break;
         case 0x5110: label = glyph(688); break;
@@ -388,7 +390,8 @@ void func_80135318(u8* rdram, guest_context* ctx) {
             template_pairs(rdram, tmpl, 8, 12, xs, ys, dy);
             draw_image(list, glyph, xs, ys, 0, 96);
         }
-        const u32 second = call(rdram, ctx, func_800E50AC, {read_u16(rdram, window::second_codes + low), image_request});
+        const u32 second =
+            call(rdram, ctx, func_800E50AC, {read_u16(rdram, window::second_codes + low), image_request});
         if (second != 0) {
             template_pairs(rdram, tmpl, 9, 13, xs, ys, dy);
             if (i == selected) {

@@ -42,34 +42,22 @@ Colour colour_of(u32 code, s32 c) {
     const bool beat = (c & 31) == 0;
     switch (code) {
     case 0x100:
-    case 0x1000:
-        return beat ? Colour{192, 192, 192, 8} : Colour{32, 64, 128, 8};
+    case 0x1000: return beat ? Colour{192, 192, 192, 8} : Colour{32, 64, 128, 8};
     case 0x200:
-    case 0x2000:
-        return cycle_bright[rem_s32(quot_s32(c, bright_period), 5)];
-    case 0x300:
-        return beat ? Colour{128, 192, 160, 8} : Colour{64, 96, 128, 8};
-    case 0x400:
-        return (c & 32) == 0 ? Colour{-160, -96, -96, 4} : Colour{-128, -128, -128, 4};
+    case 0x2000: return cycle_bright[rem_s32(quot_s32(c, bright_period), 5)];
+    case 0x300: return beat ? Colour{128, 192, 160, 8} : Colour{64, 96, 128, 8};
+    case 0x400: return (c & 32) == 0 ? Colour{-160, -96, -96, 4} : Colour{-128, -128, -128, 4};
     case 0x500:
-    case 0x3000:
-        return {64, 128, 64, 8};
-    case 0x600:
-        return c < 48 ? Colour{0, 0, 0, 8} : Colour{128, 0, 0, 8};
+    case 0x3000: return {64, 128, 64, 8};
+    case 0x600: return c < 48 ? Colour{0, 0, 0, 8} : Colour{128, 0, 0, 8};
     case 0x700:
-    case 0x5000:
-        return {128, 96, 128, 8};
+    case 0x5000: return {128, 96, 128, 8};
     case 0x900:
-    case 0x8000:
-        return beat ? Colour{192, 64, 64, 8} : Colour{128, 0, 0, 8};
-    case 0xA00:
-        return cycle_dark[rem_s32(quot_s32(c, dark_period), 5)];
-    case 0x4000:
-        return {128, 0, 0, 8};
-    case 0x7000:
-        return {(c & 32) == 0 ? 0 : -128, -128, 0, 4};
-    default:
-        return neutral;
+    case 0x8000: return beat ? Colour{192, 64, 64, 8} : Colour{128, 0, 0, 8};
+    case 0xA00: return cycle_dark[rem_s32(quot_s32(c, dark_period), 5)];
+    case 0x4000: return {128, 0, 0, 8};
+    case 0x7000: return {(c & 32) == 0 ? 0 : -128, -128, 0, 4};
+    default: return neutral;
     }
 }
 
@@ -157,8 +145,7 @@ void func_800FB2B0(u8* rdram, guest_context* ctx) {
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
     call(rdram, ctx, func_800FAEC8, {w & 0xF00});
 }
@@ -174,9 +161,7 @@ void func_800FB41C(u8* rdram, guest_context* ctx) {
             c = 64;
         }
         break;
-    case 1:
-        set_model_phases(rdram, 4);
-        break;
+    case 1: set_model_phases(rdram, 4); break;
     case 4:
         if (c >= 240) {
             c = 240;
@@ -217,8 +202,7 @@ void func_800FB41C(u8* rdram, guest_context* ctx) {
         }
         add_scroll(rdram, c);
         break;
-    default:
-        break;
+    default: break;
     }
     set(rdram, as::frame_counter, c);
     light_models(rdram, ctx, 0, light_of(rdram));
@@ -298,8 +282,7 @@ void func_800FB708(u8* rdram, guest_context* ctx) {
             t++;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     set(rdram, mc::argument_word, t);
     if (flash) {

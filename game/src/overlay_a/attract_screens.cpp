@@ -65,7 +65,8 @@ void copy_earlier(u8* rdram, s32 g) {
         const u32 j = static_cast<u32>(3 - i);
         const u32 k = static_cast<u32>(i);
         write_u32(rdram, word_at(chosen_words, j), arg(entry(rdram, i)));
-        write_u32(rdram, word_at(chosen_seconds, j), read_u32(rdram, word_at(game::overlay_b_setup_words::slot_colours, k)));
+        write_u32(rdram, word_at(chosen_seconds, j),
+                  read_u32(rdram, word_at(game::overlay_b_setup_words::slot_colours, k)));
         s32 style = i + 2;
         if ((o & style_twelve) != 0) {
             style = i + 12;
@@ -240,17 +241,10 @@ void func_800F9D5C(u8* rdram, guest_context*) {
             b0 |= 0x8000;
             b1 |= 0x8000;
             break;
-        case 0:
-            b1 |= 0x100;
-            break;
-        case 0x3000:
-            b1 |= 0x8000;
-            break;
-        case 0x4000:
-            b0 |= 0x8000;
-            break;
-        default:
-            break;
+        case 0: b1 |= 0x100; break;
+        case 0x3000: b1 |= 0x8000; break;
+        case 0x4000: b0 |= 0x8000; break;
+        default: break;
         }
         set_screen_word(rdram, 0, b0);
         set_screen_word(rdram, 1, b1);
@@ -354,7 +348,8 @@ void func_800FA154(u8* rdram, guest_context* ctx) {
     const s32 n = read_s32(rdram, pair_word);
     if (n >= 1) {
         const u32 rec = pair::at(static_cast<u32>(n));
-        write_u32(rdram, config_word, read_u32(rdram, row::at(read_u8(rdram, rec + pair::config_row)) + row::screen_config));
+        write_u32(rdram, config_word,
+                  read_u32(rdram, row::at(read_u8(rdram, rec + pair::config_row)) + row::screen_config));
         write_u32(rdram, pair_config, read_u32(rdram, rec + pair::pair_config));
     } else {
         const u32 r = call(rdram, ctx, func_80009B7C, {arg(entry(rdram, g))});
@@ -436,15 +431,9 @@ void func_800FA8D0(u8* rdram, guest_context* ctx) {
         set_state(4, [&] {
             if (pw >= 1) {
                 switch (w3 & 0xF00) {
-                case 0x600:
-                    cut(0, 51);
-                    break;
-                case 0x800:
-                    cut(0, 41);
-                    break;
-                default:
-                    cut(49, 49);
-                    break;
+                case 0x600: cut(0, 51); break;
+                case 0x800: cut(0, 41); break;
+                default: cut(49, 49); break;
                 }
             } else if ((w2 & 0xF0) == 0x70) {
                 cut(0, 51);
@@ -457,50 +446,29 @@ void func_800FA8D0(u8* rdram, guest_context* ctx) {
         if (p == 9) {
             set_state(9, [&] {
                 switch (v) {
-                case 0x80:
-                    cut(0, 46);
-                    break;
-                case 0x20:
-                    cut(0, 39);
-                    break;
+                case 0x80: cut(0, 46); break;
+                case 0x20: cut(0, 39); break;
                 case 0x70:
-                case 0x70000:
-                    cut(0, 44);
-                    break;
-                case 0x80000:
-                    cut(0, 17);
-                    break;
+                case 0x70000: cut(0, 44); break;
+                case 0x80000: cut(0, 17); break;
                 case 0:
                 case 0x30:
                 case 0xA0:
-                case 0x60000:
-                    cut(0, 42);
-                    break;
-                default:
-                    cut(48, 48);
-                    break;
+                case 0x60000: cut(0, 42); break;
+                default: cut(48, 48); break;
                 }
             });
         } else {
             set_state(10, [&] {
                 switch (v) {
-                case 0x20:
-                    path(0, 40);
-                    break;
+                case 0x20: path(0, 40); break;
                 case 0:
-                case 0x30:
-                    path(0, 43);
-                    break;
+                case 0x30: path(0, 43); break;
                 case 0x70:
-                case 0x70000:
-                    path(0, 45);
-                    break;
+                case 0x70000: path(0, 45); break;
                 case 0xA0:
-                case 0x60000:
-                    path(0, 47);
-                    break;
-                default:
-                    break;
+                case 0x60000: path(0, 47); break;
+                default: break;
                 }
             });
         }

@@ -103,16 +103,14 @@ void func_800E74B8(u8* rdram, guest_context* ctx) {
     const bool eight_bit = read_u8(rdram, h + picture::bits) == picture::eight_bit;
 
     const LocalList list(rdram, ctx, pointer);
-    list.append([&](DisplayListWriter& l) {
-        game::mesh_lists::put_palette_load(l, read_u32(rdram, palette_word), eight_bit);
-    });
+    list.append(
+        [&](DisplayListWriter& l) { game::mesh_lists::put_palette_load(l, read_u32(rdram, palette_word), eight_bit); });
     if (eight_bit) {
         for (s32 k = 0; k < 4; k++) {
             load_backdrop_band(rdram, ctx, list.word(), texels, k);
             // Vertices 2k, 2k+1, 2k+3 and 2k, 2k+3, 2k+2, as command indices.
             const u32 top = 4 * static_cast<u32>(k);
-            list.put(cmd_quad | sll(top, 16) | sll(top + 2, 8) | (top + 6),
-                     sll(top, 16) | sll(top + 6, 8) | (top + 4));
+            list.put(cmd_quad | sll(top, 16) | sll(top + 2, 8) | (top + 6), sll(top, 16) | sll(top + 6, 8) | (top + 4));
         }
     } else {
         list.append([&](DisplayListWriter& l) { textures::put_whole_backdrop_picture(l, texels); });
@@ -146,7 +144,8 @@ void func_800E77EC(u8* rdram, guest_context* ctx) {
             const s32 faded = divide(static_cast<s32>(mul_u32(m, full_level)), d, 0x800E77EC);
             tint(rdram, ctx, list.word(), sub_u32(full_level, static_cast<u32>(faded)));
         }
-        const u32 current = call(rdram, ctx, func_800EBF2C, {static_cast<u32>(read_s16(rdram, entry + entry_current)), 0});
+        const u32 current =
+            call(rdram, ctx, func_800EBF2C, {static_cast<u32>(read_s16(rdram, entry + entry_current)), 0});
         if (current != 0) {
             call(rdram, ctx, func_800E74B8, {list.word(), current});
         }

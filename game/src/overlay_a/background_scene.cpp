@@ -178,39 +178,28 @@ s32 triggered_timer(s32 code, u32 kind, s32 timer, u32 sub_id) {
         return -1;
     }
     switch (code) {
-    case 1:
-        return kind == 3 ? 0 : timer;
-    case 2:
-        return kind == 4 ? 0 : timer;
-    case 3:
-        return kind == 5 ? 0 : timer;
-    case 4:
-        return kind == 5 && timer >= 0 ? 256 : timer;
+    case 1: return kind == 3 ? 0 : timer;
+    case 2: return kind == 4 ? 0 : timer;
+    case 3: return kind == 5 ? 0 : timer;
+    case 4: return kind == 5 && timer >= 0 ? 256 : timer;
     case 5:
         if (kind == 5 && timer < 0 && (sub_id & desc::sub_id_no_restart) == 0) {
             return static_cast<s32>(sub_id & desc::sub_id_delay) * 2 + 8;
         }
         return timer;
-    case 6:
-        return kind == 6 ? 0 : timer;
+    case 6: return kind == 6 ? 0 : timer;
     case 7:
     case 8:
-    case 9:
-        return kind == 7 && static_cast<s32>(sub_id) == code - 7 ? 0 : timer;
-    case 10:
-        return kind == 8 ? 0 : timer;
-    case 11:
-        return kind == 8 && timer < 0 ? 16 : timer;
-    case 12:
-        return kind == 9 ? 0 : timer;
+    case 9: return kind == 7 && static_cast<s32>(sub_id) == code - 7 ? 0 : timer;
+    case 10: return kind == 8 ? 0 : timer;
+    case 11: return kind == 8 && timer < 0 ? 16 : timer;
+    case 12: return kind == 9 ? 0 : timer;
     case 13:
     case 14:
     case 15:
     case 16:
-    case 17:
-        return static_cast<s32>(sub_id) == code - 13 ? 0 : timer;
-    default:
-        return timer;
+    case 17: return static_cast<s32>(sub_id) == code - 13 ? 0 : timer;
+    default: return timer;
     }
 }
 
@@ -290,8 +279,10 @@ void func_800E95BC(u8* rdram, guest_context* ctx) {
     write_u32(rdram, game::scene_models::nodes, root + node_size);
     build_matrix(rdram, ctx, identity, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f);
 
-    write_u32(rdram, game::scene_models::vertex_buffer, call(rdram, ctx, func_80000898, {game::scene_models::vertex_bytes}));
-    write_u32(rdram, game::scene_models::mesh_list_buffer, call(rdram, ctx, func_80000898, {game::scene_models::mesh_list_bytes}));
+    write_u32(rdram, game::scene_models::vertex_buffer,
+              call(rdram, ctx, func_80000898, {game::scene_models::vertex_bytes}));
+    write_u32(rdram, game::scene_models::mesh_list_buffer,
+              call(rdram, ctx, func_80000898, {game::scene_models::mesh_list_bytes}));
     write_u32(rdram, list_buffer, call(rdram, ctx, func_80000898, {list_buffer_bytes}));
 
     write_u32(rdram, list_half, 0);
@@ -321,8 +312,9 @@ void func_800E95BC(u8* rdram, guest_context* ctx) {
         write_f32(rdram, root_angles + 4 * i, 0.0f);
     }
     write_f32(rdram, sprites::sprite_scale, 0.0f);
-    for (u32 word : {cleared_at_setup, last_trigger, swing_counter, fade_mode, game::scene_models::texture_file, game::scene_models::mesh_file,
-                     game::scene_models::counted_nodes, sequence_position, sequence_id, sequence_counter, sequence}) {
+    for (u32 word : {cleared_at_setup, last_trigger, swing_counter, fade_mode, game::scene_models::texture_file,
+                     game::scene_models::mesh_file, game::scene_models::counted_nodes, sequence_position, sequence_id,
+                     sequence_counter, sequence}) {
         write_u32(rdram, word, 0);
     }
     for (u32 word : {last_request, requested_set, current_set}) {
@@ -379,10 +371,12 @@ void func_800E9A2C(u8* rdram, guest_context* ctx) {
                 return;
             }
             const u32 r = game::item_objects::records + layer::size * next_record++;
-            write_u32(rdram, read_u32(rdram, r + layer::node) + object::display_list, read_u32(rdram, game::scene_models::node_list_position));
+            write_u32(rdram, read_u32(rdram, r + layer::node) + object::display_list,
+                      read_u32(rdram, game::scene_models::node_list_position));
             write_u16(rdram, r + layer::layer_state, 0);
             call(rdram, ctx, func_800E8D1C,
-                 {game::scene_models::node_list_position, r, layer_alpha, static_cast<u32>(read_s16(rdram, record_drawer_value))});
+                 {game::scene_models::node_list_position, r, layer_alpha,
+                  static_cast<u32>(read_s16(rdram, record_drawer_value))});
             const s32 timer = read_s16(rdram, r + layer::frame);
             if (timer >= 0) {
                 store_s16(rdram, r + layer::frame, timer + 1);
@@ -390,7 +384,8 @@ void func_800E9A2C(u8* rdram, guest_context* ctx) {
         } else if ((flags & desc::own_drawer) != 0) {
             write_u32(rdram, n + object::display_list, read_u32(rdram, game::scene_models::node_list_position));
             call(rdram, ctx, func_800E77EC,
-                 {game::scene_models::node_list_position, d, game::scene_models::mesh_slots + 16u * read_u8(rdram, d + desc::first_mesh)});
+                 {game::scene_models::node_list_position, d,
+                  game::scene_models::mesh_slots + 16u * read_u8(rdram, d + desc::first_mesh)});
         } else {
             write_u32(rdram, n + object::display_list, read_u32(rdram, game::scene_models::node_list_position));
             build_plain_layer(rdram, ctx, d, frame);
@@ -475,7 +470,8 @@ void func_800EA554(u8* rdram, guest_context* ctx) {
     const s32 frame = reg_s32(ctx, a2);
     const OriginalDepth stack_depth(ctx, 0x48);
     const u32 half = read_u32(rdram, list_half);
-    write_u32(rdram, game::scene_models::node_list_position, read_u32(rdram, list_buffer) + list_half_bytes * (half & 1u));
+    write_u32(rdram, game::scene_models::node_list_position,
+              read_u32(rdram, list_buffer) + list_half_bytes * (half & 1u));
     if (read_s32(rdram, current_set) >= 0) {
         call(rdram, ctx, func_800EA3F4, {read_u32(rdram, swing_counter)});
     }
@@ -549,13 +545,13 @@ void func_800EA554(u8* rdram, guest_context* ctx) {
         build_matrix(rdram, ctx, root + object::local_matrix, read_f32(rdram, root_angles),
                      read_f32(rdram, root_angles + 4), read_f32(rdram, root_angles + 8), scale,
                      read_f32(rdram, root_translation), read_f32(rdram, root_translation + 4),
-                     read_f32(rdram, root_translation + 8) + static_cast<float>(read_u16(rdram, d + set::root_z_offset)));
+                     read_f32(rdram, root_translation + 8) +
+                         static_cast<float>(read_u16(rdram, d + set::root_z_offset)));
         if (read_s32(rdram, game::attract_screens::particle_mode) != 0) {
             call(rdram, ctx, func_800E9F6C, {static_cast<u32>(frame)});
         }
     }
-    call(rdram, ctx, func_800E64E8,
-         {half, static_cast<u32>(quot_s32(read_s32(rdram, alpha), 2) + 128), 0});
+    call(rdram, ctx, func_800E64E8, {half, static_cast<u32>(quot_s32(read_s32(rdram, alpha), 2) + 128), 0});
 
     const u32 base = read_s32(rdram, current_set) == no_set ? base_list : sprites::node_list;
     write_u32(rdram, tint_node + object::display_list, read_u32(rdram, game::scene_models::node_list_position));
@@ -634,8 +630,7 @@ void func_800EAD34(u8* rdram, guest_context* ctx) {
     const s32 command = reg_s32(ctx, a0);
     if (command >= 1 && command <= last_sequence) {
         write_u32(rdram, sequence_id, static_cast<u32>(command));
-        write_u32(rdram, sequence,
-                  read_u32(rdram, sequence_table + sequence_entry_size * static_cast<u32>(command)));
+        write_u32(rdram, sequence, read_u32(rdram, sequence_table + sequence_entry_size * static_cast<u32>(command)));
         write_u32(rdram, sequence_position, 0);
         write_u32(rdram, sequence_counter, 0);
     } else if (command >= 0) {

@@ -154,8 +154,7 @@ void func_800E5D64(u8* rdram, guest_context* ctx) {
     list.put(cmd_call, physical(game::image_emitters::quad_setup_list));
     list.put(cmd_primitive_colour, 0x000000FFu);
     const auto draw = [&](u32 h) {
-        call(rdram, ctx, func_800E5A08,
-             {list.word(), h, read_u32(rdram, pixels_word), read_u32(rdram, palette_word)});
+        call(rdram, ctx, func_800E5A08, {list.word(), h, read_u32(rdram, pixels_word), read_u32(rdram, palette_word)});
     };
     bool drawn = false;
     const u32 back_header = call(rdram, ctx, func_800ED17C, {back, pixels_word, palette_word});

@@ -67,9 +67,9 @@ void draw_line(u8* rdram, guest_context* ctx, u32 list_word, u32 text, u32 style
     const s32 w = read_s16(rdram, s + slot::width);
     const s32 drawn = w < 160 ? quot_s32(w * 240, 160) : 240;
     call(rdram, ctx, func_800E2EF4,
-         {list_word, read_u32(rdram, s + slot::image), 0, static_cast<u32>(x - quot_s32(drawn, 2)),
-          static_cast<u32>(y), static_cast<u32>(w), static_cast<u32>(read_s16(rdram, s + slot::height)),
-          static_cast<u32>(drawn), static_cast<u32>(height), static_cast<u32>(read_s16(rdram, s + slot::row_width))});
+         {list_word, read_u32(rdram, s + slot::image), 0, static_cast<u32>(x - quot_s32(drawn, 2)), static_cast<u32>(y),
+          static_cast<u32>(w), static_cast<u32>(read_s16(rdram, s + slot::height)), static_cast<u32>(drawn),
+          static_cast<u32>(height), static_cast<u32>(read_s16(rdram, s + slot::row_width))});
 }
 
 } // namespace
@@ -120,12 +120,14 @@ void func_800EB27C(u8* rdram, guest_context* ctx) {
     list.put(texel_combine_w0, texel_combine_w1);
     list.put(cmd_primitive_colour, 0xFFFFFF00u | static_cast<u32>(fade));
 
-    u32 e = read_u32(rdram, read_u32(rdram, game::scene_models::current_descriptor) + game::background_set::banner_entries);
+    u32 e =
+        read_u32(rdram, read_u32(rdram, game::scene_models::current_descriptor) + game::background_set::banner_entries);
     for (u32 i = 0; read_u16(rdram, e + entry_image) != 0; i++, e += entry_size) {
         const s32 w = static_cast<s32>(sll(1, read_u8(rdram, e + entry_log2_width)));
         const s32 h = static_cast<s32>(sll(1, read_u8(rdram, e + entry_log2_height)));
         list.put(cmd_call, banner_setup_list);
-        const u32 image = call(rdram, ctx, func_800EC434, {read_u32(rdram, game::scene_models::texture_file), read_u16(rdram, e + entry_image)});
+        const u32 image = call(rdram, ctx, func_800EC434,
+                               {read_u32(rdram, game::scene_models::texture_file), read_u16(rdram, e + entry_image)});
         call(rdram, ctx, func_800EC490,
              {list.word(), 0, static_cast<u32>(w), static_cast<u32>(h), image + image_texels, image + image_palette});
         const s32 ex = read_s16(rdram, e + entry_x);
@@ -145,8 +147,8 @@ void func_800EB27C(u8* rdram, guest_context* ctx) {
     if (fade != 0) {
         call(rdram, ctx, func_800EAE98,
              {list.word(), static_cast<u32>(static_cast<s32>(read_s16(rdram, e + entry_x))),
-              static_cast<u32>(static_cast<s32>(read_s16(rdram, e + entry_y))), static_cast<u32>(fade), first,
-              second, read_u8(rdram, e + entry_log2_width) == 0 ? caption_style_plain : caption_style_other,
+              static_cast<u32>(static_cast<s32>(read_s16(rdram, e + entry_y))), static_cast<u32>(fade), first, second,
+              read_u8(rdram, e + entry_log2_width) == 0 ? caption_style_plain : caption_style_other,
               timer & small_second_line});
     }
     list.store();

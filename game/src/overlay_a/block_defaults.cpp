@@ -171,16 +171,15 @@ void func_800EF528(u8* rdram, guest_context* ctx) {
             rebuild_extension(rdram, ctx, c);
         }
         break;
-    case block_options:
-        options_defaults(rdram, ctx);
-        break;
+    case block_options: options_defaults(rdram, ctx); break;
     case block_list_areas:
         for (u32 j = 0; j < areas::count; j++) {
             write_u8(rdram, image + areas::areas + areas::area_size * j + areas::empty_mark, game::list_header::empty);
         }
         break;
     case block_cleared:
-        call(rdram, ctx, func_80031450, {stock_settings_record(setup_stock_record), map::live_settings, settings::size});
+        call(rdram, ctx, func_80031450,
+             {stock_settings_record(setup_stock_record), map::live_settings, settings::size});
         break;
     case block_setup:
         call(rdram, ctx, func_800F1790,
@@ -190,7 +189,6 @@ void func_800EF528(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8000A124);
         call(rdram, ctx, func_800F1044);
         break;
-    default:
-        break;
+    default: break;
     }
 }

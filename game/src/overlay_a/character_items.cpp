@@ -333,6 +333,7 @@ void func_800F6B54_s4(u8* rdram, guest_context* ctx) {
         write_u8(rdram, entry + items::slot_image_flag_2, (item & items::item_flag_2) != 0 ? 1 : 0);
     }
     call(rdram, ctx, func_80004CD0,
-         {images.slots, destination + items::report_slot_data, images.profile, destination + items::report_profile_data});
+         {images.slots, destination + items::report_slot_data, images.profile,
+          destination + items::report_profile_data});
     release_images(rdram, ctx, images);
 }

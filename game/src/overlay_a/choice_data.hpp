@@ -46,7 +46,8 @@ GUEST_INLINE void build_category_table(u8* rdram, u32 list) {
             break;
         }
         if (c >= items::past_late_items || c < items::first_late_item || late_items) {
-            const u32 source = items::item_field_table + items::item_field_size * (c - 1) + items::item_field_categories;
+            const u32 source =
+                items::item_field_table + items::item_field_size * (c - 1) + items::item_field_categories;
             for (u32 k = 0; k < items::categories_per_item; k++) {
                 write_u8(rdram, items::item_category_table + items::categories_per_item * c + k,
                          read_u8(rdram, source + k));

@@ -82,32 +82,44 @@ void func_800FCF38(u8* rdram, guest_context* ctx) {
         track = attract_music(rdram, ctx, p, c);
     } else {
         switch (p) {
-        case 18: case 19: case 20: case 21: case 57: case 59: case 62: case 87: case 88: case 89:
-            track = silence;
-            break;
-        case 29: case 30: case 31: case 32: case 33:
-            track = title_track;
-            break;
-        case 36: case 37: case 38: case 39: case 40:
-            track = setup_track;
-            break;
-        case 66: case 67: case 69: case 70:
-            track = row_music(rdram, read_u32(rdram, state_word));
-            break;
-        case 68:
-            request(rdram, ctx, 8);
-            break;
-        case 82:
-            request(rdram, ctx, 16);
-            break;
-        case 72: case 73: case 74: case 75: case 83: case 84: case 85: case 86:
-            break;
-        case 98: case 99: case 103:
-            track = script_music_track(rdram);
-            break;
-        default:
-            request(rdram, ctx, 0);
-            break;
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+        case 57:
+        case 59:
+        case 62:
+        case 87:
+        case 88:
+        case 89: track = silence; break;
+        case 29:
+        case 30:
+        case 31:
+        case 32:
+        case 33: track = title_track; break;
+        case 36:
+        case 37:
+        case 38:
+        case 39:
+        case 40: track = setup_track; break;
+        case 66:
+        case 67:
+        case 69:
+        case 70: track = row_music(rdram, read_u32(rdram, state_word)); break;
+        case 68: request(rdram, ctx, 8); break;
+        case 82: request(rdram, ctx, 16); break;
+        case 72:
+        case 73:
+        case 74:
+        case 75:
+        case 83:
+        case 84:
+        case 85:
+        case 86: break;
+        case 98:
+        case 99:
+        case 103: track = script_music_track(rdram); break;
+        default: request(rdram, ctx, 0); break;
         }
     }
     set_reg(ctx, v0, static_cast<u32>(track));

@@ -79,22 +79,18 @@ GUEST_INLINE bool skippable_id(s32 i) {
 // The character of a slot code of an entry.
 s32 slot_character(u8* rdram, guest_context* ctx, s32 code, u32 k) {
     switch (code) {
-    case 0:
-        return -1;
+    case 0: return -1;
     case -1:
         set(rdram, game::overlay_b_setup_words::slot_colours + 4 * k, read_u8(rdram, game::season_work_area::colour_a));
         set(rdram, game::text::current_player, arg(k));
         return read_s16(rdram, game::season_work_area::at);
     case -2:
-        return static_cast<s32>(call(rdram, ctx, func_80009EB4, {read_u8(rdram, game::season_work_area::block_counters)}));
-    case -3:
-        return word(rdram, as::chosen_words);
-    case -4:
-        return word(rdram, as::chosen_words + 4);
-    case -5:
-        return read_s16(rdram, game::season_work_area::id_c);
-    default:
-        return code;
+        return static_cast<s32>(
+            call(rdram, ctx, func_80009EB4, {read_u8(rdram, game::season_work_area::block_counters)}));
+    case -3: return word(rdram, as::chosen_words);
+    case -4: return word(rdram, as::chosen_words + 4);
+    case -5: return read_s16(rdram, game::season_work_area::id_c);
+    default: return code;
     }
 }
 
@@ -149,7 +145,8 @@ s32 title_screen(u8* rdram, guest_context* ctx) {
 s32 caption_screen(u8* rdram, guest_context* ctx, s32 id, s32 c) {
     plain_names(rdram, ctx, id, c, true);
     if (c < 320) {
-        const u32 times = word(rdram, game::background_scene::requested_set) == 8 ? mc::caption_times_set_8 : mc::caption_times;
+        const u32 times =
+            word(rdram, game::background_scene::requested_set) == 8 ? mc::caption_times_set_8 : mc::caption_times;
         const u32 e = read_u32(rdram, game::message_box::code_word);
         const u32 h = read_u16(rdram, times + 2 * e);
         const s32 frame = static_cast<s32>(h & 0x7FF);
@@ -175,11 +172,9 @@ s32 caption_screen(u8* rdram, guest_context* ctx, s32 id, s32 c) {
 
 s32 plain_screen(u8* rdram, guest_context* ctx, s32 id, s32 c) {
     switch (id) {
-    case 0:
-        return title_screen(rdram, ctx);
+    case 0: return title_screen(rdram, ctx);
     case 2:
-    case 4:
-        return caption_screen(rdram, ctx, id, c);
+    case 4: return caption_screen(rdram, ctx, id, c);
     case 3:
         if (c <= 240) {
             show(rdram, ctx, 0x489, 240, 120, 0x8030, 0x1C02);
@@ -192,8 +187,7 @@ s32 plain_screen(u8* rdram, guest_context* ctx, s32 id, s32 c) {
             show(rdram, ctx, id == 5 ? 0x488 : 0x48A, 240, 120, 0x8030, 0x1C02);
         }
         return c >= 256 ? 1 : 0;
-    default:
-        return 1;
+    default: return 1;
     }
 }
 
@@ -217,7 +211,8 @@ void prepare_posed(u8* rdram, guest_context* ctx) {
         set(rdram, as::screen_words + 4, 1);
         set(rdram, as::pair_word, -1);
         set(rdram, game::overlay_b_setup_words::slot_ids + 8, character(rdram, 1));
-        set(rdram, game::overlay_b_setup_words::slot_colours + 8, word(rdram, game::overlay_b_setup_words::slot_colours + 4));
+        set(rdram, game::overlay_b_setup_words::slot_colours + 8,
+            word(rdram, game::overlay_b_setup_words::slot_colours + 4));
     }
     set(rdram, as::group_index, 0);
     set(rdram, as::particle_mode, game::layout_pick::particles_of(read_u32(rdram, as::config_word)));
@@ -345,8 +340,7 @@ void func_800FC0C0(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800EE730, {2, 64});
             set(rdram, mc::caption_level, caption_plain);
             break;
-        default:
-            break;
+        default: break;
         }
     } else {
         write_u16(rdram, game::menu_selection_state::mode, script_options);

@@ -192,8 +192,8 @@ void func_800E4F74(u8* rdram, guest_context* ctx) {
     const u32 second_value = reg_u32(ctx, a2);
     const u32 second_key = reg_u32(ctx, a3);
     const u32 flags = read_u32(rdram, reg_u32(ctx, sp) + 0x10);
-    const u32 key = request::anonymous_key | sll(read_u8(rdram, anonymous_count_low_byte), 22) |
-                    (id & request::anonymous_id_mask);
+    const u32 key =
+        request::anonymous_key | sll(read_u8(rdram, anonymous_count_low_byte), 22) | (id & request::anonymous_id_mask);
     u32 e = find_request(rdram, key, second_key, false);
     if (e == 0) {
         e = take_request(rdram, key, second_key);

@@ -116,9 +116,8 @@ struct Quad {
 };
 GUEST_INLINE void draw_quad(u8* rdram, guest_context* ctx, u32 list_word, const Quad& q) {
     call(rdram, ctx, func_800E2D20,
-         {list_word, 0, static_cast<u32>(q.x0), static_cast<u32>(q.y0), static_cast<u32>(q.x1),
-          static_cast<u32>(q.y1), static_cast<u32>(q.s0), static_cast<u32>(q.t0), static_cast<u32>(q.s1),
-          static_cast<u32>(q.t1)});
+         {list_word, 0, static_cast<u32>(q.x0), static_cast<u32>(q.y0), static_cast<u32>(q.x1), static_cast<u32>(q.y1),
+          static_cast<u32>(q.s0), static_cast<u32>(q.t0), static_cast<u32>(q.s1), static_cast<u32>(q.t1)});
 }
 
 } // namespace game::overlay_a_emitters

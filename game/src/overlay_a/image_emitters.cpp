@@ -114,8 +114,8 @@ struct Wave {
 GUEST_INLINE s32 wave_offset(u8* rdram, guest_context* ctx, const Wave& wave, float y, float top, s32 drawn_height,
                              u32 angle_scale) {
     const float down = y - top;
-    const u32 step = static_cast<u32>(trunc_w_s((down + static_cast<float>(wave.phase)) * static_cast<float>(wave.rate))) &
-                     0x3FFu;
+    const u32 step =
+        static_cast<u32>(trunc_w_s((down + static_cast<float>(wave.phase)) * static_cast<float>(wave.rate))) & 0x3FFu;
     const float angle =
         static_cast<float>(read_f64(rdram, angle_scale) * static_cast<double>(static_cast<s32>(mul_u32(step, 360))));
     const float sine = call_f32(rdram, ctx, func_800312B0, angle);
@@ -205,7 +205,9 @@ void func_800E2D20(u8* rdram, guest_context* ctx) {
     const u32 s1 = read_u32(rdram, stack + 0x20);
     const u32 t1 = read_u32(rdram, stack + 0x24);
 
-    const auto modify = [](u32 where, u32 vertex) { return cmd_modify_vertex | where << 16 | ((2 * vertex) & 0xFFFFu); };
+    const auto modify = [](u32 where, u32 vertex) {
+        return cmd_modify_vertex | where << 16 | ((2 * vertex) & 0xFFFFu);
+    };
     const auto position = [](u32 x, u32 y) { return sll(x, 18) | (sll(y, 2) & 0xFFFFu); };
     const auto texture = [](u32 s, u32 t) { return sll(s, 21) | (sll(t, 5) & 0xFFFFu); };
     DisplayListWriter list(rdram, read_u32(rdram, pointer));
@@ -259,7 +261,8 @@ void func_800E3354(u8* rdram, guest_context* ctx) {
     for (s32 r = 0; r < height; r += strip_rows) {
         check_divisor(drawn_height, 0x800E3354u);
         const float y0 = static_cast<float>(r) * ys + top_y;
-        const float y1 = smaller(static_cast<float>(r + strip_rows) * ys + top_y, static_cast<float>(top + drawn_height));
+        const float y1 =
+            smaller(static_cast<float>(r + strip_rows) * ys + top_y, static_cast<float>(top + drawn_height));
         const s32 off0 = wave_offset(rdram, ctx, wave, y0, top_y, drawn_height, wave_top_scale);
         const s32 off1 = wave_offset(rdram, ctx, wave, y1, top_y, drawn_height, wave_bottom_scale);
         for (s32 c = 0; c < width; c += strip_columns) {

@@ -104,8 +104,8 @@ void func_800EC490(u8* rdram, guest_context* ctx) {
     const u32 pointer = reg_u32(ctx, a0);
     const u32 stack = reg_u32(ctx, sp);
     ListWriter list(rdram, read_u32(rdram, pointer));
-    put_block_load(list, {(reg_u32(ctx, a1) & 1u) != 0, reg_u32(ctx, a2), reg_u32(ctx, a3),
-                          read_u32(rdram, stack + 16), read_u32(rdram, stack + 20), 0});
+    put_block_load(list, {(reg_u32(ctx, a1) & 1u) != 0, reg_u32(ctx, a2), reg_u32(ctx, a3), read_u32(rdram, stack + 16),
+                          read_u32(rdram, stack + 20), 0});
     finish(rdram, pointer, list);
 }
 
@@ -119,8 +119,8 @@ void func_800EC880(u8* rdram, guest_context* ctx) {
     const u32 mask_t = read_u32(rdram, stack + 36) & 15u;
     const u32 modes = clamp_t << 18 | mask_t << 14 | clamp_s << 8 | mask_s << 4;
     ListWriter list(rdram, read_u32(rdram, pointer));
-    put_block_load(list, {(reg_u32(ctx, a1) & 1u) != 0, reg_u32(ctx, a2), reg_u32(ctx, a3),
-                          read_u32(rdram, stack + 16), read_u32(rdram, stack + 20), modes});
+    put_block_load(list, {(reg_u32(ctx, a1) & 1u) != 0, reg_u32(ctx, a2), reg_u32(ctx, a3), read_u32(rdram, stack + 16),
+                          read_u32(rdram, stack + 20), modes});
     finish(rdram, pointer, list);
 }
 

@@ -155,8 +155,8 @@ void func_800F7660(u8* rdram, guest_context* ctx) {
         if (which < 0) {
             text = text_in_file(rdram, item_name_file, static_cast<u32>(item));
         } else {
-            const u32 id = item >= 0 ? choice_at(rdram, static_cast<u32>(item), static_cast<u32>(which))
-                                     : static_cast<u32>(which);
+            const u32 id =
+                item >= 0 ? choice_at(rdram, static_cast<u32>(item), static_cast<u32>(which)) : static_cast<u32>(which);
             const u32 t = record_index(rdram, id);
             text = text_in_file(rdram, srl(t, names_per_file_shift), t & name_in_file_mask);
         }

@@ -82,8 +82,8 @@ bool put_picture_texture(u8* rdram, guest_context* ctx, u32 pointer, u32 d, s32 
     const u32 height = sll(1, h);
     const u32 sizes = (h & 0xFu) << 14 | w << 4;
     const u32 words = srl(mul_u32(width, height) + 3, 2);
-    const u32 block = ((((words < textures::most_block_words ? words : textures::most_block_words) - 1) << 12) &
-                       0xFFF000u);
+    const u32 block =
+        ((((words < textures::most_block_words ? words : textures::most_block_words) - 1) << 12) & 0xFFF000u);
     const u32 dxt = width < 16 ? block_dxt_full : quot_u32(block_dxt_full, srl(width, 4));
     const ListWord list{rdram, pointer};
     list.put(textures::cmd_texture_image_ci16, picture ^ image_physical);
@@ -315,9 +315,7 @@ void func_800E7FD4(u8* rdram, guest_context* ctx) {
             }
         }
         break;
-    default:
-        end();
-        break;
+    default: end(); break;
     }
 }
 

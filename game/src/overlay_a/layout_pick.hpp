@@ -14,12 +14,9 @@ using namespace guest;
 // Particle mode by bits 2..3 of the configuration word.
 GUEST_INLINE s32 particles_of(u32 config) {
     switch (config & game::attract_screens::config_particles) {
-    case 4:
-        return 1;
-    case 8:
-        return 2;
-    default:
-        return 0;
+    case 4: return 1;
+    case 8: return 2;
+    default: return 0;
     }
 }
 

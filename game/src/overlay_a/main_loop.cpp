@@ -62,8 +62,8 @@ GUEST_INLINE s32 average_depth(const u8* rdram) {
             const u32 r = first + mul_u32(sub_record_size, k);
             const u32 object = read_u32(rdram, r + sub_record_object);
             if ((read_u8(rdram, r + sub_record_flags) & sub_record_skipped) == 0 && object != 0) {
-                sum = static_cast<s32>(add_u32(static_cast<u32>(sum),
-                                               static_cast<u32>(trunc_w(read_f32(rdram, object + object_depth)))));
+                sum = static_cast<s32>(
+                    add_u32(static_cast<u32>(sum), static_cast<u32>(trunc_w(read_f32(rdram, object + object_depth)))));
                 count++;
             }
         }
@@ -203,7 +203,8 @@ void func_800E1FB8(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800025D8);
     call(rdram, ctx, func_80002700, {1});
     call(rdram, ctx, func_800EB81C,
-         {static_cast<u32>(average_depth(rdram)), static_cast<u32>(static_cast<s32>(read_s16(rdram, game::menu_drawers::frame_counter)))});
+         {static_cast<u32>(average_depth(rdram)),
+          static_cast<u32>(static_cast<s32>(read_s16(rdram, game::menu_drawers::frame_counter)))});
     write_u32(rdram, time_previous, read_u32(rdram, time_now));
     write_u32(rdram, time_previous + 4, read_u32(rdram, time_now + 4));
     call(rdram, ctx, func_80003330);
@@ -246,8 +247,8 @@ void func_800E22B8(u8* rdram, guest_context* ctx) {
         }
         const s32 handle = read_s32(rdram, loop_sound);
         if (handle >= 0) {
-            call(rdram, ctx, func_800231E4, {static_cast<u32>(handle),
-                                             static_cast<u32>(clamp_level(read_s32(rdram, loop_level)))});
+            call(rdram, ctx, func_800231E4,
+                 {static_cast<u32>(handle), static_cast<u32>(clamp_level(read_s32(rdram, loop_level)))});
         }
         set_reg(ctx, v0, 1);
         return;
@@ -266,7 +267,8 @@ void func_800E22B8(u8* rdram, guest_context* ctx) {
 // finished or, once the sub-overlay is done, its exit and the releases.
 void func_800E2704(u8* rdram, guest_context* ctx) {
     const s32 ticks_now = read_s32(rdram, ticks);
-    write_u32(rdram, half_ticks, static_cast<u32>(quot_s32(static_cast<s32>(add_u32(static_cast<u32>(ticks_now), 1)), 2)));
+    write_u32(rdram, half_ticks,
+              static_cast<u32>(quot_s32(static_cast<s32>(add_u32(static_cast<u32>(ticks_now), 1)), 2)));
     call(rdram, ctx, func_800E5050);
     call(rdram, ctx, func_800E24D4);
     const u32 done = call_address(rdram, ctx, game::menu::frame_stub);

@@ -170,7 +170,8 @@ void intro_start(u8* rdram, guest_context* ctx) {
 // long form apply to the A/B choice (kinds A and C) or the plain one (kind D).
 void choose(u8* rdram, guest_context* ctx, s32 skip, s32 long_skip, bool plain_skips) {
     const s32 state = word(rdram, as::state_word);
-    const bool longer = (read_u16(rdram, game::menu_selection_state::mode) & as::near_partner) != 0 && word(rdram, as::pair_word) != 0;
+    const bool longer =
+        (read_u16(rdram, game::menu_selection_state::mode) & as::near_partner) != 0 && word(rdram, as::pair_word) != 0;
     const s32 k = longer ? long_skip : skip;
     const s32 p = pending(rdram);
     s32 choice = p + 1;
@@ -245,7 +246,8 @@ void kind_b(u8* rdram, guest_context* ctx) {
     static constexpr s32 durations[4] = {90, 360, 189, 360};
     const s32 duration = durations[srl(read_u32(rdram, as::config_word), 6) & 3];
     if (counter(rdram) >= duration) {
-        set(rdram, game::message_box::pending_command, static_cast<s32>(call(rdram, ctx, func_800FA154, {arg(pending(rdram) + 1)})));
+        set(rdram, game::message_box::pending_command,
+            static_cast<s32>(call(rdram, ctx, func_800FA154, {arg(pending(rdram) + 1)})));
         set(rdram, mc::argument_word, 0);
         set(rdram, as::state_word, 0);
         set(rdram, as::frame_counter, 0);
@@ -391,7 +393,8 @@ void show_models(u8* rdram, guest_context* ctx) {
 void preview_refresh(u8* rdram, guest_context* ctx) {
     set_mode(rdram, -10);
     if (word(rdram, as::animation_ids) != 0) {
-        call_address(rdram, ctx, mc::s7_entry_model, {0, arg(read_s16(rdram, game::point_editor::current_entry)), 0, mc::model_kind});
+        call_address(rdram, ctx, mc::s7_entry_model,
+                     {0, arg(read_s16(rdram, game::point_editor::current_entry)), 0, mc::model_kind});
     }
     if (word(rdram, as::screen_words) != 0) {
         call_address(rdram, ctx, mc::s7_character_model, {1, mc::preview_character, 0, mc::model_kind});
@@ -550,12 +553,8 @@ void screen_return(u8* rdram, guest_context* ctx) {
 bool run_row(u8* rdram, guest_context* ctx, s32 p) {
     const s32 c = counter(rdram);
     switch (p) {
-    case 1:
-        intro_start(rdram, ctx);
-        return true;
-    case 18:
-        intro_end(rdram, ctx);
-        return true;
+    case 1: intro_start(rdram, ctx); return true;
+    case 18: intro_end(rdram, ctx); return true;
     case 47:
         if (c == 1) {
             sound(rdram, sound_open);
@@ -567,7 +566,14 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
             advance(rdram);
         }
         return true;
-    case 48: case 49: case 50: case 51: case 52: case 53: case 54: case 55:
+    case 48:
+    case 49:
+    case 50:
+    case 51:
+    case 52:
+    case 53:
+    case 54:
+    case 55:
         if (call(rdram, ctx, func_800F809C) != 0) {
             next(rdram, 56);
         }
@@ -589,9 +595,7 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
             done(rdram);
         }
         return true;
-    case 57:
-        pak_check(rdram, ctx);
-        return true;
+    case 57: pak_check(rdram, ctx); return true;
     case 58:
         call(rdram, ctx, func_800F8E3C, {0});
         advance(rdram);
@@ -608,12 +612,8 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
         }
         return true;
     }
-    case 60:
-        call(rdram, ctx, func_800F9448);
-        return true;
-    case 61:
-        call(rdram, ctx, func_800F9654);
-        return true;
+    case 60: call(rdram, ctx, func_800F9448); return true;
+    case 61: call(rdram, ctx, func_800F9654); return true;
     case 62:
         if (c < 24) {
             set_fade(rdram, 8 * c - 192);
@@ -658,9 +658,7 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
             advance(rdram);
         }
         return true;
-    case 72:
-        selection_setup(rdram, ctx);
-        return true;
+    case 72: selection_setup(rdram, ctx); return true;
     case 73:
         if (c >= 8) {
             preview_refresh(rdram, ctx);
@@ -668,9 +666,7 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
             next(rdram, 74);
         }
         return true;
-    case 74:
-        selection_step(rdram, ctx);
-        return true;
+    case 74: selection_step(rdram, ctx); return true;
     case 75:
         preview_refresh(rdram, ctx);
         set(rdram, as::panel_alpha, 0);
@@ -698,9 +694,7 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
         }
         return true;
     }
-    case 84:
-        show_models(rdram, ctx);
-        return true;
+    case 84: show_models(rdram, ctx); return true;
     case 85: {
         show_models(rdram, ctx);
         const s32 code = s7_screen_code(rdram, read_u16(rdram, game::menu::screen_id));
@@ -708,18 +702,14 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
         next(rdram, 86);
         return true;
     }
-    case 86:
-        model_screen_end(rdram, ctx);
-        return true;
+    case 86: model_screen_end(rdram, ctx); return true;
     case 87:
         set_chosen_none(rdram);
         set_fade(rdram, -256);
         next(rdram, 88);
         sound(rdram, sound_open);
         return true;
-    case 88:
-        keyed_list(rdram, ctx);
-        return true;
+    case 88: keyed_list(rdram, ctx); return true;
     case 93:
         set(rdram, game::message_box::pending_command, 94);
         sound(rdram, sound_open);
@@ -743,15 +733,9 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
             done(rdram);
         }
         return true;
-    case 98:
-        demo_begin(rdram, ctx);
-        return true;
-    case 99:
-        demo_step(rdram, ctx);
-        return true;
-    case 103:
-        screen_return(rdram, ctx);
-        return true;
+    case 98: demo_begin(rdram, ctx); return true;
+    case 99: demo_step(rdram, ctx); return true;
+    case 103: screen_return(rdram, ctx); return true;
     case 104:
         if (fade(rdram) + 8 >= 0) {
             set_fade(rdram, 0);
@@ -768,23 +752,14 @@ bool run_row(u8* rdram, guest_context* ctx, s32 p) {
         }
         return true;
     }
-    default:
-        break;
+    default: break;
     }
     if (p >= 2 && p <= 17) {
         switch (rem_s32(p - as::first_screen, 4)) {
-        case as::kind_a:
-            kind_a(rdram, ctx);
-            break;
-        case as::kind_b:
-            kind_b(rdram, ctx);
-            break;
-        case as::kind_c:
-            kind_c(rdram, ctx);
-            break;
-        default:
-            kind_d(rdram, ctx);
-            break;
+        case as::kind_a: kind_a(rdram, ctx); break;
+        case as::kind_b: kind_b(rdram, ctx); break;
+        case as::kind_c: kind_c(rdram, ctx); break;
+        default: kind_d(rdram, ctx); break;
         }
         return true;
     }

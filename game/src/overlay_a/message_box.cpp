@@ -72,7 +72,9 @@ GUEST_INLINE s32 repair_prompt(u8* rdram, guest_context* ctx, u32 c) {
         } else {
             const u32 r = call(rdram, ctx, func_800F0050, {read_u32(rdram, box::port_word)});
             write_u32(rdram, box::code_word, (c & group_mask) | r);
-            set_word(rdram, box::pending_command, unusable_pak(static_cast<s32>(r & low_byte)) ? box::command_third_phase : box::command_first_phase);
+            set_word(rdram, box::pending_command,
+                     unusable_pak(static_cast<s32>(r & low_byte)) ? box::command_third_phase
+                                                                  : box::command_first_phase);
             set_word(rdram, box::prompt_row, 1);
         }
     }
@@ -128,9 +130,7 @@ void func_800F809C(u8* rdram, guest_context* ctx) {
     s32 r = 0;
     switch (c) {
     case 0x140:
-    case 0x240:
-        show_list(rdram, ctx, 3);
-        [[fallthrough]];
+    case 0x240: show_list(rdram, ctx, 3); [[fallthrough]];
     case 0x101:
     case 0x201:
         show_list(rdram, ctx, 4);
@@ -202,9 +202,7 @@ void func_800F809C(u8* rdram, guest_context* ctx) {
         r = close_on_confirm(rdram);
         break;
     }
-    default:
-        r = 1;
-        break;
+    default: r = 1; break;
     }
     finished(ctx, r);
 }
@@ -269,11 +267,8 @@ void func_800F8BEC(u8* rdram, guest_context* ctx) {
             sound(rdram, box::sound_done);
         }
         break;
-    case 10:
-        break;
-    default:
-        lower(rdram);
-        break;
+    case 10: break;
+    default: lower(rdram); break;
     }
 }
 

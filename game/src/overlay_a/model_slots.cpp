@@ -34,8 +34,8 @@ using game::slot_access::slot_at;
 
 namespace {
 
-constexpr float root_lift = 50.0f;     // a character's root to the point the menus aim at
-constexpr float slot_lift = 140.0f;    // a slot's position to the same point
+constexpr float root_lift = 50.0f;  // a character's root to the point the menus aim at
+constexpr float slot_lift = 140.0f; // a slot's position to the same point
 constexpr float platform_y = 90.0f;
 constexpr float platform_half = 300.0f;
 constexpr float ramp_half_width = 160.0f;
@@ -57,7 +57,6 @@ constexpr u32 step_saved_s2 = 24;
 constexpr u32 step_saved_ra = 28;
 constexpr u32 step_frame_size = 32;
 
-
 GUEST_INLINE bool mode_keeps_triple(s32 mode) {
     return mode == mode_edit_keep || mode == mode_edit;
 }
@@ -70,8 +69,7 @@ GUEST_INLINE u32 change_mask(const u8* rdram, u32 s, bool keep) {
         const u32 current = s + slot::current_colours + 3 * t;
         const u32 target = s + slot::target_colours + 3 * t;
         const u8 first = read_u8(rdram, current);
-        const bool first_differs =
-            (t == kept_triple && !keep) ? first != 0 : first != read_u8(rdram, target);
+        const bool first_differs = (t == kept_triple && !keep) ? first != 0 : first != read_u8(rdram, target);
         if (first_differs) {
             mask |= 1;
         }
@@ -283,8 +281,7 @@ void func_800F53C8(u8* rdram, guest_context* ctx) {
     if (state == state_hidden) {
         return;
     }
-    const u32 animation =
-        call(rdram, ctx, func_800F5190, {s, sext16(read_s16(rdram, s + slot::animation_request))});
+    const u32 animation = call(rdram, ctx, func_800F5190, {s, sext16(read_s16(rdram, s + slot::animation_request))});
     write_u16(rdram, s + slot::animation_id, static_cast<u16>(animation));
     const u32 last = call(rdram, ctx, func_80010E8C, {sext16(read_s16(rdram, s + slot::animation_id))});
     write_u16(rdram, s + slot::last_frame, static_cast<u16>(last));
@@ -294,7 +291,8 @@ void func_800F53C8(u8* rdram, guest_context* ctx) {
     }
     call(rdram, ctx, func_80011488,
          {index, sext16(read_s16(rdram, s + slot::animation_id)), sext16(read_s16(rdram, s + slot::frame_counter)),
-          s + slot::position, bits(0.0f), static_cast<u32>(static_cast<s32>(read_s8(rdram, s + slot::draw_parameter)))});
+          s + slot::position, bits(0.0f),
+          static_cast<u32>(static_cast<s32>(read_s8(rdram, s + slot::draw_parameter)))});
     const float y = read_f32(rdram, s + slot::position + 4);
     if (state == state_raised) {
         call(rdram, ctx, func_80014F60, {index});
@@ -326,8 +324,7 @@ void func_800F53C8(u8* rdram, guest_context* ctx) {
         intensity = read_u8(rdram, s + slot::light_intensity);
         second = read_u8(rdram, s + slot::light_second);
     }
-    call(rdram, ctx, func_800EF014,
-         {light_direction, bits(direction[0]), bits(direction[1]), bits(direction[2])});
+    call(rdram, ctx, func_800EF014, {light_direction, bits(direction[0]), bits(direction[1]), bits(direction[2])});
     write_u8(rdram, game::main_loop::setup_byte_80, static_cast<u8>(intensity));
     write_u8(rdram, game::main_loop::setup_byte_40, static_cast<u8>(second));
     call(rdram, ctx, func_80001CE4,
@@ -457,8 +454,7 @@ void func_800F5A80(u8* rdram, guest_context* ctx) {
 void func_800F5AA8(u8* rdram, guest_context* ctx) {
     const u32 s = slot_at(rdram, sext16(reg_s16(ctx, a0)));
     const bool keep = mode_keeps_triple(read_s32(rdram, menu_mode));
-    const bool differs =
-        change_mask(rdram, s, keep) != 0 || (read_u32(rdram, s + slot::display_state) & 0x80) != 0;
+    const bool differs = change_mask(rdram, s, keep) != 0 || (read_u32(rdram, s + slot::display_state) & 0x80) != 0;
     set_reg(ctx, v0, differs ? static_cast<u32>(-1) : 0u);
 }
 
@@ -495,8 +491,8 @@ void func_800F5BB4(u8* rdram, guest_context* ctx) {
 // The four-slot driver: S7 takes every slot's request, at once on the screens that show all models together.
 void func_800F5C94(u8* rdram, guest_context* ctx) {
     const s32 mode = read_s32(rdram, menu_mode);
-    const bool at_once = mode >= mode_at_once_first && mode <= mode_at_once_last && mode != mode_records &&
-                         mode != mode_s6;
+    const bool at_once =
+        mode >= mode_at_once_first && mode <= mode_at_once_last && mode != mode_records && mode != mode_s6;
     write_u32(rdram, load_at_once, at_once ? 1u : 0u);
     for (u32 i = 0; i < slot::count; i++) {
         call_address(rdram, ctx, s7_slot_request,

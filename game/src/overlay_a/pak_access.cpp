@@ -179,14 +179,17 @@ void func_800F08F8(u8* rdram, guest_context* ctx) {
 // Address of the display name of listed file a0; past the list, an empty text.
 void func_800F0928(u8* rdram, guest_context* ctx) {
     const s32 index = reg_s32(ctx, a0);
-    set_reg(ctx, v0, listed(rdram, index) ? entry_at(rdram, static_cast<u32>(index)) + entry_field::display_name
-                                          : pak::no_name_text);
+    set_reg(ctx, v0,
+            listed(rdram, index) ? entry_at(rdram, static_cast<u32>(index)) + entry_field::display_name
+                                 : pak::no_name_text);
 }
 
 // Size in bytes of listed file a0; 0 past the list.
 void func_800F0968(u8* rdram, guest_context* ctx) {
     const s32 index = reg_s32(ctx, a0);
-    set_reg(ctx, v0, listed(rdram, index) ? read_u32(rdram, entry_at(rdram, static_cast<u32>(index)) + entry_field::file_size) : 0);
+    set_reg(ctx, v0,
+            listed(rdram, index) ? read_u32(rdram, entry_at(rdram, static_cast<u32>(index)) + entry_field::file_size)
+                                 : 0);
 }
 
 // Number of files on the listed pak.
@@ -212,10 +215,10 @@ void func_800F09C8(u8* rdram, guest_context* ctx) {
     s32 r = pak::bad_index;
     if (listed(rdram, index)) {
         const u32 e = entry_at(rdram, static_cast<u32>(index));
-        r = static_cast<s32>(call(rdram, ctx, func_80034070,
-                                  {pak::record, read_u16(rdram, e + entry_field::company),
-                                   read_u32(rdram, e + entry_field::game_code), e + entry_field::name,
-                                   e + entry_field::extension}));
+        r = static_cast<s32>(
+            call(rdram, ctx, func_80034070,
+                 {pak::record, read_u16(rdram, e + entry_field::company), read_u32(rdram, e + entry_field::game_code),
+                  e + entry_field::name, e + entry_field::extension}));
         store(rdram, r);
     }
     leave(rdram, ctx);

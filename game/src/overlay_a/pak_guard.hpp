@@ -34,7 +34,8 @@ GUEST_INLINE void store(u8* rdram, s32 r) {
 // The port's accessory as a rumble pak: 64 when it answers as one.
 GUEST_INLINE s32 probe_rumble(u8* rdram, guest_context* ctx, u32 port) {
     const Frame frame(ctx, 16 + game::pak_handle::size);
-    const s32 r = static_cast<s32>(call(rdram, ctx, func_800339F4, {read_u32(rdram, game::save_memory::guard_queue), frame.address(16), port}));
+    const s32 r = static_cast<s32>(
+        call(rdram, ctx, func_800339F4, {read_u32(rdram, game::save_memory::guard_queue), frame.address(16), port}));
     return r == game::sdk::pak_ok ? pak::rumble_pak : r;
 }
 
@@ -42,7 +43,8 @@ GUEST_INLINE s32 probe_rumble(u8* rdram, guest_context* ctx, u32 port) {
 // controller pak is probed as a rumble pak and leaves no port open. The result
 // is stored and returned.
 GUEST_INLINE s32 set_up(u8* rdram, guest_context* ctx, u32 port) {
-    s32 r = static_cast<s32>(call(rdram, ctx, func_80034F20, {read_u32(rdram, game::save_memory::guard_queue), pak::record, port}));
+    s32 r = static_cast<s32>(
+        call(rdram, ctx, func_80034F20, {read_u32(rdram, game::save_memory::guard_queue), pak::record, port}));
     store(rdram, r);
     if (r == game::sdk::pak_device_error) {
         r = probe_rumble(rdram, ctx, port);
@@ -55,8 +57,8 @@ GUEST_INLINE s32 set_up(u8* rdram, guest_context* ctx, u32 port) {
 // Looks up the game's file on the open pak; its number goes to the file-number word.
 GUEST_INLINE s32 find_file(u8* rdram, guest_context* ctx) {
     return static_cast<s32>(call(rdram, ctx, func_80034870,
-                                 {pak::record, pak::company_code, pak::game_code, pak::file_name,
-                                  pak::file_extension, game::save_memory::pak_file_number}));
+                                 {pak::record, pak::company_code, pak::game_code, pak::file_name, pak::file_extension,
+                                  game::save_memory::pak_file_number}));
 }
 
 // The game's file read whole into the pak buffer (write false) or written whole from it.

@@ -156,8 +156,8 @@ void func_800F0098(u8* rdram, guest_context* ctx) {
     }
     if (r == pak_ok) {
         r = static_cast<s32>(call(rdram, ctx, func_80033C40,
-                                  {pak::record, pak::company_code, pak::game_code, pak::file_name,
-                                   pak::file_extension, pak::file_size, game::save_memory::pak_file_number}));
+                                  {pak::record, pak::company_code, pak::game_code, pak::file_name, pak::file_extension,
+                                   pak::file_size, game::save_memory::pak_file_number}));
     }
     if (r == pak_ok) {
         r = transfer_file(rdram, ctx, true);

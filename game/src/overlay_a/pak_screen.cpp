@@ -101,7 +101,8 @@ void func_800F8E3C(u8* rdram, guest_context* ctx) {
         } else if (g == leave_row) {
             show(rdram, ctx, box::key_cursor, 120 - d, 184, cursor_style);
         } else {
-            show(rdram, ctx, box::key_cursor, 120 - (word(rdram, game::attract_screens::frame_counter) & 7), 200, cursor_style);
+            show(rdram, ctx, box::key_cursor, 120 - (word(rdram, game::attract_screens::frame_counter) & 7), 200,
+                 cursor_style);
         }
     }
     show(rdram, ctx, box::key_pak_title, 240, 24, title_style);
@@ -127,7 +128,7 @@ void func_800F8E3C(u8* rdram, guest_context* ctx) {
         const s32 r = word(rdram, box::pak_result);
         const u32 key = r == game::sdk::pak_ok || r == game::sdk::pak_invalid ? box::key_no_files
                         : r == game::pak_access::rumble_pak                   ? box::key_rumble_pak
-                                                                               : box::key_pak_unusable;
+                                                                              : box::key_pak_unusable;
         show(rdram, ctx, key, name_x, 40, name_style);
     }
     show_list(rdram, ctx, 14);

@@ -52,8 +52,12 @@ struct Placement {
 };
 
 GUEST_INLINE Placement placement(const u8* rdram, const guest_context* ctx, u32 stack) {
-    return {reg_u32(ctx, a1), reg_s32(ctx, a2), reg_s32(ctx, a3), read_s32(rdram, stack + 0x10),
-            read_u32(rdram, stack + 0x14), read_u32(rdram, stack + 0x18)};
+    return {reg_u32(ctx, a1),
+            reg_s32(ctx, a2),
+            reg_s32(ctx, a3),
+            read_s32(rdram, stack + 0x10),
+            read_u32(rdram, stack + 0x14),
+            read_u32(rdram, stack + 0x18)};
 }
 
 // The plain layout into the list at `list`: the picture squashed to
@@ -82,11 +86,12 @@ GUEST_INLINE bool draw_plain(u8* rdram, guest_context* ctx, const ListWord& list
         y -= picture.height;
     }
     list.put(cmd_perspective, perspective_off);
-    const s32 drawn_height = quot_s32(static_cast<s32>(mul_u32(static_cast<u32>(512 - at.v), static_cast<u32>(picture.height))), 255);
+    const s32 drawn_height =
+        quot_s32(static_cast<s32>(mul_u32(static_cast<u32>(512 - at.v), static_cast<u32>(picture.height))), 255);
     call(rdram, ctx, func_800E2928,
          {list.word, picture.texels, 0, static_cast<u32>(static_cast<s32>(static_cast<s16>(x))), static_cast<u32>(y),
-          static_cast<u32>(picture.row_length), static_cast<u32>(picture.height),
-          static_cast<u32>(picture.row_length), static_cast<u32>(drawn_height)});
+          static_cast<u32>(picture.row_length), static_cast<u32>(picture.height), static_cast<u32>(picture.row_length),
+          static_cast<u32>(drawn_height)});
     return true;
 }
 
@@ -190,7 +195,8 @@ void func_800E3D2C(u8* rdram, guest_context* ctx) {
     list.put(cmd_call, physical(picture_setup_list));
     if (format == format_4_bit || format == format_8_bit) {
         const u32 palette = read_u32(rdram, palette_word);
-        list.append([&](DisplayListWriter& l) { game::mesh_lists::put_palette_load(l, palette, format == format_8_bit); });
+        list.append(
+            [&](DisplayListWriter& l) { game::mesh_lists::put_palette_load(l, palette, format == format_8_bit); });
     }
     if ((flags & unscaled) != 0) {
         list.put(cmd_perspective, perspective_off);
@@ -252,7 +258,10 @@ void func_800E4480(u8* rdram, guest_context* ctx) {
     Drawn d{};
     if ((at.flags & anchor_bottom) == 0) {
         const s32 shown = scaled(at.v, picture.row_length, 255);
-        d = {left, top, shown, picture.height,
+        d = {left,
+             top,
+             shown,
+             picture.height,
              divide(static_cast<s32>(mul_u32(static_cast<u32>(box.width), static_cast<u32>(shown))), picture.row_length,
                     0x800E4480u),
              box.height};
@@ -294,7 +303,8 @@ void func_800E4788(u8* rdram, guest_context* ctx) {
     if (layout == layout_zoom_b) {
         call(rdram, ctx, func_800E4224, {list, at.id, x, y, static_cast<u32>(768 - 2 * at.v), argument, at.flags});
     } else if (layout == layout_zoom_a) {
-        call(rdram, ctx, func_800E4224, {list, at.id, x, y, static_cast<u32>(320 - quot_s32(at.v, 4)), argument, at.flags});
+        call(rdram, ctx, func_800E4224,
+             {list, at.id, x, y, static_cast<u32>(320 - quot_s32(at.v, 4)), argument, at.flags});
     } else {
         call(rdram, ctx, func_800E4480, {list, at.id, x, y, static_cast<u32>(at.v), argument, at.flags});
     }

@@ -120,7 +120,8 @@ void func_800F03C0(u8* rdram, guest_context* ctx) {
 void func_800F0510(u8* rdram, guest_context* ctx) {
     const u32 entry = block_entry(reg_u32(ctx, a0));
     const u32 offset = block_offset(rdram, entry);
-    transfer(rdram, ctx, direction_read, offset + image_on_device, image_at(rdram) + offset, block_transfer(rdram, entry));
+    transfer(rdram, ctx, direction_read, offset + image_on_device, image_at(rdram) + offset,
+             block_transfer(rdram, entry));
     set_reg(ctx, v0, 0);
 }
 

@@ -55,7 +55,8 @@ GUEST_INLINE void pack_settings(u8* rdram, guest_context* ctx, u32 packed, u32 r
         if (width == 0) {
             break;
         }
-        put_field(rdram, ctx, read_u8(rdram, record + read_u8(rdram, pair + settings::field_offset)), width, packed, bit);
+        put_field(rdram, ctx, read_u8(rdram, record + read_u8(rdram, pair + settings::field_offset)), width, packed,
+                  bit);
         bit += width;
     }
 }
@@ -180,7 +181,8 @@ GUEST_INLINE void pack_group(u8* rdram, guest_context* ctx, u32 from, u32 to) {
         const u32 packed = to + saved::size * k;
         call(rdram, ctx, func_80007158, {packed + saved::kept, live + group::kept, group::kept_size});
         const u32 value = read_u16(rdram, live + group::value);
-        const u32 stored = read_u8(rdram, live + group::flag) != 0 ? (value | saved::flag_bit) : (value & saved::value_mask);
+        const u32 stored =
+            read_u8(rdram, live + group::flag) != 0 ? (value | saved::flag_bit) : (value & saved::value_mask);
         write_u16(rdram, packed + saved::value, static_cast<u16>(stored));
         write_u8(rdram, packed + saved::extra, read_u8(rdram, live + group::extra));
         for (u32 i = 0; i < group::member_count; i++) {

@@ -36,8 +36,8 @@ GUEST_INLINE u32 key_at(u32 keys, s32 k) {
     return keys + path::key_size * static_cast<u32>(k);
 }
 GUEST_INLINE float last_value(const u8* rdram, u32 p, u32 i) {
-    return static_cast<float>(read_s16(rdram, key_at(channel_keys(rdram, p, i), key_count(rdram, p, i) - 1) +
-                                                  path::key_value));
+    return static_cast<float>(
+        read_s16(rdram, key_at(channel_keys(rdram, p, i), key_count(rdram, p, i) - 1) + path::key_value));
 }
 GUEST_INLINE s32 last_time(const u8* rdram, u32 p, u32 i) {
     return read_s16(rdram, key_at(channel_keys(rdram, p, i), key_count(rdram, p, i) - 1) + path::key_time);
@@ -64,8 +64,9 @@ void copy_floats(u8* rdram, u32 destination, u32 source, u32 count) {
 // Six floats to the six addresses in a0..a3 and the first two stack words.
 void write_six(u8* rdram, const guest_context* ctx, u32 source) {
     const u32 stack = reg_u32(ctx, sp);
-    const u32 to[6] = {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3),
-                       read_u32(rdram, stack + 16), read_u32(rdram, stack + 20)};
+    const u32 to[6] = {
+        reg_u32(ctx, a0),           reg_u32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3), read_u32(rdram, stack + 16),
+        read_u32(rdram, stack + 20)};
     for (u32 i = 0; i < 6; i++) {
         write_f32(rdram, to[i], read_f32(rdram, word_of(source, i)));
     }

@@ -43,7 +43,7 @@ GUEST_INLINE u32 width(const u8* rdram, u32 field) {
 
 // The order of the nine entry fields.
 enum Field : u32 { last_value_field = 0, list_field = 1, first_position = 2, first_value_field = 6 };
-constexpr u32 last_value = 3;  // entry value 53
+constexpr u32 last_value = 3;     // entry value 53
 constexpr u32 leading_values = 3; // entry values 50 to 52
 
 struct IndexList {
@@ -51,7 +51,8 @@ struct IndexList {
     u32 size;
 };
 GUEST_INLINE IndexList index_list(u32 flag) {
-    return flag != 0 ? IndexList{game::season_work_area::pairs, list_b_size} : IndexList{game::season_work_area::roster, list_a_size};
+    return flag != 0 ? IndexList{game::season_work_area::pairs, list_b_size}
+                     : IndexList{game::season_work_area::roster, list_a_size};
 }
 
 // Where a participant's table index stands in the chosen list; 63 for none.
@@ -97,18 +98,21 @@ GUEST_INLINE void sum_tallies(u8* rdram) {
 
 GUEST_INLINE void pack_entry(u8* rdram, guest_context* ctx, u32 live, u32 packed) {
     u32 bit = 0;
-    put_field(rdram, ctx, read_u8(rdram, live + entry::values + last_value), width(rdram, last_value_field), packed, bit);
+    put_field(rdram, ctx, read_u8(rdram, live + entry::values + last_value), width(rdram, last_value_field), packed,
+              bit);
     bit += width(rdram, last_value_field);
     const u32 flag = (read_u8(rdram, live + entry::kind) & list_kind_mask) == list_b_kind ? 1 : 0;
     put_field(rdram, ctx, flag, width(rdram, list_field), packed, bit);
     bit += width(rdram, list_field);
     for (u32 k = 0; k < entry::participant_count; k++) {
         const u32 index = index_of(rdram, ctx, read_u16(rdram, live + entry::participants + 2 * k));
-        put_field(rdram, ctx, position_of(rdram, index, index_list(flag)), width(rdram, first_position + k), packed, bit);
+        put_field(rdram, ctx, position_of(rdram, index, index_list(flag)), width(rdram, first_position + k), packed,
+                  bit);
         bit += width(rdram, first_position + k);
     }
     for (u32 v = 0; v < leading_values; v++) {
-        put_field(rdram, ctx, read_u8(rdram, live + entry::values + v), width(rdram, first_value_field + v), packed, bit);
+        put_field(rdram, ctx, read_u8(rdram, live + entry::values + v), width(rdram, first_value_field + v), packed,
+                  bit);
         bit += width(rdram, first_value_field + v);
     }
 }
@@ -122,7 +126,8 @@ GUEST_INLINE void unpack_entry(u8* rdram, guest_context* ctx, u32 packed, u32 li
     bit += width(rdram, list_field);
     for (u32 k = 0; k < entry::participant_count; k++) {
         const u32 position = get_field(rdram, ctx, width(rdram, first_position + k), packed, bit);
-        write_u16(rdram, live + entry::participants + 2 * k, static_cast<u16>(id_at(rdram, ctx, position, index_list(flag))));
+        write_u16(rdram, live + entry::participants + 2 * k,
+                  static_cast<u16>(id_at(rdram, ctx, position, index_list(flag))));
         bit += width(rdram, first_position + k);
     }
     for (u32 v = 0; v < leading_values; v++) {
@@ -162,7 +167,8 @@ void func_800F2E58(u8* rdram, guest_context* ctx) {
     const u32 r = record_at(rdram, n);
     call(rdram, ctx, func_80031770, {r, record_size});
     for (u32 k = 0; k < id_count; k++) {
-        write_u8(rdram, r + saved_ids + k, static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, game::season_work_area::at + 2 * k))));
+        write_u8(rdram, r + saved_ids + k,
+                 static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, game::season_work_area::at + 2 * k))));
     }
     u32 pairs = 0;
     for (u32 k = 0; k < pair_value_count; k++) {
@@ -215,7 +221,8 @@ void func_800F33B0(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_80031770, {game::season_work_area::at, state_size});
         call(rdram, ctx, func_80031770, {game::preset_setup_record::table, entry::size * entry::count});
         for (u32 k = 0; k < id_count; k++) {
-            write_u16(rdram, game::season_work_area::at + 2 * k, static_cast<u16>(id_of(rdram, ctx, read_u8(rdram, r + saved_ids + k))));
+            write_u16(rdram, game::season_work_area::at + 2 * k,
+                      static_cast<u16>(id_of(rdram, ctx, read_u8(rdram, r + saved_ids + k))));
         }
         const u32 pairs = read_u8(rdram, r + saved_pairs);
         for (u32 k = 0; k < pair_value_count; k++) {
@@ -254,8 +261,10 @@ void func_800F33B0(u8* rdram, guest_context* ctx) {
     const u32 head = game::menu_entry::slot_records + header::size * static_cast<u32>(t);
     call(rdram, ctx, func_80031770, {head, header::size});
     write_u16(rdram, head + header::value, read_u8(rdram, game::season_work_area::week));
-    write_u8(rdram, head + header::first_index, static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, game::season_work_area::at))));
-    write_u8(rdram, head + header::second_index, static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, game::season_work_area::at + 2))));
+    write_u8(rdram, head + header::first_index,
+             static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, game::season_work_area::at))));
+    write_u8(rdram, head + header::second_index,
+             static_cast<u8>(index_of(rdram, ctx, read_u16(rdram, game::season_work_area::at + 2))));
     write_u8(rdram, head + header::first_value, read_u8(rdram, pair_values[0]));
     write_u8(rdram, head + header::second_value, read_u8(rdram, pair_values[1]));
 }

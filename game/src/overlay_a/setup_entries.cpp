@@ -41,8 +41,10 @@ GUEST_INLINE u32 option_record(u32 i) {
 // The globals the setup word carries.
 GUEST_INLINE void apply_setup_word(u8* rdram, u32 word) {
     const u32 flags = read_u16(rdram, game::menu_selection_state::mode) & mode_kept;
-    write_u16(rdram, game::menu_selection_state::mode, static_cast<u16>(flags | ((word & word_double) != 0 ? mode_double : mode_single)));
-    write_u16(rdram, game::menu_selection_state::entry_count, static_cast<u16>((srl(word, word_count_shift) & 15u) + 1));
+    write_u16(rdram, game::menu_selection_state::mode,
+              static_cast<u16>(flags | ((word & word_double) != 0 ? mode_double : mode_single)));
+    write_u16(rdram, game::menu_selection_state::entry_count,
+              static_cast<u16>((srl(word, word_count_shift) & 15u) + 1));
     const u32 group = srl(word, word_group_shift) & 15u;
     write_u32(rdram, game::title_record::current, group == group_none_stored ? 0xFFFFFFFFu : group);
     write_u8(rdram, game::menu_match::option_match, static_cast<u8>(srl(word, word_option_shift) & 7u));
@@ -122,7 +124,8 @@ GUEST_INLINE void unpack_table(u8* rdram, guest_context* ctx, const TableForm& f
             in_use++;
         }
         const u32 flags = read_u8(rdram, p + flags_at);
-        write_u16(rdram, e + table_first_id, static_cast<u16>(id_of(rdram, ctx, read_u8(rdram, p + packed_first_index))));
+        write_u16(rdram, e + table_first_id,
+                  static_cast<u16>(id_of(rdram, ctx, read_u8(rdram, p + packed_first_index))));
         if (two) {
             write_u16(rdram, e + table_second_id,
                       static_cast<u16>(id_of(rdram, ctx, read_u8(rdram, p + packed_second_index))));

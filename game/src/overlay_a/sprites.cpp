@@ -174,8 +174,8 @@ void func_800E64E8(u8* rdram, guest_context* ctx) {
 
     const u32 counter = read_u32(rdram, step_counter) + 1;
     write_u32(rdram, step_counter, counter);
-    const float spin =
-        static_cast<float>(static_cast<double>(static_cast<s32>((counter & 0x3FFu) * 360u)) * read_f64(rdram, spin_factor));
+    const float spin = static_cast<float>(static_cast<double>(static_cast<s32>((counter & 0x3FFu) * 360u)) *
+                                          read_f64(rdram, spin_factor));
     call(rdram, ctx, func_800E6178, {game::sprites::quads + quad_size * parity, static_cast<u32>(trunc_w_s(spin))});
     call(rdram, ctx, func_800E6178, {backward_quad + quad_size * parity, static_cast<u32>(trunc_w_s(-spin))});
 
@@ -223,7 +223,7 @@ void func_800E64E8(u8* rdram, guest_context* ctx) {
             const float turn = static_cast<float>(quot_s32(heading * 360, 2048));
             build_matrix(rdram, ctx, drift, 0.0f, turn, 0.0f, 1.0f, x, y, z);
             game::guest_calls::transform_point(rdram, ctx, drift, 0.0f, 0.0f, 4.0f * static_cast<float>(d), position,
-                                            position + 4, position + 8);
+                                               position + 4, position + 8);
             for (u32 k = 0; k < 3; k++) {
                 p[k] = read_f32(rdram, position + 4 * k);
             }

@@ -70,8 +70,14 @@ GUEST_INLINE TileLoad byte_pair_tile_load(u32 image_w0, u32 load_tile_w0, u32 re
                                           const Rectangle& r) {
     const u32 line = (32 * static_cast<u32>(r.lrs - r.uls) + 480) & 0x3FE00u;
     const u32 half_width = static_cast<u32>(quot_s32(static_cast<s32>(width), 2));
-    return {image_w0 | ((half_width - 1) & 0xFFFu), load_tile_w0 | line, render_tile_w0 | line, 13,
-            r.uls, r.ult, r.lrs, r.lrt};
+    return {image_w0 | ((half_width - 1) & 0xFFFu),
+            load_tile_w0 | line,
+            render_tile_w0 | line,
+            13,
+            r.uls,
+            r.ult,
+            r.lrs,
+            r.lrt};
 }
 
 // A tile load's texel format: 8-bit, 16-bit, or 4-bit loaded as bytes.

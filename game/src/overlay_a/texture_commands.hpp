@@ -26,7 +26,7 @@ inline constexpr u32 cmd_tile_rgba16 = 0xF5100000;
 inline constexpr u32 cmd_load_block = 0xF3000000;
 inline constexpr u32 cmd_load_tile = 0xF4000000;
 
-inline constexpr u32 load_tile = 0x07000000;        // tile 7 in a command's second word
+inline constexpr u32 load_tile = 0x07000000;         // tile 7 in a command's second word
 inline constexpr u32 clamped_load_tile = 0x07080200; // tile 7, clamped in s and t
 inline constexpr u32 clamped_render_tile = 0x00080200;
 

@@ -24,7 +24,6 @@ namespace ar = game::action_records;
 
 namespace {
 
-
 GUEST_INLINE void count(u8* rdram, u32 counter) {
     const u32 value = read_u32(rdram, counter);
     if (value != counter_full) {
@@ -260,9 +259,7 @@ void func_800F6A48(u8* rdram, guest_context* ctx) {
     write_f32(rdram, a + actor::position_x, 0.0f);
     write_f32(rdram, a + actor::position_z, 0.0f);
     write_u32(rdram, a + actor::facing, 0);
-    const auto step_action = [&] {
-        return widened(read_s16(rdram, reach_step_actions + 2 * widened(s)));
-    };
+    const auto step_action = [&] { return widened(read_s16(rdram, reach_step_actions + 2 * widened(s))); };
     if (s == reach_average_step) {
         write_u16(rdram, e + reach_frames, 0);
         write_f32(rdram, e + reach_distance, 0.0f);

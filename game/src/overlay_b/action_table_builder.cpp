@@ -17,9 +17,9 @@ namespace profile = game::profile_record;
 
 namespace {
 
-constexpr u32 info_record_size = 16;  // the asset loader's information record
+constexpr u32 info_record_size = 16; // the asset loader's information record
 constexpr u32 asset_buffer_size = 256;
-constexpr u32 stream_extra_bits = 5;  // 3 flag bits and 2 selector bits before every value
+constexpr u32 stream_extra_bits = 5; // 3 flag bits and 2 selector bits before every value
 constexpr u8 level_set = 3;
 constexpr u32 level_a_flag = 0x1;
 constexpr u32 level_b_flag = 0x2;
@@ -66,8 +66,8 @@ GUEST_INLINE u32 checked_slot(s32 slot, u32 n) {
 struct Table {
     u8* rdram;
     u32 n;
-    u32 records;  // R
-    u32 index;    // I
+    u32 records; // R
+    u32 index;   // I
 
     s16 kind(u32 slot) const { return read_s16(rdram, kind_at(n, slot)); }
 
@@ -259,9 +259,7 @@ void func_80147EA0(u8* rdram, guest_context* ctx) {
     const s32 n = reg_s16(ctx, a0);
     const u32 id = reg_u32(ctx, a1);
     const u32 p = reg_u32(ctx, a2);
-    with_asset(rdram, ctx, id, [&](u32 buffer) {
-        call(rdram, ctx, func_80147EF0, {static_cast<u32>(n), buffer, p});
-    });
+    with_asset(rdram, ctx, id, [&](u32 buffer) { call(rdram, ctx, func_80147EF0, {static_cast<u32>(n), buffer, p}); });
 }
 
 // Builds action table a0 (s16) from the packed action selection a1 and the

@@ -47,9 +47,9 @@ struct Rest {
 // The resting state of recovery kind k, with what it sets before the entry.
 GUEST_INLINE Rest rest_for(u8* rdram, u32 a, u8 k) {
     switch (static_cast<s8>(k)) {
-    case 0: case 1: case 2:
-        set_u16_bits(rdram, a + actor::motion_flags, rest_lying, 0);
-        return {51, 0};
+    case 0:
+    case 1:
+    case 2: set_u16_bits(rdram, a + actor::motion_flags, rest_lying, 0); return {51, 0};
     case 3: return {54, 0};
     case 4: return {53, 0};
     case 7:
@@ -62,7 +62,8 @@ GUEST_INLINE Rest rest_for(u8* rdram, u32 a, u8 k) {
     if (k < 20 || k > 47) {
         return {1, 0};
     }
-    set_u16_bits(rdram, a + actor::motion_flags, (k & 1) != 0 ? facing_reversed : 0, (k & 1) != 0 ? 0 : facing_reversed);
+    set_u16_bits(rdram, a + actor::motion_flags, (k & 1) != 0 ? facing_reversed : 0,
+                 (k & 1) != 0 ? 0 : facing_reversed);
     set_u16_bits(rdram, a + actor::state_flags, k == 44 || k == 45 ? rest_turned : 0,
                  k == 44 || k == 45 ? 0 : rest_turned);
     write_u16(rdram, a + actor::repetition_total, 0);
@@ -171,10 +172,9 @@ void func_800F7AC0(u8* rdram, guest_context* ctx) {
 // v0 = 0 only for actor a0 taking part in a many-actor match while held back.
 void func_800F7B8C(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
-    const bool held = any(read_u32(rdram, setup::match_option), 0x0400) &&
-                      any(read_u32(rdram, setup::rule_flags), 0x0400) &&
-                      any(read_u8(rdram, a + actor::actor_flags), 0x08) &&
-                      any(read_u16(rdram, a + actor::state_flags), 0x0020);
+    const bool held =
+        any(read_u32(rdram, setup::match_option), 0x0400) && any(read_u32(rdram, setup::rule_flags), 0x0400) &&
+        any(read_u8(rdram, a + actor::actor_flags), 0x08) && any(read_u16(rdram, a + actor::state_flags), 0x0020);
     set_reg(ctx, v0, held ? 0 : 1);
 }
 

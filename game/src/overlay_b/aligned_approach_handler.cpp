@@ -12,9 +12,9 @@
 
 using namespace guest;
 using namespace game::control_handler;
-using game::overlay_terms::magnitude;
 using game::overlay_terms::above;
 using game::overlay_terms::below;
+using game::overlay_terms::magnitude;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 using game::actor_input_record::button_a;

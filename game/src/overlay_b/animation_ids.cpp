@@ -18,11 +18,9 @@ using game::overlay_terms::widened;
 
 namespace {
 
-
 // Marks the game's tables leave open: 0 or 0xFF stand for the first or last frame.
 constexpr u8 mark_open_low = 0;
 constexpr u8 mark_open_high = 0xFF;
-
 
 GUEST_INLINE void fix_mark(u8* rdram, u32 mark, u8 from, u8 to) {
     if (read_u8(rdram, mark) == from) {

@@ -86,8 +86,8 @@ void func_8013BADC(u8* rdram, guest_context* ctx) {
     const s32 angle = read_s32(rdram, offset + geo::offset_angle);
 
     // Horizontal: toward the partner's direction, 8.0 at most a frame.
-    const s32 diff =
-        static_cast<s32>(call(rdram, ctx, func_80139F9C, {static_cast<u32>(angle), read_u32(rdram, a + actor::facing)}));
+    const s32 diff = static_cast<s32>(
+        call(rdram, ctx, func_80139F9C, {static_cast<u32>(angle), read_u32(rdram, a + actor::facing)}));
     const float t = static_cast<float>(read_f64(rdram, horizontal_scale) * static_cast<double>(diff));
     float step = t;
     if (static_cast<double>(t) > read_f64(rdram, horizontal_step_above)) {
@@ -114,8 +114,8 @@ void func_8013BADC(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_8013A38C, {own, q, q});
     const s32 elevation = read_s32(rdram, q + geo::offset_angle);
     const float v = read_f32(rdram, record + turn_vertical);
-    float u = static_cast<float>(read_f64(rdram, vertical_scale) * static_cast<double>(elevation) -
-                                 static_cast<double>(v));
+    float u =
+        static_cast<float>(read_f64(rdram, vertical_scale) * static_cast<double>(elevation) - static_cast<double>(v));
     if (static_cast<double>(u) > read_f64(rdram, vertical_step_above)) {
         u = vertical_step;
     }

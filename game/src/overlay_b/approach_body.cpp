@@ -27,9 +27,9 @@ constexpr u32 centre_high = 0x80153200u;
 constexpr u32 same_side_distance = 0x80153208u;
 constexpr u32 marked_distance = 0x80153210u;
 
-constexpr u16 walking_held = 0x0080;  // motion_flags: an animation plays first
+constexpr u16 walking_held = 0x0080; // motion_flags: an animation plays first
 constexpr u16 walking_turns = 0x0800;
-constexpr u16 raised = 0x0010;       // state_flags
+constexpr u16 raised = 0x0010; // state_flags
 constexpr u32 last_sub_step = 8;
 constexpr s32 side_limit = 1820;
 constexpr s32 facing_limit = 0x200;
@@ -83,7 +83,8 @@ void walk(u8* rdram, guest_context* ctx, u32 context, u32 a) {
     }
     if (!held) {
         call(rdram, ctx, func_8013DD54,
-             {context, read_u16(rdram, context + frame::buttons_a), 0, read_u32(rdram, context + frame::linked_distance)});
+             {context, read_u16(rdram, context + frame::buttons_a), 0,
+              read_u32(rdram, context + frame::linked_distance)});
         if ((flags_of(rdram, a) & raised) == 0) {
             turn_toward(rdram, ctx, a, read_u32(rdram, context + frame::linked_angle), turn_step, 0x200);
         }
@@ -106,8 +107,8 @@ void walk(u8* rdram, guest_context* ctx, u32 context, u32 a) {
 
 // Sub-step 4: facing the partner early, then an engagement or the control code.
 void engage(u8* rdram, guest_context* ctx, u32 context, u32 a) {
-    if ((status_b(rdram, a) & 0x28) == 0 &&
-        static_cast<s32>(read_s16(rdram, a + actor::animation_frame)) <= static_cast<s32>(read_u8(rdram, a + actor::anim_frame_mark_b))) {
+    if ((status_b(rdram, a) & 0x28) == 0 && static_cast<s32>(read_s16(rdram, a + actor::animation_frame)) <=
+                                                static_cast<s32>(read_u8(rdram, a + actor::anim_frame_mark_b))) {
         turn_toward(rdram, ctx, a, read_u32(rdram, context + frame::linked_angle), early_turn_step, 0);
     }
     const auto t = static_cast<s8>(call(rdram, ctx, func_8013401C, {a}));
@@ -189,7 +190,8 @@ void func_80133BD0(u8* rdram, guest_context* ctx) {
                 code = (style & 0x40) != 0 ? 0x5E : 0x56;
             }
         } else if ((read_u8(rdram, b + actor::stance_flags) & 0x01) == 0 &&
-                   facing_gap(rdram, ctx, read_u32(rdram, a + actor::facing), read_u32(rdram, b + actor::facing)) > side_limit) {
+                   facing_gap(rdram, ctx, read_u32(rdram, a + actor::facing), read_u32(rdram, b + actor::facing)) >
+                       side_limit) {
             set_status_b(rdram, a, status_b(rdram, a) | 0x8);
             code = (status_b(rdram, a) & 0x04) != 0 ? 0x5A : 0x56;
         }
@@ -223,8 +225,8 @@ void func_80133E1C(u8* rdram, guest_context* ctx) {
         if ((flags_of(rdram, a) & 0x0020) == 0 || (flags_of(rdram, b) & 0x0008) == 0) {
             return false;
         }
-        if (facing_gap(rdram, ctx, read_u32(rdram, context + frame::linked_angle), read_u32(rdram, a + actor::facing)) >=
-            facing_limit) {
+        if (facing_gap(rdram, ctx, read_u32(rdram, context + frame::linked_angle),
+                       read_u32(rdram, a + actor::facing)) >= facing_limit) {
             return false;
         }
         const double low = read_f64(rdram, centre_low);
@@ -252,9 +254,10 @@ void func_80133EFC(u8* rdram, guest_context* ctx) {
         const double distance = read_f32(rdram, context + frame::linked_distance);
         const u16 af = flags_of(rdram, a);
         const u16 bf = flags_of(rdram, b);
-        const bool same_side = (af & 0x0020) != 0 && (bf & 0x0010) != 0 &&
-                               read_s16(rdram, a + actor::direction_quarter) == read_s16(rdram, b + actor::direction_quarter) &&
-                               read_f64(rdram, same_side_distance) > distance;
+        const bool same_side =
+            (af & 0x0020) != 0 && (bf & 0x0010) != 0 &&
+            read_s16(rdram, a + actor::direction_quarter) == read_s16(rdram, b + actor::direction_quarter) &&
+            read_f64(rdram, same_side_distance) > distance;
         const bool marked = (read_u8(rdram, b + actor::frame_marks) & 0x08) != 0 && (af & bf & 0x0008) != 0 &&
                             read_f64(rdram, marked_distance) > distance;
         return (same_side || marked) && d < facing_limit;

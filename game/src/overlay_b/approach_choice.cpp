@@ -27,17 +27,17 @@ namespace handlers = game::control_handlers;
 
 namespace {
 
-constexpr u8 block_bits = 0x03;  // contact_block_bits
+constexpr u8 block_bits = 0x03; // contact_block_bits
 constexpr u8 own_block = 0x01;
-constexpr u32 paired_action = 0x800000;  // action_bits of the record test
-constexpr u16 raised = 0x0008;           // state_flags
+constexpr u32 paired_action = 0x800000; // action_bits of the record test
+constexpr u16 raised = 0x0008;          // state_flags
 constexpr u16 stance_b = 0x0010;
 constexpr u16 stance_c = 0x0020;
 constexpr u16 stance_d = 0x0080;
 constexpr u16 guarded = 0x0200;
-constexpr u16 press_bit = 0x8000;        // buttons_b
-constexpr u16 direction_bits = 0x0F00;   // buttons_a
-constexpr u32 no_entries = 0x404;        // play_options
+constexpr u16 press_bit = 0x8000;      // buttons_b
+constexpr u16 direction_bits = 0x0F00; // buttons_a
+constexpr u32 no_entries = 0x404;      // play_options
 
 GUEST_INLINE u32 features_of(const u8* rdram, u32 a) {
     return read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::action_feature_bits);
@@ -55,7 +55,8 @@ bool record_test(const u8* rdram, u32 b) {
     const u32 source = (read_u8(rdram, b + actor::contact_block_bits) & own_block) != 0
                            ? b
                            : actor::linked(read_s8(rdram, b + actor::linked_index));
-    return (read_u32(rdram, read_u32(rdram, source + actor::action_record) + records::action_bits) & paired_action) != 0;
+    return (read_u32(rdram, read_u32(rdram, source + actor::action_record) + records::action_bits) & paired_action) !=
+           0;
 }
 
 // The two-way class of B's state: true for the first branch.

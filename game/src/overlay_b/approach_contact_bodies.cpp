@@ -70,7 +70,8 @@ GUEST_INLINE void walls(const PairFrame& p, u32 mask) {
     call(p.rdram, p.ctx, func_80139250, {p.a, game::guest_calls::bits(4.0f), mask, all_boxes});
 }
 GUEST_INLINE void set_flags(u8* rdram, u32 a, u16 clear, u16 set) {
-    write_u16(rdram, a + actor::state_flags, static_cast<u16>((read_u16(rdram, a + actor::state_flags) & ~clear) | set));
+    write_u16(rdram, a + actor::state_flags,
+              static_cast<u16>((read_u16(rdram, a + actor::state_flags) & ~clear) | set));
 }
 
 } // namespace
@@ -81,7 +82,8 @@ void func_80145FA0(u8* rdram, guest_context* ctx) {
     const PairFrame p = pair_frame(rdram, ctx);
     switch (p.step()) {
     case 0:
-        p.plays(p.a, feature(rdram, p.a) ? 5936 : static_cast<s16>(call(rdram, ctx, func_8013C3C0, {p.context, 0, 0})), 2);
+        p.plays(p.a, feature(rdram, p.a) ? 5936 : static_cast<s16>(call(rdram, ctx, func_8013C3C0, {p.context, 0, 0})),
+                2);
         call(rdram, ctx, func_80140570, {p.a, 0, 0});
         advance(p.rdram, p.a);
         [[fallthrough]];
@@ -119,7 +121,8 @@ void func_801462B0(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800F67DC, {p.a, 0});
         if ((flags_of(rdram, p.b) & 0x0200) != 0) {
             write_u16(rdram, p.b + actor::recovery_count,
-                      static_cast<u16>(read_u16(rdram, p.b + actor::recovery_count) + read_u8(rdram, p.a + actor::anim_frame_mark_a) / 3));
+                      static_cast<u16>(read_u16(rdram, p.b + actor::recovery_count) +
+                                       read_u8(rdram, p.a + actor::anim_frame_mark_a) / 3));
         }
         call(rdram, ctx, func_80140570, {p.a, 0, 0});
         advance(p.rdram, p.a);
@@ -195,7 +198,8 @@ void func_80146BB0_s9(u8* rdram, guest_context* ctx) {
         return;
     case 2:
         clear_replay_bit(p);
-        if (read_s16(rdram, a + actor::animation_frame) >= static_cast<s16>(read_u8(rdram, a + actor::anim_frame_mark_a))) {
+        if (read_s16(rdram, a + actor::animation_frame) >=
+            static_cast<s16>(read_u8(rdram, a + actor::anim_frame_mark_a))) {
             set_flags(rdram, a, 0x0008, 0x0020);
         }
         if ((call(rdram, ctx, func_80144FA8, {a, p.b}) & 0xFF) != 0) {
@@ -208,8 +212,10 @@ void func_80146BB0_s9(u8* rdram, guest_context* ctx) {
     case 3:
         write_u16(rdram, a + actor::motion_flags, static_cast<u16>(read_u16(rdram, a + actor::motion_flags) | 0x0040));
         sweep(p);
-        if (read_s16(rdram, a + actor::animation_frame) >= static_cast<s16>(read_u8(rdram, a + actor::anim_frame_mark_b))) {
-            write_u16(rdram, a + actor::motion_flags, static_cast<u16>(read_u16(rdram, a + actor::motion_flags) & ~0x0040));
+        if (read_s16(rdram, a + actor::animation_frame) >=
+            static_cast<s16>(read_u8(rdram, a + actor::anim_frame_mark_b))) {
+            write_u16(rdram, a + actor::motion_flags,
+                      static_cast<u16>(read_u16(rdram, a + actor::motion_flags) & ~0x0040));
             if (level_two) {
                 if (past_mark_b(rdram, a)) {
                     zone_step(p, swing_push, swing_push + 8, closing_span(rdram, a));

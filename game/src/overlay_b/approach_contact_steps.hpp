@@ -21,7 +21,7 @@ namespace game::approach_contact {
 using namespace guest;
 using game::pair_steps::PairFrame;
 
-inline constexpr u16 lying_motion = 0x6000;   // motion_flags
+inline constexpr u16 lying_motion = 0x6000; // motion_flags
 
 // The zone test with a push of D1 x share + D2 (in double, stored as single),
 // share = frames left over the span, a float division: a span of 0 gives the
@@ -33,7 +33,8 @@ GUEST_INLINE void zone_step(const PairFrame& p, u32 d1, u32 d2, float span) {
     const auto f = static_cast<float>(read_f64(p.rdram, d1) * static_cast<double>(share) + read_f64(p.rdram, d2));
     call(p.rdram, p.ctx, func_801389B8, {p.a, game::guest_calls::bits(f)});
     if ((call(p.rdram, p.ctx, func_8013C0D8, {p.a}) & 0xFF) != 0) {
-        write_u16(p.rdram, p.a + actor::motion_flags, static_cast<u16>(read_u16(p.rdram, p.a + actor::motion_flags) | lying_motion));
+        write_u16(p.rdram, p.a + actor::motion_flags,
+                  static_cast<u16>(read_u16(p.rdram, p.a + actor::motion_flags) | lying_motion));
     }
 }
 
@@ -52,7 +53,8 @@ GUEST_INLINE bool past_mark_b(const u8* rdram, u32 a) {
 GUEST_INLINE void clear_replay_bit(const PairFrame& p) {
     namespace rc = game::replay_control;
     const u32 i = read_u8(p.rdram, p.context + game::actor_frame_context::actor_index);
-    write_u32(p.rdram, game::match_state::match_flags, read_u32(p.rdram, game::match_state::match_flags) & ~read_u32(p.rdram, rc::actor_replay_bits + 4 * i));
+    write_u32(p.rdram, game::match_state::match_flags,
+              read_u32(p.rdram, game::match_state::match_flags) & ~read_u32(p.rdram, rc::actor_replay_bits + 4 * i));
 }
 
 // No contact by the end: the meter step, the lying actor's slot 35 and

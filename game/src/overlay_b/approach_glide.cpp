@@ -24,12 +24,12 @@ namespace codes = game::direction_codes;
 namespace geo = game::plane_geometry;
 namespace profile = game::profile_record;
 using game::guest_calls::bits;
-using game::overlay_terms::angle_sum;
 using game::overlay_terms::angle_difference;
-using game::overlay_terms::magnitude;
-using game::overlay_terms::or_half;
-using game::overlay_terms::or_byte;
+using game::overlay_terms::angle_sum;
 using game::overlay_terms::clear_half;
+using game::overlay_terms::magnitude;
+using game::overlay_terms::or_byte;
+using game::overlay_terms::or_half;
 
 namespace {
 
@@ -49,7 +49,7 @@ constexpr u16 approach_stance = 0x0010;
 
 constexpr s16 turn_frames = 6;
 constexpr u32 half_turn = 2048;
-constexpr float far_point = 480.8326f;  // 0x43F06A93
+constexpr float far_point = 480.8326f; // 0x43F06A93
 constexpr s32 side_limit = 512;
 constexpr float end_divisor = 4.0f;
 constexpr u32 end_box_flags = 0xFFFFE;
@@ -74,8 +74,8 @@ s32 slot_272_angle(u8* rdram, guest_context* ctx, u32 a, s32 angle, u32 scratch)
     if (turned) {
         q = (q - 1) & 3;
     }
-    call(rdram, ctx, func_8013A0D8, {static_cast<u32>(quarter_angle(rdram, codes::quarter_angles_c, q)), bits(far_point),
-                                     scratch});
+    call(rdram, ctx, func_8013A0D8,
+         {static_cast<u32>(quarter_angle(rdram, codes::quarter_angles_c, q)), bits(far_point), scratch});
     call(rdram, ctx, func_8013A1A8, {a + actor::base_position, scratch, scratch + point_size});
     const s32 e = read_s32(rdram, scratch + point_size + geo::offset_angle);
     const s32 d = angle_difference(rdram, ctx, e, angle);
@@ -133,7 +133,8 @@ GUEST_INLINE void glide_start(u8* rdram, u32 a, s8 k, u32 out) {
     for (const u32 axis : {point_x, point_z}) {
         const float pa = read_f32(rdram, ja + axis);
         const float pb = read_f32(rdram, jb + axis);
-        write_f32(rdram, out + axis, static_cast<float>(blend * static_cast<double>(pb - pa) + static_cast<double>(pa)));
+        write_f32(rdram, out + axis,
+                  static_cast<float>(blend * static_cast<double>(pb - pa) + static_cast<double>(pa)));
     }
 }
 
@@ -165,7 +166,8 @@ void func_80144658(u8* rdram, guest_context* ctx) {
                   static_cast<u16>((read_u16(rdram, a + actor::state_flags) & row.keep) | row.set));
     }
     if (state == 125 || state == 128) {
-        write_u8(rdram, a + actor::link_flags, static_cast<u8>(read_u8(rdram, a + actor::link_flags) & ~approach_armed));
+        write_u8(rdram, a + actor::link_flags,
+                 static_cast<u8>(read_u8(rdram, a + actor::link_flags) & ~approach_armed));
     }
     if (lifts(state)) {
         write_f32(rdram, a + actor::velocity_y,
@@ -191,18 +193,14 @@ void func_80144658(u8* rdram, guest_context* ctx) {
         set_target(turn_about(angle));
         break;
     case 261:
-    case 262:
-        or_byte(rdram, a + actor::link_flags, side_approach);
-        [[fallthrough]];
+    case 262: or_byte(rdram, a + actor::link_flags, side_approach); [[fallthrough]];
     case 256:
     case 257:
     case 279:
         angle = clamp(rdram, ctx, angle, quarter_angle(rdram, codes::quarter_angles_d, tq), 455);
         set_target(turned_back ? turn_about(angle) : angle);
         break;
-    case 264:
-        or_byte(rdram, a + actor::link_flags, side_approach);
-        [[fallthrough]];
+    case 264: or_byte(rdram, a + actor::link_flags, side_approach); [[fallthrough]];
     case 263:
     case 280:
         angle = clamp(rdram, ctx, angle, quarter_angle(rdram, codes::quarter_angles_c, tq), 1251);
@@ -275,10 +273,10 @@ void func_80144C7C(u8* rdram, guest_context* ctx) {
             const u32 position = a + actor::position;
             call(rdram, ctx, func_80139FCC, {position, a + actor::base_position, u});
             write_f32(rdram, q + point_y, read_f32(rdram, position + point_y));
-            call(rdram, ctx, func_8013A758,
-                 {position, u, static_cast<u32>(-read_s32(rdram, a + actor::facing)), q});
+            call(rdram, ctx, func_8013A758, {position, u, static_cast<u32>(-read_s32(rdram, a + actor::facing)), q});
             call(rdram, ctx, func_80139FCC, {q, position, w});
-            const s32 d = angle_difference(rdram, ctx, read_s32(rdram, a + actor::target_facing), read_s32(rdram, a + actor::facing));
+            const s32 d = angle_difference(rdram, ctx, read_s32(rdram, a + actor::target_facing),
+                                           read_s32(rdram, a + actor::facing));
             const s32 step = quot_s32(d, turns);
             const s32 facing = angle_sum(rdram, ctx, read_s32(rdram, a + actor::facing), step);
             write_u32(rdram, a + actor::facing, static_cast<u32>(facing));
@@ -292,8 +290,7 @@ void func_80144C7C(u8* rdram, guest_context* ctx) {
             glide_start(rdram, a, read_s8(rdram, record + records::contact_parts), start);
             call(rdram, ctx, func_8013A1A8, {start, a + actor::pair_offset, q});
             const float speed = reg_f32(ctx, 0) / static_cast<float>(glides);
-            call(rdram, ctx, func_8013A0D8,
-                 {read_u32(rdram, q + geo::offset_angle), bits(speed), a + actor::velocity});
+            call(rdram, ctx, func_8013A0D8, {read_u32(rdram, q + geo::offset_angle), bits(speed), a + actor::velocity});
             call(rdram, ctx, func_8013D9B0, {a, a + actor::velocity});
             if (lifts(state)) {
                 write_f32(rdram, a + actor::position_y,

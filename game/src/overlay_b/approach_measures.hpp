@@ -16,11 +16,11 @@
 
 namespace game::control_handler {
 
-using overlay_terms::magnitude;
-using overlay_terms::floor_distance;
 using overlay_terms::above;
 using overlay_terms::below;
 using overlay_terms::flags_of;
+using overlay_terms::floor_distance;
+using overlay_terms::magnitude;
 
 // The profile byte +0x27 the control step copied.
 using control_context::trait_27;
@@ -79,7 +79,7 @@ GUEST_INLINE guest::s16 count_up(guest::u8* rdram, const Scene& s) {
 GUEST_INLINE void whole_pad_while(guest::u8* rdram, const Scene& s, guest::s16 state, guest::s16 waiting,
                                   guest::s16 also_waiting) {
     if (state == 3) {
-        press(rdram, s, 0x0F00);  // all four pad bits
+        press(rdram, s, 0x0F00); // all four pad bits
     } else if (state != waiting && state != also_waiting) {
         switch_to(rdram, 0);
     }

@@ -52,7 +52,8 @@ GUEST_INLINE void flip_sign(u8* rdram, u32 at) {
 
 // The side the approacher comes from, stored as its target_quarter.
 GUEST_INLINE u32 approach_side(u8* rdram, guest_context* ctx, const Pair& p) {
-    const auto side = static_cast<s16>(call(rdram, ctx, func_800F57D0, {p.l, read_u32(rdram, p.context + frame::linked_angle)}));
+    const auto side =
+        static_cast<s16>(call(rdram, ctx, func_800F57D0, {p.l, read_u32(rdram, p.context + frame::linked_angle)}));
     set_half(rdram, p.a + actor::target_quarter, side);
     return static_cast<u32>(static_cast<s32>(side));
 }
@@ -87,8 +88,8 @@ bool approach_move(u8* rdram, guest_context* ctx, const Pair& p, bool aside, flo
     }
     call(rdram, ctx, func_8013934C, {p.a, p.l, bit_cast<u32>(divisor), p.a + actor::spline_points, box});
     const auto moved = static_cast<s32>(call(rdram, ctx, func_8013E570, {p.context, 0, 1}));
-    const auto turned =
-        static_cast<s8>(call(rdram, ctx, func_800F5610, {p.a, read_u32(rdram, p.a + actor::target_facing), turn_per_frame, 0}));
+    const auto turned = static_cast<s8>(
+        call(rdram, ctx, func_800F5610, {p.a, read_u32(rdram, p.a + actor::target_facing), turn_per_frame, 0}));
     return moved + turned == 2;
 }
 

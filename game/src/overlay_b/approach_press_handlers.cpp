@@ -46,7 +46,8 @@ GUEST_INLINE bool count_close(const u8* rdram) {
     return read_s8(rdram, setup::match_style) != 0 && read_s8(rdram, game::match_rules::count_remaining) < 4;
 }
 GUEST_INLINE bool team_rules_for(const u8* rdram, const Scene& s) {
-    return any(read_u32(rdram, setup::match_option), team_rules) && !any(read_u32(rdram, setup::rule_flags), team_off) &&
+    return any(read_u32(rdram, setup::match_option), team_rules) &&
+           !any(read_u32(rdram, setup::rule_flags), team_off) &&
            !any(read_u8(rdram, s.a + actor::actor_flags), option_actor);
 }
 GUEST_INLINE bool stopped_now(const u8* rdram, const Scene& s) {
@@ -80,7 +81,8 @@ bool start_centre_walk(u8* rdram, guest_context* ctx, const Scene& s) {
         switch_to(rdram, 0);
         return false;
     }
-    if (handler_of(rdram, s) == c_down_walk && team_rules_for(rdram, s) && call(rdram, ctx, func_801431F0, {s.a}) == 0) {
+    if (handler_of(rdram, s) == c_down_walk && team_rules_for(rdram, s) &&
+        call(rdram, ctx, func_801431F0, {s.a}) == 0) {
         switch_to(rdram, c_up_walk);
     }
     if (any(read_u8(rdram, s.a + actor::stance_flags), b_only) && read_s8(rdram, cc::trait_26) != 3) {

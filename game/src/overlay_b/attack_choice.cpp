@@ -29,8 +29,7 @@ GUEST_INLINE s16 scaled(const u8* rdram, s16 h, u32 factor) {
 }
 
 GUEST_INLINE bool many_rules(const u8* rdram, u32 c) {
-    return any(control_flags(rdram, c), 0x0020) && any(mode_options(rdram), 0x0400) &&
-           any(play_options(rdram), 0x0400);
+    return any(control_flags(rdram, c), 0x0020) && any(mode_options(rdram), 0x0400) && any(play_options(rdram), 0x0400);
 }
 
 } // namespace
@@ -43,7 +42,8 @@ void func_800FC7A8(u8* rdram, guest_context* ctx) {
         return;
     }
     const s32 t = trait(rdram, trait_26);
-    if (any(control_flags(rdram, x.c), 0x1000) && field(rdram, x.c, rec::own_side) != field(rdram, x.c, rec::target_side) &&
+    if (any(control_flags(rdram, x.c), 0x1000) &&
+        field(rdram, x.c, rec::own_side) != field(rdram, x.c, rec::target_side) &&
         above(rdram, distance(rdram, x.c), attack_far)) {
         if (!any(byte_of(rdram, x.a, actor::stance_flags), 0x01)) {
             const float f = f32_entry(rdram, attack_f340, profile_byte(rdram, x.a, profile::object_pickup));
@@ -53,7 +53,8 @@ void func_800FC7A8(u8* rdram, guest_context* ctx) {
                 return;
             }
         }
-        if (chance(rdram, ctx, s16_entry(rdram, attack_t334, t)) && !recent(rdram, x.a, 27) && !recent(rdram, x.a, 28)) {
+        if (chance(rdram, ctx, s16_entry(rdram, attack_t334, t)) && !recent(rdram, x.a, 27) &&
+            !recent(rdram, x.a, 28)) {
             set_reg(ctx, v0, set_handler(rdram, ctx, 25));
             return;
         }
@@ -69,8 +70,8 @@ void func_800FC7A8(u8* rdram, guest_context* ctx) {
 // through the actors' states.
 void func_800FC9C8(u8* rdram, guest_context* ctx) {
     const Scene x = scene(rdram);
-    const float base = f32_entry(rdram, attack_f35c, trait(rdram, trait_25)) *
-                       static_cast<float>(field(rdram, x.c, rec::skill));
+    const float base =
+        f32_entry(rdram, attack_f35c, trait(rdram, trait_25)) * static_cast<float>(field(rdram, x.c, rec::skill));
     auto h = static_cast<s16>(trunc_w(static_cast<double>(base) * read_f64(rdram, attack_scale)));
     const u8 b = byte_of(rdram, x.a, actor::meter_flags);
     if (any(b, 0x04)) {

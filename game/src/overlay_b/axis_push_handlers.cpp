@@ -26,7 +26,7 @@ constexpr u16 c_right = 0x0001;
 constexpr s16 standing = 1;
 constexpr s16 stepping = 149;
 constexpr s16 at_wall = 84;
-constexpr u8 no_repeat = 0x01;  // stance_flags
+constexpr u8 no_repeat = 0x01; // stance_flags
 
 // After a wall push: C down with the own quarter's mask of `table` at the
 // wall, a wait in states 51 and 11, else handler 0.
@@ -135,9 +135,7 @@ void func_80118CB4(u8* rdram, guest_context*) {
             side_choice(rdram, s, own_quarter(rdram, s), data::quarter_buttons);
         }
         break;
-    case 2:
-        press_down_at_wall(rdram, s, state, data::quarter_buttons);
-        break;
+    case 2: press_down_at_wall(rdram, s, state, data::quarter_buttons); break;
     default: break;
     }
 }
@@ -176,9 +174,7 @@ void func_80118F4C(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
         }
         break;
-    case 3:
-        press_down_at_wall(rdram, s, state, data::quarter_buttons_c);
-        break;
+    case 3: press_down_at_wall(rdram, s, state, data::quarter_buttons_c); break;
     default: break;
     }
 }

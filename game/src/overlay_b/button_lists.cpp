@@ -24,7 +24,6 @@ namespace {
 constexpr u32 list_switch_at = 0x8010BD0Cu;
 constexpr u32 list_switch_table = 0;
 
-
 } // namespace
 
 // v0 = the buttons of the entry of button list a1 chosen by flags a0; the

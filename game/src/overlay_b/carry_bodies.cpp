@@ -23,12 +23,12 @@ namespace frame = game::actor_frame_context;
 namespace ar = game::action_records;
 namespace codes = game::direction_codes;
 namespace geo = game::plane_geometry;
-using game::overlay_terms::or_half;
-using game::overlay_terms::steps_of;
-using game::overlay_terms::set_steps;
-using game::overlay_terms::angle_sum;
-using game::overlay_terms::angle_difference;
 using game::overlay_terms::action_bits;
+using game::overlay_terms::angle_difference;
+using game::overlay_terms::angle_sum;
+using game::overlay_terms::or_half;
+using game::overlay_terms::set_steps;
+using game::overlay_terms::steps_of;
 
 namespace {
 
@@ -36,11 +36,11 @@ constexpr u32 pair_turn_params = 0x80158AE0u; // 16 bytes per actor index: x, 0,
 // assumed: the guest address of the check before the turn step's division.
 constexpr u32 carry_turn_division = 0x801373BCu;
 
-constexpr u16 reached = 0x0001;  // the leader's pair_step_bits
+constexpr u16 reached = 0x0001; // the leader's pair_step_bits
 constexpr u16 walk_over = 0x0002;
 constexpr u16 taken_over = 0x0008;
 constexpr u16 no_carry = 0x0040;
-constexpr u32 by_quarters = 0x1000;  // action_bits
+constexpr u32 by_quarters = 0x1000; // action_bits
 constexpr u32 fast_walk = 0x10000;
 constexpr u32 backwards = 0x20000;
 constexpr u32 own_range = 0x40000;
@@ -76,11 +76,13 @@ bool leading_turn(const PairFrame& p, u32 q) {
     if ((steps_of(rdram, p.a) & no_carry) == 0) {
         range_test(rdram, ctx, p.a, p.b);
         write_u32(rdram, p.a + actor::facing,
-                  static_cast<u32>(angle_sum(rdram, ctx, read_s32(rdram, p.a + actor::facing), read_s32(rdram, p.a + actor::turn_step))));
+                  static_cast<u32>(angle_sum(rdram, ctx, read_s32(rdram, p.a + actor::facing),
+                                             read_s32(rdram, p.a + actor::turn_step))));
         face_away(rdram, ctx, p.a, p.b);
         keep_in_front(rdram, ctx, p.a, p.b, q, read_s32(rdram, p.a + actor::facing));
     }
-    if (read_s16(rdram, p.a + actor::animation_frame) == static_cast<s16>(read_u8(rdram, p.a + actor::anim_frame_mark_c)) &&
+    if (read_s16(rdram, p.a + actor::animation_frame) ==
+            static_cast<s16>(read_u8(rdram, p.a + actor::anim_frame_mark_c)) &&
         (read_u8(rdram, p.b + actor::response_bits) & 0x02) != 0) {
         p.plays(p.a, p.kind_animation(p.b, 1), 1);
         call(rdram, ctx, func_800F4EC0, {p.a, 0x59});
@@ -92,8 +94,10 @@ bool leading_turn(const PairFrame& p, u32 q) {
         return false;
     }
     const u8 table = read_u8(rdram, p.a + actor::action_table);
-    const u32 v = read_u8(rdram, ar::variant_at(static_cast<s8>(table), static_cast<u32>(read_s16(rdram, p.a + actor::action_slot))));
-    call(rdram, ctx, func_800F653C, {p.a, static_cast<u32>(static_cast<s32>(static_cast<s8>(table))), ar::primary_slots + v});
+    const u32 v = read_u8(
+        rdram, ar::variant_at(static_cast<s8>(table), static_cast<u32>(read_s16(rdram, p.a + actor::action_slot))));
+    call(rdram, ctx, func_800F653C,
+         {p.a, static_cast<u32>(static_cast<s32>(static_cast<s8>(table))), ar::primary_slots + v});
     p.plays(p.a, p.kind_animation(p.a, 0), 3);
     return true;
 }
@@ -173,7 +177,8 @@ void func_801373BC(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8013A1A8, {p.a + actor::position, p.b + actor::position, 0});
         write_f32(rdram, q + geo::offset_dz, reg_f32(ctx, 0));
         write_u32(rdram, q + geo::offset_angle, call(rdram, ctx, func_80137D00, {p.a, p.b}));
-        const s32 d = angle_difference(rdram, ctx, read_s32(rdram, q + geo::offset_angle), read_s32(rdram, p.a + actor::facing));
+        const s32 d =
+            angle_difference(rdram, ctx, read_s32(rdram, q + geo::offset_angle), read_s32(rdram, p.a + actor::facing));
         const s32 n = read_s16(rdram, p.a + actor::animation_frames_left);
         if (n == 0) {
             do_break(carry_turn_division);
@@ -195,7 +200,8 @@ void func_801373BC(u8* rdram, guest_context* ctx) {
         write_f32(rdram, q + geo::offset_dx, 0.0f);
         write_f32(rdram, q + geo::offset_distance, 0.0f);
         write_u32(rdram, q + geo::offset_angle,
-                  static_cast<u32>(angle_difference(rdram, ctx, read_s32(rdram, r + geo::offset_angle), read_s32(rdram, p.a + actor::facing))));
+                  static_cast<u32>(angle_difference(rdram, ctx, read_s32(rdram, r + geo::offset_angle),
+                                                    read_s32(rdram, p.a + actor::facing))));
         call(rdram, ctx, func_80138034, {p.a, p.b});
         p.go(3);
         return;
@@ -253,8 +259,9 @@ void func_801379D4(u8* rdram, guest_context* ctx) {
         } else {
             if ((k & own_range) != 0) {
                 const s8 j = read_s8(rdram, read_u32(rdram, p.b + actor::action_record) + ar::joint_select);
-                const auto r = static_cast<s16>(
-                    call(rdram, ctx, func_80139CCC, {p.a, p.a + actor::joint_point(static_cast<u32>(static_cast<s32>(j))), 1}));
+                const auto r =
+                    static_cast<s16>(call(rdram, ctx, func_80139CCC,
+                                          {p.a, p.a + actor::joint_point(static_cast<u32>(static_cast<s32>(j))), 1}));
                 if (r != -1 && r == read_s16(rdram, p.a + actor::target_quarter)) {
                     set_steps(rdram, p.b, reached);
                 }
@@ -283,7 +290,8 @@ void func_80137D00(u8* rdram, guest_context* ctx) {
     const u32 k = action_bits(rdram, a);
     if ((k & by_quarters) == 0) {
         const Frame local(ctx, geo::offset_record_size);
-        const s32 q = static_cast<s32>(call(rdram, ctx, func_8013E898, {a + actor::position, read_u32(rdram, a + actor::facing), local.address()}));
+        const s32 q = static_cast<s32>(call(
+            rdram, ctx, func_8013E898, {a + actor::position, read_u32(rdram, a + actor::facing), local.address()}));
         write_u16(rdram, a + actor::target_quarter, static_cast<u16>((k & backwards) != 0 ? ((q & 3) ^ 2) : q));
         set_reg(ctx, v0, read_u32(rdram, codes::quarter_angles_a + static_cast<u32>(4 * q)));
         return;
@@ -310,7 +318,7 @@ void func_80137D00(u8* rdram, guest_context* ctx) {
     s32 c = 0;
     for (s32 q = 0; q < 4; q++) {
         const s32 d = angle_difference(rdram, ctx, read_s32(rdram, codes::quarter_angles_c + static_cast<u32>(4 * q)),
-                                 read_s32(rdram, a + actor::facing));
+                                       read_s32(rdram, a + actor::facing));
         const s32 m = d < 0 ? -d : d;
         if (m <= best) {
             best = m;

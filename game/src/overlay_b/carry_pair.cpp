@@ -27,9 +27,9 @@ namespace {
 
 constexpr s16 holding_state = 138;
 constexpr s16 held_state = 139;
-constexpr u32 one_axis = 0x20;      // the holder's word +0x34: the second variant
-constexpr u32 long_struggle = 0x4;  // the holder's word +0x34
-constexpr u16 in_pair = 0x0001;     // state_flags
+constexpr u32 one_axis = 0x20;     // the holder's word +0x34: the second variant
+constexpr u32 long_struggle = 0x4; // the holder's word +0x34
+constexpr u16 in_pair = 0x0001;    // state_flags
 constexpr s32 turn_per_frame = 34;
 constexpr s32 half_turn = 2048;
 constexpr u32 walk_speed_mode = 4;
@@ -92,12 +92,13 @@ void func_80127580(u8* rdram, guest_context* ctx) {
         break;
     case 3:
         play(rdram, ctx, p.a,
-             v ? 6356 : (state_of(rdram, p.l) == held_state && cue(rdram, p.a, 0x01)) ? 6362 : 6364, 0);
+             v                                                               ? 6356
+             : (state_of(rdram, p.l) == held_state && cue(rdram, p.a, 0x01)) ? 6362
+                                                                             : 6364,
+             0);
         advance(rdram, p.a);
         [[fallthrough]];
-    case 4:
-        closing(rdram, ctx, p);
-        break;
+    case 4: closing(rdram, ctx, p); break;
     default: break;
     }
 }
@@ -145,7 +146,8 @@ void func_8012779C(u8* rdram, guest_context* ctx) {
         }
         if (cue(rdram, p.l, 0x04)) {
             step_now(rdram, ctx, p.a, -1);
-        } else if ((call(rdram, ctx, func_8013F06C, {p.a, read_u16(rdram, p.context + frame::buttons_b)}) & 0xFF) != 0) {
+        } else if ((call(rdram, ctx, func_8013F06C, {p.a, read_u16(rdram, p.context + frame::buttons_b)}) & 0xFF) !=
+                   0) {
             if (half(rdram, p.context + frame::stick_active) != 0) {
                 set_half(rdram, p.a + actor::recovery_count, 0);
             } else {
@@ -158,12 +160,13 @@ void func_8012779C(u8* rdram, guest_context* ctx) {
         break;
     case 4:
         play(rdram, ctx, p.a,
-             v ? 6357 : (state_of(rdram, p.l) == holding_state && cue(rdram, p.l, 0x01)) ? 6363 : 6365, 0);
+             v                                                                  ? 6357
+             : (state_of(rdram, p.l) == holding_state && cue(rdram, p.l, 0x01)) ? 6363
+                                                                                : 6365,
+             0);
         advance(rdram, p.a);
         [[fallthrough]];
-    case 5:
-        closing(rdram, ctx, p);
-        break;
+    case 5: closing(rdram, ctx, p); break;
     default: break;
     }
 }

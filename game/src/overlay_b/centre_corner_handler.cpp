@@ -72,7 +72,8 @@ GUEST_INLINE float from_point(u8* rdram, guest_context* ctx, u32 p) {
 }
 // C left and the pad from point q toward the manoeuvre point.
 GUEST_INLINE void steer_from(u8* rdram, guest_context* ctx, const Scene& s, u32 q) {
-    hold(rdram, s, static_cast<u16>(c_left | eighth_button(rdram, eighth_toward(rdram, ctx, q, data::manoeuvre_point))));
+    hold(rdram, s,
+         static_cast<u16>(c_left | eighth_button(rdram, eighth_toward(rdram, ctx, q, data::manoeuvre_point))));
 }
 GUEST_INLINE bool corner_route(u8* rdram, guest_context* ctx) {
     return call(rdram, ctx, func_8011A5E4) == 1;
@@ -136,7 +137,8 @@ void decide(u8* rdram, guest_context* ctx, const Scene& s) {
             return;
         }
     }
-    if (!any(control_flags(rdram, s), 0x0010) || !any(read_u32(rdram, game::overlay_b_setup_words::rule_flags), manoeuvres_allowed) ||
+    if (!any(control_flags(rdram, s), 0x0010) ||
+        !any(read_u32(rdram, game::overlay_b_setup_words::rule_flags), manoeuvres_allowed) ||
         half(rdram, s.c + rec::level) == 0 || own > theirs) {
         return_to_caller(rdram, s);
         return;
@@ -217,7 +219,8 @@ void func_8011A5E4(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     const u32 target_index = index_arg(rdram, s.t);
     u32 result = 0;
-    if (any(read_u32(rdram, game::overlay_b_setup_words::match_option), pair_rules) && !any(read_u32(rdram, game::overlay_b_setup_words::rule_flags), free_rules) &&
+    if (any(read_u32(rdram, game::overlay_b_setup_words::match_option), pair_rules) &&
+        !any(read_u32(rdram, game::overlay_b_setup_words::rule_flags), free_rules) &&
         half(rdram, s.c + rec::target_quadrant) == (any(target_index, 0x02) ? 0 : 2) &&
         any(flags_of(rdram, read_u32(rdram, cc::second_actor)), posture_bit)) {
         const u32 partner = actor::at(target_index ^ 1);

@@ -31,7 +31,7 @@ constexpr unsigned frame_saved[] = {s0, s1, s2, s3, ra};
 constexpr unsigned actor_a = s2;
 constexpr unsigned actor_b = s3;
 
-constexpr u32 scaled_by_gauge = 0x4;  // B's status_bits_b
+constexpr u32 scaled_by_gauge = 0x4; // B's status_bits_b
 constexpr s32 high_gauge = 192;
 constexpr s32 mid_gauge = 128;
 
@@ -136,11 +136,13 @@ s32 class_chance(u8* rdram, guest_context* ctx, u32 a, u32 b, s16 k, s32 val, bo
         return long_chance(rdram, ch::class_2_steps, val);
     case 3: return short_chance(rdram, ch::class_3_steps, meter);
     case 4: {
-        const s32 d = 15 - profile_byte(rdram, b, profile::level_class) - action_byte(rdram, a, ar::level_byte_b) - quot_s32(meter, 30);
+        const s32 d = 15 - profile_byte(rdram, b, profile::level_class) - action_byte(rdram, a, ar::level_byte_b) -
+                      quot_s32(meter, 30);
         return ratio(rdram, ch::scale_a, ch::class_4_numerator, static_cast<double>(d));
     }
     case 5:
-        return trunc_w_s(read_f32(rdram, ch::class_5_chances + 4 * static_cast<u32>(action_byte(rdram, a, ar::level_byte_a))));
+        return trunc_w_s(
+            read_f32(rdram, ch::class_5_chances + 4 * static_cast<u32>(action_byte(rdram, a, ar::level_byte_a))));
     case 6: {
         const u32 at = ch::class_6_divisors + 2 * static_cast<u32>(profile_byte(rdram, a, profile::divisor_class));
         const s16 d = static_cast<s16>(read_u16(rdram, at) + 6 * (h(rdram, a, actor::get_up_attempts) - 1));
@@ -158,12 +160,14 @@ s32 class_chance(u8* rdram, guest_context* ctx, u32 a, u32 b, s16 k, s32 val, bo
     }
     case 9: return long_chance(rdram, ch::class_9_steps, meter);
     case 10:
-        return ratio(rdram, ch::scale_a, ch::class_10_numerator, static_cast<double>(4 - profile_byte(rdram, a, profile::object_pickup)));
+        return ratio(rdram, ch::scale_a, ch::class_10_numerator,
+                     static_cast<double>(4 - profile_byte(rdram, a, profile::object_pickup)));
     case 11: {
         if (held(rdram, a)) {
             return ch::chance_cap;
         }
-        const s32 r = quot_s32(profile_byte(rdram, b, profile::rank), 3) - quot_s32(profile_byte(rdram, a, profile::rank), 3);
+        const s32 r =
+            quot_s32(profile_byte(rdram, b, profile::rank), 3) - quot_s32(profile_byte(rdram, a, profile::rank), 3);
         const u32 row = r < 0 ? 0u : static_cast<u32>(r + 1);
         return short_chance(rdram, ch::class_11_rows + ch::class_11_row_size * row, gauge_of(rdram, ctx, b));
     }
@@ -195,7 +199,8 @@ void func_80120BA0(u8* rdram, guest_context* ctx) {
     set_reg(ctx, actor_b, b);
     const s32 val = gauge_of(rdram, ctx, a);
     if (k == 1) {
-        const s32 doubling = quot_s32(profile_byte(rdram, a, profile::rank), 3) - quot_s32(profile_byte(rdram, b, profile::rank), 3);
+        const s32 doubling =
+            quot_s32(profile_byte(rdram, a, profile::rank), 3) - quot_s32(profile_byte(rdram, b, profile::rank), 3);
         set_reg(ctx, v0, static_cast<u32>(doubling));
         set_reg(ctx, a1, 0);
         func_80120CB8_s9(rdram, ctx);

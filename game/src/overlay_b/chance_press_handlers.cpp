@@ -138,11 +138,13 @@ void func_80110484(u8* rdram, guest_context* ctx) {
             switch (half(rdram, s.c + rec::own_side)) {
             case 1:
             case 3:
-                keep(rdram, s, read_f32(rdram, cc::actor_point_z) > read_f32(rdram, cc::target_point_z) ? pad_up : pad_down);
+                keep(rdram, s,
+                     read_f32(rdram, cc::actor_point_z) > read_f32(rdram, cc::target_point_z) ? pad_up : pad_down);
                 break;
             case 0:
             case 2:
-                keep(rdram, s, read_f32(rdram, cc::actor_point) > read_f32(rdram, cc::target_point) ? pad_right : pad_left);
+                keep(rdram, s,
+                     read_f32(rdram, cc::actor_point) > read_f32(rdram, cc::target_point) ? pad_right : pad_left);
                 break;
             default: break;
             }

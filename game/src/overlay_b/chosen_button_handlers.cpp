@@ -26,8 +26,8 @@ namespace {
 constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 
-constexpr u8 b_only = 0x01;          // stance_flags: the actor presses B for every move
-constexpr u8 target_mark_08 = 0x08;  // frame_marks of the target
+constexpr u8 b_only = 0x01;         // stance_flags: the actor presses B for every move
+constexpr u8 target_mark_08 = 0x08; // frame_marks of the target
 
 // The button lists the handlers choose from, and the choice's flags.
 constexpr u32 prefer_flagged = 1;
@@ -107,8 +107,7 @@ void choose_reach_move(u8* rdram, guest_context* ctx, const Scene& s) {
         keep(rdram, s, chosen(rdram, ctx, flags, direction_list, slot.address()));
         const s8 k = read_s8(rdram, slot.address());
         if (k == 5 || k == 6) {
-            hold(rdram, s,
-                 static_cast<u16>(c_down | read_u16(rdram, data::eighth_buttons + 2 * static_cast<u32>(v))));
+            hold(rdram, s, static_cast<u16>(c_down | read_u16(rdram, data::eighth_buttons + 2 * static_cast<u32>(v))));
         }
     }
     const s8 k = read_s8(rdram, slot.address());
@@ -262,7 +261,8 @@ void func_8010C4CC(u8* rdram, guest_context* ctx) {
 void func_8010C8A0(u8* rdram, guest_context* ctx) {
     const u32 target_angle = read_u32(rdram, game::control::record(rdram) + rec::target_angle);
     for (u32 i = 0; i < data::direction_count; i++) {
-        if (angle_gap(rdram, ctx, read_u32(rdram, game::direction_codes::quarter_angles_a + 4 * i), target_angle) < direction_width) {
+        if (angle_gap(rdram, ctx, read_u32(rdram, game::direction_codes::quarter_angles_a + 4 * i), target_angle) <
+            direction_width) {
             set_reg(ctx, v0, 2 * i);
             return;
         }

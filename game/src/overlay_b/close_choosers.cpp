@@ -129,7 +129,8 @@ GUEST_INLINE s32 pick_kind(u8* rdram, guest_context* ctx, const Scene& x, u32 st
 // The full-meter special of the final choices: handler 57 against a long
 // state left, by the action record's flag.
 bool long_state_special(u8* rdram, guest_context* ctx, const Scene& x, s32 s, u32 move, u32 flags_word) {
-    if (state_time_left(rdram, ctx, x) < 301 || s != 2 || !any(profile_word(rdram, x.a, profile::action_presence_bits), move) ||
+    if (state_time_left(rdram, ctx, x) < 301 || s != 2 ||
+        !any(profile_word(rdram, x.a, profile::action_presence_bits), move) ||
         !chance(rdram, ctx, action_flag(rdram, x, flags_word, 0x8000) ? 600 : 300)) {
         return false;
     }
@@ -218,9 +219,7 @@ void func_801046FC(u8* rdram, guest_context* ctx) {
         break;
     case 252:
     case 254: result = 0; break;
-    case 262:
-        result = any(b, 0x04) && decided(rdram, ctx, func_80105B08) ? 1 : 0;
-        break;
+    case 262: result = any(b, 0x04) && decided(rdram, ctx, func_80105B08) ? 1 : 0; break;
     case 261: result = decided(rdram, ctx, func_80105B08) ? 1 : 0; break;
     case 274: result = decided(rdram, ctx, func_80105CFC) ? 1 : 0; break;
     default: by_distance = true; break;
@@ -289,8 +288,8 @@ void func_80104EF0(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0);
         return;
     }
-    const bool repeated = any(read_u16(rdram, x.a + actor::action_entry_flags), 0x04) ||
-                          field(rdram, x.c, rec::handler) == 123;
+    const bool repeated =
+        any(read_u16(rdram, x.a + actor::action_entry_flags), 0x04) || field(rdram, x.c, rec::handler) == 123;
     const bool late = field(rdram, x.c, rec::own_meter_estimate) >= 71;
     if (!(repeated && !group)) {
         if (repeated && late) {
@@ -348,8 +347,7 @@ void func_801059F0(u8* rdram, guest_context* ctx) {
         const s32 i = index_of(rdram, y);
         const s16 s = state_of(rdram, y);
         const bool busy = s == 10 || s == 108 || s == 109 || (s >= 124 && s <= 130) || (s >= 132 && s <= 134);
-        if (present(rdram, y) && i != own && i != target && read_s8(rdram, y + actor::linked_index) == shared &&
-            busy) {
+        if (present(rdram, y) && i != own && i != target && read_s8(rdram, y + actor::linked_index) == shared && busy) {
             result = 1;
         }
     }

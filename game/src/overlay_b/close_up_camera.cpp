@@ -121,8 +121,7 @@ void finish_close_up(u8* rdram, guest_context* ctx) {
             write_f32(rdram, cam::shot_angle, wrapped(rdram, a, heading_turn, heading_turn_up));
             set_half(rdram, cam::side_index, static_cast<s32>((side + 1) & 3u));
             if (half(rdram, game::hud::frozen) == 0 && read_s8(rdram, game::animation::setup_cleared) == 0) {
-                write_u32(rdram, cam::extra_goal,
-                          read_u32(rdram, cam::extra_values + 4 * random_mod(rdram, ctx, 3)));
+                write_u32(rdram, cam::extra_goal, read_u32(rdram, cam::extra_values + 4 * random_mod(rdram, ctx, 3)));
             }
         }
     }

@@ -17,9 +17,9 @@
 
 using namespace guest;
 using game::overlay_terms::chance;
+using game::overlay_terms::index_of;
 using game::overlay_terms::or_half;
 using game::overlay_terms::triggered;
-using game::overlay_terms::index_of;
 namespace actor = game::actor_record;
 namespace contact = game::contact;
 namespace match = game::match_state;
@@ -116,10 +116,12 @@ u32 chance_row(const u8* rdram, u32 b, u32 f, u32 l) {
         u32 plain_step;
     };
     Rows rows{contact::row_pressed, contact::row_low, contact::row_by_count, contact::row_other, 4};
-    u32 plain_extra = 16 * static_cast<u32>(static_cast<s32>(static_cast<s8>(read_u8(rdram, b + actor::contact_count))));
+    u32 plain_extra =
+        16 * static_cast<u32>(static_cast<s32>(static_cast<s8>(read_u8(rdram, b + actor::contact_count))));
     const s16 state = read_s16(rdram, b + actor::state_id);
     if ((read_u16(rdram, b + actor::state_flags) & 0x0800) != 0) {
-        rows = {contact::row_guard_pressed, contact::row_guard_low, contact::row_guard_plain, contact::row_guard_other, 4};
+        rows = {contact::row_guard_pressed, contact::row_guard_low, contact::row_guard_plain, contact::row_guard_other,
+                4};
         plain_extra = 0;
     } else if (state == 54) {
         rows = {contact::row_54_pressed, contact::row_54_low, contact::row_54_plain, contact::row_54_other, 4};
@@ -172,7 +174,8 @@ void func_8012EB24(u8* rdram, guest_context* ctx) {
     }
 
     const auto free_to_dodge = [&] {
-        return (read_u8(rdram, b + actor::actor_flags) & 0x01) == 0 && (word(rdram, b, actor::contact_flags) & 0x600) == 0 &&
+        return (read_u8(rdram, b + actor::actor_flags) & 0x01) == 0 &&
+               (word(rdram, b, actor::contact_flags) & 0x600) == 0 &&
                (read_u16(rdram, b + actor::motion_flags) & 0x0002) == 0;
     };
     switch (read_s16(rdram, b + actor::state_id)) {
@@ -185,7 +188,8 @@ void func_8012EB24(u8* rdram, guest_context* ctx) {
     case 53:
     case 54:
     case 56:
-        if (triggered(call(rdram, ctx, func_8013F314, {b, 0, 0, 2})) && triggered(call(rdram, ctx, func_8012F4CC, {b, a}))) {
+        if (triggered(call(rdram, ctx, func_8013F314, {b, 0, 0, 2})) &&
+            triggered(call(rdram, ctx, func_8012F4CC, {b, a}))) {
             return;
         }
         break;
@@ -312,8 +316,8 @@ void func_8012EB24(u8* rdram, guest_context* ctx) {
         return;
     }
     if ((f & 0x1004518) != 0) {
-        const bool thrown = (f & 0x100) != 0 &&
-                            read_s8(rdram, action_byte_address(rdram, a, contact::action_contact_class)) == 4;
+        const bool thrown =
+            (f & 0x100) != 0 && read_s8(rdram, action_byte_address(rdram, a, contact::action_contact_class)) == 4;
         s.add(thrown ? 0x10000 : 0x8000);
         enter_now(rdram, ctx, b, reaction_state);
         return;
@@ -500,7 +504,8 @@ void func_8012FB00(u8* rdram, guest_context* ctx) {
     }
     if ((read_u8(rdram, setup::rule_flags_lowest) & 0x1) != 0 &&
         read_u8(rdram, action_byte_address(rdram, x, contact::action_second_test)) != 0 &&
-        (read_u16(rdram, b + actor::state_flags) & 0x0010) == 0 && (read_u8(rdram, b + actor::meter_flags) & 0x04) == 0) {
+        (read_u16(rdram, b + actor::state_flags) & 0x0010) == 0 &&
+        (read_u8(rdram, b + actor::meter_flags) & 0x04) == 0) {
         if (static_cast<s16>(call(rdram, ctx, func_8012A71C, {b})) < 25 &&
             triggered(call(rdram, ctx, func_80120BA0, {a, 0, 5}))) {
             s |= 0x1;

@@ -17,8 +17,8 @@ using namespace guest;
 namespace actor = game::actor_record;
 namespace contact = game::contact;
 using game::guest_calls::bits;
-using game::overlay_terms::magnitude;
 using game::overlay_terms::index_of;
+using game::overlay_terms::magnitude;
 
 namespace {
 
@@ -189,7 +189,8 @@ bool joint_set_test(u8* rdram, guest_context* ctx, u32 a, u32 t, u32 set, u32 si
         for (u32 k = 0; k < size; k++) {
             const s32 m = read_s8(rdram, set + k);
             const float r = radius_of(rdram, ai, c) + radius_of(rdram, ti, m);
-            if (within(rdram, ctx, joint(a, c), joint(t, m), r) && level_with(rdram, ctx, joint(a, c), joint(t, m), r)) {
+            if (within(rdram, ctx, joint(a, c), joint(t, m), r) &&
+                level_with(rdram, ctx, joint(a, c), joint(t, m), r)) {
                 return true;
             }
         }

@@ -25,7 +25,7 @@ constexpr u32 repeat_chance_count = 7;
 constexpr u32 repeat_entry_size = 4;
 
 constexpr u16 repeat_bits = 0x0201;   // state_flags, every frame
-constexpr u16 finishing_set = 0x0400;  // state_flags
+constexpr u16 finishing_set = 0x0400; // state_flags
 constexpr u16 finishing = 0x0001;     // state_marks
 constexpr s16 held_state = 108;
 constexpr u8 repetition_limit = 5;
@@ -35,7 +35,7 @@ constexpr s16 repeat_penalty = 15;
 // Contest flags of pair_step_bits.
 constexpr u16 choice_made = 0x02, time_out = 0x04, matched = 0x08, choice_without_press = 0x10;
 constexpr s16 contest_time = 90, short_contest_time = 30;
-constexpr u8 shortened = 0x04;  // meter_flags of the second actor
+constexpr u8 shortened = 0x04; // meter_flags of the second actor
 
 // Whether the next repetition finishes: the first entry whose threshold is at
 // least the total gives the chance.
@@ -130,7 +130,8 @@ void func_800F334C(u8* rdram, guest_context* ctx) {
             if (triggered(call(rdram, ctx, func_8012F87C, {a}))) {
                 set_flags(rdram, a, actor::pair_step_bits, choice_without_press);
             } else {
-                set_half(rdram, a + actor::move_frames, has_byte(rdram, b, actor::meter_flags, shortened) ? short_contest_time : contest_time);
+                set_half(rdram, a + actor::move_frames,
+                         has_byte(rdram, b, actor::meter_flags, shortened) ? short_contest_time : contest_time);
             }
             advance(rdram, a);
         }

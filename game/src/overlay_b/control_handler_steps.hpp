@@ -22,17 +22,16 @@ using overlay_terms::any;
 using overlay_terms::chance;
 using overlay_terms::draw;
 using overlay_terms::half;
+using overlay_terms::index_arg;
+using overlay_terms::profile_word;
 using overlay_terms::set_half;
 using overlay_terms::state_of;
-using overlay_terms::index_arg;
 using overlay_terms::sub_step;
-using overlay_terms::profile_word;
 namespace rec = actor_control_record;
 namespace actor = actor_record;
 
 using control::Scene;
 using control::scene;
-
 
 GUEST_INLINE guest::s16 step_of(const guest::u8* rdram, const Scene& s) {
     return half(rdram, s.c + rec::handler_step);
@@ -92,8 +91,8 @@ GUEST_INLINE bool choosing_own_move(const guest::u8* rdram, const Scene& s) {
     return guest::read_s8(rdram, control_context::move_choice_flag(index_arg(rdram, s.a))) != 0;
 }
 GUEST_INLINE float slot_reach(const guest::u8* rdram, const Scene& s, guest::u32 slot) {
-    return guest::read_f32(rdram, control_context::move_slot(index_arg(rdram, s.a), slot) +
-                                      control_context::move_slot_reach);
+    return guest::read_f32(rdram,
+                           control_context::move_slot(index_arg(rdram, s.a), slot) + control_context::move_slot_reach);
 }
 
 // The perceived distance, widened, against a double of the overlay's data.
@@ -173,8 +172,9 @@ GUEST_INLINE guest::s16 own_profile_id(const guest::u8* rdram, const Scene& s) {
 }
 // Whether move m of the controlled actor is a flagged move.
 GUEST_INLINE bool flagged_move(const guest::u8* rdram, const Scene& s, guest::s32 m) {
-    return any(guest::read_u8(rdram, control_context::move_flag_byte(index_arg(rdram, s.a), static_cast<guest::u32>(m))),
-               control_context::flagged_move);
+    return any(
+        guest::read_u8(rdram, control_context::move_flag_byte(index_arg(rdram, s.a), static_cast<guest::u32>(m))),
+        control_context::flagged_move);
 }
 GUEST_INLINE bool option_lock(const guest::u8* rdram) {
     return any(guest::read_u32(rdram, game::overlay_b_setup_words::match_option), 0x400) &&

@@ -37,7 +37,6 @@ constexpr u16 posture_10 = 0x0010;
 constexpr u16 posture_20 = 0x0020;
 constexpr u16 posture_80 = 0x0080;
 
-
 GUEST_INLINE float blurred(u8* rdram, guest_context* ctx, float value, float share) {
     set_f32(ctx, 12, value);
     set_f32(ctx, 14, share);
@@ -120,12 +119,8 @@ void func_8010AD24(u8* rdram, guest_context* ctx) {
     case 55:
         blur_half(rdram, ctx, c + rec::target_state_estimate, t + actor::recovery_count, target_countdown_share);
         break;
-    case waiting_state:
-        write_u16(rdram, c + rec::target_state_estimate, static_cast<u16>(waiting_value));
-        break;
-    default:
-        write_u16(rdram, c + rec::target_state_estimate, 0);
-        break;
+    case waiting_state: write_u16(rdram, c + rec::target_state_estimate, static_cast<u16>(waiting_value)); break;
+    default: write_u16(rdram, c + rec::target_state_estimate, 0); break;
     }
     const u16 kept = static_cast<u16>(read_u16(rdram, c + rec::control_flags) & rec::kept_flags);
     const u16 pair = posture_pair(read_u16(rdram, a + actor::state_flags), read_u16(rdram, t + actor::state_flags));
@@ -148,6 +143,7 @@ void func_8010B114(u8* rdram, guest_context* ctx) {
     }
     const auto draw = static_cast<s16>(call(rdram, ctx, func_8013B484));
     const double w = width;
-    const auto result = static_cast<float>(static_cast<double>(value) + scale * w * static_cast<double>(draw) - centre * w);
+    const auto result =
+        static_cast<float>(static_cast<double>(value) + scale * w * static_cast<double>(draw) - centre * w);
     set_f32(ctx, 0, result < 0.0f ? 0.0f : result);
 }

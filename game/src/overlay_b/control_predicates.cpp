@@ -23,19 +23,18 @@ namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
-constexpr u16 joint_ready = 0x0008;        // state_flags of the asking actor
-constexpr u32 pair_rules = 0x0200;         // mode_options
-constexpr u32 pairs_held_back = 0x0040;    // play_options
-constexpr u8 partner_marks = 0x18;         // mark_bits of the second actor
-constexpr u16 partner_in_group = 0x0010;   // state_flags of the asker's partner
-constexpr s32 close_values = 50;           // a value gap up to this asks more first
+constexpr u16 joint_ready = 0x0008;      // state_flags of the asking actor
+constexpr u32 pair_rules = 0x0200;       // mode_options
+constexpr u32 pairs_held_back = 0x0040;  // play_options
+constexpr u8 partner_marks = 0x18;       // mark_bits of the second actor
+constexpr u16 partner_in_group = 0x0010; // state_flags of the asker's partner
+constexpr s32 close_values = 50;         // a value gap up to this asks more first
 constexpr s16 long_option_frames = 2701;
 constexpr u32 go_ahead_chance = 300;
 constexpr s16 own_value_limit = 89;
 constexpr u32 held_target_chance = 500;
 // An actor's half of the floor: bit 1 of its index against bit 1 of a quadrant.
 constexpr u32 half_bit = 0x2;
-
 
 GUEST_INLINE u32 joint_answer(u8* rdram, guest_context* ctx, u32 x) {
     if (!any(read_u16(rdram, x + actor::state_flags), joint_ready) ||

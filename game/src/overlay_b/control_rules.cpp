@@ -23,8 +23,8 @@ namespace {
 constexpr s16 standing_state = 1;
 constexpr s16 partner_state = 27;
 constexpr u8 role_lead = 0x01;
-constexpr u8 needs_help = 0x20;      // meter_flags
-constexpr u16 at_the_edge = 0x0020;  // state_flags
+constexpr u8 needs_help = 0x20;     // meter_flags
+constexpr u16 at_the_edge = 0x0020; // state_flags
 constexpr u16 far_edge_handler = 63;
 constexpr u16 near_edge_handler = 64;
 constexpr s32 edge_index = 2;

@@ -121,8 +121,17 @@ void situation_rule(u8* rdram, guest_context* ctx, u32 c) {
     case 3: switch_to(rdram, ctx, 21); break;
     case 5: switch_to(rdram, ctx, 22); break;
     case 23: switch_to(rdram, ctx, 87); break;
-    case 4: case 8: case 14: case 30: case 31: case 32: case 33: case 35: switch_if_other(rdram, ctx, 23); break;
-    case 9: case 11: case 12: switch_if_other(rdram, ctx, 45); break;
+    case 4:
+    case 8:
+    case 14:
+    case 30:
+    case 31:
+    case 32:
+    case 33:
+    case 35: switch_if_other(rdram, ctx, 23); break;
+    case 9:
+    case 11:
+    case 12: switch_if_other(rdram, ctx, 45); break;
     case 15: switch_if_other(rdram, ctx, 46); break;
     case 16:
         if (handler != 18 && handler != 96 && handler != 97 && handler != 106 && handler != 107) {
@@ -222,7 +231,8 @@ void func_800F9CCC(u8* rdram, guest_context* ctx) {
     u32 mask = 0;
     for (u32 i = 0; i < actor::count; i++) {
         const u32 a = actor::at(i);
-        if (read_s16(rdram, a + actor::pad_index) != actor::no_pad && read_s16(rdram, a + actor::state_id) == leaving_state) {
+        if (read_s16(rdram, a + actor::pad_index) != actor::no_pad &&
+            read_s16(rdram, a + actor::state_id) == leaving_state) {
             mask |= 1u << i;
         }
     }
@@ -318,8 +328,7 @@ void func_800FA644(u8* rdram, guest_context* ctx) {
     }
     write_u16(rdram, c + rec::own_quadrant, static_cast<u16>(call(rdram, ctx, func_8010ACC4, {a})));
     write_u16(rdram, c + rec::target_quadrant, static_cast<u16>(call(rdram, ctx, func_8010ACC4, {t})));
-    write_u16(rdram, c + rec::own_side,
-              static_cast<u16>(call(rdram, ctx, func_800F60EC, {a + actor::base_position})));
+    write_u16(rdram, c + rec::own_side, static_cast<u16>(call(rdram, ctx, func_800F60EC, {a + actor::base_position})));
     write_u16(rdram, c + rec::target_side,
               static_cast<u16>(call(rdram, ctx, func_800F60EC, {t + actor::base_position})));
 
@@ -356,7 +365,8 @@ void func_800FA644(u8* rdram, guest_context* ctx) {
         switch_if_other(rdram, ctx, 123);
     }
 
-    if (any(read_u8(rdram, a + actor::actor_flags), takes_part) && any(read_u16(rdram, a + actor::state_flags), in_group)) {
+    if (any(read_u8(rdram, a + actor::actor_flags), takes_part) &&
+        any(read_u16(rdram, a + actor::state_flags), in_group)) {
         const s16 frames = static_cast<s16>(read_s16(rdram, c + rec::flag_wait_frames) + 1);
         set_half(rdram, c + rec::flag_wait_frames, frames);
         if (frames > wait_limit) {

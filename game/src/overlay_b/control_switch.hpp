@@ -57,7 +57,7 @@ inline constexpr guest::u32 threshold_table_limit = 64;
 inline constexpr guest::s16 table_end = -1;
 
 struct ThresholdChoice {
-    guest::u32 entry;  // 0 when no entry of the table lies in guest memory
+    guest::u32 entry; // 0 when no entry of the table lies in guest memory
     bool terminator;
 };
 
@@ -71,7 +71,8 @@ GUEST_INLINE ThresholdChoice choose_threshold_entry(const guest::u8* rdram, gues
         return {0, true};
     }
     const guest::u64 fitting = (zarn::guest_rw_size - start) / entry_size;
-    const guest::u32 last = static_cast<guest::u32>(fitting < threshold_table_limit ? fitting : threshold_table_limit) - 1;
+    const guest::u32 last =
+        static_cast<guest::u32>(fitting < threshold_table_limit ? fitting : threshold_table_limit) - 1;
     for (guest::u32 n = 0;; n++) {
         const guest::u32 entry = table + entry_size * n;
         const guest::s16 threshold = guest::read_s16(rdram, entry);

@@ -50,8 +50,7 @@ void func_8010AB90(u8* rdram, guest_context* ctx) {
 void func_8010ABE0(u8* rdram, guest_context* ctx) {
     const u32 table = reg_u32(ctx, a0);
     const auto draw = static_cast<s16>(call(rdram, ctx, func_8013B484));
-    const control::ThresholdChoice chosen =
-        control::choose_threshold_entry(rdram, table, weighted_entry_size, draw);
+    const control::ThresholdChoice chosen = control::choose_threshold_entry(rdram, table, weighted_entry_size, draw);
     // A table outside guest memory has nothing to choose: back to handler 0.
     const u16 handler = chosen.entry != 0 ? read_u16(rdram, chosen.entry + weighted_handler) : 0;
     const u16 flags = chosen.entry != 0 ? read_u16(rdram, chosen.entry + weighted_flags) : 0;

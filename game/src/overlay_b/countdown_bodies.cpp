@@ -22,7 +22,7 @@ namespace match = game::match_state;
 namespace {
 
 constexpr u16 hold_presses = 0xC030;
-constexpr u16 chance_drawn = 0x0001;  // state_marks
+constexpr u16 chance_drawn = 0x0001; // state_marks
 constexpr u16 chance_won = 0x0002;
 constexpr s16 turn_frames = 5;
 constexpr s32 side_turn_step = 341;
@@ -104,8 +104,7 @@ void func_8011C324(u8* rdram, guest_context* ctx) {
             write_u8(rdram, a + actor::byte_5F, 0);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -117,8 +116,10 @@ void func_8011C4E4(u8* rdram, guest_context* ctx) {
     switch (sub_step(rdram, a)) {
     case 0: {
         play(rdram, ctx, a, 5841, 3);
-        const s32 d = angle_difference(rdram, ctx, static_cast<u32>(table_word(rdram, dc::quarter_angles_b, static_cast<s16>(side_of(rdram, a) & 3))),
-                                       read_u32(rdram, a + actor::facing));
+        const s32 d = angle_difference(
+            rdram, ctx,
+            static_cast<u32>(table_word(rdram, dc::quarter_angles_b, static_cast<s16>(side_of(rdram, a) & 3))),
+            read_u32(rdram, a + actor::facing));
         set_half(rdram, a + actor::move_frames, 0);
         set_sub_step(rdram, a, 1);
         put_word(rdram, a, actor::turn_step, quot_s32(d, turn_frames));
@@ -156,11 +157,8 @@ void func_8011C4E4(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_8013EE44, {a, 0, 0});
         }
         break;
-    case 3:
-        code(rdram, ctx, b, 194);
-        break;
-    default:
-        break;
+    case 3: code(rdram, ctx, b, 194); break;
+    default: break;
     }
 }
 
@@ -233,8 +231,7 @@ void func_8011C77C(u8* rdram, guest_context* ctx) {
         separate(rdram, ctx, a, contact_divisor);
         code(rdram, ctx, b, 512);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -270,11 +267,8 @@ void func_8011CBDC(u8* rdram, guest_context* ctx) {
             }
         }
         break;
-    case 3:
-        code(rdram, ctx, b, 0);
-        break;
-    default:
-        break;
+    case 3: code(rdram, ctx, b, 0); break;
+    default: break;
     }
 }
 
@@ -288,7 +282,8 @@ void func_8011D7A8(u8* rdram, guest_context* ctx) {
     case 0: {
         s16 id = 0;
         if (has(rdram, a, actor::state_flags, 0x0010)) {
-            put_word(rdram, a, actor::facing, table_word(rdram, dc::quarter_angles_b, half(rdram, a + actor::direction_quarter)));
+            put_word(rdram, a, actor::facing,
+                     table_word(rdram, dc::quarter_angles_b, half(rdram, a + actor::direction_quarter)));
             id = 6581;
         } else if (has(rdram, a, actor::motion_flags, 0x0002)) {
             id = 5728;
@@ -303,7 +298,8 @@ void func_8011D7A8(u8* rdram, guest_context* ctx) {
             }
             break;
         } else {
-            const u32 bits = read_u32(rdram, read_u32(rdram, a + actor::profile_record) + game::profile_record::profile_bits);
+            const u32 bits =
+                read_u32(rdram, read_u32(rdram, a + actor::profile_record) + game::profile_record::profile_bits);
             id = (bits & 0x400) != 0 ? 5728 : 5727;
         }
         play(rdram, ctx, a, id, 3);
@@ -321,7 +317,6 @@ void func_8011D7A8(u8* rdram, guest_context* ctx) {
         separate(rdram, ctx, a, contact_divisor);
         code(rdram, ctx, b, 512);
         break;
-    default:
-        break;
+    default: break;
     }
 }

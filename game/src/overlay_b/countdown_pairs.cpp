@@ -66,7 +66,8 @@ constexpr u32 turned_action = 0x100000;
 constexpr u32 leaves_posed = 0x4;
 
 GUEST_INLINE bool both_able_actors(const u8* rdram, const Pair& p) {
-    return (read_u8(rdram, p.a + actor::actor_flags) & able) != 0 && (read_u8(rdram, p.l + actor::actor_flags) & able) != 0;
+    return (read_u8(rdram, p.a + actor::actor_flags) & able) != 0 &&
+           (read_u8(rdram, p.l + actor::actor_flags) & able) != 0;
 }
 GUEST_INLINE bool control_press(u8* rdram, guest_context* ctx, const Pair& p) {
     return (read_u16(rdram, p.context + frame::buttons_b) & 0x0010) != 0 ||
@@ -99,8 +100,8 @@ s16 first_countdown(u8* rdram, guest_context* ctx, const Pair& p) {
 // Sub-step 1 of the counting side; `contact` the positioning test's result.
 void count_down(u8* rdram, guest_context* ctx, const Pair& p, u32 contact) {
     or_byte(rdram, p.a + actor::contact_block_bits, 0x06);
-    const auto r = static_cast<s32>(
-        call(rdram, ctx, func_8013EE44, {p.a, read_u16(rdram, p.context + frame::buttons_b), 1}));
+    const auto r =
+        static_cast<s32>(call(rdram, ctx, func_8013EE44, {p.a, read_u16(rdram, p.context + frame::buttons_b), 1}));
     s32 n = half(rdram, p.a + actor::recovery_count);
     n -= r == 1 ? 1 : r == 3 ? 2 : r == 4 ? 3 : 0;
     n -= 1;
@@ -143,7 +144,8 @@ void count_down(u8* rdram, guest_context* ctx, const Pair& p, u32 contact) {
         set_half(rdram, p.a + actor::half_20, half(rdram, p.a + actor::half_20) + 1);
     }
     const u32 k = cue(rdram, p.l, 0x10) ? 7 : cue(rdram, p.l, 0x08) ? 5 : 3;
-    const u32 id = state == counting_state ? static_cast<u32>(partner_next(rdram, p.l)) : kind_animation(rdram, ctx, p.l, k);
+    const u32 id =
+        state == counting_state ? static_cast<u32>(partner_next(rdram, p.l)) : kind_animation(rdram, ctx, p.l, k);
     play(rdram, ctx, p.a, id, 6);
     advance(rdram, p.a);
 }
@@ -161,10 +163,12 @@ void func_80121880(u8* rdram, guest_context* ctx) {
             play(rdram, ctx, p.a, static_cast<s32>(read_s16(rdram, p.a + actor::animation_id)) + 2, 0);
         } else {
             const s8 owner = read_s8(rdram, p.a + actor::action_table);
-            const u32 variant = ar::action_variant_slots + ar::variant_table_stride * static_cast<u32>(static_cast<s32>(owner)) +
+            const u32 variant = ar::action_variant_slots +
+                                ar::variant_table_stride * static_cast<u32>(static_cast<s32>(owner)) +
                                 static_cast<u32>(static_cast<s32>(read_s16(rdram, p.a + actor::action_slot)));
             call(rdram, ctx, func_800F653C,
-                 {p.a, static_cast<u32>(static_cast<s32>(owner)), static_cast<u32>(variant_offset + read_u8(rdram, variant))});
+                 {p.a, static_cast<u32>(static_cast<s32>(owner)),
+                  static_cast<u32>(variant_offset + read_u8(rdram, variant))});
             play(rdram, ctx, p.a, kind_animation(rdram, ctx, p.a, 0), 1);
         }
         advance(rdram, p.a);
@@ -191,8 +195,9 @@ void func_80121880(u8* rdram, guest_context* ctx) {
         }
         set_cues(rdram, p.a, 0x20);
         const u32 k = cue(rdram, p.a, 0x10) ? 6 : cue(rdram, p.a, 0x08) ? 4 : 2;
-        const u32 id = state == watching_state ? static_cast<u32>(read_s16(rdram, p.a + actor::animation_id) + static_cast<s32>(k))
-                                               : kind_animation(rdram, ctx, p.a, k);
+        const u32 id = state == watching_state
+                           ? static_cast<u32>(read_s16(rdram, p.a + actor::animation_id) + static_cast<s32>(k))
+                           : kind_animation(rdram, ctx, p.a, k);
         play(rdram, ctx, p.a, id, 6);
         advance(rdram, p.a);
         break;
@@ -248,9 +253,7 @@ void func_80121C28(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8013EE44, {p.a, 0, 0});
         advance(rdram, p.a);
         [[fallthrough]];
-    case 1:
-        count_down(rdram, ctx, p, contact);
-        break;
+    case 1: count_down(rdram, ctx, p, contact); break;
     case 2: {
         if (frames_left(rdram, p.a) > 0) {
             break;

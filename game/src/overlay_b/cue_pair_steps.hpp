@@ -15,17 +15,17 @@
 
 namespace game::cue_pair {
 
-using overlay_terms::or_half;
-using overlay_terms::or_byte;
-using overlay_terms::state_of;
-using overlay_terms::facing_of;
-using overlay_terms::angle_sum;
-using overlay_terms::angle_difference;
-using overlay_terms::magnitude;
-using overlay_terms::clear_half;
-using overlay_terms::status_b;
-using overlay_terms::floor_distance;
 using overlay_terms::advance;
+using overlay_terms::angle_difference;
+using overlay_terms::angle_sum;
+using overlay_terms::clear_half;
+using overlay_terms::facing_of;
+using overlay_terms::floor_distance;
+using overlay_terms::magnitude;
+using overlay_terms::or_byte;
+using overlay_terms::or_half;
+using overlay_terms::state_of;
+using overlay_terms::status_b;
 
 using namespace guest;
 namespace actor = actor_record;

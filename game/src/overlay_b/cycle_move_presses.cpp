@@ -24,7 +24,7 @@ namespace {
 constexpr u16 buttons_a_b = 0xC000;
 constexpr u8 stick_up = 80;
 constexpr u16 handler_18 = 18;
-constexpr u32 entry_size = 4;  // {s16 move, u16 buttons}
+constexpr u32 entry_size = 4; // {s16 move, u16 buttons}
 constexpr s32 five = 5;
 
 struct MoveList {

@@ -34,7 +34,7 @@ constexpr u8 rule_actor = 0x08;   // actor_flags
 constexpr u8 resting = 0x01;      // aux_flags
 constexpr u16 low_layer = 0x0008; // state_flags
 constexpr u16 high_layer = 0x0020;
-constexpr u32 low_partner = 0x100000;  // profile word +0x34
+constexpr u32 low_partner = 0x100000; // profile word +0x34
 constexpr u32 high_partner = 0x200000;
 constexpr u8 weakened = 0x04;
 

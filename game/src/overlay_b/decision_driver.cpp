@@ -96,7 +96,8 @@ bool engagement(u8* rdram, guest_context* ctx, const Scene& x) {
     const s32 c0 = ~i & 1;
     for (const s32 k : {c0, c0 | 2}) {
         const u32 y = actor_at(k);
-        if (read_s8(rdram, y + actor::linked_index) != i || !in_range(rdram, ctx, y + actor::base_position, seek_range)) {
+        if (read_s8(rdram, y + actor::linked_index) != i ||
+            !in_range(rdram, ctx, y + actor::base_position, seek_range)) {
             continue;
         }
         if (read_s8(rdram, x.a + actor::linked_index) == k) {
@@ -133,9 +134,9 @@ void func_800FB240(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 index = widened(i);
-    const bool driven = field(rdram, x.c, rec::target_gauge_estimate) < 30 &&
-                        field(rdram, x.c, rec::target_meter_estimate) <= 49 &&
-                        (read_s16(rdram, cc::profile_id(index)) != 0 || read_s16(rdram, cc::profile_value_20(index)) != 0);
+    const bool driven =
+        field(rdram, x.c, rec::target_gauge_estimate) < 30 && field(rdram, x.c, rec::target_meter_estimate) <= 49 &&
+        (read_s16(rdram, cc::profile_id(index)) != 0 || read_s16(rdram, cc::profile_value_20(index)) != 0);
     write_u8(rdram, cc::move_choice_flag(index), driven ? 1 : 0);
     if (s != 140) {
         for (const FlaggedDecision& d : decisions) {

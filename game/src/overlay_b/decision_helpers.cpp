@@ -89,7 +89,6 @@ GUEST_INLINE bool off_own_half(const u8* rdram, u32 x) {
     return ((index_of(rdram, x) ^ read_s16(rdram, x + actor::direction_quarter)) & 2) != 0;
 }
 
-
 u32 joint_response(u8* rdram, guest_context* ctx, const Scene& x, u8 engaged) {
     if (!any(engaged, 0x03)) {
         return 0;
@@ -119,8 +118,8 @@ u32 joint_response(u8* rdram, guest_context* ctx, const Scene& x, u8 engaged) {
     call(rdram, ctx, func_8013A1A8, {cc::actor_point, partner + actor::base_position, record.address()});
     const float d = reg_f32(ctx, 0);
     const u32 direction = read_u32(rdram, record.address(geo::offset_angle));
-    const auto turn = static_cast<s32>(
-        call(rdram, ctx, func_80139F9C, {direction, read_u32(rdram, x.c + rec::target_angle)}));
+    const auto turn =
+        static_cast<s32>(call(rdram, ctx, func_80139F9C, {direction, read_u32(rdram, x.c + rec::target_angle)}));
     const bool ahead = below(rdram, d, joint_partner_near) && game::angles::magnitude(turn) < 512;
     return set_handler(rdram, ctx, ahead ? 3 : 60);
 }
@@ -151,11 +150,13 @@ s32 scan_weight(u8* rdram, guest_context* ctx, const Scene& x) {
     for (u32 k = 0; k < actor::count && weight == 0; k++) {
         const u32 y = actor::at(k);
         const s32 i = index_of(rdram, y);
-        if (!present(rdram, y) || i == current || i == target || any(read_u8(rdram, y + actor::contact_options), 0x03)) {
+        if (!present(rdram, y) || i == current || i == target ||
+            any(read_u8(rdram, y + actor::contact_options), 0x03)) {
             continue;
         }
         const float d = floor_distance(rdram, ctx, x.a + actor::base_position, y + actor::base_position);
-        if (state_of(rdram, y) != 169 && !any(read_u8(rdram, y + actor::aux_flags), 0x01) && below(rdram, d, scan_near)) {
+        if (state_of(rdram, y) != 169 && !any(read_u8(rdram, y + actor::aux_flags), 0x01) &&
+            below(rdram, d, scan_near)) {
             if (faces_away(rdram, ctx, x.a, y)) {
                 weight = 1000;
             } else {
@@ -165,7 +166,8 @@ s32 scan_weight(u8* rdram, guest_context* ctx, const Scene& x) {
                 weight /= 2;
             }
         }
-        if (below(rdram, d, scan_close) && many && any(flags_of(rdram, x.a), 0x0008) && any(flags_of(rdram, y), 0x0010)) {
+        if (below(rdram, d, scan_close) && many && any(flags_of(rdram, x.a), 0x0008) &&
+            any(flags_of(rdram, y), 0x0010)) {
             weight = 1000;
         }
     }
@@ -261,7 +263,8 @@ Verdict pair_flags(u8* rdram, guest_context* ctx, const Scene& x, u32 p) {
     const s16 a_side = read_s16(rdram, x.a + actor::direction_quarter);
     if (any(own, 0x0010) && !a_part) {
         if (t_part && any(f, 0x0008) && any(g, 0x0010) && a_side == read_s16(rdram, p + actor::direction_quarter) &&
-            below(rdram, floor_distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), rear_partner_near)) {
+            below(rdram, floor_distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position),
+                  rear_partner_near)) {
             return Verdict::press;
         }
         if (!t_part && any(f, 0x0010)) {
@@ -350,8 +353,7 @@ void func_80100A14(u8* rdram, guest_context* ctx) {
         return;
     }
     u32 result = 0;
-    if (any(engaged, 0x03) &&
-        (call(rdram, ctx, func_8014416C, {static_cast<u32>(index_of(rdram, x.a))}) & 0xFF) != 0) {
+    if (any(engaged, 0x03) && (call(rdram, ctx, func_8014416C, {static_cast<u32>(index_of(rdram, x.a))}) & 0xFF) != 0) {
         if (any(g, 0x0008)) {
             result = set_handler(rdram, ctx, any(f, 0x0020) ? 26 : 25);
         } else if (any(g, 0x0020) && team_play_on) {
@@ -407,8 +409,8 @@ void func_80100EFC(u8* rdram, guest_context* ctx) {
         if (any(target_bits, 0x02)) {
             result = in_plane_states(state_of(rdram, x.t)) ? 0 : press(rdram, ctx);
         } else {
-            const bool near = read_f64(rdram, third_near) >
-                              static_cast<double>(read_f32(rdram, x.c + rec::target_floor_distance));
+            const bool near =
+                read_f64(rdram, third_near) > static_cast<double>(read_f32(rdram, x.c + rec::target_floor_distance));
             result = set_handler(rdram, ctx, near ? 3 : 60);
         }
     } else {
@@ -475,8 +477,8 @@ void func_801014C0(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0);
         return;
     }
-    set_reg(ctx, v0, any(mode_options(rdram), team_rules) ? confirm_by_teams(rdram, ctx, x)
-                                                          : confirm_around(rdram, ctx, x));
+    set_reg(ctx, v0,
+            any(mode_options(rdram), team_rules) ? confirm_by_teams(rdram, ctx, x) : confirm_around(rdram, ctx, x));
 }
 
 // The confirm check of the pair rules by the postures of the current
@@ -502,7 +504,8 @@ void func_80101BEC(u8* rdram, guest_context* ctx) {
         return;
     }
     s32 weight = 0;
-    if (below(rdram, floor_distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position), chance_partner_near)) {
+    if (below(rdram, floor_distance(rdram, ctx, x.a + actor::base_position, p + actor::base_position),
+              chance_partner_near)) {
         if (faces_away(rdram, ctx, x.a, p)) {
             weight = 700;
         } else {

@@ -20,18 +20,18 @@
 
 namespace game::decision_terms {
 
+using overlay_terms::above;
 using overlay_terms::any;
+using overlay_terms::below;
 using overlay_terms::chance;
 using overlay_terms::flags_of;
+using overlay_terms::index_of;
 using overlay_terms::mode_options;
 using overlay_terms::play_options;
-using overlay_terms::random_below;
-using overlay_terms::widened;
-using overlay_terms::state_of;
-using overlay_terms::index_of;
-using overlay_terms::above;
-using overlay_terms::below;
 using overlay_terms::profile_word;
+using overlay_terms::random_below;
+using overlay_terms::state_of;
+using overlay_terms::widened;
 
 // A product of two words as the guest's multiply leaves its low word.
 GUEST_INLINE guest::s32 product(guest::s32 a, guest::s32 b) {
@@ -86,7 +86,6 @@ GUEST_INLINE float distance(const guest::u8* rdram, guest::u32 c) {
     return guest::read_f32(rdram, c + actor_control_record::target_distance);
 }
 
-
 // The profile bytes the control step copies, by their profile offset.
 using control_context::trait_19;
 using control_context::trait_1a;
@@ -98,7 +97,7 @@ using control_context::trait_24;
 using control_context::trait_25;
 using control_context::trait_26;
 using control_context::trait_27;
-inline constexpr guest::u32 trait_flag = 0x04;  // profile_bits
+inline constexpr guest::u32 trait_flag = 0x04; // profile_bits
 
 // Handler h among the five newest of actor a's handler history.
 GUEST_INLINE bool recent(const guest::u8* rdram, guest::u32 a, guest::s16 handler) {

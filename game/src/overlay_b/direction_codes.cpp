@@ -13,10 +13,10 @@ namespace actor = game::actor_record;
 
 namespace {
 
-constexpr u32 diagonal_up_right = up | right;      // 0x0900
-constexpr u32 diagonal_down_right = down | right;  // 0x0500
-constexpr u32 diagonal_down_left = down | left;    // 0x0600
-constexpr u32 diagonal_up_left = up | left;        // 0x0A00
+constexpr u32 diagonal_up_right = up | right;     // 0x0900
+constexpr u32 diagonal_down_right = down | right; // 0x0500
+constexpr u32 diagonal_down_left = down | left;   // 0x0600
+constexpr u32 diagonal_up_left = up | left;       // 0x0A00
 
 } // namespace
 

@@ -103,8 +103,7 @@ void func_80111810(u8* rdram, guest_context* ctx) {
         }
         hold(rdram, s, eighth_button(rdram, eighth_toward(rdram, ctx, cc::actor_point, cc::target_point)));
         const s16 target_quarter = half(rdram, s.c + rec::target_side);
-        if (any(control_flags(rdram, s), by_quarter) &&
-            half(rdram, s.c + rec::own_side) != target_quarter) {
+        if (any(control_flags(rdram, s), by_quarter) && half(rdram, s.c + rec::own_side) != target_quarter) {
             hold(rdram, s, quarter_button(rdram, target_quarter));
         }
         if (count_down(rdram, s) < 0) {

@@ -26,9 +26,9 @@ constexpr u16 b_button = 0x4000;
 constexpr u16 l_button = 0x0020;
 constexpr u16 c_up = 0x0008;
 constexpr u16 c_down = 0x0004;
-constexpr u8 weakened = 0x02;           // meter_flags
-constexpr u8 pressing_target = 0x08;    // the target's actor_flags
-constexpr u32 l_with_edge = 0x80000;    // profile word +0x30
+constexpr u8 weakened = 0x02;        // meter_flags
+constexpr u8 pressing_target = 0x08; // the target's actor_flags
+constexpr u32 l_with_edge = 0x80000; // profile word +0x30
 constexpr u32 edge_by_chance = 0x200000;
 constexpr s8 stick_up = 80;
 constexpr s16 side_point_calls = 100;
@@ -74,9 +74,7 @@ void func_8011A7B0(u8* rdram, guest_context*) {
             switch_to(rdram, 0);
         }
         break;
-    case 2:
-        pad_in_state_3(rdram, s, state);
-        break;
+    case 2: pad_in_state_3(rdram, s, state); break;
     default: break;
     }
 }
@@ -116,7 +114,8 @@ void func_8011A984(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        const s32 apart = angle_gap(rdram, ctx, read_u32(rdram, s.a + actor::facing), read_u32(rdram, s.t + actor::facing));
+        const s32 apart =
+            angle_gap(rdram, ctx, read_u32(rdram, s.a + actor::facing), read_u32(rdram, s.t + actor::facing));
         if (apart >= 1025 && seen_within(rdram, s, push::turned_near)) {
             const u16 mask = read_u16(rdram, push::edge_mask);
             const u32 bits = profile_word(rdram, s.a, profile::profile_bits);
@@ -239,9 +238,7 @@ void func_8011BA28(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
         }
         break;
-    case 5:
-        pad_in_state_3(rdram, s, state);
-        break;
+    case 5: pad_in_state_3(rdram, s, state); break;
     case 6:
         if (state == 51 || state == 81 || state == 109) {
             break;

@@ -114,7 +114,8 @@ void func_80130730(u8* rdram, guest_context* ctx) {
         }
         if ((read_u16(rdram, motion) & 0x0080) == 0 && (e.xf() & 0x0010) == 0) {
             call(rdram, ctx, func_8013DD54,
-                 {context, read_u16(rdram, context + frame::buttons_a), 0, read_u32(rdram, context + frame::linked_distance)});
+                 {context, read_u16(rdram, context + frame::buttons_a), 0,
+                  read_u32(rdram, context + frame::linked_distance)});
             call(rdram, ctx, func_800F5610,
                  {x, read_u32(rdram, context + frame::linked_angle), static_cast<u32>(turn_limit), 0x0200});
         }

@@ -50,10 +50,10 @@ constexpr s32 entry_facing = 2048;
 constexpr s16 radii_frame = 5;
 constexpr float landing_push = 4.0f;
 constexpr s32 arrival_animation = 5724;
-constexpr u32 skip_loading = 0x100;   // mode_options
-constexpr u32 keeps_entry = 0x400;    // mode_options
-constexpr u32 no_landing = 0x400;     // play_options
-constexpr u8 leave_lock = 0x40;       // control_lock_bits
+constexpr u32 skip_loading = 0x100; // mode_options
+constexpr u32 keeps_entry = 0x400;  // mode_options
+constexpr u32 no_landing = 0x400;   // play_options
+constexpr u8 leave_lock = 0x40;     // control_lock_bits
 
 GUEST_INLINE void set_step(u8* rdram, u32 a, s32 step) {
     write_u16(rdram, a + actor::sub_step, static_cast<u16>(step));
@@ -200,7 +200,7 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         break;
     case 3: {
         const s16 id = any(mode_options(rdram), skip_loading) ? read_s16(rdram, a + actor::pad_index)
-                                                    : read_s16(rdram, a + actor::character_id);
+                                                              : read_s16(rdram, a + actor::character_id);
         if ((call(rdram, ctx, func_800EB20C, {static_cast<u32>(static_cast<s32>(id))}) & 0xFFFF) == 0) {
             set_step(rdram, a, first_loading_step);
         } else {
@@ -244,7 +244,8 @@ void func_8012B3CC(u8* rdram, guest_context* ctx) {
         }
         break;
     case 9: {
-        const u32 variant = read_u8(rdram, game::match_character_list::colours + read_u8(rdram, a + actor::setup_block_index));
+        const u32 variant =
+            read_u8(rdram, game::match_character_list::colours + read_u8(rdram, a + actor::setup_block_index));
         const u32 id = static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::character_id)));
         if ((call(rdram, ctx, func_80015904, {index, id, variant}) & 0xFFFF) == 0) {
             advance(rdram, a);

@@ -13,8 +13,8 @@
 
 namespace game::state_entry {
 
-using overlay_terms::or_half;
 using overlay_terms::clear_half;
+using overlay_terms::or_half;
 
 // The state's counters and work halves cleared and the quarter-hold count
 // reset; after the input transitions are asked, the entry's flag bits follow.

@@ -262,7 +262,8 @@ void func_80124668(u8* rdram, guest_context* ctx) {
     const u32 opts = mode_options(rdram);
     for (u32 i = 0; i < actor::count; i++) {
         const u32 a = actor::at(i);
-        if (read_s16(rdram, a + actor::pad_index) == actor::no_pad || !any(read_u8(rdram, a + actor::actor_flags), takes_part)) {
+        if (read_s16(rdram, a + actor::pad_index) == actor::no_pad ||
+            !any(read_u8(rdram, a + actor::actor_flags), takes_part)) {
             continue;
         }
         const s32 is_down = any(read_u16(rdram, a + actor::state_flags), down) ? 1 : 0;

@@ -22,9 +22,9 @@ using game::overlay_terms::play_options;
 
 namespace {
 
-constexpr u32 fight_back_chances = 0x8014D944u;  // s16 by counter 0..4
-constexpr u32 fight_back_scale = 0x80150988u;    // f64 D1
-constexpr u32 fight_back_weight = 0x80150990u;   // f64 D2
+constexpr u32 fight_back_chances = 0x8014D944u; // s16 by counter 0..4
+constexpr u32 fight_back_scale = 0x80150988u;   // f64 D1
+constexpr u32 fight_back_weight = 0x80150990u;  // f64 D2
 
 // Cue flags (+0x420).
 constexpr u16 cue_started = 0x001;
@@ -160,8 +160,8 @@ void lead_act(u8* rdram, guest_context* ctx, const Pair& p) {
         return;
     }
     set_half(rdram, p.a + actor::step_frames, half(rdram, p.a + actor::step_frames) + 1);
-    const auto set = static_cast<u16>(read_u16(rdram, p.a + actor::half_48) |
-                                      (1u << read_u8(rdram, p.a + actor::byte_61)));
+    const auto set =
+        static_cast<u16>(read_u16(rdram, p.a + actor::half_48) | (1u << read_u8(rdram, p.a + actor::byte_61)));
     write_u16(rdram, p.a + actor::half_48, set);
     const u32 s = play_options(rdram);
     if (std::popcount(set) >= 4 && read_u8(rdram, p.l + actor::attributes) < 6 && chance(rdram, ctx, 500) &&
@@ -242,7 +242,10 @@ void answer_fight(u8* rdram, guest_context* ctx, const Pair& p) {
     }
     if (cue(rdram, p.l, 0x4E0)) {
         play(rdram, ctx, p.a, after_partner(rdram, p.l), 6);
-        set_sub_step(rdram, p.a, cue(rdram, p.l, cue_tenth) ? 5 : cue(rdram, p.l, cue_finisher) ? 8 : sub_step(rdram, p.a) + 1);
+        set_sub_step(rdram, p.a,
+                     cue(rdram, p.l, cue_tenth)      ? 5
+                     : cue(rdram, p.l, cue_finisher) ? 8
+                                                     : sub_step(rdram, p.a) + 1);
     } else {
         set_sub_step(rdram, p.a, 0);
     }
@@ -351,17 +354,19 @@ void func_80109948(u8* rdram, guest_context* ctx) {
         break;
     case 7: control_code(rdram, ctx, p.context, cue(rdram, p.l, cue_answered) ? code_broken : code_answered); break;
     case 8: {
-        const u32 events = call(rdram, ctx, func_8001108C, {static_cast<u32>(static_cast<s32>(
-                                                                read_s16(rdram, p.l + actor::animation_id)))});
+        const u32 events = call(rdram, ctx, func_8001108C,
+                                {static_cast<u32>(static_cast<s32>(read_s16(rdram, p.l + actor::animation_id)))});
         const s16 now = half(rdram, p.a + actor::animation_frame);
         for (u32 k = 0; k < 8; k++) {
             const u8 at = read_u8(rdram, events + 2 * k);
             if (at != 0 && at == now && read_u8(rdram, events + 2 * k + 1) == 2) {
-                write_u16(rdram, p.a + actor::extra_flags, static_cast<u16>(read_u16(rdram, p.a + actor::extra_flags) | 0x20));
+                write_u16(rdram, p.a + actor::extra_flags,
+                          static_cast<u16>(read_u16(rdram, p.a + actor::extra_flags) | 0x20));
             }
         }
         if (control_code(rdram, ctx, p.context, code_answered) != 0) {
-            write_u16(rdram, p.a + actor::extra_flags, static_cast<u16>(read_u16(rdram, p.a + actor::extra_flags) | 0x20));
+            write_u16(rdram, p.a + actor::extra_flags,
+                      static_cast<u16>(read_u16(rdram, p.a + actor::extra_flags) | 0x20));
         }
         break;
     }

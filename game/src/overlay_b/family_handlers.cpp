@@ -255,7 +255,8 @@ void func_80116688(u8* rdram, guest_context* ctx) {
                 break;
             }
         }
-        const s32 d = angle_gap(rdram, ctx, read_u32(rdram, s.c + rec::target_angle), read_u32(rdram, s.t + actor::facing));
+        const s32 d =
+            angle_gap(rdram, ctx, read_u32(rdram, s.c + rec::target_angle), read_u32(rdram, s.t + actor::facing));
         facing_answer(rdram, ctx, s, d);
         break;
     }

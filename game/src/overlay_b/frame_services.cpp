@@ -15,11 +15,11 @@ namespace ar = game::action_records;
 
 namespace {
 
-constexpr u16 out = 0x0001;          // extra_flags
-constexpr u8 takes_part = 0x08;      // actor_flags
-constexpr u8 part_bits = 0x0C;       // actor_flags: takes part, computer
-constexpr u8 blocked = 0x03;         // byte +0x58
-constexpr u16 down = 0x0020;         // flag half A
+constexpr u16 out = 0x0001;     // extra_flags
+constexpr u8 takes_part = 0x08; // actor_flags
+constexpr u8 part_bits = 0x0C;  // actor_flags: takes part, computer
+constexpr u8 blocked = 0x03;    // byte +0x58
+constexpr u16 down = 0x0020;    // flag half A
 constexpr u32 out_bit = 0x40;
 constexpr u32 blocked_bit = 0x10;
 constexpr u32 down_bit = 0x20;

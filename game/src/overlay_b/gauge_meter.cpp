@@ -24,11 +24,11 @@ namespace profile = game::profile_record;
 
 namespace {
 
-constexpr u16 on_plane = 0x0080;    // state_flags: no drift, a full meter may change
-constexpr u16 engaged = 0x0020;     // state_flags: the -8 drift
-constexpr u8 capped_meter = 0x01;   // actor_flags: the meter stops at 99
-constexpr u8 fading_gauge = 0x02;   // actor_flags and aux_flags of func_8012B390
-constexpr u8 slow_tick = 0x02;      // contact_options
+constexpr u16 on_plane = 0x0080;  // state_flags: no drift, a full meter may change
+constexpr u16 engaged = 0x0020;   // state_flags: the -8 drift
+constexpr u8 capped_meter = 0x01; // actor_flags: the meter stops at 99
+constexpr u8 fading_gauge = 0x02; // actor_flags and aux_flags of func_8012B390
+constexpr u8 slow_tick = 0x02;    // contact_options
 constexpr s16 fading_limit = 247;
 
 GUEST_INLINE u32 slot_of(const u8* rdram, u32 array, u32 a) {
@@ -161,7 +161,8 @@ void func_8012A650(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, static_cast<u32>(gm::even_trait));
         return;
     }
-    set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::attributes + static_cast<u32>(s32{n})))));
+    set_reg(ctx, v0,
+            static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::attributes + static_cast<u32>(s32{n})))));
 }
 
 // Adds a2 to trait a1 of actor a0; a trait never goes below 0.
@@ -297,9 +298,7 @@ void func_8012AA8C(u8* rdram, guest_context* ctx) {
             drift_step(rdram, a, linked);
         }
         break;
-    case 2:
-        state_countdown(rdram, a);
-        break;
+    case 2: state_countdown(rdram, a); break;
     case 3:
         if ((meter_flags_of(rdram, a) & gm::full) != 0) {
             count_down(rdram, gm::meter_full_timer, a, gm::shortening);
@@ -319,8 +318,7 @@ void func_8012AA8C(u8* rdram, guest_context* ctx) {
         set_flags(rdram, a, meter_flags_of(rdram, a) | gm::emptied);
         set_timer(rdram, gm::meter_empty_timer, a, gm::empty_frames);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -365,7 +363,8 @@ void func_8012B044(u8* rdram, guest_context* ctx) {
 void func_8012B390(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a0);
     if ((read_u8(rdram, a + actor::actor_flags) & fading_gauge) != 0 &&
-        (read_u8(rdram, a + actor::aux_flags) & fading_gauge) != 0 && read_s16(rdram, a + actor::gauge_max) <= fading_limit) {
+        (read_u8(rdram, a + actor::aux_flags) & fading_gauge) != 0 &&
+        read_s16(rdram, a + actor::gauge_max) <= fading_limit) {
         write_u8(rdram, a + actor::aux_flags, read_u8(rdram, a + actor::aux_flags) & static_cast<u8>(~fading_gauge));
     }
 }

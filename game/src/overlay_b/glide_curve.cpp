@@ -16,8 +16,8 @@
 #include "zarn/guest.hpp"
 
 using namespace guest;
-using game::overlay_terms::widened;
 using game::overlay_terms::magnitude;
+using game::overlay_terms::widened;
 using namespace game::point_layout;
 using namespace game::glide_curve;
 namespace actor = game::actor_record;
@@ -56,8 +56,6 @@ GUEST_INLINE void ahead(u8* rdram, guest_context* ctx, u32 base, float d, s32 an
     write_f32(rdram, vector + point_z, d);
     call(rdram, ctx, func_8013A758, {base, vector, static_cast<u32>(angle), out});
 }
-
-
 
 // The common end of the edge point: the point stored where asked, its
 // quarter in v0, the frame left.
@@ -123,9 +121,10 @@ void func_8013E570(u8* rdram, guest_context* ctx) {
     const u32 vector = f.address(geo::offset_record_size);
     const Measure to_actor = floor_measure(rdram, ctx, l + actor::position, a + actor::position, record);
     const Measure to_target = floor_measure(rdram, ctx, l + actor::position, target, record);
-    const auto r = static_cast<float>(read_f64(rdram, curve_length) *
-                                      static_cast<double>(to_actor.distance + to_target.distance));
-    const s32 h = quot_s32(static_cast<s32>(call(rdram, ctx, func_80139F9C, {widened(to_actor.angle), widened(to_target.angle)})), 2);
+    const auto r =
+        static_cast<float>(read_f64(rdram, curve_length) * static_cast<double>(to_actor.distance + to_target.distance));
+    const s32 h = quot_s32(
+        static_cast<s32>(call(rdram, ctx, func_80139F9C, {widened(to_actor.angle), widened(to_target.angle)})), 2);
     const s32 mid = static_cast<s32>(call(rdram, ctx, func_80139EB0, {widened(to_target.angle), widened(h)}));
     ahead(rdram, ctx, l + actor::position, r, mid, vector, a + spline_p1);
 
@@ -138,8 +137,8 @@ void func_8013E570(u8* rdram, guest_context* ctx) {
     ahead(rdram, ctx, target, to_end.distance, to_end.angle, vector, a + spline_p2);
 
     const s32 m = quot_s32(turn, turn_class_width);
-    const float length = (from_p1.distance + to_end.distance) *
-                         read_f32(rdram, turn_length_factors + static_cast<u32>(4 * m));
+    const float length =
+        (from_p1.distance + to_end.distance) * read_f32(rdram, turn_length_factors + static_cast<u32>(4 * m));
     const auto g = static_cast<float>(read_f64(rdram, curve_frames) * static_cast<double>(length));
     const double one = read_f64(rdram, curve_one);
     write_f32(rdram, a + actor::spline_step, static_cast<float>(one / static_cast<double>(g)));

@@ -23,8 +23,8 @@ namespace setup = game::overlay_b_setup_words;
 namespace {
 
 // landing_flags bits.
-constexpr u16 land_short = 0x0004, land_flat = 0x0008, get_up_now = 0x0010, chance_to_rise = 0x0040,
-              early_end = 0x00B0, landing_sound = 0x0100;
+constexpr u16 land_short = 0x0004, land_flat = 0x0008, get_up_now = 0x0010, chance_to_rise = 0x0040, early_end = 0x00B0,
+              landing_sound = 0x0100;
 // extra_flags bits.
 constexpr u16 side_request = 0x0001, side_mirror = 0x0002, mode_branch = 0x0004, held_off = 0x0010;
 // state_marks bits.
@@ -91,8 +91,7 @@ void lying(u8* rdram, guest_context* ctx, u32 a) {
         return;
     }
     if ((!stick_pushed(rdram) || has_byte(rdram, a, actor::aux_flags, 0x01)) && !held_by_other(rdram, ctx, a)) {
-        const bool side =
-            has(rdram, a, actor::extra_flags, side_request) && has(rdram, a, actor::state_flags, 0x0008);
+        const bool side = has(rdram, a, actor::extra_flags, side_request) && has(rdram, a, actor::state_flags, 0x0008);
         enter(rdram, ctx, a, side ? 157 : 82);
     } else {
         set_half(rdram, a + actor::recovery_count, 0);
@@ -342,8 +341,7 @@ void func_800F0E90(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8013EE44, {a, 0, 0});
         if (!has(rdram, a, actor::state_marks, held_down) && !triggered(call(rdram, ctx, func_800F7BD8)) &&
             !has_byte(rdram, a, actor::aux_flags, 0x01) && !has(rdram, a, actor::state_flags, 0x0400) &&
-            triggered(call(rdram, ctx, func_800F7B8C, {a})) &&
-            triggered(call(rdram, ctx, func_80120BA0, {a, 0, 8}))) {
+            triggered(call(rdram, ctx, func_800F7B8C, {a})) && triggered(call(rdram, ctx, func_80120BA0, {a, 0, 8}))) {
             const u16 f = static_cast<u16>(read_u16(rdram, a + actor::action_entry_flags) ^ ground_choice);
             write_u16(rdram, a + actor::action_entry_flags, f);
             if ((f & ground_choice) != 0) {
@@ -485,9 +483,7 @@ void func_800F156C(u8* rdram, guest_context* ctx) {
             advance(rdram, a);
         }
         break;
-    case 2:
-        enter_when_done(rdram, ctx, a, 1);
-        break;
+    case 2: enter_when_done(rdram, ctx, a, 1); break;
     default: break;
     }
 }

@@ -23,7 +23,7 @@ constexpr u32 spread_factor = 0x8014F3D8u;
 constexpr u32 overview_spread = 0x8014F3E0u;
 constexpr u32 overview_depth = 0x8014F3E8u;
 constexpr u32 zoom_rate = 0x8014F3F0u;
-constexpr u32 far_side_depths = 0x8014F3F8u;  // one an actor
+constexpr u32 far_side_depths = 0x8014F3F8u; // one an actor
 constexpr u32 near_side_depth = 0x8014F418u;
 constexpr u32 raised_centre_factor = 0x8014F420u;
 constexpr u32 rates = 0x8014F428u;
@@ -78,7 +78,8 @@ void func_800EB640(u8* rdram, guest_context* ctx) {
         cz = 0.0f;
     }
     const float z_old = read_f32(rdram, cam::zoom);
-    const auto z = static_cast<float>(static_cast<double>(z_old) - k(rdram, zoom_rate) * static_cast<double>(z_old - e));
+    const auto z =
+        static_cast<float>(static_cast<double>(z_old) - k(rdram, zoom_rate) * static_cast<double>(z_old - e));
     write_f32(rdram, cam::zoom, z);
     float ey = 40.0f * z + 300.0f;
     float ez = cz + 400.0f + 100.0f * z;

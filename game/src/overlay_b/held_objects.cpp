@@ -20,19 +20,19 @@ namespace actor = game::actor_record;
 namespace ctxb = game::actor_frame_context;
 namespace geo = game::plane_geometry;
 namespace profile = game::profile_record;
-using game::overlay_terms::or_half;
-using game::overlay_terms::or_byte;
-using game::overlay_terms::triggered;
 using game::overlay_terms::index_arg;
+using game::overlay_terms::or_byte;
+using game::overlay_terms::or_half;
 using game::overlay_terms::set_sub_step;
+using game::overlay_terms::triggered;
 
 namespace {
 
-constexpr u32 take_own_kind = 0x04;  // func_8014B4D0's a1
+constexpr u32 take_own_kind = 0x04; // func_8014B4D0's a1
 constexpr u32 show_at_once = 0x02;
-constexpr u16 raised_state = 0x0008;  // state_flags: the object falls to the raised floor
-constexpr u16 runs_again = 0x0001;    // state_flags of the pick-up body
-constexpr u8 launch_low = 1;          // object_launch_kind
+constexpr u16 raised_state = 0x0008; // state_flags: the object falls to the raised floor
+constexpr u16 runs_again = 0x0001;   // state_flags of the pick-up body
+constexpr u8 launch_low = 1;         // object_launch_kind
 
 // The pick-up's animations and its stance code.
 constexpr s16 pickup_reach = 6205;
@@ -140,7 +140,8 @@ void func_8014C0B8(u8* rdram, guest_context* ctx) {
     const u32 must_be_zero = reg_u32(ctx, a2);
     const u8 launch = read_u8(rdram, a + actor::object_launch_kind);
     if (must_be_zero != 0 || launch == 0 ||
-        read_s16(rdram, a + actor::animation_frame) != static_cast<s16>(read_u8(rdram, a + actor::object_launch_frame))) {
+        read_s16(rdram, a + actor::animation_frame) !=
+            static_cast<s16>(read_u8(rdram, a + actor::object_launch_frame))) {
         set_reg(ctx, v0, 0);
         return;
     }
@@ -162,7 +163,8 @@ void func_8014C0B8(u8* rdram, guest_context* ctx) {
     const u32 measure = frame.address(point_size);
     write_f32(rdram, offset + point_x, 0.0f);
     write_f32(rdram, offset + point_z, launch_reach);
-    call(rdram, ctx, func_8013A758, {a + actor::joint_point(4), offset, read_u32(rdram, a + actor::facing), r + position});
+    call(rdram, ctx, func_8013A758,
+         {a + actor::joint_point(4), offset, read_u32(rdram, a + actor::facing), r + position});
     const u32 hand_a = a + actor::joint_point(5);
     const u32 hand_b = b + actor::joint_point(5);
     const float ya = read_f32(rdram, hand_a + point_y);

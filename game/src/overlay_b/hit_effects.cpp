@@ -29,7 +29,7 @@ namespace {
 constexpr s16 held_state = 76;
 constexpr s16 carried_state = 72;
 constexpr s16 thrown_state = 78;
-constexpr u8 meter_bonus = 0x02;  // contact_options
+constexpr u8 meter_bonus = 0x02; // contact_options
 constexpr s16 low_gauge = 49;
 constexpr s32 low_gauge_bonus = 3;
 constexpr s32 last_trait = 4;
@@ -66,7 +66,8 @@ s16 amount_of(u8* rdram, guest_context* ctx, u32 record, u32 y, u32 z) {
     if ((read_u8(rdram, y + actor::meter_flags) & gm::held) != 0) {
         s = static_cast<s16>(trunc_w(read_f64(rdram, ch::weakened_scale) * static_cast<double>(s)));
     }
-    const s32 w = read_s32(rdram, setup::slot(setup::slot_scales, static_cast<u32>(s32{read_s8(rdram, y + actor::index)})));
+    const s32 w =
+        read_s32(rdram, setup::slot(setup::slot_scales, static_cast<u32>(s32{read_s8(rdram, y + actor::index)})));
     const float scale = read_f32(rdram, ch::amount_scales + 4 * static_cast<u32>(w));
     return static_cast<s16>(trunc_w_s(scale * static_cast<float>(s)));
 }

@@ -15,14 +15,14 @@ using namespace guest;
 using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
-using game::overlay_terms::steps_of;
 using game::overlay_terms::set_steps;
+using game::overlay_terms::steps_of;
 
 namespace {
 
-constexpr u32 saved_link_index = 0x80158A90u;  // u8 per holder
-constexpr u32 steering_scale = 0x801531C0u;    // f64: the diagonal step
-constexpr u16 release = 0x0001;                // the holder's pair_step_bits
+constexpr u32 saved_link_index = 0x80158A90u; // u8 per holder
+constexpr u32 steering_scale = 0x801531C0u;   // f64: the diagonal step
+constexpr u16 release = 0x0001;               // the holder's pair_step_bits
 constexpr u16 follow_up = 0x0002;
 constexpr u16 thrown = 0x0004;
 constexpr u16 refused = 0x0008;
@@ -41,7 +41,8 @@ GUEST_INLINE void edge_then_code(const PairFrame& p, u32 code) {
     call(p.rdram, p.ctx, func_8013B5B0, {p.context, code});
 }
 GUEST_INLINE void or_block(u8* rdram, u32 a, u8 bits) {
-    write_u8(rdram, a + actor::contact_block_bits, static_cast<u8>(read_u8(rdram, a + actor::contact_block_bits) | bits));
+    write_u8(rdram, a + actor::contact_block_bits,
+             static_cast<u8>(read_u8(rdram, a + actor::contact_block_bits) | bits));
 }
 
 } // namespace
@@ -89,7 +90,8 @@ void func_80133020(u8* rdram, guest_context* ctx) {
             p.plays(x, p.kind_animation(p.b, 1), 1);
         } else {
             call(rdram, ctx, func_801335F8,
-                 {x, actor::linked(static_cast<s8>(read_u8(rdram, saved))), read_u16(rdram, p.context + frame::buttons_a)});
+                 {x, actor::linked(static_cast<s8>(read_u8(rdram, saved))),
+                  read_u16(rdram, p.context + frame::buttons_a)});
         }
         return;
     }
@@ -221,6 +223,7 @@ void func_801335F8(u8* rdram, guest_context* ctx) {
         t -= turn_rate;
     }
     for (const u32 who : {x, partner}) {
-        write_u32(rdram, who + actor::facing, call(rdram, ctx, func_80139EB0, {read_u32(rdram, who + actor::facing), static_cast<u32>(t)}));
+        write_u32(rdram, who + actor::facing,
+                  call(rdram, ctx, func_80139EB0, {read_u32(rdram, who + actor::facing), static_cast<u32>(t)}));
     }
 }

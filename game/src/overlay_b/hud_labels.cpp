@@ -71,9 +71,16 @@ bool move_slot(u8* rdram, guest_context* ctx, u32 i) {
     } else {
         const bool red = (read_u32(rdram, s + command) & alternate_bit) != 0;
         const auto a = static_cast<u8>(trunc_uw(static_cast<double>(alpha_now)));
-        screen::Placement p{static_cast<s16>(trunc_w_s(x_now)), static_cast<s16>(trunc_w_s(y_now)), 0.5f, 0.5f,
-                           scale_x_now, scale_y_now, read_u8(rdram, s + colour), read_u8(rdram, s + colour + 1),
-                           read_u8(rdram, s + colour + 2), a};
+        screen::Placement p{static_cast<s16>(trunc_w_s(x_now)),
+                            static_cast<s16>(trunc_w_s(y_now)),
+                            0.5f,
+                            0.5f,
+                            scale_x_now,
+                            scale_y_now,
+                            read_u8(rdram, s + colour),
+                            read_u8(rdram, s + colour + 1),
+                            read_u8(rdram, s + colour + 2),
+                            a};
         if (red) {
             p.r = 255;
             p.g = 0;

@@ -181,8 +181,8 @@ void func_800E5678(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 1);
         return;
     }
-    const screen::Placement p{static_cast<s16>(trunc_w_s(x)), static_cast<s16>(trunc_w_s(y)), 0.5f, 0.0f, 1.5f,
-                              1.5f, 0, 0, 0, 0};
+    const screen::Placement p{
+        static_cast<s16>(trunc_w_s(x)), static_cast<s16>(trunc_w_s(y)), 0.5f, 0.0f, 1.5f, 1.5f, 0, 0, 0, 0};
     const Colour k = look.colour;
     bool finished = false;
     if (t < 3) {
@@ -286,7 +286,8 @@ void func_800E966C(u8* rdram, guest_context* ctx) {
         if (pending < script_requests) {
             if (read_u32(rdram, label_script) == 0) {
                 const bool second = (read_u32(rdram, game::overlay_b_setup_words::match_option) & 0x400) != 0;
-                write_u32(rdram, label_script, read_u32(rdram, (second ? outcome_scripts_b : outcome_scripts) + 4 * pending));
+                write_u32(rdram, label_script,
+                          read_u32(rdram, (second ? outcome_scripts_b : outcome_scripts) + 4 * pending));
             }
             write_u16(rdram, pending_script, no_script);
         }

@@ -137,11 +137,12 @@ void func_800E47B0(u8* rdram, guest_context* ctx) {
     const struct {
         s16 x, y;
         u32 s, t;
-    } corners[4] = {{left, top, 48, 48}, {left, bottom, 48, t_end}, {right, top, s_end, 48}, {right, bottom, s_end, t_end}};
+    } corners[4] = {
+        {left, top, 48, 48}, {left, bottom, 48, t_end}, {right, top, s_end, 48}, {right, bottom, s_end, t_end}};
     for (u32 n = 0; n < 4; n++) {
         call(rdram, ctx, func_8000FDE4,
-             {v + 16 * n, static_cast<u32>(static_cast<s32>(corners[n].x)), static_cast<u32>(static_cast<s32>(corners[n].y)),
-              corners[n].s, corners[n].t, r, g, b, a});
+             {v + 16 * n, static_cast<u32>(static_cast<s32>(corners[n].x)),
+              static_cast<u32>(static_cast<s32>(corners[n].y)), corners[n].s, corners[n].t, r, g, b, a});
     }
     if (node != 0) {
         write_u32(rdram, node + game::scene_object::display_list, read_u32(rdram, sprite + q::head_list));

@@ -277,8 +277,8 @@ void func_800E7E04(u8* rdram, guest_context* ctx) {
         screen::place(rdram, ctx, label_nodes + node_size * i, label_quads + quad_size * i,
                       {x, y, 0.0f, 0.0f, 1.0f, 1.0f, 255, 255, 255, 255});
         write_u8(rdram, palette_cache + i, entries_reset_cache);
-        const screen::Placement indicator{read_s16(rdram, indicator_x + 2 * s), y, 0.0f, 0.0f, 2.0f, 1.0f,
-                                          255, 255, 255, 255};
+        const screen::Placement indicator{
+            read_s16(rdram, indicator_x + 2 * s), y, 0.0f, 0.0f, 2.0f, 1.0f, 255, 255, 255, 255};
         screen::place(rdram, ctx, indicator_nodes + node_size * i, indicator_quads + quad_size * i, indicator);
         // Only entries 0 and 1 have a second indicator (slots 2 and 3's elements).
         if (second && i < 2) {

@@ -28,11 +28,11 @@ constexpr u16 c_up = 0x0008;
 constexpr u16 c_down = 0x0004;
 constexpr u16 c_left = 0x0002;
 constexpr u16 c_right = 0x0001;
-constexpr u16 held_down = 0x0001;     // the target's motion_flags
-constexpr u16 standing_up = 0x0200;   // the target's state_flags
+constexpr u16 held_down = 0x0001;   // the target's motion_flags
+constexpr u16 standing_up = 0x0200; // the target's state_flags
 constexpr u16 wide_stance = 0x0400;
-constexpr u8 weakened = 0x02;         // meter_flags
-constexpr u16 own_move = 0x8000;      // control flags
+constexpr u8 weakened = 0x02;    // meter_flags
+constexpr u16 own_move = 0x8000; // control flags
 constexpr s16 mask_frames = 16;
 
 GUEST_INLINE s32 eighth_of(u8* rdram, guest_context* ctx, s32 angle) {
@@ -188,7 +188,8 @@ void func_80119AA8(u8* rdram, guest_context* ctx) {
     case 0: {
         if (const u32 entry = index_move(rdram, index); entry != 0) {
             keep(rdram, s, read_u16(rdram, entry + 4));
-            write_f32(rdram, push::slot_reach, slot_reach(rdram, s, static_cast<u32>(static_cast<s32>(read_s16(rdram, entry + 2)))));
+            write_f32(rdram, push::slot_reach,
+                      slot_reach(rdram, s, static_cast<u32>(static_cast<s32>(read_s16(rdram, entry + 2)))));
         }
         if (index <= 100 || index >= 105) {
             break;
@@ -282,9 +283,7 @@ void func_8011AD74(u8* rdram, guest_context*) {
             switch_to(rdram, 0);
         }
         break;
-    case 2:
-        pad_in_state_3(rdram, s, state);
-        break;
+    case 2: pad_in_state_3(rdram, s, state); break;
     default: break;
     }
 }

@@ -103,8 +103,8 @@ void close_in_stance(u8* rdram, guest_context* ctx, const Scene& x) {
         set_handler(rdram, ctx, 24);
     } else if (skill_test(rdram, ctx, x.c)) {
         if (target_class(rdram, x.c) == 8) {
-            const bool beyond = read_f32(rdram, x.c + rec::target_floor_distance) >
-                                read_f32(rdram, x.c + rec::shape_measure);
+            const bool beyond =
+                read_f32(rdram, x.c + rec::target_floor_distance) > read_f32(rdram, x.c + rec::shape_measure);
             set_handler(rdram, ctx, beyond ? 40 : 15);
         } else {
             set_handler(rdram, ctx, chance(rdram, ctx, 700) ? 7 : 3);
@@ -410,8 +410,7 @@ void func_800FCDF0(u8* rdram, guest_context* ctx) {
             k.a = 0;
         }
     }
-    if (chance(rdram, ctx, k.a) && !any(play, 0x0004) &&
-        !in_history(rdram, x.a, 25, cc::handler_history_length)) {
+    if (chance(rdram, ctx, k.a) && !any(play, 0x0004) && !in_history(rdram, x.a, 25, cc::handler_history_length)) {
         set_handler(rdram, ctx, 28);
         return;
     }
@@ -490,7 +489,8 @@ void func_800FD4CC(u8* rdram, guest_context* ctx) {
                 if (decided(rdram, ctx, func_8010229C)) {
                     return;
                 }
-            } else if (any(profile_word(rdram, x.a, profile::action_feature_bits), mask) && decided(rdram, ctx, func_80105B08)) {
+            } else if (any(profile_word(rdram, x.a, profile::action_feature_bits), mask) &&
+                       decided(rdram, ctx, func_80105B08)) {
                 return;
             }
         }
@@ -520,12 +520,13 @@ void func_800FF50C(u8* rdram, guest_context* ctx) {
             write_f32(rdram, point + 4, 0.0f);
             write_f32(rdram, point + 8, read_f32(rdram, entry + 4));
             const u32 eighth = call(rdram, ctx, func_80139F68, {cc::actor_point, point});
-            write_u16(rdram, x.c + rec::buttons_held, read_u16(rdram, game::control_handlers::eighth_buttons + 2 * eighth));
+            write_u16(rdram, x.c + rec::buttons_held,
+                      read_u16(rdram, game::control_handlers::eighth_buttons + 2 * eighth));
         }
         return;
     }
-    if (decided(rdram, ctx, func_80101118) || decided(rdram, ctx, func_801014C0) || decided(rdram, ctx, func_80101BEC) ||
-        facing_guard(rdram, ctx, x, secondary_draw_facing)) {
+    if (decided(rdram, ctx, func_80101118) || decided(rdram, ctx, func_801014C0) ||
+        decided(rdram, ctx, func_80101BEC) || facing_guard(rdram, ctx, x, secondary_draw_facing)) {
         return;
     }
     if ((any(meter_bits(rdram, x.t), 0x04) && decided(rdram, ctx, func_800FC7A8)) ||
@@ -534,9 +535,9 @@ void func_800FF50C(u8* rdram, guest_context* ctx) {
     }
     const s32 level = trait(rdram, trait_26);
     const bool stance = stance_held(rdram, x.a) && (level == 2 || level == 3);
-    if (by_range(rdram, ctx, x, stance,
-                 {secondary_close, false, secondary_scale_hit, secondary_scale, secondary_draw_close,
-                  secondary_draw_far})) {
+    if (by_range(
+            rdram, ctx, x, stance,
+            {secondary_close, false, secondary_scale_hit, secondary_scale, secondary_draw_close, secondary_draw_far})) {
         return;
     }
     if (skill_test(rdram, ctx, x.c) && far_by_class(rdram, ctx, x, false, 450)) {

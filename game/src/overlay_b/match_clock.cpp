@@ -20,7 +20,6 @@ constexpr float clock_y = 208.0f;
 constexpr u32 panel_a_event = 1;
 constexpr s16 panel_a_keeps = 2;
 
-
 } // namespace
 
 // Shows the clock at a1 minutes and a0 seconds (61 minutes or more: 60:00).
@@ -52,8 +51,8 @@ void func_800E91E4(u8* rdram, guest_context* ctx) {
         write_u8(rdram, clock_digits + k, static_cast<u8>(digits[k]));
         const auto x = static_cast<float>(read_u16(rdram, clock_x + 2 * k));
         call(rdram, ctx, func_8000EF44,
-             {clock_nodes + node_size * k, glyphs + image_size * static_cast<u32>(digits[k]), game::guest_calls::bits(x),
-              game::guest_calls::bits(clock_y)});
+             {clock_nodes + node_size * k, glyphs + image_size * static_cast<u32>(digits[k]),
+              game::guest_calls::bits(x), game::guest_calls::bits(clock_y)});
     }
 }
 

@@ -21,11 +21,11 @@ namespace rules = game::match_rules;
 namespace {
 
 constexpr s8 nobody = -1;
-constexpr u16 held_in_place = 0x0400;  // flag half C
-constexpr u16 down = 0x0020;           // flag half A
-constexpr u8 takes_part = 0x08;        // actor_flags
-constexpr u16 held_long = 0x0008;      // extra_flags
-constexpr u32 no_area_count = 0x04;    // rule settings
+constexpr u16 held_in_place = 0x0400; // flag half C
+constexpr u16 down = 0x0020;          // flag half A
+constexpr u8 takes_part = 0x08;       // actor_flags
+constexpr u16 held_long = 0x0008;     // extra_flags
+constexpr u32 no_area_count = 0x04;   // rule settings
 
 constexpr s16 hold_seconds = 3;
 constexpr s16 late_second = 2;
@@ -38,8 +38,8 @@ constexpr s16 once_chance = 250;
 constexpr s16 every_chance = 500;
 constexpr u16 late_bits = 0x30;
 constexpr u16 late_drawn = 0x100;
-constexpr u32 single_draw = 0x1000;    // match_options
-constexpr u32 timed_end = 0x8000;      // match_options
+constexpr u32 single_draw = 0x1000; // match_options
+constexpr u32 timed_end = 0x8000;   // match_options
 constexpr s16 clock_stop = 1000;
 constexpr s16 display_wrap = 60;
 constexpr u32 by_time = 0x4000;
@@ -61,7 +61,8 @@ GUEST_INLINE void reset_clock(u8* rdram, guest_context* ctx, u32 c, s16 minutes 
     call(rdram, ctx, func_80144548, {c, widened(minutes), 0});
 }
 GUEST_INLINE void set_event_flags(u8* rdram, u16 bits) {
-    write_u16(rdram, game::match_state::shared_event_bits, static_cast<u16>(read_u16(rdram, game::match_state::shared_event_bits) | bits));
+    write_u16(rdram, game::match_state::shared_event_bits,
+              static_cast<u16>(read_u16(rdram, game::match_state::shared_event_bits) | bits));
 }
 
 void end_hold(u8* rdram, guest_context* ctx, u32 k) {
@@ -105,7 +106,8 @@ void func_801237C8(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_80015E3C, {k, read_u16(rdram, rules::hold_sounds + 2 * widened(s))});
         }
         if (s == hold_seconds) {
-            write_u16(rdram, a + actor::extra_flags, static_cast<u16>(read_u16(rdram, a + actor::extra_flags) | held_long));
+            write_u16(rdram, a + actor::extra_flags,
+                      static_cast<u16>(read_u16(rdram, a + actor::extra_flags) | held_long));
             end_hold(rdram, ctx, k);
         }
         return;
@@ -132,7 +134,8 @@ void func_80123AFC(u8* rdram, guest_context* ctx) {
 // the count runs out, else 0.
 void func_80123B48(u8* rdram, guest_context* ctx) {
     set_reg(ctx, v0, 0);
-    if (read_s8(rdram, game::overlay_b_setup_words::match_style) == 0 || (read_u32(rdram, game::overlay_b_setup_words::rule_flags) & no_area_count) != 0 ||
+    if (read_s8(rdram, game::overlay_b_setup_words::match_style) == 0 ||
+        (read_u32(rdram, game::overlay_b_setup_words::rule_flags) & no_area_count) != 0 ||
         read_s8(rdram, rules::hold_actor) != nobody) {
         return;
     }
@@ -194,10 +197,12 @@ void func_80123D64(u8* rdram, guest_context* ctx) {
     }
     const s8 setting = read_s8(rdram, game::overlay_b_setup_words::rule_value);
     if (setting != 0) {
-        call(rdram, ctx, func_800E91E4, {widened(seconds_of(rdram, rules::match_clock)), widened(minutes_of(rdram, rules::match_clock))});
+        call(rdram, ctx, func_800E91E4,
+             {widened(seconds_of(rdram, rules::match_clock)), widened(minutes_of(rdram, rules::match_clock))});
         if (minutes_of(rdram, rules::match_clock) == read_s16(rdram, rules::time_limits + 2 * widened(setting))) {
             if ((read_u32(rdram, game::overlay_b_setup_words::match_option) & timed_end) != 0) {
-                write_u8(rdram, game::match_state::match_status, static_cast<u8>(read_u8(rdram, game::match_state::match_status) | rules::ended_by_time));
+                write_u8(rdram, game::match_state::match_status,
+                         static_cast<u8>(read_u8(rdram, game::match_state::match_status) | rules::ended_by_time));
                 set_reg(ctx, v0, 1);
                 return;
             }
@@ -213,6 +218,7 @@ void func_80123D64(u8* rdram, guest_context* ctx) {
     if (minutes_of(rdram, rules::display_clock) == display_wrap) {
         reset_clock(rdram, ctx, rules::display_clock);
     }
-    call(rdram, ctx, func_800E91E4, {widened(seconds_of(rdram, rules::display_clock)), widened(minutes_of(rdram, rules::display_clock))});
+    call(rdram, ctx, func_800E91E4,
+         {widened(seconds_of(rdram, rules::display_clock)), widened(minutes_of(rdram, rules::display_clock))});
     set_reg(ctx, v0, 0);
 }

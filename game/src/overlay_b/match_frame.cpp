@@ -54,8 +54,8 @@ void func_800EADBC(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800EB284, {static_cast<u32>(static_cast<s32>(end_code))});
 
     const u32 k = read_u32(rdram, record_index);
-    const float zoom = static_cast<float>(static_cast<double>(read_f32(rdram, cam::extra_value)) *
-                                          read_f64(rdram, zoom_factor));
+    const float zoom =
+        static_cast<float>(static_cast<double>(read_f32(rdram, cam::extra_value)) * read_f64(rdram, zoom_factor));
     call(rdram, ctx, func_8000DA28,
          {request_record(k), bits(zoom), read_u32(rdram, cam::render_camera), read_u32(rdram, cam::render_camera + 4),
           read_u32(rdram, cam::render_camera + 8), read_u32(rdram, cam::render_camera + 12),
@@ -92,7 +92,8 @@ void func_800EADBC(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8001DACC);
     }
     call(rdram, ctx, func_800164BC,
-         {static_cast<u32>(static_cast<s32>(static_cast<s16>(read_u16(rdram, game::hud::frozen) | static_cast<u16>(end_code))))});
+         {static_cast<u32>(
+             static_cast<s32>(static_cast<s16>(read_u16(rdram, game::hud::frozen) | static_cast<u16>(end_code))))});
     call(rdram, ctx, func_800025D8);
     call(rdram, ctx, func_80002700, {1});
     call(rdram, ctx, func_800E7844, {static_cast<u32>(static_cast<s32>(end_code))});
@@ -121,7 +122,8 @@ void func_800EB284(u8* rdram, guest_context* ctx) {
         if ((static_cast<u16>(r) & kind_bits) == banner_kind) {
             const s32 a = (r >> 8) - 1;
             call(rdram, ctx, func_800E38C8,
-                 {static_cast<u32>(a), static_cast<u32>(static_cast<s32>(read_s16(rdram, variants + 2 * static_cast<u32>(a))))});
+                 {static_cast<u32>(a),
+                  static_cast<u32>(static_cast<s32>(read_s16(rdram, variants + 2 * static_cast<u32>(a))))});
         }
         for (u32 j = 0; j < slots; j++) {
             write_u16(rdram, list + 2 * j, static_cast<u16>(j));
@@ -176,10 +178,12 @@ void func_800EB284(u8* rdram, guest_context* ctx) {
                 write_u16(rdram, cam::close_up_run, 0);
             } else if ((now & close_up_kinds) >= close_up_first && (now & actor_bits) != 0) {
                 if (read_u16(rdram, cam::close_up_run) == 0) {
-                    write_u16(rdram, game::replay_control::display_mode_bits, static_cast<u16>(now | close_up_hold_bit));
+                    write_u16(rdram, game::replay_control::display_mode_bits,
+                              static_cast<u16>(now | close_up_hold_bit));
                 }
                 call(rdram, ctx, func_800ED464,
-                     {static_cast<u32>(static_cast<s32>(read_s16(rdram, game::replay_control::display_mode_bits))), list});
+                     {static_cast<u32>(static_cast<s32>(read_s16(rdram, game::replay_control::display_mode_bits))),
+                      list});
                 write_u16(rdram, game::replay_control::display_mode_bits, 0);
                 write_u16(rdram, cam::close_up_run, 1);
             } else {

@@ -27,29 +27,31 @@ constexpr s16 timed_end_start = 150;
 constexpr s16 press_from = 91;
 constexpr s16 timed_end_frame = 181;
 constexpr u16 end_buttons = 0xD000;     // A, B, START
-constexpr u32 alternative_world = 0x02;  // world_flags
+constexpr u32 alternative_world = 0x02; // world_flags
 constexpr u32 press_first_marks = 0x100;
 constexpr u32 press_mark = 0x01;
 constexpr u32 press_rule_bits = 0x102;
 constexpr u16 featured_display = 0x20;
 constexpr u32 pad_count = 4;
-constexpr u32 timed_end_wait = 0x8000;  // match_options
-constexpr u32 pair_rules = 0x200;       // match_options
-constexpr u16 partner_featured = 0x0004;  // extra_flags
-constexpr u8 computer = 0x04;           // actor_flags
+constexpr u32 timed_end_wait = 0x8000;   // match_options
+constexpr u32 pair_rules = 0x200;        // match_options
+constexpr u16 partner_featured = 0x0004; // extra_flags
+constexpr u8 computer = 0x04;            // actor_flags
 constexpr u16 event_masks[] = {8, 64, 32, 16, 256, 512};
 
 GUEST_INLINE void world_step(u8* rdram, guest_context* ctx, u32 mode) {
     call(rdram, ctx, func_801267E8, {mode});
 }
 GUEST_INLINE void advance(u8* rdram) {
-    write_u8(rdram, game::match_state::match_phase, static_cast<u8>(read_s8(rdram, game::match_state::match_phase) + 1));
+    write_u8(rdram, game::match_state::match_phase,
+             static_cast<u8>(read_s8(rdram, game::match_state::match_phase) + 1));
 }
 GUEST_INLINE bool flag(const u8* rdram, u8 bit) {
     return (read_u8(rdram, game::match_state::match_status) & bit) != 0;
 }
 GUEST_INLINE void set_match_flags(u8* rdram, u8 set, u8 clear = 0) {
-    write_u8(rdram, game::match_state::match_status, static_cast<u8>((read_u8(rdram, game::match_state::match_status) & ~clear) | set));
+    write_u8(rdram, game::match_state::match_status,
+             static_cast<u8>((read_u8(rdram, game::match_state::match_status) & ~clear) | set));
 }
 
 // The play phase's checks; every decided one moves the phase on.
@@ -102,7 +104,8 @@ void end_wait_step(u8* rdram, guest_context* ctx) {
             // No actor featured: the display has no code to take, it stays as it is.
             const s8 featured = read_s8(rdram, rules::featured_actor);
             if (featured >= 0) {
-                const u16 code = read_u16(rdram, rules::display_codes + 2 * static_cast<u32>(static_cast<s32>(featured)));
+                const u16 code =
+                    read_u16(rdram, rules::display_codes + 2 * static_cast<u32>(static_cast<s32>(featured)));
                 write_u16(rdram, game::replay_control::display_mode_bits, static_cast<u16>(code | featured_display));
             }
         }
@@ -173,7 +176,8 @@ void func_801226A0(u8* rdram, guest_context* ctx) {
         const s16 frames = static_cast<s16>(read_s16(rdram, rules::start_frames) + 1);
         write_u16(rdram, rules::start_frames, static_cast<u16>(frames));
         if (frames >= start_count_frames) {
-            write_u8(rdram, game::match_state::match_status_b, static_cast<u8>(read_u8(rdram, game::match_state::match_status_b) | start_over));
+            write_u8(rdram, game::match_state::match_status_b,
+                     static_cast<u8>(read_u8(rdram, game::match_state::match_status_b) | start_over));
             call(rdram, ctx, func_800EA5A8, {start_event});
             advance(rdram);
         }
@@ -197,11 +201,8 @@ void func_801226A0(u8* rdram, guest_context* ctx) {
         world_step(rdram, ctx, world_full);
         advance(rdram);
         break;
-    case end_wait:
-        end_wait_step(rdram, ctx);
-        break;
-    default:
-        break;
+    case end_wait: end_wait_step(rdram, ctx); break;
+    default: break;
     }
 }
 
@@ -240,7 +241,8 @@ void func_80127388(u8* rdram, guest_context* ctx) {
     s8 featured = winners[0];
     const u32 w = actor::at(static_cast<u32>(static_cast<s32>(winners[0])));
     if ((read_u8(rdram, w + actor::actor_flags) & computer) != 0 && losers[0] != -1 &&
-        (read_u8(rdram, actor::at(static_cast<u32>(static_cast<s32>(losers[0]))) + actor::actor_flags) & computer) == 0) {
+        (read_u8(rdram, actor::at(static_cast<u32>(static_cast<s32>(losers[0]))) + actor::actor_flags) & computer) ==
+            0) {
         featured = losers[0];
     }
     if ((read_u32(rdram, game::overlay_b_setup_words::match_option) & pair_rules) != 0) {

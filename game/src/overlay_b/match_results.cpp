@@ -117,7 +117,8 @@ void func_80124B60(u8* rdram, guest_context* ctx) {
     const s8 first_loser = read_s8(rdram, losers);
     s16 loser_value = -1;
     if (first_loser != none && !any(code, no_loser_value)) {
-        loser_value = read_s16(rdram, game::menu_records::icon_files + rules::loser_value_stride * index_of(first_loser));
+        loser_value =
+            read_s16(rdram, game::menu_records::icon_files + rules::loser_value_stride * index_of(first_loser));
     }
     write_u16(rdram, record + rules::result_loser_value, static_cast<u16>(loser_value));
     const s8 first = read_s8(rdram, winners);
@@ -160,7 +161,8 @@ void func_80124B60(u8* rdram, guest_context* ctx) {
         if ((call(rdram, ctx, func_80125900, {index_of(k)}) & 0xFF) == 1) {
             or_byte(rdram, a + actor::aux_flags, replaced);
         } else {
-            write_u8(rdram, a + actor::actor_flags, static_cast<u8>(read_u8(rdram, a + actor::actor_flags) & ~takes_part));
+            write_u8(rdram, a + actor::actor_flags,
+                     static_cast<u8>(read_u8(rdram, a + actor::actor_flags) & ~takes_part));
         }
         loser_sum += read_s16(rdram, a + actor::gauge);
         loser_count++;
@@ -250,7 +252,8 @@ void func_80125900(u8* rdram, guest_context* ctx) {
             if (e < read_s16(rdram, rules::entrant_count)) {
                 const u32 ue = static_cast<u32>(static_cast<s32>(e));
                 take_entrant(rdram, k, a, ue);
-                write_u16(rdram, game::overlay_b_setup_words::slot_halfwords + 2 * k, read_u8(rdram, game::match_character_list::entry_bytes + ue));
+                write_u16(rdram, game::overlay_b_setup_words::slot_halfwords + 2 * k,
+                          read_u8(rdram, game::match_character_list::entry_bytes + ue));
                 write_u16(rdram, rules::next_entrant, static_cast<u16>(e + 1));
                 set_reg(ctx, v0, 1);
                 return;

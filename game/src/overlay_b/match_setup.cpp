@@ -24,8 +24,7 @@ namespace {
 
 constexpr u32 slots = 4;
 constexpr float initial_camera[6] = {0.0f, 400.0f, 500.0f, 0.0f, 150.0f, 0.0f};
-constexpr float work_values[12] = {0.0f, 400.0f, 400.0f, 0.0f, 0.0f, 0.0f,
-                                   0.0f, 400.0f, 400.0f, 0.0f, 0.0f, 0.0f};
+constexpr float work_values[12] = {0.0f, 400.0f, 400.0f, 0.0f, 0.0f, 0.0f, 0.0f, 400.0f, 400.0f, 0.0f, 0.0f, 0.0f};
 constexpr float start_zoom = 16.0f;
 constexpr float floor_height = 90.0f;
 constexpr u32 view_words = 5;
@@ -71,7 +70,8 @@ void func_800EA9B0(u8* rdram, guest_context* ctx) {
     write_f32(rdram, cam::zoom, start_zoom);
 
     call(rdram, ctx, func_8001F21C);
-    call(rdram, ctx, func_8001B06C, {read_u16(rdram, ms::present_actor_count), read_u8(rdram, game::overlay_b_setup_words::option_copy)});
+    call(rdram, ctx, func_8001B06C,
+         {read_u16(rdram, ms::present_actor_count), read_u8(rdram, game::overlay_b_setup_words::option_copy)});
     call(rdram, ctx, func_80020460);
     call(rdram, ctx, func_8001F81C);
 

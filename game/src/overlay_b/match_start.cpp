@@ -22,8 +22,8 @@
 using namespace guest;
 using game::overlay_terms::any;
 using game::overlay_terms::mode_options;
-using game::overlay_terms::or_half;
 using game::overlay_terms::or_byte;
+using game::overlay_terms::or_half;
 namespace actor = game::actor_record;
 namespace rules = game::match_rules;
 
@@ -240,17 +240,22 @@ void func_80122180(u8* rdram, guest_context* ctx) {
         write_u32(rdram, game::overlay_b_setup_words::slot_ids + 8, 0xFFFFFFFFu);
         write_u32(rdram, game::overlay_b_setup_words::slot_ids + 12, 0xFFFFFFFFu);
         write_u8(rdram, game::overlay_b_setup_words::match_style, 0);
-        write_u32(rdram, game::overlay_b_setup_words::rule_flags, read_u32(rdram, game::overlay_b_setup_words::rule_flags) & kept_settings);
+        write_u32(rdram, game::overlay_b_setup_words::rule_flags,
+                  read_u32(rdram, game::overlay_b_setup_words::rule_flags) & kept_settings);
     }
     for (u32 i = 0; i < actor::count; i++) {
-        write_u16(rdram, game::match_state::model_ids + 2 * i, static_cast<u16>(read_u32(rdram, game::overlay_b_setup_words::slot_ids + 4 * i)));
+        write_u16(rdram, game::match_state::model_ids + 2 * i,
+                  static_cast<u16>(read_u32(rdram, game::overlay_b_setup_words::slot_ids + 4 * i)));
     }
     {
         const Frame record(ctx, 16);
-        call(rdram, ctx, func_80003E98, {record.address(), rules::action_records_file, game::action_tables::common_actions});
-        call(rdram, ctx, func_80003E98, {record.address(), rules::animation_base_file, game::control_context::animation_bases});
+        call(rdram, ctx, func_80003E98,
+             {record.address(), rules::action_records_file, game::action_tables::common_actions});
+        call(rdram, ctx, func_80003E98,
+             {record.address(), rules::animation_base_file, game::control_context::animation_bases});
         for (u32 n = 0; n < rules::block_file_count; n++) {
-            call(rdram, ctx, func_80003E98, {record.address(), rules::block_files + n, game::action_tables::variant_rows + rules::block_size * n});
+            call(rdram, ctx, func_80003E98,
+                 {record.address(), rules::block_files + n, game::action_tables::variant_rows + rules::block_size * n});
         }
     }
     call(rdram, ctx, func_80122458);
@@ -270,7 +275,8 @@ void func_80122180(u8* rdram, guest_context* ctx) {
         }
     }
     for (u32 i = 0; i < actor::count; i++) {
-        write_u16(rdram, rules::input_pad + 2 * i, static_cast<u16>(read_u32(rdram, game::overlay_b_setup_words::slot_controllers + 4 * i)));
+        write_u16(rdram, rules::input_pad + 2 * i,
+                  static_cast<u16>(read_u32(rdram, game::overlay_b_setup_words::slot_controllers + 4 * i)));
     }
 }
 
@@ -291,7 +297,8 @@ void func_80122458(u8* rdram, guest_context* ctx) {
                     sum += read_u8(rdram, game::menu_selection::category_sizes + k);
                 }
                 write_u8(rdram, a + actor::setup_block_index, static_cast<u8>(sum));
-                write_u8(rdram, a + actor::entrant_last, static_cast<u8>(sum + read_u8(rdram, game::menu_selection::category_sizes + i)));
+                write_u8(rdram, a + actor::entrant_last,
+                         static_cast<u8>(sum + read_u8(rdram, game::menu_selection::category_sizes + i)));
             } else {
                 write_u8(rdram, a + actor::setup_block_index, static_cast<u8>(i));
             }
@@ -348,7 +355,8 @@ void func_80125B14(u8* rdram, guest_context* ctx) {
             write_u8(rdram, a + actor::attributes + n, fresh_trait);
         }
         write_u8(rdram, a + actor::attribute_slot, 0);
-        write_u8(rdram, a + actor::actor_flags, static_cast<u8>(read_u8(rdram, a + actor::actor_flags) & fresh_role_kept));
+        write_u8(rdram, a + actor::actor_flags,
+                 static_cast<u8>(read_u8(rdram, a + actor::actor_flags) & fresh_role_kept));
     } else {
         const u32 e = rules::entry_of(i);
         write_u16(rdram, a + actor::state_id, 0);
@@ -399,7 +407,8 @@ void func_80125D34(u8* rdram, guest_context* ctx) {
             }
         } else {
             write_u16(rdram, rules::next_entrant, 4);
-            write_u16(rdram, rules::entrant_count, static_cast<u16>(read_u32(rdram, game::overlay_b_setup_words::argument)));
+            write_u16(rdram, rules::entrant_count,
+                      static_cast<u16>(read_u32(rdram, game::overlay_b_setup_words::argument)));
         }
     }
     if (any(opts, random_values)) {

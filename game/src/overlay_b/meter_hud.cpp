@@ -29,7 +29,7 @@ constexpr u32 label_word_option = 0x400;
 
 // Overlay data, doubles.
 constexpr u32 blend_base = 0x8014F310u;
-constexpr u32 gradient_factors = 0x8014F320u;  // K1..K4
+constexpr u32 gradient_factors = 0x8014F320u; // K1..K4
 constexpr u32 flash_step = 0x8014F340u;
 constexpr u32 period_factor = 0x8014F348u;
 constexpr u32 period_offset = 0x8014F350u;
@@ -89,7 +89,8 @@ void update_label_palettes(u8* rdram, guest_context* ctx, u32 n, u32 entries) {
             }
         } else {
             const u32 b = (mask >> i) & 1u;
-            p = by_label_word ? b | (2 * read_u32(rdram, game::overlay_b_setup_words::slot_controllers + 4 * i)) : b + family + 2;
+            p = by_label_word ? b | (2 * read_u32(rdram, game::overlay_b_setup_words::slot_controllers + 4 * i))
+                              : b + family + 2;
             if (highlighted(rdram, ctx, i)) {
                 p += 10;
             }
@@ -145,9 +146,10 @@ void entry(u8* rdram, guest_context* ctx, u32 i, u32 n) {
         c = {c.r >> 1, c.g >> 1, c.b >> 1};
     }
 
-    const s32 period = v > 99 ? 5
-                              : trunc_w(read_f64(rdram, period_factor) * static_cast<double>(full - v) +
-                                        read_f64(rdram, period_offset));
+    const s32 period =
+        v > 99
+            ? 5
+            : trunc_w(read_f64(rdram, period_factor) * static_cast<double>(full - v) + read_f64(rdram, period_offset));
     const s32 counter = read_u8(rdram, m + meter_pulse);
     const double rise_span = read_f64(rdram, rise_factor) * static_cast<double>(period);
     s32 pulse = 0;
@@ -203,8 +205,8 @@ void entry(u8* rdram, guest_context* ctx, u32 i, u32 n) {
         screen::hide(rdram, icon);
     }
 
-    const auto length = static_cast<float>(
-        static_cast<double>(0.5f * static_cast<float>(v + pulse)) + read_f64(rdram, bar_length_offset));
+    const auto length = static_cast<float>(static_cast<double>(0.5f * static_cast<float>(v + pulse)) +
+                                           read_f64(rdram, bar_length_offset));
     const u32 bar = bar_nodes + node_size * i;
     screen::place(rdram, ctx, bar, bar_quads + quad_size * i,
                   {static_cast<s16>(icon_x_at - read_s16(rdram, bar_offset + 2 * slot)), icon_y_at,

@@ -19,10 +19,10 @@ namespace dc = game::direction_codes;
 namespace {
 
 constexpr u16 dpad = 0x0F00;
-constexpr u16 free_side = 0x0010;  // state_flags
+constexpr u16 free_side = 0x0010; // state_flags
 constexpr u16 on_side = 0x0008;
 constexpr u16 side_held = 0x0020;
-constexpr u16 steered = 0x0002;    // move_style_bits
+constexpr u16 steered = 0x0002; // move_style_bits
 constexpr u16 toward_link = 0x0004;
 constexpr u16 along_side = 0x0008;
 constexpr u16 leaving = 0x2000;
@@ -110,8 +110,7 @@ void move_frame(u8* rdram, guest_context* ctx, const Body& b) {
     }
     play(rdram, ctx, a, animation_for(rdram, ctx, b, 5), mode_by(rdram, a, 0, 1));
     if (has(rdram, a, actor::move_style_bits, along_side)) {
-        write_u32(rdram, a + actor::facing,
-                  call(rdram, ctx, func_8013DD0C, {a, widened(side_of(rdram, a))}));
+        write_u32(rdram, a + actor::facing, call(rdram, ctx, func_8013DD0C, {a, widened(side_of(rdram, a))}));
         velocity_along(rdram, ctx, a, word(rdram, a, actor::facing));
     }
     if (call(rdram, ctx, func_8011EFC0, {b.context, 1}) != 0) {
@@ -144,11 +143,8 @@ void func_8011CD90(u8* rdram, guest_context* ctx) {
             return;
         }
         break;
-    case 1:
-        break;
-    case 2:
-        move_frame(rdram, ctx, b);
-        return;
+    case 1: break;
+    case 2: move_frame(rdram, ctx, b); return;
     case 3:
         separate(rdram, ctx, a, contact_divisor);
         situation(rdram, ctx, a, 1.0f, 2);
@@ -178,8 +174,7 @@ void func_8011CD90(u8* rdram, guest_context* ctx) {
         situation(rdram, ctx, a, 1.0f, 34);
         code(rdram, ctx, b, 0);
         return;
-    default:
-        return;
+    default: return;
     }
     turn_frame(rdram, ctx, b, p);
 }
@@ -217,7 +212,8 @@ void func_8011DC20(u8* rdram, guest_context* ctx) {
         put_flags(rdram, a, actor::move_style_bits, toward_link);
     }
     if (has(rdram, a, actor::move_style_bits, steered)) {
-        const s16 w = has(rdram, a, actor::state_flags, side_held) ? direction_side(rdram, ctx, o, func_8013F2C8) : s16{-1};
+        const s16 w =
+            has(rdram, a, actor::state_flags, side_held) ? direction_side(rdram, ctx, o, func_8013F2C8) : s16{-1};
         if (w != -1) {
             or_style(rdram, a, 0x0010);
             write_u32(rdram, p, static_cast<u32>(table_word(rdram, dc::quarter_angles_c, w)));
@@ -258,7 +254,8 @@ void func_8011DC20(u8* rdram, guest_context* ctx) {
                 set_half(rdram, a + actor::target_quarter, s);
                 or_style(rdram, a, along_side);
             } else {
-                set_half(rdram, a + actor::target_quarter, static_cast<s16>(call(rdram, ctx, func_800F60EC, {ahead.address()})));
+                set_half(rdram, a + actor::target_quarter,
+                         static_cast<s16>(call(rdram, ctx, func_800F60EC, {ahead.address()})));
                 write_u32(rdram, p, direction);
                 or_style(rdram, a, steered);
             }
@@ -266,7 +263,8 @@ void func_8011DC20(u8* rdram, guest_context* ctx) {
         if (has(rdram, a, actor::state_flags, free_side)) {
             const s16 e = half(rdram, a + actor::direction_quarter);
             s16 k = 0;
-            if (angle_difference(rdram, ctx, static_cast<u32>(table_word(rdram, dc::quarter_angles_b, e)), direction) < 0) {
+            if (angle_difference(rdram, ctx, static_cast<u32>(table_word(rdram, dc::quarter_angles_b, e)), direction) <
+                0) {
                 set_flags(rdram, a, actor::motion_flags, 0x0004);
                 k = static_cast<s16>(e - 1);
             } else {
@@ -313,20 +311,11 @@ void func_8011DFE4(u8* rdram, guest_context* ctx) {
     const double z = read_f32(rdram, a + actor::base_z);
     bool past = false;
     switch (s) {
-    case 0:
-        past = z > read_f64(rdram, mb::steer_limit_z);
-        break;
-    case 1:
-        past = x > read_f64(rdram, mb::steer_limit_x);
-        break;
-    case 2:
-        past = z < read_f64(rdram, mb::steer_limit_low);
-        break;
-    case 3:
-        past = x < read_f64(rdram, mb::steer_limit_low);
-        break;
-    default:
-        break;
+    case 0: past = z > read_f64(rdram, mb::steer_limit_z); break;
+    case 1: past = x > read_f64(rdram, mb::steer_limit_x); break;
+    case 2: past = z < read_f64(rdram, mb::steer_limit_low); break;
+    case 3: past = x < read_f64(rdram, mb::steer_limit_low); break;
+    default: break;
     }
     if (!past) {
         set_reg(ctx, v0, 0);

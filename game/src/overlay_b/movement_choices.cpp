@@ -29,9 +29,9 @@ namespace setup = game::overlay_b_setup_words;
 namespace {
 
 constexpr u16 dpad = 0x0F00;
-constexpr u16 on_side = 0x0008;  // state_flags
+constexpr u16 on_side = 0x0008; // state_flags
 constexpr u16 side_held = 0x0020;
-constexpr u32 wide_rules = 0x20000;   // option word
+constexpr u32 wide_rules = 0x20000; // option word
 constexpr u32 open_lists = 0x0200;
 constexpr u32 locked_actions = 0x404; // option flags word
 constexpr s32 facing_spread = 512;
@@ -96,8 +96,10 @@ u32 reach_action(u8* rdram, guest_context* ctx, const Body& b, u32 moves) {
     }
     const Frame point(ctx, 16);
     const Frame out(ctx, 16);
-    set_half(rdram, a + actor::test_side_flags, ahead(rdram, ctx, a, read_u32(rdram, a + actor::facing), point.address()));
-    if (triggered(call(rdram, ctx, func_8013A43C, {a + actor::base_position, point.address(), bit_cast<u32>(r), out.address()}))) {
+    set_half(rdram, a + actor::test_side_flags,
+             ahead(rdram, ctx, a, read_u32(rdram, a + actor::facing), point.address()));
+    if (triggered(call(rdram, ctx, func_8013A43C,
+                       {a + actor::base_position, point.address(), bit_cast<u32>(r), out.address()}))) {
         const float d = read_f32(rdram, out.address(4));
         if (read_f64(rdram, mb::reach_slack) >= static_cast<double>(r - d)) {
             set_half(rdram, a + actor::action_slot, j);
@@ -169,7 +171,8 @@ bool on_side_states(u8* rdram, guest_context* ctx, const Body& b, u32 w) {
         const bool low = side == 0 || side == 1;
         const bool high = side == 2 || side == 3;
         if ((mode_options(rdram) & wide_rules) != 0) {
-            if ((low && limit(rdram, 2) <= p && p <= limit(rdram, 3)) || (high && limit(rdram, 5) <= p && p <= limit(rdram, 4))) {
+            if ((low && limit(rdram, 2) <= p && p <= limit(rdram, 3)) ||
+                (high && limit(rdram, 5) <= p && p <= limit(rdram, 4))) {
                 enter(rdram, ctx, a, 121);
                 return true;
             }
@@ -181,8 +184,8 @@ bool on_side_states(u8* rdram, guest_context* ctx, const Body& b, u32 w) {
             return true;
         }
     }
-    if ((mode_options(rdram) & wide_rules) == 0 && (held & 0x0004) != 0 && triggered(call(rdram, ctx, func_8012D588, {a})) &&
-        has(rdram, b.l, actor::state_flags, 0x0030)) {
+    if ((mode_options(rdram) & wide_rules) == 0 && (held & 0x0004) != 0 &&
+        triggered(call(rdram, ctx, func_8012D588, {a})) && has(rdram, b.l, actor::state_flags, 0x0030)) {
         const Frame point(ctx, 16);
         ahead(rdram, ctx, a, w, point.address());
         const double d = distance_to(rdram, ctx, a, point.address());
@@ -236,7 +239,8 @@ bool held_side_states(u8* rdram, guest_context* ctx, const Body& b, u32 w) {
                 c = 3;
             }
         }
-        if (c != -1 && spread(rdram, ctx, w, static_cast<u32>(table_word(rdram, dc::quarter_angles_b, c))) < corner_spread) {
+        if (c != -1 &&
+            spread(rdram, ctx, w, static_cast<u32>(table_word(rdram, dc::quarter_angles_b, c))) < corner_spread) {
             set_half(rdram, a + actor::target_quarter, c);
             enter(rdram, ctx, a, 159);
             return true;
@@ -263,8 +267,8 @@ void func_8011E0F0(u8* rdram, guest_context* ctx) {
     }
     const u32 moves = profile_word(rdram, a, profile::action_feature_bits);
     if ((read_u32(rdram, setup::rule_flags) & locked_actions) == 0) {
-        if (has(rdram, a, actor::state_flags, 0x0010) && has(rdram, l, actor::state_flags, 0x0020) && (held & 0x8000) != 0 &&
-            (moves & 0x10000) != 0) {
+        if (has(rdram, a, actor::state_flags, 0x0010) && has(rdram, l, actor::state_flags, 0x0020) &&
+            (held & 0x8000) != 0 && (moves & 0x10000) != 0) {
             enter(rdram, ctx, a, 129);
             set_reg(ctx, v0, 1);
             return;
@@ -278,8 +282,9 @@ void func_8011E0F0(u8* rdram, guest_context* ctx) {
         }
     }
     const u16 both = static_cast<u16>(flags(rdram, a, actor::state_flags) & flags(rdram, l, actor::state_flags));
-    if ((both & 0x0008) != 0 && (moves & 0x80000) != 0 && (flags(rdram, a, actor::move_style_bits) & 0x0009) == 0x0001 &&
-        (pressed & 0x8000) != 0 && call(rdram, ctx, func_8011FA68, {a, 0}) != 0) {
+    if ((both & 0x0008) != 0 && (moves & 0x80000) != 0 &&
+        (flags(rdram, a, actor::move_style_bits) & 0x0009) == 0x0001 && (pressed & 0x8000) != 0 &&
+        call(rdram, ctx, func_8011FA68, {a, 0}) != 0) {
         enter_next(rdram, ctx, a, 131);
         set_reg(ctx, v0, 1);
         return;

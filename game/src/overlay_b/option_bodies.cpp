@@ -32,8 +32,9 @@ GUEST_INLINE u32 partner_of(const u8* rdram, u32 a) {
 // True for the large turn: the way to A's target quarter is 1024 or more.
 bool large_turn(const PairFrame& p) {
     const s32 q = read_s16(p.rdram, p.a + actor::target_quarter);
-    const u32 d = call(p.rdram, p.ctx, func_80139F9C,
-                       {read_u32(p.rdram, codes::quarter_angles_d + static_cast<u32>(4 * q)), read_u32(p.rdram, p.a + actor::facing)});
+    const u32 d = call(
+        p.rdram, p.ctx, func_80139F9C,
+        {read_u32(p.rdram, codes::quarter_angles_d + static_cast<u32>(4 * q)), read_u32(p.rdram, p.a + actor::facing)});
     return static_cast<s32>(call(p.rdram, p.ctx, func_80139E50, {d})) >= 1024;
 }
 // The end of the two turning bodies: state 10 at its sub-step 3.

@@ -15,19 +15,19 @@ using namespace guest;
 using namespace game::option_gates;
 using namespace game::option_terms;
 namespace actor = game::actor_record;
-using game::overlay_terms::triggered;
 using game::overlay_terms::index_arg;
+using game::overlay_terms::triggered;
 
 namespace {
 
-constexpr u8 option_actor = 0x08;      // actor_flags
-constexpr u16 left_out = 0x0001;       // extra_flags
-constexpr u8 engaged = 0x03;           // hold_flags
-constexpr u8 engaged_free = 0x20;      // hold_flags
-constexpr u16 low_level = 0x0008;      // state_flags
+constexpr u8 option_actor = 0x08; // actor_flags
+constexpr u16 left_out = 0x0001;  // extra_flags
+constexpr u8 engaged = 0x03;      // hold_flags
+constexpr u8 engaged_free = 0x20; // hold_flags
+constexpr u16 low_level = 0x0008; // state_flags
 constexpr u16 raised_level = 0x0010;
 constexpr u16 ground_level = 0x0020;
-constexpr u8 mark_blocks = 0x0E;       // mark_block_bits
+constexpr u8 mark_blocks = 0x0E; // mark_block_bits
 constexpr u8 pair_mark_blocks = 0x0A;
 
 GUEST_INLINE bool is_option_actor(const u8* rdram, u32 a) {

@@ -14,8 +14,8 @@
 #include "zarn/guest.hpp"
 
 using namespace guest;
-using game::overlay_terms::enter;
 using game::guest_calls::bits;
+using game::overlay_terms::enter;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace match = game::match_state;
@@ -25,14 +25,14 @@ namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
-constexpr u16 engaged = 0x0020;    // state_flags
-constexpr u16 on_plane = 0x0080;   // state_flags
-constexpr u16 tested = 0x0008;     // state_flags, set for the range test only
-constexpr u8 returning = 0x01;     // aux_flags: sent into state 169 by the rule
-constexpr u8 re_entered = 0x08;    // aux_flags of the partner
-constexpr u8 fading = 0x02;        // actor_flags and aux_flags
-constexpr u8 counted = 0x08;       // actor_flags
-constexpr u16 rule_mark = 0x0001;  // extra_flags
+constexpr u16 engaged = 0x0020;   // state_flags
+constexpr u16 on_plane = 0x0080;  // state_flags
+constexpr u16 tested = 0x0008;    // state_flags, set for the range test only
+constexpr u8 returning = 0x01;    // aux_flags: sent into state 169 by the rule
+constexpr u8 re_entered = 0x08;   // aux_flags of the partner
+constexpr u8 fading = 0x02;       // actor_flags and aux_flags
+constexpr u8 counted = 0x08;      // actor_flags
+constexpr u16 rule_mark = 0x0001; // extra_flags
 constexpr s16 standing = 1;
 constexpr s16 paired_standing = 52;
 constexpr s16 option_state = 3;
@@ -94,7 +94,8 @@ void func_8012B080(u8* rdram, guest_context* ctx) {
             continue;
         }
         write_u8(rdram, a + actor::aux_flags, read_u8(rdram, a + actor::aux_flags) & static_cast<u8>(~returning));
-        write_u16(rdram, a + actor::extra_flags, read_u16(rdram, a + actor::extra_flags) & static_cast<u16>(~rule_mark));
+        write_u16(rdram, a + actor::extra_flags,
+                  read_u16(rdram, a + actor::extra_flags) & static_cast<u16>(~rule_mark));
         enter(rdram, ctx, a, opt::re_entry_state);
         if ((read_u8(rdram, setup::rule_flags_low) & opt::keep_sub_step) == 0) {
             write_u16(rdram, a + actor::sub_step, static_cast<u16>(opt::rule_sub_step));

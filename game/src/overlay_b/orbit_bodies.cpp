@@ -18,16 +18,16 @@ using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace geo = game::plane_geometry;
-using game::overlay_terms::or_half;
-using game::overlay_terms::or_byte;
-using game::overlay_terms::steps_of;
-using game::overlay_terms::set_steps;
 using game::overlay_terms::animation_of;
+using game::overlay_terms::or_byte;
+using game::overlay_terms::or_half;
+using game::overlay_terms::set_steps;
+using game::overlay_terms::steps_of;
 
 namespace {
 
-constexpr u32 pair_offsets = 0x80166D10u;   // {dx, distance, dz, angle} per actor index
-constexpr u32 follow_up_codes = 0x8014EF50u;  // s16[8]
+constexpr u32 pair_offsets = 0x80166D10u;    // {dx, distance, dz, angle} per actor index
+constexpr u32 follow_up_codes = 0x8014EF50u; // s16[8]
 constexpr u32 all_boxes = 0xFFFFE;
 constexpr s32 orbit_turn = 14;
 constexpr s32 orbit_limit = 1536;
@@ -102,9 +102,9 @@ void orbit(const PairFrame& p) {
         bool turned = false;
         const u32 n = call(rdram, ctx, func_8013F240, {held}) & 0xFFFF;
         if (n != 0) {
-            const s32 d = static_cast<s32>(call(rdram, ctx, func_80139F9C,
-                                                {read_u32(rdram, a + actor::facing),
-                                                 read_u32(rdram, game::walking_step::eight_way_angles + 4 * n)}));
+            const s32 d = static_cast<s32>(call(
+                rdram, ctx, func_80139F9C,
+                {read_u32(rdram, a + actor::facing), read_u32(rdram, game::walking_step::eight_way_angles + 4 * n)}));
             if ((d < 0 ? -d : d) < orbit_limit) {
                 const s32 s = d >= 0 ? orbit_turn : -orbit_turn;
                 for (const u32 at : {a + actor::facing, l + actor::facing, offsets + geo::offset_angle}) {
@@ -117,7 +117,8 @@ void orbit(const PairFrame& p) {
         const u32 v = local.address(0);
         write_f32(rdram, v + 0, 0.0f);
         write_u32(rdram, v + 8, read_u32(rdram, offsets + geo::offset_distance));
-        call(rdram, ctx, func_8013A758, {l + actor::position, v, read_u32(rdram, offsets + geo::offset_angle), a + actor::position});
+        call(rdram, ctx, func_8013A758,
+             {l + actor::position, v, read_u32(rdram, offsets + geo::offset_angle), a + actor::position});
         if (turned) {
             const u32 w = local.address(geo::offset_record_size);
             call(rdram, ctx, func_8013A0D8, {read_u32(rdram, a + actor::facing), game::guest_calls::bits(2.0f), w});
@@ -170,7 +171,8 @@ void func_801418C0(u8* rdram, guest_context* ctx) {
         }
         call(rdram, ctx, func_8013934C, {a, l, game::guest_calls::bits(4.0f), a + actor::spline_points, all_boxes});
         const u32 m = call(rdram, ctx, func_8013E570, {p.context, 0, 1});
-        const u32 t = call(rdram, ctx, func_800F5610, {a, read_u32(rdram, p.context + frame::linked_angle), 341, 0x0200});
+        const u32 t =
+            call(rdram, ctx, func_800F5610, {a, read_u32(rdram, p.context + frame::linked_angle), 341, 0x0200});
         if (static_cast<u16>(m + static_cast<u32>(static_cast<s32>(static_cast<s8>(t)))) == 2) {
             if (!on_ground) {
                 p.plays(a, 5999, 2);
@@ -273,7 +275,9 @@ void func_80142088(u8* rdram, guest_context* ctx) {
         return;
     case 4:
         if ((call(rdram, ctx, func_8013F15C,
-                  {a, pressed, static_cast<u32>(static_cast<s32>(static_cast<s8>(read_u16(rdram, p.context + frame::stick_active))))}) &
+                  {a, pressed,
+                   static_cast<u32>(
+                       static_cast<s32>(static_cast<s8>(read_u16(rdram, p.context + frame::stick_active))))}) &
              0xFF) != 0) {
             set_steps(rdram, a, 0x0010);
         }
@@ -312,7 +316,8 @@ void func_80142390(u8* rdram, guest_context* ctx) {
     const u8 b = read_u8(rdram, a + actor::hold_reply_bits);
     const u32 i = ((b & 0x01) != 0 ? 4 : 0) + ((flags_of(rdram, l) & 0x0400) != 0 ? 2 : 0) + ((b & 0x02) != 0 ? 1 : 0);
     const u32 owner = static_cast<u32>(static_cast<s32>(read_s8(rdram, ((b & 0x10) != 0 ? l : a) + actor::index)));
-    call(rdram, ctx, func_800F653C, {a, owner, static_cast<u32>(static_cast<s32>(read_s16(rdram, follow_up_codes + 2 * i)))});
+    call(rdram, ctx, func_800F653C,
+         {a, owner, static_cast<u32>(static_cast<s32>(read_s16(rdram, follow_up_codes + 2 * i)))});
     call(rdram, ctx, func_800F67DC, {a, 0});
     if ((b & 0x08) != 0 || (steps_of(rdram, l) & 0x0010) != 0) {
         call(rdram, ctx, func_800F653C,
@@ -330,7 +335,8 @@ void func_80142468(u8* rdram, guest_context* ctx) {
     const u32 x = reg_u32(ctx, a0);
     const u32 y = reg_u32(ctx, a1);
     const u32 buttons = reg_u32(ctx, a2);
-    const bool weak_enough = (read_u8(rdram, x + actor::meter_flags) & 0x04) != 0 || (read_u8(rdram, y + actor::meter_flags) & 0x04) == 0;
+    const bool weak_enough =
+        (read_u8(rdram, x + actor::meter_flags) & 0x04) != 0 || (read_u8(rdram, y + actor::meter_flags) & 0x04) == 0;
     if (!weak_enough || (read_u8(rdram, x + actor::actor_flags) & 0x01) != 0) {
         return;
     }

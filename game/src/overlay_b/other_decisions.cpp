@@ -249,8 +249,9 @@ void func_800FE57C(u8* rdram, guest_context* ctx) {
     const s16 v = target_class(rdram, x.c);
     const float d = distance(rdram, x.c);
     if (close_class(v) || above(rdram, d, guard_partner_far)) {
-        chance(rdram, ctx, s16_entry(rdram, guard_t420, trait(rdram, trait_27))) ? set_handler(rdram, ctx, 41)
-                                                                                  : draw_from(rdram, ctx, guard_draw_far);
+        chance(rdram, ctx, s16_entry(rdram, guard_t420, trait(rdram, trait_27)))
+            ? set_handler(rdram, ctx, 41)
+            : draw_from(rdram, ctx, guard_draw_far);
         set_reg(ctx, v0, 1);
         return;
     }
@@ -365,7 +366,8 @@ void func_800FF014(u8* rdram, guest_context* ctx) {
         return;
     }
     const s32 i = s16_entry(rdram, standoff_t4c4, level(rdram));
-    const bool same = read_s16(rdram, x.a + actor::direction_quarter) == read_s16(rdram, x.t + actor::direction_quarter);
+    const bool same =
+        read_s16(rdram, x.a + actor::direction_quarter) == read_s16(rdram, x.t + actor::direction_quarter);
     if (!same) {
         if (chance(rdram, ctx, i) && !recent(rdram, x.a, 25)) {
             set_handler(rdram, ctx, 27);

@@ -161,7 +161,8 @@ GUEST_INLINE u32 profile_word(const u8* rdram, u32 x, u32 offset) {
     return guest::read_u32(rdram, guest::read_u32(rdram, x + actor_record::profile_record) + offset);
 }
 GUEST_INLINE u32 action_bits(const u8* rdram, u32 x) {
-    return guest::read_u32(rdram, guest::read_u32(rdram, x + actor_record::action_record) + action_records::action_bits);
+    return guest::read_u32(rdram,
+                           guest::read_u32(rdram, x + actor_record::action_record) + action_records::action_bits);
 }
 // Actor x's state flags.
 GUEST_INLINE u16 flags_of(const u8* rdram, u32 x) {

@@ -15,11 +15,11 @@
 namespace game::pair_body {
 
 using overlay_terms::chance;
+using overlay_terms::frames_left;
 using overlay_terms::half;
 using overlay_terms::set_half;
-using overlay_terms::sub_step;
 using overlay_terms::set_sub_step;
-using overlay_terms::frames_left;
+using overlay_terms::sub_step;
 namespace actor = actor_record;
 
 // The frame context, its current actor and partner, and their indices.
@@ -64,7 +64,8 @@ GUEST_INLINE guest::u32 kind_animation(guest::u8* rdram, guest_context* ctx, gue
 // The pad bits that answer partner l's action, by its strength byte.
 inline constexpr guest::u32 direction_table = 0x8014D930u;
 GUEST_INLINE guest::u16 strength_bits(const guest::u8* rdram, guest::u32 l) {
-    return guest::read_u16(rdram, direction_table + 2 * static_cast<guest::u32>(guest::read_u8(rdram, l + actor::byte_61)));
+    return guest::read_u16(rdram,
+                           direction_table + 2 * static_cast<guest::u32>(guest::read_u8(rdram, l + actor::byte_61)));
 }
 
 // A chance in thousandths (its low half, signed); 0 draws nothing.

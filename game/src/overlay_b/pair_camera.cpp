@@ -10,9 +10,9 @@
 #include "zarn/guest.hpp"
 
 using namespace guest;
+using game::overlay_terms::absolute;
 using game::overlay_terms::half;
 using game::overlay_terms::set_half;
-using game::overlay_terms::absolute;
 using namespace game::camera_steps;
 namespace cam = game::camera_state;
 
@@ -68,7 +68,7 @@ s16 fresh_random_kind(u8* rdram, guest_context* ctx) {
 }
 
 struct PairMeasures {
-    u32 ia, ib;  // the listed actors
+    u32 ia, ib; // the listed actors
     Point a, b;
     float dx, dy, dz, cx, cy, cz, r;
     bool either_outside;
@@ -215,8 +215,8 @@ Goals kind_goals(u8* rdram, guest_context* ctx, const PairMeasures& p, float zoo
                           static_cast<double>(p.a.z) >= k(rdram, far_depth_a)) ||
                          (f32_of(rdram, cam::figure_record(p.ib) + cam::figure_height) == 0.0f &&
                           static_cast<double>(p.b.z) >= k(rdram, far_depth_b));
-        const bool near = static_cast<double>(p.a.z) <= k(rdram, near_depth) ||
-                          static_cast<double>(p.b.z) <= k(rdram, near_depth);
+        const bool near =
+            static_cast<double>(p.a.z) <= k(rdram, near_depth) || static_cast<double>(p.b.z) <= k(rdram, near_depth);
         if (far && near) {
             ey += 200.0f;
             ez -= 200.0f;
@@ -290,8 +290,8 @@ void static_9_b(u8* rdram, guest_context* ctx) {
 void goal_angle(u8* rdram, guest_context* ctx) {
     const double ac = wrap_angle(reg_f64(ctx, 2), k(rdram, current_turn), k(rdram, current_turn_up));
     set_reg(ctx, s0, bits(static_cast<float>(ac)));
-    const float ag = direction(rdram, ctx, reg_f32(ctx, 24) - as_float(reg_u32(ctx, s3)),
-                               reg_f32(ctx, 26) - reg_f32(ctx, 30));
+    const float ag =
+        direction(rdram, ctx, reg_f32(ctx, 24) - as_float(reg_u32(ctx, s3)), reg_f32(ctx, 26) - reg_f32(ctx, 30));
     set_f64(ctx, 12, static_cast<double>(ag));
     set_f64(ctx, 2, k(rdram, goal_turn));
     static_9_b(rdram, ctx);

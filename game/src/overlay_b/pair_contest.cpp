@@ -17,13 +17,13 @@ namespace frame = game::actor_frame_context;
 
 namespace {
 
-constexpr u16 time_up = 0x0001;   // pair_step_bits of the leading actor
+constexpr u16 time_up = 0x0001; // pair_step_bits of the leading actor
 constexpr u16 settled = 0x0002;
 constexpr u16 lead_taken = 0x0004;
 constexpr u16 lead_is_leader = 0x0008;
 constexpr u32 contest_steps = 6;
 constexpr s16 contest_frames = 30;
-constexpr u32 contest_action = 61;  // the next action of both sides
+constexpr u32 contest_action = 61; // the next action of both sides
 constexpr u32 winning_action = 0x99;
 
 struct Contest : PairFrame {
@@ -33,10 +33,13 @@ struct Contest : PairFrame {
     }
     void tally() const { presses(a, read_u16(rdram, context + frame::buttons_b), 2); }
     void again() const {
-        call(rdram, ctx, func_8013B87C, {a, static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::animation_id))), 1});
+        call(rdram, ctx, func_8013B87C,
+             {a, static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::animation_id))), 1});
     }
     u16 leader_bits() const { return read_u16(rdram, a + actor::pair_step_bits); }
-    void set_bits(u16 bits) const { write_u16(rdram, a + actor::pair_step_bits, static_cast<u16>(leader_bits() | bits)); }
+    void set_bits(u16 bits) const {
+        write_u16(rdram, a + actor::pair_step_bits, static_cast<u16>(leader_bits() | bits));
+    }
 };
 
 Contest contest_of(u8* rdram, guest_context* ctx) {
@@ -64,7 +67,8 @@ void leading_presses(const Contest& c) {
     }
     c.set_bits(settled);
     const u32 w = read_s16(rdram, c.a + actor::meter) < read_s16(rdram, c.b + actor::meter) ? c.a : c.b;
-    if ((read_u32(rdram, read_u32(rdram, w + actor::profile_record) + game::profile_record::profile_bits) & 0x02) == 0) {
+    if ((read_u32(rdram, read_u32(rdram, w + actor::profile_record) + game::profile_record::profile_bits) & 0x02) ==
+        0) {
         c.set_bits(static_cast<u16>(lead_taken | (w == c.a ? lead_is_leader : 0)));
     }
     if ((c.leader_bits() & lead_taken) == 0) {
@@ -116,7 +120,8 @@ void func_80136DF0(u8* rdram, guest_context* ctx) {
         if (mine < theirs) {
             call(rdram, ctx, func_800F6964, {c.b});
             call(rdram, ctx, func_800F653C,
-                 {c.b, static_cast<u32>(static_cast<s32>(read_s8(rdram, c.context + frame::linked_index_copy))), winning_action});
+                 {c.b, static_cast<u32>(static_cast<s32>(read_s8(rdram, c.context + frame::linked_index_copy))),
+                  winning_action});
             c.plays(c.a, c.kind_animation(c.b, 1));
             return;
         }

@@ -28,16 +28,16 @@ namespace ar = game::action_records;
 namespace codes = game::direction_codes;
 namespace geo = game::plane_geometry;
 namespace setup = game::overlay_b_setup_words;
-using game::overlay_terms::facing_of;
-using game::overlay_terms::angle_sum;
 using game::overlay_terms::angle_difference;
+using game::overlay_terms::angle_sum;
+using game::overlay_terms::facing_of;
 
 namespace {
 
 constexpr float turning_distance_close = 53.5f;
 constexpr float turning_distance = 73.5f;
 constexpr float facing_distance_close = 30.0f;
-constexpr u32 facing_distance_bits = 0x42903333u;  // 72.1
+constexpr u32 facing_distance_bits = 0x42903333u; // 72.1
 constexpr float side_distance = 76.0f;
 constexpr float far_distance = 80.0f;
 constexpr float follow_distance = 82.5f;
@@ -73,7 +73,8 @@ struct Decision {
     u32 context, a, b;
 
     void act(u8 owner, s32 slot) const {
-        call(rdram, ctx, func_800F653C, {a, static_cast<u32>(static_cast<s32>(static_cast<s8>(owner))), static_cast<u32>(slot)});
+        call(rdram, ctx, func_800F653C,
+             {a, static_cast<u32>(static_cast<s32>(static_cast<s8>(owner))), static_cast<u32>(slot)});
     }
     void act_own(s32 slot) const { act(read_u8(rdram, context + frame::actor_index), slot); }
     void act_partners(s32 slot) const { act(read_u8(rdram, context + frame::linked_index_copy), slot); }
@@ -159,8 +160,7 @@ s16 decide(const Decision& d) {
     if ((r & 0x04) != 0 && (f & (0x600 | 0x80)) == 0) {
         return d.pair(0x0B, 0x0C);
     }
-    if ((r & 0x01) != 0 && (read_u32(rdram, setup::match_option) & 0x20000) != 0 &&
-        (f & 0x180) == 0) {
+    if ((r & 0x01) != 0 && (read_u32(rdram, setup::match_option) & 0x20000) != 0 && (f & 0x180) == 0) {
         write_u32(rdram, d.a + actor::status_bits_b, f | 0x20000000);
         return d.pair(0x0B, 0x0C);
     }
@@ -188,7 +188,8 @@ s16 decide(const Decision& d) {
         d.next();
         return hold::decided;
     }
-    if ((read_u32(rdram, read_u32(rdram, d.a + actor::profile_record) + game::profile_record::profile_bits) & 0x02) != 0 &&
+    if ((read_u32(rdram, read_u32(rdram, d.a + actor::profile_record) + game::profile_record::profile_bits) & 0x02) !=
+            0 &&
         (r & 0x4000) != 0 && (f & 0x84) == 0x04) {
         return d.pair(0x5A, 0x5B);
     }
@@ -281,7 +282,8 @@ void func_80135AEC(u8* rdram, guest_context* ctx) {
         }
         const s32 away = angle_sum(rdram, ctx, target_of(rdram, a), half_turn);
         call(rdram, ctx, func_8013A758, {base, r, static_cast<u32>(away), point});
-        call(rdram, ctx, func_800F56B4, {a, point, static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::glide_frames)))});
+        call(rdram, ctx, func_800F56B4,
+             {a, point, static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::glide_frames)))});
         call(rdram, ctx, func_800F56E0, {a});
     }
     set_turn_step(rdram, ctx, a);
@@ -323,7 +325,8 @@ void func_80135D48(u8* rdram, guest_context* ctx) {
         write_f32(rdram, offset + geo::offset_dz, follow_distance);
         const s32 away = angle_sum(rdram, ctx, target_of(rdram, a), half_turn);
         call(rdram, ctx, func_8013A758, {l + actor::position, offset, static_cast<u32>(away), point});
-        call(rdram, ctx, func_800F56B4, {a, point, static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::glide_frames)))});
+        call(rdram, ctx, func_800F56B4,
+             {a, point, static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::glide_frames)))});
     }
     if ((g & hold::far_glide) != 0) {
         behind();
@@ -376,7 +379,8 @@ void func_8013604C(u8* rdram, guest_context* ctx) {
             const auto frames = static_cast<s16>(read_s16(rdram, a + actor::step_frames) + 1);
             write_u16(rdram, a + actor::step_frames, static_cast<u16>(frames));
             if (frames >= 7) {
-                write_u16(rdram, a + actor::state_marks, static_cast<u16>(read_u16(rdram, a + actor::state_marks) | 0x0002));
+                write_u16(rdram, a + actor::state_marks,
+                          static_cast<u16>(read_u16(rdram, a + actor::state_marks) | 0x0002));
             }
         } else {
             write_u16(rdram, a + actor::step_frames, 0);
@@ -408,7 +412,8 @@ void func_8013604C(u8* rdram, guest_context* ctx) {
         }
         write_f32(rdram, offset + geo::offset_dx, 0.0f);
         write_u32(rdram, offset + geo::offset_dz, read_u32(rdram, params + hold::params_distance));
-        call(rdram, ctx, func_8013A758, {b + actor::position, offset, read_u32(rdram, params + hold::params_angle), a + actor::position});
+        call(rdram, ctx, func_8013A758,
+             {b + actor::position, offset, read_u32(rdram, params + hold::params_angle), a + actor::position});
         call(rdram, ctx, func_8013A0D8, {read_u32(rdram, a + actor::facing), game::guest_calls::bits(s), w});
         move_by(rdram, ctx, a, w);
         move_by(rdram, ctx, b, w);
@@ -512,7 +517,8 @@ void func_80136C58(u8* rdram, guest_context* ctx) {
     }
     const u32 f = status_b(rdram, x);
     const auto own_action = [&](s32 slot) {
-        call(rdram, ctx, func_800F653C, {y, static_cast<u32>(static_cast<s32>(read_s8(rdram, y + actor::index))), static_cast<u32>(slot)});
+        call(rdram, ctx, func_800F653C,
+             {y, static_cast<u32>(static_cast<s32>(read_s8(rdram, y + actor::index))), static_cast<u32>(slot)});
         call(rdram, ctx, func_800F67DC, {y, 0});
         set_reg(ctx, v0, 1);
     };
@@ -530,7 +536,8 @@ void func_80136C58(u8* rdram, guest_context* ctx) {
                  static_cast<u8>(read_u8(rdram, y + actor::response_bits) | hold::response_from_list));
         const u32 c = call(rdram, ctx, func_800F6684, {x, y, 0});
         call(rdram, ctx, func_800F653C,
-             {y, static_cast<u32>(static_cast<s32>(read_s8(rdram, x + actor::index))), static_cast<u32>(static_cast<s32>(static_cast<s16>(c)))});
+             {y, static_cast<u32>(static_cast<s32>(read_s8(rdram, x + actor::index))),
+              static_cast<u32>(static_cast<s32>(static_cast<s16>(c)))});
         set_reg(ctx, v0, 0);
         return;
     }

@@ -21,8 +21,8 @@ namespace ar = game::action_records;
 
 namespace {
 
-constexpr u16 held_actor = 0x2000;       // motion_flags, every frame of a hold body
-constexpr u16 params_set = 0x0001;       // state_marks
+constexpr u16 held_actor = 0x2000; // motion_flags, every frame of a hold body
+constexpr u16 params_set = 0x0001; // state_marks
 constexpr u32 leading_steps = 12;
 constexpr u32 following_steps = 11;
 constexpr s16 leading_state_after = 88;
@@ -32,14 +32,13 @@ constexpr s16 holding_state = 84;
 struct Body : PairFrame {
     void plays(s32 id, u32 mode) const { PairFrame::plays(a, id, mode); }
     void set_bits(u32 who, u16 bits) const {
-        write_u16(rdram, who + actor::pair_step_bits, static_cast<u16>(read_u16(rdram, who + actor::pair_step_bits) | bits));
+        write_u16(rdram, who + actor::pair_step_bits,
+                  static_cast<u16>(read_u16(rdram, who + actor::pair_step_bits) | bits));
     }
     void clear_responses(u32 who) const {
         write_u8(rdram, who + actor::response_bits, static_cast<u8>(read_u8(rdram, who + actor::response_bits) & 0xF0));
     }
-    void keep_apart() const {
-        call(rdram, ctx, func_801392D0, {a, b, 0, game::guest_calls::bits(1.0f), 0, 2});
-    }
+    void keep_apart() const { call(rdram, ctx, func_801392D0, {a, b, 0, game::guest_calls::bits(1.0f), 0, 2}); }
     void enter(u32 who, s16 state) const { call(rdram, ctx, func_800F4EC0, {who, static_cast<u32>(state)}); }
     bool marked_action(u32 who) const {
         return (read_u32(rdram, read_u32(rdram, who + actor::action_record) + ar::action_bits) & 0x100000) != 0;
@@ -48,7 +47,8 @@ struct Body : PairFrame {
 
 Body body_of(u8* rdram, guest_context* ctx) {
     const Body x{pair_frame(rdram, ctx)};
-    write_u16(rdram, x.a + actor::motion_flags, static_cast<u16>(read_u16(rdram, x.a + actor::motion_flags) | held_actor));
+    write_u16(rdram, x.a + actor::motion_flags,
+              static_cast<u16>(read_u16(rdram, x.a + actor::motion_flags) | held_actor));
     return x;
 }
 
@@ -98,7 +98,8 @@ void following_decision(const Body& x) {
         x.enter(x.a, leading_state_after);
         x.enter(x.b, following_state_after);
         call(rdram, x.ctx, func_800F511C, {x.b});
-        write_u16(rdram, x.a + actor::frame_flags, static_cast<u16>(read_u16(rdram, x.a + actor::frame_flags) | 0x0004));
+        write_u16(rdram, x.a + actor::frame_flags,
+                  static_cast<u16>(read_u16(rdram, x.a + actor::frame_flags) | 0x0004));
         write_u8(rdram, x.a + actor::hold_partner_index, read_u8(rdram, x.context + frame::linked_index_copy));
         write_u8(rdram, x.b + actor::leader_index, read_u8(rdram, x.context + frame::actor_index));
         write_u32(rdram, x.a + actor::status_bits_b, status_b(rdram, x.b));
@@ -141,7 +142,8 @@ void func_801350A0(u8* rdram, guest_context* ctx) {
     case 2: {
         const u32 params = hold::params_of(read_u8(rdram, x.context + frame::actor_index));
         if ((read_u16(rdram, x.a + actor::state_marks) & params_set) == 0) {
-            write_u16(rdram, x.a + actor::state_marks, static_cast<u16>(read_u16(rdram, x.a + actor::state_marks) | params_set));
+            write_u16(rdram, x.a + actor::state_marks,
+                      static_cast<u16>(read_u16(rdram, x.a + actor::state_marks) | params_set));
             write_f32(rdram, params + hold::params_distance, (status_b(rdram, x.a) & hold::close) != 0 ? 53.5f : 73.5f);
             write_u32(rdram, params + hold::params_angle,
                       call(rdram, ctx, func_80139EB0, {read_u32(rdram, x.a + actor::facing), 0x800}));
@@ -198,7 +200,8 @@ void func_801350A0(u8* rdram, guest_context* ctx) {
         x.plays(5795, 2);
         write_u16(rdram, x.a + actor::pair_step_bits,
                   static_cast<u16>(read_u16(rdram, x.a + actor::pair_step_bits) & ~(hold::deciding | hold::leaving)));
-        write_u16(rdram, x.a + actor::state_marks, static_cast<u16>(read_u16(rdram, x.a + actor::state_marks) & ~params_set));
+        write_u16(rdram, x.a + actor::state_marks,
+                  static_cast<u16>(read_u16(rdram, x.a + actor::state_marks) & ~params_set));
         x.go(11);
         return;
     case 11:

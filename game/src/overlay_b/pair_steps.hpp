@@ -17,10 +17,10 @@
 namespace game::pair_steps {
 
 using namespace guest;
-using overlay_terms::flags_of;
-using overlay_terms::status_b;
 using overlay_terms::advance;
 using overlay_terms::enter;
+using overlay_terms::flags_of;
+using overlay_terms::status_b;
 
 // One frame of a pair body: the frame context and its two actors, A the
 // current one and B its partner (the leader, for a following body).
@@ -60,7 +60,8 @@ GUEST_INLINE bool leading_glide_step(u8* rdram, guest_context* ctx, u32 a, u32 b
     if (read_s16(rdram, a + actor::move_frames) < read_s16(rdram, a + actor::glide_frames)) {
         call(rdram, ctx, func_8013D9B0, {a, a + actor::velocity});
         write_u32(rdram, a + actor::facing,
-                  call(rdram, ctx, func_80139EB0, {read_u32(rdram, a + actor::facing), read_u32(rdram, a + actor::turn_step)}));
+                  call(rdram, ctx, func_80139EB0,
+                       {read_u32(rdram, a + actor::facing), read_u32(rdram, a + actor::turn_step)}));
         if ((status_b(rdram, a) & game::pair_hold::turning) != 0) {
             call(rdram, ctx, func_80139298, {a, b, 0, game::guest_calls::bits(16.0f), 0xFFFFE});
         }
@@ -83,8 +84,9 @@ GUEST_INLINE bool following_glide_step(u8* rdram, guest_context* ctx, u32 a, u32
     if ((status_b(rdram, l) & game::pair_hold::in_place) != 0) {
         call(rdram, ctx, func_8013D9B0, {a, a + actor::velocity});
     }
-    write_u32(rdram, a + actor::facing,
-              call(rdram, ctx, func_80139EB0, {read_u32(rdram, a + actor::facing), read_u32(rdram, a + actor::turn_step)}));
+    write_u32(
+        rdram, a + actor::facing,
+        call(rdram, ctx, func_80139EB0, {read_u32(rdram, a + actor::facing), read_u32(rdram, a + actor::turn_step)}));
     return false;
 }
 

@@ -21,8 +21,8 @@ namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace cp = game::cue_pairs;
 namespace codes = game::direction_codes;
-using game::overlay_terms::index_arg;
 using game::overlay_terms::animation_of;
+using game::overlay_terms::index_arg;
 
 namespace {
 
@@ -31,8 +31,8 @@ constexpr s16 driven_state = 18;
 constexpr s32 flank_turn = 1024;
 constexpr s32 facing_reach = 1024;
 constexpr u32 drive_speed_mode = 5;
-constexpr u8 stops_at_limit = 0x04;  // response_bits of the driven actor
-constexpr u16 blocking = 0x18;       // frame_flags of a third actor
+constexpr u8 stops_at_limit = 0x04; // response_bits of the driven actor
+constexpr u16 blocking = 0x18;      // frame_flags of a third actor
 constexpr s16 first_animation = 5844;
 
 GUEST_INLINE s32 side_of(const u8* rdram, u32 a) {
@@ -48,7 +48,8 @@ void func_80129A30(u8* rdram, guest_context* ctx) {
     const u32 direction = cp::drive_direction_of(p.i);
     switch (sub_step(rdram, p.a)) {
     case 0:
-        write_u16(rdram, p.a + actor::target_quarter, read_u16(rdram, (driving ? p.l : p.a) + actor::direction_quarter));
+        write_u16(rdram, p.a + actor::target_quarter,
+                  read_u16(rdram, (driving ? p.l : p.a) + actor::direction_quarter));
         write_u16(rdram, direction, read_u16(rdram, p.context + frame::buttons_recent));
         if ((call(rdram, ctx, func_80129F40, {p.a, p.l, direction}) & 0xFF) != 0) {
             set_cues(rdram, p.a, 0x01);
@@ -271,5 +272,6 @@ void func_8012A5B8(u8* rdram, guest_context* ctx) {
     const Frame record(ctx, 16);
     call(rdram, ctx, func_8013A1A8, {a + actor::base_position, actor::at(n) + actor::base_position, record.address()});
     const s32 toward = read_s32(rdram, record.address(12));
-    set_reg(ctx, v0, magnitude(rdram, ctx, angle_difference(rdram, ctx, facing_of(rdram, a), toward)) < facing_reach ? 1 : 0);
+    set_reg(ctx, v0,
+            magnitude(rdram, ctx, angle_difference(rdram, ctx, facing_of(rdram, a), toward)) < facing_reach ? 1 : 0);
 }

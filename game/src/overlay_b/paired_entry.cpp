@@ -20,13 +20,13 @@ using game::overlay_terms::or_half;
 
 namespace {
 
-constexpr u8 option_actor = 0x08;   // actor_flags
-constexpr u8 far_corner = 0x10;     // actor_flags: the placement on the far corner
-constexpr u16 low_level = 0x0008;   // state_flags
+constexpr u8 option_actor = 0x08; // actor_flags
+constexpr u8 far_corner = 0x10;   // actor_flags: the placement on the far corner
+constexpr u16 low_level = 0x0008; // state_flags
 constexpr u16 raised_level = 0x0010;
 constexpr u16 entered = 0x0001;
-constexpr u16 in_pair = 0x0002;     // frame_flags
-constexpr u8 link_asked = 0x02;     // link_flags
+constexpr u16 in_pair = 0x0002; // frame_flags
+constexpr u8 link_asked = 0x02; // link_flags
 constexpr u8 link_taken = 0x01;
 constexpr u8 link_found = 0x10;
 constexpr s16 placement_state = 10;
@@ -112,9 +112,11 @@ void func_80143778(u8* rdram, guest_context* ctx) {
     if ((state & low_level) != 0 && (flags & option_actor) != 0 &&
         placed(rdram, b, partner_placement_high, partner_placement_low) && near_pair(rdram, ctx, a, b)) {
         const u8 b_marks = read_u8(rdram, b + actor::mark_bits);
-        const u32 quarter_mask = read_u16(
-            rdram, game::control_handlers::quarter_buttons + static_cast<u32>(2 * read_s16(rdram, b + actor::direction_quarter)));
-        const u32 k = read_u16(rdram, (flags & far_corner) != 0 ? game::control_handlers::corner_buttons : pair_input_mask_b);
+        const u32 quarter_mask =
+            read_u16(rdram, game::control_handlers::quarter_buttons +
+                                static_cast<u32>(2 * read_s16(rdram, b + actor::direction_quarter)));
+        const u32 k =
+            read_u16(rdram, (flags & far_corner) != 0 ? game::control_handlers::corner_buttons : pair_input_mask_b);
         if ((b_marks & mark_partner) != 0 && (quarter_mask & m) != 0) {
             set_reg(ctx, v0, enter_pair(rdram, ctx, a, b, 0));
             return;

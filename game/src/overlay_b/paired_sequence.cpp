@@ -19,19 +19,19 @@ namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 namespace geo = game::plane_geometry;
 using game::overlay_terms::or_half;
-using game::overlay_terms::steps_of;
 using game::overlay_terms::set_steps;
+using game::overlay_terms::steps_of;
 
 namespace {
 
-constexpr u32 paired_animation_list_a = 0x8014EF10u;  // 5 ids a group
-constexpr u32 paired_animation_list_b = 0x8014EF38u;  // 3 ids a group
-constexpr u16 may_mirror = 0x0001;  // the leader's pair_step_bits
+constexpr u32 paired_animation_list_a = 0x8014EF10u; // 5 ids a group
+constexpr u32 paired_animation_list_b = 0x8014EF38u; // 3 ids a group
+constexpr u16 may_mirror = 0x0001;                   // the leader's pair_step_bits
 constexpr u16 second_ending = 0x0002;
 constexpr u16 cut_short = 0x0004;
 constexpr u16 skip_step = 0x0008;
 constexpr u16 long_ending = 0x0010;
-constexpr u16 beside = 0x0400;  // the follower's state_flags
+constexpr u16 beside = 0x0400; // the follower's state_flags
 constexpr s16 resting = 51;
 
 // The range test, then true while the animation runs.
@@ -54,8 +54,9 @@ void approach_set_up(const PairFrame& p) {
     u8* rdram = p.rdram;
     guest_context* ctx = p.ctx;
     const u32 l = p.b;
-    const s32 d = static_cast<s32>(
-        call(rdram, ctx, func_80139F9C, {read_u32(rdram, l + actor::facing), read_u32(rdram, p.context + frame::linked_angle)}));
+    const s32 d =
+        static_cast<s32>(call(rdram, ctx, func_80139F9C,
+                              {read_u32(rdram, l + actor::facing), read_u32(rdram, p.context + frame::linked_angle)}));
     float ox = 80.0f;
     s32 turn = -1024;
     u32 n = 1;
@@ -79,7 +80,8 @@ void approach_set_up(const PairFrame& p) {
     call(rdram, ctx, func_8013E570, {p.context, target, 0});
     write_u32(rdram, p.a + actor::target_facing,
               call(rdram, ctx, func_80139EB0, {read_u32(rdram, l + actor::facing), static_cast<u32>(turn)}));
-    write_u32(rdram, p.a + actor::anim_list_ptr, side ? paired_animation_list_b + 6 * n : paired_animation_list_a + 10 * n);
+    write_u32(rdram, p.a + actor::anim_list_ptr,
+              side ? paired_animation_list_b + 6 * n : paired_animation_list_a + 10 * n);
 }
 
 // Sub-step 2 of the leader: the glide and the turn; true once both are done.
@@ -217,8 +219,9 @@ void func_8014025C(u8* rdram, guest_context* ctx) {
         mirror(0);
         if ((steps_of(rdram, l) & long_ending) != 0) {
             const bool c = (call(rdram, ctx, func_8013B4D4, {750}) & 0xFF) != 0;
-            call(rdram, ctx, func_800F653C,
-                 {f, static_cast<u32>(static_cast<s32>(read_s8(rdram, p.context + frame::actor_index))), c ? 84u : 85u});
+            call(
+                rdram, ctx, func_800F653C,
+                {f, static_cast<u32>(static_cast<s32>(read_s8(rdram, p.context + frame::actor_index))), c ? 84u : 85u});
         }
         p.go(4);
         return;

@@ -25,7 +25,7 @@ namespace {
 
 // The paired animation table: s16 by row 0..5 and actor column.
 constexpr u32 paired_animations = 0x80158930u;
-constexpr u32 counter_chances = 0x8014D950u;  // s16 by attempt 0..5
+constexpr u32 counter_chances = 0x8014D950u; // s16 by attempt 0..5
 
 // The flag word (+0x34).
 constexpr u32 f_first = 0x01;
@@ -96,13 +96,17 @@ void lead_contact(u8* rdram, guest_context* ctx, const Pair& p) {
         write_f32(rdram, points.address(0), 0.0f);
         write_f32(rdram, points.address(4), 0.0f);
         write_f32(rdram, points.address(8), 130.0f);
-        call(rdram, ctx, func_8013A758, {p.l + actor::base_position, points.address(0), partner_facing, points.address(16)});
-        call(rdram, ctx, func_8013A150, {p.a + actor::position, points.address(16), static_cast<u32>(n), p.a + actor::velocity});
+        call(rdram, ctx, func_8013A758,
+             {p.l + actor::base_position, points.address(0), partner_facing, points.address(16)});
+        call(rdram, ctx, func_8013A150,
+             {p.a + actor::position, points.address(16), static_cast<u32>(n), p.a + actor::velocity});
         call(rdram, ctx, func_8013D9B0, {p.a, p.a + actor::velocity});
         const u32 opposite = call(rdram, ctx, func_80139EB0, {partner_facing, 2048});
-        const auto gap = static_cast<s32>(call(rdram, ctx, func_80139F9C, {opposite, read_u32(rdram, p.a + actor::facing)}));
+        const auto gap =
+            static_cast<s32>(call(rdram, ctx, func_80139F9C, {opposite, read_u32(rdram, p.a + actor::facing)}));
         write_u32(rdram, p.a + actor::facing,
-                  call(rdram, ctx, func_80139EB0, {read_u32(rdram, p.a + actor::facing), static_cast<u32>(quot_s32(gap, n))}));
+                  call(rdram, ctx, func_80139EB0,
+                       {read_u32(rdram, p.a + actor::facing), static_cast<u32>(quot_s32(gap, n))}));
     }
     if (now == contact) {
         const bool answered = cue(rdram, p.l, cue_0002);
@@ -162,7 +166,8 @@ bool follow_hit(u8* rdram, guest_context* ctx, const Pair& p) {
     }
     call(rdram, ctx, func_8012018C, {p.l, p.l, p.a});
     if (call(rdram, ctx, func_8012FB00, {p.l, p.l, p.a, 0}) != 0) {
-        write_u16(rdram, p.a + actor::motion_flags, static_cast<u16>(read_u16(rdram, p.a + actor::motion_flags) & ~0x0002));
+        write_u16(rdram, p.a + actor::motion_flags,
+                  static_cast<u16>(read_u16(rdram, p.a + actor::motion_flags) & ~0x0002));
         return false;
     }
     replay(rdram, ctx, p.a, kind_animation(rdram, ctx, p.l, 1), 1);
@@ -284,7 +289,8 @@ void func_80107F1C(u8* rdram, guest_context* ctx) {
                 break;
             }
             clear_cues(rdram, p.a, cue_0002);
-            write_u16(rdram, p.a + actor::frame_flags, static_cast<u16>(read_u16(rdram, p.a + actor::frame_flags) | 0x0001));
+            write_u16(rdram, p.a + actor::frame_flags,
+                      static_cast<u16>(read_u16(rdram, p.a + actor::frame_flags) | 0x0001));
         }
         break;
     }
@@ -309,7 +315,8 @@ void func_80107F1C(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800F4EC0, {p.a, 106});
         call(rdram, ctx, func_800F4EC0, {p.l, 107});
         call(rdram, ctx, func_800F511C, {p.l});
-        write_u16(rdram, p.a + actor::frame_flags, static_cast<u16>(read_u16(rdram, p.a + actor::frame_flags) | 0x0004));
+        write_u16(rdram, p.a + actor::frame_flags,
+                  static_cast<u16>(read_u16(rdram, p.a + actor::frame_flags) | 0x0004));
         write_u8(rdram, p.a + actor::hold_partner_index, static_cast<u8>(p.li));
         write_u8(rdram, p.l + actor::leader_index, static_cast<u8>(p.i));
         break;

@@ -43,14 +43,13 @@ constexpr u32 paired_second_form = 0x0200;
 constexpr u32 replacement_bits = 0x1800;
 // The replacement taken when the leader is not in a contact layer of bit 3.
 constexpr s16 replacement_action = 287;
-constexpr u16 leader_layer = 0x0008;  // state_flags
+constexpr u16 leader_layer = 0x0008; // state_flags
 // The hold of states 84/85.
 constexpr u32 hold_bits = 0x0880;
 constexpr u32 partner_hold_bit = 0x0004;
 constexpr u32 pair_kind_bit = 0x0100;
 constexpr s16 hold_long = 210, hold_short = 150;
 constexpr s16 hold_leader_animation = 5775, hold_partner_animation = 5776;
-
 
 GUEST_INLINE void face(u8* rdram, guest_context* ctx, u32 a) {
     call(rdram, ctx, func_8013BF8C, {a});
@@ -164,7 +163,8 @@ void func_800F6FDC_s9(u8* rdram, guest_context* ctx) {
     const u32 record_flags = read_u32(rdram, record + ar::action_bits);
 
     if (k == 0 && position == held_position) {
-        if ((read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits) & profile::long_hold) != 0) {
+        if ((read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits) &
+             profile::long_hold) != 0) {
             write_u32(rdram, a + actor::status_bits_b,
                       (read_u32(rdram, b + actor::status_bits_b) & partner_hold_bit) | hold_bits);
             pair_state(rdram, ctx, a, 94, b, 95);

@@ -21,13 +21,13 @@ namespace {
 constexpr u32 leader_release = 0x2400;
 constexpr u32 partner_release = 0x1A00;
 constexpr u32 request_release = 0x0045;
-constexpr u8 countered = 0x01, counter_requested = 0x02;  // response_bits
-constexpr u32 keeper_off = 0x0700;          // status_bits_b bits that suppress the pair keeper
-constexpr u32 partner_holds = 0x08000000;   // status_bits_b of the partner: its side holds still
-constexpr u32 second_action_mark = 0x0080;  // status_bits_b
-constexpr u32 flag_counter_follow = 0x00080000;  // action flags
-constexpr u32 flag_in_place = 0x01000000;        // action flags
-constexpr u16 follow_blocked = 0x0400;           // action_entry_flags
+constexpr u8 countered = 0x01, counter_requested = 0x02; // response_bits
+constexpr u32 keeper_off = 0x0700;                       // status_bits_b bits that suppress the pair keeper
+constexpr u32 partner_holds = 0x08000000;                // status_bits_b of the partner: its side holds still
+constexpr u32 second_action_mark = 0x0080;               // status_bits_b
+constexpr u32 flag_counter_follow = 0x00080000;          // action flags
+constexpr u32 flag_in_place = 0x01000000;                // action flags
+constexpr u16 follow_blocked = 0x0400;                   // action_entry_flags
 
 GUEST_INLINE void effect_points(u8* rdram, guest_context* ctx, u32 a, u32 b) {
     call(rdram, ctx, func_8014C0B8, {a, b, 0});

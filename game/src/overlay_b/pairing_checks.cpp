@@ -24,7 +24,7 @@ namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
-constexpr u16 turning = 0x0080;  // motion_flags
+constexpr u16 turning = 0x0080; // motion_flags
 constexpr s16 waiting_state = 27;
 constexpr s32 narrow_front = 341;
 constexpr s32 wide_front = 512;
@@ -54,8 +54,8 @@ void func_80149844(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 m = call(rdram, ctx, func_8013F240, {held});
-    const u32 aim = m != 0 ? read_u32(rdram, game::walking_step::eight_way_angles + 4 * m)
-                           : read_u32(rdram, f.c + actor::facing);
+    const u32 aim =
+        m != 0 ? read_u32(rdram, game::walking_step::eight_way_angles + 4 * m) : read_u32(rdram, f.c + actor::facing);
     write_u32(rdram, f.c + actor::turn_step, aim);
     const s8 own = read_s8(rdram, f.c + actor::index);
     for (u32 i = 0; i < actor::count; i++) {
@@ -72,7 +72,8 @@ void func_80149844(u8* rdram, guest_context* ctx) {
         if (static_cast<s8>(reached & 0xFF) != other) {
             continue;
         }
-        const s32 toward = static_cast<s32>(call(rdram, ctx, func_8013A258, {f.c + actor::base_position, o + actor::base_position}));
+        const s32 toward =
+            static_cast<s32>(call(rdram, ctx, func_8013A258, {f.c + actor::base_position, o + actor::base_position}));
         if (f.apart(toward, read_s32(rdram, f.c + actor::turn_step)) < target_front) {
             write_u8(rdram, f.c + actor::target_index, static_cast<u8>(other));
             enter(f.rdram, f.ctx, f.c, 162);
@@ -253,8 +254,8 @@ void func_8014A364(u8* rdram, guest_context* ctx) {
         return;
     }
     const u8 role = read_u8(rdram, f.c + actor::actor_flags);
-    if (((read_u32(rdram, setup::rule_flags) & 0x100) != 0 || (f.flags(f.c) & layer_a) != 0) &&
-        (role & 0x03) == 0 && f.standing_partner() && f.within(pair_range)) {
+    if (((read_u32(rdram, setup::rule_flags) & 0x100) != 0 || (f.flags(f.c) & layer_a) != 0) && (role & 0x03) == 0 &&
+        f.standing_partner() && f.within(pair_range)) {
         f.clear(f.c, actor::motion_flags, 0x0008);
         f.drop();
         if ((bits & 0x2000) != 0) {

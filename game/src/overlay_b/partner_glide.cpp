@@ -58,7 +58,8 @@ void func_8013867C(u8* rdram, guest_context* ctx) {
         facing_offset = close ? 0 : 0x800;
     }
     const u32 b_facing = read_u32(rdram, p.b + actor::facing);
-    write_u32(rdram, p.a + actor::pair_facing, call(rdram, ctx, func_80139EB0, {b_facing, static_cast<u32>(facing_offset)}));
+    write_u32(rdram, p.a + actor::pair_facing,
+              call(rdram, ctx, func_80139EB0, {b_facing, static_cast<u32>(facing_offset)}));
     const Frame local(ctx, 2 * geo::offset_record_size);
     const u32 target = local.address(0);
     const u32 d = local.address(geo::offset_record_size);
@@ -66,8 +67,8 @@ void func_8013867C(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800F56B4, {p.a, target, static_cast<u32>(glide_frames)});
     call(rdram, ctx, func_80139FCC, {p.a + actor::position, p.a + actor::base_position, d});
     call(rdram, ctx, func_8013D9B0, {p.a, d});
-    const s32 turn = static_cast<s32>(
-        call(rdram, ctx, func_80139F9C, {read_u32(rdram, p.a + actor::pair_facing), read_u32(rdram, p.a + actor::facing)}));
+    const s32 turn = static_cast<s32>(call(
+        rdram, ctx, func_80139F9C, {read_u32(rdram, p.a + actor::pair_facing), read_u32(rdram, p.a + actor::facing)}));
     write_u32(rdram, p.a + actor::turn_step, static_cast<u32>(quot_s32(turn, glide_frames)));
     write_u16(rdram, p.a + actor::step_frames, 0);
 }
@@ -79,16 +80,18 @@ void func_80138840(u8* rdram, guest_context* ctx) {
     if (done < glide_frames) {
         call(rdram, ctx, func_8013D9B0, {p.a, p.a + actor::velocity});
         write_u32(rdram, p.a + actor::facing,
-                  call(rdram, ctx, func_80139EB0, {read_u32(rdram, p.a + actor::facing), read_u32(rdram, p.a + actor::turn_step)}));
+                  call(rdram, ctx, func_80139EB0,
+                       {read_u32(rdram, p.a + actor::facing), read_u32(rdram, p.a + actor::turn_step)}));
         call(rdram, ctx, func_80139310,
-             {p.a, p.a, read_u32(rdram, p.context + frame::aux_link_actor), game::guest_calls::bits(4.0f), p.b + actor::pair_offset,
-              0xFFFFE});
+             {p.a, p.a, read_u32(rdram, p.context + frame::aux_link_actor), game::guest_calls::bits(4.0f),
+              p.b + actor::pair_offset, 0xFFFFE});
         write_u16(rdram, p.a + actor::step_frames, static_cast<u16>(done + 1));
         set_reg(ctx, v0, 0);
         return;
     }
     write_u32(rdram, p.a + actor::facing, read_u32(rdram, p.a + actor::pair_facing));
     call(rdram, ctx, func_8013A758,
-         {p.b + actor::pair_offset, p.a + actor::pair_offset, read_u32(rdram, p.b + actor::facing), p.a + actor::position});
+         {p.b + actor::pair_offset, p.a + actor::pair_offset, read_u32(rdram, p.b + actor::facing),
+          p.a + actor::position});
     set_reg(ctx, v0, 1);
 }

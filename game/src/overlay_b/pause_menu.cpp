@@ -27,7 +27,7 @@ namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
-constexpr u32 restart_post_step = 0x1000;   // option word: item 1 leads to the post step
+constexpr u32 restart_post_step = 0x1000; // option word: item 1 leads to the post step
 constexpr u32 item_five_offered = 0x0100;
 constexpr u16 d_up = 0x0800;
 constexpr u16 d_down = 0x0400;
@@ -282,25 +282,17 @@ void func_800E2FE4(u8* rdram, guest_context* ctx) {
             }
             if ((pressed & a_button) != 0) {
                 switch (read_s16(rdram, cursor)) {
-                case 0:
-                    end_code = loop::end_resume;
-                    break;
+                case 0: end_code = loop::end_resume; break;
                 case 1:
-                case 2:
-                    write_u16(rdram, question, 2);
-                    break;
-                case 3:
-                    toggle(rdram, ms::settings_byte_a);
-                    break;
+                case 2: write_u16(rdram, question, 2); break;
+                case 3: toggle(rdram, ms::settings_byte_a); break;
                 case 4:
                     toggle(rdram, game::hud::layout_settings);
-                    write_u16(rdram, ms::timed_event_shown, static_cast<u16>(read_u16(rdram, ms::timed_event_shown) ^ 1));
+                    write_u16(rdram, ms::timed_event_shown,
+                              static_cast<u16>(read_u16(rdram, ms::timed_event_shown) ^ 1));
                     break;
-                case 5:
-                    toggle(rdram, ms::settings_byte_c);
-                    break;
-                default:
-                    break;
+                case 5: toggle(rdram, ms::settings_byte_c); break;
+                default: break;
                 }
                 play(rdram, ctx, choose_sound);
             }

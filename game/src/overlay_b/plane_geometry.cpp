@@ -16,16 +16,16 @@ using namespace guest;
 using namespace game::plane_geometry;
 namespace actor = game::actor_record;
 namespace zone = game::zone_record;
+using game::angles::half_turn;
+using game::angles::magnitude;
+using game::angles::wrap_difference;
+using game::angles::wrap_sum;
 using game::guest_calls::angle_of;
 using game::guest_calls::arg_f32;
 using game::guest_calls::bits;
 using game::guest_calls::cosine;
 using game::guest_calls::sine;
 using game::guest_calls::square_root;
-using game::angles::magnitude;
-using game::angles::wrap_difference;
-using game::angles::wrap_sum;
-using game::angles::half_turn;
 
 namespace {
 
@@ -200,8 +200,8 @@ void func_8013A38C(u8* rdram, guest_context* ctx) {
 // f0 = the distance, the record through a3 when it is not 0.
 void func_8013A43C(u8* rdram, guest_context* ctx) {
     const float range = arg_f32(ctx, a2);
-    const float distance = floor_offset(rdram, ctx, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a3),
-                                        floor_range_scale);
+    const float distance =
+        floor_offset(rdram, ctx, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a3), floor_range_scale);
     within(ctx, range, distance);
 }
 
@@ -209,8 +209,8 @@ void func_8013A43C(u8* rdram, guest_context* ctx) {
 // plane; f0 = the distance, the record through a3 when it is not 0.
 void func_8013A510(u8* rdram, guest_context* ctx) {
     const float range = arg_f32(ctx, a2);
-    const float distance = front_offset(rdram, ctx, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a3),
-                                        front_range_scale);
+    const float distance =
+        front_offset(rdram, ctx, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a3), front_range_scale);
     within(ctx, range, distance);
 }
 

@@ -39,9 +39,9 @@ GUEST_INLINE s16 side_behind(u8* rdram, guest_context* ctx) {
 
 struct Room {
     s16 side;
-    float edge;  // the distance to that side
-    float step;  // the actor's running step
-    float run;   // the run the room must exceed
+    float edge; // the distance to that side
+    float step; // the actor's running step
+    float run;  // the run the room must exceed
 };
 
 // The run of seven steps plus a margin, rounded to single precision.
@@ -108,7 +108,8 @@ void func_801021B8(u8* rdram, guest_context* ctx) {
         return;
     }
     const bool passed = target_class(rdram, x.c) == 13 && skill_test(rdram, ctx, x.c);
-    const bool ahead = field(rdram, x.c, rec::target_state_estimate) > s16_entry(rdram, room_thresholds, trait(rdram, trait_25));
+    const bool ahead =
+        field(rdram, x.c, rec::target_state_estimate) > s16_entry(rdram, room_thresholds, trait(rdram, trait_25));
     if ((passed || ahead) && any(profile_word(rdram, x.a, profile::action_feature_bits), run_81)) {
         set_reg(ctx, v0, set_handler(rdram, ctx, 81));
         return;
@@ -222,8 +223,8 @@ void func_80103F80(u8* rdram, guest_context* ctx) {
                            read_u32(rdram, game::direction_codes::quarter_angles_b + 4 * widened(room.side))});
     const auto off_line = static_cast<s32>(call(rdram, ctx, func_80139E50, {turn}));
     const u32 a = game::control::controlled(rdram);
-    const float reach = read_f32(rdram, cc::move_slot(static_cast<u32>(index_of(rdram, a)), reach_slot) +
-                                            cc::move_slot_reach);
+    const float reach =
+        read_f32(rdram, cc::move_slot(static_cast<u32>(index_of(rdram, a)), reach_slot) + cc::move_slot_reach);
     if (off_line > in_line_turn ||
         !(static_cast<double>(s) < static_cast<double>(reach) + read_f64(rdram, room_reach))) {
         set_reg(ctx, v0, 0);

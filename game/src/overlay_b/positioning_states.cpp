@@ -19,7 +19,7 @@ using game::overlay_terms::status_b;
 
 namespace {
 
-constexpr u32 side_animations = 0x8014D93Cu;  // s16 by side code 0..3
+constexpr u32 side_animations = 0x8014D93Cu; // s16 by side code 0..3
 // The range test's axis masks.
 constexpr u32 line_up_mask = 586238;
 constexpr u32 side_mask = 1048574;
@@ -58,7 +58,6 @@ void spot_from(u8* rdram, guest_context* ctx, u32 base, float x, float z, u32 an
     write_f32(rdram, offset.address(8), z);
     call(rdram, ctx, func_8013A758, {base, offset.address(), angle, out});
 }
-
 
 } // namespace
 
@@ -108,7 +107,8 @@ void func_80108508(u8* rdram, guest_context* ctx) {
         const Frame spot(ctx, 16);
         spot_from(rdram, ctx, p.l + actor::position, x, 73.5f, partner_facing, spot.address());
         call(rdram, ctx, func_800F56B4, {p.a, spot.address(), move_frames});
-        const auto gap = static_cast<s32>(call(rdram, ctx, func_80139F9C, {facing, read_u32(rdram, p.a + actor::facing)}));
+        const auto gap =
+            static_cast<s32>(call(rdram, ctx, func_80139F9C, {facing, read_u32(rdram, p.a + actor::facing)}));
         write_u32(rdram, p.a + actor::turn_step, static_cast<u32>(quot_s32(gap, move_frames)));
         call(rdram, ctx, func_800F56E0, {p.a});
         play(rdram, ctx, p.a, partner_animation(rdram, p.l), 2);
@@ -121,8 +121,9 @@ void func_80108508(u8* rdram, guest_context* ctx) {
         write_u16(rdram, p.a + actor::move_frames, static_cast<u16>(count));
         if (count < 7) {
             call(rdram, ctx, func_8013D9B0, {p.a, p.a + actor::velocity});
-            write_u32(rdram, p.a + actor::facing,
-                      wrap_sum(rdram, ctx, read_u32(rdram, p.a + actor::facing), read_s32(rdram, p.a + actor::turn_step)));
+            write_u32(
+                rdram, p.a + actor::facing,
+                wrap_sum(rdram, ctx, read_u32(rdram, p.a + actor::facing), read_s32(rdram, p.a + actor::turn_step)));
         }
         range_test(rdram, ctx, p.a, p.l, 6.0f, line_up_mask);
         break;

@@ -13,9 +13,9 @@
 #include "overlay_terms.hpp"
 
 using namespace guest;
-using game::overlay_terms::draw;
 using game::overlay_terms::any;
 using game::overlay_terms::chance;
+using game::overlay_terms::draw;
 namespace actor = game::actor_record;
 namespace clock = game::clock_record;
 namespace rules = game::match_rules;
@@ -120,7 +120,8 @@ void place_entrants(u8* rdram, guest_context* ctx, u32 table) {
         }
         write_u16(rdram, a + actor::extra_flags, static_cast<u16>(read_u16(rdram, a + actor::extra_flags) & ~out));
         const u32 e = static_cast<u32>(static_cast<s32>(read_s16(rdram, rules::next_entrant)));
-        write_u16(rdram, game::overlay_b_setup_words::slot_halfwords + 2 * i, read_u8(rdram, game::match_character_list::entry_bytes + e));
+        write_u16(rdram, game::overlay_b_setup_words::slot_halfwords + 2 * i,
+                  read_u8(rdram, game::match_character_list::entry_bytes + e));
         give_entrant(rdram, i, e);
     }
     while (entrants_left(rdram)) {
@@ -193,9 +194,11 @@ void func_80122F2C(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 c = rules::match_clock;
-    const s32 minutes = read_s16(rdram, c + clock::minutes) + rem_s32(static_cast<s32>(draw(rdram, ctx)), added_minutes);
+    const s32 minutes =
+        read_s16(rdram, c + clock::minutes) + rem_s32(static_cast<s32>(draw(rdram, ctx)), added_minutes);
     write_u16(rdram, c + clock::minutes, static_cast<u16>(rem_s32(minutes, minutes_wrap)));
-    const s32 seconds = read_s16(rdram, c + clock::seconds) + rem_s32(static_cast<s32>(draw(rdram, ctx)), added_seconds);
+    const s32 seconds =
+        read_s16(rdram, c + clock::seconds) + rem_s32(static_cast<s32>(draw(rdram, ctx)), added_seconds);
     write_u16(rdram, c + clock::seconds, static_cast<u16>(rem_s32(seconds, clock::seconds_per_minute)));
     call(rdram, ctx, func_80124B60, {winners, losers, code | ends_match, 1});
 }
@@ -206,7 +209,8 @@ void func_8012353C(u8* rdram, guest_context* ctx) {
     guest::fill_guest(rdram, table, 0, group_table_size);
     for (u32 i = 0; i < actor::count; i++) {
         const u32 a = actor::at(i);
-        if (read_s16(rdram, a + actor::pad_index) == actor::no_pad || any(read_u16(rdram, a + actor::extra_flags), out)) {
+        if (read_s16(rdram, a + actor::pad_index) == actor::no_pad ||
+            any(read_u16(rdram, a + actor::extra_flags), out)) {
             continue;
         }
         const s16 g = level_of(rdram, i);

@@ -17,7 +17,7 @@ using game::overlay_terms::index_of;
 
 namespace {
 
-constexpr u8 trigger_blocked = 0x01;  // actor_flags
+constexpr u8 trigger_blocked = 0x01; // actor_flags
 
 GUEST_INLINE u32 entry(u32 table, s32 i) {
     return table + static_cast<u32>(2 * i);
@@ -32,7 +32,8 @@ s16 threshold(const u8* rdram, u32 a, s32 i) {
     case 74: return 8;
     case 72:
     case 78: {
-        const u32 settings = game::match_rules::actor_clocks + static_cast<u32>(static_cast<s32>(press_settings_size) * i);
+        const u32 settings =
+            game::match_rules::actor_clocks + static_cast<u32>(static_cast<s32>(press_settings_size) * i);
         switch (read_s16(rdram, settings + threshold_selector)) {
         case 1: return 1;
         case 0: return 2;

@@ -20,7 +20,7 @@ constexpr u16 r_button = 0x0010;
 constexpr u16 b_button = 0x4000;
 constexpr u16 c_up = 0x0008;
 constexpr s16 at_wall = 84;
-constexpr u8 ready_bit = 0x80;  // status_bits_b_low
+constexpr u8 ready_bit = 0x80; // status_bits_b_low
 
 // Every call at the wall with the ready bit: press and hold `button`; else handler 0.
 void press_at_wall(u8* rdram, u16 button) {

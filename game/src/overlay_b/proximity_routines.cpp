@@ -46,7 +46,8 @@ void func_8012E9DC(u8* rdram, guest_context* ctx) {
         if ((flags & standing) == 0 || (flags & mask) != 0) {
             continue;
         }
-        if ((call(rdram, ctx, func_8013A43C, {a + actor::base_position, b + actor::base_position, bits(push_reach), 0}) &
+        if ((call(rdram, ctx, func_8013A43C,
+                  {a + actor::base_position, b + actor::base_position, bits(push_reach), 0}) &
              0xFF) == 0) {
             continue;
         }
@@ -76,7 +77,8 @@ void func_8012F87C(u8* rdram, guest_context* ctx) {
             return;
         }
     }
-    const u32 passed = call(rdram, ctx, func_8013B4D4, {static_cast<u32>(static_cast<s32>(read_s16(rdram, entry + 2)))});
+    const u32 passed =
+        call(rdram, ctx, func_8013B4D4, {static_cast<u32>(static_cast<s32>(read_s16(rdram, entry + 2)))});
     set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(static_cast<s8>(passed))));
 }
 
@@ -89,9 +91,9 @@ void func_8012F930(u8* rdram, guest_context* ctx) {
     write_u16(rdram, motion, static_cast<u16>(read_u16(rdram, motion) & ~(beside_or_behind | on_the_left)));
     const Frame record(ctx, geo::offset_record_size);
     call(rdram, ctx, func_8013A1A8, {x + actor::base_position, y + actor::base_position, record.address()});
-    const auto d = static_cast<s32>(call(rdram, ctx, func_80139F9C,
-                                         {read_u32(rdram, x + actor::facing),
-                                          read_u32(rdram, record.address(geo::offset_angle))}));
+    const auto d = static_cast<s32>(
+        call(rdram, ctx, func_80139F9C,
+             {read_u32(rdram, x + actor::facing), read_u32(rdram, record.address(geo::offset_angle))}));
     if (static_cast<s32>(call(rdram, ctx, func_80139E50, {static_cast<u32>(d)})) >= side_limit) {
         write_u16(rdram, motion, static_cast<u16>(read_u16(rdram, motion) | beside_or_behind));
     }

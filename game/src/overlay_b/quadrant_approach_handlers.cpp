@@ -51,8 +51,9 @@ GUEST_INLINE bool pair_rules_free(const u8* rdram, const Scene& s) {
 void start_run(u8* rdram, const Scene& s) {
     press(rdram, s, c_down);
     set_step(rdram, s, 1);
-    keep(rdram, s, read_u16(rdram, data::corner_buttons + 2 * static_cast<u32>(half(rdram, s.c + rec::target_quadrant))) |
-                       c_down);
+    keep(rdram, s,
+         read_u16(rdram, data::corner_buttons + 2 * static_cast<u32>(half(rdram, s.c + rec::target_quadrant))) |
+             c_down);
     hold(rdram, s, kept(rdram, s));
 }
 
@@ -210,8 +211,7 @@ void func_801151B8(u8* rdram, guest_context* ctx) {
             }
         } else {
             set_step(rdram, s, 1);
-            keep(rdram, s,
-                 table_u16(rdram, data::quarter_buttons, half(rdram, s.c + rec::target_side)) | c_up_down);
+            keep(rdram, s, table_u16(rdram, data::quarter_buttons, half(rdram, s.c + rec::target_side)) | c_up_down);
             hold(rdram, s, kept(rdram, s));
         }
         break;
@@ -233,7 +233,8 @@ void func_801151B8(u8* rdram, guest_context* ctx) {
             break;
         }
         const u32 toward = direction_between(rdram, ctx, cc::actor_point, cc::target_point);
-        if (angle_gap(rdram, ctx, toward, table_u32(rdram, game::direction_codes::quarter_angles_b, own_quarter)) < lined_up) {
+        if (angle_gap(rdram, ctx, toward, table_u32(rdram, game::direction_codes::quarter_angles_b, own_quarter)) <
+            lined_up) {
             if (!any(flags_of(rdram, s.t), guarded)) {
                 set_step(rdram, s, 3);
             }

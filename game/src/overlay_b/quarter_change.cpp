@@ -17,9 +17,9 @@ using game::guest_calls::stack_arg;
 
 namespace {
 
-constexpr u16 turn_state = 0x0010;     // state_flags
+constexpr u16 turn_state = 0x0010; // state_flags
 constexpr u16 step_state = 0x0080;
-constexpr u16 turned_back = 0x0004;    // motion_flags
+constexpr u16 turned_back = 0x0004; // motion_flags
 
 GUEST_INLINE void set_turned_back(u8* rdram, u32 a, bool on) {
     const u16 m = read_u16(rdram, a + actor::motion_flags);

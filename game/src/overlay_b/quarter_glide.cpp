@@ -20,9 +20,9 @@ namespace geo = game::plane_geometry;
 namespace {
 
 constexpr s16 glide_frames = 6;
-constexpr u32 side_placed = 0x20000;   // status_bits_b
+constexpr u32 side_placed = 0x20000; // status_bits_b
 constexpr u32 short_form = 0x4000000;
-constexpr u16 partner_facing = 0x0001;  // state_marks
+constexpr u16 partner_facing = 0x0001; // state_marks
 
 GUEST_INLINE s32 quarter_of(const u8* rdram, u32 a) {
     return read_s16(rdram, a + actor::direction_quarter);
@@ -102,15 +102,17 @@ void func_8013F6EC(u8* rdram, guest_context* ctx) {
 
 // Quarter glide ending in control code 0x2000.
 void func_8013F828(u8* rdram, guest_context* ctx) {
-    quarter_glide_body(rdram, ctx, true,
-                       [](const PairFrame& p) { call(p.rdram, p.ctx, func_8013B5B0, {p.context, 0x2000}); });
+    quarter_glide_body(rdram, ctx, true, [](const PairFrame& p) {
+        call(p.rdram, p.ctx, func_8013B5B0, {p.context, 0x2000});
+    });
 }
 
 // Quarter glide ending in control code 0x200.
 void func_8013F8E4(u8* rdram, guest_context* ctx) {
     raise_marks(rdram, ctx);
-    quarter_glide_body(rdram, ctx, false,
-                       [](const PairFrame& p) { call(p.rdram, p.ctx, func_8013B5B0, {p.context, 0x200}); });
+    quarter_glide_body(rdram, ctx, false, [](const PairFrame& p) {
+        call(p.rdram, p.ctx, func_8013B5B0, {p.context, 0x200});
+    });
 }
 
 // Sets up the quarter glide of the current actor by its state and the two
@@ -140,14 +142,16 @@ void func_8013F998(u8* rdram, guest_context* ctx) {
         write_f32(rdram, offset + 0, 0.0f);
         if ((f & short_form) == 0) {
             write_f32(rdram, offset + 8, -77.0f);
-            call(rdram, ctx, func_800F653C, {a, static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::index))), 154});
+            call(rdram, ctx, func_800F653C,
+                 {a, static_cast<u32>(static_cast<s32>(read_s8(rdram, a + actor::index))), 154});
             s = p.kind_animation(a, 0);
         } else {
             write_f32(rdram, offset + 8, -50.0f);
             s = 5754;
         }
         write_u32(rdram, a + actor::target_facing, quarter_angle(rdram, quarter_of(rdram, l)));
-        call(rdram, ctx, func_8013A758, {l + actor::base_position, offset, read_u32(rdram, a + actor::target_facing), point});
+        call(rdram, ctx, func_8013A758,
+             {l + actor::base_position, offset, read_u32(rdram, a + actor::target_facing), point});
     } else if ((status_b(rdram, l) & side_placed) != 0) {
         write_f32(rdram, a + actor::velocity_x, 0.0f);
         write_f32(rdram, a + actor::velocity_z, 0.0f);
@@ -163,11 +167,13 @@ void func_8013F998(u8* rdram, guest_context* ctx) {
         copy_point(a + actor::base_position);
         on_edge(rdram, point, quarter_of(rdram, l), 190.0f);
         if ((status_b(rdram, l) & 0x80) != 0) {
-            write_u16(rdram, a + actor::state_marks, static_cast<u16>(read_u16(rdram, a + actor::state_marks) | partner_facing));
+            write_u16(rdram, a + actor::state_marks,
+                      static_cast<u16>(read_u16(rdram, a + actor::state_marks) | partner_facing));
             write_u32(rdram, a + actor::target_facing, quarter_angle(rdram, quarter_of(rdram, l)));
             s = 6589;
         } else {
-            write_u32(rdram, a + actor::target_facing, call(rdram, ctx, func_80139EB0, {quarter_angle(rdram, quarter_of(rdram, l)), 0x800}));
+            write_u32(rdram, a + actor::target_facing,
+                      call(rdram, ctx, func_80139EB0, {quarter_angle(rdram, quarter_of(rdram, l)), 0x800}));
             s = 6587;
         }
     }
@@ -175,8 +181,8 @@ void func_8013F998(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800F56B4, {a, point, static_cast<u32>(glide_frames)});
         p.plays(a, s, 3);
     }
-    const s32 d = static_cast<s32>(
-        call(rdram, ctx, func_80139F9C, {read_u32(rdram, a + actor::target_facing), read_u32(rdram, a + actor::facing)}));
+    const s32 d = static_cast<s32>(call(
+        rdram, ctx, func_80139F9C, {read_u32(rdram, a + actor::target_facing), read_u32(rdram, a + actor::facing)}));
     write_u32(rdram, a + actor::turn_step, static_cast<u32>(quot_s32(d, glide_frames)));
     write_u16(rdram, a + actor::step_frames, 0);
 }
@@ -188,7 +194,8 @@ void func_8013FD7C(u8* rdram, guest_context* ctx) {
     if (done < glide_frames) {
         call(rdram, ctx, func_8013D9B0, {p.a, p.a + actor::velocity});
         write_u32(rdram, p.a + actor::facing,
-                  call(rdram, ctx, func_80139EB0, {read_u32(rdram, p.a + actor::facing), read_u32(rdram, p.a + actor::turn_step)}));
+                  call(rdram, ctx, func_80139EB0,
+                       {read_u32(rdram, p.a + actor::facing), read_u32(rdram, p.a + actor::turn_step)}));
         write_u16(rdram, p.a + actor::step_frames, static_cast<u16>(done + 1));
         set_reg(ctx, v0, 0);
         return;

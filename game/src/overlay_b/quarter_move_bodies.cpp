@@ -53,16 +53,12 @@ struct Body {
     void set_target(u32 q) const { write_u16(rdram, a + actor::target_quarter, static_cast<u16>(q)); }
     u32 quarter_of(u32 point) const { return call(rdram, ctx, func_800F60EC, {point}); }
     u32 distance_bits() const { return read_u32(rdram, context + frame::linked_distance); }
-    u32 walk(u32 code) const {
-        return call(rdram, ctx, func_8013DD54, {context, code, 0, distance_bits()});
-    }
+    u32 walk(u32 code) const { return call(rdram, ctx, func_8013DD54, {context, code, 0, distance_bits()}); }
     void turn_toward(u32 angle, u32 arrival) const {
         call(rdram, ctx, func_800F5610, {a, angle, static_cast<u32>(turn_limit), arrival});
     }
     void animate(s32 id, u32 mode) const { call(rdram, ctx, func_8013B744, {a, static_cast<u32>(id), mode}); }
-    void walls(float divisor, u32 boxes) const {
-        call(rdram, ctx, func_80139250, {a, bits(divisor), 0, boxes});
-    }
+    void walls(float divisor, u32 boxes) const { call(rdram, ctx, func_80139250, {a, bits(divisor), 0, boxes}); }
     bool frames_done() const { return read_s16(rdram, a + actor::animation_frames_left) <= 0; }
     u32 wrap_sum(u32 angle, u32 turn) const { return call(rdram, ctx, func_80139EB0, {angle, turn}); }
     s32 difference(u32 x, u32 y) const { return static_cast<s32>(call(rdram, ctx, func_80139F9C, {x, y})); }
@@ -112,7 +108,8 @@ struct Point {
 };
 // The quarter point the point walk aims at, by quarter and side.
 Point walk_point(u32 q, bool far_side) {
-    static constexpr Point near_points[4] = {{-528.0f, 310.0f}, {310.0f, -528.0f}, {-170.0f, -310.0f}, {-310.0f, -170.0f}};
+    static constexpr Point near_points[4] = {
+        {-528.0f, 310.0f}, {310.0f, -528.0f}, {-170.0f, -310.0f}, {-310.0f, -170.0f}};
     static constexpr Point far_points[4] = {{170.0f, 310.0f}, {310.0f, 170.0f}, {528.0f, -310.0f}, {-310.0f, 528.0f}};
     return far_side ? far_points[q & 3] : near_points[q & 3];
 }
@@ -127,7 +124,8 @@ void func_8012C5B8(u8* rdram, guest_context* ctx) {
     switch (b.step()) {
     case 0: {
         call(rdram, ctx, func_8014BC98, {b.a});
-        const u32 angle = angle_of(rdram, ctx, read_f32(rdram, b.a + actor::position_x), read_f32(rdram, b.a + actor::position_z));
+        const u32 angle =
+            angle_of(rdram, ctx, read_f32(rdram, b.a + actor::position_x), read_f32(rdram, b.a + actor::position_z));
         b.set_target(call(rdram, ctx, func_80139F14, {angle}));
         b.set_step(1);
         break;
@@ -312,7 +310,8 @@ void func_8012CBF8(u8* rdram, guest_context* ctx) {
     write_f32(rdram, point + 8, p.z);
     call(rdram, ctx, func_8013A1A8, {b.a + actor::base_position, point, record});
     const auto distance = static_cast<double>(read_f32(rdram, record + geo::offset_distance));
-    if ((read_u16(rdram, b.a + actor::extra_flags) & 0x0001) == 0 && distance < read_f64(rdram, bodies::quarter_arrival)) {
+    if ((read_u16(rdram, b.a + actor::extra_flags) & 0x0001) == 0 &&
+        distance < read_f64(rdram, bodies::quarter_arrival)) {
         b.set_target(q);
         enter(b.rdram, b.ctx, b.a, corner_state);
         return;

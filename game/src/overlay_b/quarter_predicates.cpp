@@ -17,9 +17,9 @@ using game::overlay_terms::absolute;
 namespace {
 
 constexpr u32 point_size = 0x10;
-constexpr u16 vertical_state = 0x0080;   // state_flags
-constexpr u8 marked_busy = 0x08;         // frame_marks
-constexpr u8 meter_pending = 0x04;       // meter_flags
+constexpr u16 vertical_state = 0x0080; // state_flags
+constexpr u8 marked_busy = 0x08;       // frame_marks
+constexpr u8 meter_pending = 0x04;     // meter_flags
 constexpr u32 meter_reset_bit = 0x2000;
 constexpr s16 reset_meter = 50;
 
@@ -50,8 +50,8 @@ void func_80149400(u8* rdram, guest_context* ctx) {
     const u32 l = actor::linked(read_s8(rdram, a + actor::linked_index));
     if ((read_u16(rdram, l + actor::state_flags) & vertical_state) == 0 ||
         read_s16(rdram, l + actor::target_quarter) != read_s16(rdram, a + actor::target_quarter) ||
-        !(static_cast<double>(absolute(read_f32(rdram, a + actor::position_y) - read_f32(rdram, l + actor::position_y))) <
-          read_f64(rdram, block_height))) {
+        !(static_cast<double>(absolute(read_f32(rdram, a + actor::position_y) -
+                                       read_f32(rdram, l + actor::position_y))) < read_f64(rdram, block_height))) {
         set_reg(ctx, v0, 1);
         return;
     }
@@ -87,8 +87,8 @@ void func_8014A8CC(u8* rdram, guest_context* ctx) {
             continue;
         }
         const s16 state = read_s16(rdram, x + actor::state_id);
-        if ((state == 24 && read_s16(rdram, x + actor::sub_step) < 5) || state == 10 || state == 28 ||
-            state == 127 || (read_u8(rdram, x + actor::frame_marks) & marked_busy) != 0) {
+        if ((state == 24 && read_s16(rdram, x + actor::sub_step) < 5) || state == 10 || state == 28 || state == 127 ||
+            (read_u8(rdram, x + actor::frame_marks) & marked_busy) != 0) {
             set_reg(ctx, v0, 0);
             return;
         }

@@ -286,8 +286,7 @@ void func_80103568(u8* rdram, guest_context* ctx) {
     u32 result = 0;
     if (any(f, 0x0008) && any(moves, 0x100000)) {
         result = set_handler(rdram, ctx, 58);
-    } else if (!any(f, 0x0020) ||
-               (any(mode_options(rdram), 0x0400) && any(play_options(rdram), 0x0004 | 0x0400))) {
+    } else if (!any(f, 0x0020) || (any(mode_options(rdram), 0x0400) && any(play_options(rdram), 0x0004 | 0x0400))) {
         result = 0;
     } else if (any(moves, 0x200000)) {
         result = set_handler(rdram, ctx, 58);

@@ -22,9 +22,9 @@ using game::single_contact::status_b;
 namespace actor = game::actor_record;
 namespace geo = game::plane_geometry;
 using game::guest_calls::bits;
+using game::overlay_terms::floor_distance;
 using game::overlay_terms::state_of;
 using game::overlay_terms::sub_step;
-using game::overlay_terms::floor_distance;
 
 namespace {
 
@@ -114,8 +114,9 @@ void func_8013401C(u8* rdram, guest_context* ctx) {
         if ((status_b(rdram, a) & 0x08) != 0) {
             const u32 record = work + point_size;
             if (within(rdram, ctx, a + actor::base_position, w + actor::base_position, held_reach, record)) {
-                const s32 d = static_cast<s32>(call(rdram, ctx, func_80139F9C,
-                                                    {read_u32(rdram, a + actor::facing), read_u32(rdram, record + geo::offset_angle)}));
+                const s32 d = static_cast<s32>(
+                    call(rdram, ctx, func_80139F9C,
+                         {read_u32(rdram, a + actor::facing), read_u32(rdram, record + geo::offset_angle)}));
                 found = (d < 0 ? -d : d) < held_facing;
             }
         } else if ((flags_of(rdram, a) & 0x0020) != 0 && (flags_of(rdram, w) & 0x0008) != 0) {
@@ -156,7 +157,8 @@ bool engagement(u8* rdram, guest_context* ctx, u32 a, u32 t) {
     if ((read_u8(rdram, t + actor::mark_block_bits) & 0x0F) != 0 || (ts == 153 && sub_step(rdram, t) == 3) ||
         ((tf & 0x0001) == 0 && ts >= 132 && ts <= 136)) {
         if ((af & 0x0008) != 0 && !heavy(rdram, a)) {
-            write_u32(rdram, a + actor::status_bits_b, (read_u8(rdram, t + actor::mark_block_bits) & 0x02) != 0 ? 0x8000000 : 0);
+            write_u32(rdram, a + actor::status_bits_b,
+                      (read_u8(rdram, t + actor::mark_block_bits) & 0x02) != 0 ? 0x8000000 : 0);
             pair(rdram, ctx, a, 0x93, t, 0x94);
             return true;
         }
@@ -358,8 +360,8 @@ void func_80134F24(u8* rdram, guest_context* ctx) {
     const u32 a = reg_u32(ctx, a1);
     const u32 t = reg_u32(ctx, a2);
     const u32 which = reg_u32(ctx, a3);
-    const s32 d = static_cast<s32>(call(rdram, ctx, func_80139F9C,
-                                        {read_u32(rdram, l + actor::facing), read_u32(rdram, a + actor::facing)}));
+    const s32 d = static_cast<s32>(
+        call(rdram, ctx, func_80139F9C, {read_u32(rdram, l + actor::facing), read_u32(rdram, a + actor::facing)}));
     const u32 side = d >= 0 ? 0x10000 : 0x8000;
     or_status_b(rdram, l, side);
     or_status_b(rdram, a, side);

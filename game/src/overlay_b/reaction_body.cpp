@@ -23,9 +23,9 @@ namespace ar = game::action_records;
 
 namespace {
 
-constexpr u32 late_fraction = 0x80153178u;  // f64: of base_frames
-constexpr u32 flipped = 0x200000;           // status_bits
-constexpr u32 fixed_contact = 0x800;        // contact_flags
+constexpr u32 late_fraction = 0x80153178u; // f64: of base_frames
+constexpr u32 flipped = 0x200000;          // status_bits
+constexpr u32 fixed_contact = 0x800;       // contact_flags
 constexpr u32 weak_gauge = 99;
 constexpr s16 heavy_state = 56;
 constexpr s16 countered_state = 123;
@@ -117,7 +117,8 @@ void choose_reaction(u8* rdram, guest_context* ctx, u32 x, u32 s) {
         }
     }
     if ((b & 0x8040) != 0) {
-        id = static_cast<s16>(call(rdram, ctx, func_80132F80, {x, static_cast<u32>(read_s16(rdram, x + actor::animation_id))}));
+        id = static_cast<s16>(
+            call(rdram, ctx, func_80132F80, {x, static_cast<u32>(read_s16(rdram, x + actor::animation_id))}));
     }
     if ((b & 0x2000) != 0) {
         id = 6323 + 2 * variant;
@@ -164,15 +165,21 @@ void choose_reaction(u8* rdram, guest_context* ctx, u32 x, u32 s) {
 
 void play_reaction(u8* rdram, guest_context* ctx, u32 context, u32 x) {
     if ((call(rdram, ctx, func_8013C0D8, {x}) & 0xFF) != 0) {
-        const s32 m = trunc_w(read_f64(rdram, late_fraction) * static_cast<double>(read_u8(rdram, x + actor::base_frames)));
+        const s32 m =
+            trunc_w(read_f64(rdram, late_fraction) * static_cast<double>(read_u8(rdram, x + actor::base_frames)));
         if (read_s16(rdram, x + actor::animation_frame) >= m) {
-            write_u16(rdram, x + actor::motion_flags, static_cast<u16>(read_u16(rdram, x + actor::motion_flags) | 0x2000));
+            write_u16(rdram, x + actor::motion_flags,
+                      static_cast<u16>(read_u16(rdram, x + actor::motion_flags) | 0x2000));
         }
     }
     switch (read_s16(rdram, x + actor::animation_id)) {
-    case 5906: write_u8(rdram, x + actor::frame_marks, static_cast<u8>(read_u8(rdram, x + actor::frame_marks) | 0x08)); break;
+    case 5906:
+        write_u8(rdram, x + actor::frame_marks, static_cast<u8>(read_u8(rdram, x + actor::frame_marks) | 0x08));
+        break;
     case 5888:
-    case 5889: write_u8(rdram, x + actor::frame_marks, static_cast<u8>(read_u8(rdram, x + actor::frame_marks) | 0x01)); break;
+    case 5889:
+        write_u8(rdram, x + actor::frame_marks, static_cast<u8>(read_u8(rdram, x + actor::frame_marks) | 0x01));
+        break;
     case 6308:
     case 6309:
     case 6325:

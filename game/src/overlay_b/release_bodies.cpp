@@ -18,11 +18,11 @@
 #include "zarn/guest.hpp"
 
 using namespace guest;
-using game::overlay_terms::play_options;
-using game::overlay_terms::or_byte;
-using game::overlay_terms::steps_of;
-using game::overlay_terms::set_steps;
 using game::overlay_terms::action_bits;
+using game::overlay_terms::or_byte;
+using game::overlay_terms::play_options;
+using game::overlay_terms::set_steps;
+using game::overlay_terms::steps_of;
 using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
@@ -32,10 +32,10 @@ namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
-constexpr u32 pair_check_frames = 0x80166D50u;  // s16 per actor index
+constexpr u32 pair_check_frames = 0x80166D50u; // s16 per actor index
 constexpr s16 check_period = 31;
 constexpr u32 profile_special_reply = 0x4000000;
-constexpr u16 released = 0x0001;  // pair_step_bits
+constexpr u16 released = 0x0001; // pair_step_bits
 constexpr u16 counted_out = 0x0002;
 constexpr u16 followed_up = 0x0004;
 constexpr u16 replied = 0x0008;
@@ -82,13 +82,14 @@ void reply_checks(const PairFrame& p) {
         return;
     }
     const u32 lbits = action_bits(rdram, l);
-    if ((play_options(rdram) & 0x10) != 0 && (lbits & 0x80) != 0 && both_flagged(rdram, a, l) && option_or_low(rdram, a) &&
-        read_s16(rdram, a + actor::meter) < 91 && reply_attribute(rdram, a, l) <= 0 &&
+    if ((play_options(rdram) & 0x10) != 0 && (lbits & 0x80) != 0 && both_flagged(rdram, a, l) &&
+        option_or_low(rdram, a) && read_s16(rdram, a + actor::meter) < 91 && reply_attribute(rdram, a, l) <= 0 &&
         (read_u8(rdram, a + actor::contact_block_bits) & 0x08) != 0) {
         set_steps(rdram, a, replied);
         set_steps(rdram, l, replied);
     }
-    const u32 profile_bits = read_u32(rdram, read_u32(rdram, a + actor::profile_record) + game::profile_record::profile_bits);
+    const u32 profile_bits =
+        read_u32(rdram, read_u32(rdram, a + actor::profile_record) + game::profile_record::profile_bits);
     if ((lbits & 0x4000) != 0 && (profile_bits & profile_special_reply) != 0 &&
         (read_u8(rdram, a + actor::contact_options) & 0x01) == 0 && (steps_of(rdram, a) & special_tried) == 0 &&
         reply_attribute(rdram, a, l) <= 0) {
@@ -144,8 +145,8 @@ void counting(const PairFrame& p) {
             }
         }
     }
-    if (!to_step_8 && (flags_of(rdram, a) & 0x0008) != 0 && (read_u16(rdram, p.context + frame::buttons_b) & 0xC030) != 0 &&
-        (lbits & 0x200000) == 0) {
+    if (!to_step_8 && (flags_of(rdram, a) & 0x0008) != 0 &&
+        (read_u16(rdram, p.context + frame::buttons_b) & 0xC030) != 0 && (lbits & 0x200000) == 0) {
         call(rdram, ctx, func_80143000, {a, l, read_u16(rdram, p.context + frame::buttons_a)});
     }
     if ((lbits & 0x400000) == 0 && keep_inside(p) != 0 && (steps_of(rdram, l) & decided) == 0 &&
@@ -184,16 +185,19 @@ void closing_out(const PairFrame& p) {
         keep_inside(p);
     }
     if ((steps_of(rdram, a) & replied) != 0) {
-        const u32 e = call(rdram, ctx, func_8001108C, {static_cast<u32>(static_cast<s32>(read_s16(rdram, l + actor::animation_id)))});
+        const u32 e = call(rdram, ctx, func_8001108C,
+                           {static_cast<u32>(static_cast<s32>(read_s16(rdram, l + actor::animation_id)))});
         const s16 frame_now = read_s16(rdram, a + actor::animation_frame);
         for (u32 n = 0; n < 8; n++) {
             const u8 f = read_u8(rdram, e + 2 * n);
             if (f != 0 && f == frame_now && read_u8(rdram, e + 2 * n + 1) == 2) {
-                write_u16(rdram, a + actor::extra_flags, static_cast<u16>(read_u16(rdram, a + actor::extra_flags) | 0x0020));
+                write_u16(rdram, a + actor::extra_flags,
+                          static_cast<u16>(read_u16(rdram, a + actor::extra_flags) | 0x0020));
             }
         }
         if (ran_out(p) && (read_u16(rdram, a + actor::extra_flags) & 0x0021) == 0) {
-            write_u16(rdram, a + actor::extra_flags, static_cast<u16>(read_u16(rdram, a + actor::extra_flags) | 0x0020));
+            write_u16(rdram, a + actor::extra_flags,
+                      static_cast<u16>(read_u16(rdram, a + actor::extra_flags) | 0x0020));
         }
     }
     if ((steps_of(rdram, l) & special_replied) != 0 && read_s16(rdram, a + actor::animation_frame) == 40) {
@@ -231,8 +235,10 @@ void func_801424F4(u8* rdram, guest_context* ctx) {
     case 0: {
         or_byte(rdram, a + actor::contact_block_bits, 0x05);
         const u8 table = read_u8(rdram, a + actor::action_table);
-        const u32 v = read_u8(rdram, ar::variant_at(static_cast<s8>(table), static_cast<u32>(read_s16(rdram, a + actor::action_slot))));
-        call(rdram, ctx, func_800F653C, {a, static_cast<u32>(static_cast<s32>(static_cast<s8>(table))), ar::primary_slots + v});
+        const u32 v = read_u8(
+            rdram, ar::variant_at(static_cast<s8>(table), static_cast<u32>(read_s16(rdram, a + actor::action_slot))));
+        call(rdram, ctx, func_800F653C,
+             {a, static_cast<u32>(static_cast<s32>(static_cast<s8>(table))), ar::primary_slots + v});
         p.plays(a, p.kind_animation(a, 0), 1);
         if ((action_bits(rdram, a) & 0x08) != 0) {
             or_byte(rdram, a + actor::contact_block_bits, 0x20);
@@ -249,8 +255,8 @@ void func_801424F4(u8* rdram, guest_context* ctx) {
         if ((bits & 0x400000) == 0) {
             write_u32(rdram, a + actor::quarter_test_bits, keep_inside(p));
         }
-        if ((steps_of(rdram, a) & decided) == 0 &&
-            ((read_u16(rdram, p.context + frame::buttons_b) & 0x10) != 0 || (call(rdram, ctx, func_800F7BD8, {}) & 0xFF) != 0)) {
+        if ((steps_of(rdram, a) & decided) == 0 && ((read_u16(rdram, p.context + frame::buttons_b) & 0x10) != 0 ||
+                                                    (call(rdram, ctx, func_800F7BD8, {}) & 0xFF) != 0)) {
             set_steps(rdram, a, released);
             set_steps(rdram, l, released);
         }
@@ -264,16 +270,17 @@ void func_801424F4(u8* rdram, guest_context* ctx) {
         set_steps(rdram, a, closing);
         const u16 s = steps_of(rdram, a);
         const u32 k = (s & quick) != 0 ? 6 : ((s & 0x0208) != 0 ? 4 : 2);
-        const s32 id = read_s16(rdram, a + actor::state_id) == 71 ? read_s16(rdram, a + actor::animation_id) + static_cast<s32>(k)
-                                                                  : p.kind_animation(a, k);
+        const s32 id = read_s16(rdram, a + actor::state_id) == 71
+                           ? read_s16(rdram, a + actor::animation_id) + static_cast<s32>(k)
+                           : p.kind_animation(a, k);
         p.plays(a, id, 0);
         p.go(2);
         return;
     }
     case 2: {
         const u32 bits = action_bits(rdram, a);
-        if ((bits & 0x400000) == 0 ||
-            read_s16(rdram, a + actor::animation_frame) > static_cast<s16>(read_u8(rdram, a + actor::anim_frame_mark_d))) {
+        if ((bits & 0x400000) == 0 || read_s16(rdram, a + actor::animation_frame) >
+                                          static_cast<s16>(read_u8(rdram, a + actor::anim_frame_mark_d))) {
             keep_inside(p);
         }
         if (!ran_out(p)) {
@@ -353,7 +360,8 @@ void func_80143000(u8* rdram, guest_context* ctx) {
         return;
     }
     for (const u32 who : {a, l}) {
-        write_u32(rdram, who + actor::facing, call(rdram, ctx, func_80139EB0, {read_u32(rdram, who + actor::facing), static_cast<u32>(r)}));
+        write_u32(rdram, who + actor::facing,
+                  call(rdram, ctx, func_80139EB0, {read_u32(rdram, who + actor::facing), static_cast<u32>(r)}));
     }
     const u32 record = local.address(geo::offset_record_size);
     const u32 point = local.address(2 * geo::offset_record_size);

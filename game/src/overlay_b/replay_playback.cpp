@@ -21,7 +21,7 @@ using game::guest_calls::bits;
 namespace {
 
 constexpr u16 view_kept_bits = 0xFF3F;
-constexpr s16 rope_rest = 11;  // the rope routine's kind that stills a rope
+constexpr s16 rope_rest = 11; // the rope routine's kind that stills a rope
 constexpr u32 pose_block_size = 16;
 constexpr u32 object_block_size = 28;
 constexpr s32 mode_held_pose = 2;

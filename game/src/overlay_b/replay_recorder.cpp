@@ -41,7 +41,7 @@ constexpr u16 event_c = 0x8000;
 constexpr u32 event_a_flags = 0x900;
 constexpr u32 event_b_flags = 0x500;
 constexpr u32 event_c_flags = 0x300;
-constexpr u16 partner_close = 0x0080;  // extra_flags of the second actor
+constexpr u16 partner_close = 0x0080; // extra_flags of the second actor
 constexpr s16 event_offset = -135;
 constexpr s16 long_event_offset = -180;
 constexpr s16 event_frames_per_position = 3;
@@ -226,7 +226,8 @@ void func_8013D144(u8* rdram, guest_context* ctx) {
         set_flags(rdram, previous | event_c_flags);
         set_field(rdram, start_offset, event_offset);
         const u32 b = actor::at(static_cast<u32>(static_cast<s32>(static_cast<s8>(second))));
-        set_field(rdram, start_position, (read_u16(rdram, b + actor::extra_flags) & partner_close) != 0 ? w + 3 : w - 90);
+        set_field(rdram, start_position,
+                  (read_u16(rdram, b + actor::extra_flags) & partner_close) != 0 ? w + 3 : w - 90);
         break;
     }
     default: break;

@@ -25,12 +25,12 @@ using game::overlay_terms::state_of;
 namespace {
 
 constexpr u16 hold_button = 0x0004;
-constexpr u16 steering = 0x0002;      // move_style_bits
+constexpr u16 steering = 0x0002; // move_style_bits
 constexpr u16 side_bound = 0x0008;
 constexpr u16 pushing = 0x0010;
 constexpr u16 side_held = 0x0020;
 constexpr u16 turning = 0x8000;
-constexpr u16 free_side = 0x0010;     // state_flags
+constexpr u16 free_side = 0x0010; // state_flags
 constexpr u16 pair_mark = 0x0800;
 constexpr s32 hold_spread = 681;
 constexpr s32 window_low = 23;
@@ -92,7 +92,8 @@ bool in_window(u8* rdram, guest_context* ctx, u32 a, u32 h) {
         if ((read_u32(rdram, mb::response_masks + 4 * i) & h) == 0) {
             continue;
         }
-        s32 d = angle_difference(rdram, ctx, read_u32(rdram, a + actor::facing), read_u32(rdram, mb::response_angles + 4 * i));
+        s32 d = angle_difference(rdram, ctx, read_u32(rdram, a + actor::facing),
+                                 read_u32(rdram, mb::response_angles + 4 * i));
         d = d < 0 ? -d : d;
         if (d >= window_low && d <= window_high) {
             return true;
@@ -188,7 +189,8 @@ u32 side_choice(u8* rdram, guest_context* ctx, u32 a, u32 hi, u32 lo) {
     if (lo != 0) {
         for (u32 i = 0; i < 4; i++) {
             const u32 point = mb::response_points + mb::response_point_size * i;
-            if (triggered(call(rdram, ctx, func_8013A43C, {a + actor::base_position, point, bit_cast<u32>(side_point_range), 0}))) {
+            if (triggered(call(rdram, ctx, func_8013A43C,
+                               {a + actor::base_position, point, bit_cast<u32>(side_point_range), 0}))) {
                 enter(rdram, ctx, a, 23);
                 return 1;
             }
@@ -258,21 +260,11 @@ void func_8011EFC0(u8* rdram, guest_context* ctx) {
         enter(rdram, ctx, a, 4);
         result = 1;
         break;
-    case Next::situation:
-        result = situation_step(rdram, ctx, b, hi);
-        break;
-    case Next::hold:
-        result = hold_by_input(rdram, ctx, b, lo);
-        break;
-    case Next::side:
-        result = side_choice(rdram, ctx, a, hi, lo);
-        break;
-    case Next::joint:
-        result = joint_choice(rdram, ctx, a, lo);
-        break;
-    default:
-        result = posture_step(rdram, ctx, b);
-        break;
+    case Next::situation: result = situation_step(rdram, ctx, b, hi); break;
+    case Next::hold: result = hold_by_input(rdram, ctx, b, lo); break;
+    case Next::side: result = side_choice(rdram, ctx, a, hi, lo); break;
+    case Next::joint: result = joint_choice(rdram, ctx, a, lo); break;
+    default: result = posture_step(rdram, ctx, b); break;
     }
     set_reg(ctx, v0, result);
 }
@@ -331,8 +323,8 @@ void func_8011F5D4(u8* rdram, guest_context* ctx) {
             enter(rdram, ctx, a, 163);
         } else if (took == 2) {
             result = 0;
-        } else if (has(rdram, a, actor::move_style_bits, 0x0080) &&
-                   c == read_u8(rdram, a + actor::leader_index) && state_of(rdram, actor::at(c)) == 29) {
+        } else if (has(rdram, a, actor::move_style_bits, 0x0080) && c == read_u8(rdram, a + actor::leader_index) &&
+                   state_of(rdram, actor::at(c)) == 29) {
             result = 0;
         } else if (ts == 29 && (read_u32(rdram, t + actor::state_marks) & 0x10000) != 0) {
             result = 0;
@@ -415,18 +407,10 @@ void func_8011FA68(u8* rdram, guest_context* ctx) {
     const s16 side = side_of(rdram, a);
     double e = 0.0;
     switch (side) {
-    case 0:
-        e = read_f32(rdram, a + actor::base_z);
-        break;
-    case 1:
-        e = read_f32(rdram, a + actor::base_x);
-        break;
-    case 2:
-        e = -static_cast<double>(read_f32(rdram, a + actor::base_z));
-        break;
-    case 3:
-        e = -static_cast<double>(read_f32(rdram, a + actor::base_x));
-        break;
+    case 0: e = read_f32(rdram, a + actor::base_z); break;
+    case 1: e = read_f32(rdram, a + actor::base_x); break;
+    case 2: e = -static_cast<double>(read_f32(rdram, a + actor::base_z)); break;
+    case 3: e = -static_cast<double>(read_f32(rdram, a + actor::base_x)); break;
     default:
         // No side of the square: nothing to test or push.
         set_reg(ctx, v0, 0);
@@ -446,18 +430,10 @@ void func_8011FA68(u8* rdram, guest_context* ctx) {
     const u32 x = vector.address(0);
     const u32 z = vector.address(8);
     switch (side) {
-    case 0:
-        write_f32(rdram, z, static_cast<float>(lim - e));
-        break;
-    case 1:
-        write_f32(rdram, x, static_cast<float>(lim - e));
-        break;
-    case 2:
-        write_f32(rdram, z, static_cast<float>(e - lim));
-        break;
-    default:
-        write_f32(rdram, x, static_cast<float>(e - lim));
-        break;
+    case 0: write_f32(rdram, z, static_cast<float>(lim - e)); break;
+    case 1: write_f32(rdram, x, static_cast<float>(lim - e)); break;
+    case 2: write_f32(rdram, z, static_cast<float>(e - lim)); break;
+    default: write_f32(rdram, x, static_cast<float>(e - lim)); break;
     }
     call(rdram, ctx, func_8013D9B0, {a, vector.address()});
     set_reg(ctx, v0, 1);

@@ -48,8 +48,8 @@ GUEST_INLINE void set_up(u8* rdram, guest_context* ctx, u32 node) {
     call(rdram, ctx, func_800308C0,
          {projection, bits(0.0f), bits(480.0f), bits(0.0f), bits(240.0f), bits(-1.0f), bits(10.0f), bits(1.0f)});
     call(rdram, ctx, func_800301B0,
-         {view, bits(0.0f), bits(240.0f), bits(-1.0f), bits(0.0f), bits(240.0f), bits(0.0f), bits(0.0f),
-          bits(-1.0f), bits(0.0f)});
+         {view, bits(0.0f), bits(240.0f), bits(-1.0f), bits(0.0f), bits(240.0f), bits(0.0f), bits(0.0f), bits(-1.0f),
+          bits(0.0f)});
     call(rdram, ctx, func_80002048, {view, projection, node + game::scene_object::view_matrix});
     guest::write_u8(rdram, node + game::scene_object::no_colour, 1);
     hide(rdram, node);

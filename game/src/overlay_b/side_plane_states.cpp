@@ -23,6 +23,9 @@ namespace actor = game::actor_record;
 namespace fc = game::actor_frame_context;
 namespace match = game::match_state;
 namespace ar = game::action_records;
+using game::overlay_terms::frames_left;
+using game::overlay_terms::half;
+using game::overlay_terms::or_half;
 using game::side_plane_calls::advance;
 using game::side_plane_calls::chance;
 using game::side_plane_calls::enter;
@@ -33,9 +36,6 @@ using game::side_plane_calls::move_by_vector;
 using game::side_plane_calls::play;
 using game::side_plane_calls::release;
 using game::side_plane_calls::separate;
-using game::overlay_terms::or_half;
-using game::overlay_terms::frames_left;
-using game::overlay_terms::half;
 
 namespace {
 
@@ -77,8 +77,9 @@ GUEST_INLINE void set_vector(u8* rdram, u32 a, float x, float y, float z) {
     write_f32(rdram, a + actor::velocity_z, z);
 }
 GUEST_INLINE void add_to_vector_y(u8* rdram, u32 a, u32 gravity) {
-    write_f32(rdram, a + actor::velocity_y,
-              static_cast<float>(static_cast<double>(read_f32(rdram, a + actor::velocity_y)) + read_f64(rdram, gravity)));
+    write_f32(
+        rdram, a + actor::velocity_y,
+        static_cast<float>(static_cast<double>(read_f32(rdram, a + actor::velocity_y)) + read_f64(rdram, gravity)));
 }
 GUEST_INLINE u32 side_entry(const u8* rdram, u32 a, u32 field) {
     return 4 * static_cast<u32>(static_cast<s32>(read_s16(rdram, a + field)));
@@ -364,7 +365,9 @@ void func_800F8D00(u8* rdram, guest_context* ctx) {
         if (frames_left(rdram, a) == 1) {
             or_half(rdram, b.l + actor::extra_flags, 0x0100);
             write_u8(rdram, b.l + actor::leader_index, read_u8(rdram, b.context + fc::actor_index));
-            write_u32(rdram, a + actor::facing, read_u32(rdram, game::direction_codes::quarter_angles_b + side_entry(rdram, a, actor::direction_quarter)));
+            write_u32(rdram, a + actor::facing,
+                      read_u32(rdram, game::direction_codes::quarter_angles_b +
+                                          side_entry(rdram, a, actor::direction_quarter)));
             set_vector(rdram, a, 0.0f, -2.61f, 0.0f);
             play(rdram, ctx, a, 6493, 9);
             advance(rdram, a);
@@ -477,9 +480,11 @@ void func_800F9138(u8* rdram, guest_context* ctx) {
     switch (b.step) {
     case 0: {
         play(rdram, ctx, a, 6505, 2);
-        const u32 side_angle = read_u32(rdram, game::direction_codes::quarter_angles_a + side_entry(rdram, a, actor::target_quarter));
+        const u32 side_angle =
+            read_u32(rdram, game::direction_codes::quarter_angles_a + side_entry(rdram, a, actor::target_quarter));
         const u32 toward = call(rdram, ctx, func_80139EB0, {side_angle, 2048});
-        const auto diff = static_cast<s32>(call(rdram, ctx, func_80139F9C, {toward, read_u32(rdram, a + actor::facing)}));
+        const auto diff =
+            static_cast<s32>(call(rdram, ctx, func_80139F9C, {toward, read_u32(rdram, a + actor::facing)}));
         // One frame or none to turn in: the whole turn at once.
         const s32 frames = static_cast<s32>(read_u8(rdram, a + actor::base_frames)) - 1;
         write_u32(rdram, a + actor::turn_step, static_cast<u32>(frames == 0 ? diff : quot_s32(diff, frames)));
@@ -488,8 +493,10 @@ void func_800F9138(u8* rdram, guest_context* ctx) {
     }
     case 1: {
         const u32 step = read_u32(rdram, a + actor::turn_step);
-        write_u32(rdram, a + actor::facing, call(rdram, ctx, func_80139EB0, {read_u32(rdram, a + actor::facing), step}));
-        write_u32(rdram, l + actor::facing, call(rdram, ctx, func_80139EB0, {read_u32(rdram, l + actor::facing), step}));
+        write_u32(rdram, a + actor::facing,
+                  call(rdram, ctx, func_80139EB0, {read_u32(rdram, a + actor::facing), step}));
+        write_u32(rdram, l + actor::facing,
+                  call(rdram, ctx, func_80139EB0, {read_u32(rdram, l + actor::facing), step}));
         {
             const Frame ahead(ctx, 16);
             write_f32(rdram, ahead.address(0), 0.0f);
@@ -578,7 +585,8 @@ void func_800F9690(u8* rdram, guest_context* ctx) {
     case 0:
         play(rdram, ctx, a, 6533, 3);
         write_u16(rdram, a + actor::target_quarter,
-                  static_cast<u16>(call(rdram, ctx, func_8013E898, {a + actor::base_position, read_u32(rdram, a + actor::facing), 0})));
+                  static_cast<u16>(call(rdram, ctx, func_8013E898,
+                                        {a + actor::base_position, read_u32(rdram, a + actor::facing), 0})));
         advance(rdram, a);
         break;
     case 1:
@@ -586,8 +594,10 @@ void func_800F9690(u8* rdram, guest_context* ctx) {
         if (frame(rdram, a) <= read_u8(rdram, a + actor::anim_frame_mark_b)) {
             const u32 limits = keep_in(rdram, ctx, a, 4.0f, floor_limits);
             if (limits != 0 && !mark(rdram, a) && frame(rdram, a) >= read_u8(rdram, a + actor::anim_frame_mark_a) &&
-                (limits & read_u16(rdram, game::control_handlers::quarter_buttons + 2 * static_cast<u32>(static_cast<s32>(
-                                                                  half(rdram, a + actor::target_quarter))))) != 0) {
+                (limits &
+                 read_u16(rdram, game::control_handlers::quarter_buttons +
+                                     2 * static_cast<u32>(static_cast<s32>(half(rdram, a + actor::target_quarter))))) !=
+                    0) {
                 or_half(rdram, a + actor::feedback_bits, hit_event_0);
                 set_mark(rdram, a);
             }

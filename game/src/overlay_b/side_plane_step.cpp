@@ -90,8 +90,8 @@ void func_800F8000(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_800FA000, {context, 1});
         }
     } else {
-        const s16 base = (read_u8(rdram, a + actor::meter_flags) & second_form) != 0 ? second_form_base
-                                                                                       : first_form_base;
+        const s16 base =
+            (read_u8(rdram, a + actor::meter_flags) & second_form) != 0 ? second_form_base : first_form_base;
         s16 d = up;
         if ((held & dir::left) != 0) {
             d = sideways_b;
@@ -157,10 +157,13 @@ void func_800F8310(u8* rdram, guest_context* ctx) {
         return;
     }
     const s16 side = read_s16(rdram, l + actor::direction_quarter);
-    const bool near = static_cast<double>(read_f32(rdram, context + fc::linked_distance)) <= read_f64(rdram, reach_limit) &&
-                      static_cast<double>(read_f32(rdram, l + actor::position_y)) <= read_f64(rdram, height_limit);
+    const bool near =
+        static_cast<double>(read_f32(rdram, context + fc::linked_distance)) <= read_f64(rdram, reach_limit) &&
+        static_cast<double>(read_f32(rdram, l + actor::position_y)) <= read_f64(rdram, height_limit);
     if (pressed < strike_presses || (read_u16(rdram, l + actor::state_flags) & on_plane) == 0 || near ||
-        (held & code & read_u16(rdram, game::control_handlers::quarter_buttons + 2 * static_cast<u32>(static_cast<s32>(side)))) == 0) {
+        (held & code &
+         read_u16(rdram, game::control_handlers::quarter_buttons + 2 * static_cast<u32>(static_cast<s32>(side)))) ==
+            0) {
         set_reg(ctx, v0, 0);
         return;
     }
@@ -223,8 +226,8 @@ void func_800F9D48(u8* rdram, guest_context* ctx) {
     s32 id = second_form_base + d;
     if (form == 0) {
         const s32 traits = read_s8(rdram, a + actor::attributes + 2) + read_s8(rdram, a + actor::attributes + 3);
-        const double factor = read_f64(rdram, trait_factor) *
-                              (read_f64(rdram, trait_base) + read_f64(rdram, trait_scale) * traits);
+        const double factor =
+            read_f64(rdram, trait_factor) * (read_f64(rdram, trait_base) + read_f64(rdram, trait_scale) * traits);
         for (float& c : v) {
             c = static_cast<float>(static_cast<double>(c) * factor);
         }

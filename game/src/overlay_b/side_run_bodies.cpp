@@ -53,8 +53,8 @@ bool run_action(u8* rdram, guest_context* ctx, const Body& b) {
     const u16 f = flags(rdram, a, actor::move_style_bits);
     const u16 pressed = pressed_of(rdram, b);
     const u32 bits = read_u32(rdram, read_u32(rdram, a + actor::profile_record) + game::profile_record::profile_bits);
-    if (has_byte(rdram, a, actor::actor_flags, 0x01) || (bits & 0x1000) == 0 || (f & 0x0020) == 0 || (f & 0x0280) != 0 ||
-        half(rdram, a + actor::state_counter_a) != 1 ||
+    if (has_byte(rdram, a, actor::actor_flags, 0x01) || (bits & 0x1000) == 0 || (f & 0x0020) == 0 ||
+        (f & 0x0280) != 0 || half(rdram, a + actor::state_counter_a) != 1 ||
         !(has_byte(rdram, a, actor::meter_flags, 0x04) || !has_byte(rdram, b.l, actor::meter_flags, 0x04)) ||
         half(rdram, a + actor::animation_frame) >= 3 || (pressed & hold_presses) == 0) {
         return false;
@@ -85,7 +85,8 @@ void run_end(u8* rdram, guest_context* ctx, u32 a) {
         }
         return;
     }
-    put_flags(rdram, a, actor::move_style_bits, static_cast<u16>((flags(rdram, a, actor::move_style_bits) & 0xFF5B) | 0x0003));
+    put_flags(rdram, a, actor::move_style_bits,
+              static_cast<u16>((flags(rdram, a, actor::move_style_bits) & 0xFF5B) | 0x0003));
     if (half(rdram, a + actor::rest_mark) < 0) {
         set_half(rdram, a + actor::rest_mark, -1);
     }
@@ -147,7 +148,8 @@ void func_8011D2BC(u8* rdram, guest_context* ctx) {
     case 5: {
         play(rdram, ctx, a, 5812, 3);
         velocity_along(rdram, ctx, a, along(rdram, a));
-        const s32 d = angle_difference(rdram, ctx, static_cast<u32>(outward(rdram, a)), read_u32(rdram, a + actor::facing));
+        const s32 d =
+            angle_difference(rdram, ctx, static_cast<u32>(outward(rdram, a)), read_u32(rdram, a + actor::facing));
         set_half(rdram, a + actor::move_frames, 0);
         advance(rdram, a);
         put_word(rdram, a, actor::turn_step, quot_s32(d, turn_frames));
@@ -182,8 +184,7 @@ void func_8011D2BC(u8* rdram, guest_context* ctx) {
             set_sub_step(rdram, a, 2);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -196,7 +197,9 @@ void func_8011DA18(u8* rdram, guest_context* ctx) {
     switch (sub_step(rdram, a)) {
     case 0: {
         put_flags(rdram, a, actor::move_style_bits, 0x0003);
-        set_half(rdram, a + actor::target_quarter, static_cast<s16>(call(rdram, ctx, func_8013E898, {a + actor::base_position, read_u32(rdram, a + actor::facing), 0})));
+        set_half(rdram, a + actor::target_quarter,
+                 static_cast<s16>(call(rdram, ctx, func_8013E898,
+                                       {a + actor::base_position, read_u32(rdram, a + actor::facing), 0})));
         if (angle_difference(rdram, ctx, read_u32(rdram, b.l + actor::facing), static_cast<u32>(along(rdram, a))) <
             step_back_spread) {
             set_half(rdram, a + actor::target_quarter, static_cast<s16>((side_of(rdram, a) - 1) & 3));
@@ -222,7 +225,6 @@ void func_8011DA18(u8* rdram, guest_context* ctx) {
             set_half(rdram, a + actor::rest_mark, 3);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }

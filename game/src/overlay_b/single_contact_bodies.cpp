@@ -59,8 +59,7 @@ void func_8012FE34(u8* rdram, guest_context* ctx) {
         const u32 point = bodies::quarter_points_b + 8 * q;
         write_f32(rdram, x + actor::position_x, read_f32(rdram, point));
         write_f32(rdram, x + actor::position_z, read_f32(rdram, point + 4));
-        call(rdram, ctx, func_800F653C,
-             {x, static_cast<u32>(static_cast<s32>(read_s8(rdram, x + actor::index))), 207});
+        call(rdram, ctx, func_800F653C, {x, static_cast<u32>(static_cast<s32>(read_s8(rdram, x + actor::index))), 207});
         const u32 id = call(rdram, ctx, func_8013CA68, {x, 0});
         animate(rdram, ctx, x, static_cast<s16>(id), 2);
         call(rdram, ctx, func_800F67DC, {x, 0});
@@ -76,9 +75,7 @@ void func_8012FE34(u8* rdram, guest_context* ctx) {
         }
         break;
     }
-    case 2:
-        contact(rdram, ctx, context, x, 1, 0x8000, true);
-        [[fallthrough]];
+    case 2: contact(rdram, ctx, context, x, 1, 0x8000, true); [[fallthrough]];
     case 3:
         if ((action_bits(rdram, x) & 0x4000) != 0 &&
             read_s16(rdram, x + actor::animation_frame) <= read_u8(rdram, x + actor::anim_frame_mark_b)) {
@@ -101,9 +98,7 @@ void func_801304B0(u8* rdram, guest_context* ctx) {
         return;
     }
     switch (sub_step(rdram, x)) {
-    case 0:
-        set_up(rdram, ctx, x, s.slot, 2, 0);
-        [[fallthrough]];
+    case 0: set_up(rdram, ctx, x, s.slot, 2, 0); [[fallthrough]];
     case 1:
         contact(rdram, ctx, context, x, s.kind, s.flags, true);
         simple_closing(rdram, ctx, context, x, low_boxes);
@@ -119,9 +114,7 @@ void func_80130FE8(u8* rdram, guest_context* ctx) {
     const u32 x = current(rdram, context);
     or_motion(rdram, x, walk_bits);
     switch (sub_step(rdram, x)) {
-    case 0:
-        set_up(rdram, ctx, x, 205, 3, 0);
-        [[fallthrough]];
+    case 0: set_up(rdram, ctx, x, 205, 3, 0); [[fallthrough]];
     case 1:
         contact(rdram, ctx, context, x, 1, 0x4, true);
         closing_after(rdram, ctx, context, x, push_firm);
@@ -136,9 +129,7 @@ void func_801311E8(u8* rdram, guest_context* ctx) {
     const u32 context = reg_u32(ctx, a0);
     const u32 x = current(rdram, context);
     switch (sub_step(rdram, x)) {
-    case 0:
-        set_up(rdram, ctx, x, 217, 3, 0);
-        [[fallthrough]];
+    case 0: set_up(rdram, ctx, x, 217, 3, 0); [[fallthrough]];
     case 1:
         contact(rdram, ctx, context, x, 1, 0x100, true);
         closing_after(rdram, ctx, context, x, push_light);

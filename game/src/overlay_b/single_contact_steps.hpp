@@ -20,11 +20,11 @@
 namespace game::single_contact {
 
 using namespace guest;
+using overlay_terms::advance;
+using overlay_terms::enter;
 using overlay_terms::flags_of;
 using overlay_terms::status_b;
 using overlay_terms::sub_step;
-using overlay_terms::advance;
-using overlay_terms::enter;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 

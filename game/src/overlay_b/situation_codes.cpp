@@ -31,35 +31,53 @@ constexpr s16 override_b_code = 27;
 // Both option words carry it for the group rule.
 constexpr u32 group_option = 0x0400;
 
-
 // The code of state s of actor a seen by actor o, before the overrides.
 GUEST_INLINE s16 code_of_state(const u8* rdram, u32 a, u32 o, s16 s) {
     const s16 step = read_s16(rdram, a + actor::sub_step);
     const u16 style = read_u16(rdram, a + actor::move_style_bits);
     switch (s) {
-    case 1: case 27: case 140: return 1;
+    case 1:
+    case 27:
+    case 140: return 1;
     case 3:
         if (!any(style, style_moving)) {
             return 2;
         }
-        return read_s8(rdram, a + actor::index) != read_s8(rdram, o + actor::index) && any(style, style_pushed) ? 25 : 5;
+        return read_s8(rdram, a + actor::index) != read_s8(rdram, o + actor::index) && any(style, style_pushed) ? 25
+                                                                                                                : 5;
     case 4: return any(style, style_moving) ? 5 : 0;
-    case 7: case 26: case 31: case 32: case 33: case 35: case 36: case 37: case 38: case 39: return 6;
+    case 7:
+    case 26:
+    case 31:
+    case 32:
+    case 33:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 39: return 6;
     case 10: {
         const u8 block = read_u8(rdram, a + actor::mark_block_bits);
         return block == 1 || block == 2 || block == 8 ? 17 : 0;
     }
     case 11: return 19;
-    case 24: case 55: return 14;
+    case 24:
+    case 55: return 14;
     case 34: return step >= 2 ? 6 : 0;
-    case 49: case 72: case 76: case 78: case 86: case 87: return 4;
+    case 49:
+    case 72:
+    case 76:
+    case 78:
+    case 86:
+    case 87: return 4;
     case 52:
         if (step < 4) {
             return 8;
         }
         return step <= 6 ? 13 : 0;
     case 53: return 9;
-    case 54: case 120: return 12;
+    case 54:
+    case 120: return 12;
     case 56: return 11;
     case 79: return 18;
     case 82: return 15;
@@ -70,7 +88,8 @@ GUEST_INLINE s16 code_of_state(const u8* rdram, u32 a, u32 o, s16 s) {
         return step == 4 || step == 7 || step == 8 ? 10 : 0;
     case 84: return 16;
     case 85: return step == 2 ? 3 : 0;
-    case 91: case 95: return 23;
+    case 91:
+    case 95: return 23;
     case 92: return any(read_u32(rdram, a + actor::status_bits_b), status_bit_2) ? 29 : 28;
     case 93: return any(read_u32(rdram, o + actor::status_bits_b), status_bit_2) ? 24 : 23;
     case 94: return 28;
@@ -86,8 +105,17 @@ GUEST_INLINE s16 code_of_state(const u8* rdram, u32 a, u32 o, s16 s) {
                        any(read_u16(rdram, a + actor::state_flags), state_in_group)
                    ? 34
                    : 0;
-    case 124: case 125: case 128: case 129: case 130: case 131: return 22;
-    case 132: case 133: case 134: case 135: case 136: return 17;
+    case 124:
+    case 125:
+    case 128:
+    case 129:
+    case 130:
+    case 131: return 22;
+    case 132:
+    case 133:
+    case 134:
+    case 135:
+    case 136: return 17;
     case 139: return 31;
     case 141: return 30;
     case 171: return 35;

@@ -141,8 +141,9 @@ void func_801173C8(u8* rdram, guest_context* ctx) {
             break;
         }
         set_half(rdram, s.c + rec::countdown,
-                 static_cast<s32>(call(rdram, ctx, func_801175D4,
-                                       {static_cast<u32>(static_cast<s32>(side_pair(rdram, data::second_side_pair).count))})));
+                 static_cast<s32>(
+                     call(rdram, ctx, func_801175D4,
+                          {static_cast<u32>(static_cast<s32>(side_pair(rdram, data::second_side_pair).count))})));
         set_step(rdram, s, 1);
         break;
     case 1:
@@ -185,7 +186,8 @@ void func_801175D4(u8* rdram, guest_context* ctx) {
     const float rate = reg_f32(ctx, 0);
     // IEEE division: a rate of 0 gives an infinite quotient, which the
     // truncations turn into the console's invalid-conversion value.
-    const double frames = (static_cast<double>(edge) - read_f64(rdram, data::estimate_edge_bias)) / static_cast<double>(rate);
+    const double frames =
+        (static_cast<double>(edge) - read_f64(rdram, data::estimate_edge_bias)) / static_cast<double>(rate);
     const float g = static_cast<float>(read_f64(rdram, data::estimate_reach_bias) +
                                        static_cast<double>(read_f32(rdram, slot + cc::move_slot_reach)));
     const float room = static_cast<float>(read_f64(rdram, data::estimate_reach_room) - static_cast<double>(g));
@@ -246,7 +248,8 @@ void func_801177A0(u8* rdram, guest_context* ctx) {
                 break;
             }
             const u32 toward = direction_between(rdram, ctx, cc::actor_point, cc::target_point);
-            if (angle_gap(rdram, ctx, toward, table_u32(rdram, game::direction_codes::quarter_angles_b, dq)) < lined_up) {
+            if (angle_gap(rdram, ctx, toward, table_u32(rdram, game::direction_codes::quarter_angles_b, dq)) <
+                lined_up) {
                 press(rdram, s, button_a);
                 hold(rdram, s, table_u16(rdram, data::quarter_buttons, dq));
                 break;

@@ -11,9 +11,9 @@
 using namespace guest;
 using game::overlay_terms::enter;
 namespace actor = game::actor_record;
-using game::overlay_terms::triggered;
-using game::overlay_terms::state_of;
 using game::overlay_terms::index_arg;
+using game::overlay_terms::state_of;
+using game::overlay_terms::triggered;
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr u32 fixed_contact = 0x800;
 constexpr u32 facing_status = 0x200000;
 constexpr u32 mark_status_a = 0x4;
 constexpr u32 mark_status_b = 0x2;
-constexpr u8 mark_a = 0x01, mark_b = 0x08;  // frame_marks
+constexpr u8 mark_a = 0x01, mark_b = 0x08; // frame_marks
 constexpr u32 response_sound = 300;
 constexpr s16 meter_loss = -10;
 

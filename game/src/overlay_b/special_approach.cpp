@@ -16,19 +16,19 @@ using namespace game::approach_contact;
 using namespace game::pair_steps;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
-using game::overlay_terms::or_half;
 using game::overlay_terms::action_bits;
+using game::overlay_terms::or_half;
 
 namespace {
 
-constexpr u32 contact_target_index = 0x80166D70u;  // s8 per actor index
+constexpr u32 contact_target_index = 0x80166D70u; // s8 per actor index
 constexpr u32 all_boxes = 0xFFFFE;
 // f64 pairs of the zone steps.
 constexpr u32 glide_push = 0x80153DF8u;
 constexpr u32 hit_push = 0x80153E08u;
 constexpr u32 miss_push = 0x80153E18u;
 constexpr u32 hold_push = 0x80153E28u;
-constexpr u8 paired_link = 0x01;  // link_flags
+constexpr u8 paired_link = 0x01; // link_flags
 constexpr u8 special = 0x02;
 constexpr u8 plain_hit = 0x04;
 constexpr u8 hit = 0x08;
@@ -123,7 +123,8 @@ void contact(const PairFrame& p) {
             or_link(rdram, a, cued);
             break;
         default:
-            write_u16(rdram, target + actor::move_frames, static_cast<u16>(read_s16(rdram, target + actor::move_frames) + 30));
+            write_u16(rdram, target + actor::move_frames,
+                      static_cast<u16>(read_s16(rdram, target + actor::move_frames) + 30));
             break;
         }
     }
@@ -185,8 +186,9 @@ void outcome(const PairFrame& p) {
     call(rdram, ctx, func_800F6964, {a});
     if ((f & cued) == 0) {
         take_over(p, target);
-        const s32 diff = static_cast<s32>(
-            call(rdram, ctx, func_80139F9C, {read_u32(rdram, a + actor::target_facing), read_u32(rdram, p.b + actor::facing)}));
+        const s32 diff =
+            static_cast<s32>(call(rdram, ctx, func_80139F9C,
+                                  {read_u32(rdram, a + actor::target_facing), read_u32(rdram, p.b + actor::facing)}));
         const s32 d = static_cast<s32>(call(rdram, ctx, func_80139E50, {static_cast<u32>(diff)}));
         const s8 partner = read_s8(rdram, p.context + frame::linked_index_copy);
         if ((f & paired_link) == 0 && read_s8(rdram, target_slot(p)) == partner &&

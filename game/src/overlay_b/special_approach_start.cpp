@@ -22,12 +22,12 @@ namespace ar = game::action_records;
 namespace codes = game::direction_codes;
 namespace profile = game::profile_record;
 namespace setup = game::overlay_b_setup_words;
-using game::overlay_terms::or_half;
 using game::overlay_terms::or_byte;
+using game::overlay_terms::or_half;
 
 namespace {
 
-constexpr u16 set_up_done = 0x0001;  // state_marks
+constexpr u16 set_up_done = 0x0001; // state_marks
 constexpr u16 give_up = 0x0002;
 constexpr u16 stick_moved = 0x0004;
 constexpr s16 wait_limit = 150;
@@ -79,7 +79,8 @@ void set_up(const PairFrame& p) {
     call(rdram, ctx, func_8014BC98, {a});
     or_half(rdram, a + actor::state_marks, set_up_done);
     if ((flags_of(rdram, a) & 0x0010) == 0) {
-        call(rdram, ctx, func_800F653C, {a, own_index(p), static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::action_slot)))});
+        call(rdram, ctx, func_800F653C,
+             {a, own_index(p), static_cast<u32>(static_cast<s32>(read_s16(rdram, a + actor::action_slot)))});
         const u32 pb = read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits);
         const u32 bits = read_u32(rdram, read_u32(rdram, a + actor::action_record) + ar::action_bits);
         const s16 k = static_cast<s16>(((pb & 0x800000) != 0 ? 1 : 0) + ((bits & 0x8) == 0 ? 2 : 0));
@@ -87,7 +88,8 @@ void set_up(const PairFrame& p) {
         p.plays(a, 5917 + k, 2);
         if ((flags_of(rdram, p.b) & 0x0200) != 0) {
             write_u16(rdram, p.b + actor::recovery_count,
-                      static_cast<u16>(read_u16(rdram, p.b + actor::recovery_count) + read_u8(rdram, a + actor::base_frames)));
+                      static_cast<u16>(read_u16(rdram, p.b + actor::recovery_count) +
+                                       read_u8(rdram, a + actor::base_frames)));
         }
         call(rdram, ctx, func_80140570, {a, 0, 0});
         p.go(1);
@@ -129,12 +131,14 @@ void waiting(const PairFrame& p) {
             if ((meter & 0x02) != 0) {
                 write_u8(rdram, a + actor::meter_flags, static_cast<u8>((meter & ~0x06) | 0x04));
             }
-            write_u16(rdram, a + actor::action_entry_flags, static_cast<u16>(read_u16(rdram, a + actor::action_entry_flags) & ~0x0080));
+            write_u16(rdram, a + actor::action_entry_flags,
+                      static_cast<u16>(read_u16(rdram, a + actor::action_entry_flags) & ~0x0080));
             call(rdram, ctx, func_800F7C68, {p.context});
             p.go(6);
             return;
         }
-        if ((read_u16(rdram, p.context + frame::buttons_b) & 0x0028) != 0 && (read_u8(rdram, a + actor::actor_flags) & 0x08) == 0) {
+        if ((read_u16(rdram, p.context + frame::buttons_b) & 0x0028) != 0 &&
+            (read_u8(rdram, a + actor::actor_flags) & 0x08) == 0) {
             if ((call(rdram, ctx, func_80143778, {a, read_u16(rdram, p.context + frame::buttons_a)}) & 0xFF) != 0) {
                 return;
             }
@@ -214,7 +218,8 @@ void func_801458C8(u8* rdram, guest_context* ctx) {
     case 3: waiting(p); return;
     case 4:
         or_byte(rdram, a + actor::mark_block_bits, 0x04);
-        if (read_s16(rdram, a + actor::animation_frame) < static_cast<s16>(read_u8(rdram, a + actor::anim_hold_frame))) {
+        if (read_s16(rdram, a + actor::animation_frame) <
+            static_cast<s16>(read_u8(rdram, a + actor::anim_hold_frame))) {
             or_half(rdram, a + actor::state_flags, 0x0044);
         }
         call(rdram, ctx, func_8013B5B0, {p.context, 0});

@@ -31,7 +31,7 @@ constexpr s32 preferred_only = 1000;
 
 struct Picker {
     SpecialList list;
-    s32 preferred;  // the chance of a preferred entry, or 0: by the ordinary list
+    s32 preferred; // the chance of a preferred entry, or 0: by the ordinary list
     Dispatch dispatch;
 };
 
@@ -132,7 +132,8 @@ u32 list_6(u8* rdram, guest_context* ctx, s16 id) {
 u32 close_move(u8* rdram, guest_context* ctx, s16 seen, s16 least, u32 move, u32 handler) {
     const Scene x = scene(rdram);
     if (!any(control_flags(rdram, x.c), 0x0010) || target_class(rdram, x.c) != seen ||
-        field(rdram, x.c, rec::target_state_estimate) < least || !any(profile_word(rdram, x.a, profile::action_feature_bits), move)) {
+        field(rdram, x.c, rec::target_state_estimate) < least ||
+        !any(profile_word(rdram, x.a, profile::action_feature_bits), move)) {
         return 0;
     }
     return set_handler(rdram, ctx, handler);
@@ -161,8 +162,8 @@ void func_801041D0(u8* rdram, guest_context* ctx) {
         return;
     }
     const u32 own_move = near_kind ? 0x2000 : 0x4000;
-    if (any(byte_of(rdram, x.a, actor::meter_flags), 0x04) && any(profile_word(rdram, x.a, profile::action_presence_bits), own_move) &&
-        decided(rdram, ctx, func_80105B08)) {
+    if (any(byte_of(rdram, x.a, actor::meter_flags), 0x04) &&
+        any(profile_word(rdram, x.a, profile::action_presence_bits), own_move) && decided(rdram, ctx, func_80105B08)) {
         set_reg(ctx, v0, 1);
         return;
     }
@@ -193,8 +194,8 @@ void func_80105B08(u8* rdram, guest_context* ctx) {
     const Scene x = scene(rdram);
     const s16 s = state_of(rdram, x.linked);
     const bool held = s == 69 || s == 71 || s == 73 || s == 75 || s == 77;
-    if ((any(flags_of(rdram, x.t), 0x0020) && counted_match_ending(rdram)) || above(rdram, read_f32(rdram, cc::target_point_z), handler_57_z) ||
-        (any(mode_options(rdram), 0x0200) && held) ||
+    if ((any(flags_of(rdram, x.t), 0x0020) && counted_match_ending(rdram)) ||
+        above(rdram, read_f32(rdram, cc::target_point_z), handler_57_z) || (any(mode_options(rdram), 0x0200) && held) ||
         (field(rdram, x.c, rec::target_state_estimate) < 31 && !chance(rdram, ctx, 200))) {
         set_reg(ctx, v0, 0);
         return;

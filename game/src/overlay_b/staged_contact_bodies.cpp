@@ -197,7 +197,8 @@ void func_801313EC(u8* rdram, guest_context* ctx) {
             u32 e = 0;
             if ((flags_of(rdram, l) & 0x0400) != 0) {
                 e = 2;
-                write_u16(rdram, x + actor::state_marks, static_cast<u16>(read_u16(rdram, x + actor::state_marks) | 0x0001));
+                write_u16(rdram, x + actor::state_marks,
+                          static_cast<u16>(read_u16(rdram, x + actor::state_marks) | 0x0001));
             }
             if ((read_u16(rdram, l + actor::motion_flags) & 0x0001) != 0) {
                 e += 1;
@@ -218,8 +219,8 @@ void func_801313EC(u8* rdram, guest_context* ctx) {
             write_u8(rdram, t + actor::leader_index, own);
             write_u8(rdram, t + actor::linked_index, own);
             call(rdram, ctx, func_800F4F50, {t, static_cast<u32>(held_state)});
-            const auto d = static_cast<s16>(read_u8(rdram, x + actor::base_frames) -
-                                            read_s16(rdram, x + actor::animation_frame));
+            const auto d =
+                static_cast<s16>(read_u8(rdram, x + actor::base_frames) - read_s16(rdram, x + actor::animation_frame));
             add_release(rdram, l, -(d < release_frames ? release_frames - d : 0));
             write_u8(rdram, x + actor::contact_count, 0);
             advance(rdram, x);

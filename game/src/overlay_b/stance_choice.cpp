@@ -22,7 +22,6 @@ namespace profile = game::profile_record;
 
 namespace {
 
-
 // Stance priority: the highest of these profile bits, 0x008 the lowest.
 constexpr u32 priority_low_bit = 0x008;
 constexpr s32 priority_top = 6;
@@ -45,7 +44,6 @@ constexpr s32 side_turn_most = 1706;
 
 // The animation every kind's ids count from.
 constexpr s32 kind_animation_origin = 6619;
-
 
 GUEST_INLINE s32 stance_priority(const u8* rdram, u32 a) {
     const u32 bits = read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits);

@@ -19,7 +19,7 @@ using game::overlay_terms::enter;
 namespace actor = game::actor_record;
 namespace frame = game::actor_frame_context;
 
-inline constexpr u16 shared_layers = 0x0028;  // state_flags
+inline constexpr u16 shared_layers = 0x0028; // state_flags
 inline constexpr u16 layer_a = 0x0008;
 inline constexpr u16 layer_b = 0x0010;
 inline constexpr u16 layer_c = 0x0020;
@@ -37,9 +37,7 @@ struct CheckFrame {
     u16 pressed() const { return read_u16(rdram, context + frame::buttons_b); }
     bool stick() const { return read_s16(rdram, context + frame::stick_active) != 0; }
     s32 linked_angle() const { return read_s32(rdram, context + frame::linked_angle); }
-    double linked_distance() const {
-        return static_cast<double>(read_f32(rdram, context + frame::linked_distance));
-    }
+    double linked_distance() const { return static_cast<double>(read_f32(rdram, context + frame::linked_distance)); }
     u16 flags(u32 a) const { return read_u16(rdram, a + actor::state_flags); }
     bool has(u32 a, u32 field, u16 bits) const { return (read_u16(rdram, a + field) & bits) != 0; }
     bool has_byte(u32 a, u32 field, u8 bits) const { return (read_u8(rdram, a + field) & bits) != 0; }
@@ -62,9 +60,7 @@ struct CheckFrame {
     bool shared() const { return (flags(c) & flags(l) & shared_layers) != 0; }
     bool shared_a() const { return (flags(c) & flags(l) & layer_a) != 0; }
     // The shared layer with L standing and not held down.
-    bool standing_partner() const {
-        return shared() && (flags(l) & standing_up) != 0 && (flags(l) & held_down) == 0;
-    }
+    bool standing_partner() const { return shared() && (flags(l) & standing_up) != 0 && (flags(l) & held_down) == 0; }
     // The distance test of L from C within range plus L's size; the
     // direction through `direction` when it is not 0.
     bool within(float range, u32 direction = 0, u32 body = 0) const {

@@ -25,7 +25,7 @@ using game::overlay_terms::triggered;
 
 namespace {
 
-constexpr u16 new_press = 0x0008;  // buttons_b
+constexpr u16 new_press = 0x0008; // buttons_b
 constexpr s16 press_limit = 21;
 
 GUEST_INLINE u16 quarter_mask(const u8* rdram, u32 table, s32 q) {

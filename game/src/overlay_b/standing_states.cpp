@@ -24,12 +24,11 @@ constexpr u16 layer_a = 0x0008, layer_b = 0x0010, layer_c = 0x0020, side_plane =
 constexpr u16 layers_abc = layer_a | layer_b | layer_c;
 constexpr u16 turning_layers = layer_a | layer_c;
 // extra_flags bits.
-constexpr u16 side_request = 0x0001, side_mirror = 0x0002, mode_branch = 0x0004, held_off = 0x0010,
-              scan_done = 0x0200;
+constexpr u16 side_request = 0x0001, side_mirror = 0x0002, mode_branch = 0x0004, held_off = 0x0010, scan_done = 0x0200;
 // The turn toward the partner and what it sets on arrival.
 constexpr u32 partner_turn = 341;
 constexpr u32 turn_arrived = 0x0200;
-constexpr u16 standing_mark = 0x0100;  // motion_flags
+constexpr u16 standing_mark = 0x0100; // motion_flags
 
 GUEST_INLINE bool option(const u8* rdram, u32 bits) {
     return (read_u32(rdram, setup::match_option) & bits) != 0;
@@ -274,9 +273,7 @@ void func_800EF418(u8* rdram, guest_context* ctx) {
         play(rdram, ctx, a, 5742, 2);
         advance(rdram, a);
         break;
-    case 1:
-        enter_when_done(rdram, ctx, a, 1);
-        break;
+    case 1: enter_when_done(rdram, ctx, a, 1); break;
     default: break;
     }
 }
@@ -304,9 +301,7 @@ void func_800F4DF0(u8* rdram, guest_context* ctx) {
         advance(rdram, a);
         break;
     }
-    case 1:
-        enter_when_done(rdram, ctx, a, 1);
-        break;
+    case 1: enter_when_done(rdram, ctx, a, 1); break;
     default: break;
     }
 }

@@ -47,8 +47,8 @@ constexpr u32 wide_switch = 0x20000;
 
 struct Cycle {
     Scene s;
-    u32 w;    // the controlled actor's ability bits
-    u32 p30;  // its profile words
+    u32 w;   // the controlled actor's ability bits
+    u32 p30; // its profile words
     u32 p38;
     u32 tp30; // the target's
 };
@@ -87,7 +87,8 @@ void draw_wait(u8* rdram, guest_context* ctx, const Scene& s) {
     s32 base = 15;
     s32 spread = 7;
     if (!any(read_u8(rdram, s.t + actor::meter_flags), 0x04)) {
-        const auto k = static_cast<u32>(quot_s32(read_s8(rdram, read_u32(rdram, s.a + actor::profile_record) + profile::rank), 3));
+        const auto k =
+            static_cast<u32>(quot_s32(read_s8(rdram, read_u32(rdram, s.a + actor::profile_record) + profile::rank), 3));
         base = read_u16(rdram, data::cycle_wait_bases + 2 * k);
         spread = read_u16(rdram, data::cycle_wait_spreads + 2 * k);
         if (chance(rdram, ctx, 100)) {

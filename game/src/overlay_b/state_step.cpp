@@ -98,7 +98,8 @@ void func_800EE5D0(u8* rdram, guest_context* ctx) {
     write_u32(rdram, r + actor::quarter_test_bits, 0);
     write_u8(rdram, r + actor::mark_block_bits, 0);
 
-    const u32 mask = read_u32(rdram, game::replay_control::actor_replay_bits + 4 * static_cast<u32>(static_cast<s32>(i)));
+    const u32 mask =
+        read_u32(rdram, game::replay_control::actor_replay_bits + 4 * static_cast<u32>(static_cast<s32>(i)));
     write_u32(rdram, match::match_flags, read_u32(rdram, match::match_flags) | mask);
 
     if ((read_u16(rdram, c + context::buttons_a) & z_button) != 0) {

@@ -21,14 +21,14 @@ namespace {
 
 // s32 per actor: the stick direction the choice recorded.
 constexpr u32 chosen_directions = 0x801588E0u;
-constexpr u8 countdown_running = 0x20;  // match_status
+constexpr u8 countdown_running = 0x20; // match_status
 
 constexpr u16 layer_b = 0x0010, layer_c = 0x0020;
-constexpr u16 rechosen = 0x0001, keeps_mark = 0x0002;  // state_marks
-constexpr u16 action_ended = 0x0080;                   // action_entry_flags
-constexpr u8 free_pad = 0x01;                          // actor_flags: the separate animation path
-constexpr u8 stored_turn = 0x02, stored_turn_taken = 0x04;  // meter_flags
-constexpr u8 second_mark = 0x20;                       // meter_flags of the second link
+constexpr u16 rechosen = 0x0001, keeps_mark = 0x0002;      // state_marks
+constexpr u16 action_ended = 0x0080;                       // action_entry_flags
+constexpr u8 free_pad = 0x01;                              // actor_flags: the separate animation path
+constexpr u8 stored_turn = 0x02, stored_turn_taken = 0x04; // meter_flags
+constexpr u8 second_mark = 0x20;                           // meter_flags of the second link
 constexpr s32 far_turn = 1536;
 constexpr s16 rechoice_frames = 7;
 constexpr s16 linked_frames = 10;
@@ -55,7 +55,8 @@ GUEST_INLINE s16 own_animation(u8* rdram, guest_context* ctx, u32 a) {
 // The stored turn is taken: bit 1 of meter_flags becomes bit 2 and both marks are set.
 GUEST_INLINE void take_stored_turn(u8* rdram, u32 a) {
     const u8 m = read_u8(rdram, a + actor::meter_flags);
-    write_u8(rdram, a + actor::meter_flags, static_cast<u8>((m & ~(stored_turn | stored_turn_taken)) | stored_turn_taken));
+    write_u8(rdram, a + actor::meter_flags,
+             static_cast<u8>((m & ~(stored_turn | stored_turn_taken)) | stored_turn_taken));
     set_flags(rdram, a, actor::state_marks, rechosen | keeps_mark);
 }
 GUEST_INLINE void keep_apart(u8* rdram, guest_context* ctx, u32 a) {
@@ -89,7 +90,8 @@ void choose(u8* rdram, guest_context* ctx, u32 a, u32 q) {
         animation = own_animation(rdram, ctx, a);
     } else {
         const u32 second = read_u32(rdram, context::address + context::second_link_actor);
-        s32 v = (read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits) & 0x200) != 0 ? 2 : 0;
+        s32 v =
+            (read_u32(rdram, read_u32(rdram, a + actor::profile_record) + profile::profile_bits) & 0x200) != 0 ? 2 : 0;
         const u32 beyond = actor::linked(read_s8(rdram, second + actor::linked_index));
         if (!has_byte(rdram, beyond, actor::meter_flags, second_mark)) {
             v += has_byte(rdram, second, actor::meter_flags, second_mark) ? 1 : 0;
@@ -218,7 +220,8 @@ void func_800EF684(u8* rdram, guest_context* ctx) {
                      static_cast<u8>(read_u8(rdram, match::match_status) | countdown_running));
             break;
         }
-        if (!has(rdram, a, actor::state_flags, layer_b) && !has_byte(rdram, a, actor::actor_flags, free_pad) && q == 2) {
+        if (!has(rdram, a, actor::state_flags, layer_b) && !has_byte(rdram, a, actor::actor_flags, free_pad) &&
+            q == 2) {
             set_sub_step(rdram, a, 7);
             break;
         }

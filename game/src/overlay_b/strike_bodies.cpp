@@ -21,9 +21,9 @@ namespace geo = game::plane_geometry;
 
 namespace {
 
-constexpr u8 small_object = 0x02;      // stance_flags
-constexpr u8 own_block = 0x01;         // contact_block_bits
-constexpr u16 pass_cue = 0x0010;       // pair_step_bits
+constexpr u8 small_object = 0x02; // stance_flags
+constexpr u8 own_block = 0x01;    // contact_block_bits
+constexpr u16 pass_cue = 0x0010;  // pair_step_bits
 constexpr u16 pass_cue_held = 0x0004;
 constexpr u16 partner_raised = 0x0080; // state_flags of the linked actor
 constexpr u16 turned_strike = 0x0001;  // state_marks
@@ -58,7 +58,8 @@ GUEST_INLINE s32 magnitude(s32 v) {
 void sweep_closing(u8* rdram, guest_context* ctx, u32 context, u32 x) {
     walls(rdram, ctx, x, push_firm, 0, 2);
     if (call(rdram, ctx, func_8013B5B0, {context, 0}) != 0) {
-        write_u16(rdram, x + actor::feedback_bits, static_cast<u16>(read_u16(rdram, x + actor::feedback_bits) & ~strike_feedback));
+        write_u16(rdram, x + actor::feedback_bits,
+                  static_cast<u16>(read_u16(rdram, x + actor::feedback_bits) & ~strike_feedback));
     }
 }
 
@@ -70,7 +71,8 @@ struct Choice {
 Choice turning_choice(u8* rdram, guest_context* ctx, u32 context, u32 x, u32 l) {
     const s32 q = read_s16(rdram, x + actor::direction_quarter);
     if ((read_u16(rdram, l + actor::state_flags) & partner_raised) == 0) {
-        write_u16(rdram, x + actor::state_marks, static_cast<u16>(read_u16(rdram, x + actor::state_marks) | turned_strike));
+        write_u16(rdram, x + actor::state_marks,
+                  static_cast<u16>(read_u16(rdram, x + actor::state_marks) | turned_strike));
         const s32 d = static_cast<s32>(call(rdram, ctx, func_80139F9C,
                                             {read_u32(rdram, codes::quarter_angles_a + static_cast<u32>(4 * q)),
                                              read_u32(rdram, context + frame::linked_angle)}));
@@ -138,7 +140,8 @@ void func_80131C40(u8* rdram, guest_context* ctx) {
             const u32 t = actor::linked(c);
             call(rdram, ctx, func_800F6964, {x});
             const auto cue = [&](u32 y, u16 bits) {
-                write_u16(rdram, y + actor::pair_step_bits, static_cast<u16>(read_u16(rdram, y + actor::pair_step_bits) | bits));
+                write_u16(rdram, y + actor::pair_step_bits,
+                          static_cast<u16>(read_u16(rdram, y + actor::pair_step_bits) | bits));
             };
             if ((read_u8(rdram, t + actor::contact_block_bits) & own_block) != 0) {
                 if (read_s16(rdram, t + actor::state_id) == 140) {
@@ -261,7 +264,8 @@ void func_801326A4(u8* rdram, guest_context* ctx) {
     }
     case 2:
         if (read_s16(rdram, x + actor::animation_frames_left) == 1) {
-            write_u16(rdram, x + actor::feedback_bits, static_cast<u16>(read_u16(rdram, x + actor::feedback_bits) & ~sweep_feedback));
+            write_u16(rdram, x + actor::feedback_bits,
+                      static_cast<u16>(read_u16(rdram, x + actor::feedback_bits) & ~sweep_feedback));
             animate(rdram, ctx, x, end_animation, hold_mode);
             call(rdram, ctx, func_800F4F50, {x, static_cast<u32>(standing_state)});
         }

@@ -15,11 +15,11 @@ namespace profile = game::profile_record;
 
 namespace {
 
-constexpr u16 input_off = 0x0001;       // state_flags
-constexpr u16 reach_guard = 0x0200;     // state_flags of a reached actor
-constexpr u16 window_mark = 0x0001;     // state_marks: in the strike's window
-constexpr u16 raise_blocked = 0x0002;   // state_marks of the actor whose count is raised
-constexpr u8 counter_window = 0x02;     // response_bits
+constexpr u16 input_off = 0x0001;     // state_flags
+constexpr u16 reach_guard = 0x0200;   // state_flags of a reached actor
+constexpr u16 window_mark = 0x0001;   // state_marks: in the strike's window
+constexpr u16 raise_blocked = 0x0002; // state_marks of the actor whose count is raised
+constexpr u8 counter_window = 0x02;   // response_bits
 constexpr s16 gentle_from_frame = 14;
 
 // Adds the frames of the animation just started to the count of the actor
@@ -33,7 +33,8 @@ void raise_target_count(u8* rdram, u32 a) {
     if (has(rdram, target, actor::state_marks, raise_blocked)) {
         return;
     }
-    set_half(rdram, target + actor::recovery_count, half(rdram, target + actor::recovery_count) + read_u8(rdram, a + actor::base_frames));
+    set_half(rdram, target + actor::recovery_count,
+             half(rdram, target + actor::recovery_count) + read_u8(rdram, a + actor::base_frames));
 }
 
 // The actor is handed over to state 3 at its sub-step 2.
@@ -180,8 +181,8 @@ void func_800F38B0(u8* rdram, guest_context* ctx) {
     case 0: {
         const u32 b = partner(rdram);
         const u32 traits = read_u32(rdram, read_u32(rdram, b + actor::profile_record) + profile::profile_bits);
-        const bool holds = (traits & profile::long_hold) != 0 &&
-                           (read_u32(rdram, b + actor::status_bits_b) & profile::long_hold) != 0;
+        const bool holds =
+            (traits & profile::long_hold) != 0 && (read_u32(rdram, b + actor::status_bits_b) & profile::long_hold) != 0;
         play(rdram, ctx, a, holds ? 5749 : 5747, 3);
         advance(rdram, a);
         break;

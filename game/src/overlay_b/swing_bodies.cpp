@@ -38,7 +38,7 @@ constexpr u32 second_set = 0x100;
 constexpr u32 own_light = 0x1000000;
 constexpr u32 partner_light = 0x2000000;
 constexpr u32 second_reading = 0x20000000;
-constexpr u32 heavy_profile = 0x1000;  // profile_bits
+constexpr u32 heavy_profile = 0x1000; // profile_bits
 // state_flags of the swinger.
 constexpr u16 edge_group = 0x0008;
 constexpr u16 box_group = 0x0020;
@@ -47,8 +47,8 @@ constexpr u16 swung_style = 34;
 constexpr u16 corner_style = 0x40;
 constexpr u16 aside_style = 0x02;
 constexpr u16 corner_turn = 0x08;
-constexpr u8 weakened = 0x04;  // meter_flags
-constexpr u8 answers = 0x04;   // response_bits
+constexpr u8 weakened = 0x04; // meter_flags
+constexpr u8 answers = 0x04;  // response_bits
 
 constexpr s32 half_turn = 2048;
 constexpr s32 near_own_facing = 767;
@@ -103,7 +103,8 @@ void carried_move(u8* rdram, guest_context* ctx, u32 a, u32 l, u32 distance) {
     call(rdram, ctx, func_8013D9B0, {a, a + actor::velocity});
     set_facing(rdram, a, facing_of(rdram, a) + read_s32(rdram, a + actor::turn_step));
     set_facing(rdram, l, facing_of(rdram, a) + half_turn);
-    place_by(rdram, ctx, a + actor::position, 0.0f, read_f32(rdram, distance), facing_of(rdram, a), l + actor::position);
+    place_by(rdram, ctx, a + actor::position, 0.0f, read_f32(rdram, distance), facing_of(rdram, a),
+             l + actor::position);
 }
 
 // The best code of one parity for angle b: the even codes by the eighth
@@ -145,7 +146,8 @@ void aim(u8* rdram, guest_context* ctx, const Pair& p) {
     if ((f & admits_corner) != 0) {
         or_half(rdram, p.l + actor::move_style_bits, corner_style);
     }
-    write_f32(rdram, cp::swing_distance_of(p.i), floor_distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
+    write_f32(rdram, cp::swing_distance_of(p.i),
+              floor_distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
     play(rdram, ctx, p.a, (f & second_set) != 0 ? 5829 : 5819, 2);
 
     const s32 facing = facing_of(rdram, p.a);
@@ -158,7 +160,8 @@ void aim(u8* rdram, guest_context* ctx, const Pair& p) {
     if ((f & second_set) != 0) {
         h = ((2 * half(rdram, p.l + actor::target_quarter)) & 6) ^ 5;
     } else {
-        const auto d = static_cast<s32>(call(rdram, ctx, func_8013F240, {read_u16(rdram, p.context + frame::buttons_recent)}));
+        const auto d =
+            static_cast<s32>(call(rdram, ctx, func_8013F240, {read_u16(rdram, p.context + frame::buttons_recent)}));
         if (d == 0) {
             h = e;
         } else if ((f & second_reading) == 0 || (d & 1) != 0) {
@@ -201,7 +204,8 @@ void aim(u8* rdram, guest_context* ctx, const Pair& p) {
         if (frames == 0) {
             frames = 1;
         }
-        const s32 to_go = angle_difference(rdram, ctx, eighth_angle(rdram, h), angle_sum(rdram, ctx, facing, half_turn));
+        const s32 to_go =
+            angle_difference(rdram, ctx, eighth_angle(rdram, h), angle_sum(rdram, ctx, facing, half_turn));
         write_u32(rdram, p.a + actor::turn_step, static_cast<u32>(quot_s32(to_go, frames)));
         set_half(rdram, p.l + actor::target_quarter, h / 2);
         advance(rdram, p.a);
@@ -219,15 +223,16 @@ void turn_with_partner(u8* rdram, guest_context* ctx, const Pair& p) {
                 n = 1;
             }
             const auto corner = static_cast<s32>(
-                call(rdram, ctx, func_8013DD0C, {p.l, static_cast<u32>(static_cast<s32>(half(rdram, p.l + actor::target_quarter)))}));
+                call(rdram, ctx, func_8013DD0C,
+                     {p.l, static_cast<u32>(static_cast<s32>(half(rdram, p.l + actor::target_quarter)))}));
             write_u32(rdram, p.a + actor::turn_step,
                       static_cast<u32>(quot_s32(angle_difference(rdram, ctx, corner, facing_of(rdram, p.l)), n)));
         }
         const s32 step = read_s32(rdram, p.a + actor::turn_step);
         set_facing(rdram, p.a, angle_sum(rdram, ctx, facing_of(rdram, p.a), step));
         set_facing(rdram, p.l, angle_sum(rdram, ctx, facing_of(rdram, p.l), step));
-        place_by(rdram, ctx, p.l + actor::position, 0.0f, read_f32(rdram, cp::swing_distance_of(p.i)), facing_of(rdram, p.l),
-                 p.a + actor::position);
+        place_by(rdram, ctx, p.l + actor::position, 0.0f, read_f32(rdram, cp::swing_distance_of(p.i)),
+                 facing_of(rdram, p.l), p.a + actor::position);
     }
     if (frames_left(rdram, p.a) <= 0) {
         if ((f & second_set) != 0) {
@@ -286,7 +291,8 @@ void func_80127CA0(u8* rdram, guest_context* ctx) {
         }
         break;
     case 4:
-        write_f32(rdram, cp::swing_distance_of(p.i), floor_distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
+        write_f32(rdram, cp::swing_distance_of(p.i),
+                  floor_distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
         advance(rdram, p.a);
         [[fallthrough]];
     case 5:
@@ -303,12 +309,8 @@ void func_80127CA0(u8* rdram, guest_context* ctx) {
         }
         end_of_move(rdram, ctx, p.context, 0);
         break;
-    case 6:
-        contact_then_end(rdram, ctx, p, 2.0f, contact_angle(rdram, p.a), 2649);
-        break;
-    case 7:
-        contact_then_end(rdram, ctx, p, 1.0f, 0, 70);
-        break;
+    case 6: contact_then_end(rdram, ctx, p, 2.0f, contact_angle(rdram, p.a), 2649); break;
+    case 7: contact_then_end(rdram, ctx, p, 1.0f, 0, 70); break;
     default: break;
     }
 }
@@ -387,12 +389,8 @@ void func_801286FC(u8* rdram, guest_context* ctx) {
         }
         end_of_move(rdram, ctx, p.context, cue(rdram, p.a, 0x10) ? 2648 : 2642);
         break;
-    case 5:
-        contact_then_end(rdram, ctx, p, 2.0f, contact_angle(rdram, p.a), 0);
-        break;
-    case 6:
-        contact_then_end(rdram, ctx, p, 1.0f, 0, 0);
-        break;
+    case 5: contact_then_end(rdram, ctx, p, 2.0f, contact_angle(rdram, p.a), 0); break;
+    case 6: contact_then_end(rdram, ctx, p, 1.0f, 0, 0); break;
     default: break;
     }
 }
@@ -533,7 +531,8 @@ u32 position_test(u8* rdram, guest_context* ctx, u32 a, u32 l, s32 h) {
     call(rdram, ctx, func_8013A150, {a + actor::position, t, static_cast<u32>(move_steps), a + actor::velocity});
     set_half(rdram, a + actor::target_quarter, q);
     set_half(rdram, l + actor::target_quarter, q);
-    write_u32(rdram, a + actor::turn_step, static_cast<u32>(quot_s32(angle_difference(rdram, ctx, angle, facing), move_steps)));
+    write_u32(rdram, a + actor::turn_step,
+              static_cast<u32>(quot_s32(angle_difference(rdram, ctx, angle, facing), move_steps)));
     set_half(rdram, a + actor::move_frames, move_steps);
     if ((cues(rdram, l) & 0x1C) != 0) {
         play(rdram, ctx, a, animation, 2);
@@ -570,7 +569,8 @@ void func_801297B0(u8* rdram, guest_context* ctx) {
         return;
     }
     if (step == 0) {
-        write_f32(rdram, cp::swing_distance_2_of(p.i), floor_distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
+        write_f32(rdram, cp::swing_distance_2_of(p.i),
+                  floor_distance(rdram, ctx, p.a + actor::position, p.l + actor::position));
         play(rdram, ctx, p.a, state_of(rdram, p.a) == 13 ? 5833 : 5835, 2);
         advance(rdram, p.a);
     }

@@ -15,7 +15,7 @@ using namespace game::state_handlers;
 
 namespace {
 
-constexpr u16 trio_mark = 0x2000;  // motion_flags, every frame
+constexpr u16 trio_mark = 0x2000; // motion_flags, every frame
 constexpr u32 held_release = 0x7A00;
 // The byte of an action record the second actor's release applies.
 constexpr u32 release_value = 0x07;

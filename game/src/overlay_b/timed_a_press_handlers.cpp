@@ -62,7 +62,6 @@ void wait_near(u8* rdram, const Scene& s, u32 limit, s16 frames) {
     }
 }
 
-
 } // namespace
 
 // As handler 10, 11 or 12: once the actors nearly face each other and are
@@ -75,7 +74,8 @@ void func_8010D118(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        const s32 gap = angle_gap(rdram, ctx, read_u32(rdram, s.a + actor::facing), read_u32(rdram, s.t + actor::facing));
+        const s32 gap =
+            angle_gap(rdram, ctx, read_u32(rdram, s.a + actor::facing), read_u32(rdram, s.t + actor::facing));
         if (gap >= opposite_gap) {
             switch (handler_of(rdram, s)) {
             case 10:

@@ -26,7 +26,7 @@ constexpr u32 all_boxes = 0xFFFFE;
 constexpr float wall_divisor = 2.0f;
 constexpr float zone_push = 8.0f;
 constexpr u16 walk_bits = 0x6000;
-constexpr u16 strong_press = 0x0008;  // buttons_a
+constexpr u16 strong_press = 0x0008; // buttons_a
 constexpr s16 zone_frame = 22;
 constexpr s16 weak_gauge = 25;
 
@@ -78,8 +78,7 @@ void settle(const Body& b) {
 
 // The follow-on of a finished move: the control code's timing for the next.
 void after_the_move(const Body& b) {
-    write_u16(b.rdram, b.a + actor::move_frames,
-              static_cast<u16>(call(b.rdram, b.ctx, func_8012062C, {b.a, b.l, 0})));
+    write_u16(b.rdram, b.a + actor::move_frames, static_cast<u16>(call(b.rdram, b.ctx, func_8012062C, {b.a, b.l, 0})));
     call(b.rdram, b.ctx, func_8013EE44, {b.a, 0, 0});
 }
 
@@ -94,8 +93,9 @@ void func_8012BAD0(u8* rdram, guest_context* ctx) {
         if ((b.flags() & 0x0010) != 0) {
             b.set_flags(static_cast<u16>((b.flags() & ~0x0010) | 0x0020));
             const s16 q = read_s16(rdram, b.a + actor::direction_quarter);
-            write_u32(rdram, b.a + actor::facing,
-                      read_u32(rdram, game::direction_codes::quarter_angles_b + 4 * static_cast<u32>(static_cast<s32>(q))));
+            write_u32(
+                rdram, b.a + actor::facing,
+                read_u32(rdram, game::direction_codes::quarter_angles_b + 4 * static_cast<u32>(static_cast<s32>(q))));
             call(rdram, ctx, func_800F571C, {b.a, b.a + actor::position});
             const u32 status = read_u32(rdram, b.a + actor::status_bits);
             const auto x = static_cast<double>(read_f32(rdram, b.a + actor::position_x));
@@ -105,7 +105,8 @@ void func_8012BAD0(u8* rdram, guest_context* ctx) {
                 id = 6582;
             } else if (q != 0) {
                 id = 6583;
-            } else if (read_f64(rdram, bodies::timed_window_low) < x && x < read_f64(rdram, bodies::timed_window_high)) {
+            } else if (read_f64(rdram, bodies::timed_window_low) < x &&
+                       x < read_f64(rdram, bodies::timed_window_high)) {
                 id = 6582;
             } else {
                 id = 6583;

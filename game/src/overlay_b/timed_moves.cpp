@@ -24,12 +24,12 @@ using game::guest_calls::bits;
 namespace {
 
 constexpr u32 half_turn = 0x800;
-constexpr u16 vertical_state = 0x0080;        // state_flags
-constexpr u16 partner_turned_round = 0x0001;  // motion_flags of the partner
-constexpr u32 far_reach_status = 0x200000;    // status_bits, state 123
-constexpr u32 corner_status = 0x80;           // status_bits_b of the partner, state 148
-constexpr u32 close_turn_bits = 0x18;         // the action record's word +0x1C, state 28
-constexpr u16 side_pair_bit = 0x2000;         // target_quarter, state 149
+constexpr u16 vertical_state = 0x0080;       // state_flags
+constexpr u16 partner_turned_round = 0x0001; // motion_flags of the partner
+constexpr u32 far_reach_status = 0x200000;   // status_bits, state 123
+constexpr u32 corner_status = 0x80;          // status_bits_b of the partner, state 148
+constexpr u32 close_turn_bits = 0x18;        // the action record's word +0x1C, state 28
+constexpr u16 side_pair_bit = 0x2000;        // target_quarter, state 149
 
 // The working values of one set-up: the base point P and offset O turned by a
 // into the target T (when turned is set), the facing f and the length n.
@@ -139,7 +139,8 @@ Rule rule_of(u8* rdram, guest_context* ctx, u32 a, u32 b, u32 mask, u32 t_point)
         from_quarter_point(r, rdram, q, 0x42931406u);
         r.a = quarter_angle(rdram, codes::quarter_angles_d, q);
         const u32 word = read_u32(rdram, read_u32(rdram, a + actor::action_record) + ar::action_bits);
-        r.f = quarter_angle(rdram, (word & close_turn_bits) != 0 ? codes::quarter_angles_d : codes::quarter_angles_c, q);
+        r.f =
+            quarter_angle(rdram, (word & close_turn_bits) != 0 ? codes::quarter_angles_d : codes::quarter_angles_c, q);
         r.n = 8;
         break;
     }
@@ -213,7 +214,7 @@ Rule rule_of(u8* rdram, guest_context* ctx, u32 a, u32 b, u32 mask, u32 t_point)
         side(r, rdram, a, q, 174.0f);
         r.f = quarter_angle(rdram,
                             (read_u32(rdram, a + actor::status_bits) & far_reach_status) != 0 ? codes::quarter_angles_a
-                                                                                            : codes::quarter_angles_b,
+                                                                                              : codes::quarter_angles_b,
                             q);
         r.n = 6;
         break;
@@ -367,9 +368,9 @@ void func_80140570(u8* rdram, guest_context* ctx) {
         put_xz(rdram, o, r.ox, r.oz);
         call(rdram, ctx, func_8013A758, {p, o, static_cast<u32>(r.a), t});
     }
-    call(rdram, ctx, func_8013A150,
-         {a + actor::position, t, static_cast<u32>(r.n), a + actor::velocity});
-    const s32 d = static_cast<s32>(call(rdram, ctx, func_80139F9C, {static_cast<u32>(r.f), read_u32(rdram, a + actor::facing)}));
+    call(rdram, ctx, func_8013A150, {a + actor::position, t, static_cast<u32>(r.n), a + actor::velocity});
+    const s32 d =
+        static_cast<s32>(call(rdram, ctx, func_80139F9C, {static_cast<u32>(r.f), read_u32(rdram, a + actor::facing)}));
     if (r.n == 0 || (r.n == -1 && d == INT32_MIN)) {
         do_break(turn_step_division);
     }
@@ -391,7 +392,8 @@ void func_8014156C(u8* rdram, guest_context* ctx) {
             call(rdram, ctx, func_8013D9B0, {carried, a + actor::velocity});
         }
         write_u32(rdram, a + actor::facing,
-                  call(rdram, ctx, func_80139EB0, {read_u32(rdram, a + actor::facing), read_u32(rdram, a + actor::turn_step)}));
+                  call(rdram, ctx, func_80139EB0,
+                       {read_u32(rdram, a + actor::facing), read_u32(rdram, a + actor::turn_step)}));
     }
     const auto now = static_cast<s16>(left - 1);
     write_u16(rdram, a + actor::move_frames, static_cast<u16>(now));

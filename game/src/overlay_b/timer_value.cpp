@@ -23,11 +23,11 @@ namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
-constexpr u32 option_mode = 0x200;  // mode_options
-constexpr u16 engaged = 0x0020;     // state_flags
-constexpr u16 on_plane_scaled = 0x0010;  // state_flags
-constexpr u16 raised_walk = 0x0004; // the second actor's action_entry_flags
-constexpr u32 doubled_count = 0x4;  // status_bits_b
+constexpr u32 option_mode = 0x200;      // mode_options
+constexpr u16 engaged = 0x0020;         // state_flags
+constexpr u16 on_plane_scaled = 0x0010; // state_flags
+constexpr u16 raised_walk = 0x0004;     // the second actor's action_entry_flags
+constexpr u32 doubled_count = 0x4;      // status_bits_b
 constexpr u32 stat_pair_count = 30;
 constexpr s16 capped_result = 87;
 constexpr s16 cap_from = 90;
@@ -111,7 +111,8 @@ s16 shared_base(const u8* rdram, const Actor& x, u32 b, s16 mode) {
         return mode == 3 ? s16{60} : s16{0};
     }
     const s32 f = mode == 5 ? 200 : 300;
-    return non_negative(q((f + q(read_s16(rdram, b + actor::meter), 2)) - (q(x.h(actor::meter), 4) + x.h(actor::gauge)), 2));
+    return non_negative(
+        q((f + q(read_s16(rdram, b + actor::meter), 2)) - (q(x.h(actor::meter), 4) + x.h(actor::gauge)), 2));
 }
 
 s16 multiple(const Actor& x, s32 times) {

@@ -21,9 +21,9 @@ namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
-constexpr u16 resume_buttons = 0x5000;   // B, START
+constexpr u16 resume_buttons = 0x5000; // B, START
 constexpr u16 start_button = 0x1000;
-constexpr u16 attract_buttons = 0xF03F;  // all but the D-pad
+constexpr u16 attract_buttons = 0xF03F; // all but the D-pad
 constexpr u32 attract_mode = 0x8000;
 constexpr u32 pad_count = 4;
 constexpr s16 fade_step = 8;
@@ -143,7 +143,8 @@ void func_800E1BC0(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_800EADBC, {static_cast<u32>(static_cast<s32>(end_code))});
         if (music_started) {
             if (read_s16(rdram, game::hud::frozen) != 0) {
-                if (read_s16(rdram, game::animation::sounds_enabled) != 0 && (call(rdram, ctx, func_8013D980) & 0xFF) != 0) {
+                if (read_s16(rdram, game::animation::sounds_enabled) != 0 &&
+                    (call(rdram, ctx, func_8013D980) & 0xFF) != 0) {
                     write_u16(rdram, game::animation::sounds_enabled, 0);
                 }
                 if (music_delay > 0) {

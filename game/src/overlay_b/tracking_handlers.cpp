@@ -111,8 +111,7 @@ void func_80113CEC(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        const s32 d =
-            angle_gap(rdram, ctx, read_u32(rdram, s.a + actor::facing), read_u32(rdram, s.t + actor::facing));
+        const s32 d = angle_gap(rdram, ctx, read_u32(rdram, s.a + actor::facing), read_u32(rdram, s.t + actor::facing));
         if (d >= turned_away) {
             const u32 slot = cc::move_slot(index_arg(rdram, s.a), turn_slot);
             const auto uses = static_cast<double>(read_s16(rdram, slot + cc::move_slot_uses));
@@ -221,7 +220,8 @@ void func_801155CC(u8* rdram, guest_context* ctx) {
         break;
     case 1:
         if (state == 3) {
-            if (sub_step(rdram, s.a) == 2 && read_f64(rdram, data::turn_b_near) > static_cast<double>(noisy(rdram, s))) {
+            if (sub_step(rdram, s.a) == 2 &&
+                read_f64(rdram, data::turn_b_near) > static_cast<double>(noisy(rdram, s))) {
                 hold(rdram, s, button_b);
                 set_step(rdram, s, 2);
             } else if (any(read_u16(rdram, s.a + actor::move_style_bits), 0x0001)) {

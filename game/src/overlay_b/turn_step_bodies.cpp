@@ -24,8 +24,8 @@ namespace {
 
 constexpr u32 wall_axes = 0;
 constexpr u32 wall_boxes = 0xFFFFE;
-constexpr u16 mirrored = 0x0001;   // motion_flags
-constexpr u16 wide_stance = 0x0400;  // state_flags
+constexpr u16 mirrored = 0x0001;    // motion_flags
+constexpr u16 wide_stance = 0x0400; // state_flags
 constexpr s32 turn_animation = 5985;
 constexpr s32 rise_animation = 6002;
 constexpr s32 step_animation = 5968;
@@ -108,9 +108,7 @@ void func_8014AAE8(u8* rdram, guest_context* ctx) {
             f.go(3);
         }
         return;
-    case 2:
-        f.go(3);
-        [[fallthrough]];
+    case 2: f.go(3); [[fallthrough]];
     case 3:
         if (!match_event(f)) {
             u16 b = f.held();
@@ -190,12 +188,8 @@ void func_8014ADD0(u8* rdram, guest_context* ctx) {
         }
         return;
     }
-    case 3:
-        start_turn(f, checks::turn_division_b);
-        return;
-    case 4:
-        turn(f);
-        [[fallthrough]];
+    case 3: start_turn(f, checks::turn_division_b); return;
+    case 4: turn(f); [[fallthrough]];
     case 5:
         keep_apart(f, 4.0f);
         if (frames_left(f) <= 0) {

@@ -14,7 +14,7 @@ using namespace game::state_handlers;
 
 namespace {
 
-constexpr u16 guard_mark = 0x0100;  // motion_flags
+constexpr u16 guard_mark = 0x0100; // motion_flags
 constexpr u32 guard_turn = 341;
 constexpr u32 turn_arrived = 0x0200;
 constexpr s16 guard_least_frames = 5;
@@ -120,7 +120,8 @@ void func_800F4370(u8* rdram, guest_context* ctx) {
     if (sub_step(rdram, a) == 0) {
         const u32 angle = partner_angle(rdram);
         const u32 partner_facing = read_u32(rdram, b + actor::facing);
-        const bool facing_actor = magnitude(rdram, ctx, angle_difference(rdram, ctx, angle, partner_facing)) < facing_away;
+        const bool facing_actor =
+            magnitude(rdram, ctx, angle_difference(rdram, ctx, angle, partner_facing)) < facing_away;
         const u32 target = facing_actor ? angle_sum(rdram, ctx, angle, widened(half_turn)) : angle;
         write_u32(rdram, b + actor::turn_step, target);
         const s32 partner_turn = angle_difference(rdram, ctx, read_u32(rdram, b + actor::turn_step), partner_facing);

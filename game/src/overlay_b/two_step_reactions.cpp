@@ -42,11 +42,8 @@ void moving_reaction(u8* rdram, guest_context* ctx, s16 touched, s16 untouched) 
         play(rdram, ctx, b.a, has(rdram, b.l, actor::motion_flags, 0x0001) ? touched : untouched, 2);
         start_move(rdram, ctx, b);
         [[fallthrough]];
-    case 1:
-        keep_moving(rdram, ctx, b);
-        break;
-    default:
-        break;
+    case 1: keep_moving(rdram, ctx, b); break;
+    default: break;
     }
 }
 
@@ -57,11 +54,8 @@ void play_then_code(u8* rdram, guest_context* ctx, const Body& b, s32 id, u32 mo
         play(rdram, ctx, b.a, id, mode);
         advance(rdram, b.a);
         break;
-    case 1:
-        code(rdram, ctx, b, c);
-        break;
-    default:
-        break;
+    case 1: code(rdram, ctx, b, c); break;
+    default: break;
     }
 }
 
@@ -96,11 +90,8 @@ void func_8011C298(u8* rdram, guest_context* ctx) {
         advance(rdram, b.a);
         code(rdram, ctx, b, 0);
         break;
-    case 1:
-        code(rdram, ctx, b, 0);
-        break;
-    default:
-        break;
+    case 1: code(rdram, ctx, b, 0); break;
+    default: break;
     }
 }
 
@@ -131,11 +122,8 @@ void func_8011CB24(u8* rdram, guest_context* ctx) {
         }
         break;
     }
-    case 1:
-        code(rdram, ctx, b, 195);
-        break;
-    default:
-        break;
+    case 1: code(rdram, ctx, b, 195); break;
+    default: break;
     }
 }
 
@@ -155,7 +143,6 @@ void func_8011D964(u8* rdram, guest_context* ctx) {
         situation(rdram, ctx, a, 1.0f, 0xFFFFE);
         code(rdram, ctx, b, 0);
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -28,11 +28,10 @@ using game::guest_calls::bits;
 
 namespace {
 
-
-constexpr u16 low_level = 0x0008;      // state_flags
+constexpr u16 low_level = 0x0008; // state_flags
 constexpr u16 quarter_mode = 0x0010;
 constexpr u16 vertical_state = 0x0080;
-constexpr u8 holds_object = 0x01;      // stance_flags
+constexpr u8 holds_object = 0x01; // stance_flags
 
 constexpr u16 up = 0x0800;
 constexpr u16 right = 0x0100;
@@ -41,7 +40,6 @@ constexpr u16 left = 0x0200;
 constexpr u16 direction_bits = 0x0F00;
 
 constexpr float contact_divisor = 4.0f;
-
 
 GUEST_INLINE s32 turn_size(u8* rdram, guest_context* ctx, u32 from, u32 to) {
     return static_cast<s32>(call(rdram, ctx, func_80139E50, {call(rdram, ctx, func_80139F9C, {from, to})}));
@@ -74,9 +72,7 @@ s32 walking_level(u8* rdram, guest_context* ctx, u32 a) {
     case 1: list = level_thresholds_1; break;
     case 2: list = level_thresholds_2; break;
     case 3: list = level_thresholds_3; break;
-    default:
-        std::fprintf(stderr, "[vosk] func_8013DB00: speed class %d has no walking levels; level 0\n", c);
-        return 0;
+    default: std::fprintf(stderr, "[vosk] func_8013DB00: speed class %d has no walking levels; level 0\n", c); return 0;
     }
     s32 n = c;
     for (u32 k = 0;; k++) {
@@ -234,7 +230,8 @@ void func_8013DD54(u8* rdram, guest_context* ctx) {
             return;
         }
         const s32 r = static_cast<s8>(call(rdram, ctx, func_801389B8, {a, bits(contact_divisor)}));
-        if (r == read_s8(rdram, a + actor::linked_index) && read_s16(rdram, l + actor::state_id) == latch_partner_state &&
+        if (r == read_s8(rdram, a + actor::linked_index) &&
+            read_s16(rdram, l + actor::state_id) == latch_partner_state &&
             (read_u8(rdram, a + actor::stance_flags) & holds_object) == 0) {
             call(rdram, ctx, func_8013A1A8, {a + actor::base_position, l + actor::base_position, record});
             const u32 toward = read_u32(rdram, record + geo::offset_angle);

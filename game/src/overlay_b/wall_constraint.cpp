@@ -33,7 +33,7 @@ constexpr u16 vertical_state = 0x0080;
 constexpr u16 raised_mode_bits = 0x0018;
 constexpr u16 raised_on_base = 0x0800;
 
-constexpr u32 anim_record_gate = 0x11;  // the byte of an animation record that gates the partners
+constexpr u32 anim_record_gate = 0x11; // the byte of an animation record that gates the partners
 
 struct Box {
     float cx, cy, cz;
@@ -63,8 +63,8 @@ Box box_of(const u8* rdram, u32 a, u32 flags) {
     const u16 state = read_u16(rdram, a + actor::state_flags);
     Box box{};
     if ((state & vertical_state) != 0) {
-        box = {read_f32(rdram, a + actor::base_x), read_f32(rdram, a + actor::base_y), read_f32(rdram, a + actor::base_z),
-               0.0f, 0.0f};
+        box = {read_f32(rdram, a + actor::base_x), read_f32(rdram, a + actor::base_y),
+               read_f32(rdram, a + actor::base_z), 0.0f, 0.0f};
         quarter_adjustment(rdram, a, box);
         return box;
     }
@@ -227,8 +227,8 @@ void func_801392D0(u8* rdram, guest_context* ctx) {
 // As func_80139298 with point sp+16 moved along and box flags sp+20.
 void func_80139310(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_80139508,
-         {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3), 0, 0, stack_arg(rdram, ctx, 0x10),
-          0, stack_arg(rdram, ctx, 0x14), 1});
+         {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3), 0, 0, stack_arg(rdram, ctx, 0x10), 0,
+          stack_arg(rdram, ctx, 0x14), 1});
 }
 
 // Keeps actor a0 inside with actor a1 and the point record a3 moved along;

@@ -15,8 +15,8 @@ using namespace guest;
 using namespace game::point_layout;
 using namespace game::world_objects;
 namespace actor = game::actor_record;
-using game::overlay_terms::floor_distance;
 using game::overlay_terms::add_f32;
+using game::overlay_terms::floor_distance;
 
 namespace {
 
@@ -78,8 +78,8 @@ void func_8014B73C(u8* rdram, guest_context* ctx) {
             continue;
         }
         if ((read_u8(rdram, r + object_flags) & falls) != 0) {
-            const auto y = static_cast<float>(static_cast<double>(read_f32(rdram, r + position_y)) -
-                                              read_f64(rdram, fall_step));
+            const auto y =
+                static_cast<float>(static_cast<double>(read_f32(rdram, r + position_y)) - read_f64(rdram, fall_step));
             write_f32(rdram, r + position_y, y);
             const float floor = (read_u8(rdram, r + object_flags) & raised_floor) != 0 ? raised_floor_height : 0.0f;
             if (y < floor) {
@@ -87,7 +87,8 @@ void func_8014B73C(u8* rdram, guest_context* ctx) {
             }
         }
         if ((read_u8(rdram, r + object_flags) & (flies_low | flies_high)) != 0) {
-            call(rdram, ctx, func_8013A0D8, {read_u32(rdram, r + heading), read_u32(rdram, r + speed), vector.address()});
+            call(rdram, ctx, func_8013A0D8,
+                 {read_u32(rdram, r + heading), read_u32(rdram, r + speed), vector.address()});
             add_f32(rdram, r + position_x, read_f32(rdram, vector.address(point_x)));
             add_f32(rdram, r + position_z, read_f32(rdram, vector.address(point_z)));
             add_f32(rdram, r + position_y, read_f32(rdram, r + rise));

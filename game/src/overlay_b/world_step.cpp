@@ -139,7 +139,8 @@ void computer_input(u8* rdram, guest_context* ctx, u32 i, u32 a) {
 }
 
 bool beyond_threshold(u8* rdram, guest_context* ctx, u32 field) {
-    const s32 v = static_cast<s32>(call(rdram, ctx, func_80139E50, {static_cast<u32>(static_cast<s32>(read_s16(rdram, field)))}));
+    const s32 v =
+        static_cast<s32>(call(rdram, ctx, func_80139E50, {static_cast<u32>(static_cast<s32>(read_s16(rdram, field)))}));
     return v > input::stick_threshold;
 }
 
@@ -215,13 +216,15 @@ void func_801267E8(u8* rdram, guest_context* ctx) {
             continue;
         }
         const Frame angle(ctx, 8);
-        call(rdram, ctx, func_800F5494, {a, actor::linked(read_s8(rdram, a + actor::linked_index)), angle.address(), 0});
+        call(rdram, ctx, func_800F5494,
+             {a, actor::linked(read_s8(rdram, a + actor::linked_index)), angle.address(), 0});
         call(rdram, ctx, func_800F5610, {a, read_u32(rdram, angle.address()), max_turn, 0});
     }
     call(rdram, ctx, func_8014B73C);
     call(rdram, ctx, func_8014B9A8);
     for (u32 i = 0; i < actor::count; i++) {
-        write_u8(rdram, game::sound_events::slot_rumble_enabled + i, any(read_u8(rdram, actor::at(i) + actor::actor_flags), computer) ? 0 : 1);
+        write_u8(rdram, game::sound_events::slot_rumble_enabled + i,
+                 any(read_u8(rdram, actor::at(i) + actor::actor_flags), computer) ? 0 : 1);
     }
     call(rdram, ctx, func_8013B8A4);
     call(rdram, ctx, func_8013CAA4);
@@ -245,8 +248,8 @@ void func_80126D54(u8* rdram, guest_context* ctx) {
         computer_input(rdram, ctx, i, a);
     }
     const u32 in = input::at(i);
-    const bool deflected = beyond_threshold(rdram, ctx, in + input::stick_x) ||
-                           beyond_threshold(rdram, ctx, in + input::stick_y);
+    const bool deflected =
+        beyond_threshold(rdram, ctx, in + input::stick_x) || beyond_threshold(rdram, ctx, in + input::stick_y);
     write_u8(rdram, in + input::stick_active, deflected ? 1 : 0);
     call(rdram, ctx, func_8013EBFC, {i});
     do {

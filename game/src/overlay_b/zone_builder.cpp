@@ -106,10 +106,10 @@ void func_8013AA20(u8* rdram, guest_context* ctx) {
     const ModeConstants& k = floor_mode;
     const u32 scale = k.angle_scale;
     const Span r[8] = {
-        span(rdram, ctx, j(5), j(15), scale), span(rdram, ctx, j(5), j(8), scale),
-        span(rdram, ctx, j(1), j(15), scale), span(rdram, ctx, j(1), j(8), scale),
+        span(rdram, ctx, j(5), j(15), scale),  span(rdram, ctx, j(5), j(8), scale),
+        span(rdram, ctx, j(1), j(15), scale),  span(rdram, ctx, j(1), j(8), scale),
         span(rdram, ctx, j(15), j(17), scale), span(rdram, ctx, j(8), j(9), scale),
-        span(rdram, ctx, j(5), j(17), scale), span(rdram, ctx, j(5), j(9), scale),
+        span(rdram, ctx, j(5), j(17), scale),  span(rdram, ctx, j(5), j(9), scale),
     };
     const Span* p = &r[2];
     const Span* q = &r[3];

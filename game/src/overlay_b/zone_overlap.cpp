@@ -43,14 +43,13 @@ constexpr u8 lying_first = 18;
 constexpr u8 lying_last = 47;
 constexpr u8 raised_posture = 2;
 
-
 GUEST_INLINE bool lying(u8* rdram, guest_context* ctx, u32 a) {
     return (call(rdram, ctx, func_8013C0D8, {a}) & 0xFF) != 0;
 }
 
 // Moves A out of one overlap of size o along the entry's angle.
-void push_out(u8* rdram, guest_context* ctx, u32 a, u32 other, s32 angle, float o, float divisor, s16 mode,
-              u32 keep_x, u32 keep_z, u32 v) {
+void push_out(u8* rdram, guest_context* ctx, u32 a, u32 other, s32 angle, float o, float divisor, s16 mode, u32 keep_x,
+              u32 keep_z, u32 v) {
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
@@ -175,7 +174,8 @@ void func_80138B14(u8* rdram, guest_context* ctx) {
         return;
     }
     const auto mark_body = [&] {
-        write_u16(rdram, a + actor::motion_flags, static_cast<u16>(read_u16(rdram, a + actor::motion_flags) | body_zone));
+        write_u16(rdram, a + actor::motion_flags,
+                  static_cast<u16>(read_u16(rdram, a + actor::motion_flags) | body_zone));
     };
     if (read_s16(rdram, l + actor::state_id) == state &&
         read_s16(rdram, a + actor::animation_frame) <= read_u8(rdram, a + actor::anim_frame_mark_d)) {

@@ -204,13 +204,15 @@ void func_8011F078(u8* rdram, guest_context* ctx) {
         open_half(rdram, block);
     }
     write_u32(rdram, game::model_slots::menu_mode, static_cast<u32>(-1));
-    write_u16(rdram, game::menu_drawers::frame_counter, static_cast<u16>(read_u16(rdram, game::menu_drawers::frame_counter) + 1));
+    write_u16(rdram, game::menu_drawers::frame_counter,
+              static_cast<u16>(read_u16(rdram, game::menu_drawers::frame_counter) + 1));
     if (read_s32(rdram, has_run) == 0) {
         post_first_command(rdram);
     }
     write_u32(rdram, has_run, 1);
     if (read_s32(rdram, game::message_box::pending_command) != 0) {
-        write_u32(rdram, game::attract_screens::frame_counter, add_u32(read_u32(rdram, game::attract_screens::frame_counter), 1));
+        write_u32(rdram, game::attract_screens::frame_counter,
+                  add_u32(read_u32(rdram, game::attract_screens::frame_counter), 1));
         call(rdram, ctx, func_800FD184, {read_u32(rdram, game::message_box::pending_command)});
     }
     const s32 command = read_s32(rdram, game::message_box::pending_command);

@@ -96,7 +96,8 @@ GUEST_INLINE void trail_entry(u8* rdram, guest_context* ctx, const LocalList& lo
         cy = y + 4 * by * f;
     }
     // Assumed: the pulse's scale and offset are single-precision, as its sine.
-    const float phase = static_cast<float>(read_f64(rdram, trail_pulse) * static_cast<double>(8 * (f & trail_pulse_frames)));
+    const float phase =
+        static_cast<float>(read_f64(rdram, trail_pulse) * static_cast<double>(8 * (f & trail_pulse_frames)));
     const s32 v = trunc_w_s(64.0f * call_f32(rdram, ctx, func_800312B0, phase) + 127.0f);
     list.put(cmd_primitive_colour, scaled_colour(c, v, false) | 0xFFu);
     if (!backdrop) {
@@ -198,8 +199,9 @@ void func_80121FA8(u8* rdram, guest_context* ctx) {
     const s32 image = read_s32(rdram, game::background_scene::sequence_value);
     if (image > 0) {
         list.put(cmd_call, picture_list);
-        const u32 shown = call(rdram, ctx, func_800E5D64,
-                               {pointer, word_of(image), read_u32(rdram, game::background_scene::sequence_next), caption_level});
+        const u32 shown =
+            call(rdram, ctx, func_800E5D64,
+                 {pointer, word_of(image), read_u32(rdram, game::background_scene::sequence_next), caption_level});
         write_u32(rdram, game::background_scene::sequence_next, 0xFFFFFFFFu);
         write_u32(rdram, game::background_scene::sequence_value, shown);
     } else if (read_s32(rdram, game::background_scene::sequence_next) > 0) {

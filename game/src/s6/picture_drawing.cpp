@@ -185,21 +185,13 @@ void func_801200DC(u8* rdram, guest_context* ctx) {
     const ListWord list = effect_local(rdram, ctx);
     const u32 kind = read_u16(rdram, d + def::flags) & def::effect_mask;
     switch (kind) {
-    case 1:
-        white_mask(rdram, ctx, list, n, d);
-        break;
+    case 1: white_mask(rdram, ctx, list, n, d); break;
     case 2:
-    case 3:
-        waiting(rdram, ctx, list, kind);
-        break;
-    case 4:
-        sequence(rdram, ctx, list, n, d);
-        break;
+    case 3: waiting(rdram, ctx, list, kind); break;
+    case 4: sequence(rdram, ctx, list, n, d); break;
     case 5:
     case 6:
-    case 7:
-        call(rdram, ctx, func_8011F67C, {list.word, kind, n});
-        break;
+    case 7: call(rdram, ctx, func_8011F67C, {list.word, kind, n}); break;
     case 8: {
         list.put(cmd_call, picture_list);
         list.put(cmd_call, clip_list);
@@ -217,8 +209,7 @@ void func_801200DC(u8* rdram, guest_context* ctx) {
         list.put(cmd_call, rectangle_list);
         call(rdram, ctx, func_800E53F8, {list.word, kind_9_bars});
         break;
-    default:
-        break;
+    default: break;
     }
     finish_effect(rdram, ctx);
 }
@@ -325,7 +316,8 @@ void func_80121764(u8* rdram, guest_context* ctx) {
                 call(rdram, ctx, func_800E2928, {local.word(), texels, size, word_of(x), word_of(y), w, h, w, h});
             } else {
                 const u32 scale = read_u16(rdram, n + picture::scale);
-                const u32 drawn_w = word_of(quot_s32(static_cast<s32>(mul_u32(scale, read_u16(rdram, d + def::visible_width))), 256));
+                const u32 drawn_w =
+                    word_of(quot_s32(static_cast<s32>(mul_u32(scale, read_u16(rdram, d + def::visible_width))), 256));
                 const u32 drawn_h = word_of(quot_s32(static_cast<s32>(mul_u32(scale, h)), 256));
                 list.put(cmd_call, picture_list);
                 call(rdram, ctx, func_800E2EF4,

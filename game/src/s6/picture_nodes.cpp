@@ -40,7 +40,6 @@ GUEST_INLINE void store(u8* rdram, u32 address, s32 value) {
     write_u16(rdram, address, static_cast<u16>(value));
 }
 
-
 // The node's links, display lists and render record; `matrix` (when nonzero)
 // is copied over its local matrix.
 GUEST_INLINE void make_node(u8* rdram, guest_context* ctx, u32 node, u32 kind, u32 root, u32 next, u32 vertices,
@@ -114,9 +113,7 @@ GUEST_INLINE void run_program(u8* rdram, guest_context* ctx, s32 p, u32 i, u32 n
         break;
     case 6:
     case 7:
-    case 8:
-        store(rdram, n + picture::frame_value, frames_in);
-        break;
+    case 8: store(rdram, n + picture::frame_value, frames_in); break;
     case 9: {
         store(rdram, n + picture::offset_a, 0);
         store(rdram, n + picture::offset_b, 0);
@@ -128,9 +125,7 @@ GUEST_INLINE void run_program(u8* rdram, guest_context* ctx, s32 p, u32 i, u32 n
         call(rdram, ctx, func_800EBF2C, {static_cast<u32>(id), 0});
         break;
     }
-    case 11:
-        store(rdram, n + picture::frame_value, frames_in > 46 ? 46 : frames_in);
-        break;
+    case 11: store(rdram, n + picture::frame_value, frames_in > 46 ? 46 : frames_in); break;
     case 12:
     case 13:
     case 15:
@@ -139,9 +134,7 @@ GUEST_INLINE void run_program(u8* rdram, guest_context* ctx, s32 p, u32 i, u32 n
     case 25:
     case 27:
     case 28:
-    case 29:
-        store(rdram, n + picture::frame_value, s);
-        break;
+    case 29: store(rdram, n + picture::frame_value, s); break;
     case 20:
         store(rdram, n + picture::frame_value, s);
         store(rdram, n + picture::scale, 256 + 10 * s);
@@ -151,8 +144,7 @@ GUEST_INLINE void run_program(u8* rdram, guest_context* ctx, s32 p, u32 i, u32 n
         store(rdram, n + picture::scale, v < 0 ? 0 : v < 16 ? 736 - 32 * v : 256 * static_cast<s32>(i));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -174,7 +166,8 @@ void func_8011DBE8(u8* rdram, guest_context* ctx) {
             continue;
         }
         write_u32(rdram, n + picture::picture, word);
-        const u16 start = read_u16(rdram, e + entry::delays + 2 * i) != 0 ? picture::delayed_start : picture::shown_at_once;
+        const u16 start =
+            read_u16(rdram, e + entry::delays + 2 * i) != 0 ? picture::delayed_start : picture::shown_at_once;
         write_u16(rdram, n + picture::state, state | start);
         store(rdram, n + picture::offset_b, -s);
         store(rdram, n + picture::offset_a, 0);
@@ -214,8 +207,8 @@ void func_8011F4C0(u8* rdram, guest_context* ctx) {
     for (u32 i = 0; i < scene_node_count; i++) {
         const u32 node = scene_nodes + scene_node_size * i;
         const u32 next = i + 1 < scene_node_count ? node + scene_node_size : picture_nodes;
-        make_node(rdram, ctx, node, scene_node_defs[i].kind, root, next, game::menu::fixed_vertices, game::backgrounds::saved_picture_setup_list, 0,
-                  scene_node_defs[i].depth);
+        make_node(rdram, ctx, node, scene_node_defs[i].kind, root, next, game::menu::fixed_vertices,
+                  game::backgrounds::saved_picture_setup_list, 0, scene_node_defs[i].depth);
     }
     call(rdram, ctx, func_8011E280, {root, end});
     set_reg(ctx, v0, scene_nodes);

@@ -226,7 +226,8 @@ void func_80120D60_s6(u8* rdram, guest_context* ctx) {
     const s32 hh = static_cast<s32>(srl(mul_u32(mul_u32(h, s), reg_u32(ctx, t9)), 9));
     s32 shake[4] = {0, 0, 0, 0};
     if ((read_u16(rdram, d + def::visible_width) & def::shake) != 0) {
-        call(rdram, ctx, func_800E2810, {read_u32(rdram, game::main_loop::frame_counter), frame + shake_x, frame + shake_y});
+        call(rdram, ctx, func_800E2810,
+             {read_u32(rdram, game::main_loop::frame_counter), frame + shake_x, frame + shake_y});
         for (u32 i = 0; i < 4; i++) {
             shake[i] = static_cast<s32>(mul_u32(read_u32(rdram, frame + shake_x + 4 * i), shake_scale));
         }

@@ -121,7 +121,8 @@ void func_801225E8_s6(u8* rdram, guest_context* ctx) {
     const bool changed = static_cast<s16>(f) != read_s16(rdram, m + slot::animation_id) && counter != 0;
     if (changed || read_s16(rdram, m + slot::drawn_frame) != counter) {
         write_u16(rdram, m + slot::animation_id, static_cast<u16>(f));
-        write_u16(rdram, m + slot::last_frame, static_cast<u16>(call(rdram, ctx, func_80010E8C, {sext16(static_cast<s16>(f))})));
+        write_u16(rdram, m + slot::last_frame,
+                  static_cast<u16>(call(rdram, ctx, func_80010E8C, {sext16(static_cast<s16>(f))})));
         write_u16(rdram, m + slot::drawn_frame, static_cast<u16>(counter));
         call(rdram, ctx, func_80011B88, {i, sext16(static_cast<s16>(f)), sext16(counter)});
     }

@@ -27,9 +27,9 @@ struct Colour {
 };
 
 // Scene colour by the top four bits of the step flags (0xF000 keeps the colour).
-inline constexpr Colour flag_colours[15] = {{128, 128, 128}, {128, 64, 64},  {64, 128, 64},   {32, 64, 128},
-                                            {96, 32, 128},   {64, 128, 128}, {128, 96, 64},   {128, 48, 48},
-                                            {96, 96, 192},   {96, 96, 96},   {128, 128, 128}, {128, 128, 128},
+inline constexpr Colour flag_colours[15] = {{128, 128, 128}, {128, 64, 64},   {64, 128, 64},   {32, 64, 128},
+                                            {96, 32, 128},   {64, 128, 128},  {128, 96, 64},   {128, 48, 48},
+                                            {96, 96, 192},   {96, 96, 96},    {128, 128, 128}, {128, 128, 128},
                                             {128, 128, 128}, {128, 128, 128}, {128, 128, 128}};
 
 struct Light {
@@ -50,7 +50,6 @@ inline constexpr u32 caption_x = 240, caption_width = 48, caption_style = 0xC02;
 inline constexpr u32 first_wait_image = 438, last_wait_image = 457;
 inline constexpr u32 window_image_base = 352;
 
-
 GUEST_INLINE void sound(u8* rdram, guest_context* ctx, u32 id) {
     call(rdram, ctx, func_80015C24, {id});
 }
@@ -60,7 +59,8 @@ GUEST_INLINE void state_step(u8* rdram, guest_context* ctx, s32 code) {
 }
 
 GUEST_INLINE void colour(u8* rdram, guest_context* ctx, s32 r, s32 g, s32 b, s32 m) {
-    call(rdram, ctx, func_800EAC24, {static_cast<u32>(r), static_cast<u32>(g), static_cast<u32>(b), static_cast<u32>(m)});
+    call(rdram, ctx, func_800EAC24,
+         {static_cast<u32>(r), static_cast<u32>(g), static_cast<u32>(b), static_cast<u32>(m)});
 }
 
 GUEST_INLINE void set_word(u8* rdram, u32 address, s32 value) {
@@ -107,7 +107,8 @@ GUEST_INLINE void kind_1_captions(u8* rdram, guest_context* ctx, s32 t) {
         const u32 upper = read_u32(rdram, caption_texts + 8 * k + 4);
         s32 y = 100;
         if (upper != 0) {
-            call(rdram, ctx, func_800E4D5C, {upper, caption_x, static_cast<u32>(drop + 110), caption_width, caption_style});
+            call(rdram, ctx, func_800E4D5C,
+                 {upper, caption_x, static_cast<u32>(drop + 110), caption_width, caption_style});
             y = 90;
         }
         call(rdram, ctx, func_800E4D5C, {lower, caption_x, static_cast<u32>(drop + y), caption_width, caption_style});
@@ -233,9 +234,7 @@ void func_8011D178(u8* rdram, guest_context* ctx) {
     case 90:
     case 91:
     case 92:
-    case 93:
-        set_word(rdram, scene::swing_counter, 192);
-        break;
+    case 93: set_word(rdram, scene::swing_counter, 192); break;
     case 6:
         set_word(rdram, scene::swing_counter, 192);
         if (t >= 60 && t <= 299 && rem_s32(t, 60) <= 4) {
@@ -296,9 +295,7 @@ void func_8011D178(u8* rdram, guest_context* ctx) {
         }
         mode = 8;
         break;
-    case 33:
-        set_word(rdram, selection, parameter ? 0 : 30 - t);
-        break;
+    case 33: set_word(rdram, selection, parameter ? 0 : 30 - t); break;
     case 42:
         if (n == 10) {
             state_step(rdram, ctx, 1);
@@ -323,15 +320,9 @@ void func_8011D178(u8* rdram, guest_context* ctx) {
         colour(rdram, ctx, 32, 32, 128, 8);
         colour_call = false;
         break;
-    case 61:
-        set_word(rdram, selection, t < 20 ? 80 - 4 * t : 0);
-        break;
-    case 68:
-        set_word(rdram, selection, t < 30 ? 60 - 2 * t : 0);
-        break;
-    case 78:
-        set_word(rdram, selection, t < 30 ? 240 - 8 * t : 0);
-        break;
+    case 61: set_word(rdram, selection, t < 20 ? 80 - 4 * t : 0); break;
+    case 68: set_word(rdram, selection, t < 30 ? 60 - 2 * t : 0); break;
+    case 78: set_word(rdram, selection, t < 30 ? 240 - 8 * t : 0); break;
     case 82:
         if (n == 10) {
             state_step(rdram, ctx, 11);
@@ -339,9 +330,7 @@ void func_8011D178(u8* rdram, guest_context* ctx) {
         mode = 8;
         break;
     case 86:
-    case 87:
-        set_word(rdram, selection, 2 * t);
-        break;
+    case 87: set_word(rdram, selection, 2 * t); break;
     case 94:
         if (parameter) {
             colour_call = false;
@@ -361,8 +350,7 @@ void func_8011D178(u8* rdram, guest_context* ctx) {
             once(rdram, ctx, sound_start_97);
         }
         break;
-    default:
-        break;
+    default: break;
     }
     if (colour_call) {
         call(rdram, ctx, func_8011D020, {static_cast<u32>(mode)});

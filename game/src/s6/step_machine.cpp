@@ -227,7 +227,8 @@ void func_8011E6A4(u8* rdram, guest_context* ctx) {
         }
     }
 
-    const u32 b = backdrops + mul_u32(backdrop::size, static_cast<u32>(static_cast<s32>(read_s16(rdram, r + step::backdrop))));
+    const u32 b =
+        backdrops + mul_u32(backdrop::size, static_cast<u32>(static_cast<s32>(read_s16(rdram, r + step::backdrop))));
     write_u32(rdram, game::s6_cast::current_backdrop, b);
     write_u32(rdram, game::attract_screens::particle_mode, flag_bit(flags, step::sprite_warm_up));
     call(rdram, ctx, func_800E6354);

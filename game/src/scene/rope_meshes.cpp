@@ -43,9 +43,15 @@ constexpr unsigned loop_registers[] = {s0, s1, s2, s3, s4, s5, s6, s7, fp, ra};
 u32 trace_calls = 0;
 int trace_switch = -1;
 
-GUEST_INLINE u32 side_node(u32 r) { return ropes::rope_side_objects + so::size * r; }
-GUEST_INLINE u32 side_record(u32 r) { return ropes::rope_side_records + ropes::rope_side_record_size * r; }
-GUEST_INLINE u32 triangle_word(u32 a, u32 b, u32 c) { return (2 * a) << 16 | (2 * b) << 8 | (2 * c); }
+GUEST_INLINE u32 side_node(u32 r) {
+    return ropes::rope_side_objects + so::size * r;
+}
+GUEST_INLINE u32 side_record(u32 r) {
+    return ropes::rope_side_records + ropes::rope_side_record_size * r;
+}
+GUEST_INLINE u32 triangle_word(u32 a, u32 b, u32 c) {
+    return (2 * a) << 16 | (2 * b) << 8 | (2 * c);
+}
 
 // The per-vertex start of the loop: x and a slightly random texture s.
 GUEST_INLINE void begin_vertex(u8* rdram, guest_context* ctx) {
@@ -135,8 +141,8 @@ void func_8001DD50(u8* rdram, guest_context* ctx) {
             const float p = read_f32(rdram, strand + rs::pull);
             const float d = read_f32(rdram, strand + rs::height);
             const float s = read_f32(rdram, strand + rs::outward);
-            const float ratio =
-                p <= x ? (rope_half_length - x) / (rope_half_length - p) : (x + rope_half_length) / (p + rope_half_length);
+            const float ratio = p <= x ? (rope_half_length - x) / (rope_half_length - p)
+                                       : (x + rope_half_length) / (p + rope_half_length);
             const float dy = d * ratio + static_cast<float>(read_u8(rdram, ropes::strand_rest_heights + j));
             dz = s * ratio;
             for (u32 v = 0; v < 4; v++) {
@@ -202,7 +208,8 @@ void func_8001E178(u8* rdram, guest_context* ctx) {
         write_u32(rdram, n + dn::type, dn::view_tested);
         write_u16(rdram, n + dn::vertex_count, segment_vertices);
         write_u16(rdram, n + dn::first_vertex, 0);
-        write_f32(rdram, n + dn::centre, static_cast<float>(first_segment_centre + point_spacing * static_cast<s32>(i)));
+        write_f32(rdram, n + dn::centre,
+                  static_cast<float>(first_segment_centre + point_spacing * static_cast<s32>(i)));
         write_u32(rdram, n + dn::centre + 4, segment_bound);
         write_u32(rdram, n + dn::vertex_buffer, read_u32(rdram, node + so::vertices) + segment_bytes * i);
         write_u32(rdram, side_record(r) + ropes::side_segment_nodes + 4 * i, n);

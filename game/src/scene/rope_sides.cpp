@@ -20,7 +20,9 @@ constexpr u32 setup_frame = matrix_at + 64;
 constexpr s32 facing_value = 5;
 constexpr u32 end_point_size = 12;
 
-GUEST_INLINE u32 side_node(u32 i) { return ropes::rope_side_objects + so::size * i; }
+GUEST_INLINE u32 side_node(u32 i) {
+    return ropes::rope_side_objects + so::size * i;
+}
 
 } // namespace
 
@@ -71,9 +73,9 @@ void func_8001F808(u8* rdram, guest_context* ctx) {
 // Records for each side whether it faces the camera.
 void func_8001F81C(u8* rdram, guest_context* ctx) {
     for (u32 i = 0; i < ropes::rope_count; i++) {
-        const u32 faces = call(rdram, ctx, func_8000244C,
-                               {ropes::rope_side_first_ends + end_point_size * i,
-                                ropes::rope_side_second_ends + end_point_size * i});
+        const u32 faces =
+            call(rdram, ctx, func_8000244C,
+                 {ropes::rope_side_first_ends + end_point_size * i, ropes::rope_side_second_ends + end_point_size * i});
         write_u32(rdram, ropes::rope_side_facing + 4 * i, faces != 0 ? static_cast<u32>(facing_value) : 0u);
     }
 }

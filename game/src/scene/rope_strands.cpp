@@ -32,7 +32,9 @@ constexpr u32 quarter = 0x3E800000;
 GUEST_INLINE u32 strand(u32 rope, u32 k) {
     return ropes::rope_strands + ropes::strand_count * rs::size * rope + rs::size * k;
 }
-GUEST_INLINE u32 grab_slot(u32 side, u32 k) { return ropes::rope_grab_slots + 12 * side + 4 * k; }
+GUEST_INLINE u32 grab_slot(u32 side, u32 k) {
+    return ropes::rope_grab_slots + 12 * side + 4 * k;
+}
 GUEST_INLINE u32 rope_of_side(const u8* rdram, s16 side) {
     return read_u8(rdram, ropes::rope_index_of_side + static_cast<u32>(static_cast<s32>(side)));
 }
@@ -49,7 +51,9 @@ GUEST_INLINE float side_pull(u32 rope, float pull) {
     }
     return pull;
 }
-GUEST_INLINE float f32_at(const u8* rdram, u32 record, u32 field) { return read_f32(rdram, record + field); }
+GUEST_INLINE float f32_at(const u8* rdram, u32 record, u32 field) {
+    return read_f32(rdram, record + field);
+}
 
 struct Motion {
     float h0, h1, d0, d1;
@@ -120,12 +124,25 @@ void func_8001E3B8(u8* rdram, guest_context* ctx) {
             float pull;
             float outward;
             switch (side) {
-            case 0: pull = x; outward = z; break;
-            case 1: pull = z; outward = x; break;
-            case 2: pull = x; outward = -z; break;
-            default: pull = z; outward = -x; break;
+            case 0:
+                pull = x;
+                outward = z;
+                break;
+            case 1:
+                pull = z;
+                outward = x;
+                break;
+            case 2:
+                pull = x;
+                outward = -z;
+                break;
+            default:
+                pull = z;
+                outward = -x;
+                break;
             }
-            call(rdram, ctx, func_8001E67C, {side, k, 0, static_cast<u32>(grab_timer), bits(pull), bits(outward), bits(y)});
+            call(rdram, ctx, func_8001E67C,
+                 {side, k, 0, static_cast<u32>(grab_timer), bits(pull), bits(outward), bits(y)});
         }
     }
 }
@@ -189,16 +206,12 @@ void func_8001E7F0(u8* rdram, guest_context* ctx) {
         set_motion(rdram, strand(rope, k), kind, timer, pull, m, factor);
     };
     switch (kind) {
-    case 1:
-        on(2, 6, {-5.0f, -10.0f, 0.0f, 0.0f}, sixth);
-        break;
+    case 1: on(2, 6, {-5.0f, -10.0f, 0.0f, 0.0f}, sixth); break;
     case 2:
         on(2, 12, {5.0f, 10.0f, 0.0f, 0.0f}, twelfth);
         on(1, 12, {-5.0f, -10.0f, 0.0f, 0.0f}, twelfth);
         break;
-    case 3:
-        on(0, 12, {5.0f, 10.0f, 0.0f, 0.0f}, twelfth);
-        break;
+    case 3: on(0, 12, {5.0f, 10.0f, 0.0f, 0.0f}, twelfth); break;
     case 4:
         on(2, 10, {7.5f, 15.0f, 0.0f, 0.0f}, tenth);
         on(1, 10, {-7.5f, -15.0f, 0.0f, 0.0f}, tenth);
@@ -237,11 +250,8 @@ void func_8001E7F0(u8* rdram, guest_context* ctx) {
             }
         }
         break;
-    case 11:
-        zero_words(rdram, strand(rope, 0), ropes::strand_count * rs::size);
-        break;
-    default:
-        break;
+    case 11: zero_words(rdram, strand(rope, 0), ropes::strand_count * rs::size); break;
+    default: break;
     }
 }
 

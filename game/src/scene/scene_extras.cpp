@@ -31,10 +31,18 @@ constexpr u32 matrix_b = matrix_a + 64;
 constexpr u32 placement_frame = matrix_b + 64;
 constexpr u32 camera_at = 16;
 
-GUEST_INLINE u32 state_of(u32 i) { return sx::prop_states + sx::prop_state_size * i; }
-GUEST_INLINE u32 prop_node(u32 i) { return sx::prop_nodes + so::size * i; }
-GUEST_INLINE u32 buffer_of(u32 i) { return sx::flipbook_buffers + sx::flipbook_buffer_size * i; }
-GUEST_INLINE u32 render_of(const u8* rdram, u32 node) { return read_u32(rdram, node + so::first_node); }
+GUEST_INLINE u32 state_of(u32 i) {
+    return sx::prop_states + sx::prop_state_size * i;
+}
+GUEST_INLINE u32 prop_node(u32 i) {
+    return sx::prop_nodes + so::size * i;
+}
+GUEST_INLINE u32 buffer_of(u32 i) {
+    return sx::flipbook_buffers + sx::flipbook_buffer_size * i;
+}
+GUEST_INLINE u32 render_of(const u8* rdram, u32 node) {
+    return read_u32(rdram, node + so::first_node);
+}
 GUEST_INLINE void set_hidden(u8* rdram, u32 node, bool hide) {
     const u32 r = render_of(rdram, node);
     const u32 type = read_u32(rdram, r + dn::type);
@@ -48,8 +56,12 @@ GUEST_INLINE u32 actor_part(s32 actor, u32 part) {
     return game::ropes::actor_part_records + game::ropes::actor_record_stride * static_cast<u32>(actor) +
            game::ropes::actor_part_size * part;
 }
-GUEST_INLINE u8 display_byte(const u8* rdram, u32 node) { return read_u8(rdram, node + so::draw_class); }
-GUEST_INLINE u32 indexed(s32 i) { return static_cast<u32>(i); }
+GUEST_INLINE u8 display_byte(const u8* rdram, u32 node) {
+    return read_u8(rdram, node + so::draw_class);
+}
+GUEST_INLINE u32 indexed(s32 i) {
+    return static_cast<u32>(i);
+}
 
 // A flip-book or marker quad drawn through the node's render node.
 GUEST_INLINE void bind_quad(u8* rdram, guest_context* ctx, u32 node, u32 vertices, u32 list) {
@@ -121,16 +133,17 @@ void func_8001FBFC(u8* rdram, guest_context* ctx) {
         } else {
             colour = static_cast<u32>(read_u8(rdram, sx::flipbook_red + f)) << 24 |
                      static_cast<u32>(read_u8(rdram, sx::flipbook_green + f)) << 16 |
-                     static_cast<u32>(read_u8(rdram, sx::flipbook_blue + f)) << 8 | read_u8(rdram, sx::flipbook_alpha + f);
+                     static_cast<u32>(read_u8(rdram, sx::flipbook_blue + f)) << 8 |
+                     read_u8(rdram, sx::flipbook_alpha + f);
         }
         write_u32(rdram, list, 0xFA000000);
         write_u32(rdram, list + 4, colour);
         const u32 image = sx::flipbook_images + 8 * (read_u8(rdram, sx::flipbook_first_image + f) + c);
         u32 at = call(rdram, ctx, func_8001F8D0, {image, list + 8, f});
-        const u32 words[18] = {0xD9DFFFFB, 0x00000000, 0xE3001001, 0x0000C000, 0x01004008,
-                               physical(sx::prop_quad_vertices), 0x06000204, 0x00040206, 0xE7000000,
-                               0x00000000, 0xD9FFFFFF, 0x00200004, 0xE2001E01, 0x00000000,
-                               0xE3001001, 0x00008000, 0xDF000000, 0x00000000};
+        const u32 words[18] = {
+            0xD9DFFFFB, 0x00000000, 0xE3001001, 0x0000C000, 0x01004008, physical(sx::prop_quad_vertices),
+            0x06000204, 0x00040206, 0xE7000000, 0x00000000, 0xD9FFFFFF, 0x00200004,
+            0xE2001E01, 0x00000000, 0xE3001001, 0x00008000, 0xDF000000, 0x00000000};
         for (u32 word : words) {
             write_u32(rdram, at, word);
             at += 4;
@@ -188,7 +201,8 @@ void func_800210A0(u8* rdram, guest_context* ctx) {
                 }
                 write_u8(rdram, b + fb::frame, 0);
                 write_u8(rdram, b + fb::delay, 0);
-                write_u16(rdram, game::character_palettes::paint_colours + 2 * i, static_cast<u16>(call(rdram, ctx, func_8001FFE4, {i})));
+                write_u16(rdram, game::character_palettes::paint_colours + 2 * i,
+                          static_cast<u16>(call(rdram, ctx, func_8001FFE4, {i})));
             }
         } else {
             write_u8(rdram, s + ps::points, 0);
@@ -213,8 +227,9 @@ void func_800210A0(u8* rdram, guest_context* ctx) {
             write_u32(rdram, s + ps::turn,
                       static_cast<u32>(trunc_w(static_cast<double>(read_f32(rdram, body + 0x24)) * scale)));
             for (u32 k = 0; k < 3; k++) {
-                write_u32(rdram, s + ps::angles + 4 * k,
-                          static_cast<u32>(trunc_w(static_cast<double>(read_f32(rdram, turn_part + 0x28 + 4 * k)) * scale)));
+                write_u32(
+                    rdram, s + ps::angles + 4 * k,
+                    static_cast<u32>(trunc_w(static_cast<double>(read_f32(rdram, turn_part + 0x28 + 4 * k)) * scale)));
                 write_u32(rdram, s + ps::position + 4 * k, read_u32(rdram, s + ps::origin + 4 * k));
             }
             if (transform != 0) {
@@ -319,7 +334,8 @@ void func_80021978(u8* rdram, guest_context* ctx) {
         if (kind >= 0 && kind <= 20) {
             const u32 a = frame.address(matrix_a);
             const u32 b = frame.address(matrix_b);
-            call(rdram, ctx, func_80010540, {a, angle(s + ps::angles), angle(s + ps::angles + 4), angle(s + ps::angles + 8)});
+            call(rdram, ctx, func_80010540,
+                 {a, angle(s + ps::angles), angle(s + ps::angles + 4), angle(s + ps::angles + 8)});
             call(rdram, ctx, func_800106C4, {b, angle(s + ps::turn)});
             call(rdram, ctx, func_80002048, {a, b, local});
         } else if (kind == flipbook_kind || kind == kind22) {
@@ -344,7 +360,8 @@ void func_80021978(u8* rdram, guest_context* ctx) {
         if (fig >= 0) {
             byte = display_byte(rdram, figure_node(fig, hang_node));
         } else {
-            byte = free_prop_byte(rdram, ctx, read_f32(rdram, last), read_f32(rdram, last + 4), read_f32(rdram, last + 8));
+            byte =
+                free_prop_byte(rdram, ctx, read_f32(rdram, last), read_f32(rdram, last + 4), read_f32(rdram, last + 8));
         }
         write_u8(rdram, node + so::draw_class, byte);
     }

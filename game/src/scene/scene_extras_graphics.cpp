@@ -26,8 +26,10 @@ constexpr u16 quad_vertex_count = 4;
 struct QuadVertex {
     s32 x, y, s, t;
 };
-constexpr QuadVertex prop_quad[4] = {{-40, -40, 16, 0x3F0}, {40, -40, 0x3EF, 0x3F0}, {-40, 40, 16, 15}, {40, 40, 0x3EF, 15}};
-constexpr QuadVertex marker_quad[4] = {{-28, -26, 7, 0x1E7}, {28, -26, 0x1E7, 0x1E7}, {-28, 26, 7, 7}, {28, 26, 0x1E7, 7}};
+constexpr QuadVertex prop_quad[4] = {
+    {-40, -40, 16, 0x3F0}, {40, -40, 0x3EF, 0x3F0}, {-40, 40, 16, 15}, {40, 40, 0x3EF, 15}};
+constexpr QuadVertex marker_quad[4] = {
+    {-28, -26, 7, 0x1E7}, {28, -26, 0x1E7, 0x1E7}, {-28, 26, 7, 7}, {28, 26, 0x1E7, 7}};
 
 GUEST_INLINE void write_quad(u8* rdram, guest_context* ctx, u32 at, const QuadVertex (&quad)[4]) {
     for (u32 i = 0; i < 4; i++) {

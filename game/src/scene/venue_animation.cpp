@@ -22,7 +22,9 @@ constexpr u32 palette_bytes = 32;
 constexpr u32 venue4_palette_entry = 8;
 constexpr u8 flat_shown = 5;
 
-GUEST_INLINE float f32_at(const u8* rdram, u32 address) { return read_f32(rdram, address); }
+GUEST_INLINE float f32_at(const u8* rdram, u32 address) {
+    return read_f32(rdram, address);
+}
 
 GUEST_INLINE s32 jitter(u8* rdram, guest_context* ctx, s32 swing) {
     if (swing == 0) {
@@ -199,7 +201,8 @@ void func_8001DACC(u8* rdram, guest_context* ctx) {
         hide_flat_parts(rdram);
         return;
     }
-    const float k = static_cast<float>(read_f64(rdram, vn::flat_angle_scale) * static_cast<double>(static_cast<float>(e)));
+    const float k =
+        static_cast<float>(read_f64(rdram, vn::flat_angle_scale) * static_cast<double>(static_cast<float>(e)));
     const float k2 = k * k;
     const u8 alpha = static_cast<u8>(trunc_uw(read_f64(rdram, vn::flat_alpha_scale) * static_cast<double>(k2),
                                               read_f64(rdram, vn::flat_conversion)));

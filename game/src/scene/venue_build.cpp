@@ -171,9 +171,7 @@ void func_8001CB30(u8* rdram, guest_context* ctx) {
     const s32 v = current_venue(rdram);
     build_large_parts(rdram, ctx, v);
     build_turned_parts(rdram, ctx, v == 7);
-    const auto init = [&](u32 i, u32 flags) {
-        call(rdram, ctx, func_80001740, {group2_node(i), flags, 0, 0, 0});
-    };
+    const auto init = [&](u32 i, u32 flags) { call(rdram, ctx, func_80001740, {group2_node(i), flags, 0, 0, 0}); };
     init(0, 0);
     write_u32(rdram, group2_node(0) + so::first_child, group2_node(1));
     call(rdram, ctx, func_800106C4, {group2_node(0) + so::local_matrix, half_turn});
@@ -235,8 +233,8 @@ void func_8001D8D0(u8* rdram, guest_context* ctx) {
         const s32 t = read_s16(rdram, vn::flat_textures + 2 * i);
         call(rdram, ctx, func_8000BBAC, {e, static_cast<u32>(t + 1), static_cast<u32>(t)});
         const u32 list = read_u32(rdram, e + game::mesh_record::texture_list);
-        const u32 words[6] = {0xE200001C, 0x00504240, 0xE3000A01, 0x00000000, 0xDE000000,
-                              physical(vn::flat_static_list)};
+        const u32 words[6] = {0xE200001C, 0x00504240, 0xE3000A01,
+                              0x00000000, 0xDE000000, physical(vn::flat_static_list)};
         for (u32 k = 0; k < 6; k++) {
             write_u32(rdram, list + 4 * k, words[k]);
         }

@@ -19,20 +19,34 @@ namespace so = game::scene_object;
 
 inline constexpr u8 hidden = 0x80;
 
-GUEST_INLINE u32 node(u32 i) { return vn::venue_nodes + so::size * i; }
-GUEST_INLINE u32 entry(u32 i) { return vn::venue_entries + game::mesh_record::size * i; }
-GUEST_INLINE u32 group2_node(u32 i) { return vn::group2_nodes + so::size * i; }
+GUEST_INLINE u32 node(u32 i) {
+    return vn::venue_nodes + so::size * i;
+}
+GUEST_INLINE u32 entry(u32 i) {
+    return vn::venue_entries + game::mesh_record::size * i;
+}
+GUEST_INLINE u32 group2_node(u32 i) {
+    return vn::group2_nodes + so::size * i;
+}
 
-GUEST_INLINE u32 by_index(const u8* rdram, u32 table, s32 i) { return read_u32(rdram, table + 4 * static_cast<u32>(i)); }
+GUEST_INLINE u32 by_index(const u8* rdram, u32 table, s32 i) {
+    return read_u32(rdram, table + 4 * static_cast<u32>(i));
+}
 GUEST_INLINE s32 count_by_index(const u8* rdram, u32 table, s32 i) {
     return read_s16(rdram, table + 2 * static_cast<u32>(i));
 }
-GUEST_INLINE s32 current_venue(const u8* rdram) { return read_s16(rdram, vn::venue_index); }
-GUEST_INLINE s32 current_variant(const u8* rdram) { return read_s16(rdram, vn::venue_variant); }
+GUEST_INLINE s32 current_venue(const u8* rdram) {
+    return read_s16(rdram, vn::venue_index);
+}
+GUEST_INLINE s32 current_variant(const u8* rdram) {
+    return read_s16(rdram, vn::venue_variant);
+}
 GUEST_INLINE s32 option_variant(const u8* rdram) {
     return (read_u32(rdram, game::overlay_b_setup_words::match_option) & vn::variant_option) != 0 ? 1 : 0;
 }
-GUEST_INLINE bool has_top_parts(const u8* rdram, s32 v) { return by_index(rdram, vn::top_b_textures, v) != 0; }
+GUEST_INLINE bool has_top_parts(const u8* rdram, s32 v) {
+    return by_index(rdram, vn::top_b_textures, v) != 0;
+}
 
 GUEST_INLINE u32 build_group(u8* rdram, guest_context* ctx, const vn::Group& g, u32 models, u32 textures, s32 count) {
     const u32 list = call(rdram, ctx, func_8000F804, {g.entries, models, textures, static_cast<u32>(count)});
@@ -46,7 +60,9 @@ GUEST_INLINE void release_group(u8* rdram, guest_context* ctx, const vn::Group& 
 GUEST_INLINE void bind(u8* rdram, guest_context* ctx, u32 n, const vn::Group& g) {
     call(rdram, ctx, func_8000FCDC, {n, g.entries, read_u32(rdram, g.list), 0});
 }
-GUEST_INLINE void register_node(u8* rdram, guest_context* ctx, u32 n) { call(rdram, ctx, func_800017AC, {n}); }
+GUEST_INLINE void register_node(u8* rdram, guest_context* ctx, u32 n) {
+    call(rdram, ctx, func_800017AC, {n});
+}
 GUEST_INLINE void set_flag_bit(u8* rdram, u32 n, bool set) {
     const u8 b = read_u8(rdram, n + so::draw_class);
     write_u8(rdram, n + so::draw_class, set ? static_cast<u8>(b | hidden) : static_cast<u8>(b & ~hidden));
@@ -58,8 +74,12 @@ GUEST_INLINE void set_draw_value(u8* rdram, u32 n, float value) {
 // The light rig's render mode and combiner, by the scene's cycle type.
 GUEST_INLINE void light_rig_modes(u8* rdram, u32 list) {
     const bool two_cycle = read_u16(rdram, game::ropes::scene_two_cycle_flag) != 0;
-    const u32 words[6] = {0xE200001C, 0x00504240, two_cycle ? 0xFCFFC2A3u : 0xFCFFC3FFu,
-                          two_cycle ? 0xF00CFE3Fu : 0xFF84FE7Fu, 0xE3000A01, two_cycle ? 0x00100000u : 0u};
+    const u32 words[6] = {0xE200001C,
+                          0x00504240,
+                          two_cycle ? 0xFCFFC2A3u : 0xFCFFC3FFu,
+                          two_cycle ? 0xF00CFE3Fu : 0xFF84FE7Fu,
+                          0xE3000A01,
+                          two_cycle ? 0x00100000u : 0u};
     for (u32 i = 0; i < 6; i++) {
         write_u32(rdram, list + 4 * i, words[i]);
     }
@@ -92,8 +112,8 @@ GUEST_INLINE void build_centre_and_sides(u8* rdram, guest_context* ctx, s32 v) {
 // One of a side's three side parts: its model of the variant's list, linked to the next node.
 GUEST_INLINE void load_side_part(u8* rdram, guest_context* ctx, u32 n, u32 j, s32 w) {
     call(rdram, ctx, func_8000B94C,
-         {node(n), entry(n), 0,
-          static_cast<u32>(static_cast<s32>(read_s16(rdram, vn::side_part_models[w] + 2 * j))), 0, 0, node(n + 1)});
+         {node(n), entry(n), 0, static_cast<u32>(static_cast<s32>(read_s16(rdram, vn::side_part_models[w] + 2 * j))), 0,
+          0, node(n + 1)});
     const s16 texture = read_s16(rdram, vn::side_part_textures[w] + 2 * j);
     if (texture != 0) {
         call(rdram, ctx, func_8000BBAC,
@@ -112,8 +132,7 @@ struct LargePart {
 GUEST_INLINE LargePart large_part_lists(const u8* rdram, s32 v, u32 i) {
     if (i == 2) {
         return {by_index(rdram, vn::large2_models, v), by_index(rdram, vn::large2_textures, v),
-                by_index(rdram, vn::large2_alt_textures, v),
-                read_s8(rdram, vn::large2_counts + static_cast<u32>(v))};
+                by_index(rdram, vn::large2_alt_textures, v), read_s8(rdram, vn::large2_counts + static_cast<u32>(v))};
     }
     return {read_u32(rdram, by_index(rdram, vn::large_models, v) + 4 * i),
             read_u32(rdram, by_index(rdram, vn::large_textures, v) + 4 * i),

@@ -13,7 +13,7 @@ constexpr u32 address_bits = 11;
 constexpr u32 address_width = 5;
 constexpr u32 address_polynomial = 0x15; // x^5 + x^4 + x^2 + 1
 constexpr u32 data_width = 8;
-constexpr u32 data_polynomial = 0x85;    // x^8 + x^7 + x^2 + 1
+constexpr u32 data_polynomial = 0x85; // x^8 + x^7 + x^2 + 1
 constexpr u32 data_block = 32;
 
 // One step of a CRC register of the given width.

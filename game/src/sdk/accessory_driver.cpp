@@ -185,7 +185,7 @@ void func_8002AF40(u8* rdram, guest_context* ctx) {
                 const u8 first = read_u8(rdram, pair);
                 write_u8(rdram, handle + handle_field::answer, static_cast<u8>(first & 7u));
                 result = (first & accessory_answer_not_ready) != 0 ? static_cast<u32>(accessory_not_ready_result)
-                                                                     : sll(read_u8(rdram, pair + 1), 8);
+                                                                   : sll(read_u8(rdram, pair + 1), 8);
             }
         }
     }

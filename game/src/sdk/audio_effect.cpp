@@ -107,8 +107,8 @@ void clear_delay_line(u8* rdram, u32 line, u32 length) {
     }
 }
 
-void load_delay_sections(u8* rdram, guest_context* ctx, u32 sections, u32 count, u32 table,
-                         const SectionConstants& k, const SectionRecords& records, LowPassUpdate update) {
+void load_delay_sections(u8* rdram, guest_context* ctx, u32 sections, u32 count, u32 table, const SectionConstants& k,
+                         const SectionRecords& records, LowPassUpdate update) {
     u32 words = table + params::first_section;
     for (u32 n = 0; n < count; n++) {
         const u32 section = sections + n * section_field::size;
@@ -127,8 +127,8 @@ void load_delay_sections(u8* rdram, guest_context* ctx, u32 sections, u32 count,
         }
         const u32 cutoff = read_u32(rdram, words + 4 * params::cutoff);
         if (cutoff != 0) {
-            const u32 filter = records.heap != 0 ? allocate_audio_block(rdram, ctx, records.heap, 1, lp::size)
-                                                 : records.filter;
+            const u32 filter =
+                records.heap != 0 ? allocate_audio_block(rdram, ctx, records.heap, 1, lp::size) : records.filter;
             write_u32(rdram, section + section_field::low_pass, filter);
             const u32 state = records.heap != 0 ? allocate_audio_block(rdram, ctx, records.heap, 1, lp::state_size)
                                                 : records.filter_state;
@@ -173,21 +173,11 @@ void handle_section_parameter(u8* rdram, guest_context* ctx, u32 driver_pointer,
     const u32 input = read_u32(rdram, section + section_field::input);
     const u32 output = read_u32(rdram, section + section_field::output);
     switch (static_cast<u32>(which)) {
-    case params::input:
-        write_u32(rdram, section + section_field::input, static_cast<u32>(value) & ~7u);
-        break;
-    case params::output:
-        write_u32(rdram, section + section_field::output, static_cast<u32>(value) & ~7u);
-        break;
-    case params::feedback:
-        write_u16(rdram, section + section_field::feedback, static_cast<u16>(value));
-        break;
-    case params::feed_forward:
-        write_u16(rdram, section + section_field::feed_forward, static_cast<u16>(value));
-        break;
-    case params::gain:
-        write_u16(rdram, section + section_field::gain, static_cast<u16>(value));
-        break;
+    case params::input: write_u32(rdram, section + section_field::input, static_cast<u32>(value) & ~7u); break;
+    case params::output: write_u32(rdram, section + section_field::output, static_cast<u32>(value) & ~7u); break;
+    case params::feedback: write_u16(rdram, section + section_field::feedback, static_cast<u16>(value)); break;
+    case params::feed_forward: write_u16(rdram, section + section_field::feed_forward, static_cast<u16>(value)); break;
+    case params::gain: write_u16(rdram, section + section_field::gain, static_cast<u16>(value)); break;
     case params::modulation_rate: {
         // Only a rate change reads the driver record.
         const s32 rate = read_s32(rdram, read_u32(rdram, driver_pointer) + rate_offset);

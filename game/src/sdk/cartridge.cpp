@@ -93,8 +93,8 @@ void write_disk_control(u8* rdram, guest_context* ctx, u32 handle, u32 bits) {
 
 // One disk-drive block transfer; mode 2 reads may take a second block.
 void serve_disk_transfer(u8* rdram, guest_context* ctx, u32 manager, u32 request, u32 handle, u32 scratch) {
-    const u32 block_record = handle + handle_field::blocks +
-                             handle_field::block_size * read_u16(rdram, handle + handle_field::block_number);
+    const u32 block_record =
+        handle + handle_field::blocks + handle_field::block_size * read_u16(rdram, handle + handle_field::block_number);
     const u16 mode = read_u16(rdram, handle + handle_field::transfer_mode);
     write_u32(rdram, handle + handle_field::sector_number, 0xFFFFFFFFu);
     if (mode != 3) {
@@ -149,8 +149,8 @@ void serve_request(u8* rdram, guest_context* ctx, u32 manager, u32 request) {
     if (kind == request_field::kind_read || kind == request_field::kind_write) {
         const u32 direction = kind == request_field::kind_read ? 0 : 1;
         call(rdram, ctx, receive_message_ctx, {access, 0, block});
-        result = call_address(rdram, ctx, read_u32(rdram, manager + pi_manager_dma),
-                              {direction, device, memory, length});
+        result =
+            call_address(rdram, ctx, read_u32(rdram, manager + pi_manager_dma), {direction, device, memory, length});
     } else if (kind == request_field::kind_handle_read || kind == request_field::kind_handle_write) {
         const u32 direction = kind == request_field::kind_handle_read ? 0 : 1;
         call(rdram, ctx, receive_message_ctx, {access, 0, block});

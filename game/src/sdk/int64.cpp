@@ -5,7 +5,6 @@
 
 #include <bit>
 
-
 using namespace guest;
 
 namespace {
@@ -27,8 +26,8 @@ void func_80038284(u8*, guest_context* ctx) {
     const u32 y_low = reg_u32(ctx, a2);
     const u32 y_high = reg_u32(ctx, a3);
     const u64 low_product = multu(x_low, y_low);
-    const u32 high = add_u32(add_u32(static_cast<u32>(dsrl(low_product, 32)), mul_u32(x_low, y_high)),
-                             mul_u32(x_high, y_low));
+    const u32 high =
+        add_u32(add_u32(static_cast<u32>(dsrl(low_product, 32)), mul_u32(x_low, y_high)), mul_u32(x_high, y_low));
     set_reg(ctx, v0, high);
     set_reg(ctx, v1, static_cast<u32>(low_product));
 }

@@ -60,7 +60,7 @@ void identity_with(u8* rdram, u32 m, u32 first, u32 step, float x, float y, floa
 struct AlignArgs {
     u32 matrix;
     float angle;
-    u32 direction;  // the caller's argument words holding x, y and z (at +8, +0xC, +0x10)
+    u32 direction; // the caller's argument words holding x, y and z (at +8, +0xC, +0x10)
 };
 
 // Stores x and y in the caller's argument area beside z, where they are normalised in place.
@@ -139,9 +139,18 @@ void build_look_at(u8* rdram, guest_context* ctx, u32 m, const LookAtArgs& args,
     const Vec3 u =
         scale_to_length(rdram, ctx, {l.y * r.z - l.z * r.y, r.x * l.z - r.z * l.x, l.x * r.y - r.x * l.y}, side_scale);
     const float rows[16] = {
-        r.x, u.x, l.x, 0.0f,
-        r.y, u.y, l.y, 0.0f,
-        r.z, u.z, l.z, 0.0f,
+        r.x,
+        u.x,
+        l.x,
+        0.0f,
+        r.y,
+        u.y,
+        l.y,
+        0.0f,
+        r.z,
+        u.z,
+        l.z,
+        0.0f,
         -((eye[0] * r.x + eye[1] * r.y) + eye[2] * r.z),
         -((eye[0] * u.x + eye[1] * u.y) + eye[2] * u.z),
         -((eye[0] * l.x + eye[1] * l.y) + eye[2] * l.z),
@@ -187,7 +196,7 @@ void build_ortho(u8* rdram, guest_context* ctx, u32 m, const OrthoArgs& o) {
 
 struct PerspectiveArgs {
     u32 matrix;
-    u32 norm;  // guest address of the u16 normalisation value, or 0
+    u32 norm; // guest address of the u16 normalisation value, or 0
     float fovy, aspect, near_z, far_z, scale;
 };
 
@@ -432,9 +441,8 @@ void func_80033800(u8* rdram, guest_context* ctx) {
     const float z = arg_f32(ctx, a3);
     const u32 stack = reg_u32(ctx, sp);
     for (u32 j = 0; j < 3; j++) {
-        const float value =
-            ((x * element(rdram, m, j) + y * element(rdram, m, 4 + j)) + z * element(rdram, m, 8 + j)) +
-            element(rdram, m, 12 + j);
+        const float value = ((x * element(rdram, m, j) + y * element(rdram, m, 4 + j)) + z * element(rdram, m, 8 + j)) +
+                            element(rdram, m, 12 + j);
         write_f32(rdram, read_u32(rdram, stack + 0x10 + 4 * j), value);
     }
 }

@@ -79,7 +79,8 @@ s32 page_blocks(u8* rdram, guest_context* ctx, u32 handle, u32 first_block, u32 
     for (u32 k = 0; k < pak_blocks_per_page; k++) {
         const u32 block = first_block + k;
         const u32 data = page + pak_block_size * k;
-        const s32 result = write ? write_block(rdram, ctx, handle, block, data) : read_block(rdram, ctx, handle, block, data);
+        const s32 result =
+            write ? write_block(rdram, ctx, handle, block, data) : read_block(rdram, ctx, handle, block, data);
         if (result != pak_ok) {
             return result;
         }

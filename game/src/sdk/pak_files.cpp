@@ -22,7 +22,6 @@ constexpr u32 no_file = 0xFFFFFFFFu;
 constexpr u32 no_page = 0xFFFFFFFFu;
 constexpr u8 no_bank_read = 0xFF;
 
-
 GUEST_INLINE void set_result(guest_context* ctx, s32 r) {
     set_reg(ctx, v0, static_cast<u32>(r));
 }

@@ -190,8 +190,8 @@ void func_80035460(u8* rdram, guest_context* ctx) {
     const u32 buffer = frame.address(24);
     fill_guest(rdram, buffer, bank, pak_block_size);
     const u32 result = call(rdram, ctx, func_80036150,
-                            {read_u32(rdram, handle + handle_field::queue), read_u32(rdram, handle + handle_field::channel),
-                             pak_bank_register, buffer, 0});
+                            {read_u32(rdram, handle + handle_field::queue),
+                             read_u32(rdram, handle + handle_field::channel), pak_bank_register, buffer, 0});
     if (result == 0) {
         write_u8(rdram, handle + handle_field::current_bank, bank);
     }
@@ -204,8 +204,9 @@ void func_80035F60(u8* rdram, guest_context* ctx) {
     const s32 channel = reg_s32(ctx, a1);
     const u16 block_number = reg_u16(ctx, a2);
     const u32 destination = reg_u32(ctx, a3);
-    set_reg(ctx, v0,
-            static_cast<u32>(block_transfer(rdram, ctx, si_command_pak_read, queue, channel, block_number, destination)));
+    set_reg(
+        ctx, v0,
+        static_cast<u32>(block_transfer(rdram, ctx, si_command_pak_read, queue, channel, block_number, destination)));
 }
 
 // Writes one 32-byte block_number; the id area (blocks 1 to 6) only with the force flag.
@@ -219,5 +220,6 @@ void func_80036150(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0);
         return;
     }
-    set_reg(ctx, v0, static_cast<u32>(block_transfer(rdram, ctx, si_command_pak_write, queue, channel, block_number, source)));
+    set_reg(ctx, v0,
+            static_cast<u32>(block_transfer(rdram, ctx, si_command_pak_write, queue, channel, block_number, source)));
 }

@@ -18,9 +18,7 @@ void func_80036360(u8* rdram, guest_context* ctx) {
     const s32 rope = reg_s32(ctx, s7);
     const s32 point = reg_s32(ctx, s6);
     switch (rope) {
-    case 0:
-        set_reg(ctx, a3, 1);
-        break;
+    case 0: set_reg(ctx, a3, 1); break;
     case 1:
         set_reg(ctx, a3, point < 4 ? 1u : 0u);
         set_reg(ctx, t0, point < 4 ? 1u : 3u);

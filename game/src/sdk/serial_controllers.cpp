@@ -89,9 +89,9 @@ void func_8002F788(u8* rdram, guest_context* ctx) {
 // Packs one read frame per channel.
 void func_8002F824(u8* rdram, guest_context*) {
     clear_controller_block(rdram);
-    pack_channel_frames(rdram, si_command_block,
-                        {si_pad, status_frame_sent, read_frame_returned, si_command_read, si_pad, si_pad, si_pad,
-                         si_pad});
+    pack_channel_frames(
+        rdram, si_command_block,
+        {si_pad, status_frame_sent, read_frame_returned, si_command_read, si_pad, si_pad, si_pad, si_pad});
 }
 
 // The status replies into the ControllerStatus array, and the mask of the

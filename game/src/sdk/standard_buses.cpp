@@ -57,8 +57,9 @@ u32 pull_sources(u8* rdram, guest_context* ctx, const PullArgs& p, u32 left, u32
 
 // Auxiliary bus pull: the auxiliary buffers cleared, then every source.
 void func_8002CDA0(u8* rdram, guest_context* ctx) {
-    set_reg(ctx, v0, pull_sources(rdram, ctx, pull_args(rdram, ctx), layout::dmem_aux_left, layout::dmem_aux_right,
-                                  [](StandardList&, u32) {}));
+    set_reg(ctx, v0,
+            pull_sources(rdram, ctx, pull_args(rdram, ctx), layout::dmem_aux_left, layout::dmem_aux_right,
+                         [](StandardList&, u32) {}));
 }
 
 // Auxiliary bus parameters.
@@ -69,12 +70,13 @@ void func_8002CE7C(u8* rdram, guest_context* ctx) {
 // Main bus pull: the main buffers cleared, then every source with its
 // auxiliary output added into them.
 void func_8002DB80(u8* rdram, guest_context* ctx) {
-    set_reg(ctx, v0, pull_sources(rdram, ctx, pull_args(rdram, ctx), layout::dmem_main_left, layout::dmem_main_right,
-                                  [](StandardList& list, u32 bytes) {
-                                      list.set_buffer(0, 0, bytes);
-                                      list.mix(unity_gain, layout::dmem_aux_left, layout::dmem_main_left);
-                                      list.mix(unity_gain, layout::dmem_aux_right, layout::dmem_main_right);
-                                  }));
+    set_reg(ctx, v0,
+            pull_sources(rdram, ctx, pull_args(rdram, ctx), layout::dmem_main_left, layout::dmem_main_right,
+                         [](StandardList& list, u32 bytes) {
+                             list.set_buffer(0, 0, bytes);
+                             list.mix(unity_gain, layout::dmem_aux_left, layout::dmem_main_left);
+                             list.mix(unity_gain, layout::dmem_aux_right, layout::dmem_main_right);
+                         }));
 }
 
 // Main bus parameters.
@@ -86,8 +88,8 @@ void func_8002DCC0(u8* rdram, guest_context* ctx) {
 // to the output address.
 void func_8002EB40(u8* rdram, guest_context* ctx) {
     const PullArgs p = pull_args(rdram, ctx);
-    const u32 cur = pull(rdram, ctx, read_u32(rdram, p.filter + filter::source), p.out, static_cast<u32>(p.count),
-                         p.offset, p.cur);
+    const u32 cur =
+        pull(rdram, ctx, read_u32(rdram, p.filter + filter::source), p.out, static_cast<u32>(p.count), p.offset, p.cur);
     const u32 bytes = 2 * static_cast<u32>(p.count);
     StandardList list(rdram, cur);
     list.set_buffer(0, 0, bytes);

@@ -63,8 +63,8 @@ public:
     GUEST_INLINE void put(u32 w0, u32 w1) { list_.put(w0, w1); }
     // Names the input, the output and the byte count of the commands after it.
     GUEST_INLINE void set_buffer(u32 input, u32 output, u32 count) {
-        list_.put(op_set_buffer + static_cast<u16>(input), (static_cast<u32>(static_cast<u16>(output)) << 16) |
-                                                              static_cast<u16>(count));
+        list_.put(op_set_buffer + static_cast<u16>(input),
+                  (static_cast<u32>(static_cast<u16>(output)) << 16) | static_cast<u16>(count));
     }
     // Names the second main output and the two auxiliary outputs.
     GUEST_INLINE void set_auxiliary(u32 main_right, u32 aux_left, u32 aux_right) {

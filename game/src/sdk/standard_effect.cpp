@@ -34,8 +34,7 @@ GUEST_INLINE u32 line_load(u8* rdram, guest_context* ctx, u32 record, u32 at, u3
 GUEST_INLINE u32 line_save(u8* rdram, guest_context* ctx, u32 record, u32 at, u32 buffer, s32 count, u32 cur) {
     return call(rdram, ctx, func_8002E8A0, {record, at, buffer, static_cast<u32>(count), cur});
 }
-GUEST_INLINE u32 section_read(u8* rdram, guest_context* ctx, u32 record, u32 section, u32 buffer, s32 count,
-                              u32 cur) {
+GUEST_INLINE u32 section_read(u8* rdram, guest_context* ctx, u32 record, u32 section, u32 buffer, s32 count, u32 cur) {
     return call(rdram, ctx, func_8002E518, {record, section, buffer, static_cast<u32>(count), cur});
 }
 GUEST_INLINE u32 low_pass(u8* rdram, guest_context* ctx, u32 filter, u32 buffer, s32 count, u32 cur) {
@@ -44,8 +43,7 @@ GUEST_INLINE u32 low_pass(u8* rdram, guest_context* ctx, u32 filter, u32 buffer,
 
 // A line transfer of count samples at address, split in two where it passes
 // the line's end; a load ends by naming the whole count again.
-u32 line_transfer(u8* rdram, guest_context* ctx, bool save, u32 record, u32 address, u32 buffer, s32 count,
-                  u32 cur) {
+u32 line_transfer(u8* rdram, guest_context* ctx, bool save, u32 record, u32 address, u32 buffer, s32 count, u32 cur) {
     const u32 base = read_u32(rdram, record + fx::line_base);
     const u32 span = 2 * read_u32(rdram, record + fx::line_length);
     const u32 end = base + span;
@@ -173,8 +171,8 @@ void func_8002DFA0(u8* rdram, guest_context* ctx) {
     const PullArgs p = pull_args(rdram, ctx);
     const u32 record = p.filter;
     const u32 bytes = 2 * static_cast<u32>(p.count);
-    u32 cur = pull(rdram, ctx, read_u32(rdram, record + game::audio_filter::source), p.out,
-                   static_cast<u32>(p.count), p.offset, p.cur);
+    u32 cur = pull(rdram, ctx, read_u32(rdram, record + game::audio_filter::source), p.out, static_cast<u32>(p.count),
+                   p.offset, p.cur);
     StandardList fold(rdram, cur);
     fold.set_buffer(0, 0, bytes);
     fold.mix(fold_left_gain, layout::dmem_aux_left, layout::dmem_aux_left);
@@ -183,8 +181,15 @@ void func_8002DFA0(u8* rdram, guest_context* ctx) {
                     fold.cursor());
     StandardList clear(rdram, cur);
     clear.clear(layout::dmem_aux_right, bytes);
-    const DelayPass pass{layout::dmem_work_a, layout::dmem_work_b, layout::dmem_aux_left, layout::dmem_aux_right,
-                         p.count, line_load, line_save, section_read, low_pass};
+    const DelayPass pass{layout::dmem_work_a,
+                         layout::dmem_work_b,
+                         layout::dmem_aux_left,
+                         layout::dmem_aux_right,
+                         p.count,
+                         line_load,
+                         line_save,
+                         section_read,
+                         low_pass};
     set_reg(ctx, v0, run_delay_sections(rdram, ctx, record, clear.cursor(), pass));
 }
 
@@ -216,14 +221,16 @@ void func_8002E518(u8* rdram, guest_context* ctx) {
 
 // Loads count samples of the line at an address into a DMEM buffer.
 void func_8002E730(u8* rdram, guest_context* ctx) {
-    set_reg(ctx, v0, line_transfer(rdram, ctx, false, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2),
-                                   reg_s32(ctx, a3), read_u32(rdram, reg_u32(ctx, sp) + 0x10)));
+    set_reg(ctx, v0,
+            line_transfer(rdram, ctx, false, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2), reg_s32(ctx, a3),
+                          read_u32(rdram, reg_u32(ctx, sp) + 0x10)));
 }
 
 // Saves count samples of a DMEM buffer into the line at an address.
 void func_8002E8A0(u8* rdram, guest_context* ctx) {
-    set_reg(ctx, v0, line_transfer(rdram, ctx, true, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2),
-                                   reg_s32(ctx, a3), read_u32(rdram, reg_u32(ctx, sp) + 0x10)));
+    set_reg(ctx, v0,
+            line_transfer(rdram, ctx, true, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2), reg_s32(ctx, a3),
+                          read_u32(rdram, reg_u32(ctx, sp) + 0x10)));
 }
 
 // Low-pass filters count samples of a DMEM buffer in place.

@@ -74,8 +74,7 @@ void change_volumes(u8* rdram, guest_context* ctx, u32 m, s16 kind, u32 u) {
     if (read_s32(rdram, m + mixer::segment_elapsed) < read_s32(rdram, m + mixer::segment_length)) {
         const s16 left = ramped(rdram, ctx, m, mixer::left_current, mixer::left_ratio_high, mixer::left_ratio_low);
         write_u16(rdram, m + mixer::left_current, static_cast<u16>(left));
-        const s16 right =
-            ramped(rdram, ctx, m, mixer::right_current, mixer::right_ratio_high, mixer::right_ratio_low);
+        const s16 right = ramped(rdram, ctx, m, mixer::right_current, mixer::right_ratio_high, mixer::right_ratio_low);
         write_u16(rdram, m + mixer::right_current, static_cast<u16>(right));
     } else {
         write_u16(rdram, m + mixer::left_target, static_cast<u16>(left_gain(rdram, m)));
@@ -193,9 +192,7 @@ void func_8002CEB0(u8* rdram, guest_context* ctx) {
             sub_frame(samples);
             change_volumes(rdram, ctx, m, kind, u);
             break;
-        case update::kind_start:
-            start_voice(rdram, ctx, m, u);
-            break;
+        case update::kind_start: start_voice(rdram, ctx, m, u); break;
         case update::kind_sample:
             if (read_s16(rdram, u + update::unity) != 0) {
                 own_parameter(rdram, ctx, m, filter::unity_pitch);
@@ -240,9 +237,7 @@ void func_8002D3B0(u8* rdram, guest_context* ctx) {
         write_u32(rdram, m + mixer::last_update, value);
         break;
     }
-    case filter::set_source:
-        write_u32(rdram, m + filter::source, value);
-        break;
+    case filter::set_source: write_u32(rdram, m + filter::source, value); break;
     case filter::reset:
         write_u32(rdram, m + mixer::first_use, 1);
         write_u32(rdram, m + mixer::running, 0);
@@ -253,9 +248,7 @@ void func_8002D3B0(u8* rdram, guest_context* ctx) {
         write_u32(rdram, m + mixer::running, 1);
         pass_to_source(rdram, ctx, m, filter::start, value);
         break;
-    default:
-        pass_to_source(rdram, ctx, m, id, value);
-        break;
+    default: pass_to_source(rdram, ctx, m, id, value); break;
     }
     set_reg(ctx, v0, 0);
 }
@@ -305,7 +298,8 @@ void func_8002D484(u8* rdram, guest_context* ctx) {
     list.put(game::audio_command::op_envelope + (envelope << 16),
              physical_of(rdram, ctx, read_u32(rdram, m + mixer::state)));
     write_u16(rdram, in_at, static_cast<u16>(read_u16(rdram, in_at) + 2 * samples));
-    write_u32(rdram, m + mixer::segment_elapsed, read_u32(rdram, m + mixer::segment_elapsed) + static_cast<u32>(samples));
+    write_u32(rdram, m + mixer::segment_elapsed,
+              read_u32(rdram, m + mixer::segment_elapsed) + static_cast<u32>(samples));
     set_reg(ctx, v0, list.cursor());
 }
 
@@ -380,7 +374,9 @@ void func_8002D85C(u8* rdram, guest_context* ctx) {
     // The mantissa picks one of the table's eight entries; a ROM whose
     // constants would send it past them takes the nearest one.
     s32 k = trunc_w(read_f64(rdram, standard::ramp_k268) * r) - 8;
-    k = k < 0 ? 0 : (k >= static_cast<s32>(standard::ramp_log_entries) ? static_cast<s32>(standard::ramp_log_entries) - 1 : k);
+    k = k < 0 ? 0
+              : (k >= static_cast<s32>(standard::ramp_log_entries) ? static_cast<s32>(standard::ramp_log_entries) - 1
+                                                                   : k);
     const double logarithm = read_f64(rdram, standard::ramp_log_table + 8 * static_cast<u32>(k));
     const double a = (logarithm + static_cast<double>(e)) * read_f64(rdram, standard::ramp_k270) /
                      read_f64(rdram, standard::ramp_k278);
@@ -388,8 +384,8 @@ void func_8002D85C(u8* rdram, guest_context* ctx) {
     const double p = unit * power(a + unit, static_cast<u32>(i));
     const double q = power(p, 8);
     const s16 high = static_cast<s16>(trunc_w(q));
-    const s16 low = static_cast<s16>(trunc_w(read_f64(rdram, standard::ramp_k288) *
-                                             (q - static_cast<double>(static_cast<float>(high)))));
+    const s16 low = static_cast<s16>(
+        trunc_w(read_f64(rdram, standard::ramp_k288) * (q - static_cast<double>(static_cast<float>(high)))));
     write_u16(rdram, low_at, static_cast<u16>(low));
     set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(high)));
 }
@@ -402,6 +398,8 @@ void func_8002DADC(u8*, guest_context* ctx) {
         set_f32(ctx, 0, start);
         return;
     }
-    const float ratio = (static_cast<float>(reg_u16(ctx, a3)) + static_cast<float>(static_cast<s32>(sll(reg_u32(ctx, a2), 16)))) / 65536.0f;
+    const float ratio =
+        (static_cast<float>(reg_u16(ctx, a3)) + static_cast<float>(static_cast<s32>(sll(reg_u32(ctx, a2), 16)))) /
+        65536.0f;
     set_f32(ctx, 0, start * power(ratio, static_cast<u32>(n)));
 }

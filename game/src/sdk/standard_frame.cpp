@@ -144,8 +144,9 @@ void func_8002F2A4(u8* rdram, guest_context* ctx) {
 // Microseconds to output samples.
 void func_8002F2E4(u8* rdram, guest_context* ctx) {
     const s32 rate = read_s32(rdram, reg_u32(ctx, a0) + driver_field::output_rate);
-    set_reg(ctx, v0, static_cast<u32>(microseconds_to_samples(rdram, reg_s32(ctx, a1), rate, standard::samples_divisor,
-                                                              standard::samples_rounding)));
+    set_reg(ctx, v0,
+            static_cast<u32>(microseconds_to_samples(rdram, reg_s32(ctx, a1), rate, standard::samples_divisor,
+                                                     standard::samples_rounding)));
 }
 
 // Microseconds to output samples, a multiple of 16.

@@ -81,9 +81,7 @@ void func_8002DEDC(u8* rdram, guest_context* ctx) {
     const u32 id = reg_u32(ctx, a1);
     const u32 value = reg_u32(ctx, a2);
     switch (id) {
-    case filter::set_source:
-        write_u32(rdram, r + filter::source, value);
-        break;
+    case filter::set_source: write_u32(rdram, r + filter::source, value); break;
     case filter::reset:
         write_f32(rdram, r + resampler::position, 0.0f);
         write_u32(rdram, r + resampler::first_use, 1);
@@ -91,19 +89,13 @@ void func_8002DEDC(u8* rdram, guest_context* ctx) {
         write_u32(rdram, r + resampler::unity, 0);
         pass_to_source(rdram, ctx, r, filter::reset, 0);
         break;
-    case filter::set_pitch:
-        write_u32(rdram, r + resampler::ratio, value);
-        break;
-    case filter::unity_pitch:
-        write_u32(rdram, r + resampler::unity, 1);
-        break;
+    case filter::set_pitch: write_u32(rdram, r + resampler::ratio, value); break;
+    case filter::unity_pitch: write_u32(rdram, r + resampler::unity, 1); break;
     case filter::start:
         write_u32(rdram, r + resampler::running, 1);
         pass_to_source(rdram, ctx, r, filter::start, 0);
         break;
-    default:
-        pass_to_source(rdram, ctx, r, id, value);
-        break;
+    default: pass_to_source(rdram, ctx, r, id, value); break;
     }
     set_reg(ctx, v0, 0);
 }

@@ -103,8 +103,8 @@ void set_loader_parameter(u8* rdram, guest_context* ctx, u32 fields, u32 id, u32
         const s32 frames = quot_s32(length, frame_bytes);
         write_u32(rdram, value + wave::length, static_cast<u32>(frames * frame_bytes));
         const u32 book = read_u32(rdram, value + wave::codebook);
-        const s32 size = read_s32(rdram, book + wave_codebook::order) *
-                         read_s32(rdram, book + wave_codebook::predictors) * 16;
+        const s32 size =
+            read_s32(rdram, book + wave_codebook::order) * read_s32(rdram, book + wave_codebook::predictors) * 16;
         write_u32(rdram, fields + loader::codebook_size, static_cast<u32>(size));
         take_loop();
         if (loop != 0) {
@@ -114,8 +114,7 @@ void set_loader_parameter(u8* rdram, guest_context* ctx, u32 fields, u32 id, u32
     }
 }
 
-u32 load_adpcm(u8* rdram, guest_context* ctx, u32 record, u32 f, u32 pos, s32 count, u32 cur,
-               const AdpcmLoad& load) {
+u32 load_adpcm(u8* rdram, guest_context* ctx, u32 record, u32 f, u32 pos, s32 count, u32 cur, const AdpcmLoad& load) {
     using namespace game::audio_command;
     if (count == 0) {
         return cur;
@@ -215,8 +214,8 @@ u32 load_adpcm(u8* rdram, guest_context* ctx, u32 record, u32 f, u32 pos, s32 co
 // ADPCM pull: count samples of the voice's sample decoded into DMEM at *out.
 void func_8002C290(u8* rdram, guest_context* ctx) {
     const PullArgs p = pull_args(rdram, ctx);
-    set_reg(ctx, v0, load_adpcm(rdram, ctx, p.filter, p.filter, p.out, p.count, p.cur,
-                                {func_8002CC1C, standard_loop_gap}));
+    set_reg(ctx, v0,
+            load_adpcm(rdram, ctx, p.filter, p.filter, p.out, p.count, p.cur, {func_8002CC1C, standard_loop_gap}));
 }
 
 // 16-bit PCM pull: count samples of the voice's sample moved into DMEM at *out.
@@ -234,8 +233,7 @@ void func_8002C6D4(u8* rdram, guest_context* ctx) {
     const u32 loop_start = read_u32(rdram, l + loader::loop_start);
     const u32 loop_end = read_u32(rdram, l + loader::loop_end);
     const u32 position = read_u32(rdram, l + loader::position);
-    const bool looped =
-        loop_end < position + static_cast<u32>(count) && read_u32(rdram, l + loader::loop_count) != 0;
+    const bool looped = loop_end < position + static_cast<u32>(count) && read_u32(rdram, l + loader::loop_count) != 0;
 
     if (looped) {
         s32 n = static_cast<s32>(loop_end - position);
@@ -322,7 +320,8 @@ void func_8002CC1C(u8* rdram, guest_context* ctx) {
         align = put_fetched(list, in, fetch(rdram, ctx, l, static_cast<u32>(bytes)), static_cast<u32>(bytes));
     }
     if ((flags & layout::loop) != 0) {
-        list.put(game::audio_command::op_loop_state, read_u32(rdram, l + loader::loop_state) & game::audio_command::rdram_mask);
+        list.put(game::audio_command::op_loop_state,
+                 read_u32(rdram, l + loader::loop_state) & game::audio_command::rdram_mask);
     }
     list.set_buffer(in + align, out, 2 * samples);
     list.put(game::audio_command::op_decode + sll(flags, 16),

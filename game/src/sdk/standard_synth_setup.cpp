@@ -56,9 +56,9 @@ void func_8002BF9C(u8* rdram, guest_context* ctx) {
     write_u32(rdram, mixer + mixer_field::state, allocate_audio_block(rdram, ctx, heap, 1, mixer_field::state_size));
     write_u32(rdram, mixer + mixer_field::first_use, 1);
     write_u32(rdram, mixer + mixer_field::running, 0);
-    for (u32 field : {mixer_field::volume, mixer_field::left_target, mixer_field::right_target,
-                      mixer_field::left_current, mixer_field::right_current, mixer_field::left_ratio_high,
-                      mixer_field::right_ratio_high}) {
+    for (u32 field :
+         {mixer_field::volume, mixer_field::left_target, mixer_field::right_target, mixer_field::left_current,
+          mixer_field::right_current, mixer_field::left_ratio_high, mixer_field::right_ratio_high}) {
         write_u16(rdram, mixer + field, 1);
     }
     for (u32 field : {mixer_field::dry, mixer_field::wet, mixer_field::left_ratio_low, mixer_field::right_ratio_low,
@@ -81,8 +81,7 @@ void func_8002C054(u8* rdram, guest_context* ctx) {
               allocate_audio_block(rdram, ctx, heap, 1, loader_field::state_size));
     write_u32(rdram, loader + loader_field::loop_state,
               allocate_audio_block(rdram, ctx, heap, 1, loader_field::state_size));
-    write_u32(rdram, loader + loader_field::dma,
-              call_address(rdram, ctx, dma_new, {loader + loader_field::dma_state}));
+    write_u32(rdram, loader + loader_field::dma, call_address(rdram, ctx, dma_new, {loader + loader_field::dma_state}));
     write_u32(rdram, loader + loader_field::frame_phase, 0);
     write_u32(rdram, loader + loader_field::first_decode, 1);
     write_u32(rdram, loader + loader_field::next_rom, 0);
@@ -92,8 +91,7 @@ void func_8002C054(u8* rdram, guest_context* ctx) {
 void func_8002C104(u8* rdram, guest_context* ctx) {
     const u32 resampler = reg_u32(ctx, a0);
     const u32 heap = reg_u32(ctx, a1);
-    set_base(rdram, ctx, resampler, standard::resampler_pull, standard::resampler_parameters,
-             filter::kind_resampler);
+    set_base(rdram, ctx, resampler, standard::resampler_pull, standard::resampler_parameters, filter::kind_resampler);
     write_u32(rdram, resampler + resampler_field::state,
               allocate_audio_block(rdram, ctx, heap, 1, resampler_field::state_size));
     write_f32(rdram, resampler + resampler_field::ratio, 1.0f);
@@ -113,8 +111,7 @@ void func_8002C190(u8* rdram, guest_context* ctx) {
 
 // Sets up the main bus over a source array of a capacity.
 void func_8002C1EC(u8* rdram, guest_context* ctx) {
-    set_up_bus(rdram, ctx, standard::main_bus_pull, standard::main_bus_parameters,
-               filter::kind_main_bus);
+    set_up_bus(rdram, ctx, standard::main_bus_pull, standard::main_bus_parameters, filter::kind_main_bus);
 }
 
 // Sets up the output save filter, with no output yet.

@@ -64,7 +64,8 @@ void func_80029E40(u8* rdram, guest_context* ctx) {
         cur = call(rdram, ctx, func_8002A130, {read_u32(rdram, d + driver_field::sample_time), cur});
         n -= c;
         out += 4 * static_cast<u32>(c);
-        write_u32(rdram, d + driver_field::sample_time, read_u32(rdram, d + driver_field::sample_time) + static_cast<u32>(c));
+        write_u32(rdram, d + driver_field::sample_time,
+                  read_u32(rdram, d + driver_field::sample_time) + static_cast<u32>(c));
     }
     write_u32(rdram, count_out, static_cast<u32>(sra(static_cast<s32>(cur - list), 3)));
     call(rdram, ctx, func_80029FEC);
@@ -121,7 +122,8 @@ void func_8002A1D0(u8* rdram, guest_context* ctx) {
     game::AudioCommandWriter start(rdram, reg_u32(ctx, a1));
     start.put(clear_main, stereo_chunk_bytes);
     const u32 filter = read_u32(rdram, driver(rdram) + game::synth_driver::output_filter);
-    const u32 cur = call_address(rdram, ctx, read_u32(rdram, filter + game::audio_filter::pull_handler), {t, start.cursor()});
+    const u32 cur =
+        call_address(rdram, ctx, read_u32(rdram, filter + game::audio_filter::pull_handler), {t, start.cursor()});
     game::AudioCommandWriter list(rdram, cur);
     list.put(mix_unity, wet_left_into_main);
     list.put(mix_unity, wet_right_into_main);

@@ -117,8 +117,7 @@ void func_80033190(u8* rdram, guest_context* ctx) {
     } else {
         write_u32(rdram, next + context::y_scale, field_y_scale);
     }
-    const u32 horizontal_start =
-        (state & context::state_black) != 0 ? 0u : read_u32(rdram, m + mode::horizontal_start);
+    const u32 horizontal_start = (state & context::state_black) != 0 ? 0u : read_u32(rdram, m + mode::horizontal_start);
     const u32 extra = read_u32(rdram, vi_extra_lines);
     const u32 vertical_start = read_u32(rdram, field + mode::field_vertical_start) - (extra << 16) + extra;
     if ((state & context::state_repeat_line) != 0) {

@@ -126,20 +126,22 @@ void func_80026DE0(u8* rdram, guest_context* ctx) {
     write_u32(rdram, sc + synth::virtual_voices, read_u32(rdram, config + startup::voices));
     write_u32(rdram, sc + synth::physical_voices, read_u32(rdram, config + startup::voices));
     write_u32(rdram, sc + synth::updates, read_u32(rdram, config + startup::updates));
-    write_u32(rdram, sc + synth::dma_new,
-              call(rdram, ctx, func_800267D0,
-                   {read_u32(rdram, config + startup::dma_buffers), read_u32(rdram, config + startup::dma_buffer_size)}));
+    write_u32(
+        rdram, sc + synth::dma_new,
+        call(rdram, ctx, func_800267D0,
+             {read_u32(rdram, config + startup::dma_buffers), read_u32(rdram, config + startup::dma_buffer_size)}));
     write_u32(rdram, sc + synth::heap, call(rdram, ctx, func_80027134));
     const u32 rate = call(rdram, ctx, osAiSetFrequency_ctx, {read_u32(rdram, config + startup::requested_rate)});
     write_u32(rdram, sc + synth::output_rate, rate);
     write_u8(rdram, sc + synth::effect_kind, effect);
     call(rdram, ctx, func_80025F80, {synth_globals, sc});
 
-    const u32 samples = call(rdram, ctx, func_800271E0,
-                             {read_u32(rdram, config + startup::frame_multiplier), rate, retrace_rate,
-                              queue_margin_percent});
-    write_u32(rdram, audio_command_buffer,
-              take_audio_block(rdram, ctx, mul_u32(read_u32(rdram, config + startup::command_capacity), command_bytes)));
+    const u32 samples =
+        call(rdram, ctx, func_800271E0,
+             {read_u32(rdram, config + startup::frame_multiplier), rate, retrace_rate, queue_margin_percent});
+    write_u32(
+        rdram, audio_command_buffer,
+        take_audio_block(rdram, ctx, mul_u32(read_u32(rdram, config + startup::command_capacity), command_bytes)));
     const u32 table = take_audio_block(rdram, ctx, output_buffer_table_size);
     write_u32(rdram, audio_output_buffers, table);
     for (u32 i = 0; i < output_buffer_count; i++) {
@@ -187,9 +189,10 @@ void func_80026F18(u8* rdram, guest_context* ctx) {
 
         const u32 e = read_u32(rdram, audio_output_buffers) + out::size * i;
         write_u32(rdram, e + out::samples, call(rdram, ctx, func_80027284, {queued}));
-        const u32 end = call(rdram, ctx, func_80029E40,
-                             {commands, count_word, call(rdram, ctx, virtual_to_physical_ctx, {read_u32(rdram, e + out::buffer)}),
-                              read_u32(rdram, e + out::samples)});
+        const u32 end =
+            call(rdram, ctx, func_80029E40,
+                 {commands, count_word, call(rdram, ctx, virtual_to_physical_ctx, {read_u32(rdram, e + out::buffer)}),
+                  read_u32(rdram, e + out::samples)});
         if (read_u32(rdram, count_word) != 0) {
             write_u32(rdram, r + request::length, (end - commands) & ~(command_bytes - 1));
             call_address(rdram, ctx, hook(rdram, hooks::submit), {r});
@@ -222,7 +225,8 @@ void func_800270EC(u8* rdram, guest_context* ctx) {
 // Bytes of the audio heap taken so far.
 void func_8002711C(u8* rdram, guest_context* ctx) {
     set_reg(ctx, v0,
-            read_u32(rdram, audio_heap + game::audio_heap::next) - read_u32(rdram, audio_heap + game::audio_heap::base));
+            read_u32(rdram, audio_heap + game::audio_heap::next) -
+                read_u32(rdram, audio_heap + game::audio_heap::base));
 }
 
 // The audio heap record.

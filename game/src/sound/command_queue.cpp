@@ -73,17 +73,10 @@ void func_80023818(u8* rdram, guest_context* ctx) {
     const u32 slot = reg_u32(ctx, a0);
     const u32 argument = read_u32(rdram, slot + command::argument);
     switch (read_u8(rdram, slot + command::kind)) {
-    case command::hold:
-        call(rdram, ctx, func_800255D0, {argument, ~ch::held, ch::held});
-        break;
-    case command::release:
-        call(rdram, ctx, func_800255D0, {argument, ~ch::held, 0});
-        break;
-    case command::fx_preset:
-        call(rdram, ctx, func_80026770, {argument});
-        break;
-    default:
-        break;
+    case command::hold: call(rdram, ctx, func_800255D0, {argument, ~ch::held, ch::held}); break;
+    case command::release: call(rdram, ctx, func_800255D0, {argument, ~ch::held, 0}); break;
+    case command::fx_preset: call(rdram, ctx, func_80026770, {argument}); break;
+    default: break;
     }
 }
 

@@ -71,12 +71,14 @@ GUEST_INLINE void load_envelope(std::uint8_t* rdram, std::uint32_t c, std::uint3
     const std::uint32_t attack = guest::read_u8(rdram, e + env::attack_time);
     guest::write_u8(rdram, c + ch::attack_time, static_cast<std::uint8_t>(attack));
     const std::uint8_t peak = guest::read_u8(rdram, e + env::peak_level);
-    guest::write_f32(rdram, c + ch::attack_slope, envelope_slope(guest::read_u8(rdram, c + ch::start_level), peak, d, attack));
+    guest::write_f32(rdram, c + ch::attack_slope,
+                     envelope_slope(guest::read_u8(rdram, c + ch::start_level), peak, d, attack));
     guest::write_u8(rdram, c + ch::peak_level, peak);
     const std::uint32_t decay = guest::read_u8(rdram, e + env::decay_time);
     guest::write_u8(rdram, c + ch::decay_time, static_cast<std::uint8_t>(decay));
     const std::uint8_t sustain = guest::read_u8(rdram, e + env::sustain_level);
-    guest::write_f32(rdram, c + ch::decay_slope, envelope_slope(guest::read_u8(rdram, c + ch::peak_level), sustain, d, decay));
+    guest::write_f32(rdram, c + ch::decay_slope,
+                     envelope_slope(guest::read_u8(rdram, c + ch::peak_level), sustain, d, decay));
     guest::write_u8(rdram, c + ch::sustain_level, sustain);
     const std::uint32_t release = guest::read_u8(rdram, e + env::release_time);
     guest::write_u8(rdram, c + ch::release_time, static_cast<std::uint8_t>(release));

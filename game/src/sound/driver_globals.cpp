@@ -70,12 +70,14 @@ void func_800228C0(u8* rdram, guest_context* ctx) {
     const u32 config = reg_u32(ctx, a0);
     write_u32(rdram, audio_alt_handle, read_u32(rdram, config + config::sample_base));
     write_u32(rdram, sound_startup_flags, read_u32(rdram, config + config::word_00));
-    write_s32(rdram, sound_channel_count, read_s32(rdram, config + config::word_04) + static_cast<s32>(master_channels));
+    write_s32(rdram, sound_channel_count,
+              read_s32(rdram, config + config::word_04) + static_cast<s32>(master_channels));
     const s32 rate = read_u32(rdram, zarn::low_memory::tv_type) == 0 ? pal_rate : ntsc_rate;
     write_s32(rdram, sound_frame_rate, rate);
     write_s32(rdram, sound_frame_usec, quot_s32(usec_per_second, rate));
 
-    call(rdram, ctx, func_800270A0, {read_u32(rdram, config + config::heap), read_u32(rdram, config + config::heap_size)});
+    call(rdram, ctx, func_800270A0,
+         {read_u32(rdram, config + config::heap), read_u32(rdram, config + config::heap_size)});
     call(rdram, ctx, func_80026C30, {read_u32(rdram, config + config::scheduler)});
     const u32 voiced = static_cast<u32>(channel_count(rdram)) - master_channels;
     write_u32(rdram, sound_voice_array, take_audio_block(rdram, ctx, mul_u32(game::voice::size, voiced)));

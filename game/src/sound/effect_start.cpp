@@ -88,8 +88,7 @@ void func_80022DF4(u8* rdram, guest_context* ctx) {
     u32 handle = 0;
     if (t != 0) {
         take_table_bank(rdram, t);
-        handle = call(rdram, ctx, func_800251BC,
-                      {t, e, unity_scale, unity_scale, static_cast<u32>(default_priority)});
+        handle = call(rdram, ctx, func_800251BC, {t, e, unity_scale, unity_scale, static_cast<u32>(default_priority)});
     }
     write_u32(rdram, sound_pending_bank, 0);
     set_reg(ctx, v0, handle);
@@ -200,7 +199,8 @@ void func_80023324(u8* rdram, guest_context* ctx) {
     set_reg(ctx, v0, for_handle(rdram, reg_u32(ctx, a0), [&](u32 c) {
                 write_u16(rdram, c + ch::tempo_scale, static_cast<u16>(scale));
                 const u32 base = read_u16(rdram, c + ch::tempo_base);
-                write_u16(rdram, c + ch::tempo_increment, static_cast<u16>(srl(mul_u32(static_cast<u32>(scale), base), 7)));
+                write_u16(rdram, c + ch::tempo_increment,
+                          static_cast<u16>(srl(mul_u32(static_cast<u32>(scale), base), 7)));
                 return true;
             }));
 }

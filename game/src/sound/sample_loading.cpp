@@ -28,8 +28,9 @@ constexpr s32 loop_gap = 48;
 // the loop and clearing the samples past the end of a sample without one.
 void func_800282A0(u8* rdram, guest_context* ctx) {
     const u32 pv = reg_u32(ctx, a0);
-    set_reg(ctx, v0, game::sdk::load_adpcm(rdram, ctx, pv, pv - pv_field::loader_fields_shift, reg_u32(ctx, a1),
-                                           reg_s32(ctx, a2), reg_u32(ctx, a3), {func_80028874, loop_gap}));
+    set_reg(ctx, v0,
+            game::sdk::load_adpcm(rdram, ctx, pv, pv - pv_field::loader_fields_shift, reg_u32(ctx, a1),
+                                  reg_s32(ctx, a2), reg_u32(ctx, a3), {func_80028874, loop_gap}));
 }
 
 // One fetch and decode: the frames' bytes through the voice's DMA routine into

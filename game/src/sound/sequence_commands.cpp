@@ -241,8 +241,10 @@ void func_80025A34(u8* rdram, guest_context* ctx) {
 // Detune: replaces the last detune inside the channel's pitch offset.
 void func_80025A44(u8* rdram, guest_context* ctx) {
     const u32 c = chan(ctx);
-    const float d = static_cast<float>(static_cast<double>(read_s8(rdram, param(ctx))) / read_f64(rdram, detune_divisor));
-    write_f32(rdram, c + ch::pitch_offset, (read_f32(rdram, c + ch::pitch_offset) - read_f32(rdram, c + ch::detune)) + d);
+    const float d =
+        static_cast<float>(static_cast<double>(read_s8(rdram, param(ctx))) / read_f64(rdram, detune_divisor));
+    write_f32(rdram, c + ch::pitch_offset,
+              (read_f32(rdram, c + ch::pitch_offset) - read_f32(rdram, c + ch::detune)) + d);
     write_f32(rdram, c + ch::detune, d);
     continue_at(ctx, param(ctx) + 1);
 }
@@ -389,10 +391,10 @@ void func_80025DA4(u8* rdram, guest_context* ctx) {
     if (table != 0) {
         const s32 priority = read_s32(rdram, c + ch::priority) + 1;
         write_s32(rdram, c + ch::priority, priority);
-        const u32 h = call(rdram, ctx, func_800251BC,
-                           {table, e, static_cast<u32>(static_cast<s32>(read_s16(rdram, c + ch::volume_scale))),
-                            static_cast<u32>(static_cast<s32>(read_s16(rdram, c + ch::pan_scale))),
-                            static_cast<u32>(priority)});
+        const u32 h =
+            call(rdram, ctx, func_800251BC,
+                 {table, e, static_cast<u32>(static_cast<s32>(read_s16(rdram, c + ch::volume_scale))),
+                  static_cast<u32>(static_cast<s32>(read_s16(rdram, c + ch::pan_scale))), static_cast<u32>(priority)});
         write_s32(rdram, c + ch::priority, read_s32(rdram, c + ch::priority) - 1);
         if (h != 0) {
             for (s32 k = 0; k < channel_count(rdram); k++) {

@@ -198,7 +198,8 @@ void func_80025364(u8* rdram, guest_context* ctx) {
     const u32 handle = read_u32(rdram, sound_serial);
     write_u32(rdram, sound_serial, handle + 1);
 
-    const u32 m = channel_at(rdram, static_cast<s32>(call(rdram, ctx, func_80024F0C, {s, static_cast<u32>(master_index)})));
+    const u32 m =
+        channel_at(rdram, static_cast<s32>(call(rdram, ctx, func_80024F0C, {s, static_cast<u32>(master_index)})));
     call(rdram, ctx, func_80024DD0, {m});
     write_u8(rdram, m + ch::velocity_bytes, 1);
     write_u32(rdram, m + ch::song, s);

@@ -111,7 +111,8 @@ void func_80015E3C(u8* rdram, guest_context* ctx) {
         s32 n = code - event_code_base;
         const u32 r = read_u8(rdram, event_rumble_codes + word_of(n));
         if (r != 0 && read_s8(rdram, slot_rumble_enabled + s) != 0) {
-            const s8 pad = static_cast<s8>(read_u32(rdram, game::overlay_b_setup_words::slot_controllers + mul_u32(4, s)) - 1);
+            const s8 pad =
+                static_cast<s8>(read_u32(rdram, game::overlay_b_setup_words::slot_controllers + mul_u32(4, s)) - 1);
             call(rdram, ctx, func_80016638,
                  {word_of(pad), word_of(read_s8(rdram, rumble_pulse_counts + r)),
                   word_of(read_s8(rdram, rumble_on_frames + r)), word_of(read_s8(rdram, rumble_off_frames + r))});
@@ -139,8 +140,7 @@ void func_80015E3C(u8* rdram, guest_context* ctx) {
         }
 
         e = event_effect(rdram, n);
-        if ((n == 33 || n == 34) && e >= 0 &&
-            still_sounds(rdram, ctx, read_u32(rdram, effect_handle_at(word_of(e))))) {
+        if ((n == 33 || n == 34) && e >= 0 && still_sounds(rdram, ctx, read_u32(rdram, effect_handle_at(word_of(e))))) {
             e = -1;
         }
     }

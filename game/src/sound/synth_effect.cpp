@@ -198,8 +198,8 @@ void func_800273B0(u8* rdram, guest_context* ctx) {
     const u32 heap = reg_u32(ctx, a2);
     const u32 record = allocate_audio_block(rdram, ctx, heap, 1, fx::size);
     write_u32(rdram, slot_word, record);
-    const game::sdk::SectionConstants k{read_s32(rdram, config + game::synth_config::output_rate),
-                                        chain_depth_divisor, chain_depth_wrap};
+    const game::sdk::SectionConstants k{read_s32(rdram, config + game::synth_config::output_rate), chain_depth_divisor,
+                                        chain_depth_wrap};
     game::sdk::build_delay_line(rdram, ctx, record, effect_table(rdram, config), heap, k, coefficients);
 }
 
@@ -247,8 +247,8 @@ void func_800290A0(u8* rdram, guest_context* ctx) {
     const u32 align = read.align;
     const u32 state = physical_of(rdram, ctx, read_u32(rdram, chorus + chorus_field::state));
     game::AudioCommandWriter list(rdram, cur);
-    list.put(op_resample | (state & low24), sll(read_u32(rdram, chorus + chorus_field::first_use), 30) |
-                                                (pitch << 14) | (sll(dmem_chorus | (2 * align), 2) & resample_input_field) |
+    list.put(op_resample | (state & low24), sll(read_u32(rdram, chorus + chorus_field::first_use), 30) | (pitch << 14) |
+                                                (sll(dmem_chorus | (2 * align), 2) & resample_input_field) |
                                                 (srl(buffer, 8) & 3));
     write_u32(rdram, chorus + chorus_field::first_use, 0);
     set_reg(ctx, v0, list.cursor());
@@ -258,13 +258,15 @@ void func_800290A0(u8* rdram, guest_context* ctx) {
 void func_800292B0(u8* rdram, guest_context* ctx) {
     const u32 n = reg_u32(ctx, a3);
     const u32 cur = read_u32(rdram, reg_u32(ctx, sp) + 0x10);
-    set_reg(ctx, v0, line_transfer(rdram, ctx, op_load, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2), 2 * n, cur));
+    set_reg(ctx, v0,
+            line_transfer(rdram, ctx, op_load, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2), 2 * n, cur));
 }
 
 // Saves one chunk of a DMEM buffer into the line at p.
 void func_800293D8(u8* rdram, guest_context* ctx) {
-    set_reg(ctx, v0, line_transfer(rdram, ctx, op_save, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2),
-                                   chunk_bytes, reg_u32(ctx, a3)));
+    set_reg(ctx, v0,
+            line_transfer(rdram, ctx, op_save, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2), chunk_bytes,
+                          reg_u32(ctx, a3)));
 }
 
 // Low-pass filters one chunk of a DMEM buffer in place.

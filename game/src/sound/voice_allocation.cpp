@@ -53,7 +53,8 @@ GUEST_INLINE Request request(u8* rdram, guest_context* ctx, u32 v, s16 kind) {
     if (pv == 0) {
         return {0, 0};
     }
-    const u32 time = read_u32(rdram, pv + pv_field::steal_delay) + read_u32(rdram, driver(rdram) + driver_field::parameter_time);
+    const u32 time =
+        read_u32(rdram, pv + pv_field::steal_delay) + read_u32(rdram, driver(rdram) + driver_field::parameter_time);
     return {pv, take_update(rdram, ctx, kind, time)};
 }
 
@@ -94,12 +95,8 @@ void func_80027E48(u8* rdram, guest_context* ctx) {
         write_u32(rdram, pv + pv_field::unity, 0);
         call(rdram, ctx, func_800286E8, {pv, kind, value});
         break;
-    case game::audio_filter::start:
-        write_u32(rdram, pv + pv_field::playing, 1);
-        break;
-    default:
-        call(rdram, ctx, func_800286E8, {pv, kind, value});
-        break;
+    case game::audio_filter::start: write_u32(rdram, pv + pv_field::playing, 1); break;
+    default: call(rdram, ctx, func_800286E8, {pv, kind, value}); break;
     }
     set_reg(ctx, v0, 0);
 }

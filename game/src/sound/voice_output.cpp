@@ -50,11 +50,13 @@ void func_800241E8(u8* rdram, guest_context* ctx) {
     const u32 voice = voice_at(rdram, reg_s32(ctx, a1));
     const s32 v = static_cast<s32>(read_u8(rdram, c + ch::volume)) * read_u8(rdram, c + ch::envelope_level) *
                   read_u8(rdram, c + ch::velocity);
-    u32 t = srl(mul_u32(static_cast<u32>(static_cast<s32>(read_s16(rdram, c + ch::volume_scale))), static_cast<u32>(v)), 13);
+    u32 t = srl(mul_u32(static_cast<u32>(static_cast<s32>(read_s16(rdram, c + ch::volume_scale))), static_cast<u32>(v)),
+                13);
     if (t > 0x7FFFu) {
         t = 0x7FFFu;
     }
-    const u32 master = read_u16(rdram, read_u32(rdram, c + ch::effect_table) != 0 ? sound_effect_volume : sound_music_volume);
+    const u32 master =
+        read_u16(rdram, read_u32(rdram, c + ch::effect_table) != 0 ? sound_effect_volume : sound_music_volume);
     t = srl(mul_u32(t, master), 15);
     const s32 countdown = read_s32(rdram, c + ch::stop_countdown);
     if (countdown != -1) {
@@ -142,16 +144,16 @@ void func_800244CC(u8* rdram, guest_context* ctx) {
         const u32 x = envelope_steps(ticks_since(now, read_u32(rdram, c + ch::release_at)), scale);
         if (x < read_u8(rdram, c + ch::release_time)) {
             const float from = static_cast<float>(read_u8(rdram, c + ch::release_level));
-            level = sub_u32(read_u8(rdram, c + ch::release_level),
-                            static_cast<u32>(whole(from * (read_f32(rdram, c + ch::release_rate) * static_cast<float>(x)))));
+            level = sub_u32(
+                read_u8(rdram, c + ch::release_level),
+                static_cast<u32>(whole(from * (read_f32(rdram, c + ch::release_rate) * static_cast<float>(x)))));
         } else {
             write_u8(rdram, c + ch::envelope_phase, ch::phase_finished);
             level = 0;
         }
         break;
     }
-    default:
-        return;
+    default: return;
     }
     write_u8(rdram, c + ch::envelope_level, static_cast<u8>(level));
 }
@@ -227,9 +229,8 @@ void func_80024A10(u8* rdram, guest_context* ctx) {
     auto k = [&](u32 table, u32 n) { return read_f64(rdram, table + 8 * n); };
     if (x > 0.0f) {
         const Powers p = powers(x);
-        const double a = k(exp_positive, 0), a2 = k(exp_positive, 1), a3 = k(exp_positive, 2),
-                     a4 = k(exp_positive, 3), a0 = k(exp_positive, 4), a5 = k(exp_positive, 5),
-                     a6 = k(exp_positive, 6);
+        const double a = k(exp_positive, 0), a2 = k(exp_positive, 1), a3 = k(exp_positive, 2), a4 = k(exp_positive, 3),
+                     a0 = k(exp_positive, 4), a5 = k(exp_positive, 5), a6 = k(exp_positive, 6);
         const double sum = (((((a0 + a * static_cast<double>(p.p1)) + a2 * static_cast<double>(p.p2)) +
                               a3 * static_cast<double>(p.p3)) +
                              a4 * static_cast<double>(p.p4)) +
@@ -241,11 +242,11 @@ void func_80024A10(u8* rdram, guest_context* ctx) {
     const Powers p = powers(-x);
     const double b = k(exp_negative, 0), b2 = k(exp_negative, 1), b3 = k(exp_negative, 2), b4 = k(exp_negative, 3),
                  b0 = k(exp_negative, 4), b5 = k(exp_negative, 5), b6 = k(exp_negative, 6);
-    const double sum = (((((b * static_cast<double>(p.p1) + b0) + b2 * static_cast<double>(p.p2)) +
-                          b3 * static_cast<double>(p.p3)) +
-                         b4 * static_cast<double>(p.p4)) +
-                        b5 * static_cast<double>(p.p5)) +
-                       b6 * static_cast<double>(p.p6);
+    const double sum =
+        (((((b * static_cast<double>(p.p1) + b0) + b2 * static_cast<double>(p.p2)) + b3 * static_cast<double>(p.p3)) +
+          b4 * static_cast<double>(p.p4)) +
+         b5 * static_cast<double>(p.p5)) +
+        b6 * static_cast<double>(p.p6);
     set_f32(ctx, 0, static_cast<float>(b0 / sum));
 }
 
@@ -258,7 +259,8 @@ void func_80024D3C(u8* rdram, guest_context* ctx) {
         write_u32(rdram, sound_random_seed, sll(s, 1) | (srl(s, 27) & 1u));
     }
     s = read_u32(rdram, sound_random_seed);
-    const float f = static_cast<float>(r) * ((static_cast<float>(static_cast<s32>(s)) * two_to_minus_16) * two_to_minus_16);
+    const float f =
+        static_cast<float>(r) * ((static_cast<float>(static_cast<s32>(s)) * two_to_minus_16) * two_to_minus_16);
     set_f32(ctx, 0, f);
     set_reg(ctx, v0, static_cast<u32>(trunc_w_s(f)));
 }

@@ -93,8 +93,7 @@ void change_gains(u8* rdram, guest_context* ctx, u32 pv, s16 kind, u32 u) {
     } else if (kind == update::kind_volume) {
         write_u32(rdram, pv + pv_field::ramp_elapsed, 0);
         write_u16(rdram, pv + pv_field::volume, static_cast<u16>(squared_volume(value)));
-        write_u32(rdram, pv + pv_field::ramp_length,
-                  static_cast<u32>(whole_chunks(read_s32(rdram, u + update::ramp))));
+        write_u32(rdram, pv + pv_field::ramp_length, static_cast<u32>(whole_chunks(read_s32(rdram, u + update::ramp))));
     } else {
         set_mix(rdram, pv, value);
     }
@@ -112,7 +111,8 @@ void start_voice(u8* rdram, guest_context* ctx, u32 pv, u32 u) {
     write_u32(rdram, pv + pv_field::ramp_elapsed, 0);
     const s32 ramp = read_s32(rdram, u + update::start_ramp);
     write_u32(rdram, pv + pv_field::ramp_length, static_cast<u32>(whole_chunks(ramp)));
-    write_u16(rdram, pv + pv_field::volume, static_cast<u16>(squared_volume(read_s16(rdram, u + update::start_volume))));
+    write_u16(rdram, pv + pv_field::volume,
+              static_cast<u16>(squared_volume(read_s16(rdram, u + update::start_volume))));
     write_u16(rdram, pv + pv_field::pan, read_u8(rdram, u + update::start_pan));
     set_mix(rdram, pv, read_u8(rdram, u + update::start_mix));
     if (ramp != 0) {
@@ -159,11 +159,10 @@ void func_800278D0(u8* rdram, guest_context* ctx) {
     write_u16(rdram, o1, 0);
     write_u16(rdram, o2, 0);
     s32 remaining = chunk_samples;
-    const auto render = [&](s32 n) {
-        cur = call(rdram, ctx, func_80027EEC, {pv, o1, o2, static_cast<u32>(n), cur});
-    };
+    const auto render = [&](s32 n) { cur = call(rdram, ctx, func_80027EEC, {pv, o1, o2, static_cast<u32>(n), cur}); };
 
-    for (u32 u = read_u32(rdram, pv + pv_field::first_update); u != 0; u = read_u32(rdram, pv + pv_field::first_update)) {
+    for (u32 u = read_u32(rdram, pv + pv_field::first_update); u != 0;
+         u = read_u32(rdram, pv + pv_field::first_update)) {
         const s32 due = read_s32(rdram, u + update::time);
         const s32 s = chunk_samples * quot_s32(due - t + half_chunk, chunk_samples);
         if (s != 0) {
@@ -197,9 +196,7 @@ void func_800278D0(u8* rdram, guest_context* ctx) {
             render(s);
             change_gains(rdram, ctx, pv, kind, u);
             break;
-        case update::kind_start:
-            start_voice(rdram, ctx, pv, u);
-            break;
+        case update::kind_start: start_voice(rdram, ctx, pv, u); break;
         case update::kind_sample:
             if (read_s16(rdram, u + update::unity) != 0) {
                 write_u32(rdram, pv + pv_field::unity, 1);
@@ -327,6 +324,5 @@ void func_8002824C(u8*, guest_context* ctx) {
 // The sample loader's parameters: a restart from the sample's start, or a new wave table.
 void func_800286E8(u8* rdram, guest_context* ctx) {
     const u32 pv = reg_u32(ctx, a0);
-    game::sdk::set_loader_parameter(rdram, ctx, pv - pv_field::loader_fields_shift, reg_u32(ctx, a1),
-                                    reg_u32(ctx, a2));
+    game::sdk::set_loader_parameter(rdram, ctx, pv - pv_field::loader_fields_shift, reg_u32(ctx, a1), reg_u32(ctx, a2));
 }

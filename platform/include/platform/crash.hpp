@@ -11,7 +11,7 @@ namespace platform {
 struct CodeLocation {
     std::string module = "?"; // file name of the module, "?" outside every module
     std::uintptr_t module_base = 0;
-    std::string symbol;       // readable name; empty when unknown
+    std::string symbol; // readable name; empty when unknown
     std::uintptr_t symbol_address = 0;
 };
 
@@ -40,7 +40,7 @@ struct FaultReport {
     std::uint32_t code = 0;
     const char* native_name = ""; // the system's own name of the fault
     const void* instruction = nullptr;
-    bool has_access = false;      // access and address below are known
+    bool has_access = false; // access and address below are known
     AccessKind access = AccessKind::unknown;
     std::uintptr_t address = 0;
     std::span<void* const> frames; // the faulting thread's stack, from the faulting instruction

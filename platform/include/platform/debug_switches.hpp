@@ -55,10 +55,14 @@ inline constexpr std::array all{
 };
 
 // The switch's value as the environment holds it now; null when it is not set.
-inline const char* text(Switch s) { return std::getenv(s.name); }
+inline const char* text(Switch s) {
+    return std::getenv(s.name);
+}
 
 // Set at all, to any value (an empty one too).
-inline bool is_set(Switch s) { return text(s) != nullptr; }
+inline bool is_set(Switch s) {
+    return text(s) != nullptr;
+}
 
 // The value as a decimal number: leading white space and a sign are taken,
 // whatever follows the digits is not, and a number beyond 32 bits stops at

@@ -65,27 +65,19 @@ thread_local std::unique_ptr<FaultStack> thread_fault_stack;
 
 const char* signal_name(int signal) {
     switch (signal) {
-    case SIGSEGV:
-        return "SIGSEGV";
-    case SIGBUS:
-        return "SIGBUS";
-    case SIGILL:
-        return "SIGILL";
-    case SIGFPE:
-        return "SIGFPE";
-    default:
-        return "signal";
+    case SIGSEGV: return "SIGSEGV";
+    case SIGBUS: return "SIGBUS";
+    case SIGILL: return "SIGILL";
+    case SIGFPE: return "SIGFPE";
+    default: return "signal";
     }
 }
 
 std::uint32_t fault_code(int signal, int si_code) {
     switch (signal) {
-    case SIGSEGV:
-        return fault_access_violation;
-    case SIGBUS:
-        return fault_in_page_error;
-    case SIGILL:
-        return fault_illegal_instruction;
+    case SIGSEGV: return fault_access_violation;
+    case SIGBUS: return fault_in_page_error;
+    case SIGILL: return fault_illegal_instruction;
     case SIGFPE:
         if (si_code == FPE_INTDIV) {
             return fault_integer_divide_by_zero;
@@ -94,8 +86,7 @@ std::uint32_t fault_code(int signal, int si_code) {
             return fault_integer_overflow;
         }
         return fault_float_invalid;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -138,7 +129,7 @@ void on_fault(int signal, siginfo_t* info, void* context) {
     }
 
     // End as an unhandled fault ends a process: the default action, once this handler returns.
-    struct sigaction fallback{};
+    struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(signal, &fallback, nullptr);
@@ -208,7 +199,7 @@ void install_fault_reporter(FaultReporter reporter) {
     prepare_thread_for_fault_reports();
     active_reporter.store(reporter);
     for (int signal : fault_signals) {
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_sigaction = on_fault;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK;
         sigemptyset(&action.sa_mask);

@@ -65,7 +65,7 @@ void install_stack_request_handler() {
         sem_init(&request.answered, 0, 0);
         std::array<void*, 4> warm_up{};
         backtrace(warm_up.data(), static_cast<int>(warm_up.size()));
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_sigaction = on_stack_request;
         action.sa_flags = SA_SIGINFO | SA_RESTART;
         sigemptyset(&action.sa_mask);

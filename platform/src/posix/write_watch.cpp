@@ -24,7 +24,7 @@ namespace platform {
 namespace {
 
 std::atomic<WatchHitHandler> hit_handler{nullptr};
-struct sigaction previous_trap_action{};
+struct sigaction previous_trap_action {};
 
 std::mutex armed_mutex;
 std::map<std::uint64_t, int> armed_events; // thread id -> breakpoint event
@@ -48,8 +48,8 @@ perf_event_attr breakpoint_on(const void* word, bool trap) {
 }
 
 int open_breakpoint(const perf_event_attr& attr, std::uint64_t thread_id) {
-    return static_cast<int>(syscall(SYS_perf_event_open, &attr, static_cast<pid_t>(thread_id), -1, -1,
-                                    PERF_FLAG_FD_CLOEXEC));
+    return static_cast<int>(
+        syscall(SYS_perf_event_open, &attr, static_cast<pid_t>(thread_id), -1, -1, PERF_FLAG_FD_CLOEXEC));
 }
 
 bool machine_refuses(int error) {
@@ -156,7 +156,7 @@ void set_write_watch_handler(WatchHitHandler handler) {
     std::call_once(once, [] {
         std::array<void*, 4> warm_up{};
         backtrace(warm_up.data(), static_cast<int>(warm_up.size()));
-        struct sigaction action{};
+        struct sigaction action {};
         action.sa_sigaction = on_trap;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
         sigemptyset(&action.sa_mask);

@@ -27,39 +27,25 @@ constexpr SIZE_T report_stack_size = 256 * 1024;
 
 const char* exception_name(DWORD code) {
     switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-        return "EXCEPTION_ACCESS_VIOLATION";
-    case EXCEPTION_IN_PAGE_ERROR:
-        return "EXCEPTION_IN_PAGE_ERROR";
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-        return "EXCEPTION_ILLEGAL_INSTRUCTION";
-    case EXCEPTION_PRIV_INSTRUCTION:
-        return "EXCEPTION_PRIV_INSTRUCTION";
-    case EXCEPTION_FLT_INVALID_OPERATION:
-        return "EXCEPTION_FLT_INVALID_OPERATION";
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-        return "EXCEPTION_INT_DIVIDE_BY_ZERO";
-    case EXCEPTION_INT_OVERFLOW:
-        return "EXCEPTION_INT_OVERFLOW";
-    case EXCEPTION_STACK_OVERFLOW:
-        return "EXCEPTION_STACK_OVERFLOW";
-    case EXCEPTION_BREAKPOINT:
-        return "EXCEPTION_BREAKPOINT";
-    default:
-        return "exception";
+    case EXCEPTION_ACCESS_VIOLATION: return "EXCEPTION_ACCESS_VIOLATION";
+    case EXCEPTION_IN_PAGE_ERROR: return "EXCEPTION_IN_PAGE_ERROR";
+    case EXCEPTION_ILLEGAL_INSTRUCTION: return "EXCEPTION_ILLEGAL_INSTRUCTION";
+    case EXCEPTION_PRIV_INSTRUCTION: return "EXCEPTION_PRIV_INSTRUCTION";
+    case EXCEPTION_FLT_INVALID_OPERATION: return "EXCEPTION_FLT_INVALID_OPERATION";
+    case EXCEPTION_INT_DIVIDE_BY_ZERO: return "EXCEPTION_INT_DIVIDE_BY_ZERO";
+    case EXCEPTION_INT_OVERFLOW: return "EXCEPTION_INT_OVERFLOW";
+    case EXCEPTION_STACK_OVERFLOW: return "EXCEPTION_STACK_OVERFLOW";
+    case EXCEPTION_BREAKPOINT: return "EXCEPTION_BREAKPOINT";
+    default: return "exception";
     }
 }
 
 AccessKind access_kind(ULONG_PTR kind) {
     switch (kind) {
-    case 0:
-        return AccessKind::read;
-    case 1:
-        return AccessKind::write;
-    case 8:
-        return AccessKind::execute;
-    default:
-        return AccessKind::unknown;
+    case 0: return AccessKind::read;
+    case 1: return AccessKind::write;
+    case 8: return AccessKind::execute;
+    default: return AccessKind::unknown;
     }
 }
 
@@ -204,7 +190,8 @@ CodeLocation describe_code_address(const void* address) {
     std::array<wchar_t, MAX_PATH> path{};
     const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
     if (length != 0) {
-        location.module = detail::to_utf8(std::filesystem::path(std::wstring(path.data(), length)).filename().wstring());
+        location.module =
+            detail::to_utf8(std::filesystem::path(std::wstring(path.data(), length)).filename().wstring());
     }
     location.module_base = reinterpret_cast<std::uintptr_t>(module);
     const auto target = reinterpret_cast<std::uintptr_t>(address);

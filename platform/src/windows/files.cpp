@@ -33,16 +33,10 @@ bool copy_file(const std::filesystem::path& from, const std::filesystem::path& t
     const DWORD code = GetLastError();
     switch (code) {
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        error = std::make_error_code(std::errc::file_exists);
-        break;
+    case ERROR_ALREADY_EXISTS: error = std::make_error_code(std::errc::file_exists); break;
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        error = std::make_error_code(std::errc::no_such_file_or_directory);
-        break;
-    default:
-        error = std::error_code(static_cast<int>(code), std::system_category());
-        break;
+    case ERROR_PATH_NOT_FOUND: error = std::make_error_code(std::errc::no_such_file_or_directory); break;
+    default: error = std::error_code(static_cast<int>(code), std::system_category()); break;
     }
     return false;
 }

@@ -44,27 +44,13 @@ std::string get_current_thread_name() {
 void set_current_thread_priority(ThreadPriority priority) {
     int level = THREAD_PRIORITY_NORMAL;
     switch (priority) {
-    case ThreadPriority::idle:
-        level = THREAD_PRIORITY_IDLE;
-        break;
-    case ThreadPriority::lowest:
-        level = THREAD_PRIORITY_LOWEST;
-        break;
-    case ThreadPriority::below_normal:
-        level = THREAD_PRIORITY_BELOW_NORMAL;
-        break;
-    case ThreadPriority::normal:
-        level = THREAD_PRIORITY_NORMAL;
-        break;
-    case ThreadPriority::above_normal:
-        level = THREAD_PRIORITY_ABOVE_NORMAL;
-        break;
-    case ThreadPriority::highest:
-        level = THREAD_PRIORITY_HIGHEST;
-        break;
-    case ThreadPriority::time_critical:
-        level = THREAD_PRIORITY_TIME_CRITICAL;
-        break;
+    case ThreadPriority::idle: level = THREAD_PRIORITY_IDLE; break;
+    case ThreadPriority::lowest: level = THREAD_PRIORITY_LOWEST; break;
+    case ThreadPriority::below_normal: level = THREAD_PRIORITY_BELOW_NORMAL; break;
+    case ThreadPriority::normal: level = THREAD_PRIORITY_NORMAL; break;
+    case ThreadPriority::above_normal: level = THREAD_PRIORITY_ABOVE_NORMAL; break;
+    case ThreadPriority::highest: level = THREAD_PRIORITY_HIGHEST; break;
+    case ThreadPriority::time_critical: level = THREAD_PRIORITY_TIME_CRITICAL; break;
     }
     SetThreadPriority(GetCurrentThread(), level);
 }

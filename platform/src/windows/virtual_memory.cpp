@@ -10,16 +10,11 @@ namespace {
 
 DWORD to_windows(Protection protection) {
     switch (protection) {
-    case Protection::none:
-        return PAGE_NOACCESS;
-    case Protection::read_only:
-        return PAGE_READONLY;
-    case Protection::read_write:
-        return PAGE_READWRITE;
-    case Protection::read_execute:
-        return PAGE_EXECUTE_READ;
-    case Protection::read_write_execute:
-        return PAGE_EXECUTE_READWRITE;
+    case Protection::none: return PAGE_NOACCESS;
+    case Protection::read_only: return PAGE_READONLY;
+    case Protection::read_write: return PAGE_READWRITE;
+    case Protection::read_execute: return PAGE_EXECUTE_READ;
+    case Protection::read_write_execute: return PAGE_EXECUTE_READWRITE;
     }
     return PAGE_NOACCESS;
 }

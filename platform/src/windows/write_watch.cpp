@@ -62,9 +62,9 @@ WatchArmResult set_breakpoint(std::uint64_t thread_id, const void* word) {
         start_thread([&] { result = set_breakpoint(thread_id, word); }).join();
         return result;
     }
-    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT |
-                                   THREAD_QUERY_INFORMATION,
-                               FALSE, static_cast<DWORD>(thread_id));
+    HANDLE thread =
+        OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT | THREAD_QUERY_INFORMATION, FALSE,
+                   static_cast<DWORD>(thread_id));
     if (thread == nullptr) {
         return {WatchArmStatus::retry, "OpenThread: error " + std::to_string(GetLastError())};
     }

@@ -22,7 +22,7 @@ void readConsoleBytes(const std::uint8_t* rdram, std::uint64_t rdramSize, std::u
 // Writes `size` console-order bytes into the guest image at `address`; bytes
 // beyond guest memory are dropped, and the other bytes of a partly written
 // word keep their values.
-void writeConsoleBytes(std::uint8_t* rdram, std::uint64_t rdramSize, std::uint64_t address,
-                       const std::uint8_t* source, std::size_t size);
+void writeConsoleBytes(std::uint8_t* rdram, std::uint64_t rdramSize, std::uint64_t address, const std::uint8_t* source,
+                       std::size_t size);
 
 } // namespace Lanth

@@ -49,22 +49,15 @@ std::uint32_t d3d12TextureBarrierState(RenderBarrierStage stages, RenderTextureL
             return D3D12State::NON_PIXEL_SHADER_RESOURCE;
         }
         return D3D12State::NON_PIXEL_SHADER_RESOURCE | D3D12State::PIXEL_SHADER_RESOURCE;
-    case RenderTextureLayout::RENDER_TARGET:
-        return D3D12State::RENDER_TARGET;
-    case RenderTextureLayout::DEPTH_WRITE:
-        return D3D12State::DEPTH_WRITE;
+    case RenderTextureLayout::RENDER_TARGET: return D3D12State::RENDER_TARGET;
+    case RenderTextureLayout::DEPTH_WRITE: return D3D12State::DEPTH_WRITE;
     case RenderTextureLayout::DEPTH_READ:
         return D3D12State::DEPTH_READ | D3D12State::NON_PIXEL_SHADER_RESOURCE | D3D12State::PIXEL_SHADER_RESOURCE;
-    case RenderTextureLayout::COPY_SOURCE:
-        return D3D12State::COPY_SOURCE;
-    case RenderTextureLayout::COPY_DEST:
-        return D3D12State::COPY_DEST;
-    case RenderTextureLayout::RESOLVE_SOURCE:
-        return D3D12State::RESOLVE_SOURCE;
-    case RenderTextureLayout::RESOLVE_DEST:
-        return D3D12State::RESOLVE_DEST;
-    default:
-        return D3D12State::COMMON;
+    case RenderTextureLayout::COPY_SOURCE: return D3D12State::COPY_SOURCE;
+    case RenderTextureLayout::COPY_DEST: return D3D12State::COPY_DEST;
+    case RenderTextureLayout::RESOLVE_SOURCE: return D3D12State::RESOLVE_SOURCE;
+    case RenderTextureLayout::RESOLVE_DEST: return D3D12State::RESOLVE_DEST;
+    default: return D3D12State::COMMON;
     }
 }
 
@@ -175,12 +168,9 @@ D3D12Footprint d3d12Footprint(const RenderPlacedFootprint& footprint) {
 
 std::uint32_t d3d12ResolveModeValue(RenderResolveMode mode) {
     switch (mode) {
-    case RenderResolveMode::MIN:
-        return 1;
-    case RenderResolveMode::MAX:
-        return 2;
-    default:
-        return 3;
+    case RenderResolveMode::MIN: return 1;
+    case RenderResolveMode::MAX: return 2;
+    default: return 3;
     }
 }
 

@@ -58,17 +58,13 @@ std::uint32_t d3d12StripCutValue(RenderPrimitiveTopology topology) {
 
 std::uint32_t d3d12TopologyTypeValue(RenderPrimitiveTopology topology) {
     switch (topology) {
-    case RenderPrimitiveTopology::POINT_LIST:
-        return 1;
+    case RenderPrimitiveTopology::POINT_LIST: return 1;
     case RenderPrimitiveTopology::LINE_LIST:
-    case RenderPrimitiveTopology::LINE_STRIP:
-        return 2;
+    case RenderPrimitiveTopology::LINE_STRIP: return 2;
     case RenderPrimitiveTopology::TRIANGLE_LIST:
     case RenderPrimitiveTopology::TRIANGLE_STRIP:
-    case RenderPrimitiveTopology::TRIANGLE_FAN:
-        return 3;
-    default:
-        return 0;
+    case RenderPrimitiveTopology::TRIANGLE_FAN: return 3;
+    default: return 0;
     }
 }
 

@@ -4,17 +4,13 @@ namespace kestra {
 
 D3D12RangeClass d3d12RangeClass(RenderDescriptorRangeType type) {
     switch (type) {
-    case RenderDescriptorRangeType::CONSTANT_BUFFER:
-        return D3D12RangeClass::CBV;
+    case RenderDescriptorRangeType::CONSTANT_BUFFER: return D3D12RangeClass::CBV;
     case RenderDescriptorRangeType::READ_WRITE_FORMATTED_BUFFER:
     case RenderDescriptorRangeType::READ_WRITE_TEXTURE:
     case RenderDescriptorRangeType::READ_WRITE_STRUCTURED_BUFFER:
-    case RenderDescriptorRangeType::READ_WRITE_BYTE_ADDRESS_BUFFER:
-        return D3D12RangeClass::UAV;
-    case RenderDescriptorRangeType::SAMPLER:
-        return D3D12RangeClass::SAMPLER;
-    default:
-        return D3D12RangeClass::SRV;
+    case RenderDescriptorRangeType::READ_WRITE_BYTE_ADDRESS_BUFFER: return D3D12RangeClass::UAV;
+    case RenderDescriptorRangeType::SAMPLER: return D3D12RangeClass::SAMPLER;
+    default: return D3D12RangeClass::SRV;
     }
 }
 

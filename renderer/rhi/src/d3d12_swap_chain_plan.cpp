@@ -14,10 +14,8 @@ RenderFormat d3d12SwapChainFormat(RenderFormat format) {
     switch (format) {
     case RenderFormat::R16G16B16A16_FLOAT:
     case RenderFormat::R8G8B8A8_UNORM:
-    case RenderFormat::B8G8R8A8_UNORM:
-        return format;
-    default:
-        return RenderFormat::B8G8R8A8_UNORM;
+    case RenderFormat::B8G8R8A8_UNORM: return format;
+    default: return RenderFormat::B8G8R8A8_UNORM;
     }
 }
 
@@ -32,41 +30,26 @@ D3D12PresentArgs d3d12PresentArgs(bool vsyncEnabled, bool presentWait, std::uint
 
 std::uint32_t d3d12RenderTargetDimensionValue(D3D12TargetViewKind kind) {
     switch (kind) {
-    case D3D12TargetViewKind::TEXTURE1D:
-        return 2;
-    case D3D12TargetViewKind::TEXTURE1DARRAY:
-        return 3;
-    case D3D12TargetViewKind::TEXTURE2D:
-        return 4;
-    case D3D12TargetViewKind::TEXTURE2DARRAY:
-        return 5;
-    case D3D12TargetViewKind::TEXTURE2DMS:
-        return 6;
-    case D3D12TargetViewKind::TEXTURE2DMSARRAY:
-        return 7;
-    case D3D12TargetViewKind::TEXTURE3D:
-        return 8;
-    default:
-        return 0;
+    case D3D12TargetViewKind::TEXTURE1D: return 2;
+    case D3D12TargetViewKind::TEXTURE1DARRAY: return 3;
+    case D3D12TargetViewKind::TEXTURE2D: return 4;
+    case D3D12TargetViewKind::TEXTURE2DARRAY: return 5;
+    case D3D12TargetViewKind::TEXTURE2DMS: return 6;
+    case D3D12TargetViewKind::TEXTURE2DMSARRAY: return 7;
+    case D3D12TargetViewKind::TEXTURE3D: return 8;
+    default: return 0;
     }
 }
 
 std::uint32_t d3d12DepthStencilDimensionValue(D3D12TargetViewKind kind) {
     switch (kind) {
-    case D3D12TargetViewKind::TEXTURE1D:
-        return 1;
-    case D3D12TargetViewKind::TEXTURE1DARRAY:
-        return 2;
-    case D3D12TargetViewKind::TEXTURE2D:
-        return 3;
-    case D3D12TargetViewKind::TEXTURE2DARRAY:
-        return 4;
-    case D3D12TargetViewKind::TEXTURE2DMS:
-        return 5;
-    case D3D12TargetViewKind::TEXTURE2DMSARRAY:
-        return 6;
-    default:
-        return 0;
+    case D3D12TargetViewKind::TEXTURE1D: return 1;
+    case D3D12TargetViewKind::TEXTURE1DARRAY: return 2;
+    case D3D12TargetViewKind::TEXTURE2D: return 3;
+    case D3D12TargetViewKind::TEXTURE2DARRAY: return 4;
+    case D3D12TargetViewKind::TEXTURE2DMS: return 5;
+    case D3D12TargetViewKind::TEXTURE2DMSARRAY: return 6;
+    default: return 0;
     }
 }
 
@@ -100,8 +83,7 @@ D3D12TargetViewPlan d3d12TargetViewPlan(const RenderTextureDesc& texture, const 
     case static_cast<std::uint32_t>(RenderTextureDimension::TEXTURE_1D):
         plan.kind = arrayed ? D3D12TargetViewKind::TEXTURE1DARRAY : D3D12TargetViewKind::TEXTURE1D;
         break;
-    default:
-        break;
+    default: break;
     }
     return plan;
 }

@@ -6,20 +6,13 @@ namespace kestra {
 
 std::uint32_t d3d12ComponentSource(RenderSwizzle swizzle, std::uint32_t channel) {
     switch (swizzle) {
-    case RenderSwizzle::R:
-        return 0;
-    case RenderSwizzle::G:
-        return 1;
-    case RenderSwizzle::B:
-        return 2;
-    case RenderSwizzle::A:
-        return 3;
-    case RenderSwizzle::ZERO:
-        return D3D12ComponentForceZero;
-    case RenderSwizzle::ONE:
-        return D3D12ComponentForceOne;
-    default:
-        return channel;
+    case RenderSwizzle::R: return 0;
+    case RenderSwizzle::G: return 1;
+    case RenderSwizzle::B: return 2;
+    case RenderSwizzle::A: return 3;
+    case RenderSwizzle::ZERO: return D3D12ComponentForceZero;
+    case RenderSwizzle::ONE: return D3D12ComponentForceOne;
+    default: return channel;
     }
 }
 

@@ -10,16 +10,16 @@ namespace {
 // same name, except that the depth-stencil value is kept typeless so that
 // views can read either plane.
 constexpr std::array<std::int32_t, RenderFormatCount> dxgiValues = {{
-    0, // UNKNOWN
-    1, // R32G32B32A32_TYPELESS
-    2, // R32G32B32A32_FLOAT
-    3, // R32G32B32A32_UINT
-    4, // R32G32B32A32_SINT
-    5, // R32G32B32_TYPELESS
-    6, // R32G32B32_FLOAT
-    7, // R32G32B32_UINT
-    8, // R32G32B32_SINT
-    9, // R16G16B16A16_TYPELESS
+    0,  // UNKNOWN
+    1,  // R32G32B32A32_TYPELESS
+    2,  // R32G32B32A32_FLOAT
+    3,  // R32G32B32A32_UINT
+    4,  // R32G32B32A32_SINT
+    5,  // R32G32B32_TYPELESS
+    6,  // R32G32B32_FLOAT
+    7,  // R32G32B32_UINT
+    8,  // R32G32B32_SINT
+    9,  // R16G16B16A16_TYPELESS
     10, // R16G16B16A16_FLOAT
     11, // R16G16B16A16_UNORM
     12, // R16G16B16A16_UINT

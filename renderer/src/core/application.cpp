@@ -40,9 +40,9 @@ constexpr std::uintptr_t VirtualKeyF1 = 0x70;
 constexpr std::uintptr_t VirtualKeyF4 = 0x73;
 
 // Driver versions, four 16-bit parts from the top.
-constexpr std::uint64_t IntelMinimumDriver = 0x1F000000650844;       // 31.0.101.2116
-constexpr std::uint64_t AMDLastBrokenDriver = 0x1800142B080004;      // 24.20.11016.4
-constexpr std::uint64_t NVIDIALastBrokenDriver = 0x1E0000000E1D5A;   // 30.0.14.7514
+constexpr std::uint64_t IntelMinimumDriver = 0x1F000000650844;        // 31.0.101.2116
+constexpr std::uint64_t AMDLastBrokenDriver = 0x1800142B080004;       // 24.20.11016.4
+constexpr std::uint64_t NVIDIALastBrokenDriver = 0x1E0000000E1D5A;    // 30.0.14.7514
 constexpr std::uint64_t NVIDIAResolveBrokenDriver = 0x200000000F19BE; // 32.0.15.6590
 
 std::once_flag inspectorEnvironmentOnce;
@@ -60,8 +60,7 @@ bool DeviceWorkarounds::fallsBackToVulkan(GraphicsAPI configuredAPI,
                                           UserConfiguration::InternalColorFormat internalColorFormat,
                                           const kestra::RenderDeviceDescription& description, bool preferHDR) {
     switch (description.vendor) {
-    case VendorIntel:
-        return description.driverVersion < IntelMinimumDriver;
+    case VendorIntel: return description.driverVersion < IntelMinimumDriver;
     case VendorAMD:
         if (description.driverVersion <= AMDLastBrokenDriver) {
             return true;
@@ -73,8 +72,7 @@ bool DeviceWorkarounds::fallsBackToVulkan(GraphicsAPI configuredAPI,
                preferHDR;
     case VendorNVIDIA:
         return configuredAPI == GraphicsAPI::Automatic && description.driverVersion <= NVIDIALastBrokenDriver;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -117,14 +115,9 @@ Application::~Application() {
 
 void Application::createInterface() {
     switch (chosenGraphicsAPI) {
-    case GraphicsAPI::D3D12:
-        renderInterface = interfaceFactories.d3d12();
-        break;
-    case GraphicsAPI::Vulkan:
-        renderInterface = interfaceFactories.vulkan();
-        break;
-    default:
-        break;
+    case GraphicsAPI::D3D12: renderInterface = interfaceFactories.d3d12(); break;
+    case GraphicsAPI::Vulkan: renderInterface = interfaceFactories.vulkan(); break;
+    default: break;
     }
 }
 
@@ -210,7 +203,8 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
     std::fprintf(stdout, "Driver Version: 0x%llx\n", static_cast<unsigned long long>(description.driverVersion));
     std::fflush(stdout);
 
-    usesHardwareResolve = DeviceWorkarounds::hardwareResolve(userConfig.hardwareResolve, chosenGraphicsAPI, description);
+    usesHardwareResolve =
+        DeviceWorkarounds::hardwareResolve(userConfig.hardwareResolve, chosenGraphicsAPI, description);
     if (chosenGraphicsAPI == GraphicsAPI::D3D12 &&
         DeviceWorkarounds::fallsBackToVulkan(userConfig.graphicsAPI, userConfig.internalColorFormat, description,
                                              device->getCapabilities().preferHDR)) {
@@ -234,15 +228,9 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
 
     const kestra::RenderDeviceCapabilities& capabilities = device->getCapabilities();
     switch (userConfig.internalColorFormat) {
-    case UserConfiguration::InternalColorFormat::High:
-        usesHDR = true;
-        break;
-    case UserConfiguration::InternalColorFormat::Automatic:
-        usesHDR = capabilities.preferHDR;
-        break;
-    default:
-        usesHDR = false;
-        break;
+    case UserConfiguration::InternalColorFormat::High: usesHDR = true; break;
+    case UserConfiguration::InternalColorFormat::Automatic: usesHDR = capabilities.preferHDR; break;
+    default: usesHDR = false; break;
     }
 
     if (zarnui::InitHook initHook = zarnui::get_init_hook()) {
@@ -272,8 +260,10 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
     }
     swapChain = presentGraphicsWorker->commandQueue->createSwapChain(swapChainDesc);
 
-    std::uint32_t colorSamples = static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::colorFormat(usesHDR)));
-    std::uint32_t depthSamples = static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::depthFormat()));
+    std::uint32_t colorSamples =
+        static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::colorFormat(usesHDR)));
+    std::uint32_t depthSamples =
+        static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::depthFormat()));
     if ((colorSamples & depthSamples & userConfig.msaaSampleCount()) == 0) {
         userConfig.antialiasing = UserConfiguration::Antialiasing::None;
     }
@@ -293,9 +283,9 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
     rasterShaderCache->setup(device.get(), renderInterface->getCapabilities().shaderFormat, *shaderLibrary,
                              rasterMultisampling(multisampling));
 
-    textureCache = std::make_unique<TextureCache>(textureDirectWorker.get(), textureCopyWorker.get(),
-                                                  TextureCache::streamThreadCountFor(threadsAvailable),
-                                                  shaderLibrary.get());
+    textureCache =
+        std::make_unique<TextureCache>(textureDirectWorker.get(), textureCopyWorker.get(),
+                                       TextureCache::streamThreadCountFor(threadsAvailable), shaderLibrary.get());
     textureCache->setReplacementPoolLimit(TextureCache::poolLimitFor(device->getDescription().dedicatedVideoMemory));
 
     ownedWorkloadQueue = std::make_unique<WorkloadQueue>();
@@ -429,7 +419,8 @@ void Application::processDisplayLists(std::uint8_t* rdram, std::uint32_t startAd
         interpreter->processDisplayLists(startAddress, reinterpret_cast<DisplayList*>(rdram + startAddress));
         state->spInterrupt();
     } else {
-        interpreter->processRDPLists(startAddress, rdram + startAddress, endAddress != 0 ? rdram + endAddress : nullptr);
+        interpreter->processRDPLists(startAddress, rdram + startAddress,
+                                     endAddress != 0 ? rdram + endAddress : nullptr);
     }
 }
 
@@ -636,7 +627,8 @@ bool Application::sdlEventFilter(SDL_Event* event) {
 bool Application::windowMessageFilter(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (userConfig.developerMode && presentQueue != nullptr && state != nullptr && !FileDialog::isOpen) {
         std::lock_guard lock(presentQueue->inspectorMutex);
-        if (presentQueue->inspector != nullptr && presentQueue->inspector->processWindowMessage(message, wParam, lParam)) {
+        if (presentQueue->inspector != nullptr &&
+            presentQueue->inspector->processWindowMessage(message, wParam, lParam)) {
             return true;
         }
     }

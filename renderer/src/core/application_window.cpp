@@ -73,12 +73,9 @@ void ApplicationWindow::setupOwnWindow(const char* title, Listener* windowListen
             break;
 #endif
 #if defined(SDL_VIDEO_DRIVER_WINDOWS)
-        case SDL_SYSWM_WINDOWS:
-            windowHandle.window = reinterpret_cast<std::uintptr_t>(info.info.win.window);
-            break;
+        case SDL_SYSWM_WINDOWS: windowHandle.window = reinterpret_cast<std::uintptr_t>(info.info.win.window); break;
 #endif
-        default:
-            break;
+        default: break;
         }
     }
     listener = windowListener;

@@ -35,24 +35,17 @@ void GBI::spNoOp(State* state, DisplayList** cursor) {
         }
         break;
     }
-    case 1:
-        state->setExtendedOpcode(value);
-        break;
-    case 2:
-        state->clearExtendedOpcode();
-        break;
+    case 1: state->setExtendedOpcode(value); break;
+    case 2: state->clearExtendedOpcode(); break;
     case 3:
         // A call past the stack's depth is not made.
-        if (!state->pushReturnAddress(static_cast<std::uint64_t>(reinterpret_cast<std::uint8_t*>(*cursor) -
-                                                                 state->rdram))) {
+        if (!state->pushReturnAddress(
+                static_cast<std::uint64_t>(reinterpret_cast<std::uint8_t*>(*cursor) - state->rdram))) {
             break;
         }
         [[fallthrough]];
-    case 4:
-        *cursor = state->branchCursor(state->rsp->fromSegmented(value));
-        break;
-    default:
-        break;
+    case 4: *cursor = state->branchCursor(state->rsp->fromSegmented(value)); break;
+    default: break;
     }
 }
 
@@ -180,8 +173,8 @@ void installRDP(GBI& gbi, std::uint32_t base) {
     at(0x38) = [](State* s, DisplayList** c) { s->rdp->setFogColor((*c)->w1); };
     at(0x39) = [](State* s, DisplayList** c) { s->rdp->setBlendColor((*c)->w1); };
     at(0x3A) = [](State* s, DisplayList** c) {
-        s->rdp->setPrimColor(static_cast<std::uint8_t>((*c)->w0Bits(0, 8)), static_cast<std::uint8_t>((*c)->w0Bits(8, 5)),
-                             (*c)->w1);
+        s->rdp->setPrimColor(static_cast<std::uint8_t>((*c)->w0Bits(0, 8)),
+                             static_cast<std::uint8_t>((*c)->w0Bits(8, 5)), (*c)->w1);
     };
     at(0x3B) = [](State* s, DisplayList** c) { s->rdp->setEnvColor((*c)->w1); };
     at(0x3C) = [](State* s, DisplayList** c) {

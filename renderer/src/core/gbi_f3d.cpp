@@ -91,9 +91,7 @@ void f3dex2MoveMemory(State* state, DisplayList** cursor) {
     const std::uint32_t offset = b(c, 8, 8);
     RSP& rsp = *state->rsp;
     switch (index) {
-    case 8:
-        rsp.setViewport(c.w1);
-        break;
+    case 8: rsp.setViewport(c.w1); break;
     case 10: {
         const std::uint32_t bytes = (offset * 8) & 0xFFu;
         const std::uint32_t slot = bytes / 24;
@@ -104,9 +102,7 @@ void f3dex2MoveMemory(State* state, DisplayList** cursor) {
         }
         break;
     }
-    case 14:
-        rsp.forceMatrix(c.w1);
-        break;
+    case 14: rsp.forceMatrix(c.w1); break;
     default: {
         std::uint32_t& count = unimplementedCounts()[index];
         const std::uint32_t previous = count++;
@@ -125,29 +121,16 @@ void f3dex2MoveWord(State* state, DisplayList** cursor) {
     const auto offset = static_cast<std::uint16_t>(b(c, 0, 16));
     RSP& rsp = *state->rsp;
     switch (index) {
-    case 0:
-        rsp.insertMatrix(offset, c.w1);
-        break;
-    case 2:
-        rsp.setLightCount(static_cast<std::uint8_t>(c.w1 / 24));
-        break;
+    case 0: rsp.insertMatrix(offset, c.w1); break;
+    case 2: rsp.setLightCount(static_cast<std::uint8_t>(c.w1 / 24)); break;
     case 4:
         rsp.setClipRatio(static_cast<std::uint8_t>((offset - 4) >> 3), static_cast<std::int16_t>(c.w1 & 0xFFFFu));
         break;
-    case 6:
-        rsp.setSegment(b(c, 2, 4), c.w1);
-        break;
-    case 8:
-        rsp.setFog(static_cast<std::int16_t>(c.w1 >> 16), static_cast<std::int16_t>(c.w1 & 0xFFFFu));
-        break;
-    case 10:
-        rsp.setLightColor(static_cast<std::uint8_t>(offset / 24), c.w1);
-        break;
-    case 12:
-        rsp.setModelViewChanged(c.w1 == 0 ? 1 : 0);
-        break;
-    default:
-        break;
+    case 6: rsp.setSegment(b(c, 2, 4), c.w1); break;
+    case 8: rsp.setFog(static_cast<std::int16_t>(c.w1 >> 16), static_cast<std::int16_t>(c.w1 & 0xFFFFu)); break;
+    case 10: rsp.setLightColor(static_cast<std::uint8_t>(offset / 24), c.w1); break;
+    case 12: rsp.setModelViewChanged(c.w1 == 0 ? 1 : 0); break;
+    default: break;
     }
 }
 
@@ -192,26 +175,17 @@ void f3dMoveWord(State* state, DisplayList** cursor) {
     const auto offset = static_cast<std::uint16_t>(b(c, 8, 16));
     RSP& rsp = *state->rsp;
     switch (index) {
-    case 2:
-        rsp.setLightCount(static_cast<std::uint8_t>(((c.w1 >> 5) - 1) & 0xFFu));
-        break;
+    case 2: rsp.setLightCount(static_cast<std::uint8_t>(((c.w1 >> 5) - 1) & 0xFFu)); break;
     case 4:
         rsp.setClipRatio(static_cast<std::uint8_t>((offset - 4) >> 3), static_cast<std::int16_t>(c.w1 & 0xFFFFu));
         break;
-    case 6:
-        rsp.setSegment(b(c, 10, 4), c.w1);
-        break;
-    case 8:
-        rsp.setFog(static_cast<std::int16_t>(c.w1 >> 16), static_cast<std::int16_t>(c.w1 & 0xFFFFu));
-        break;
-    case 10:
-        rsp.setLightColor(static_cast<std::uint8_t>(offset >> 5), c.w1);
-        break;
+    case 6: rsp.setSegment(b(c, 10, 4), c.w1); break;
+    case 8: rsp.setFog(static_cast<std::int16_t>(c.w1 >> 16), static_cast<std::int16_t>(c.w1 & 0xFFFFu)); break;
+    case 10: rsp.setLightColor(static_cast<std::uint8_t>(offset >> 5), c.w1); break;
     case 12:
         rsp.modifyVertex(static_cast<std::uint16_t>(offset / 40), static_cast<std::uint16_t>(offset % 40), c.w1);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -238,9 +212,9 @@ void setF3DConstants(GBI& gbi) {
 }
 
 void setF3DEX2Constants(GBI& gbi) {
-    gbi.constants = {{GBIConstant::MtxProjection, 0x4},   {GBIConstant::MtxLoad, 0x2},
-                     {GBIConstant::MtxPush, 0x1},         {GBIConstant::ShadingSmooth, 0x200000},
-                     {GBIConstant::CullFront, 0x200},     {GBIConstant::CullBoth, 0x600}};
+    gbi.constants = {{GBIConstant::MtxProjection, 0x4}, {GBIConstant::MtxLoad, 0x2},
+                     {GBIConstant::MtxPush, 0x1},       {GBIConstant::ShadingSmooth, 0x200000},
+                     {GBIConstant::CullFront, 0x200},   {GBIConstant::CullBoth, 0x600}};
 }
 
 } // namespace gbi
@@ -330,9 +304,7 @@ void GBI::setupF3D(GBI& gbi) {
     h[0x00] = &GBI::spNoOp;
     h[0x01] = [](State* s, DisplayList** c) { s->rsp->matrix((*c)->w1, b(**c, 16, 8)); };
     h[0x03] = &f3dMoveMemory;
-    h[0x04] = [](State* s, DisplayList** c) {
-        s->rsp->setVertex((*c)->w1, b(**c, 20, 4) + 1, b(**c, 16, 4));
-    };
+    h[0x04] = [](State* s, DisplayList** c) { s->rsp->setVertex((*c)->w1, b(**c, 20, 4) + 1, b(**c, 16, 4)); };
     h[0x06] = [](State* s, DisplayList** c) { displayList(s, c, b(**c, 16, 1) != 0); };
     h[0x09] = &nothing;
     h[0xB3] = &rdpHalf2;

@@ -34,8 +34,8 @@ std::uint64_t available(std::uint64_t rdramSize, std::uint32_t address, std::uin
 
 // The row of the longest prefix that matches, or -1. Rows are sorted by size, so
 // each size is hashed once, incrementally.
-std::int64_t matchSegment(const std::vector<GBIDatabaseEntry>& rows, const std::uint8_t* rdram,
-                          std::uint64_t rdramSize, std::uint32_t address) {
+std::int64_t matchSegment(const std::vector<GBIDatabaseEntry>& rows, const std::uint8_t* rdram, std::uint64_t rdramSize,
+                          std::uint32_t address) {
     std::unique_ptr<XXH3_state_t, StateDeleter> stream(XXH3_createState());
     if (stream == nullptr || XXH3_64bits_reset(stream.get()) == XXH_ERROR) {
         return -1;
@@ -73,8 +73,8 @@ unsigned long long prefixHash(const std::uint8_t* rdram, std::uint64_t rdramSize
 }
 
 void (*const setups[GBIUCodeCount])(GBI&) = {
-    nullptr, nullptr, &GBI::setupF3D, &GBI::setupGE007, &GBI::setupPD, &GBI::setupWaveRace, &GBI::setupF3DEX,
-    &GBI::setupF3DEX2, &GBI::setupF3DZEX2, &GBI::setupS2DEX, &GBI::setupS2DEX2, &GBI::setupL3DEX2,
+    nullptr,          nullptr,           &GBI::setupF3D,     &GBI::setupGE007, &GBI::setupPD,     &GBI::setupWaveRace,
+    &GBI::setupF3DEX, &GBI::setupF3DEX2, &GBI::setupF3DZEX2, &GBI::setupS2DEX, &GBI::setupS2DEX2, &GBI::setupL3DEX2,
 };
 
 } // namespace
@@ -216,7 +216,9 @@ void rectOffsets(RectAlignment& a, const DisplayList& c) {
 void matrixGroup(State* state, DisplayList** cursor, std::uint8_t edit) {
     const std::uint32_t id = (*cursor)->w1;
     const DisplayList& c = next(cursor);
-    auto f = [&c](std::uint32_t shift, std::uint32_t width) { return static_cast<std::uint8_t>(c.w0Bits(shift, width)); };
+    auto f = [&c](std::uint32_t shift, std::uint32_t width) {
+        return static_cast<std::uint8_t>(c.w0Bits(shift, width));
+    };
     state->rsp->pushMatrixGroup(id, f(0, 1), f(1, 1), f(2, 1), f(3, 2), f(5, 2), f(7, 2), f(9, 2), f(11, 2), f(13, 2),
                                 f(22, 2), f(15, 2), f(24, 2), f(17, 2), f(20, 2), f(19, 1), edit, edit);
 }

@@ -48,7 +48,9 @@ bool readBackground(const State* state, std::uint32_t address, Background& bg) {
         return false;
     }
     const std::uint8_t* r = state->rdram;
-    auto u16 = [r, address](std::uint32_t offset) { return static_cast<std::int32_t>(Rdram::halfAt(r, address + offset)); };
+    auto u16 = [r, address](std::uint32_t offset) {
+        return static_cast<std::int32_t>(Rdram::halfAt(r, address + offset));
+    };
     auto s16 = [r, address](std::uint32_t offset) {
         return static_cast<std::int32_t>(static_cast<std::int16_t>(Rdram::halfAt(r, address + offset)));
     };
@@ -83,8 +85,10 @@ std::int64_t floorDiv(std::int64_t value, std::int64_t divisor) {
     return quotient;
 }
 
-void setTileZeros(RDP& rdp, std::uint8_t tile, std::uint8_t fmt, std::uint8_t siz, std::int64_t line, std::int64_t tmem) {
-    rdp.setTile(tile, fmt, siz, static_cast<std::uint16_t>(line), static_cast<std::uint16_t>(tmem), 0, 0, 0, 0, 0, 0, 0);
+void setTileZeros(RDP& rdp, std::uint8_t tile, std::uint8_t fmt, std::uint8_t siz, std::int64_t line,
+                  std::int64_t tmem) {
+    rdp.setTile(tile, fmt, siz, static_cast<std::uint16_t>(line), static_cast<std::uint16_t>(tmem), 0, 0, 0, 0, 0, 0,
+                0);
 }
 
 void texRect(RDP& rdp, std::int64_t ulx, std::int64_t uly, std::int64_t lrx, std::int64_t lry, std::int64_t s,
@@ -470,25 +474,20 @@ void GBI::loadObjectTexture(State* state, const std::uint8_t* record) {
     RSP& rsp = *state->rsp;
     RDP& rdp = *state->rdp;
     rdp.setTextureImage(0, 2, static_cast<std::uint16_t>(n + 1), rsp.fromSegmentedUnmasked(image));
-    const auto s = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>((type >> 16) & 0xFFu)));
+    const auto s =
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>((type >> 16) & 0xFFu)));
     const std::uint32_t f = (((n + 1) & s) << 7) | tmem;
     const std::uint32_t e = ((type << 8) & 0xFF0000u) | f;
     rdp.setTile(7, static_cast<std::uint8_t>((e >> 21) & 7u), static_cast<std::uint8_t>((e >> 19) & 3u),
-                static_cast<std::uint16_t>((e >> 9) & 0x1FFu), static_cast<std::uint16_t>(f & 0x1FFu), 0, 0, 0, 0, 0, 0, 0);
+                static_cast<std::uint16_t>((e >> 9) & 0x1FFu), static_cast<std::uint16_t>(f & 0x1FFu), 0, 0, 0, 0, 0, 0,
+                0);
     const auto h = static_cast<std::uint16_t>(((n * 4) & 0xFFFu) | (m >> 12));
     const auto last = static_cast<std::uint16_t>(m & 0xFFFu);
     switch (type & 0x3Fu) {
-    case 0x30:
-        rdp.loadTLUT(7, 0, 0, h, 0);
-        break;
-    case 0x34:
-        rdp.loadTile(7, 0, 0, h, last);
-        break;
-    case 0x33:
-        rdp.loadBlock(7, 0, 0, h, last);
-        break;
-    default:
-        break;
+    case 0x30: rdp.loadTLUT(7, 0, 0, h, 0); break;
+    case 0x34: rdp.loadTile(7, 0, 0, h, last); break;
+    case 0x33: rdp.loadBlock(7, 0, 0, h, last); break;
+    default: break;
     }
 }
 

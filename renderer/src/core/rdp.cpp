@@ -222,8 +222,8 @@ void RDP::setScissor(std::uint8_t mode, std::int32_t ulx, std::int32_t uly, std:
     setScissorAligned(mode, ulx, uly, lrx, lry, scissorAlignment);
 }
 
-void RDP::setScissorAligned(std::uint8_t mode, std::int32_t ulx, std::int32_t uly, std::int32_t lrx,
-                            std::int32_t lry, const RectAlignment& alignment) {
+void RDP::setScissorAligned(std::uint8_t mode, std::int32_t ulx, std::int32_t uly, std::int32_t lrx, std::int32_t lry,
+                            const RectAlignment& alignment) {
     if (traceEnabled()) {
         static int calls = 0;
         if (calls % 200 == 0) {
@@ -237,10 +237,9 @@ void RDP::setScissorAligned(std::uint8_t mode, std::int32_t ulx, std::int32_t ul
     const std::int64_t right = static_cast<std::int64_t>(lrx) + alignment.lrxOffset + shiftFor(alignment.rightOrigin);
     const std::int64_t bottom = static_cast<std::int64_t>(lry) + alignment.lryOffset;
     const int level = scissorDepth - 1;
-    scissorStack[level] = FixedRect(clampEdge(left, alignment.minX, alignment.maxX),
-                                    clampEdge(top, alignment.minY, alignment.maxY),
-                                    clampEdge(right, alignment.minX, alignment.maxX),
-                                    clampEdge(bottom, alignment.minY, alignment.maxY));
+    scissorStack[level] =
+        FixedRect(clampEdge(left, alignment.minX, alignment.maxX), clampEdge(top, alignment.minY, alignment.maxY),
+                  clampEdge(right, alignment.minX, alignment.maxX), clampEdge(bottom, alignment.minY, alignment.maxY));
     scissorModes[level] = mode;
     scissorLeftOrigins[level] = alignment.leftOrigin;
     scissorRightOrigins[level] = alignment.rightOrigin;
@@ -445,8 +444,8 @@ void RDP::texRectAligned(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, s
                          "[qzv][texrect#%d] (%d,%d)-(%d,%d) tilefmt=%d tilesiz=%d tlut=0x%X prim=(%.2f,%.2f,%.2f,%.2f) "
                          "cc=0x%08X%08X\n",
                          calls, ulx >> 2, uly >> 2, lrx >> 2, lry >> 2, descriptor.fmt, descriptor.siz,
-                         otherModeH & 0xC000u, prim.x, prim.y, prim.z, prim.w, static_cast<std::uint32_t>(combine >> 32),
-                         static_cast<std::uint32_t>(combine));
+                         otherModeH & 0xC000u, prim.x, prim.y, prim.z, prim.w,
+                         static_cast<std::uint32_t>(combine >> 32), static_cast<std::uint32_t>(combine));
         }
         calls++;
     }

@@ -149,8 +149,7 @@ void RDP::setTile(std::uint8_t tile, std::uint8_t fmt, std::uint8_t siz, std::ui
     markTexture();
 }
 
-void RDP::setTileSize(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
-                      std::uint16_t lrt) {
+void RDP::setTileSize(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt) {
     RDPTile& t = tiles[tile & 7u];
     t.uls = uls;
     t.ult = ult;
@@ -259,7 +258,8 @@ void RDP::loadTLUT(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std:
 
 void RDP::loadTileCopy(const RDPTile& tile, const RDPImage& image, bool recording) {
     const std::uint32_t rowStride = stride(image);
-    std::uint64_t start = static_cast<std::uint64_t>(image.address) + ((static_cast<std::uint32_t>(tile.uls >> 2) << image.siz) >> 1) +
+    std::uint64_t start = static_cast<std::uint64_t>(image.address) +
+                          ((static_cast<std::uint32_t>(tile.uls >> 2) << image.siz) >> 1) +
                           static_cast<std::uint64_t>(rowStride) * (tile.ult >> 2);
     const std::uint32_t words = ((static_cast<std::uint32_t>(tile.lrs >> 2) - (tile.uls >> 2)) >> (4 - tile.siz)) + 1;
     std::uint32_t rows = rowCount(tile.ult, tile.lrt);
@@ -325,8 +325,8 @@ void RDP::loadBlockCopy(const RDPTile& tile, const RDPImage& image, bool recordi
     const std::uint32_t ult = tile.ult;
     const std::uint32_t lrs = tile.lrs;
     const std::uint32_t dxt = tile.lrt;
-    const std::uint64_t start =
-        static_cast<std::uint64_t>(image.address) + ((uls << image.siz) >> 1) + static_cast<std::uint64_t>(stride(image)) * ult;
+    const std::uint64_t start = static_cast<std::uint64_t>(image.address) + ((uls << image.siz) >> 1) +
+                                static_cast<std::uint64_t>(stride(image)) * ult;
     const std::uint32_t words = lrs < uls ? 0 : ((lrs - uls) >> (4 - tile.siz)) + 1;
     const bool rgba32 = isRGBA32(tile);
     if (recording) {
@@ -373,7 +373,8 @@ void RDP::loadBlockCopy(const RDPTile& tile, const RDPImage& image, bool recordi
 
 void RDP::loadTLUTCopy(const RDPTile& tile, const RDPImage& image, bool recording) {
     const std::uint32_t rowStride = stride(image);
-    std::uint64_t start = static_cast<std::uint64_t>(image.address) + ((static_cast<std::uint32_t>(tile.uls >> 2) << image.siz) >> 1) +
+    std::uint64_t start = static_cast<std::uint64_t>(image.address) +
+                          ((static_cast<std::uint32_t>(tile.uls >> 2) << image.siz) >> 1) +
                           static_cast<std::uint64_t>(rowStride) * (tile.ult >> 2);
     const std::uint32_t entries = rowCount(tile.uls, tile.lrs);
     std::uint32_t rows = rowCount(tile.ult, tile.lrt);
@@ -394,9 +395,9 @@ void RDP::loadTLUTCopy(const RDPTile& tile, const RDPImage& image, bool recordin
         state->framebufferManager.clearTMEMRegion(tile.tmem, tmemWords, mask);
         if (state->emulatorConfig().copyWithGPU) {
             if (Framebuffer* framebuffer = state->framebufferManager.findMostRecentContaining(start32, end32)) {
-                const std::uint64_t framebufferEnd = static_cast<std::uint64_t>(framebuffer->addressStart) +
-                                                     static_cast<std::uint64_t>(framebuffer->imageRowBytes()) *
-                                                         framebuffer->height;
+                const std::uint64_t framebufferEnd =
+                    static_cast<std::uint64_t>(framebuffer->addressStart) +
+                    static_cast<std::uint64_t>(framebuffer->imageRowBytes()) * framebuffer->height;
                 const bool overlap = start32 < framebufferEnd && framebuffer->addressStart < end32;
                 state->framebufferManager.createTileCopy(framebuffer->addressStart, tile.tmem,
                                                          std::min(tmemWords, 512u), mask, rgba32, overlap, nullptr);
@@ -453,7 +454,8 @@ void RDP::checkFramebufferOverlap(std::uint32_t start, std::uint32_t end) {
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(pair.colorImage.width) << pair.colorImage.siz) >> 1;
     auto overlaps = [&](std::uint64_t first, std::uint64_t last) { return start < last && first < end; };
     FramebufferPair::EndReason reason;
-    const std::uint64_t colorTop = pair.colorImage.address + static_cast<std::uint64_t>(std::max(pair.drawnRect.top(0), 0)) * rowBytes;
+    const std::uint64_t colorTop =
+        pair.colorImage.address + static_cast<std::uint64_t>(std::max(pair.drawnRect.top(0), 0)) * rowBytes;
     const std::uint64_t colorBottom =
         pair.colorImage.address + static_cast<std::uint64_t>(std::max(pair.drawnRect.bottom(1), 0)) * rowBytes;
     if (overlaps(colorTop, colorBottom)) {
@@ -479,8 +481,8 @@ void RDP::checkFramebufferOverlap(std::uint32_t start, std::uint32_t end) {
 }
 
 void RDP::recordFramebufferTileCopy(std::uint32_t tmemStart, std::uint32_t tmemWords, std::uint32_t mask,
-                                    std::uint32_t start, std::uint32_t end, std::uint32_t lineWidth,
-                                    std::uint32_t rows, bool rgba32, bool region) {
+                                    std::uint32_t start, std::uint32_t end, std::uint32_t lineWidth, std::uint32_t rows,
+                                    bool rgba32, bool region) {
     FramebufferManager& manager = state->framebufferManager;
     Framebuffer* framebuffer = manager.findMostRecentContaining(start, end);
     if (framebuffer == nullptr || !state->emulatorConfig().copyWithGPU) {
@@ -519,7 +521,8 @@ LoadSpan tileLoadSpan(const RDPTile& tile, const RDPImage& image, std::uint16_t 
                       std::uint16_t lrs, std::uint16_t lrt) {
     LoadSpan span;
     span.rowStride = stride(image);
-    span.start = static_cast<std::uint64_t>(image.address) + ((static_cast<std::uint32_t>(uls >> 2) << image.siz) >> 1) +
+    span.start = static_cast<std::uint64_t>(image.address) +
+                 ((static_cast<std::uint32_t>(uls >> 2) << image.siz) >> 1) +
                  static_cast<std::uint64_t>(span.rowStride) * (ult >> 2);
     span.words = ((static_cast<std::uint32_t>(lrs >> 2) - (uls >> 2)) >> (4 - tile.siz)) + 1;
     span.rows = rowCount(ult, lrt);
@@ -539,16 +542,19 @@ bool RDP::hashTileLoad(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, 
     const std::uint32_t rowStride = span.rowStride;
     const std::uint32_t words = span.words;
     const std::uint32_t rows = span.rows;
-    const std::uint64_t length =
-        8ull * words + (rows > 0 ? static_cast<std::uint64_t>(rowStride) * (rows - 1) : 0);
+    const std::uint64_t length = 8ull * words + (rows > 0 ? static_cast<std::uint64_t>(rowStride) * (rows - 1) : 0);
     XXH3_state_t* stream = XXH3_createState();
     XXH3_64bits_reset(stream);
     // Bytes past the end of guest memory are not read.
     if (start < state->rdramSize) {
         XXH3_64bits_update(stream, state->rdram + start, std::min<std::uint64_t>(length, state->rdramSize - start));
     }
-    const std::uint8_t values[6] = {a, b, static_cast<std::uint8_t>(c & 0xFFu), static_cast<std::uint8_t>(c >> 8),
-                                    static_cast<std::uint8_t>(d & 0xFFu), static_cast<std::uint8_t>(d >> 8)};
+    const std::uint8_t values[6] = {a,
+                                    b,
+                                    static_cast<std::uint8_t>(c & 0xFFu),
+                                    static_cast<std::uint8_t>(c >> 8),
+                                    static_cast<std::uint8_t>(d & 0xFFu),
+                                    static_cast<std::uint8_t>(d >> 8)};
     XXH3_64bits_update(stream, values, sizeof values);
     hash = XXH3_64bits_digest(stream);
     XXH3_freeState(stream);

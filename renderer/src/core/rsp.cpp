@@ -23,8 +23,7 @@ bool matrixTraceEnabled() {
 }
 
 // Loads traced per physical address: printed while few, then every 256th.
-bool countTrace(std::unordered_map<std::uint32_t, std::uint32_t>& counts, std::uint32_t address,
-                std::uint32_t& count) {
+bool countTrace(std::unordered_map<std::uint32_t, std::uint32_t>& counts, std::uint32_t address, std::uint32_t& count) {
     count = ++counts[address];
     return count <= 16 || count % 256 == 0;
 }

@@ -192,8 +192,7 @@ void RSP::modifyVertex(std::uint16_t slot, std::uint16_t where, std::uint32_t va
         data.vertexModifications.insert(data.vertexModifications.end(), {2 * v + 1, value});
         data.screenPositions[v].z = static_cast<float>(value) / 65536.0f;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

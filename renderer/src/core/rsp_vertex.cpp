@@ -262,8 +262,8 @@ void RSP::prepareVertices() {
                                              rotateByCorrection(lookAt.y.x, lookAt.y.y, lookAt.y.z)});
             lookAtChanged = 0;
         }
-        vertexLookAtIndex = static_cast<std::uint16_t>(lookAtRecordIndex * 4 + 1 +
-                                                       ((mode & GeometryTextureGenLinear) != 0 ? 2 : 0));
+        vertexLookAtIndex =
+            static_cast<std::uint16_t>(lookAtRecordIndex * 4 + 1 + ((mode & GeometryTextureGenLinear) != 0 ? 2 : 0));
     } else {
         vertexLookAtIndex = 0;
     }
@@ -277,9 +277,8 @@ void RSP::emitVertices(std::uint32_t start, std::uint32_t end, bool withVelocity
         data.positions.insert(data.positions.end(), {static_cast<float>(Rdram::imageHalf(slot, 0)),
                                                      static_cast<float>(Rdram::imageHalf(slot, 2)),
                                                      static_cast<float>(Rdram::imageHalf(slot, 4))});
-        data.colorsNormals.insert(data.colorsNormals.end(),
-                                  {Rdram::imageByte(slot, 12), Rdram::imageByte(slot, 13), Rdram::imageByte(slot, 14),
-                                   Rdram::imageByte(slot, 15)});
+        data.colorsNormals.insert(data.colorsNormals.end(), {Rdram::imageByte(slot, 12), Rdram::imageByte(slot, 13),
+                                                             Rdram::imageByte(slot, 14), Rdram::imageByte(slot, 15)});
         data.viewProjIndices.push_back(vertexViewProjIndex);
         data.worldIndices.push_back(vertexWorldIndex);
         data.fogIndices.push_back(vertexFogIndex);
@@ -401,8 +400,8 @@ void RSP::addCurrentProjection(std::int32_t type) {
         projectionChanged = 0;
         viewportChanged = 0;
     }
-    projectionIndex = static_cast<std::int32_t>(
-        current.currentFramebufferPair().addProjection(vertexViewProjIndex, type));
+    projectionIndex =
+        static_cast<std::int32_t>(current.currentFramebufferPair().addProjection(vertexViewProjIndex, type));
 }
 
 } // namespace Lanth

@@ -112,16 +112,31 @@ bool clampsT(const RDPTile& tile) {
 }
 
 std::uint32_t tmemReach(const DrawCallTile& tile) {
-    const std::uint64_t reach = ((static_cast<std::uint64_t>(tile.sampleWidth) << std::min<std::uint8_t>(tile.tile.siz, 2)) >> 1) +
-                                (static_cast<std::uint64_t>(tile.sampleHeight) * 8 - 8) * tile.tile.line;
+    const std::uint64_t reach =
+        ((static_cast<std::uint64_t>(tile.sampleWidth) << std::min<std::uint8_t>(tile.tile.siz, 2)) >> 1) +
+        (static_cast<std::uint64_t>(tile.sampleHeight) * 8 - 8) * tile.tile.line;
     const std::uint64_t limit = (tile.tile.fmt == 0 && tile.tile.siz == 3) ? 2048 : 4096;
     return reach > limit ? 1 : 0;
 }
 
 // GPU tile record words, in the order the shaders read them.
 enum GPUTileWord : std::uint32_t {
-    TileFmt, TileSiz, TileLine, TileTMEM, TilePalette, TileMaskS, TileMaskT, TileShiftS, TileShiftT,
-    TileULS, TileULT, TileLRS, TileLRT, TileCMS, TileCMT, TileSampler
+    TileFmt,
+    TileSiz,
+    TileLine,
+    TileTMEM,
+    TilePalette,
+    TileMaskS,
+    TileMaskT,
+    TileShiftS,
+    TileShiftT,
+    TileULS,
+    TileULT,
+    TileLRS,
+    TileLRT,
+    TileCMS,
+    TileCMT,
+    TileSampler
 };
 
 // Wrap 0, mirror 1, clamp 2.
@@ -243,17 +258,14 @@ bool combinerUsesTexel(const std::uint32_t combiner[2], const std::uint32_t othe
     const std::uint32_t cycleType = (otherMode[1] >> 20) & 3u;
     const CombineInputs in = decodeCombine(combiner);
     switch (cycleType) {
-    case 2:
-        return texel == 0;
-    case 3:
-        return false;
+    case 2: return texel == 0;
+    case 3: return false;
     case 0:
         if (!fullAnalysis) {
             return texel == 0 && (cycleNames(in, 1, 0, true) || cycleNames(in, 1, 1, true));
         }
         return cycleNames(in, 1, texel, false);
-    default:
-        return cycleNames(in, 0, texel, false) || cycleNames(in, 1, 1 - texel, false);
+    default: return cycleNames(in, 0, texel, false) || cycleNames(in, 1, 1 - texel, false);
     }
 }
 
@@ -398,8 +410,7 @@ void State::updateDrawCall() {
         call.scissorLeftOrigin = r.scissorLeftOrigins[r.scissorDepth - 1];
         call.scissorRightOrigin = r.scissorRightOrigins[r.scissorDepth - 1];
     }
-    if (isChanged(DrawAttribute::Combine) || isChanged(DrawAttribute::OtherMode) ||
-        isChanged(DrawAttribute::Texture)) {
+    if (isChanged(DrawAttribute::Combine) || isChanged(DrawAttribute::OtherMode) || isChanged(DrawAttribute::Texture)) {
         updateTiles();
     }
     if (isChanged(DrawAttribute::Lights)) {
@@ -544,12 +555,8 @@ void State::flush() {
         estimate.addAmbient(*this, rsp->lightCount);
     }
     switch (call.vertexZTestMode) {
-    case 2:
-        vertexZTestActive = false;
-        break;
-    case 1:
-        vertexZTestActive = true;
-        break;
+    case 2: vertexZTestActive = false; break;
+    case 1: vertexZTestActive = true; break;
     default:
         if (vertexZTestActive) {
             workload.testIndexCount += call.triangleCount * 3;
@@ -757,15 +764,9 @@ void State::replayLoads(std::uint32_t& loadCursor, std::uint32_t loadEnd) {
         const LoadOperation& load = data.loadOperations[loadCursor];
         rdp->tmemLoads[load.tile.tmem & 511u] = load;
         switch (load.type) {
-        case LoadOperation::Type::Tile:
-            rdp->loadTileCopy(load.tile, load.texture, false);
-            break;
-        case LoadOperation::Type::Block:
-            rdp->loadBlockCopy(load.tile, load.texture, false);
-            break;
-        case LoadOperation::Type::TLUT:
-            rdp->loadTLUTCopy(load.tile, load.texture, false);
-            break;
+        case LoadOperation::Type::Tile: rdp->loadTileCopy(load.tile, load.texture, false); break;
+        case LoadOperation::Type::Block: rdp->loadBlockCopy(load.tile, load.texture, false); break;
+        case LoadOperation::Type::TLUT: rdp->loadTLUTCopy(load.tile, load.texture, false); break;
         }
     }
 }
@@ -784,8 +785,8 @@ void State::replayLoadOperations(std::uint32_t pairIndex, std::uint32_t& loadCur
             if (call.tileCount == 0) {
                 continue;
             }
-            const std::uint32_t tileEnd =
-                std::min<std::uint32_t>(call.tileIndex + call.tileCount, static_cast<std::uint32_t>(data.callTiles.size()));
+            const std::uint32_t tileEnd = std::min<std::uint32_t>(call.tileIndex + call.tileCount,
+                                                                  static_cast<std::uint32_t>(data.callTiles.size()));
             for (; tileCursor < tileEnd; tileCursor++) {
                 resolveTile(data.callTiles[tileCursor], data.tileTextureKeys[tileCursor], pair, call);
             }
@@ -840,14 +841,13 @@ void State::resolveTile(DrawCallTile& tile, TileTextureKey& key, FramebufferPair
             const std::uint32_t uls = tile.tile.uls / 4u;
             reinterpret.texelMask = static_cast<std::uint64_t>(-static_cast<std::int64_t>(n));
             reinterpret.texelOffset = uls % n;
-            if (enhancementConfig().reinterpretationFixULS &&
-                (1u << (tile.copyPixelSize - tile.tile.siz)) >= uls) {
+            if (enhancementConfig().reinterpretationFixULS && (1u << (tile.copyPixelSize - tile.tile.siz)) >= uls) {
                 reinterpret.scaleXEnabled = 0;
             }
         }
         bool created = false;
-        const std::uint64_t id = framebufferManager.findReinterpretId(reinterpret, tile.copyWidth, tile.copyHeight,
-                                                                      created);
+        const std::uint64_t id =
+            framebufferManager.findReinterpretId(reinterpret, tile.copyWidth, tile.copyHeight, created);
         if (created) {
             FramebufferOperation operation;
             FramebufferManager::makeReinterpretTileOperation(
@@ -1090,8 +1090,8 @@ void State::finishDrawCalls(Workload& workload, bool developer) {
                 data.shaderDescriptions.push_back(description);
                 // The uber pipelines read each draw's description from this
                 // array, indexed like drawParams, in the raster programs' order.
-                data.drawTexRects.push_back(DrawTexRect{{description.ccL, description.ccH, description.omL,
-                                                         description.omH, description.flags}});
+                data.drawTexRects.push_back(DrawTexRect{
+                    {description.ccL, description.ccH, description.omL, description.omH, description.flags}});
             }
         }
     }
@@ -1257,7 +1257,8 @@ void State::fullSync() {
         if (log != nullptr) {
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
             const double milliseconds =
-                static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) / 1000.0 / 1000.0;
+                static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) / 1000.0 /
+                1000.0;
             for (std::uint32_t f = 0; f < workload.framebufferPairCount; f++) {
                 std::fprintf(log, "%.1f,0x%X,%u\n", milliseconds, workload.framebufferPairs[f].colorImage.address, f);
             }
@@ -1380,9 +1381,9 @@ void State::updateScreen(const VI& vi, bool repeat) {
     Present& present = presentQueue().currentPresent();
     present.framebufferOperations.clear();
     present.rdramImage.clear();
-    const bool early = enhancementConfig().presentationMode ==
-                           EnhancementConfiguration::PresentationMode::PresentEarly &&
-                       !presentQueue().presentFromRAM.load();
+    const bool early =
+        enhancementConfig().presentationMode == EnhancementConfiguration::PresentationMode::PresentEarly &&
+        !presentQueue().presentFromRAM.load();
     const std::uint32_t address = vi.fbAddress();
     std::int32_t view[4];
     vi.viewRectangle(view);

@@ -114,8 +114,8 @@ thread_local RenderToRAMScratch ramScratch;
 bool State::canRenderToRAM() const {
     return context.device != nullptr && context.worker != nullptr && context.shaderLibrary != nullptr &&
            context.textureCache != nullptr && context.uploaders[0] != nullptr && context.uploaders[1] != nullptr &&
-           context.uploaders[2] != nullptr && framebufferRenderer != nullptr && framebufferRendererResources != nullptr &&
-           framebufferStorage != nullptr;
+           context.uploaders[2] != nullptr && framebufferRenderer != nullptr &&
+           framebufferRendererResources != nullptr && framebufferStorage != nullptr;
 }
 
 bool State::pairTargets(std::uint32_t pairIndex, PairSetup& setup) {

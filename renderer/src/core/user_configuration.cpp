@@ -126,14 +126,10 @@ std::uint32_t UserConfiguration::msaaSampleCount() const {
 
 std::uint32_t UserConfiguration::msaaSampleCountFor(Antialiasing value) {
     switch (value) {
-    case Antialiasing::MSAA2X:
-        return 2;
-    case Antialiasing::MSAA4X:
-        return 4;
-    case Antialiasing::MSAA8X:
-        return 8;
-    default:
-        return 1;
+    case Antialiasing::MSAA2X: return 2;
+    case Antialiasing::MSAA4X: return 4;
+    case Antialiasing::MSAA8X: return 8;
+    default: return 1;
     }
 }
 

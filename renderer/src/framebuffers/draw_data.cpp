@@ -103,66 +103,36 @@ void DrawData::begin(Workload& workload, std::uint64_t frameNumber) {
 
 std::uint64_t DrawData::count(Range range) const {
     switch (range) {
-    case PositionsRange:
-        return positions.size();
-    case PositionDeltasRange:
-        return positionDeltas.size();
-    case TexcoordsRange:
-        return texcoords.size();
-    case TexcoordDeltasRange:
-        return texcoordDeltas.size();
-    case ColorsNormalsRange:
-        return colorsNormals.size();
-    case ViewProjIndicesRange:
-        return viewProjIndices.size();
-    case WorldIndicesRange:
-        return worldIndices.size();
-    case FogIndicesRange:
-        return fogIndices.size();
-    case LightIndicesRange:
-        return lightIndices.size();
-    case LightCountsRange:
-        return lightCounts.size();
-    case LookAtIndicesRange:
-        return lookAtIndices.size();
-    case TriIndicesRange:
-        return triIndices.size();
-    case VertexModificationsRange:
-        return vertexModifications.size();
-    case DrawParamsRange:
-        return drawParams.size();
-    case ExtraRecordsRange:
-        return extraRecords.size();
-    case DrawTexRectsRange:
-        return drawTexRects.size();
-    case ViewProjTransformsRange:
-        return viewProjTransforms.size();
-    case WorldTransformsRange:
-        return worldTransforms.size();
-    case TilesRange:
-        return tiles.size();
-    case TileTexturesRange:
-        return tileTextures.size();
-    case TileTextureKeysRange:
-        return tileTextureKeys.size();
-    case ViewportsRange:
-        return viewports.size();
-    case FogsRange:
-        return fogs.size();
-    case LightsRange:
-        return lights.size();
-    case LookAtsRange:
-        return lookAts.size();
-    case RDPRecordsRange:
-        return rdpRecords.size();
-    case RDPPositionsRange:
-        return rdpPositions.size();
-    case RDPTexcoordsRange:
-        return rdpTexcoords.size();
-    case RDPColorsRange:
-        return rdpColors.size();
-    case RangeCount:
-        break;
+    case PositionsRange: return positions.size();
+    case PositionDeltasRange: return positionDeltas.size();
+    case TexcoordsRange: return texcoords.size();
+    case TexcoordDeltasRange: return texcoordDeltas.size();
+    case ColorsNormalsRange: return colorsNormals.size();
+    case ViewProjIndicesRange: return viewProjIndices.size();
+    case WorldIndicesRange: return worldIndices.size();
+    case FogIndicesRange: return fogIndices.size();
+    case LightIndicesRange: return lightIndices.size();
+    case LightCountsRange: return lightCounts.size();
+    case LookAtIndicesRange: return lookAtIndices.size();
+    case TriIndicesRange: return triIndices.size();
+    case VertexModificationsRange: return vertexModifications.size();
+    case DrawParamsRange: return drawParams.size();
+    case ExtraRecordsRange: return extraRecords.size();
+    case DrawTexRectsRange: return drawTexRects.size();
+    case ViewProjTransformsRange: return viewProjTransforms.size();
+    case WorldTransformsRange: return worldTransforms.size();
+    case TilesRange: return tiles.size();
+    case TileTexturesRange: return tileTextures.size();
+    case TileTextureKeysRange: return tileTextureKeys.size();
+    case ViewportsRange: return viewports.size();
+    case FogsRange: return fogs.size();
+    case LightsRange: return lights.size();
+    case LookAtsRange: return lookAts.size();
+    case RDPRecordsRange: return rdpRecords.size();
+    case RDPPositionsRange: return rdpPositions.size();
+    case RDPTexcoordsRange: return rdpTexcoords.size();
+    case RDPColorsRange: return rdpColors.size();
+    case RangeCount: break;
     }
     return 0;
 }

@@ -32,16 +32,16 @@ std::uint32_t Framebuffer::uploadAndCompareRAM(RenderWorker* worker, ScratchText
                                 skipCompare, shaderLibrary);
 }
 
-ScratchTexture* Framebuffer::uploadRAMBytes(RenderWorker* worker, ScratchTexturePool& scratchPool,
-                                            std::uint32_t usage, std::uint8_t imageFmt, const std::uint8_t* source,
-                                            std::size_t sourceSize, std::uint32_t firstRow, std::uint32_t rows,
+ScratchTexture* Framebuffer::uploadRAMBytes(RenderWorker* worker, ScratchTexturePool& scratchPool, std::uint32_t usage,
+                                            std::uint8_t imageFmt, const std::uint8_t* source, std::size_t sourceSize,
+                                            std::uint32_t firstRow, std::uint32_t rows,
                                             const ShaderLibrary* shaderLibrary) {
     const std::uint64_t size = Lanth::imageBytes(width, rows, siz);
     if (size == 0 || size > UINT32_MAX) {
         return nullptr;
     }
-    ScratchTexture* texture = scratchPool.getTexture(worker->device, usage == 2 ? 1 : 0, width, rows,
-                                                     shaderLibrary->usesHDR);
+    ScratchTexture* texture =
+        scratchPool.getTexture(worker->device, usage == 2 ? 1 : 0, width, rows, shaderLibrary->usesHDR);
     if (swappedBytes.size() < size) {
         swappedBytes.resize(size);
     }

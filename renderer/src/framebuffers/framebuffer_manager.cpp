@@ -127,9 +127,8 @@ void FramebufferManager::uploadRAM(RenderWorker* worker, Framebuffer* const* lis
         ScratchTexture* texture =
             scratchPool.getTexture(worker->device, framebuffer.fmt == Framebuffer::DepthFormat ? 1 : 0,
                                    framebuffer.width, framebuffer.height, shaderLibrary->usesHDR);
-        const std::uint32_t changedPixels =
-            framebuffer.uploadAndCompareRAM(worker, texture, rdram, rdramSize, 0, framebuffer.height, framebuffer.fmt,
-                                            false, shaderLibrary);
+        const std::uint32_t changedPixels = framebuffer.uploadAndCompareRAM(
+            worker, texture, rdram, rdramSize, 0, framebuffer.height, framebuffer.fmt, false, shaderLibrary);
         const std::int64_t changedBytes =
             static_cast<std::int64_t>(framebuffer.cpuChangedBytes) +
             static_cast<std::int64_t>((static_cast<std::uint64_t>(changedPixels) << framebuffer.siz) >> 1);
@@ -297,7 +296,7 @@ std::uint64_t FramebufferManager::findTileCopyId(std::uint32_t width, std::uint3
 }
 
 TMEMTileCopy FramebufferManager::findTMEMTileCopy(std::uint32_t address, std::uint32_t lineWidth, std::uint8_t siz,
-                                                 std::uint8_t fmt) const {
+                                                  std::uint8_t fmt) const {
     const bool rgba32 = siz == 3 && fmt == 0;
     if (rgba32) {
         address &= 0xFFu;

@@ -224,8 +224,7 @@ void FramebufferManager::performTileCopies(RenderWorker* worker, const std::vect
         case FramebufferOperation::Type::CreateTileCopy:
             prepareTileCopy(worker, operation, resolutionScale, targetManager, targetSet);
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -301,8 +300,7 @@ void FramebufferManager::performOperations(RenderWorker* worker, ScratchTextureP
             if (color.tileCopySet == nullptr) {
                 color.tileCopySet = std::make_unique<TextureCopyDescriptorSet>(worker->device);
                 color.tileCopySet->get()->setTexture(color.tileCopySet->inputIndex, source,
-                                                     RenderTextureLayout::SHADER_READ,
-                                                     color.getResolvedTextureView());
+                                                     RenderTextureLayout::SHADER_READ, color.getResolvedTextureView());
             }
             const float w = static_cast<float>(std::min<std::int64_t>(copy.left + copy.width, color.width)) -
                             static_cast<float>(copy.left);
@@ -354,8 +352,7 @@ void FramebufferManager::performOperations(RenderWorker* worker, ScratchTextureP
                 reinterpretSets.push_back(std::make_unique<ReinterpretDescriptorSet>(worker->device));
             }
             ReinterpretDescriptorSet& set = *reinterpretSets[reinterpretSetCursor++];
-            set.get()->setTexture(set.inputColorIndex, source.texture.get(), RenderTextureLayout::SHADER_READ,
-                                  nullptr);
+            set.get()->setTexture(set.inputColorIndex, source.texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
             set.get()->setTexture(set.outputIndex, destination.texture.get(), RenderTextureLayout::GENERAL, nullptr);
             kestra::RenderTexture* palette = nullptr;
             if (operation.tlutHash != 0 && textureCache != nullptr) {
@@ -391,8 +388,7 @@ void FramebufferManager::performOperations(RenderWorker* worker, ScratchTextureP
                                                            set.get(), destination.width, destination.height});
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -442,8 +438,8 @@ void FramebufferManager::performOperations(RenderWorker* worker, ScratchTextureP
         for (const TileCopyDraw& draw : lists.copyDraws) {
             barriers.push_back({draw.texture, RenderTextureLayout::SHADER_READ});
         }
-        commandList->barriers(RenderBarrierStage::GRAPHICS | RenderBarrierStage::COMPUTE, nullptr, 0,
-                              barriers.data(), static_cast<std::uint32_t>(barriers.size()));
+        commandList->barriers(RenderBarrierStage::GRAPHICS | RenderBarrierStage::COMPUTE, nullptr, 0, barriers.data(),
+                              static_cast<std::uint32_t>(barriers.size()));
     }
 
     if (!lists.dispatches.empty()) {
@@ -465,8 +461,8 @@ void FramebufferManager::performOperations(RenderWorker* worker, ScratchTextureP
         for (const ReinterpretDispatch& dispatch : lists.dispatches) {
             barriers.push_back({dispatch.texture, RenderTextureLayout::SHADER_READ});
         }
-        commandList->barriers(RenderBarrierStage::GRAPHICS | RenderBarrierStage::COMPUTE, nullptr, 0,
-                              barriers.data(), static_cast<std::uint32_t>(barriers.size()));
+        commandList->barriers(RenderBarrierStage::GRAPHICS | RenderBarrierStage::COMPUTE, nullptr, 0, barriers.data(),
+                              static_cast<std::uint32_t>(barriers.size()));
     }
 }
 

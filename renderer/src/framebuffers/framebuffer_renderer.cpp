@@ -97,10 +97,8 @@ void appendTriangleRows(const float* a, const float* b, const float* c, const Fi
         return;
     }
     const std::size_t first = rows.size();
-    const auto firstRow =
-        static_cast<std::int32_t>(std::max(std::floor(top), static_cast<float>(limit.top(0))));
-    const auto endRow =
-        static_cast<std::int32_t>(std::min(std::ceil(bottom), static_cast<float>(limit.bottom(1))));
+    const auto firstRow = static_cast<std::int32_t>(std::max(std::floor(top), static_cast<float>(limit.top(0))));
+    const auto endRow = static_cast<std::int32_t>(std::min(std::ceil(bottom), static_cast<float>(limit.bottom(1))));
     const float leftmost = static_cast<float>(limit.left(0) - 1);
     const float rightmost = static_cast<float>(limit.right(1) + 1);
     for (std::int32_t row = firstRow; row < endRow; row++) {
@@ -230,9 +228,10 @@ PixelRect FramebufferRenderer::scaleRect(const FixedRect& rect, const float scal
     return result;
 }
 
-const ShaderRecord& FramebufferRenderer::vertexTestShader(const ShaderLibrary& library, const RenderTarget* depthTarget) {
+const ShaderRecord& FramebufferRenderer::vertexTestShader(const ShaderLibrary& library,
+                                                          const RenderTarget* depthTarget) {
     return depthTarget != nullptr && depthTarget->multisampling.sampleCount > 1 ? library.rspVertexTestZMS
-                                                                                 : library.rspVertexTestZ;
+                                                                                : library.rspVertexTestZ;
 }
 
 FramebufferRenderer::FramebufferRenderer(RenderWorker* worker, const ShaderLibrary* library, bool withRaytracing)
@@ -539,10 +538,10 @@ FramebufferRenderer::ProjectionMapping FramebufferRenderer::projectionMapping(co
         m.scaleX = pair.yRatio;
         m.offsetX = pair.inv[0];
         if (m.origin < NoAnchor && pair.half[0] != 0.0f) {
-            m.offsetX = (static_cast<float>(m.origin) * pair.margin * O / 512.0f + pair.margin * (1.0f - O) -
-                         pair.margin) /
-                            pair.half[0] +
-                        pair.inv[0];
+            m.offsetX =
+                (static_cast<float>(m.origin) * pair.margin * O / 512.0f + pair.margin * (1.0f - O) - pair.margin) /
+                    pair.half[0] +
+                pair.inv[0];
         }
     }
     const float A = anchorOf(m.originU, W0, O);
@@ -579,8 +578,8 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
         for (std::uint32_t d = 0; d < projection.drawCallCount && added < params.drawLimit; d++) {
             const ProjectionDrawCall& entry = projection.drawCalls[d];
             const DrawCall& call = entry.call;
-            drawRecords.push_back(DrawRecord{call.uid, entry.triIndexStart, call.tileIndex, call.tileCount,
-                                             entry.highlightColor});
+            drawRecords.push_back(
+                DrawRecord{call.uid, entry.triIndexStart, call.tileIndex, call.tileCount, entry.highlightColor});
             GpuDraw draw;
             if (cycleType(call.otherMode[1]) == 3) {
                 recordFill(draw, pair, mapping, projection, entry);
@@ -844,12 +843,10 @@ void FramebufferRenderer::recordRaster(GpuDraw& draw, const PairMapping& pair, c
         const float bottom = std::round(static_cast<float>(up(call.rect.lry)) * sy);
         draw.transform[0] = N != 0.0f ? (right - left) / N : 0.0f;
         draw.transform[1] = H != 0.0f ? (bottom - top) / H : 0.0f;
-        draw.transform[2] = pair.half[0] != 0.0f
-                                ? (left + (right - left) / 2.0f - pair.half[0]) / pair.half[0] + pair.inv[0]
-                                : 0.0f;
-        draw.transform[3] = pair.half[1] != 0.0f
-                                ? (pair.half[1] - (top + (bottom - top) / 2.0f)) / pair.half[1] + pair.inv[1]
-                                : 0.0f;
+        draw.transform[2] =
+            pair.half[0] != 0.0f ? (left + (right - left) / 2.0f - pair.half[0]) / pair.half[0] + pair.inv[0] : 0.0f;
+        draw.transform[3] =
+            pair.half[1] != 0.0f ? (pair.half[1] - (top + (bottom - top) / 2.0f)) / pair.half[1] + pair.inv[1] : 0.0f;
         scissorStretch = t;
         adjust = static_cast<std::int32_t>(o);
         if (params.postBlendNoise != 0) {
@@ -927,7 +924,7 @@ void FramebufferRenderer::addTextureBindings(TileTextureKey* keys, std::uint32_t
             continue;
         }
         TileTexture& tile = tileTextures[i];
-        const auto putU64 = [](std::uint32_t (&words)[2], std::uint64_t value) {
+        const auto putU64 = [](std::uint32_t(&words)[2], std::uint64_t value) {
             words[0] = static_cast<std::uint32_t>(value);
             words[1] = static_cast<std::uint32_t>(value >> 32);
         };
@@ -1358,12 +1355,13 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
     const auto toDepth = [&](bool readOnly) {
         if (depth != nullptr && depth->texture != nullptr) {
             const RenderTextureBarrier barrier{depth->texture.get(), readOnly ? RenderTextureLayout::DEPTH_READ
-                                                                                : RenderTextureLayout::DEPTH_WRITE};
+                                                                              : RenderTextureLayout::DEPTH_WRITE};
             list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &barrier, 1);
         }
-        const kestra::RenderFramebuffer* framebuffer = readOnly && render.framebuffer->readOnlyDepthFramebuffer != nullptr
-                                                           ? render.framebuffer->readOnlyDepthFramebuffer.get()
-                                                           : render.framebuffer->framebuffer.get();
+        const kestra::RenderFramebuffer* framebuffer =
+            readOnly && render.framebuffer->readOnlyDepthFramebuffer != nullptr
+                ? render.framebuffer->readOnlyDepthFramebuffer.get()
+                : render.framebuffer->framebuffer.get();
         list->setFramebuffer(framebuffer);
         readOnlyDepth = readOnly;
         if (color != nullptr) {
@@ -1414,18 +1412,17 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
             if (empty) {
                 skipped = skippedDrawCount.fetch_add(1) + 1;
                 if (tracing() && skipped <= 8) {
-                    std::fprintf(stderr,
-                                 "[qzv][SKIP-emptyscissor] #%d scissor=(%d,%d)-(%d,%d) viewport=(%.1f,%.1f %.1fx%.1f)\n",
-                                 static_cast<int>(skipped), draw.scissor[0], draw.scissor[1], draw.scissor[2],
-                                 draw.scissor[3], render.viewport.x, render.viewport.y, render.viewport.width,
-                                 render.viewport.height);
+                    std::fprintf(
+                        stderr, "[qzv][SKIP-emptyscissor] #%d scissor=(%d,%d)-(%d,%d) viewport=(%.1f,%.1f %.1fx%.1f)\n",
+                        static_cast<int>(skipped), draw.scissor[0], draw.scissor[1], draw.scissor[2], draw.scissor[3],
+                        render.viewport.x, render.viewport.y, render.viewport.width, render.viewport.height);
                 }
             } else {
                 executed = executedDrawCount.fetch_add(1) + 1;
             }
             if (tracing() && (executed + skipped) % 2000 == 1) {
-                std::fprintf(stderr, "[qzv][drawexec] executed=%d skippedEmptyScissor=%d\n",
-                             static_cast<int>(executed), static_cast<int>(skipped));
+                std::fprintf(stderr, "[qzv][drawexec] executed=%d skippedEmptyScissor=%d\n", static_cast<int>(executed),
+                             static_cast<int>(skipped));
             }
             // A draw without a pipeline is counted but never recorded.
             if (empty || draw.pipeline == nullptr || uberLayout == nullptr) {
@@ -1456,8 +1453,8 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
             }
             std::uint32_t vertices = 3 * draw.triangleCount;
             if (draw.type == GpuDrawType::Indexed3D) {
-                GraphicsConstants push{index, {}, {draw.transform[0], draw.transform[1], draw.transform[2],
-                                                   draw.transform[3]}};
+                GraphicsConstants push{
+                    index, {}, {draw.transform[0], draw.transform[1], draw.transform[2], draw.transform[3]}};
                 list->setGraphicsPushConstants(0, &push, 0, sizeof push);
                 drawsFromVertices = false;
             } else {
@@ -1490,9 +1487,8 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
                 const std::uint32_t n = drawn.fetch_add(1) + 1;
                 if (n % 500 == 1) {
                     std::fprintf(stderr, "[qzv][draw#%d] type=%d faces=%d scale=(%.3f,%.3f) offset=(%.3f,%.3f)\n",
-                                 static_cast<int>(n), static_cast<int>(draw.type),
-                                 static_cast<int>(draw.triangleCount), draw.transform[0], draw.transform[1],
-                                 draw.transform[2], draw.transform[3]);
+                                 static_cast<int>(n), static_cast<int>(draw.type), static_cast<int>(draw.triangleCount),
+                                 draw.transform[0], draw.transform[1], draw.transform[2], draw.transform[3]);
                 }
             }
             if ((draw.flags & 2) != 0) {
@@ -1542,10 +1538,10 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
             const kestra::RenderRect* clearRects = whole ? nullptr : rects.data();
             const auto clearCount = whole ? 0u : static_cast<std::uint32_t>(rects.size());
             if (color != nullptr) {
-                list->clearColor(0,
-                                 kestra::RenderColor{draw.clearValue[0], draw.clearValue[1], draw.clearValue[2],
-                                                     draw.clearValue[3]},
-                                 clearRects, clearCount);
+                list->clearColor(
+                    0,
+                    kestra::RenderColor{draw.clearValue[0], draw.clearValue[1], draw.clearValue[2], draw.clearValue[3]},
+                    clearRects, clearCount);
             } else if (depth != nullptr) {
                 list->clearDepth(true, false, draw.clearValue[0], 0, clearRects, clearCount);
             }
@@ -1554,7 +1550,8 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
                 for (std::uint32_t r = 0; r < draw.oddRectCount; r++) {
                     rects.push_back(inside(fillRects[draw.oddRectStart + r]));
                 }
-                std::erase_if(rects, [](const kestra::RenderRect& r) { return r.left >= r.right || r.top >= r.bottom; });
+                std::erase_if(rects,
+                              [](const kestra::RenderRect& r) { return r.left >= r.right || r.top >= r.bottom; });
                 const auto count = static_cast<std::uint32_t>(rects.size());
                 if (count != 0 && color != nullptr) {
                     list->clearColor(0,
@@ -1592,8 +1589,7 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
             drawsFromVertices = false;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }

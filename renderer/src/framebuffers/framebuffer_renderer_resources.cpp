@@ -56,7 +56,8 @@ void FramebufferRendererResources::bindDrawBuffers(const BindParams& params) {
     const auto vertices = static_cast<std::uint32_t>(data.worldIndices.size());
     processConstants.firstVertex = static_cast<std::uint32_t>(outputs[0].used / 16);
     // Outputs consumed past the vertex count (a frame not reset) leave nothing to process.
-    processConstants.vertexCount = vertices > processConstants.firstVertex ? vertices - processConstants.firstVertex : 0;
+    processConstants.vertexCount =
+        vertices > processConstants.firstVertex ? vertices - processConstants.firstVertex : 0;
     processConstants.weights[0] = params.weight0;
     processConstants.weights[1] = params.weight1;
     outputs[0].used += static_cast<std::uint64_t>(processConstants.vertexCount) * 16;
@@ -82,7 +83,8 @@ void FramebufferRendererResources::bindDrawBuffers(const BindParams& params) {
     bindStructuredBuffer(set, p.rspFogVectorIndex, buffers.fogs.destination.get(), sizeof(RSPFog));
     bindStructuredBuffer(set, p.rspLightVectorIndex, buffers.lights.destination.get(), sizeof(RSPLight));
     bindStructuredBuffer(set, p.rspLookAtVectorIndex, buffers.lookAts.destination.get(), sizeof(RSPLookAt));
-    bindStructuredBuffer(set, p.viewProjTransformsIndex, buffers.viewProjTransforms.destination.get(), sizeof(float4x4));
+    bindStructuredBuffer(set, p.viewProjTransformsIndex, buffers.viewProjTransforms.destination.get(),
+                         sizeof(float4x4));
     bindStructuredBuffer(set, p.worldTransformsIndex, buffers.worldTransforms.destination.get(), sizeof(float4x4));
     bindStructuredBuffer(set, p.dstPosIndex, outputs[0].buffer.get(), 16);
     bindStructuredBuffer(set, p.dstTcIndex, outputs[1].buffer.get(), 8);

@@ -17,8 +17,8 @@ using kestra::RenderBufferFlags;
 constexpr std::uint16_t NoViewportOrigin = 2048;
 
 template <typename T>
-void addRequest(std::vector<BufferUploader::UploadRequest>& requests, const std::vector<T>& source,
-                std::uint64_t count, DrawBuffer& destination) {
+void addRequest(std::vector<BufferUploader::UploadRequest>& requests, const std::vector<T>& source, std::uint64_t count,
+                DrawBuffer& destination) {
     BufferUploader::UploadRequest& request = requests.emplace_back();
     request.data = reinterpret_cast<const std::uint8_t*>(source.data());
     request.begin = 0;
@@ -95,7 +95,8 @@ float projectionAspectFactor(const Workload& workload, const ProjectionRef& ref,
     }
     const bool fullWidth = !rect.isEmpty() && rect.ulx <= pair.scissorUnion.ulx && rect.lrx >= pair.scissorUnion.lrx;
     const bool landscape = rect.width(1, 1) > rect.height(1, 1);
-    const bool centred = t < d.viewportOrigins.size() && d.viewportOrigins[t] == static_cast<std::int16_t>(NoViewportOrigin);
+    const bool centred =
+        t < d.viewportOrigins.size() && d.viewportOrigins[t] == static_cast<std::int16_t>(NoViewportOrigin);
     if (fullWidth && landscape && centred) {
         return 1.0f / aspectRatioScale;
     }
@@ -108,18 +109,10 @@ void InterpolatedDataHolder::start(RenderWorker* worker) {
 
 void InterpolatedDataHolder::copy(const InterpolationArguments& arguments) {
     switch (kind) {
-    case Kind::Tiles:
-        copyTiles(arguments);
-        break;
-    case Kind::LookAts:
-        copyLookAts(arguments);
-        break;
-    case Kind::Transforms:
-        copyTransforms(arguments);
-        break;
-    case Kind::Projections:
-        copyProjections(arguments);
-        break;
+    case Kind::Tiles: copyTiles(arguments); break;
+    case Kind::LookAts: copyLookAts(arguments); break;
+    case Kind::Transforms: copyTransforms(arguments); break;
+    case Kind::Projections: copyProjections(arguments); break;
     }
 }
 
@@ -216,7 +209,8 @@ void InterpolatedDataHolder::copyProjections(const InterpolationArguments& argum
             for (const ProjectionRef& ref : group) {
                 Workload& workload = ring[ref.workloadIndex & 3u];
                 DrawData& d = workload.drawData;
-                const Projection& projection = workload.framebufferPairs[ref.fbPairIndex].projections[ref.projectionIndex];
+                const Projection& projection =
+                    workload.framebufferPairs[ref.fbPairIndex].projections[ref.projectionIndex];
                 if (projection.scissorUnion.isNull()) {
                     continue;
                 }
@@ -235,12 +229,12 @@ void InterpolatedDataHolder::copyProjections(const InterpolationArguments& argum
                 float4x4 prevView = view;
                 float4x4 prevProj = proj;
                 const WorkloadInterpolation* records = matchedRecords(arguments, ref.workloadIndex & 3u);
-                const TransformInterpolation* r =
-                    records != nullptr && t < records->viewProjTransforms.size() ? &records->viewProjTransforms[t]
-                                                                                 : nullptr;
-                const DrawData* before =
-                    r != nullptr ? &ring[records->previousWorkloadIndex & 3u].drawData : nullptr;
-                if (!freeCamera && r != nullptr && r->matched != 0 && r->previousIndex < before->viewTransforms.size() &&
+                const TransformInterpolation* r = records != nullptr && t < records->viewProjTransforms.size()
+                                                      ? &records->viewProjTransforms[t]
+                                                      : nullptr;
+                const DrawData* before = r != nullptr ? &ring[records->previousWorkloadIndex & 3u].drawData : nullptr;
+                if (!freeCamera && r != nullptr && r->matched != 0 &&
+                    r->previousIndex < before->viewTransforms.size() &&
                     r->previousIndex < before->projTransforms.size()) {
                     const float4x4& lastView = before->viewTransforms[r->previousIndex];
                     float4x4 lastProj = before->projTransforms[r->previousIndex];
@@ -284,7 +278,8 @@ void InterpolatedDataHolder::upload(const InterpolationArguments& arguments) {
             }
             break;
         case Kind::Transforms:
-            addRequest(requests, d.interpolatedWorldTransforms, d.interpolatedWorldTransforms.size(), b.worldTransforms);
+            addRequest(requests, d.interpolatedWorldTransforms, d.interpolatedWorldTransforms.size(),
+                       b.worldTransforms);
             addRequest(requests, d.prevWorldTransforms, d.prevWorldTransforms.size(), b.prevWorldTransforms);
             addRequest(requests, d.invTWorldTransforms, d.invTWorldTransforms.size(), b.invTWorldTransforms);
             break;
@@ -346,8 +341,7 @@ void WorldTransformPass::dispatch(kestra::RenderCommandList* list, const ShaderL
     for (int i = 0; i < 3; i++) {
         barriers[i].accessBits = kestra::RenderBufferAccess::READ;
     }
-    list->barriers(kestra::RenderBarrierStage::COMPUTE | kestra::RenderBarrierStage::GRAPHICS, barriers, 3, nullptr,
-                   0);
+    list->barriers(kestra::RenderBarrierStage::COMPUTE | kestra::RenderBarrierStage::GRAPHICS, barriers, 3, nullptr, 0);
 }
 
 } // namespace Lanth

@@ -127,8 +127,8 @@ void addTilePairs(const ProjectionDrawCall& current, std::uint64_t currentValue,
     for (std::uint32_t i = 0; i < dc.tileCount; i++) {
         const std::uint32_t c = dc.tileIndex + i;
         const std::uint32_t p = dp.tileIndex + i;
-        if (automatic && (c >= currentKeys.size() || p >= previousKeys.size() ||
-                          currentKeys[c].hash != previousKeys[p].hash)) {
+        if (automatic &&
+            (c >= currentKeys.size() || p >= previousKeys.size() || currentKeys[c].hash != previousKeys[p].hash)) {
             continue;
         }
         tilePairs.emplace(c, p);
@@ -173,8 +173,8 @@ void matchTiles(const IndexPairSet& tilePairs, const Workload& current, const Wo
         const GPUTile& n = currentTiles[c];
         const GPUTile& o = previousTiles[p];
         bool same = true;
-        for (std::uint32_t word : {GPUTile::Fmt, GPUTile::Siz, GPUTile::Line, GPUTile::MaskS, GPUTile::MaskT,
-                                   GPUTile::CMS, GPUTile::CMT}) {
+        for (std::uint32_t word :
+             {GPUTile::Fmt, GPUTile::Siz, GPUTile::Line, GPUTile::MaskS, GPUTile::MaskT, GPUTile::CMS, GPUTile::CMT}) {
             same = same && n.words[word] == o.words[word];
         }
         same = same && tileFloat(n, GPUTile::ShiftS) == tileFloat(o, GPUTile::ShiftS) &&

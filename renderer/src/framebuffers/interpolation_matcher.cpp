@@ -133,8 +133,12 @@ void addDrawKeys(std::uint32_t member, const Workload& workload, const Projectio
             }
         }
         std::uint8_t record[28];
-        const std::uint32_t words[7] = {call.colorCombiner[0], call.colorCombiner[1], call.otherMode[0],
-                                        call.otherMode[1],     call.geometryMode,     call.triangleCount,
+        const std::uint32_t words[7] = {call.colorCombiner[0],
+                                        call.colorCombiner[1],
+                                        call.otherMode[0],
+                                        call.otherMode[1],
+                                        call.geometryMode,
+                                        call.triangleCount,
                                         idHash};
         for (int i = 0; i < 7; i++) {
             for (int j = 0; j < 4; j++) {
@@ -183,7 +187,8 @@ TransformDistance transformDistance(const float4x4& currentWorld, const float4x4
     for (int i = 0; i < 3; i++) {
         result.orientation += 1.0f - dot3(a[i], b[i]);
     }
-    result.screen = distance3(projected(currentWorld[3], currentViewProj), projected(previousWorld[3], previousViewProj));
+    result.screen =
+        distance3(projected(currentWorld[3], currentViewProj), projected(previousWorld[3], previousViewProj));
     result.valid = true;
     return result;
 }
@@ -227,8 +232,7 @@ bool InterpolationMatcher::belongsToGroup(const WorkloadRing& workloads, const P
            matrixDistance(fw.drawData.projTransforms[ft], cw.drawData.projTransforms[ct]) <= 1e-6f;
 }
 
-void InterpolationMatcher::groupTransforms(WorkloadRing& workloads, const std::uint32_t* indices,
-                                           std::uint32_t count) {
+void InterpolationMatcher::groupTransforms(WorkloadRing& workloads, const std::uint32_t* indices, std::uint32_t count) {
     matched = 0;
     perspectiveGroups.clear();
     orthographicGroups.clear();
@@ -238,7 +242,8 @@ void InterpolationMatcher::groupTransforms(WorkloadRing& workloads, const std::u
             continue;
         }
         const Workload& w = workloads[index];
-        const std::uint32_t pairs = std::min(w.framebufferPairCount, static_cast<std::uint32_t>(w.framebufferPairs.size()));
+        const std::uint32_t pairs =
+            std::min(w.framebufferPairCount, static_cast<std::uint32_t>(w.framebufferPairs.size()));
         for (std::uint32_t p = 0; p < pairs; p++) {
             const FramebufferPair& pair = w.framebufferPairs[p];
             const std::uint32_t projections =
@@ -392,8 +397,8 @@ void InterpolationMatcher::matchWorkloads(RenderWorker* worker, WorkloadQueue& q
 
 void InterpolationMatcher::matchGroupLists(WorkloadRing& workloads, const InterpolationMatcher& previous,
                                            const std::vector<ProjectionGroup>& currentGroups,
-                                           const std::vector<ProjectionGroup>& previousGroups,
-                                           std::uint8_t& tileMotion, std::uint8_t& lookAtMatched) {
+                                           const std::vector<ProjectionGroup>& previousGroups, std::uint8_t& tileMotion,
+                                           std::uint8_t& lookAtMatched) {
     MatchScratch& s = scratch();
     s.groupPairs.clear();
     for (std::uint32_t i = 0; i < currentGroups.size(); i++) {

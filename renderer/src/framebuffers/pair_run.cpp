@@ -81,8 +81,7 @@ void PairRun::writeDrawnHashes(const char* kind) {
     pendingHashes.clear();
 }
 
-void PairRun::begin(const PairRunResources& runResources, const PairRunSettings& runSettings,
-                    Workload& runWorkload) {
+void PairRun::begin(const PairRunResources& runResources, const PairRunSettings& runSettings, Workload& runWorkload) {
     resources = runResources;
     settings = runSettings;
     workload = &runWorkload;
@@ -139,8 +138,8 @@ PairSetup PairRun::sizeTargets(std::uint32_t pair) {
     std::unique_ptr<RenderTarget>& fallback = *resources.fallbackDepth;
     if (fallback == nullptr) {
         const RenderTargetManager& targets = *resources.targetManager;
-        fallback = std::make_unique<RenderTarget>(0, RenderTargetKey::Depth, targets.multisampling,
-                                                  targets.usesHDR != 0);
+        fallback =
+            std::make_unique<RenderTarget>(0, RenderTargetKey::Depth, targets.multisampling, targets.usesHDR != 0);
         fallback->setupDepth(worker, s.targetWidth, s.targetHeight);
         grown.insert(fallback.get());
     }
@@ -155,8 +154,7 @@ void PairRun::prepareTileCopies(std::uint32_t pair, const PairSetup& setup) {
     const FramebufferPair& framebufferPair = workload->framebufferPairs[pair];
     const float* scale = drawScale(setup);
     FramebufferManager& manager = *resources.framebufferManager;
-    manager.performTileCopies(resources.worker, framebufferPair.preOperations, scale, *resources.targetManager,
-                              &grown);
+    manager.performTileCopies(resources.worker, framebufferPair.preOperations, scale, *resources.targetManager, &grown);
     manager.performTileCopies(resources.worker, framebufferPair.postOperations, scale, *resources.targetManager,
                               &grown);
 }
@@ -247,17 +245,17 @@ BufferUploader::UploadRequest PairRun::tileTexturesUpload(Workload& workload, st
     return request;
 }
 
-void PairRun::uploadDraws(const std::vector<BufferUploader*>& waitFor, FramebufferRendererResources* rendererResources) {
+void PairRun::uploadDraws(const std::vector<BufferUploader*>& waitFor,
+                          FramebufferRendererResources* rendererResources) {
     resources.renderer->uploadDrawData(resources.worker, *workload);
     resources.renderer->uploadAndBind(resources.worker, waitFor, rendererResources, *workload);
 }
 
 void PairRun::runOperations(std::uint32_t pair, const std::vector<FramebufferOperation>& operations,
                             const PairSetup& setup) {
-    resources.framebufferManager->performOperations(resources.worker, workload->scratchTextures, workload->ramBuffer,
-                                                    resources.shaderLibrary, resources.textureCache, operations,
-                                                    *resources.targetManager, drawScale(setup), pair,
-                                                    workload->frameNumber);
+    resources.framebufferManager->performOperations(
+        resources.worker, workload->scratchTextures, workload->ramBuffer, resources.shaderLibrary,
+        resources.textureCache, operations, *resources.targetManager, drawScale(setup), pair, workload->frameNumber);
 }
 
 PairRun::DrawnPair PairRun::drawPair(std::uint32_t pair, std::uint32_t drawIndex) {

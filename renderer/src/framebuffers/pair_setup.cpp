@@ -36,8 +36,8 @@ void logRenderTarget(const Framebuffer& framebuffer, const RenderTarget* target,
         static std::FILE* log = std::fopen("qzv_render_log.csv", "w");
         if (log != nullptr) {
             const double milliseconds = static_cast<double>(Timer::current()) / 1000000.0;
-            std::fprintf(log, "%.1f,0x%X,%d,%d\n", milliseconds, framebuffer.addressStart,
-                         static_cast<int>(pairIndex), static_cast<int>(nativeHeight));
+            std::fprintf(log, "%.1f,0x%X,%d,%d\n", milliseconds, framebuffer.addressStart, static_cast<int>(pairIndex),
+                         static_cast<int>(nativeHeight));
             std::fflush(log);
         }
     }
@@ -158,12 +158,11 @@ bool setupPair(const PairSetupArguments& arguments, std::uint32_t i, PairSetup& 
     }
 
     float adjusted[2];
-    RenderTarget::adjustResolutionScale(static_cast<std::uint32_t>(setup.nativeWidth), setup.resolutionScale,
-                                        adjusted);
+    RenderTarget::adjustResolutionScale(static_cast<std::uint32_t>(setup.nativeWidth), setup.resolutionScale, adjusted);
     setup.resolutionScale[0] = adjusted[0];
     setup.resolutionScale[1] = adjusted[1];
-    const RenderTarget::ScaledSize size = RenderTarget::computeScaledSize(
-        static_cast<std::uint32_t>(setup.nativeWidth), setup.nativeHeight, setup.resolutionScale);
+    const RenderTarget::ScaledSize size = RenderTarget::computeScaledSize(static_cast<std::uint32_t>(setup.nativeWidth),
+                                                                          setup.nativeHeight, setup.resolutionScale);
     setup.targetWidth = size.width;
     setup.targetHeight = size.height;
     setup.misalignX = size.misalignment;

@@ -113,14 +113,10 @@ void PresentQueue::stop() {
         running.exchange(false);
     }
     cursorCondition.notify_all();
-    {
-        std::lock_guard lock(presentIdMutex);
-    }
+    { std::lock_guard lock(presentIdMutex); }
     presentIdCondition.notify_all();
     if (ext.sharedResources != nullptr) {
-        {
-            std::lock_guard lock(ext.sharedResources->interpolationMutex);
-        }
+        { std::lock_guard lock(ext.sharedResources->interpolationMutex); }
         ext.sharedResources->interpolationCondition.notify_all();
     }
 }
@@ -335,7 +331,7 @@ void PresentQueue::copyToSwapTexture(kestra::RenderCommandList* list, std::uint3
 }
 
 std::uint32_t PresentQueue::rectsAround(const kestra::RenderRect& area, const kestra::RenderRect& hole,
-                                         kestra::RenderRect rects[4]) {
+                                        kestra::RenderRect rects[4]) {
     const kestra::RenderRect inside{std::max(area.left, hole.left), std::max(area.top, hole.top),
                                     std::min(area.right, hole.right), std::min(area.bottom, hole.bottom)};
     if (area.right <= area.left || area.bottom <= area.top) {
@@ -512,7 +508,8 @@ void PresentQueue::threadLoop() {
     if (!chain->isEmpty() && chain->acquireTexture(acquireSemaphore.get(), &textureIndex)) {
         kestra::RenderCommandList* list = ext.presentWorker->commandList.get();
         list->begin();
-        kestra::RenderTextureBarrier barrier{chain->getTexture(textureIndex), kestra::RenderTextureLayout::RENDER_TARGET};
+        kestra::RenderTextureBarrier barrier{chain->getTexture(textureIndex),
+                                             kestra::RenderTextureLayout::RENDER_TARGET};
         list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &barrier, 1);
         list->end();
         const kestra::RenderCommandList* lists[] = {list};
@@ -551,9 +548,9 @@ void PresentQueue::captureLuminance(kestra::RenderCommandList* list, std::uint32
     kestra::RenderTexture* texture = chain->getTexture(textureIndex);
     kestra::RenderTextureBarrier barrier{texture, kestra::RenderTextureLayout::COPY_SOURCE};
     list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, &barrier, 1);
-    list->copyTextureRegion(kestra::RenderTextureCopyLocation::PlacedFootprint(
-                                luminanceBuffer.get(), kestra::RenderFormat::B8G8R8A8_UNORM, width, height, 1,
-                                luminancePitch),
+    list->copyTextureRegion(kestra::RenderTextureCopyLocation::PlacedFootprint(luminanceBuffer.get(),
+                                                                               kestra::RenderFormat::B8G8R8A8_UNORM,
+                                                                               width, height, 1, luminancePitch),
                             kestra::RenderTextureCopyLocation::Subresource(texture), 0, 0, 0, nullptr);
     captured = true;
 }
@@ -585,8 +582,8 @@ void PresentQueue::writeLuminance(const Present& entry, std::uint32_t shownAddre
         char name[64];
         std::snprintf(name, sizeof name, "qzv_present_%04d.bmp", number);
         if (std::FILE* file = std::fopen(name, "wb")) {
-            const std::array<std::uint8_t, 54> header = bitmapHeader(static_cast<std::int32_t>(luminanceWidth),
-                                                                     static_cast<std::int32_t>(luminanceHeight));
+            const std::array<std::uint8_t, 54> header =
+                bitmapHeader(static_cast<std::int32_t>(luminanceWidth), static_cast<std::int32_t>(luminanceHeight));
             std::fwrite(header.data(), 1, header.size(), file);
             for (std::uint32_t y = 0; y < luminanceHeight; y++) {
                 std::fwrite(bytes + y * rowBytes, 1, static_cast<std::size_t>(luminanceWidth) * 4, file);
@@ -690,10 +687,10 @@ PresentQueue::PresentSource PresentQueue::chooseSource(Present& entry, const Pre
         source.kind = Ok;
         source.target = &found;
         if (shown->isModifiedByOtherType(RenderTargetKey::Color)) {
-            RenderTarget& other = shared.renderTargetManager.get(
-                RenderTargetKey{shown->addressStart, shown->width, shown->siz,
-                                static_cast<std::uint32_t>(shown->modifiedType)},
-                true);
+            RenderTarget& other =
+                shared.renderTargetManager.get(RenderTargetKey{shown->addressStart, shown->width, shown->siz,
+                                                               static_cast<std::uint32_t>(shown->modifiedType)},
+                                               true);
             if (!other.isEmpty() && !shown->modifiedRegion.isEmpty()) {
                 const FixedRect& r = shown->modifiedRegion;
                 RenderWorkerExecution execution(worker);
@@ -756,10 +753,10 @@ void PresentQueue::scratchSource(Present& entry, bool again, PresentSource& sour
     scratchFramebuffer.height = static_cast<std::uint32_t>(std::max(view[1], 0));
     scratchFramebuffer.siz = static_cast<std::uint8_t>(entry.vi.pixelSize());
     source.targetLock.lock();
-    RenderTarget& found = shared.renderTargetManager.get(
-        RenderTargetKey{scratchFramebuffer.addressStart, scratchFramebuffer.width, scratchFramebuffer.siz,
-                        RenderTargetKey::Color},
-        true);
+    RenderTarget& found =
+        shared.renderTargetManager.get(RenderTargetKey{scratchFramebuffer.addressStart, scratchFramebuffer.width,
+                                                       scratchFramebuffer.siz, RenderTargetKey::Color},
+                                       true);
     if (scratchFramebuffer.width != 0 && scratchFramebuffer.height != 0) {
         found.resize(worker, scratchFramebuffer.width, scratchFramebuffer.height);
         found.resolutionScale[0] = 1.0f;
@@ -768,9 +765,9 @@ void PresentQueue::scratchSource(Present& entry, bool again, PresentSource& sour
         scratchFramebuffer.bufferPool.reset();
         RenderWorkerExecution execution(worker);
         found.clearColorTarget(worker);
-        ScratchTexture* scratch = scratchFramebuffer.uploadRAMBytes(
-            worker, ramUploadTextures, RenderTargetKey::Color, 0, entry.rdramImage.data(), entry.rdramImage.size(), 0,
-            scratchFramebuffer.height, ext.shaderLibrary);
+        ScratchTexture* scratch = scratchFramebuffer.uploadRAMBytes(worker, ramUploadTextures, RenderTargetKey::Color,
+                                                                    0, entry.rdramImage.data(), entry.rdramImage.size(),
+                                                                    0, scratchFramebuffer.height, ext.shaderLibrary);
         if (scratch != nullptr) {
             found.copyFromRAMTexture(worker, scratch, scratchFramebuffer.width, scratchFramebuffer.height, 0,
                                      ext.shaderLibrary);
@@ -908,8 +905,8 @@ void PresentQueue::drawPicture(kestra::RenderCommandList* list, kestra::RenderFr
 }
 
 bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, const PresentSource& chosen,
-                             const PresentSettings& settings, const kestra::RenderRect* uiDamage,
-                             bool& swapChainValid, std::uint32_t& textureIndex) {
+                             const PresentSettings& settings, const kestra::RenderRect* uiDamage, bool& swapChainValid,
+                             std::uint32_t& textureIndex) {
     RenderWorker* worker = ext.presentWorker;
     kestra::RenderSwapChain* chain = ext.swapChain;
     const bool again = uiDamage != nullptr;
@@ -1038,8 +1035,8 @@ void PresentQueue::present(Present& entry, bool& swapChainValid, const kestra::R
         }
         const bool draw = i < source.frames && swapChainValid;
         std::uint32_t textureIndex = 0;
-        const bool acquired = draw && drawFrame(entry, frameTarget, source, settings, uiDamage, swapChainValid,
-                                                textureIndex);
+        const bool acquired =
+            draw && drawFrame(entry, frameTarget, source, settings, uiDamage, swapChainValid, textureIndex);
         if (source.targetLock.owns_lock()) {
             source.targetLock.unlock();
         }

@@ -20,8 +20,8 @@ using kestra::RenderHeapType;
 using kestra::RenderTextureBarrier;
 using kestra::RenderTextureLayout;
 
-std::unique_ptr<kestra::RenderBuffer> makeBuffer(kestra::RenderDevice* device, std::uint64_t size,
-                                                 RenderHeapType heap, RenderBufferFlags flags) {
+std::unique_ptr<kestra::RenderBuffer> makeBuffer(kestra::RenderDevice* device, std::uint64_t size, RenderHeapType heap,
+                                                 RenderBufferFlags flags) {
     kestra::RenderBufferDesc desc;
     desc.size = size;
     desc.heapType = heap;
@@ -50,14 +50,10 @@ void ensureView(RAMImage& image, std::unique_ptr<kestra::RenderBufferFormattedVi
 kestra::RenderFormat ramViewFormat(std::uint32_t siz) {
     switch (siz) {
     case 0:
-    case 1:
-        return kestra::RenderFormat::R8_UINT;
-    case 2:
-        return kestra::RenderFormat::R16_UINT;
-    case 3:
-        return kestra::RenderFormat::R32_UINT;
-    default:
-        return kestra::RenderFormat::UNKNOWN;
+    case 1: return kestra::RenderFormat::R8_UINT;
+    case 2: return kestra::RenderFormat::R16_UINT;
+    case 3: return kestra::RenderFormat::R32_UINT;
+    default: return kestra::RenderFormat::UNKNOWN;
     }
 }
 
@@ -341,14 +337,10 @@ const ShaderRecord* ReadbackBufferPool::pixelPass(const ReadbackRequest& request
         return singleSampled && request.siz == 2 ? &shaderLibrary->fbReadbackDepthPixels : nullptr;
     }
     switch (request.siz) {
-    case 1:
-        return &shaderLibrary->fbReadbackColorPixels8;
-    case 2:
-        return &shaderLibrary->fbReadbackColorPixels16;
-    case 3:
-        return &shaderLibrary->fbReadbackColorPixels32;
-    default:
-        return nullptr;
+    case 1: return &shaderLibrary->fbReadbackColorPixels8;
+    case 2: return &shaderLibrary->fbReadbackColorPixels16;
+    case 3: return &shaderLibrary->fbReadbackColorPixels32;
+    default: return nullptr;
     }
 }
 
@@ -387,8 +379,8 @@ void ReadbackBufferPool::encodeByPixels(RenderWorker* worker, const Prepared& pr
                                      {prepared.target->getResolvedTexture(), RenderTextureLayout::SHADER_READ}};
     list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, toDraw, 2);
     list->setFramebuffer(encodeFramebuffer.get());
-    const kestra::RenderViewport viewport{0.0f, 0.0f, static_cast<float>(request.width), static_cast<float>(rows), 0.0f,
-                                          1.0f};
+    const kestra::RenderViewport viewport{0.0f, 0.0f, static_cast<float>(request.width), static_cast<float>(rows),
+                                          0.0f, 1.0f};
     list->setViewports(&viewport, 1);
     const kestra::RenderRect scissor{0, 0, static_cast<std::int32_t>(request.width), static_cast<std::int32_t>(rows)};
     list->setScissors(&scissor, 1);
@@ -401,7 +393,8 @@ void ReadbackBufferPool::encodeByPixels(RenderWorker* worker, const Prepared& pr
     RenderTextureBarrier toCopy{encodeTexture.get(), RenderTextureLayout::COPY_SOURCE};
     RenderBufferBarrier intoImage{prepared.image->buffer.get(), RenderBufferAccess::WRITE};
     list->barriers(RenderBarrierStage::COPY, &intoImage, 1, &toCopy, 1);
-    const kestra::RenderBox rowsBox{0, 0, 0, static_cast<std::int32_t>(request.width), static_cast<std::int32_t>(rows), 1};
+    const kestra::RenderBox rowsBox{0, 0, 0, static_cast<std::int32_t>(request.width), static_cast<std::int32_t>(rows),
+                                    1};
     list->copyTextureRegion(kestra::RenderTextureCopyLocation::PlacedFootprint(prepared.image->buffer.get(), format,
                                                                                request.width, rows, 1, request.width,
                                                                                prepared.offset),

@@ -58,8 +58,7 @@ std::uint64_t RenderTargetKey::hash() const {
 
 RenderTarget::RenderTarget(std::uint32_t targetAddress, std::uint32_t targetUsage,
                            const kestra::RenderMultisampling& targetMultisampling, bool highPrecision)
-    : multisampling(targetMultisampling), address(targetAddress), usage(targetUsage),
-      usesHDR(highPrecision ? 1 : 0) {}
+    : multisampling(targetMultisampling), address(targetAddress), usage(targetUsage), usesHDR(highPrecision ? 1 : 0) {}
 
 RenderTarget::~RenderTarget() {
     releaseTextures();
@@ -234,8 +233,7 @@ void RenderTarget::copyFromTarget(RenderWorker* worker, RenderTarget* source, st
 }
 
 void RenderTarget::fullAreaPass(RenderWorker* worker, DescriptorSetBase* set, std::uint32_t x, std::uint32_t y,
-                                std::uint32_t passWidth, std::uint32_t passHeight,
-                                const ShaderLibrary* shaderLibrary) {
+                                std::uint32_t passWidth, std::uint32_t passHeight, const ShaderLibrary* shaderLibrary) {
     kestra::RenderCommandList* list = worker->commandList.get();
     const kestra::RenderFramebuffer* framebuffer;
     if (resolvedTexture != nullptr) {
@@ -260,7 +258,7 @@ void RenderTarget::fullAreaPass(RenderWorker* worker, DescriptorSetBase* set, st
     list->setGraphicsPipelineLayout(shaderLibrary->textureResolve.pipelineLayout.get());
     list->setGraphicsDescriptorSet(set->get(), 0);
     const RenderTargetCopyConstants constants{{static_cast<float>(x), static_cast<float>(y)},
-                                         {static_cast<float>(passWidth), static_cast<float>(passHeight)}};
+                                              {static_cast<float>(passWidth), static_cast<float>(passHeight)}};
     list->setGraphicsPushConstants(0, &constants, 0, sizeof constants);
     list->drawInstanced(3, 1, 0, 0);
 }
@@ -424,7 +422,8 @@ void RenderTarget::copyFromRAMTexture(RenderWorker* worker, ScratchTexture* scra
     }
     setViewport(list, x, y, viewWidth, viewHeight);
     setScissor(list, static_cast<std::int32_t>(std::floor(x)), static_cast<std::int32_t>(std::floor(y)),
-               static_cast<std::int32_t>(std::ceil(x + viewWidth)), static_cast<std::int32_t>(std::ceil(y + viewHeight)));
+               static_cast<std::int32_t>(std::ceil(x + viewWidth)),
+               static_cast<std::int32_t>(std::ceil(y + viewHeight)));
     list->setFramebuffer(textureFramebuffer.get());
     list->setPipeline(record->pipeline.get());
     list->setGraphicsPipelineLayout(record->pipelineLayout.get());

@@ -44,8 +44,7 @@ ScratchTexture* ScratchTexturePool::getTexture(kestra::RenderDevice* device, std
     desc.format = kestra::RenderFormat::R8_UINT;
     entry->companionTexture = device->createTexture(desc);
 
-    const kestra::RenderTexture* bound[3] = {entry->texture.get(), entry->texture.get(),
-                                             entry->companionTexture.get()};
+    const kestra::RenderTexture* bound[3] = {entry->texture.get(), entry->texture.get(), entry->companionTexture.get()};
     entry->msDescriptorSet = std::make_unique<ScratchTextureMSDescriptorSet>(device);
     entry->descriptorSet = std::make_unique<ScratchTextureDescriptorSet>(device);
     for (std::uint32_t i = 0; i < 3; i++) {

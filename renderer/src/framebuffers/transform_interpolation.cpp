@@ -41,15 +41,9 @@ void alignMirrored(DecomposedTransform& from, const DecomposedTransform& to) {
     from.rotation = candidates[best];
     float4& s = from.scale;
     switch (best) {
-    case 1:
-        s = {s.x, -s.y, -s.z, s.w};
-        break;
-    case 2:
-        s = {-s.x, s.y, -s.z, s.w};
-        break;
-    default:
-        s = {-s.x, -s.y, s.z, s.w};
-        break;
+    case 1: s = {s.x, -s.y, -s.z, s.w}; break;
+    case 2: s = {-s.x, s.y, -s.z, s.w}; break;
+    default: s = {-s.x, -s.y, s.z, s.w}; break;
     }
 }
 
@@ -116,8 +110,7 @@ void TransformInterpolation::pushDecomposition(const float4x4& current, std::uin
 }
 
 float4x4& TransformInterpolation::interpolate(const TransformInterpolation& record, float4x4& out, float weight,
-                                              const float4x4& previous, const float4x4& current,
-                                              std::uint8_t slerp) {
+                                              const float4x4& previous, const float4x4& current, std::uint8_t slerp) {
     const DecomposedTransform& to = record.decomposed[record.currentSlot & 1];
     const DecomposedTransform& last = record.decomposed[(record.currentSlot & 1) ^ 1];
     if (record.decompose == 1 && to.valid != 0 && last.valid != 0) {
@@ -125,9 +118,9 @@ float4x4& TransformInterpolation::interpolate(const TransformInterpolation& reco
         if (from.flipped != to.flipped) {
             alignMirrored(from, to);
         }
-        const DecomposedTransform result =
-            interpolateDecomposed(from, to, weight, record.interpolatePosition, record.interpolateRotation,
-                                  record.interpolateScale, record.interpolateSkew, record.interpolatePerspective, slerp);
+        const DecomposedTransform result = interpolateDecomposed(
+            from, to, weight, record.interpolatePosition, record.interpolateRotation, record.interpolateScale,
+            record.interpolateSkew, record.interpolatePerspective, slerp);
         out = composeTransform(result.rotation, result.scale, result.skew, result.translation, result.perspective);
     } else {
         out = lerpTransform(previous, current, record.interpolatePosition, record.interpolateRotation,

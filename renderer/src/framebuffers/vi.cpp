@@ -45,12 +45,9 @@ std::uint32_t field12(std::uint32_t value, unsigned shift) {
 
 std::uint32_t VI::pixelSize() const {
     switch (pixelType()) {
-    case PixelType16:
-        return 2;
-    case PixelType32:
-        return 3;
-    default:
-        return 0;
+    case PixelType16: return 2;
+    case PixelType32: return 3;
+    default: return 0;
     }
 }
 
@@ -83,8 +80,8 @@ void VI::viewRectangle(std::int32_t rectangle[4]) const {
     }
     const auto vRange = static_cast<float>(static_cast<std::int32_t>(field10(vStart, 0)) -
                                            static_cast<std::int32_t>(field10(vStart, 16)));
-    const float lineScale = (2.0f * 1024.0f / static_cast<float>(field12(yScale, 0))) *
-                            (static_cast<float>(w) / static_cast<float>(width));
+    const float lineScale =
+        (2.0f * 1024.0f / static_cast<float>(field12(yScale, 0))) * (static_cast<float>(w) / static_cast<float>(width));
     const auto h = static_cast<std::int32_t>(std::round(vRange / lineScale));
     if (h == 0) {
         return;

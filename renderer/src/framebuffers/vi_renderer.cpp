@@ -104,8 +104,7 @@ const ShaderRecord& VIRenderer::pipelineFor(const ShaderLibrary& library, UserCo
         return withGamma ? library.videoInterfacePoint : library.videoInterfacePointNoGamma;
     case UserConfiguration::Filtering::Linear:
         return withGamma ? library.videoInterfaceLinear : library.videoInterfaceLinearNoGamma;
-    default:
-        return withGamma ? library.videoInterfacePixelScaling : library.videoInterfacePixelScalingNoGamma;
+    default: return withGamma ? library.videoInterfacePixelScaling : library.videoInterfacePixelScalingNoGamma;
     }
 }
 

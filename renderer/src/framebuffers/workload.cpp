@@ -37,8 +37,8 @@ void Workload::reset() {
     DrawData::resetSecondaryOutputs(*this);
 }
 
-bool Workload::addFramebufferPair(std::uint32_t colorAddress, std::uint8_t fmt, std::uint8_t siz,
-                                  std::uint16_t width, std::uint32_t depthAddress) {
+bool Workload::addFramebufferPair(std::uint32_t colorAddress, std::uint8_t fmt, std::uint8_t siz, std::uint16_t width,
+                                  std::uint32_t depthAddress) {
     std::uint32_t index;
     bool added;
     if (framebufferPairCount > 0 && framebufferPairs[framebufferPairCount - 1].isEmpty()) {

@@ -54,8 +54,8 @@ void traceWorkload(const Workload& workload) {
         first[i] = rdp[i];
     }
     std::fprintf(stderr, "[qzv][rawtris] count=%zu sum=%.1f v0=(%.1f,%.1f,%.1f,%.1f) v1=(%.1f,%.1f,%.1f,%.1f)\n",
-                 rdp.size() / 4, absoluteSum(rdp), first[0], first[1], first[2], first[3], first[4], first[5],
-                 first[6], first[7]);
+                 rdp.size() / 4, absoluteSum(rdp), first[0], first[1], first[2], first[3], first[4], first[5], first[6],
+                 first[7]);
     const std::vector<DrawParams>& params = workload.drawData.drawParams;
     std::uint32_t paramSum = 0;
     const auto* paramBytes = reinterpret_cast<const std::uint8_t*>(params.data());
@@ -64,8 +64,7 @@ void traceWorkload(const Workload& workload) {
     }
     std::fprintf(stderr, "[qzv][workload#%d] fbPairs=%d posFloats=%zu posSum=%.1f rdpParams=%zu rdpSum=0x%X\n",
                  static_cast<int>(counter), static_cast<int>(workload.framebufferPairCount),
-                 workload.drawData.positions.size(), absoluteSum(workload.drawData.positions), params.size(),
-                 paramSum);
+                 workload.drawData.positions.size(), absoluteSum(workload.drawData.positions), params.size(), paramSum);
     for (std::uint32_t f = 0; f < workload.framebufferPairCount; f++) {
         const FramebufferPair& pair = workload.framebufferPairs[f];
         std::fprintf(stderr,
@@ -73,8 +72,7 @@ void traceWorkload(const Workload& workload) {
                      "clearDepthOnly=%d fillRectOnly=%d drawRect=(%d,%d)-(%d,%d)\n",
                      f, pair.colorImage.address, pair.colorImage.width, pair.colorImage.fmt, pair.colorImage.siz,
                      pair.depthAddress, pair.drawCallCount, pair.projectionCount, pair.clearsDepthOnly() ? 1 : 0,
-                     pair.fillRectsOnly,
-                     pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.left(0),
+                     pair.fillRectsOnly, pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.left(0),
                      pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.top(0),
                      pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.right(1),
                      pair.drawnRect.isEmpty() ? 0 : pair.drawnRect.bottom(1));
@@ -103,18 +101,12 @@ void WorkloadQueue::stop() {
         running.exchange(false);
     }
     ringCondition.notify_all();
-    {
-        std::lock_guard lock(idleMutex);
-    }
+    { std::lock_guard lock(idleMutex); }
     idleCondition.notify_all();
-    {
-        std::lock_guard lock(idMutex);
-    }
+    { std::lock_guard lock(idMutex); }
     idCondition.notify_all();
     if (ext.sharedResources != nullptr) {
-        {
-            std::lock_guard lock(ext.sharedResources->interpolationMutex);
-        }
+        { std::lock_guard lock(ext.sharedResources->interpolationMutex); }
         ext.sharedResources->interpolationCondition.notify_all();
     }
 }
@@ -215,24 +207,17 @@ void WorkloadQueue::configure(const UserConfiguration& user, const EmulatorConfi
     const std::uint32_t h = inputs.viHeight == 0 ? 240 : std::max<std::uint32_t>(inputs.viHeight, 60);
     configuration.nativeAspect = NativeAspect;
     switch (user.aspectRatio) {
-    case UC::AspectRatio::Manual:
-        configuration.targetAspect = static_cast<float>(user.aspectTarget);
-        break;
+    case UC::AspectRatio::Manual: configuration.targetAspect = static_cast<float>(user.aspectTarget); break;
     case UC::AspectRatio::Expand:
-        configuration.targetAspect =
-            inputs.swapChainWidth == 0 || inputs.swapChainHeight == 0
-                ? NativeAspect
-                : std::max(NativeAspect, static_cast<float>(inputs.swapChainWidth) /
-                                             static_cast<float>(inputs.swapChainHeight));
+        configuration.targetAspect = inputs.swapChainWidth == 0 || inputs.swapChainHeight == 0
+                                         ? NativeAspect
+                                         : std::max(NativeAspect, static_cast<float>(inputs.swapChainWidth) /
+                                                                      static_cast<float>(inputs.swapChainHeight));
         break;
-    default:
-        configuration.targetAspect = NativeAspect;
-        break;
+    default: configuration.targetAspect = NativeAspect; break;
     }
     switch (user.extAspectRatio) {
-    case UC::AspectRatio::Expand:
-        configuration.extendedAspectPercentage = 1.0f;
-        break;
+    case UC::AspectRatio::Expand: configuration.extendedAspectPercentage = 1.0f; break;
     case UC::AspectRatio::Manual: {
         const float extended = static_cast<float>(user.extAspectTarget) - NativeAspect;
         const float target = configuration.targetAspect - NativeAspect;
@@ -242,22 +227,17 @@ void WorkloadQueue::configure(const UserConfiguration& user, const EmulatorConfi
                 : 0.0f;
         break;
     }
-    default:
-        configuration.extendedAspectPercentage = 0.0f;
-        break;
+    default: configuration.extendedAspectPercentage = 0.0f; break;
     }
     float scale = 1.0f;
     switch (user.resolution) {
-    case UC::Resolution::Manual:
-        scale = static_cast<float>(user.resolutionMultiplier);
-        break;
+    case UC::Resolution::Manual: scale = static_cast<float>(user.resolutionMultiplier); break;
     case UC::Resolution::WindowIntegerScale:
         scale = inputs.swapChainHeight == 0
                     ? 1.0f
                     : static_cast<float>(std::max<std::uint32_t>(1, (inputs.swapChainHeight + h - 1) / h));
         break;
-    default:
-        break;
+    default: break;
     }
     configuration.aspectRatioScale = configuration.targetAspect / configuration.nativeAspect;
     configuration.resolutionScale[0] = configuration.aspectRatioScale * scale;
@@ -272,12 +252,8 @@ void WorkloadQueue::configure(const UserConfiguration& user, const EmulatorConfi
         configuration.targetRate = rate;
         break;
     }
-    case UC::RefreshRate::Display:
-        configuration.targetRate = inputs.displayRate;
-        break;
-    default:
-        configuration.targetRate = 0;
-        break;
+    case UC::RefreshRate::Display: configuration.targetRate = inputs.displayRate; break;
+    default: configuration.targetRate = 0; break;
     }
     configuration.postBlendNoise = emulator.postBlendNoise ? 1 : 0;
     configuration.postBlendNoiseNegative = emulator.postBlendNoiseNegative ? 1 : 0;
@@ -353,7 +329,8 @@ void WorkloadQueue::findPresentCandidate(const Workload& workload, RenderTargetK
         if (plain && candidate.isNull()) {
             const Framebuffer* framebuffer = shared.framebufferManager.find(address);
             if (framebuffer != nullptr && framebuffer->presentSelected != 0) {
-                candidate = RenderTargetKey{address, pair.colorImage.width, pair.colorImage.siz, RenderTargetKey::Color};
+                candidate =
+                    RenderTargetKey{address, pair.colorImage.width, pair.colorImage.siz, RenderTargetKey::Color};
                 pairIndex = static_cast<std::int32_t>(f);
             }
         }
@@ -505,9 +482,8 @@ void WorkloadQueue::threadLoop() {
                     if (previousCounters->extrasShown(sampleCount) <= k) {
                         framePlan.waitedForPresent = true;
                     }
-                    shared.interpolationCondition.wait(lock, [&] {
-                        return previousCounters->extrasShown(sampleCount) > k || !running.load();
-                    });
+                    shared.interpolationCondition.wait(
+                        lock, [&] { return previousCounters->extrasShown(sampleCount) > k || !running.load(); });
                 }
             }
             const std::int64_t frameStart = Timer::current();
@@ -690,9 +666,9 @@ std::array<bool, 4> WorkloadQueue::updateInterpolatedData(const OutputFrame& fra
 void WorkloadQueue::renderWorkload(Workload& workload, const OutputFrame& frame,
                                    const InterpolationArguments& arguments, const std::array<bool, 4>& holdersRan) {
     const std::uint32_t pairs =
-        frame.pairLimit < 0 ? workload.framebufferPairCount
-                            : std::min<std::uint32_t>(static_cast<std::uint32_t>(frame.pairLimit) + 1,
-                                                      workload.framebufferPairCount);
+        frame.pairLimit < 0
+            ? workload.framebufferPairCount
+            : std::min<std::uint32_t>(static_cast<std::uint32_t>(frame.pairLimit) + 1, workload.framebufferPairCount);
     const bool matched = frame.matched();
     DrawData::resetVertexOutputs(workload);
     FramebufferRendererResources::BindParams bind;
@@ -822,8 +798,8 @@ void WorkloadQueue::executePairs(Workload& workload, std::uint32_t pairs, const 
                                                                         kestra::RenderTextureLayout::SHADER_READ};
             }
             if (barrierCount != 0) {
-                list->barriers(kestra::RenderBarrierStage::GRAPHICS | kestra::RenderBarrierStage::COMPUTE, nullptr,
-                               0, barriers, barrierCount);
+                list->barriers(kestra::RenderBarrierStage::GRAPHICS | kestra::RenderBarrierStage::COMPUTE, nullptr, 0,
+                               barriers, barrierCount);
             }
             if (static_cast<std::int32_t>(m) == frame.candidatePairIndex && sampleCount >= 2 &&
                 frame.extraTarget != nullptr && setup.colorTarget != nullptr) {

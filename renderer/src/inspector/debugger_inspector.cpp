@@ -41,20 +41,11 @@ std::string framebufferPairLabel(std::uint32_t index) {
 std::string projectionLabel(const Workload& workload, std::uint32_t pairIndex, std::uint32_t projectionIndex) {
     const char* name = "Unknown";
     switch (workload.framebufferPairs[pairIndex].projections[projectionIndex].type) {
-    case ProjectionType::Perspective:
-        name = "Perspective";
-        break;
-    case ProjectionType::Orthographic:
-        name = "Orthographic";
-        break;
-    case ProjectionType::Rectangle:
-        name = "Rectangle";
-        break;
-    case ProjectionType::Triangle:
-        name = "Triangle";
-        break;
-    default:
-        break;
+    case ProjectionType::Perspective: name = "Perspective"; break;
+    case ProjectionType::Orthographic: name = "Orthographic"; break;
+    case ProjectionType::Rectangle: name = "Rectangle"; break;
+    case ProjectionType::Triangle: name = "Triangle"; break;
+    default: break;
     }
     return std::string(name) + " #" + std::to_string(projectionIndex);
 }
@@ -108,8 +99,8 @@ void DebuggerInspector::controlFreeCamera(std::int32_t previousMouse[4], FreeCam
 
 void DebuggerInspector::initFreeCamera(const Workload& workload, std::uint32_t pairIndex,
                                        std::uint32_t projectionIndex) {
-    const std::size_t t = static_cast<std::size_t>(
-        workload.framebufferPairs[pairIndex].projections[projectionIndex].transformIndex);
+    const std::size_t t =
+        static_cast<std::size_t>(workload.framebufferPairs[pairIndex].projections[projectionIndex].transformIndex);
     freeCamera.enabled = 1;
     freeCamera.projectionIndex = 0;
     freeCamera.view = workload.drawData.viewTransforms[t];
@@ -194,8 +185,8 @@ std::vector<DrawCallIndices> pickDrawCallsAt(const Workload& workload, float x, 
     std::vector<DrawCallIndices> picked;
     std::set<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>> taken;
     for (const PickedDrawCall& hit : hits) {
-        const auto key = std::make_tuple(hit.indices.framebufferPairIndex, hit.indices.projectionIndex,
-                                         hit.indices.drawCallIndex);
+        const auto key =
+            std::make_tuple(hit.indices.framebufferPairIndex, hit.indices.projectionIndex, hit.indices.drawCallIndex);
         if (taken.insert(key).second) {
             picked.push_back(hit.indices);
         }

@@ -6,7 +6,6 @@
 
 #include <imgui.h>
 
-
 namespace Lanth {
 
 std::string pickedCallLabel(const Workload& workload, const DrawCallIndices& indices) {
@@ -138,18 +137,33 @@ std::uint32_t bits(std::uint32_t word, std::uint32_t low, std::uint32_t count) {
 
 std::string formula(const std::string names[4], const std::uint32_t fields[4]) {
     return "(" + names[0] + "(" + std::to_string(fields[0]) + ") - " + names[1] + "(" + std::to_string(fields[1]) +
-           ")) * " + names[2] + "(" + std::to_string(fields[2]) + ") + " + names[3] + "(" +
-           std::to_string(fields[3]) + ")";
+           ")) * " + names[2] + "(" + std::to_string(fields[2]) + ") + " + names[3] + "(" + std::to_string(fields[3]) +
+           ")";
 }
 
 } // namespace
 
 std::string combinerColorInputName(std::uint32_t index) {
-    static const char* names[] = {"C_COMBINED",       "C_TEXEL0",          "C_TEXEL1",       "C_PRIMITIVE",
-                                  "C_SHADE",          "C_ENVIRONMENT",     "C_KEY_CENTER",   "C_KEY_SCALE",
-                                  "C_COMBINED_ALPHA", "C_TEXEL0_ALPHA",    "C_TEXEL1_ALPHA", "C_PRIMITIVE_ALPHA",
-                                  "C_SHADE_ALPHA",    "C_ENV_ALPHA",       "C_LOD_FRACTION", "C_PRIM_LOD_FRAC",
-                                  "C_NOISE",          "C_K4",              "C_K5",           "C_ONE",
+    static const char* names[] = {"C_COMBINED",
+                                  "C_TEXEL0",
+                                  "C_TEXEL1",
+                                  "C_PRIMITIVE",
+                                  "C_SHADE",
+                                  "C_ENVIRONMENT",
+                                  "C_KEY_CENTER",
+                                  "C_KEY_SCALE",
+                                  "C_COMBINED_ALPHA",
+                                  "C_TEXEL0_ALPHA",
+                                  "C_TEXEL1_ALPHA",
+                                  "C_PRIMITIVE_ALPHA",
+                                  "C_SHADE_ALPHA",
+                                  "C_ENV_ALPHA",
+                                  "C_LOD_FRACTION",
+                                  "C_PRIM_LOD_FRAC",
+                                  "C_NOISE",
+                                  "C_K4",
+                                  "C_K5",
+                                  "C_ONE",
                                   "C_ZERO"};
     return index < IM_ARRAYSIZE(names) ? names[index] : "C_UNKNOWN";
 }

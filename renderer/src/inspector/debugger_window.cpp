@@ -15,16 +15,11 @@ namespace Lanth {
 
 std::string imageFormatName(std::uint32_t format) {
     switch (format) {
-    case 0:
-        return "G_IM_FMT_RGBA";
-    case 2:
-        return "G_IM_FMT_CI";
-    case 3:
-        return "G_IM_FMT_IA";
-    case 4:
-        return "G_IM_FMT_I";
-    default:
-        return "Unknown (" + std::to_string(static_cast<std::int32_t>(format)) + ")";
+    case 0: return "G_IM_FMT_RGBA";
+    case 2: return "G_IM_FMT_CI";
+    case 3: return "G_IM_FMT_IA";
+    case 4: return "G_IM_FMT_I";
+    default: return "Unknown (" + std::to_string(static_cast<std::int32_t>(format)) + ")";
     }
 }
 
@@ -40,18 +35,12 @@ std::string addressingName(std::uint32_t mode) {
 
 std::string flushReasonText(FramebufferPair::EndReason reason) {
     switch (reason) {
-    case FramebufferPair::EndReason::ColorLoad:
-        return "The next framebuffer pair samples from this color image.";
-    case FramebufferPair::EndReason::DepthLoad:
-        return "The next framebuffer pair samples from this depth image.";
-    case FramebufferPair::EndReason::ColorImageChanged:
-        return "The color image was changed.";
-    case FramebufferPair::EndReason::DepthImageChanged:
-        return "The depth image was changed.";
-    case FramebufferPair::EndReason::FullSync:
-        return "All display lists were processed.";
-    default:
-        return "No valid reason provided.";
+    case FramebufferPair::EndReason::ColorLoad: return "The next framebuffer pair samples from this color image.";
+    case FramebufferPair::EndReason::DepthLoad: return "The next framebuffer pair samples from this depth image.";
+    case FramebufferPair::EndReason::ColorImageChanged: return "The color image was changed.";
+    case FramebufferPair::EndReason::DepthImageChanged: return "The depth image was changed.";
+    case FramebufferPair::EndReason::FullSync: return "All display lists were processed.";
+    default: return "No valid reason provided.";
     }
 }
 
@@ -241,9 +230,7 @@ void operationList(const std::vector<FramebufferOperation>& operations, const ch
                         static_cast<std::uint32_t>(op.texelMask >> 32));
             ImGui::Text("TLUT Hash: 0x%016llx", static_cast<unsigned long long>(op.tlutHash));
             break;
-        default:
-            ImGui::TextUnformatted("Unknown");
-            break;
+        default: ImGui::TextUnformatted("Unknown"); break;
         }
         ImGui::TreePop();
     }
@@ -260,8 +247,7 @@ void transformGroupLine(const MatrixGroup& group) {
 }
 
 void DebuggerInspector::drawDebugger(const VI& vi, Workload& workload, FramebufferManager& framebufferManager,
-                                     TextureReplacementEditor* textureCache, DrawCallKey& drawCallKey,
-                                     bool& keyReady) {
+                                     TextureReplacementEditor* textureCache, DrawCallKey& drawCallKey, bool& keyReady) {
     keyReady = false;
     ReplacementPopupContext popups;
     popups.textureCache = textureCache;

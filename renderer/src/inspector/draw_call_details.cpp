@@ -68,9 +68,8 @@ const char* const BlenderB[] = {"ONE_MINUS_A", "FRAMEBUFFER_ALPHA", "ONE", "ZERO
 void otherModeLow(std::uint32_t low, std::uint32_t high) {
     static const char* const alphaCompare[] = {"Alpha compare: G_AC_NONE", "Alpha compare: G_AC_THRESHOLD",
                                                "Alpha compare: UNKNOWN", "Alpha compare: G_AC_DITHER"};
-    static const char* const coverage[] = {
-        "Coverage destination: CVG_DST_CLAMP", "Coverage destination: CVG_DST_WRAP",
-        "Coverage destination: CVG_DST_FULL", "Coverage destination: CVG_DST_SAVE"};
+    static const char* const coverage[] = {"Coverage destination: CVG_DST_CLAMP", "Coverage destination: CVG_DST_WRAP",
+                                           "Coverage destination: CVG_DST_FULL", "Coverage destination: CVG_DST_SAVE"};
     static const char* const zMode[] = {"Z mode: ZMODE_OPA", "Z mode: ZMODE_INTER", "Z mode: ZMODE_XLU",
                                         "Z mode: ZMODE_DEC"};
     ImGui::TextUnformatted(alphaCompare[field(low, 0, 2)]);
@@ -135,9 +134,7 @@ void otherModeHigh(std::uint32_t high) {
 
 void worldMatrix(const DrawData& data, std::uint32_t index, const char* side) {
     const std::string prefix = side;
-    const auto at = [index](const std::vector<std::uint32_t>& list) {
-        return index < list.size() ? list[index] : 0u;
-    };
+    const auto at = [index](const std::vector<std::uint32_t>& list) { return index < list.size() ? list[index] : 0u; };
     ImGui::Text("%s matrix segmented address: 0x%08X", side, at(data.worldSegmentedAddresses));
     ImGui::Text("%s matrix physical address: 0x%08X", side, at(data.worldPhysicalAddresses));
     ImGui::Text("%s matrix group:", side);
@@ -224,8 +221,8 @@ BlenderAnalysis BlenderAnalysis::analyze(std::uint32_t otherModeL, std::uint32_t
     if (result.cyclesComputed == 1) {
         result.simpleEmulation = !(first.usesFramebuffer && first.numeratorOverflow);
     } else if (result.cyclesComputed == 2) {
-        result.simpleEmulation = !((first.usesFramebuffer && !first.passthrough) ||
-                                   (second.usesFramebuffer && second.numeratorOverflow));
+        result.simpleEmulation =
+            !((first.usesFramebuffer && !first.passthrough) || (second.usesFramebuffer && second.numeratorOverflow));
         if (!result.simpleEmulation) {
             const bool bothM = first.m == 1 && second.m == 1;
             if (bothM && first.p == 0 && first.b == 0 && second.p == 0 && second.b == 0 && first.a == 0 &&
@@ -243,9 +240,8 @@ DrawCallKey drawCallModKey(const Workload& workload, const DrawCall& call) {
     return DrawCallKey::fromDrawCall(call, workload.drawData);
 }
 
-void DebuggerInspector::drawDrawCallDetails(Workload& workload, std::uint32_t pairIndex,
-                                            std::uint32_t projectionIndex, std::uint32_t callIndex,
-                                            FramebufferManager& framebufferManager,
+void DebuggerInspector::drawDrawCallDetails(Workload& workload, std::uint32_t pairIndex, std::uint32_t projectionIndex,
+                                            std::uint32_t callIndex, FramebufferManager& framebufferManager,
                                             const ReplacementPopupContext& popups, DrawCallKey& drawCallKey,
                                             bool& keyReady) {
     const FramebufferPair& pair = workload.framebufferPairs[pairIndex];
@@ -340,8 +336,7 @@ void DebuggerInspector::drawDrawCallDetails(Workload& workload, std::uint32_t pa
                 ImGui::Text("Lower right S %u (%0.2f)", static_cast<std::uint32_t>(load.lrs), load.lrs / 4.0f);
                 ImGui::Text("DXT %u", static_cast<std::uint32_t>(load.lrt));
                 break;
-            default:
-                break;
+            default: break;
             }
             ImGui::Unindent();
             ImGui::TreePop();

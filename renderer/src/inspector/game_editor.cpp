@@ -76,8 +76,9 @@ void antialiasingCombo(UserConfiguration& config, kestra::RenderDevice* device, 
         std::uint32_t supported = 0;
         if (device != nullptr) {
             const bool highPrecision = library != nullptr && library->usesHDR;
-            supported = static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::colorFormat(highPrecision))) &
-                        static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::depthFormat()));
+            supported =
+                static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::colorFormat(highPrecision))) &
+                static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::depthFormat()));
         }
         for (std::uint32_t i = 0; i < 4; i++) {
             const auto value = static_cast<UserConfiguration::Antialiasing>(i);
@@ -97,9 +98,9 @@ void antialiasingCombo(UserConfiguration& config, kestra::RenderDevice* device, 
     ImGui::EndDisabled();
 }
 
-void configurationTab(UserConfiguration& config, EmulatorConfiguration* emulator,
-                      EnhancementConfiguration* enhancement, kestra::RenderDevice* device, ShaderLibrary* library,
-                      std::uint32_t layerAPI, ChangeFlags& changes) {
+void configurationTab(UserConfiguration& config, EmulatorConfiguration* emulator, EnhancementConfiguration* enhancement,
+                      kestra::RenderDevice* device, ShaderLibrary* library, std::uint32_t layerAPI,
+                      ChangeFlags& changes) {
     ImGui::NewLine();
     ImGui::Separator();
     ImGui::TextUnformatted("User Configuration (persistent)");
@@ -328,8 +329,7 @@ void renderTab(State& state, const InspectorContext& inspector, std::uint32_t la
         {"Display List (API)", "Average Display List (API)", inspector.displayListCallTimer},
         {"Display List (CPU)", "Average Display List (CPU)", &state.displayListTimer},
         {"Update Screen (API)", "Average Update Screen (API)", inspector.screenUpdateCallTimer},
-        {"Update Screen (VI Changed)", "Average Update Screen (VI Changed)",
-         &state.viChangedTimer},
+        {"Update Screen (VI Changed)", "Average Update Screen (VI Changed)", &state.viChangedTimer},
         {"Update Screen (CPU)", "Average Update Screen (CPU)", &state.screenUpdateTimer},
     };
     if (LinePlot::begin("Frametimes", ImVec2(-1.0f, 0.0f))) {
@@ -441,8 +441,8 @@ void State::drawInspector() {
         kestra::RenderViewport viewport;
         kestra::RenderRect scissor;
         VIRenderer::computeOutputRect(*inspector.swapChain, lastVI, scale,
-                                      static_cast<std::uint32_t>(std::max(downsample, 1)), removeBlackBorders,
-                                      viewport, scissor);
+                                      static_cast<std::uint32_t>(std::max(downsample, 1)), removeBlackBorders, viewport,
+                                      scissor);
         std::int32_t view[4] = {};
         lastVI.viewRectangle(view);
         const float halfWidth = viewport.width / 2.0f;

@@ -51,8 +51,8 @@ ImGuiVulkanResources::~ImGuiVulkanResources() {
     }
 }
 
-ImGuiLayer::ImGuiLayer(kestra::RenderDevice* renderDevice, kestra::RenderSwapChain* renderSwapChain,
-                       std::uint32_t api, SDL_Window* window)
+ImGuiLayer::ImGuiLayer(kestra::RenderDevice* renderDevice, kestra::RenderSwapChain* renderSwapChain, std::uint32_t api,
+                       SDL_Window* window)
     : device(renderDevice), swapChain(renderSwapChain), graphicsAPI(api), sdlWindow(window) {
     // The library's own check of version and data layout.
     IMGUI_CHECKVERSION();
@@ -76,9 +76,8 @@ ImGuiLayer::ImGuiLayer(kestra::RenderDevice* renderDevice, kestra::RenderSwapCha
         const VkFormat colorFormat = kestra::toVk(chain->format);
         vulkanResources->renderPass = kestra::VulkanGraphicsPipeline::createRenderPass(
             vulkan, &colorFormat, 1, VK_FORMAT_UNDEFINED, VK_SAMPLE_COUNT_1_BIT);
-        vulkanResources->descriptorPool =
-            kestra::VulkanDescriptorSet::createDescriptorPool(vulkan, {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1}},
-                                                              false);
+        vulkanResources->descriptorPool = kestra::VulkanDescriptorSet::createDescriptorPool(
+            vulkan, {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1}}, false);
 
         ImGui_ImplVulkan_InitInfo info = {};
         info.Instance = instance;
@@ -187,13 +186,10 @@ bool ImGuiLayer::processSDLEvent(const SDL_Event* event) {
         return io.WantCaptureMouse;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEWHEEL:
-        return used && io.WantCaptureMouse;
+    case SDL_MOUSEWHEEL: return used && io.WantCaptureMouse;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        return used && io.WantCaptureKeyboard;
-    default:
-        return false;
+    case SDL_KEYUP: return used && io.WantCaptureKeyboard;
+    default: return false;
     }
 }
 

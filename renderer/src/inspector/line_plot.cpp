@@ -27,14 +27,13 @@ struct CurrentPlot {
 
 Context* currentContext = nullptr;
 
-
 CurrentPlot& current() {
     static CurrentPlot plot;
     return plot;
 }
 
 ImU32 lineColor(int index) {
-    static const ImU32 colors[] = {IM_COL32(0, 114, 189, 255), IM_COL32(217, 83, 25, 255),
+    static const ImU32 colors[] = {IM_COL32(0, 114, 189, 255),  IM_COL32(217, 83, 25, 255),
                                    IM_COL32(237, 177, 32, 255), IM_COL32(126, 47, 142, 255),
                                    IM_COL32(119, 172, 48, 255), IM_COL32(77, 190, 238, 255)};
     return colors[index % IM_ARRAYSIZE(colors)];
@@ -172,8 +171,7 @@ void end() {
             const float t = (entry.values[i] - low) / (high - low);
             points.emplace_back(inner.x + step * static_cast<float>(i), outer.y - t * height);
         }
-        drawList->AddPolyline(points.data(), static_cast<int>(points.size()), lineColor(static_cast<int>(l)), 0,
-                              1.0f);
+        drawList->AddPolyline(points.data(), static_cast<int>(points.size()), lineColor(static_cast<int>(l)), 0, 1.0f);
     }
 
     // Legend in the upper-left corner; a click on an entry hides or shows its line.

@@ -60,8 +60,10 @@ struct RecordField {
 
 constexpr std::uint32_t NoBit = 32;
 
-#define LANTH_MATERIAL_FIELD(name, words, isUnsigned, bit, ...) \
-    RecordField{#name, offsetof(PresetMaterialFields, name), words, isUnsigned, {__VA_ARGS__}, bit}
+#define LANTH_MATERIAL_FIELD(name, words, isUnsigned, bit, ...)                             \
+    RecordField {                                                                           \
+#name, offsetof(PresetMaterialFields, name), words, isUnsigned, {__VA_ARGS__ }, bit \
+    }
 
 const RecordField materialFields[] = {
     LANTH_MATERIAL_FIELD(rspLightDiffuseMix, 1, false, MaterialAttribute::RSPLightDiffuseMix, 0.0f),
@@ -86,8 +88,10 @@ const RecordField materialFields[] = {
 };
 #undef LANTH_MATERIAL_FIELD
 
-#define LANTH_LIGHT_FIELD(name, words, isUnsigned, ...) \
-    RecordField{#name, offsetof(PresetLight, name), words, isUnsigned, {__VA_ARGS__}, NoBit}
+#define LANTH_LIGHT_FIELD(name, words, isUnsigned, ...)                              \
+    RecordField {                                                                    \
+#name, offsetof(PresetLight, name), words, isUnsigned, {__VA_ARGS__ }, NoBit \
+    }
 
 const RecordField lightFields[] = {
     LANTH_LIGHT_FIELD(position, 3, false, 0.0f, 0.0f, 0.0f),
@@ -525,8 +529,9 @@ bool PresetScene::toJson(nlohmann::json& json) const {
 
 // The library
 
-std::span<const std::uint32_t> PresetLibrary::findDrawCallPreset(
-    const DrawCallKey& key, const std::map<std::string, PresetMaterial>& materialPresets) {
+std::span<const std::uint32_t>
+PresetLibrary::findDrawCallPreset(const DrawCallKey& key,
+                                  const std::map<std::string, PresetMaterial>& materialPresets) {
     const std::uint64_t hash = key.hash();
     bool& resolved = resolvedKeys[hash];
     if (!resolved) {

@@ -47,7 +47,7 @@ std::optional<EShLanguage> profileStage(const std::wstring& profile) {
         const wchar_t* prefix;
         EShLanguage stage;
     } stages[] = {
-        {L"vs_", EShLangVertex},   {L"ps_", EShLangFragment},    {L"gs_", EShLangGeometry},
+        {L"vs_", EShLangVertex},      {L"ps_", EShLangFragment},       {L"gs_", EShLangGeometry},
         {L"hs_", EShLangTessControl}, {L"ds_", EShLangTessEvaluation}, {L"cs_", EShLangCompute},
     };
     for (const auto& entry : stages) {

@@ -10,22 +10,21 @@ using namespace kestra;
 
 namespace {
 
-constexpr char prelude[] =
-    "uint select_uint(bool cond, uint val1, uint val2) {\r\n"
-    "    return select(cond, val1, val2);\r\n"
-    "}\r\n"
-    "int select_int(bool cond, int val1, int val2) {\r\n"
-    "    return select(cond, val1, val2);\r\n"
-    "}\r\n"
-    " typedef uint RenderFlags;\r\n"
-    "    struct RenderParams {\r\n"
-    "        uint ccL;\r\n"
-    "        uint ccH;\r\n"
-    "        uint omL;\r\n"
-    "        uint omH;\r\n"
-    "        RenderFlags flags;\r\n"
-    "    };\r\n"
-    "\r\n";
+constexpr char prelude[] = "uint select_uint(bool cond, uint val1, uint val2) {\r\n"
+                           "    return select(cond, val1, val2);\r\n"
+                           "}\r\n"
+                           "int select_int(bool cond, int val1, int val2) {\r\n"
+                           "    return select(cond, val1, val2);\r\n"
+                           "}\r\n"
+                           " typedef uint RenderFlags;\r\n"
+                           "    struct RenderParams {\r\n"
+                           "        uint ccL;\r\n"
+                           "        uint ccH;\r\n"
+                           "        uint omL;\r\n"
+                           "        uint omH;\r\n"
+                           "        RenderFlags flags;\r\n"
+                           "    };\r\n"
+                           "\r\n";
 
 constexpr char vertexDeclaration[] =
     "void RasterVS(const RenderParams, in float4, in float2, in float4, out float4, out float2, out float4, out "
@@ -63,15 +62,14 @@ struct SpecializationScratch {
 } // namespace
 
 std::string ShaderDescription::toRenderParams(const ShaderDescription& description) {
-    return "RenderParams rp;rp.omL = " + std::to_string(description.omL) + "U;rp.omH = " +
-           std::to_string(description.omH) + "U;rp.ccL = " + std::to_string(description.ccL) + "U;rp.ccH = " +
-           std::to_string(description.ccH) + "U;rp.flags = " + std::to_string(description.flags) + ";";
+    return "RenderParams rp;rp.omL = " + std::to_string(description.omL) +
+           "U;rp.omH = " + std::to_string(description.omH) + "U;rp.ccL = " + std::to_string(description.ccL) +
+           "U;rp.ccH = " + std::to_string(description.ccH) + "U;rp.flags = " + std::to_string(description.flags) + ";";
 }
 
 RasterShaderText RasterShader::generateHLSL(const ShaderDescription& description) {
-    const std::string head =
-        std::string(prelude) + "RenderParams getRenderParams() {" + ShaderDescription::toRenderParams(description) +
-        "; return rp; }";
+    const std::string head = std::string(prelude) + "RenderParams getRenderParams() {" +
+                             ShaderDescription::toRenderParams(description) + "; return rp; }";
     const bool flatLocal = noFlatColor(description);
     RasterShaderText text;
     text.vertexText = head + vertexDeclaration +
@@ -115,7 +113,8 @@ bool RasterShader::specializeModules(const ShaderDescription& description, std::
     vertexBytes = &scratch.vertexBytes;
     pixelBytes = &scratch.pixelBytes;
     const bool vertexDone = SpirvOptimizer::run(vertexModule, scratch.constants, 5, scratch.vertexBytes, true);
-    const bool pixelDone = vertexDone && SpirvOptimizer::run(pixelModule, scratch.constants, 5, scratch.pixelBytes, true);
+    const bool pixelDone =
+        vertexDone && SpirvOptimizer::run(pixelModule, scratch.constants, 5, scratch.pixelBytes, true);
     return vertexDone && pixelDone;
 }
 

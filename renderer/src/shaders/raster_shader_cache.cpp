@@ -114,9 +114,8 @@ void RasterShaderCache::compileLoop(CompileWorker* worker) {
 
         std::unique_ptr<RasterShader> shader;
         try {
-            shader = std::make_unique<RasterShader>(device, description, uberShader->pipelineLayout.get(),
-                                                    shaderFormat, multisampling, shaderCompiler.get(),
-                                                    spirvModules.data());
+            shader = std::make_unique<RasterShader>(device, description, uberShader->pipelineLayout.get(), shaderFormat,
+                                                    multisampling, shaderCompiler.get(), spirvModules.data());
         } catch (const std::exception& error) {
             // The uber pipelines go on serving this description.
             std::fprintf(stderr, "%s\n", error.what());

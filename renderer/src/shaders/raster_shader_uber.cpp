@@ -33,8 +33,8 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
     }
     const bool multisampled = multisampling.sampleCount >= 2;
     vertexShader = createEmbedded(device, EmbeddedShader::RasterVS, "VSMain", shaderFormat);
-    pixelShader = createEmbedded(device, multisampled ? EmbeddedShader::RasterMSPS : EmbeddedShader::RasterPS,
-                                 "PSMain", shaderFormat);
+    pixelShader = createEmbedded(device, multisampled ? EmbeddedShader::RasterMSPS : EmbeddedShader::RasterPS, "PSMain",
+                                 shaderFormat);
     if (vertexShader == nullptr || pixelShader == nullptr) {
         // This build carries the raster programs only as SPIR-V.
         std::fprintf(stderr, "The raster shaders have no form for shader format %u in this build.\n",
@@ -166,8 +166,8 @@ void RasterShaderUber::parseSPIRVModules(SpirvParser* modules) {
         std::uint32_t slot;
         EmbeddedShader shader;
     } table[] = {
-        {0, EmbeddedShader::RasterSpecVS},   {1, EmbeddedShader::RasterSpecFlatVS},
-        {2, EmbeddedShader::RasterSpecPS},   {3, EmbeddedShader::RasterSpecMSPS},
+        {0, EmbeddedShader::RasterSpecVS},     {1, EmbeddedShader::RasterSpecFlatVS},
+        {2, EmbeddedShader::RasterSpecPS},     {3, EmbeddedShader::RasterSpecMSPS},
         {8, EmbeddedShader::RasterSpecFlatPS}, {9, EmbeddedShader::RasterSpecFlatMSPS},
     };
     for (const auto& entry : table) {

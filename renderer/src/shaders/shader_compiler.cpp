@@ -50,9 +50,7 @@ bool ShaderCompiler::compileArguments(const std::wstring& targetProfile, kestra:
     arguments.clear();
     arguments.emplace_back(L"-Qstrip_debug");
     switch (shaderFormat) {
-    case kestra::RenderShaderFormat::DXIL:
-        arguments.emplace_back(L"-Qstrip_reflect");
-        return true;
+    case kestra::RenderShaderFormat::DXIL: arguments.emplace_back(L"-Qstrip_reflect"); return true;
     case kestra::RenderShaderFormat::SPIRV:
         arguments.emplace_back(L"-spirv");
         arguments.emplace_back(L"-fvk-use-dx-layout");
@@ -63,9 +61,7 @@ bool ShaderCompiler::compileArguments(const std::wstring& targetProfile, kestra:
             arguments.emplace_back(L"-fspv-extension=SPV_KHR_ray_tracing");
         }
         return true;
-    default:
-        arguments.clear();
-        return false;
+    default: arguments.clear(); return false;
     }
 }
 

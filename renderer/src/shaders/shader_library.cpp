@@ -74,8 +74,8 @@ public:
         record.pipeline = device->createComputePipeline(desc);
     }
 
-    void computePass(ShaderRecord& record, std::initializer_list<const DescriptorSetBase*> sets,
-                     std::uint32_t pushSize, EmbeddedShader id) {
+    void computePass(ShaderRecord& record, std::initializer_list<const DescriptorSetBase*> sets, std::uint32_t pushSize,
+                     EmbeddedShader id) {
         record.pipelineLayout = computeLayout(sets, pushSize);
         computePipeline(record, id);
     }
@@ -88,7 +88,8 @@ public:
     }
 
     // The fixed state of a full-screen pass into one colour target.
-    kestra::RenderGraphicsPipelineDesc graphicsDesc(const ShaderRecord& record, const kestra::RenderShader* vertexShader,
+    kestra::RenderGraphicsPipelineDesc graphicsDesc(const ShaderRecord& record,
+                                                    const kestra::RenderShader* vertexShader,
                                                     const kestra::RenderShader* pixelShader,
                                                     kestra::RenderFormat colorFormat) const {
         kestra::RenderGraphicsPipelineDesc desc;
@@ -200,8 +201,7 @@ bool multisampledBlobs(std::uint32_t sampleCount, EmbeddedShader& toDepth, Embed
         toColor = EmbeddedShader::TargetCopyToColorMS8PS;
         resolve = EmbeddedShader::TextureResolveMS8PS;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -230,8 +230,8 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
         ComposeDescriptorSet set(nullptr, *this);
         compose.pipelineLayout = setup.pixelLayout({&set}, 0);
         std::unique_ptr<kestra::RenderShader> pixelShader = setup.pixelShader(EmbeddedShader::ComposePS);
-        kestra::RenderGraphicsPipelineDesc desc = setup.graphicsDesc(
-            compose, vertexShader.get(), pixelShader.get(), kestra::RenderFormat::R32G32B32A32_FLOAT);
+        kestra::RenderGraphicsPipelineDesc desc = setup.graphicsDesc(compose, vertexShader.get(), pixelShader.get(),
+                                                                     kestra::RenderFormat::R32G32B32A32_FLOAT);
         setAlphaBlend(desc);
         compose.pipeline = setup.graphicsPipeline(desc);
     }
@@ -259,8 +259,8 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
         const std::unique_ptr<kestra::RenderShader> depthShader = setup.pixelShader(EmbeddedShader::FbReadbackDepthPS);
         const auto pixelPass = [&](ShaderRecord& record, const kestra::RenderShader* pixelShader, std::uint32_t siz) {
             record.pipelineLayout = setup.pixelLayout({&input}, sizeof(FbCommonCB));
-            record.pipeline = setup.graphicsPipeline(
-                setup.graphicsDesc(record, vertexShader.get(), pixelShader, ramViewFormat(siz)));
+            record.pipeline =
+                setup.graphicsPipeline(setup.graphicsDesc(record, vertexShader.get(), pixelShader, ramViewFormat(siz)));
         };
         pixelPass(fbReadbackColorPixels8, colorShader.get(), 1);
         pixelPass(fbReadbackColorPixels16, colorShader.get(), 2);
@@ -344,8 +344,8 @@ void ShaderLibrary::setupMultisamplingShaders(kestra::RenderInterface* renderInt
         }
 
         std::unique_ptr<kestra::RenderShader> toColor = setup.pixelShader(EmbeddedShader::TargetCopyToColorPS);
-        targetCopyToColor.pipeline =
-            setup.graphicsPipeline(setup.graphicsDesc(targetCopyToColor, vertexShader.get(), toColor.get(), colorFormat));
+        targetCopyToColor.pipeline = setup.graphicsPipeline(
+            setup.graphicsDesc(targetCopyToColor, vertexShader.get(), toColor.get(), colorFormat));
         if (multisampled) {
             std::unique_ptr<kestra::RenderShader> program = setup.pixelShader(toColorMS);
             kestra::RenderGraphicsPipelineDesc desc =

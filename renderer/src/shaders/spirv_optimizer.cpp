@@ -29,9 +29,13 @@ constexpr std::uint32_t selectionMergeFirstWord = (3u << 16) | SpirvOp::OpSelect
 
 constexpr SpirvValueState variable{SpirvValueState::Variable, 0};
 
-SpirvValueState constant(std::uint32_t value) { return SpirvValueState{SpirvValueState::Constant, value}; }
+SpirvValueState constant(std::uint32_t value) {
+    return SpirvValueState{SpirvValueState::Constant, value};
+}
 
-SpirvValueState truth(bool value) { return constant(value ? 1 : 0); }
+SpirvValueState truth(bool value) {
+    return constant(value ? 1 : 0);
+}
 
 bool patchConstants(SpirvOptimizer::Context& context, const SpirvSpecConstant* constants, std::uint32_t count) {
     const SpirvParser& module = *context.module;
@@ -97,10 +101,8 @@ bool foldsTwoOperands(std::uint32_t opcode) {
     case OpShiftLeftLogical:
     case OpBitwiseOr:
     case OpBitwiseXor:
-    case OpBitwiseAnd:
-        return true;
-    default:
-        return false;
+    case OpBitwiseAnd: return true;
+    default: return false;
     }
 }
 
@@ -152,12 +154,9 @@ SpirvValueState fold(const SpirvOptimizer::Context& context, const std::uint32_t
     const auto sa = static_cast<std::int32_t>(a);
     const auto sb = static_cast<std::int32_t>(b);
     switch (opcode) {
-    case SpirvOp::OpIAdd:
-        return constant(a + b);
-    case SpirvOp::OpISub:
-        return constant(a - b);
-    case SpirvOp::OpIMul:
-        return constant(a * b);
+    case SpirvOp::OpIAdd: return constant(a + b);
+    case SpirvOp::OpISub: return constant(a - b);
+    case SpirvOp::OpIMul: return constant(a * b);
     case SpirvOp::OpUDiv:
         // No defined result for a zero divisor: left to the device.
         return b == 0 ? variable : constant(a / b);
@@ -167,46 +166,26 @@ SpirvValueState fold(const SpirvOptimizer::Context& context, const std::uint32_t
             return variable;
         }
         return constant(static_cast<std::uint32_t>(sa / sb));
-    case SpirvOp::OpLogicalEqual:
-        return truth((a != 0) == (b != 0));
-    case SpirvOp::OpLogicalNotEqual:
-        return truth((a != 0) != (b != 0));
-    case SpirvOp::OpLogicalOr:
-        return truth(a != 0 || b != 0);
-    case SpirvOp::OpLogicalAnd:
-        return truth(a != 0 && b != 0);
-    case SpirvOp::OpIEqual:
-        return truth(a == b);
-    case SpirvOp::OpINotEqual:
-        return truth(a != b);
-    case SpirvOp::OpUGreaterThan:
-        return truth(a > b);
-    case SpirvOp::OpUGreaterThanEqual:
-        return truth(a >= b);
-    case SpirvOp::OpULessThan:
-        return truth(a < b);
-    case SpirvOp::OpULessThanEqual:
-        return truth(a <= b);
-    case SpirvOp::OpSGreaterThan:
-        return truth(sa > sb);
-    case SpirvOp::OpSGreaterThanEqual:
-        return truth(sa >= sb);
-    case SpirvOp::OpSLessThan:
-        return truth(sa < sb);
-    case SpirvOp::OpSLessThanEqual:
-        return truth(sa <= sb);
-    case SpirvOp::OpShiftRightLogical:
-        return constant(a >> (b & 31));
-    case SpirvOp::OpShiftRightArithmetic:
-        return constant(static_cast<std::uint32_t>(sa >> (b & 31)));
-    case SpirvOp::OpShiftLeftLogical:
-        return constant(a << (b & 31));
-    case SpirvOp::OpBitwiseOr:
-        return constant(a | b);
-    case SpirvOp::OpBitwiseXor:
-        return constant(a ^ b);
-    default:
-        return constant(a & b);
+    case SpirvOp::OpLogicalEqual: return truth((a != 0) == (b != 0));
+    case SpirvOp::OpLogicalNotEqual: return truth((a != 0) != (b != 0));
+    case SpirvOp::OpLogicalOr: return truth(a != 0 || b != 0);
+    case SpirvOp::OpLogicalAnd: return truth(a != 0 && b != 0);
+    case SpirvOp::OpIEqual: return truth(a == b);
+    case SpirvOp::OpINotEqual: return truth(a != b);
+    case SpirvOp::OpUGreaterThan: return truth(a > b);
+    case SpirvOp::OpUGreaterThanEqual: return truth(a >= b);
+    case SpirvOp::OpULessThan: return truth(a < b);
+    case SpirvOp::OpULessThanEqual: return truth(a <= b);
+    case SpirvOp::OpSGreaterThan: return truth(sa > sb);
+    case SpirvOp::OpSGreaterThanEqual: return truth(sa >= sb);
+    case SpirvOp::OpSLessThan: return truth(sa < sb);
+    case SpirvOp::OpSLessThanEqual: return truth(sa <= sb);
+    case SpirvOp::OpShiftRightLogical: return constant(a >> (b & 31));
+    case SpirvOp::OpShiftRightArithmetic: return constant(static_cast<std::uint32_t>(sa >> (b & 31)));
+    case SpirvOp::OpShiftLeftLogical: return constant(a << (b & 31));
+    case SpirvOp::OpBitwiseOr: return constant(a | b);
+    case SpirvOp::OpBitwiseXor: return constant(a ^ b);
+    default: return constant(a & b);
     }
 }
 

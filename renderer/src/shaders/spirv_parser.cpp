@@ -43,12 +43,13 @@ constexpr std::array<LayoutEntry, layoutTableSize> makeLayoutTable() {
     setRange(SpirvOp::OpShiftRightLogical, SpirvOp::OpBitwiseAnd, 3, 2);
 
     // One operand at word 3.
-    for (std::uint32_t opcode :
-         {SpirvOp::OpTypePointer, SpirvOp::OpLoad, SpirvOp::OpCompositeExtract, SpirvOp::OpCopyObject,
-          SpirvOp::OpTranspose, SpirvOp::OpImage, SpirvOp::OpImageQueryLevels, SpirvOp::OpBitcast, SpirvOp::OpSNegate,
-          SpirvOp::OpFNegate, SpirvOp::OpAny, SpirvOp::OpAll, SpirvOp::OpLogicalNot, SpirvOp::OpNot,
-          SpirvOp::OpBitReverse, SpirvOp::OpBitCount, SpirvOp::OpDPdx, SpirvOp::OpDPdy, SpirvOp::OpFwidth,
-          SpirvOp::OpCopyLogical}) {
+    for (std::uint32_t opcode : {SpirvOp::OpTypePointer,      SpirvOp::OpLoad,       SpirvOp::OpCompositeExtract,
+                                 SpirvOp::OpCopyObject,       SpirvOp::OpTranspose,  SpirvOp::OpImage,
+                                 SpirvOp::OpImageQueryLevels, SpirvOp::OpBitcast,    SpirvOp::OpSNegate,
+                                 SpirvOp::OpFNegate,          SpirvOp::OpAny,        SpirvOp::OpAll,
+                                 SpirvOp::OpLogicalNot,       SpirvOp::OpNot,        SpirvOp::OpBitReverse,
+                                 SpirvOp::OpBitCount,         SpirvOp::OpDPdx,       SpirvOp::OpDPdy,
+                                 SpirvOp::OpFwidth,           SpirvOp::OpCopyLogical}) {
         set(opcode, 3, 1, 1, noLiteral, false);
     }
     setRange(SpirvOp::OpConvertFToU, SpirvOp::OpConvertUToF, 3, 1);
@@ -90,8 +91,8 @@ constexpr std::array<LayoutEntry, layoutTableSize> makeLayoutTable() {
     set(SpirvOp::OpStore, 1, 2, 1, noLiteral, false);
     // The incoming values only; the parents are labels.
     set(SpirvOp::OpPhi, 3, toTheEnd, 2, noLiteral, false);
-    for (std::uint32_t opcode :
-         {SpirvOp::OpConstantComposite, SpirvOp::OpFunctionCall, SpirvOp::OpAccessChain, SpirvOp::OpCompositeConstruct}) {
+    for (std::uint32_t opcode : {SpirvOp::OpConstantComposite, SpirvOp::OpFunctionCall, SpirvOp::OpAccessChain,
+                                 SpirvOp::OpCompositeConstruct}) {
         set(opcode, 3, toTheEnd, 1, noLiteral, false);
     }
     // The extended-instruction number is a literal.
@@ -136,10 +137,8 @@ bool isSupported(std::uint32_t opcode) {
     case OpBitcast:
     case OpAny:
     case OpAll:
-    case OpCopyLogical:
-        return true;
-    default:
-        break;
+    case OpCopyLogical: return true;
+    default: break;
     }
     return (opcode >= OpTypeVoid && opcode <= OpTypeStruct) || (opcode >= OpFunction && opcode <= OpFunctionCall) ||
            (opcode >= OpVectorShuffle && opcode <= OpTranspose) || (opcode >= OpSampledImage && opcode <= OpImage) ||
@@ -157,17 +156,13 @@ std::uint32_t minimumWordCount(std::uint32_t opcode) {
     case OpTypeInt:
     case OpConstant:
     case OpBranchConditional:
-    case OpLoopMerge:
-        return 4;
+    case OpLoopMerge: return 4;
     case OpDecorate:
     case OpMemberDecorate:
     case OpSelectionMerge:
-    case OpSwitch:
-        return 3;
-    case OpBranch:
-        return 2;
-    default:
-        break;
+    case OpSwitch: return 3;
+    case OpBranch: return 2;
+    default: break;
     }
     if (spirvHasResultType(opcode)) {
         return 3;
@@ -187,21 +182,12 @@ bool spirvOperandLayout(std::uint32_t opcode, SpirvOperandLayout& layout) {
 
 bool spirvBlockTargets(std::uint32_t opcode, SpirvBlockTargets& targets) {
     switch (opcode) {
-    case SpirvOp::OpLoopMerge:
-        targets = SpirvBlockTargets{1, 1, 2};
-        return true;
+    case SpirvOp::OpLoopMerge: targets = SpirvBlockTargets{1, 1, 2}; return true;
     case SpirvOp::OpSelectionMerge:
-    case SpirvOp::OpBranch:
-        targets = SpirvBlockTargets{1, 1, 1};
-        return true;
-    case SpirvOp::OpBranchConditional:
-        targets = SpirvBlockTargets{2, 1, 2};
-        return true;
-    case SpirvOp::OpSwitch:
-        targets = SpirvBlockTargets{2, 2, SpirvBlockTargets::NoLimit};
-        return true;
-    default:
-        return false;
+    case SpirvOp::OpBranch: targets = SpirvBlockTargets{1, 1, 1}; return true;
+    case SpirvOp::OpBranchConditional: targets = SpirvBlockTargets{2, 1, 2}; return true;
+    case SpirvOp::OpSwitch: targets = SpirvBlockTargets{2, 2, SpirvBlockTargets::NoLimit}; return true;
+    default: return false;
     }
 }
 
@@ -297,7 +283,8 @@ bool SpirvParser::linkInstructions() {
             return spirvFail("%s is not supported yet.", spirvOpcodeName(opcode));
         }
         if (instructionWords < minimumWordCount(opcode)) {
-            return spirvFail("SPIR-V Parsing error. Instruction %u (%s) has too few words.", i, spirvOpcodeName(opcode));
+            return spirvFail("SPIR-V Parsing error. Instruction %u (%s) has too few words.", i,
+                             spirvOpcodeName(opcode));
         }
 
         if (spirvHasResultType(opcode)) {
@@ -366,7 +353,8 @@ bool SpirvParser::linkInstructions() {
 
         if (opcode == SpirvOp::OpDecorate && instruction[2] == SpirvDecorationSpecId) {
             if (instructionWords < 4) {
-                return spirvFail("SPIR-V Parsing error. Instruction %u (%s) has too few words.", i, spirvOpcodeName(opcode));
+                return spirvFail("SPIR-V Parsing error. Instruction %u (%s) has too few words.", i,
+                                 spirvOpcodeName(opcode));
             }
             const std::uint32_t target = instruction[1];
             if (!isDefined(target)) {
@@ -385,7 +373,7 @@ bool SpirvParser::linkInstructions() {
 
     if (hasSwitch && switchConstantId == SpirvNone) {
         return spirvFail("Unable to find an OpConstantInt to use as replacement for switches. Adding this instruction "
-                    "automatically is not supported yet.");
+                         "automatically is not supported yet.");
     }
     return true;
 }
@@ -422,8 +410,9 @@ bool SpirvParser::sortInstructions() {
         }
     }
     if (kahnOrder.size() < instructionCount) {
-        return spirvFail("Sorting shader failed, possibly due to a cyclic dependency in the instruction graph (possibly "
-                    "from loop operations).");
+        return spirvFail(
+            "Sorting shader failed, possibly due to a cyclic dependency in the instruction graph (possibly "
+            "from loop operations).");
     }
 
     // Level: the length of the longest edge path that reaches an instruction.

@@ -113,88 +113,81 @@ std::uint32_t legacyDDSFormat(std::uint32_t flags, std::uint32_t code, std::uint
                               std::uint32_t green, std::uint32_t blue, std::uint32_t alpha) {
     if ((flags & FlagFourCC) != 0) {
         switch (code) {
-        case fourCC('D', 'X', 'T', '1'):
-            return BC1_UNORM;
+        case fourCC('D', 'X', 'T', '1'): return BC1_UNORM;
         case fourCC('D', 'X', 'T', '2'):
-        case fourCC('D', 'X', 'T', '3'):
-            return BC2_UNORM;
+        case fourCC('D', 'X', 'T', '3'): return BC2_UNORM;
         case fourCC('D', 'X', 'T', '4'):
-        case fourCC('D', 'X', 'T', '5'):
-            return BC3_UNORM;
+        case fourCC('D', 'X', 'T', '5'): return BC3_UNORM;
         case fourCC('A', 'T', 'I', '1'):
-        case fourCC('B', 'C', '4', 'U'):
-            return BC4_UNORM;
-        case fourCC('B', 'C', '4', 'S'):
-            return BC4_SNORM;
+        case fourCC('B', 'C', '4', 'U'): return BC4_UNORM;
+        case fourCC('B', 'C', '4', 'S'): return BC4_SNORM;
         case fourCC('A', 'T', 'I', '2'):
-        case fourCC('B', 'C', '5', 'U'):
-            return BC5_UNORM;
-        case fourCC('B', 'C', '5', 'S'):
-            return BC5_SNORM;
-        case fourCC('R', 'G', 'B', 'G'):
-            return R8G8_B8G8_UNORM;
-        case fourCC('G', 'R', 'G', 'B'):
-            return G8R8_G8B8_UNORM;
-        case fourCC('Y', 'U', 'Y', '2'):
-            return YUY2;
-        case 36:
-            return R16G16B16A16_UNORM;
-        case 110:
-            return R16G16B16A16_SNORM;
-        case 111:
-            return R16_FLOAT;
-        case 112:
-            return R16G16_FLOAT;
-        case 113:
-            return R16G16B16A16_FLOAT;
-        case 114:
-            return R32_FLOAT;
-        case 115:
-            return R32G32_FLOAT;
-        case 116:
-            return R32G32B32A32_FLOAT;
-        case 23:
-            return B5G6R5_UNORM;
-        case 25:
-            return B5G5R5A1_UNORM;
-        case 26:
-            return B4G4R4A4_UNORM;
-        case 28:
-            return R8_UNORM;
-        case 31:
-            return R10G10B10A2_UNORM;
-        default:
-            return 0;
+        case fourCC('B', 'C', '5', 'U'): return BC5_UNORM;
+        case fourCC('B', 'C', '5', 'S'): return BC5_SNORM;
+        case fourCC('R', 'G', 'B', 'G'): return R8G8_B8G8_UNORM;
+        case fourCC('G', 'R', 'G', 'B'): return G8R8_G8B8_UNORM;
+        case fourCC('Y', 'U', 'Y', '2'): return YUY2;
+        case 36: return R16G16B16A16_UNORM;
+        case 110: return R16G16B16A16_SNORM;
+        case 111: return R16_FLOAT;
+        case 112: return R16G16_FLOAT;
+        case 113: return R16G16B16A16_FLOAT;
+        case 114: return R32_FLOAT;
+        case 115: return R32G32_FLOAT;
+        case 116: return R32G32B32A32_FLOAT;
+        case 23: return B5G6R5_UNORM;
+        case 25: return B5G5R5A1_UNORM;
+        case 26: return B4G4R4A4_UNORM;
+        case 28: return R8_UNORM;
+        case 31: return R10G10B10A2_UNORM;
+        default: return 0;
         }
     }
     const Masks m{bitCount, red, green, blue, alpha};
     if ((flags & FlagRGB) != 0) {
-        if (masksAre(m, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000)) return R8G8B8A8_UNORM;
-        if (masksAre(m, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000)) return B8G8R8A8_UNORM;
-        if (masksAre(m, 32, 0xFF0000, 0xFF00, 0xFF, 0)) return B8G8R8X8_UNORM;
-        if (masksAre(m, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000)) return R10G10B10A2_UNORM;
-        if (masksAre(m, 32, 0xFFFFFFFF, 0, 0, 0)) return R32_FLOAT;
-        if (masksAre(m, 32, 0xFFFF, 0xFFFF0000, 0, 0)) return R16G16_UNORM;
-        if (m.bits == 24 && m.r == 0xFF0000 && m.g == 0xFF00 && m.b == 0xFF) return B8G8R8X8_UNORM;
-        if (masksAre(m, 16, 0x7C00, 0x3E0, 0x1F, 0x8000)) return B5G5R5A1_UNORM;
-        if (masksAre(m, 16, 0xF800, 0x7E0, 0x1F, 0)) return B5G6R5_UNORM;
-        if (masksAre(m, 16, 0xF00, 0xF0, 0xF, 0xF000)) return B4G4R4A4_UNORM;
+        if (masksAre(m, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000))
+            return R8G8B8A8_UNORM;
+        if (masksAre(m, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000))
+            return B8G8R8A8_UNORM;
+        if (masksAre(m, 32, 0xFF0000, 0xFF00, 0xFF, 0))
+            return B8G8R8X8_UNORM;
+        if (masksAre(m, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000))
+            return R10G10B10A2_UNORM;
+        if (masksAre(m, 32, 0xFFFFFFFF, 0, 0, 0))
+            return R32_FLOAT;
+        if (masksAre(m, 32, 0xFFFF, 0xFFFF0000, 0, 0))
+            return R16G16_UNORM;
+        if (m.bits == 24 && m.r == 0xFF0000 && m.g == 0xFF00 && m.b == 0xFF)
+            return B8G8R8X8_UNORM;
+        if (masksAre(m, 16, 0x7C00, 0x3E0, 0x1F, 0x8000))
+            return B5G5R5A1_UNORM;
+        if (masksAre(m, 16, 0xF800, 0x7E0, 0x1F, 0))
+            return B5G6R5_UNORM;
+        if (masksAre(m, 16, 0xF00, 0xF0, 0xF, 0xF000))
+            return B4G4R4A4_UNORM;
         return 0;
     }
     if ((flags & FlagLuminance) != 0) {
-        if (masksAre(m, 8, 0xFF, 0, 0, 0)) return R8_UNORM;
-        if (masksAre(m, 8, 0xFF, 0, 0, 0xFF00)) return R8G8_UNORM;
-        if (masksAre(m, 16, 0xFF, 0, 0, 0xFF00)) return R8G8_UNORM;
-        if (masksAre(m, 16, 0xFFFF, 0, 0, 0)) return R16_UNORM;
+        if (masksAre(m, 8, 0xFF, 0, 0, 0))
+            return R8_UNORM;
+        if (masksAre(m, 8, 0xFF, 0, 0, 0xFF00))
+            return R8G8_UNORM;
+        if (masksAre(m, 16, 0xFF, 0, 0, 0xFF00))
+            return R8G8_UNORM;
+        if (masksAre(m, 16, 0xFFFF, 0, 0, 0))
+            return R16_UNORM;
         return 0;
     }
     if ((flags & FlagAlpha) != 0) {
         return bitCount == 8 ? static_cast<std::uint32_t>(A8_UNORM) : 0u;
     }
     if ((flags & FlagBump) != 0) {
-        if (masksAre(m, 16, 0xFF, 0xFF00, 0, 0)) return R8G8_SNORM;
-        if (masksAre(m, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000)) return R8G8B8A8_SNORM;
-        if (masksAre(m, 32, 0xFFFF, 0xFFFF0000, 0, 0)) return R16G16_SNORM;
+        if (masksAre(m, 16, 0xFF, 0xFF00, 0, 0))
+            return R8G8_SNORM;
+        if (masksAre(m, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000))
+            return R8G8B8A8_SNORM;
+        if (masksAre(m, 32, 0xFFFF, 0xFFFF0000, 0, 0))
+            return R16G16_SNORM;
         return 0;
     }
     return 0;
@@ -235,12 +228,11 @@ bool decodeDDSDescriptor(const std::uint8_t* bytes, std::size_t size, DDSDescrip
             out.type = DDSType::Texture1D;
             out.depth = 1;
             break;
-        default:
-            return false;
+        default: return false;
         }
     } else {
-        out.dxgiFormat = legacyDDSFormat(pixelFlags, code, readLittle32(bytes, 88), readLittle32(bytes, 92), readLittle32(bytes, 96),
-                                         readLittle32(bytes, 100), readLittle32(bytes, 104));
+        out.dxgiFormat = legacyDDSFormat(pixelFlags, code, readLittle32(bytes, 88), readLittle32(bytes, 92),
+                                         readLittle32(bytes, 96), readLittle32(bytes, 100), readLittle32(bytes, 104));
         out.dataOffset = LegacyHeaderEnd;
         if ((caps2 & Caps2Volume) != 0 || (headerFlags & HeaderDepth) != 0) {
             out.type = DDSType::Texture3D;
@@ -294,8 +286,10 @@ bool planDDSUpload(const DDSDescriptor& descriptor, std::size_t fileSize, DDSUpl
         // rounded up to whole blocks halves to a width that is not): the
         // pitch covers the texture's row, the file's row is copied into it.
         const std::uint32_t textureBlocks = std::max(1u, ceilDivide(mip.width, bw));
-        const std::uint64_t textureRowBytes = (static_cast<std::uint64_t>(descriptor.bitsPerBlock) * textureBlocks + 7) / 8;
-        mip.alignedPitch = static_cast<std::uint32_t>(alignUp(std::max<std::uint64_t>(mip.rowBytes, textureRowBytes), 256));
+        const std::uint64_t textureRowBytes =
+            (static_cast<std::uint64_t>(descriptor.bitsPerBlock) * textureBlocks + 7) / 8;
+        mip.alignedPitch =
+            static_cast<std::uint32_t>(alignUp(std::max<std::uint64_t>(mip.rowBytes, textureRowBytes), 256));
         mip.rows = std::max(1u, ceilDivide(out.height >> i, bw));
         mip.offset = alignUp(end, 512);
         end = mip.offset + static_cast<std::uint64_t>(mip.rows) * mip.alignedPitch;

@@ -62,9 +62,8 @@ private:
 } // namespace
 
 FileSystemDirectory::FileSystemDirectory(const std::filesystem::path& rootFolder)
-    : root(rootFolder),
-      endIterator(std::make_shared<FileSystemDirectoryIterator>(
-          std::make_shared<std::filesystem::recursive_directory_iterator>(), rootFolder)) {}
+    : root(rootFolder), endIterator(std::make_shared<FileSystemDirectoryIterator>(
+                            std::make_shared<std::filesystem::recursive_directory_iterator>(), rootFolder)) {}
 
 FileSystemIterator FileSystemDirectory::begin() {
     return FileSystemIterator(std::make_shared<FileSystemDirectoryIterator>(

@@ -60,8 +60,7 @@ void reportPackFile(const std::string& pack, const std::string& path, const Pack
                      pack.c_str(), path.c_str(), result.size);
         break;
     case PackFileStatus::Read:
-    case PackFileStatus::Absent:
-        break;
+    case PackFileStatus::Absent: break;
     }
 }
 

@@ -52,11 +52,10 @@ std::uint32_t read(const json& object, const char* key, std::uint32_t fallback) 
         return fallback;
     }
     const json& value = *found;
-    const bool fits = value.is_number_unsigned() ? value.get<std::uint64_t>() <= UINT32_MAX
+    const bool fits = value.is_number_unsigned()  ? value.get<std::uint64_t>() <= UINT32_MAX
                       : value.is_number_integer() ? false
-                      : value.is_number_float()
-                          ? value.get<double>() >= 0.0 && value.get<double>() < 4294967296.0
-                          : true; // not a number: the library's own type error follows
+                      : value.is_number_float()   ? value.get<double>() >= 0.0 && value.get<double>() < 4294967296.0
+                                                  : true; // not a number: the library's own type error follows
     if (!fits) {
         throw json::type_error::create(302, std::string("number out of range for \"") + key + "\"", &value);
     }
@@ -121,9 +120,15 @@ Value resolveByFilters(const std::string& path, Value stored, Value autoValue, V
 
 } // namespace
 
-json toJson(ReplacementAutoPath value) { return enumToJson(value, AutoPathNames); }
-json toJson(ReplacementOperation value) { return enumToJson(value, OperationNames); }
-json toJson(ReplacementShift value) { return enumToJson(value, ShiftNames); }
+json toJson(ReplacementAutoPath value) {
+    return enumToJson(value, AutoPathNames);
+}
+json toJson(ReplacementOperation value) {
+    return enumToJson(value, OperationNames);
+}
+json toJson(ReplacementShift value) {
+    return enumToJson(value, ShiftNames);
+}
 
 ReplacementAutoPath autoPathFromJson(const json& value) {
     return enumFromJson<ReplacementAutoPath>(value, AutoPathNames);
@@ -131,7 +136,9 @@ ReplacementAutoPath autoPathFromJson(const json& value) {
 ReplacementOperation operationFromJson(const json& value) {
     return enumFromJson<ReplacementOperation>(value, OperationNames);
 }
-ReplacementShift shiftFromJson(const json& value) { return enumFromJson<ReplacementShift>(value, ShiftNames); }
+ReplacementShift shiftFromJson(const json& value) {
+    return enumFromJson<ReplacementShift>(value, ShiftNames);
+}
 
 json ReplacementConfiguration::toJson() const {
     return {{"autoPath", Lanth::toJson(autoPath)},
@@ -156,7 +163,9 @@ ReplacementConfiguration ReplacementConfiguration::fromJson(const json& object) 
     return configuration;
 }
 
-json ReplacementHashes::toJson() const { return {{"lanth", lanth}, {"rice", rice}}; }
+json ReplacementHashes::toJson() const {
+    return {{"lanth", lanth}, {"rice", rice}};
+}
 
 ReplacementHashes ReplacementHashes::fromJson(const json& object) {
     requireObject(object);
@@ -203,7 +212,9 @@ ReplacementOperationFilter ReplacementOperationFilter::fromJson(const json& obje
     return filter;
 }
 
-json ReplacementShiftFilter::toJson() const { return {{"wildcard", wildcard}, {"shift", Lanth::toJson(shift)}}; }
+json ReplacementShiftFilter::toJson() const {
+    return {{"wildcard", wildcard}, {"shift", Lanth::toJson(shift)}};
+}
 
 ReplacementShiftFilter ReplacementShiftFilter::fromJson(const json& object) {
     requireObject(object);

@@ -10,9 +10,8 @@ namespace Lanth {
 namespace {
 
 std::string lowercase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
     return text;
 }
 
@@ -43,9 +42,7 @@ std::string extensionOf(const std::string& fileName) {
 // False: the file has no automatic-path key.
 bool autoPathKey(ReplacementAutoPath autoPath, const std::string& fileName, std::string& key) {
     switch (autoPath) {
-    case ReplacementAutoPath::Lanth:
-        key = lowercase(fileName.substr(0, fileName.find('.')));
-        return true;
+    case ReplacementAutoPath::Lanth: key = lowercase(fileName.substr(0, fileName.find('.'))); return true;
     case ReplacementAutoPath::Rice: {
         const std::size_t hash = fileName.find('#');
         const std::size_t underscore = fileName.rfind('_');

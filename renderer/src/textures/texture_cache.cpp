@@ -185,10 +185,10 @@ void TextureCache::getPoolStats(std::uint64_t& used, std::uint64_t& cached, std:
     limit = textureTable.replacementMap.limit;
 }
 
-void TextureCache::findReplacements(std::uint64_t hash, std::uint32_t width, std::uint32_t height,
-                                    std::uint32_t tlut, const LoadTile& loadTile,
-                                    const std::vector<std::uint8_t>& bytesTMEM, bool decodeTMEM,
-                                    std::vector<ResolvedReplacement>& candidates, std::uint64_t onlyHash) {
+void TextureCache::findReplacements(std::uint64_t hash, std::uint32_t width, std::uint32_t height, std::uint32_t tlut,
+                                    const LoadTile& loadTile, const std::vector<std::uint8_t>& bytesTMEM,
+                                    bool decodeTMEM, std::vector<ResolvedReplacement>& candidates,
+                                    std::uint64_t onlyHash) {
     const ReplacementMap& map = textureTable.replacementMap;
     if (map.resolvedPathMaps.empty()) {
         return;
@@ -204,9 +204,8 @@ void TextureCache::findReplacements(std::uint64_t hash, std::uint32_t width, std
         std::uint64_t versionHash = hash;
         if (rehash && version < TMEMHasher::CurrentHashVersion) {
             if (!computed[version]) {
-                versionHashes[version] =
-                    TMEMHasher::hash(bytesTMEM.data(), loadTile, static_cast<std::uint16_t>(width),
-                                     static_cast<std::uint16_t>(height), tlut, version);
+                versionHashes[version] = TMEMHasher::hash(bytesTMEM.data(), loadTile, static_cast<std::uint16_t>(width),
+                                                          static_cast<std::uint16_t>(height), tlut, version);
                 computed[version] = true;
             }
             versionHash = versionHashes[version];

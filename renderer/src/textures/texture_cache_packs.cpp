@@ -86,9 +86,7 @@ bool TextureCache::loadReplacementDirectories(const std::vector<ReplacementDirec
             singleDirectory = directories.size() == 1;
             break;
         }
-        case PackPathKind::Other:
-            failure = "Failed to identify what type of filesystem the path is.\n";
-            break;
+        case PackPathKind::Other: failure = "Failed to identify what type of filesystem the path is.\n"; break;
         }
         if (failure != nullptr) {
             std::fputs(failure, stderr);

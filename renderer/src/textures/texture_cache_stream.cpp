@@ -74,8 +74,8 @@ void TextureCache::streamThreadLoop(StreamThread* streamThread) {
         }
 
         worker.commandList->begin();
-        Texture* texture = loadTextureFromBytes(worker.device, worker.commandList.get(), buffer,
-                                                streamThread->uploadBuffer);
+        Texture* texture =
+            loadTextureFromBytes(worker.device, worker.commandList.get(), buffer, streamThread->uploadBuffer);
         worker.commandList->end();
         if (texture == nullptr) {
             continue;

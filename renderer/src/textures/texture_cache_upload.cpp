@@ -185,9 +185,8 @@ void TextureCache::uploadThreadLoop() {
                 if (byteCount > 0 && byteCount <= TMEMBytes && tmemUploadBuffers[i] != nullptr) {
                     copyList.copyTextureRegion(
                         kestra::RenderTextureCopyLocation::Subresource(texture->tmem.get()),
-                        kestra::RenderTextureCopyLocation::PlacedFootprint(tmemUploadBuffers[i].get(),
-                                                                           kestra::RenderFormat::R8_UINT, byteCount, 1,
-                                                                           1, byteCount),
+                        kestra::RenderTextureCopyLocation::PlacedFootprint(
+                            tmemUploadBuffers[i].get(), kestra::RenderFormat::R8_UINT, byteCount, 1, 1, byteCount),
                         0, 0, 0, nullptr);
                 }
                 // A texture without bytes is not written, but it is made
@@ -248,8 +247,8 @@ void TextureCache::uploadThreadLoop() {
                     continue;
                 }
                 replacementUploadBuffers.emplace_back();
-                Texture* texture = loadTextureFromBytes(copyWorker->device, &copyList, fileBytes,
-                                                        replacementUploadBuffers.back());
+                Texture* texture =
+                    loadTextureFromBytes(copyWorker->device, &copyList, fileBytes, replacementUploadBuffers.back());
                 if (texture == nullptr) {
                     continue;
                 }

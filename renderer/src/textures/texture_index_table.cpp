@@ -94,8 +94,8 @@ void TextureIndexTable::setReplacement(std::uint64_t hash, Texture* replacement,
     }
 }
 
-bool TextureIndexTable::use(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot, float scale[2],
-                            float size[3], bool& hasReplacement, bool& hasMipmaps, bool& halfShift) {
+bool TextureIndexTable::use(std::uint64_t hash, std::uint64_t frame, std::uint32_t& slot, float scale[2], float size[3],
+                            bool& hasReplacement, bool& hasMipmaps, bool& halfShift) {
     scale[0] = 1.0f;
     scale[1] = 1.0f;
     hasReplacement = false;

@@ -88,18 +88,10 @@ bool Texture::setDDS(kestra::RenderDevice* device, kestra::RenderCommandList* co
     }
     kestra::RenderTextureDesc desc;
     switch (descriptor.type) {
-    case DDSType::Texture1D:
-        desc.dimension = kestra::RenderTextureDimension::TEXTURE_1D;
-        break;
-    case DDSType::Texture2D:
-        desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
-        break;
-    case DDSType::Texture3D:
-        desc.dimension = kestra::RenderTextureDimension::TEXTURE_3D;
-        break;
-    case DDSType::Cube:
-        desc.dimension = kestra::RenderTextureDimension::UNKNOWN;
-        break;
+    case DDSType::Texture1D: desc.dimension = kestra::RenderTextureDimension::TEXTURE_1D; break;
+    case DDSType::Texture2D: desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D; break;
+    case DDSType::Texture3D: desc.dimension = kestra::RenderTextureDimension::TEXTURE_3D; break;
+    case DDSType::Cube: desc.dimension = kestra::RenderTextureDimension::UNKNOWN; break;
     }
     desc.width = layout.width;
     desc.height = layout.height;
@@ -125,11 +117,11 @@ bool Texture::setDDS(kestra::RenderDevice* device, kestra::RenderCommandList* co
     barrierToCopyDestination(commandList, texture.get());
     for (std::uint32_t i = 0; i < layout.mips.size(); i++) {
         const DDSMipLayout& mip = layout.mips[i];
-        commandList->copyTextureRegion(
-            kestra::RenderTextureCopyLocation::Subresource(texture.get(), i, 0),
-            kestra::RenderTextureCopyLocation::PlacedFootprint(uploadBuffer.get(), format, mip.width, mip.height, 1,
-                                                               mip.rowWidth, mip.offset),
-            0, 0, 0, nullptr);
+        commandList->copyTextureRegion(kestra::RenderTextureCopyLocation::Subresource(texture.get(), i, 0),
+                                       kestra::RenderTextureCopyLocation::PlacedFootprint(uploadBuffer.get(), format,
+                                                                                          mip.width, mip.height, 1,
+                                                                                          mip.rowWidth, mip.offset),
+                                       0, 0, 0, nullptr);
     }
     return true;
 }

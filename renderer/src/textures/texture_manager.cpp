@@ -37,8 +37,7 @@ void writeJson(const std::filesystem::path& path, const nlohmann::json& json) {
 }
 
 // Guest memory from start, clipped to its end; nothing when start lies past it.
-void writeGuestRegion(const std::filesystem::path& path, const State& state, std::uint32_t start,
-                      std::uint32_t size) {
+void writeGuestRegion(const std::filesystem::path& path, const State& state, std::uint32_t start, std::uint32_t size) {
     if (start >= state.rdramSize) {
         return;
     }
@@ -58,10 +57,10 @@ nlohmann::json loadJson(const LoadOperation& load) {
 
 void to_json(nlohmann::json& json, const LoadTile& tile) {
     json = nlohmann::json{
-        {"fmt", tile.fmt},       {"siz", tile.siz},         {"line", tile.line},       {"tmem", tile.tmem},
-        {"palette", tile.palette}, {"cms", tile.cms},       {"cmt", tile.cmt},         {"masks", tile.masks},
-        {"maskt", tile.maskt},   {"shifts", tile.shifts},   {"shiftt", tile.shiftt},   {"uls", tile.uls},
-        {"ult", tile.ult},       {"lrs", tile.lrs},         {"lrt", tile.lrt},
+        {"fmt", tile.fmt},         {"siz", tile.siz},       {"line", tile.line},     {"tmem", tile.tmem},
+        {"palette", tile.palette}, {"cms", tile.cms},       {"cmt", tile.cmt},       {"masks", tile.masks},
+        {"maskt", tile.maskt},     {"shifts", tile.shifts}, {"shiftt", tile.shiftt}, {"uls", tile.uls},
+        {"ult", tile.ult},         {"lrs", tile.lrs},       {"lrt", tile.lrt},
     };
 }
 
@@ -84,12 +83,9 @@ void to_json(nlohmann::json& json, TextureDumpTLUT tlut) {
 
 TextureDumpTLUT textureDumpTLUT(std::uint32_t tlut) {
     switch (tlut) {
-    case 0x8000:
-        return TextureDumpTLUT::RGBA16;
-    case 0xC000:
-        return TextureDumpTLUT::IA16;
-    default:
-        return TextureDumpTLUT::None;
+    case 0x8000: return TextureDumpTLUT::RGBA16;
+    case 0xC000: return TextureDumpTLUT::IA16;
+    default: return TextureDumpTLUT::None;
     }
 }
 
@@ -180,12 +176,11 @@ void TextureManager::dumpTexture(std::uint64_t hash, State& state, const LoadTil
         break;
     case LoadOperation::Type::Block:
         start = load.texture.address + column + static_cast<std::uint32_t>(load.tile.ult) * stride;
-        loadSize = ((static_cast<std::uint32_t>(load.tile.lrs) - load.tile.uls) >> ((4u - load.tile.siz) & 31u)) * 8u +
-                   8u;
+        loadSize =
+            ((static_cast<std::uint32_t>(load.tile.lrs) - load.tile.uls) >> ((4u - load.tile.siz) & 31u)) * 8u + 8u;
         rowSize = std::max(stride, static_cast<std::uint32_t>(tile.line) * 8u);
         break;
-    default:
-        break;
+    default: break;
     }
     const std::uint32_t texelRow = (static_cast<std::uint32_t>(width) << (tile.siz & 3u)) >> 1;
     const std::uint32_t size = std::max(std::max(texelRow, rowSize) * height, loadSize);

@@ -134,12 +134,18 @@ std::uint64_t TMEMHasher::hash(const std::uint8_t* tmem, const LoadTile& tile, s
     }
 
     const std::uint8_t tail[12] = {
-        static_cast<std::uint8_t>(width),       static_cast<std::uint8_t>(width >> 8),
-        static_cast<std::uint8_t>(height),      static_cast<std::uint8_t>(height >> 8),
-        static_cast<std::uint8_t>(tlut),        static_cast<std::uint8_t>(tlut >> 8),
-        static_cast<std::uint8_t>(tlut >> 16),  static_cast<std::uint8_t>(tlut >> 24),
-        static_cast<std::uint8_t>(tile.line),   static_cast<std::uint8_t>(tile.line >> 8),
-        tile.siz,                               tile.fmt,
+        static_cast<std::uint8_t>(width),
+        static_cast<std::uint8_t>(width >> 8),
+        static_cast<std::uint8_t>(height),
+        static_cast<std::uint8_t>(height >> 8),
+        static_cast<std::uint8_t>(tlut),
+        static_cast<std::uint8_t>(tlut >> 8),
+        static_cast<std::uint8_t>(tlut >> 16),
+        static_cast<std::uint8_t>(tlut >> 24),
+        static_cast<std::uint8_t>(tile.line),
+        static_cast<std::uint8_t>(tile.line >> 8),
+        tile.siz,
+        tile.fmt,
     };
     XXH3_64bits_update(&running.state, tail, sizeof tail);
     return XXH3_64bits_digest(&running.state);

@@ -158,9 +158,9 @@ void apply_volume(AudioOutput& o, std::size_t frames) {
         return;
     }
     for (std::size_t k = 0; k < frames; k++) {
-        const double gain =
-            start == target ? target
-                            : start + (target - start) * static_cast<double>(k + 1) / static_cast<double>(frames);
+        const double gain = start == target
+                                ? target
+                                : start + (target - start) * static_cast<double>(k + 1) / static_cast<double>(frames);
         o.staging[2 * k] = scaled(o.staging[2 * k], gain);
         o.staging[2 * k + 1] = scaled(o.staging[2 * k + 1], gain);
     }

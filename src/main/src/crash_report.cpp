@@ -16,13 +16,10 @@ constexpr std::size_t max_frames = 64;
 
 const char* access_name(platform::AccessKind access) {
     switch (access) {
-    case platform::AccessKind::write:
-        return "WRITE";
-    case platform::AccessKind::execute:
-        return "EXECUTE";
+    case platform::AccessKind::write: return "WRITE";
+    case platform::AccessKind::execute: return "EXECUTE";
     case platform::AccessKind::read:
-    case platform::AccessKind::unknown:
-        break;
+    case platform::AccessKind::unknown: break;
     }
     return "READ";
 }
@@ -72,8 +69,8 @@ void terminate_handler() {
 }
 
 void unhandled_exception_filter(const platform::FaultReport& report) {
-    std::fprintf(stderr, "\n==== [qzv] unhandled exception 0x%08lX at %p ====\n", static_cast<unsigned long>(report.code),
-                 report.instruction);
+    std::fprintf(stderr, "\n==== [qzv] unhandled exception 0x%08lX at %p ====\n",
+                 static_cast<unsigned long>(report.code), report.instruction);
     std::fprintf(stderr, "[qzv]   system fault %s\n", report.native_name);
     if (report.has_access) {
         const auto address = static_cast<unsigned long long>(report.address);

@@ -7,7 +7,7 @@ namespace zarn_host {
 
 namespace {
 std::atomic<SleepFunction> sleeper{nullptr};
-}
+} // namespace
 
 void set_diagnostic_sleep(SleepFunction sleep) {
     sleeper.store(sleep);

@@ -9,7 +9,7 @@ namespace zarn_host {
 
 namespace {
 std::atomic<std::uint8_t*> base{nullptr};
-}
+} // namespace
 
 void set_guest_memory_base(std::uint8_t* rdram) {
     base.store(rdram);

@@ -31,8 +31,8 @@ HostCallbacks make_host_callbacks() {
     tables.rsp = zarn::HostRspCallbacks{&route_rsp_task};
     tables.renderer = vetrin::RendererCallbacks{&create_render_context, nullptr};
     tables.audio = audio_output_callbacks();
-    tables.input = vetrin::InputCallbacks{hooks.poll_keyboard, hooks.get_input, hooks.set_rumble,
-                                          &get_connected_device_info};
+    tables.input =
+        vetrin::InputCallbacks{hooks.poll_keyboard, hooks.get_input, hooks.set_rumble, &get_connected_device_info};
     tables.gfx = vetrin::GfxCallbacks{&init_sdl_video, &create_window, &update_frame};
     tables.events = vetrin::EventCallbacks{hooks.apply_rumble, nullptr};
     tables.error = vetrin::ErrorCallbacks{&show_message_box};
@@ -52,9 +52,8 @@ std::string get_game_thread_name(std::uint32_t) {
     return "game";
 }
 
-std::unique_ptr<vetrin::renderer::RendererContext> create_render_context(std::uint8_t* rdram,
-                                                                         vetrin::NativeWindow window,
-                                                                         bool developer_mode) {
+std::unique_ptr<vetrin::renderer::RendererContext>
+create_render_context(std::uint8_t* rdram, vetrin::NativeWindow window, bool developer_mode) {
     std::fputs("[qzv] create_render_context (Lanth)...\n", stderr);
     set_guest_memory_base(rdram);
     try {

@@ -44,23 +44,18 @@ void* native_handle(SDL_Window* sdl_window) {
     }
     switch (info.subsystem) {
 #if defined(SDL_VIDEO_DRIVER_WINDOWS)
-    case SDL_SYSWM_WINDOWS:
-        return info.info.win.window;
+    case SDL_SYSWM_WINDOWS: return info.info.win.window;
 #endif
 #if defined(SDL_VIDEO_DRIVER_X11)
-    case SDL_SYSWM_X11:
-        return reinterpret_cast<void*>(info.info.x11.window);
+    case SDL_SYSWM_X11: return reinterpret_cast<void*>(info.info.x11.window);
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
-    case SDL_SYSWM_WAYLAND:
-        return info.info.wl.surface;
+    case SDL_SYSWM_WAYLAND: return info.info.wl.surface;
 #endif
 #if defined(SDL_VIDEO_DRIVER_COCOA)
-    case SDL_SYSWM_COCOA:
-        return info.info.cocoa.window;
+    case SDL_SYSWM_COCOA: return info.info.cocoa.window;
 #endif
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -90,8 +85,8 @@ void* init_sdl_video() {
 
 vetrin::NativeWindow create_window(void*) {
     std::fputs("[qzv] create_window\n", stderr);
-    window = SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width,
-                              window_height, SDL_WINDOW_RESIZABLE);
+    window = SDL_CreateWindow(program_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, window_width, window_height,
+                              SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         exit_error("Failed to create window: %s\n", SDL_GetError());
     }
@@ -154,8 +149,7 @@ bool virtual_pad_button_pressed(int pad, std::uint64_t ticks_ms) {
 void serve_virtual_pads(std::uint64_t ticks_ms) {
     for (int i = 0; i < max_virtual_pads; i++) {
         if (SDL_Joystick* pad = pads[static_cast<std::size_t>(i)]) {
-            SDL_JoystickSetVirtualButton(pad, i,
-                                         virtual_pad_button_pressed(i, ticks_ms) ? SDL_PRESSED : SDL_RELEASED);
+            SDL_JoystickSetVirtualButton(pad, i, virtual_pad_button_pressed(i, ticks_ms) ? SDL_PRESSED : SDL_RELEASED);
         }
     }
 }

@@ -119,11 +119,8 @@ bool WriteWatch::arm_new_threads() {
         }
         const platform::WatchArmResult result = arm_(thread, host_address_);
         switch (result.status) {
-        case platform::WatchArmStatus::armed:
-            armed_.insert(thread);
-            break;
-        case platform::WatchArmStatus::retry:
-            break;
+        case platform::WatchArmStatus::armed: armed_.insert(thread); break;
+        case platform::WatchArmStatus::retry: break;
         case platform::WatchArmStatus::refused:
             std::fprintf(stderr, "[vosk][ww] this machine refuses hardware write breakpoints (%s); write watch off\n",
                          result.reason.c_str());

@@ -16,9 +16,13 @@ using zarninput::GameInput;
 using zarninput::InputField;
 using zarninput::InputType;
 
-constexpr InputField button(std::int32_t id) { return {InputType::ControllerButton, id}; }
+constexpr InputField button(std::int32_t id) {
+    return {InputType::ControllerButton, id};
+}
 // Axis directions as the input layer numbers them: plus or minus (SDL axis + 1).
-constexpr InputField axis(std::int32_t signed_axis) { return {InputType::ControllerAxis, signed_axis}; }
+constexpr InputField axis(std::int32_t signed_axis) {
+    return {InputType::ControllerAxis, signed_axis};
+}
 constexpr InputField key(SDL_Scancode scancode) {
     return {InputType::Keyboard, scancode};
 }

@@ -13,7 +13,9 @@ std::span<const std::uint8_t> launcher_logo;
 
 } // namespace
 
-void set_launcher_logo(std::span<const std::uint8_t> logo) { launcher_logo = logo; }
+void set_launcher_logo(std::span<const std::uint8_t> logo) {
+    launcher_logo = logo;
+}
 
 void launcher_builder(zarnui::LauncherMenu& menu) {
     using zarnui::Unit;

@@ -109,9 +109,9 @@ void follow_main_volume(zarn::config::Config& sound) {
             set_main_volume(*percent);
         }
     };
-    sound.add_option_change_callback(
-        "main_volume", [apply](const zarn::config::ConfigValue&, const zarn::config::ConfigValue&,
-                               zarn::config::OptionChangeContext) { apply(); });
+    sound.add_option_change_callback("main_volume",
+                                     [apply](const zarn::config::ConfigValue&, const zarn::config::ConfigValue&,
+                                             zarn::config::OptionChangeContext) { apply(); });
     apply();
 }
 
@@ -158,7 +158,9 @@ void plug_in_frontend() {
     zarninput::set_ui_services(services);
 }
 
-const zarn::ProjectVersion& project_version() { return host_version; }
+const zarn::ProjectVersion& project_version() {
+    return host_version;
+}
 
 bool wants_console(int argc, const char* const* argv) {
     for (int i = 1; i < argc; i++) {

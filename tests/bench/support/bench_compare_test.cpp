@@ -44,7 +44,7 @@ struct Case {
     const char* floor;
     const char* ratio;
     const char* tail;
-    const char* failure; // a part of the reason the table gives; "" when the row passes
+    const char* failure;    // a part of the reason the table gives; "" when the row passes
     const char* more = "-"; // the figures printed beside the row's main one
 };
 
@@ -54,8 +54,8 @@ const std::vector<Case>& cases() {
          "ns_per_call=30", "12", "2.5", "-", ""},
         {"Budget", [](benchmark::State& s) { zarn::bench::report_against_budget(s, "us_per_frame", 500, 2000); },
          "us_per_frame=500", "budget 2000", "0.25", "-", ""},
-        {"LoneFigure", [](benchmark::State& s) { zarn::bench::report_figure(s, "ms_per_build", 4); },
-         "ms_per_build=4", "-", "-", "-", ""},
+        {"LoneFigure", [](benchmark::State& s) { zarn::bench::report_figure(s, "ms_per_build", 4); }, "ms_per_build=4",
+         "-", "-", "-", ""},
         {"FiguresBesideAFloor",
          [](benchmark::State& s) {
              zarn::bench::report_against_floor(s, "ns", 8, 4);
@@ -89,10 +89,10 @@ const std::vector<Case>& cases() {
          "", "", "", "", "a second yardstick"},
         {"ZeroFloor", [](benchmark::State& s) { zarn::bench::report_against_floor(s, "ns", 10, 0); }, "", "", "", "",
          "no positive figure"},
-        {"ZeroFigureAgainstBudget", [](benchmark::State& s) { zarn::bench::report_against_budget(s, "ms", 0, 16); },
-         "", "", "", "", "no positive figure"},
-        {"NoFiniteFigure", [](benchmark::State& s) { zarn::bench::report_figure(s, "ms", std::nan("")); }, "", "",
-         "", "", "no finite figure"},
+        {"ZeroFigureAgainstBudget", [](benchmark::State& s) { zarn::bench::report_against_budget(s, "ms", 0, 16); }, "",
+         "", "", "", "no positive figure"},
+        {"NoFiniteFigure", [](benchmark::State& s) { zarn::bench::report_figure(s, "ms", std::nan("")); }, "", "", "",
+         "", "no finite figure"},
         {"SkippedWithAnError", [](benchmark::State& s) { s.SkipWithError("no Vulkan device"); }, "", "", "", "",
          "skipped: no Vulkan device"},
         {"TailOfEnoughSamples",
@@ -172,9 +172,8 @@ class BenchTable : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(script().empty()) << "ZARN_BENCH_TABLE names the table's script (set by CTest)";
-        folder = fs::temp_directory_path() /
-                 ("zarn-bench-table-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("zarn-bench-table-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

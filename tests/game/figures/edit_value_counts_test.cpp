@@ -20,9 +20,9 @@ struct ConstantCount {
 
 TEST(EditValueCounts, ConstantCountsIgnoreArgumentsAndState) {
     const ConstantCount cases[] = {
-        {func_8001A7C8, 5},  {func_8001A7D0, 7},  {func_8001A7D8, 8},  {func_8001A7E0, 87}, {func_8001A86C, 7},
-        {func_8001A874, 6},  {func_8001A87C, 7},  {func_8001A884, 19}, {func_8001A88C, 32}, {func_8001A894, 27},
-        {func_8001A89C, 5},  {func_8001A8A4, 51}, {func_8001A8AC, 16}, {func_8001A8DC, 32}, {func_8001A8E4, 32},
+        {func_8001A7C8, 5}, {func_8001A7D0, 7},  {func_8001A7D8, 8},  {func_8001A7E0, 87}, {func_8001A86C, 7},
+        {func_8001A874, 6}, {func_8001A87C, 7},  {func_8001A884, 19}, {func_8001A88C, 32}, {func_8001A894, 27},
+        {func_8001A89C, 5}, {func_8001A8A4, 51}, {func_8001A8AC, 16}, {func_8001A8DC, 32}, {func_8001A8E4, 32},
     };
     GuestMachine m;
     for (const ConstantCount& c : cases) {
@@ -39,7 +39,7 @@ TEST(EditValueCounts, StyleCountsFollowTheStyleRecord) {
         u32 second_body, outfit;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 58, 21},  {1, 0, 0, 5, 0, 10},  {2, 3, 0, 0, 0, 10},
+        {0, 0, 0, 0, 58, 21},     {1, 0, 0, 5, 0, 10},   {2, 3, 0, 0, 0, 10},
         {3, 0, 0xFFFF, 0, 0, 10}, {-1, 0, 0, 0, 58, 21}, {-128, 0, 0, 1, 0, 10},
     };
     GuestMachine m;

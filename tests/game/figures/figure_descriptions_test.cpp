@@ -24,8 +24,8 @@ namespace fd = game::figure_description;
 
 constexpr u32 record_at = 0x80500000;
 constexpr u32 d_at = 0x80500100;
-constexpr u32 zero_block = 0x80510000;    // lists of zeros
-constexpr u32 pointer_block = 0x80511000; // words pointing at the zero block
+constexpr u32 zero_block = 0x80510000;      // lists of zeros
+constexpr u32 pointer_block = 0x80511000;   // words pointing at the zero block
 constexpr u32 pointer_block_2 = 0x80512000; // words pointing at the pointer block
 constexpr u32 lists_at = 0x80520000;
 
@@ -259,7 +259,8 @@ TEST_F(Descriptions, OutfitReplacesTheBodyListsAndSetsItsFixedModel) {
     build();
     EXPECT_EQ(model(1), 0x0C01);
     EXPECT_EQ(model(3), 0x0C03);
-    EXPECT_EQ(w.bytes_at(d_at + fd::alternative_list, 8), (std::vector<u8>{0x0D, 0x01, 0x21, 0x22, 0x0D, 0x02, 0x21, 0x22}));
+    EXPECT_EQ(w.bytes_at(d_at + fd::alternative_list, 8),
+              (std::vector<u8>{0x0D, 0x01, 0x21, 0x22, 0x0D, 0x02, 0x21, 0x22}));
     EXPECT_EQ(w.bytes_at(d_at + fd::primary_list, 4), (std::vector<u8>{0x0D, 0x01, 0x21, 0x22}));
     EXPECT_EQ(half(fd::fallback_list), 0u) << "the extra body's list is left out";
     EXPECT_EQ(w.u8_at(d_at + fd::colour_choices), 0x21);
@@ -296,7 +297,8 @@ TEST_F(Descriptions, ExtraBodyListsRunWithoutAnOutfit) {
     w.put_u32(0x80045914 + 4 * 4, list(2, {0x0E11, 0x0E12}));
     build();
     EXPECT_EQ(model(2), 0x0E02);
-    EXPECT_EQ(w.bytes_at(d_at + fd::fallback_list, 8), (std::vector<u8>{0x0E, 0x11, 0x31, 0x32, 0x0E, 0x12, 0x31, 0x32}));
+    EXPECT_EQ(w.bytes_at(d_at + fd::fallback_list, 8),
+              (std::vector<u8>{0x0E, 0x11, 0x31, 0x32, 0x0E, 0x12, 0x31, 0x32}));
     EXPECT_EQ(w.u8_at(d_at + fd::colour_choices), 0x31);
     EXPECT_EQ(flags() & fd::body_lists_first, fd::body_lists_first);
 
@@ -324,11 +326,11 @@ TEST_F(Descriptions, ExtraValueSetsItsFixedModelsByItsLevel) {
         u8 value_1;
     };
     const Case cases[] = {
-        {23, 0xFF, 1, 0, 0x0E01, 0x0E02, 0, 0},       // level -1: row 0 kept, no model value
-        {5, 0xFE, 0, 0, 0, 0x0E22, 0x11D8, 0},        // level -2 cleared by a zero keep byte
-        {5, 0xFE, 0, 1, 0x0E21, 0x0E22, 0x11D8, 0},   // ... kept by a nonzero one
-        {9, 0, 0, 1, 0, 0x114B, 0x11D8, 20},          // level 0: 0x114B for extra 9
-        {23, 3, 0, 1, 0, 0x114E, 0x11D8, 20 - 3},     // 0x114E for extra 23
+        {23, 0xFF, 1, 0, 0x0E01, 0x0E02, 0, 0},     // level -1: row 0 kept, no model value
+        {5, 0xFE, 0, 0, 0, 0x0E22, 0x11D8, 0},      // level -2 cleared by a zero keep byte
+        {5, 0xFE, 0, 1, 0x0E21, 0x0E22, 0x11D8, 0}, // ... kept by a nonzero one
+        {9, 0, 0, 1, 0, 0x114B, 0x11D8, 20},        // level 0: 0x114B for extra 9
+        {23, 3, 0, 1, 0, 0x114E, 0x11D8, 20 - 3},   // 0x114E for extra 23
         {7, 3, 0, 1, 0, 0, 0x11D8, 20 - 3},
     };
     for (const Case& c : cases) {

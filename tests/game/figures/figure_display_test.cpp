@@ -21,8 +21,12 @@ namespace fs = game::figure_slots;
 
 constexpr u32 slot = 2;
 
-u32 node(u32 i) { return fs::figure_nodes + 5500 * slot + 220 * i; }
-u32 blob(u32 i) { return fs::blob_nodes + 4400 * slot + 220 * i; }
+u32 node(u32 i) {
+    return fs::figure_nodes + 5500 * slot + 220 * i;
+}
+u32 blob(u32 i) {
+    return fs::blob_nodes + 4400 * slot + 220 * i;
+}
 u32 bits(float f) {
     u32 b;
     std::memcpy(&b, &f, 4);
@@ -85,9 +89,9 @@ TEST_F(DisplayBytes, PerFrameChoiceIsSkippedWhileHidden) {
 
 // The choice by position: the inner square, the raised ring, then the side's facing.
 TEST_F(DisplayBytes, NodeValueByPosition) {
-    w.put_u64(fs::shade_high_limit, 0x4049000000000000ull); // K1 50.0
-    w.put_u64(fs::shade_low_limit, 0x4024000000000000ull);  // K2 10.0
-    w.put_u64(fs::shade_half_width, 0x4070E00000000000ull); // K3 270.0
+    w.put_u64(fs::shade_high_limit, 0x4049000000000000ull);  // K1 50.0
+    w.put_u64(fs::shade_low_limit, 0x4024000000000000ull);   // K2 10.0
+    w.put_u64(fs::shade_half_width, 0x4070E00000000000ull);  // K3 270.0
     w.put_u32(game::ropes::rope_side_facing + 4 * 0, 0x105); // low byte stored
     w.put_u32(game::ropes::rope_side_facing + 4 * 1, 0);
     w.put_u32(game::ropes::rope_side_facing + 4 * 2, 5);
@@ -97,13 +101,13 @@ TEST_F(DisplayBytes, NodeValueByPosition) {
         u8 value;
     };
     const Case cases[] = {
-        {223.9f, 0.0f, -223.9f, 4},  // inside the first square
-        {224.0f, 0.0f, 0.0f, 5},     // on its edge: outside; x + z >= 0, x - z >= 0: side 0, low byte 5
-        {229.0f, 50.0f, 0.0f, 4},    // raised and inside 230
-        {229.0f, 49.0f, 0.0f, 2},    // ring below K1, above K2 and inside K3: side 0 faces -> 2
-        {0.0f, 20.0f, 260.0f, 1},    // x - z < 0: side 1, not facing -> 1
-        {-260.0f, 20.0f, 0.0f, 1},   // x + z < 0 and x - z < 0: side 3, not facing -> 1
-        {-260.0f, 5.0f, 10.0f, 0},   // below K2: side 3's low byte
+        {223.9f, 0.0f, -223.9f, 4},   // inside the first square
+        {224.0f, 0.0f, 0.0f, 5},      // on its edge: outside; x + z >= 0, x - z >= 0: side 0, low byte 5
+        {229.0f, 50.0f, 0.0f, 4},     // raised and inside 230
+        {229.0f, 49.0f, 0.0f, 2},     // ring below K1, above K2 and inside K3: side 0 faces -> 2
+        {0.0f, 20.0f, 260.0f, 1},     // x - z < 0: side 1, not facing -> 1
+        {-260.0f, 20.0f, 0.0f, 1},    // x + z < 0 and x - z < 0: side 3, not facing -> 1
+        {-260.0f, 5.0f, 10.0f, 0},    // below K2: side 3's low byte
         {-100.0f, 20.0f, -280.0f, 5}, // outside K3, side 2
     };
     for (const Case& c : cases) {

@@ -25,8 +25,12 @@ namespace figures = game::figures;
 constexpr u32 slot = 1;
 constexpr u32 d = figures::figure_descriptions + 600 * slot;
 
-u32 node(u32 i) { return fs::figure_nodes + 5500 * slot + 220 * i; }
-u32 entry(u32 i) { return figures::model_slot_sets + 1300 * slot + 52 * i; }
+u32 node(u32 i) {
+    return fs::figure_nodes + 5500 * slot + 220 * i;
+}
+u32 entry(u32 i) {
+    return figures::model_slot_sets + 1300 * slot + 52 * i;
+}
 
 TEST(AccessoryCodes, FieldsMapThroughTheTableAndDrawValuesShift) {
     CharacterWorld w;
@@ -36,7 +40,7 @@ TEST(AccessoryCodes, FieldsMapThroughTheTableAndDrawValuesShift) {
         u32 code;
         u32 part;
     };
-    const Case cases[] = {{0, 0x0321, 2}, {1, 0x0321, 5}, {2, 0x0321, 9}, {3, 0x0321, 0},
+    const Case cases[] = {{0, 0x0321, 2},          {1, 0x0321, 5},  {2, 0x0321, 9},          {3, 0x0321, 0},
                           {0, 0x0004, 0xFFFFFFFD}, {2, 0xF800, 11}, {0, 0x000F, 0xFFFFFF80}, {7, 0xFFFF, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(w.call(func_80017840, {c.field, c.code}), c.part) << c.field << " " << c.code;
@@ -60,10 +64,10 @@ protected:
             w.put_u16(d + 0xB0 + 8 * k, static_cast<u16>(122 + k));
         }
         w.put_bytes(fs::accessory_node_table, {0, 2, 5, 9, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-        w.put_u16(d + 0x24A, 0x0321);  // on part 1 (table value 2), joint B part 5, joint A part 9
-        w.put_u16(d + 0x24C, 0x0030);  // field 0 is 0: switched off
-        w.put_u16(d + 0x24E, 0x1803);  // on part 9, draw value 2
-        w.put_u16(d + 0x250, 0x0400);  // accessory 2 copies part 7's centre
+        w.put_u16(d + 0x24A, 0x0321); // on part 1 (table value 2), joint B part 5, joint A part 9
+        w.put_u16(d + 0x24C, 0x0030); // field 0 is 0: switched off
+        w.put_u16(d + 0x24E, 0x1803); // on part 9, draw value 2
+        w.put_u16(d + 0x250, 0x0400); // accessory 2 copies part 7's centre
         // A render node left from before on accessory 1, which the build switches off.
         w.put_u32(node(23) + 0x14, render_node_of(node(23)));
         for (u32 f : {0x2Cu, 0x30u, 0x34u}) {
@@ -107,9 +111,9 @@ TEST_F(Skeleton, LinksPartsAccessoriesAndLimbs) {
         }
     }
     const std::vector<std::vector<u32>> want{
-        {node(22), entry(22), node(9), node(5)}, {node(24), entry(24), 0, 0},
-        {node(2), entry(2), node(1), node(3)},   {node(4), entry(4), node(3), node(5)},
-        {node(7), entry(7), node(6), node(1)},   {node(14), entry(14), node(13), node(1)},
+        {node(22), entry(22), node(9), node(5)},  {node(24), entry(24), 0, 0},
+        {node(2), entry(2), node(1), node(3)},    {node(4), entry(4), node(3), node(5)},
+        {node(7), entry(7), node(6), node(1)},    {node(14), entry(14), node(13), node(1)},
         {node(11), entry(11), node(9), node(12)}, {node(16), entry(16), node(17), node(19)},
         {node(1), entry(1), node(7), node(14)}};
     EXPECT_EQ(binds, want);
@@ -122,8 +126,8 @@ TEST_F(Skeleton, LinksPartsAccessoriesAndLimbs) {
     EXPECT_EQ(w.f32_at(render_node_of(node(12)) + 0x10), 121.0f - 5.0f);
     EXPECT_EQ(w.f32_at(render_node_of(node(19)) + 0x10), 191.0f - 5.0f);
     EXPECT_EQ(w.f32_at(render_node_of(node(3)) + 0x14), 52.0f);
-    const std::pair<u32, float> values[] = {{20, 3.0f}, {5, -4.0f}, {7, -5.0f}, {14, -5.0f},
-                                            {6, -7.0f}, {13, -7.0f}, {8, 7.0f}, {15, 7.0f}};
+    const std::pair<u32, float> values[] = {{20, 3.0f}, {5, -4.0f},  {7, -5.0f}, {14, -5.0f},
+                                            {6, -7.0f}, {13, -7.0f}, {8, 7.0f},  {15, 7.0f}};
     for (const auto& [part, value] : values) {
         EXPECT_EQ(draw_value(part), value) << part;
     }

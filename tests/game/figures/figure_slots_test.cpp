@@ -31,7 +31,9 @@ constexpr u32 record_at = 0x80430000;
 constexpr u32 blended = 0x02;
 constexpr u32 alternate = 0x20;
 
-u32 node(u32 slot, u32 i) { return fs::figure_nodes + 5500 * slot + 220 * i; }
+u32 node(u32 slot, u32 i) {
+    return fs::figure_nodes + 5500 * slot + 220 * i;
+}
 
 class FigureSlots : public ::testing::Test {
 protected:
@@ -98,7 +100,8 @@ TEST_F(FigureSlots, BlendedPartScalesNode20AndLoadsItsVertexSets) {
         w.call(func_80014AD4, {3, record_at, 64});
         const u32 m = node(3, 20) + 0x1C;
         for (u32 i = 0; i < 16; i++) {
-            EXPECT_EQ(w.u32_at(m + 4 * i), (i == 0 || i == 5 || i == 10) ? c.scale : (i == 15 ? 0x3F800000u : 0u)) << c.flags << " " << i;
+            EXPECT_EQ(w.u32_at(m + 4 * i), (i == 0 || i == 5 || i == 10) ? c.scale : (i == 15 ? 0x3F800000u : 0u))
+                << c.flags << " " << i;
         }
         std::vector<u32> blend;
         for (const auto& call : calls()) {
@@ -134,7 +137,7 @@ TEST_F(FigureSlots, ChangeRunsFourStepsAndAFinishingCallEachAfterTheSync) {
     EXPECT_EQ(w.call(func_80015904, {2, 0x402, 1}), 1u);
     EXPECT_EQ(w.u8_at(fs::slot_rebuild_steps + 2), 0);
     EXPECT_EQ(w.u16_at(fs::slot_variants + 4), 1);
-    EXPECT_EQ(w.u8_at(node(2, 1) + 0x18), 0x84); // hidden while it changes
+    EXPECT_EQ(w.u8_at(node(2, 1) + 0x18), 0x84);         // hidden while it changes
     EXPECT_EQ(w.call(func_80015904, {2, 0x405, 3}), 1u); // ignored while running
     EXPECT_EQ(w.u16_at(fs::slot_requested_ids + 4), 0x402);
 

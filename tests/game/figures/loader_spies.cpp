@@ -42,20 +42,50 @@ void record(const char* name, std::uint8_t* rdram, guest_context* ctx, int stack
 
 extern "C" {
 
-void __wrap__Z13func_8000BFE8PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("BFE8", rdram, ctx, 3); }
-void __wrap__Z13func_8000C490PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("C490", rdram, ctx, 3); }
-void __wrap__Z13func_8000BBACPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("BBAC", rdram, ctx, 0); }
-void __wrap__Z13func_80013E20PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("13E20", rdram, ctx, 1); }
-void __wrap__Z13func_8000EE3CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("EE3C", rdram, ctx, 0); }
-void __wrap__Z13func_8000C7D4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("C7D4", rdram, ctx, 0); }
-void __wrap__Z13func_8000D4B4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("D4B4", rdram, ctx, 0); }
-void __wrap__Z13func_8000FF48PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("FF48", rdram, ctx, 0); }
-void __wrap__Z13func_8000CB04PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("CB04", rdram, ctx, 0); }
-void __wrap__Z13func_8000CC78PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("CC78", rdram, ctx, 0); }
-void __wrap__Z13func_8000D394PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("D394", rdram, ctx, 0); }
-void __wrap__Z13func_8000CC00PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("CC00", rdram, ctx, 0); }
-void __wrap__Z13func_8000D320PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("D320", rdram, ctx, 0); }
-void __wrap__Z13func_8000D430PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("D430", rdram, ctx, 0); }
-void __wrap__Z13func_8000FFDCPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("FFDC", rdram, ctx, 0); }
+void __wrap__Z13func_8000BFE8PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("BFE8", rdram, ctx, 3);
+}
+void __wrap__Z13func_8000C490PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("C490", rdram, ctx, 3);
+}
+void __wrap__Z13func_8000BBACPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("BBAC", rdram, ctx, 0);
+}
+void __wrap__Z13func_80013E20PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("13E20", rdram, ctx, 1);
+}
+void __wrap__Z13func_8000EE3CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("EE3C", rdram, ctx, 0);
+}
+void __wrap__Z13func_8000C7D4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("C7D4", rdram, ctx, 0);
+}
+void __wrap__Z13func_8000D4B4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("D4B4", rdram, ctx, 0);
+}
+void __wrap__Z13func_8000FF48PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("FF48", rdram, ctx, 0);
+}
+void __wrap__Z13func_8000CB04PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("CB04", rdram, ctx, 0);
+}
+void __wrap__Z13func_8000CC78PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("CC78", rdram, ctx, 0);
+}
+void __wrap__Z13func_8000D394PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("D394", rdram, ctx, 0);
+}
+void __wrap__Z13func_8000CC00PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("CC00", rdram, ctx, 0);
+}
+void __wrap__Z13func_8000D320PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("D320", rdram, ctx, 0);
+}
+void __wrap__Z13func_8000D430PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("D430", rdram, ctx, 0);
+}
+void __wrap__Z13func_8000FFDCPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("FFDC", rdram, ctx, 0);
+}
 
 } // extern "C"

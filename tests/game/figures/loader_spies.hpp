@@ -10,7 +10,7 @@
 namespace figures_test {
 
 struct LoaderCall {
-    std::string loader; // the callee's address after "func_8000", or "13E20"
+    std::string loader;              // the callee's address after "func_8000", or "13E20"
     std::vector<std::uint32_t> args; // a0..a3, then the three stack words
 };
 

@@ -26,7 +26,9 @@ constexpr u32 entry_at = 0x80501000; // an AssetRefEntry
 constexpr u32 description_at = 0x80502000;
 constexpr u32 set = 2;
 
-u32 part_slot(u32 part) { return figures::model_slot_sets + 1300 * set + 52 * part; }
+u32 part_slot(u32 part) {
+    return figures::model_slot_sets + 1300 * set + 52 * part;
+}
 
 class ModelSlotSets : public ::testing::Test {
 protected:
@@ -150,10 +152,9 @@ protected:
 
 // The calls in table order; 0x70 + 32 wraps to -112 as a signed byte.
 const FixedCall a{5, 0x1100, 0x1101, 0x20, 0x20, 0}, b{5, 0x110A, 0x110B, 0x80, 0x20, 0},
-    c{4, 0x110C, 0x110D, 0x80, 0x20, 0}, d{4, 0x1102, 0x1103, 0x20, 15, 0},
-    e{20, 0x1106, 0x1107, 0x40, 15, 0xFFFFFF90}, f{20, 4563 + 9, 0x1109, 0x60, 15, 0xFFFFFFFE},
-    g{20, 0x110E, 0x110F, 0x60, 15, 5}, h{20, 0x1104, 0x1105, 0x20, 29, 0},
-    f_late{20, 4563 + 9, 0x1109, 0x60, 29, 0xFFFFFFFE};
+    c{4, 0x110C, 0x110D, 0x80, 0x20, 0}, d{4, 0x1102, 0x1103, 0x20, 15, 0}, e{20, 0x1106, 0x1107, 0x40, 15, 0xFFFFFF90},
+    f{20, 4563 + 9, 0x1109, 0x60, 15, 0xFFFFFFFE}, g{20, 0x110E, 0x110F, 0x60, 15, 5},
+    h{20, 0x1104, 0x1105, 0x20, 29, 0}, f_late{20, 4563 + 9, 0x1109, 0x60, 29, 0xFFFFFFFE};
 
 TEST_F(FixedModels, CallOrderFollowsTheByteTable) {
     w.put_u8(figures::fixed_model_order + 9, 0xFD); // bit 1 clear
@@ -245,9 +246,15 @@ using figures_test::LoaderCall;
 constexpr u32 slot_data_at = 0x80510000; // 0x100 bytes a part
 constexpr u32 headers_at = 0x80518000;   // 0x10 bytes a part
 
-u32 slot_data(u32 part) { return slot_data_at + 0x100 * part; }
-u32 at(u32 offset) { return description_at + offset; }
-u32 id_of(u32 offset, u32 i) { return 0x1000 + offset + 0x40 * i; } // a distinct id per list entry
+u32 slot_data(u32 part) {
+    return slot_data_at + 0x100 * part;
+}
+u32 at(u32 offset) {
+    return description_at + offset;
+}
+u32 id_of(u32 offset, u32 i) {
+    return 0x1000 + offset + 0x40 * i;
+} // a distinct id per list entry
 
 // A figure whose lists each load something: parts 1, 9 and 18 are models, the
 // others up to 24 textures, part 17 has no asset. The main map names parts
@@ -283,8 +290,8 @@ protected:
         entry(fd::fallback_list, 3);
         entry(fd::alternative_list, 0);
         entry(fd::alternative_list, 3);
-        for (u32 list : {fd::list_1D8, fd::list_1DC, fd::list_1F4, fd::list_1FC, fd::list_204, fd::list_20C,
-                         fd::list_214}) {
+        for (u32 list :
+             {fd::list_1D8, fd::list_1DC, fd::list_1F4, fd::list_1FC, fd::list_204, fd::list_20C, fd::list_214}) {
             entry(list, 0);
         }
         w.put_u8(at(fd::palette_variant), 0x23); // heads at palette position 0x30
@@ -335,7 +342,8 @@ std::vector<LoaderCall> join(std::initializer_list<std::vector<LoaderCall>> part
 }
 
 TEST_F(FullSetUp, ListsLoadInOrderAndBodyListsMoveWithFlagBit4) {
-    const LoaderCall extra_model{"BFE8", {part_slot(1), id_of(fd::extra_list, 0) + 1, id_of(fd::extra_list, 0), 96, 32, 0, 0}};
+    const LoaderCall extra_model{"BFE8",
+                                 {part_slot(1), id_of(fd::extra_list, 0) + 1, id_of(fd::extra_list, 0), 96, 32, 0, 0}};
     const std::vector<LoaderCall> extra_textures = {variant(2, id_of(fd::extra_list, 1), 0),
                                                     variant(3, id_of(fd::extra_list, 2), 0),
                                                     variant(5, id_of(fd::extra_list, 4), 0)};
@@ -345,12 +353,19 @@ TEST_F(FullSetUp, ListsLoadInOrderAndBodyListsMoveWithFlagBit4) {
     const std::vector<LoaderCall> last = {model(1, id_of(fd::alternative_list, 0), 0xE0)};
 
     set_up();
-    figures_test::expect_calls(join({{extra_model}, primary(), extra_textures, heads, body_lists(), late_lists(0), last}));
+    figures_test::expect_calls(
+        join({{extra_model}, primary(), extra_textures, heads, body_lists(), late_lists(0), last}));
 
     w.put_u32(at(fd::flags), fd::body_lists_first | fd::extra_value_list | fd::mirrored_images);
     set_up();
-    figures_test::expect_calls(join({{extra_model}, body_lists(), primary(), extra_textures, heads, late_lists(43),
-                                     {{"C7D4", {part_slot(7)}}, {"C7D4", {part_slot(14)}}}, last}));
+    figures_test::expect_calls(join({{extra_model},
+                                     body_lists(),
+                                     primary(),
+                                     extra_textures,
+                                     heads,
+                                     late_lists(43),
+                                     {{"C7D4", {part_slot(7)}}, {"C7D4", {part_slot(14)}}},
+                                     last}));
 }
 
 TEST_F(FullSetUp, HeadsAreCompletedByStyleUnlessTheirDataHasThem) {
@@ -384,13 +399,15 @@ TEST_F(FullSetUp, HeadsAreCompletedByStyleUnlessTheirDataHasThem) {
         const u32 flag_2 = row.slot_2_half == 0x0E ? 1 : 0;
         const u32 flag_3 = row.slot_3_half == 0x0E ? 1 : 0;
         set_up();
-        figures_test::expect_calls(join({{model(1, id_of(fd::extra_list, 0), 96)},
-                                         primary(),
-                                         {variant(2, id_of(fd::extra_list, 1), flag_2),
-                                          variant(3, id_of(fd::extra_list, 2), flag_3),
-                                          variant(5, id_of(fd::extra_list, 4), 0)},
-                                         row.heads, body_lists(), late_lists(0),
-                                         {model(1, id_of(fd::alternative_list, 0), 0xE0)}}));
+        figures_test::expect_calls(
+            join({{model(1, id_of(fd::extra_list, 0), 96)},
+                  primary(),
+                  {variant(2, id_of(fd::extra_list, 1), flag_2), variant(3, id_of(fd::extra_list, 2), flag_3),
+                   variant(5, id_of(fd::extra_list, 4), 0)},
+                  row.heads,
+                  body_lists(),
+                  late_lists(0),
+                  {model(1, id_of(fd::alternative_list, 0), 0xE0)}}));
     }
 }
 
@@ -398,10 +415,13 @@ TEST_F(FullSetUp, AHeadWithItsOwnFaceSetDropsTheExtraFaceTexturesForGood) {
     w.put_u8(headers_at + 0x10 * 3, 0x3F);
     w.put_u16(slot_data(3) + 0x16, 1);
     w.put_u16(slot_data(2) + 0x16, 1);
-    const std::vector<LoaderCall> want =
-        join({{model(1, id_of(fd::extra_list, 0), 96)}, primary(), {variant(5, id_of(fd::extra_list, 4), 0)},
-              {head(3, 2665, 2664, 7, 4), head(2, 2667, 2666, 7, 4)}, body_lists(), late_lists(0),
-              {model(1, id_of(fd::alternative_list, 0), 0xE0)}});
+    const std::vector<LoaderCall> want = join({{model(1, id_of(fd::extra_list, 0), 96)},
+                                               primary(),
+                                               {variant(5, id_of(fd::extra_list, 4), 0)},
+                                               {head(3, 2665, 2664, 7, 4), head(2, 2667, 2666, 7, 4)},
+                                               body_lists(),
+                                               late_lists(0),
+                                               {model(1, id_of(fd::alternative_list, 0), 0xE0)}});
     set_up();
     figures_test::expect_calls(want);
     EXPECT_EQ(w.u16_at(at(0x198)), 0u);

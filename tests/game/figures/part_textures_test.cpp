@@ -24,7 +24,9 @@ constexpr u32 slot = 1;
 constexpr u32 palettes_at = 0x80500000; // 128 bytes a part
 constexpr u32 d_at = figures::figure_descriptions + fd::size * slot;
 
-u32 part_slot(u32 part) { return figures::model_slot_sets + 1300 * slot + 52 * part; }
+u32 part_slot(u32 part) {
+    return figures::model_slot_sets + 1300 * slot + 52 * part;
+}
 
 std::vector<u8> palette_bytes(u32 part) {
     std::vector<u8> bytes(128);
@@ -135,7 +137,7 @@ TEST_F(PartTextures, BlendedPartSwapsBackOnlyWhenAskedAndMarked) {
 }
 
 TEST_F(PartTextures, PassOneLoadsPartsFourAndFiveTheSlotImageAndTheBlendedPart) {
-    w.put_u32(d_at + fd::flags, fd::fixed_set); // no fixed models after the pass
+    w.put_u32(d_at + fd::flags, fd::fixed_set);      // no fixed models after the pass
     w.put_asset(0x315, std::vector<u8>(0x12345, 0)); // the slot image's palette file
     w.put_u8(figures::slot_image_loaded + slot, 0);
     w.call(func_80014D60, {slot, 1});

@@ -93,18 +93,19 @@ TEST_F(ScreenAssets, NothingHappensWhileTheSetIsNotLoaded) {
 TEST_F(ScreenAssets, ChangedOverlaysAreRebuiltFromTheirGroups) {
     w.put_u32(screen::screen_set_loaded, 1);
     only_slot(2, 1);
-    w.put_u16(figures::slot_body_codes + 4, 1); // body row 2
-    w.put_u8(screen::overlay_states + 4 * 2 + 1, 5); // overlay 1 already shows model 5
+    w.put_u16(figures::slot_body_codes + 4, 1);       // body row 2
+    w.put_u8(screen::overlay_states + 4 * 2 + 1, 5);  // overlay 1 already shows model 5
     w.put_u8(screen::overlay_fixed_values + 3, 0xFF); // overlay 3 stays as it is
     w.call(func_800173AC, {});
     ASSERT_EQ(loader_calls().size(), 2u);
     // Overlay 0: even, group 1, row 2, model 4; overlay 2: even, group 1, row 2, model 6.
     const u32 base = screen::group_records + 192 * 1 + 64 * 2;
-    EXPECT_EQ(loader_calls()[0].args, (std::vector<u32>{screen::display_records + 144 * 2, 0x80088460 + 5500 * 2 + 220 * 2,
-                                                        base + 16 * 4, screen::image_records + 80 * 2}));
+    EXPECT_EQ(loader_calls()[0].args,
+              (std::vector<u32>{screen::display_records + 144 * 2, 0x80088460 + 5500 * 2 + 220 * 2, base + 16 * 4,
+                                screen::image_records + 80 * 2}));
     EXPECT_EQ(loader_calls()[1].args,
-              (std::vector<u32>{screen::display_records + 144 * 2 + 72, 0x80088460 + 5500 * 2 + 220 * 5,
-                                base + 16 * 6, screen::image_records + 80 * 2 + 40}));
+              (std::vector<u32>{screen::display_records + 144 * 2 + 72, 0x80088460 + 5500 * 2 + 220 * 5, base + 16 * 6,
+                                screen::image_records + 80 * 2 + 40}));
     EXPECT_EQ(w.bytes_at(screen::overlay_states + 8, 4), (std::vector<u8>{4, 5, 6, 0xFF}));
 
     // Choice 19: the shared images, odd overlays from the plain groups, entry 16 loaded.
@@ -112,9 +113,9 @@ TEST_F(ScreenAssets, ChangedOverlaysAreRebuiltFromTheirGroups) {
     only_slot(2, 19);
     w.call(func_800173AC, {});
     ASSERT_EQ(loader_calls().size(), 4u);
-    EXPECT_EQ(loader_calls()[1].args, (std::vector<u32>{screen::display_records + 144 * 2 + 36,
-                                                        0x80088460 + 5500 * 2 + 220 * 3, screen::model_records + 16 * 9,
-                                                        screen::shared_image_records + 20}));
+    EXPECT_EQ(loader_calls()[1].args,
+              (std::vector<u32>{screen::display_records + 144 * 2 + 36, 0x80088460 + 5500 * 2 + 220 * 3,
+                                screen::model_records + 16 * 9, screen::shared_image_records + 20}));
     EXPECT_EQ(loader_calls()[3].loader, "BFE8");
     EXPECT_EQ(loader_calls()[3].args,
               (std::vector<u32>{figures::model_slot_sets + 1300 * 2 + 52 * 16, 4654, 4653, 224, 32, 0, 0}));
@@ -156,8 +157,8 @@ TEST_F(ScreenAssets, TheSetIsLoadedOnceInItsOrderAndFreedOnceInTheSame) {
     for (u32 g = 0; g < 2; g++) {
         for (u32 r = 0; r < 3; r++) {
             for (u32 m = 0; m < 4; m++) {
-                load.push_back({"CB04", {0x800740D0 + 192 * g + 64 * r + 16 * m, 0x80073CD8,
-                                         0x400 + 0x40 * g + 0x10 * r + m}});
+                load.push_back(
+                    {"CB04", {0x800740D0 + 192 * g + 64 * r + 16 * m, 0x80073CD8, 0x400 + 0x40 * g + 0x10 * r + m}});
             }
         }
     }

@@ -25,7 +25,9 @@ constexpr u32 entries_at = 0x80500002; // entries need not be word-aligned
 constexpr u32 map_at = 0x80500100;
 constexpr u32 data_at = 0x80510000; // 0x200 bytes a part
 
-u32 part_slot(u32 part) { return figures::model_slot_sets + 1300 * set + 52 * part; }
+u32 part_slot(u32 part) {
+    return figures::model_slot_sets + 1300 * set + 52 * part;
+}
 
 class SlotListLoaders : public ::testing::Test {
 protected:
@@ -37,8 +39,8 @@ protected:
             w.put_u32(part_slot(part) + 0x24, data_at + 0x200 * part);
         }
         w.put_bytes(map_at, {3, 4, 5, 6, 7, 0, 3});
-        w.put_bytes(entries_at, {0x01, 0x00, 2, 0, 0x02, 0x00, 0, 0, 0x03, 0x00, 0, 0, 0x04, 0x00, 1, 0,
-                                 0x00, 0x00, 0, 0, 0x09, 0x09, 0, 0});
+        w.put_bytes(entries_at, {0x01, 0x00, 2, 0, 0x02, 0x00, 0, 0, 0x03, 0x00, 0, 0,
+                                 0x04, 0x00, 1, 0, 0x00, 0x00, 0, 0, 0x09, 0x09, 0, 0});
     }
     CharacterWorld w;
 };

@@ -51,7 +51,9 @@ void record(const char* name, std::uint8_t* rdram, guest_context* ctx, int stack
 
 extern "C" {
 
-void __wrap__Z13func_80003330PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("sync", rdram, ctx, 0); }
+void __wrap__Z13func_80003330PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("sync", rdram, ctx, 0);
+}
 void __wrap__Z13func_800195FCPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     record("describe", rdram, ctx, 0);
     slot_test::described_record().clear();
@@ -60,12 +62,24 @@ void __wrap__Z13func_800195FCPhP13guest_context(std::uint8_t* rdram, guest_conte
     }
     guest::write_u32(rdram, guest::reg_u32(ctx, guest::a1) + 0x244, slot_test::description_flags());
 }
-void __wrap__Z13func_800166B4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("skeleton", rdram, ctx, 0); }
-void __wrap__Z13func_80016D0CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("textures", rdram, ctx, 0); }
-void __wrap__Z13func_800100F4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("blend", rdram, ctx, 1); }
-void __wrap__Z13func_800103B4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("mix", rdram, ctx, 0); }
-void __wrap__Z13func_80011310PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("pose", rdram, ctx, 0); }
-void __wrap__Z13func_8000C7F0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { record("bind", rdram, ctx, 0); }
+void __wrap__Z13func_800166B4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("skeleton", rdram, ctx, 0);
+}
+void __wrap__Z13func_80016D0CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("textures", rdram, ctx, 0);
+}
+void __wrap__Z13func_800100F4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("blend", rdram, ctx, 1);
+}
+void __wrap__Z13func_800103B4PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("mix", rdram, ctx, 0);
+}
+void __wrap__Z13func_80011310PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("pose", rdram, ctx, 0);
+}
+void __wrap__Z13func_8000C7F0PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
+    record("bind", rdram, ctx, 0);
+}
 void __wrap__Z13func_8000B94CPhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {
     record("load", rdram, ctx, 3);
     const std::uint32_t node = guest::reg_u32(ctx, guest::a0);

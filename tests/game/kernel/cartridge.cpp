@@ -98,10 +98,9 @@ void __wrap__Z16start_pi_dma_ctxPhP13guest_context(std::uint8_t* rdram, guest_co
     if (physical >= zarn::pi_sram_base && physical < zarn::pi_rom_base) {
         // The save memory is the runtime's own.
         std::lock_guard lock(cartridge::state().mutex);
-        cartridge::state().save_transfers.push_back({direction, physical - zarn::pi_sram_base,
-                                                     read_u32(rdram, request + pi::memory),
-                                                     read_u32(rdram, request + pi::length),
-                                                     read_u8(rdram, game::controllers::suspended) != 0});
+        cartridge::state().save_transfers.push_back(
+            {direction, physical - zarn::pi_sram_base, read_u32(rdram, request + pi::memory),
+             read_u32(rdram, request + pi::length), read_u8(rdram, game::controllers::suspended) != 0});
     } else {
         EXPECT_EQ(direction, 0u) << "only reads";
         std::lock_guard lock(cartridge::state().mutex);

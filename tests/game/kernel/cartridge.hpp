@@ -29,7 +29,7 @@ struct SaveTransfer {
     u32 offset;    // device offset
     u32 ram;
     u32 size;
-    bool guarded;  // controller polling was suspended
+    bool guarded; // controller polling was suspended
     bool operator==(const SaveTransfer&) const = default;
 };
 

@@ -64,8 +64,8 @@ TEST(CharacterGroups, RowsAreBuiltFromTheSourceTable) {
     source(w, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9}, "too many");
     w.call(func_8000A124);
 
-    EXPECT_EQ(slots_of(w, 0), (std::vector<Slot>{{0x503, 0x63}, {0x501, 0x61}, {0x504, 0x64}, {0, 0}, {0, 0}, {0, 0},
-                                                 {0, 0}, {0, 0}}));
+    EXPECT_EQ(slots_of(w, 0),
+              (std::vector<Slot>{{0x503, 0x63}, {0x501, 0x61}, {0x504, 0x64}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}));
     EXPECT_EQ(w.u16_at(row_at(0) + row::count), 3u);
     const std::string name = "TWENTY BYTES OF NAME";
     EXPECT_EQ(w.bytes_at(row_at(0) + row::name, 20), std::vector<u8>(name.begin(), name.end()));
@@ -89,9 +89,9 @@ TEST(CharacterGroups, SlotReadsOutsideTheMembersGiveTheDefaults) {
     struct Case {
         u32 row, slot, id, companion;
     };
-    for (const Case c : {Case{4, 0, 0x511, 0x11}, Case{4, 1, 0, 0x22}, Case{4, 2, 0x0BAD, 0x0C0C},
-                         Case{4, 0xFFFFFFFFu, 0x0BAD, 0x0C0C}, Case{11, 0, 0x0BAD, 0x0C0C},
-                         Case{0xFFFFFFFFu, 0, 0x0BAD, 0x0C0C}}) {
+    for (const Case c :
+         {Case{4, 0, 0x511, 0x11}, Case{4, 1, 0, 0x22}, Case{4, 2, 0x0BAD, 0x0C0C},
+          Case{4, 0xFFFFFFFFu, 0x0BAD, 0x0C0C}, Case{11, 0, 0x0BAD, 0x0C0C}, Case{0xFFFFFFFFu, 0, 0x0BAD, 0x0C0C}}) {
         EXPECT_EQ(w.call(func_80009F40, {c.row, c.slot}), c.id) << c.row << "/" << c.slot;
         EXPECT_EQ(w.call(func_80009F98, {c.row, c.slot}), c.companion) << c.row << "/" << c.slot;
     }
@@ -115,8 +115,8 @@ TEST(CharacterGroups, CompactionMovesMembersToTheFrontInOrder) {
     put_slots(w, 6, {{0, 0}, {0xA, 0xA1}, {0, 0x77}, {0xB, 0xB1}, {0, 0}, {0, 0}, {0, 0}, {0xC, 0xC1}});
     w.put_u16(row_at(6) + row::count, 8);
     w.call(func_8000A2CC, {6});
-    EXPECT_EQ(slots_of(w, 6), (std::vector<Slot>{{0xA, 0xA1}, {0xB, 0xB1}, {0xC, 0xC1}, {0, 0}, {0, 0}, {0, 0},
-                                                 {0, 0}, {0, 0}}));
+    EXPECT_EQ(slots_of(w, 6),
+              (std::vector<Slot>{{0xA, 0xA1}, {0xB, 0xB1}, {0xC, 0xC1}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}));
     EXPECT_EQ(w.u16_at(row_at(6) + row::count), 3u);
 }
 

@@ -113,7 +113,8 @@ TEST(RecordLoading, FromTheDefinitionWithoutFiles) {
 }
 
 TEST(RecordLoading, TheKindFollowsTheAttributesLowBits) {
-    for (const auto& [attributes, kind] : {std::pair{0x10, 0}, std::pair{0x11, 1}, std::pair{0x12, 2}, std::pair{0x13, 0}}) {
+    for (const auto& [attributes, kind] :
+         {std::pair{0x10, 0}, std::pair{0x11, 1}, std::pair{0x12, 2}, std::pair{0x13, 0}}) {
         CharacterWorld w;
         const u32 d = w.define(6, 0x406);
         w.put_u16(d + def::attributes, static_cast<u16>(attributes));
@@ -186,9 +187,8 @@ TEST(RecordLoading, StyleBytesTellWhetherTheyStillHoldTheirDefaults) {
 
 // Image bytes by the sub-definition byte each takes (-1: zero).
 const std::vector<int> colour_image = {
-    8,  9,  -1, 10, 11, 12, 13, 14, 15, 0,  1,  2,  3,  -1, -1, 4,  -1, -1, 5,  -1,
-    -1, 6,  -1, -1, 7,  -1, -1, 16, 17, 18, 23, 24, -1, 25, 26, -1, 19, 20, -1, 21,
-    22, -1, 27, 28, -1, 29, 30, -1, 31, 32, 33, 34, -1, -1, 35, -1, -1,
+    8,  9,  -1, 10, 11, 12, 13, 14, 15, 0,  1,  2,  3,  -1, -1, 4,  -1, -1, 5,  -1, -1, 6,  -1, -1, 7,  -1, -1, 16, 17,
+    18, 23, 24, -1, 25, 26, -1, 19, 20, -1, 21, 22, -1, 27, 28, -1, 29, 30, -1, 31, 32, 33, 34, -1, -1, 35, -1, -1,
 };
 
 TEST(VariantLoading, ImageAndTextsFromTheDefinition) {

@@ -32,7 +32,7 @@ void member(CharacterWorld& w, u32 r, u32 slot, u16 id) {
 TEST(CharacterHeights, ScaledForDisplay) {
     CharacterWorld w;
     for (const auto& [value, shown] : {std::pair{60, 0}, std::pair{95, 255}, std::pair{77, 123}, std::pair{96, 0},
-                                      std::pair{98, 174}, std::pair{59, -7}}) {
+                                       std::pair{98, 174}, std::pair{59, -7}}) {
         EXPECT_EQ(static_cast<std::int32_t>(w.call(func_800099E4, {static_cast<u32>(value)})), shown) << value;
     }
 }
@@ -79,8 +79,7 @@ TEST_P(CharacterStyle, RecordStyleUnlessModeOverlayAOverridesIt) {
     EXPECT_EQ(w.reg(guest::sp), zarn::test::GuestMachine::stack_top);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothBlocks, CharacterStyle, ::testing::Values(Block::section2, Block::section3),
-                         BlockName());
+INSTANTIATE_TEST_SUITE_P(BothBlocks, CharacterStyle, ::testing::Values(Block::section2, Block::section3), BlockName());
 
 TEST(CharacterFields, RecordFieldsByCharacterId) {
     CharacterWorld w;

@@ -83,16 +83,11 @@ struct FlagField {
 };
 
 const std::vector<FlagField> flag_fields = {
-    {0, packing::kind_masks, {0, 1, 2}},
-    {1, packing::field1_masks, {3, 5, 4, 6, 7, 8, 9}},
-    {2, packing::field2_masks, {11, 10}},
-    {5, packing::field5_masks, {12, -1}},
-    {6, packing::field6_masks, {-1, 13}},
-    {8, packing::field8_masks, {-1, 14, 15, 16, 17, 18}},
-    {9, packing::field9_masks, {19, 20, 21, -1}},
-    {15, packing::field15_masks, {22, 23}},
-    {16, packing::field16_masks, {24, 25}},
-    {35, packing::field35_masks, {26, -1}},
+    {0, packing::kind_masks, {0, 1, 2}},          {1, packing::field1_masks, {3, 5, 4, 6, 7, 8, 9}},
+    {2, packing::field2_masks, {11, 10}},         {5, packing::field5_masks, {12, -1}},
+    {6, packing::field6_masks, {-1, 13}},         {8, packing::field8_masks, {-1, 14, 15, 16, 17, 18}},
+    {9, packing::field9_masks, {19, 20, 21, -1}}, {15, packing::field15_masks, {22, 23}},
+    {16, packing::field16_masks, {24, 25}},       {35, packing::field35_masks, {26, -1}},
 };
 
 // Game data tables that code every value as unpacking maps it back.
@@ -176,8 +171,8 @@ TEST(AttributeFields, WiderValuesLoseTheirHighBits) {
     CharacterWorld w;
     put_field_tables(w);
     std::array<int, 50> f{};
-    f[4] = 0x13;  // 4 bits
-    f[3] = 7;     // stored plus one in 3 bits
+    f[4] = 0x13;   // 4 bits
+    f[3] = 7;      // stored plus one in 3 bits
     f[40] = 0x3FF; // 9 bits
     put_fields(w, fields_at, f);
     w.call(func_80005998, {fields_at, buffer_at});
@@ -192,7 +187,7 @@ TEST(AttributeFields, TheIntermediateRecordCarriesTheDerivedValues) {
     CharacterWorld w;
     put_field_tables(w);
     std::array<int, 50> f{};
-    f[11] = 2;  // coded 6; half of it is stored as well
+    f[11] = 2; // coded 6; half of it is stored as well
     f[34] = 1;
     f[0] = 2;
     put_fields(w, fields_at, f);

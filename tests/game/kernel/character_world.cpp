@@ -36,7 +36,6 @@ Neighbours& neighbours() {
     return state;
 }
 
-
 namespace {
 
 constexpr u32 group_sources_at = 0x80438000;

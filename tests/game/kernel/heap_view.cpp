@@ -127,8 +127,8 @@ std::vector<std::string> chain_faults(const zarn::test::GuestMachine& m) {
         faults.push_back("the free list is out of address order");
     }
     if (m.u32_at(heap::allocated_blocks) != allocated) {
-        faults.push_back("the allocation count is " + std::to_string(m.u32_at(heap::allocated_blocks)) + ", the arena holds " +
-                         std::to_string(allocated) + " allocated blocks");
+        faults.push_back("the allocation count is " + std::to_string(m.u32_at(heap::allocated_blocks)) +
+                         ", the arena holds " + std::to_string(allocated) + " allocated blocks");
     }
     return faults;
 }

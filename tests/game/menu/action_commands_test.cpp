@@ -89,18 +89,22 @@ TEST(ActionCommands, Commands) {
     const auto depth_is = [](s32 d) { return [d](const CommandWorld& w) { EXPECT_EQ(w.depth(), d); }; };
     const auto with_depth = [](u16 d) { return [d](CommandWorld& w) { w.put_u16(game::menu::history_depth, d); }; };
     const CommandCase cases[] = {
-        {"0x404", 0x404, none, 3, [](const CommandWorld& w) {
+        {"0x404", 0x404, none, 3,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.u16_at(state::mode), 0x43u);
              EXPECT_EQ(w.u16_at(state::choice_value), 4u);
              EXPECT_EQ(w.u16_at(state::second_count), 4u);
-         }, true},
-        {"0x408", 0x408, none, 19, [](const CommandWorld& w) {
+         },
+         true},
+        {"0x408", 0x408, none, 19,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.u16_at(state::mode), 10u);
              EXPECT_EQ(w.u32_at(game::title_record::current), 0xFFFFFFFFu);
              EXPECT_EQ(w.u16_at(state::entry_count), 1u);
              EXPECT_EQ(w.u16_at(state::choice_value), 1u);
              EXPECT_EQ(w.u32_at(game::menu::word_8017197C), 1u);
-         }, true},
+         },
+         true},
         {"0x409", 0x409, none, 15, [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(state::mode), 9u); }, true},
         {"0x40A", 0x40A, none, 30, nothing, true},
         {"0x405", 0x405, [](CommandWorld&) { neighbours().answers["func_8014A000"] = {21}; }, 21,
@@ -114,15 +118,19 @@ TEST(ActionCommands, Commands) {
         {"0x413 with a state", 0x413, [](CommandWorld& w) { w.put_u16(w.panel(5) + panel::state, 1); }, 17, nothing},
         {"0x413", 0x413, [](CommandWorld&) { neighbours().answers["func_80141BF0"] = {12}; }, 12,
          [](const CommandWorld&) { EXPECT_EQ(calls_of("func_80141BF0")[0].args[0], 0xFFFFFFFFu); }},
-        {"0x41C on 24", 0x41C, [](CommandWorld& w) {
+        {"0x41C on 24", 0x41C,
+         [](CommandWorld& w) {
              w.show(24, 2);
              w.put_u16(game::menu::history_depth, 2);
-         }, stays, [](const CommandWorld& w) {
+         },
+         stays,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.cursor(24), 7u);
              EXPECT_EQ(w.queued_sound(), 0x401);
              EXPECT_EQ(w.depth(), 1);
          }},
-        {"0x41C elsewhere", 0x41C, with_depth(1), stays, [](const CommandWorld& w) {
+        {"0x41C elsewhere", 0x41C, with_depth(1), stays,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.queued_sound(), 0x42A);
              ASSERT_EQ(calls_of("func_80144188").size(), 1u);
              EXPECT_EQ(calls_of("func_80144188")[0].args[0], 15u);
@@ -133,127 +141,168 @@ TEST(ActionCommands, Commands) {
         {"0x421", 0x421, with_depth(3), stays, depth_is(2)},
         {"0x421 at 0", 0x421, with_depth(0), stays, depth_is(0)},
         {"0x423", 0x423, with_depth(3), back, depth_is(2)},
-        {"0x425 toggles", 0x425, [](CommandWorld& w) {
+        {"0x425 toggles", 0x425,
+         [](CommandWorld& w) {
              w.put_u16(w.item_at(5, 7) + item::parameter, 1);
              w.put_u16(w.item_at(5, 10) + item::flags, 0x0105);
              w.put_u16(game::menu::history_depth, 1);
-         }, stays, [](const CommandWorld& w) {
+         },
+         stays,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.u16_at(w.item_at(5, 10) + item::flags), 0x0101u);
              EXPECT_EQ(w.queued_sound(), 0x404);
              EXPECT_EQ(w.depth(), 0);
          }},
-        {"0x425 to 27", 0x425, [](CommandWorld& w) {
+        {"0x425 to 27", 0x425,
+         [](CommandWorld& w) {
              w.item_is(5, 2, 0x650);
              w.put_u16(w.panel(27) + panel::state, 4);
-         }, 27, [](const CommandWorld& w) {
+         },
+         27,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.u16_at(w.panel(27) + panel::state), 0u);
              EXPECT_EQ(w.u32_at(game::model_slots::driver_ids), 0xFFFFFFFFu);
          }},
         {"0x425 to 29", 0x425, [](CommandWorld& w) { w.item_is(5, 2, 0x652); }, 29, nothing},
         {"0x425 other kind", 0x425, [](CommandWorld& w) { w.item_is(5, 2, 0x653); }, stays, nothing},
-        {"0x426 in mode 4", 0x426, [](CommandWorld& w) {
+        {"0x426 in mode 4", 0x426,
+         [](CommandWorld& w) {
              w.put_u32(game::menu::word_8017197C, 4);
              w.put_u16(game::menu::history_depth, 1);
-         }, back, [](const CommandWorld& w) {
+         },
+         back,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.queued_sound(), 0x402);
              EXPECT_EQ(w.depth(), 0);
          }},
         {"0x426 with a character", 0x426, [](CommandWorld& w) { w.item_is(5, 2, 0, 0x33); }, stays,
          [](const CommandWorld&) { EXPECT_EQ(calls_of("func_80158C2C")[0].args[0], 0x33u); }},
-        {"0x427", 0x427, [](CommandWorld& w) {
+        {"0x427", 0x427,
+         [](CommandWorld& w) {
              w.put_u16(w.panel(5) + panel::state, 6);
              w.put_u16(w.item_at(31, 8) + item::kind, 0x0106);
-         }, 19, [](const CommandWorld& w) {
+         },
+         19,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.u8_at(entry::at(6) + entry::slot_value), 2u);
              EXPECT_EQ(w.u32_at(game::menu::word_8017197C), 2u);
          }},
-        {"0x429", 0x429, [](CommandWorld& w) {
+        {"0x429", 0x429,
+         [](CommandWorld& w) {
              w.item_is(5, 2, 0x0777);
              neighbours().answers["func_80159764"] = {25};
-         }, 25, [](const CommandWorld&) { EXPECT_EQ(calls_of("func_80159764")[0].args[0], 0x777u); }},
-        {"0x42A", 0x42A, with_depth(2), back, [](const CommandWorld& w) {
+         },
+         25, [](const CommandWorld&) { EXPECT_EQ(calls_of("func_80159764")[0].args[0], 0x777u); }},
+        {"0x42A", 0x42A, with_depth(2), back,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.depth(), 1);
              EXPECT_EQ(w.queued_sound(), 0x42A);
          }},
-        {"0x435", 0x435, [](CommandWorld& w) {
+        {"0x435", 0x435,
+         [](CommandWorld& w) {
              const u32 m = w.item_at(5, 8);
              w.put_u16(m + item::parameter, 0x44);
              w.put_u16(m + item::target_x, 10);
              w.put_u8(m + item::value, static_cast<u8>(-3));
-         }, back, [](const CommandWorld& w) {
+         },
+         back,
+         [](const CommandWorld& w) {
              const u32 m = w.item_at(5, 8);
              EXPECT_EQ(w.u8_at(m + item::shown_before), 1u);
              EXPECT_EQ(w.u16_at(m + act::item_kept_character), 0x44u);
              EXPECT_EQ(w.u16_at(m + act::item_kept_value), 7u);
          }},
-        {"0x437 item 20 on 2", 0x437, [](CommandWorld& w) {
+        {"0x437 item 20 on 2", 0x437,
+         [](CommandWorld& w) {
              w.put_u16(w.item_at(5, 20) + item::parameter, 2);
              w.put_u8(w.item_at(5, 20) + item::value, 3);
              neighbours().answers["func_8015D64C"] = {28};
-         }, 28, [](const CommandWorld& w) {
+         },
+         28,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.u16_at(w.item_at(5, 20) + item::parameter), 5u);
              // The entrant list is built from the item's row.
              ASSERT_EQ(calls_of("func_8015D64C").size(), 1u);
              EXPECT_EQ(calls_of("func_8015D64C")[0].args[0], 3u);
          }},
-        {"0x437 other", 0x437, with_depth(1), stays, [](const CommandWorld& w) {
+        {"0x437 other", 0x437, with_depth(1), stays,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.u8_at(w.item_at(5, 20) + item::value), 0xFFu);
              EXPECT_EQ(w.cursor(28), 19u);
              EXPECT_EQ(w.queued_sound(), 0x401);
              EXPECT_EQ(w.depth(), 0);
          }},
-        {"0x43D at the screen", 0x43D, [](CommandWorld& w) {
+        {"0x43D at the screen", 0x43D,
+         [](CommandWorld& w) {
              w.put_u16(game::menu::history_depth, 1);
              neighbours().answers["func_8015DAA8"] = {5};
-         }, stays, depth_is(0)},
-        {"0x43D elsewhere", 0x43D, [](CommandWorld& w) {
+         },
+         stays, depth_is(0)},
+        {"0x43D elsewhere", 0x43D,
+         [](CommandWorld& w) {
              w.put_u16(game::menu::history_depth, 1);
              neighbours().answers["func_8015DAA8"] = {6};
-         }, 6, depth_is(1)},
-        {"0x441 locked", 0x441, [](CommandWorld& w) {
+         },
+         6, depth_is(1)},
+        {"0x441 locked", 0x441,
+         [](CommandWorld& w) {
              w.put_u32(sel::slide_velocity, 1);
              w.put_u16(game::menu::history_depth, 1);
-         }, stays, [](const CommandWorld& w) {
+         },
+         stays,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.depth(), 0);
              EXPECT_TRUE(calls_of("func_801435EC").empty());
          }},
-        {"0x444", 0x444, none, stays, [](const CommandWorld& w) {
+        {"0x444", 0x444, none, stays,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.u32_at(game::message_box::pending_command), 85u);
              EXPECT_EQ(w.u32_at(game::message_box::code_word), 34u);
          }},
         // Kind 0x01FF passes 0x7F, the list's new record: record 0 is free, the
         // name entry answers.
-        {"0x44C", 0x44C, [](CommandWorld& w) {
+        {"0x44C", 0x44C,
+         [](CommandWorld& w) {
              w.item_is(5, 2, 0x01FF);
              neighbours().answers["func_80159764"] = {25};
-         }, 25, [](const CommandWorld& w) {
+         },
+         25,
+         [](const CommandWorld& w) {
              EXPECT_EQ(calls_of("func_80153D94")[0].args[0], 0x7Fu);
              EXPECT_EQ(calls_of("func_80159764")[0].args[0], titles::name_entry);
              EXPECT_EQ(w.u32_at(game::title_record::current), 0u);
          }},
-        {"0x455 kind 1", 0x455, [](CommandWorld& w) {
+        {"0x455 kind 1", 0x455,
+         [](CommandWorld& w) {
              w.item_is(5, 2, 0xABCD);
              w.put_u16(state::mode, 1);
              neighbours().answers["func_8015259C"] = {0};
-         }, 0, [](const CommandWorld&) { EXPECT_EQ(calls_of("func_8015259C")[0].args[0], 0xAB4Du); }},
-        {"0x456 other kind", 0x456, [](CommandWorld& w) {
+         },
+         0, [](const CommandWorld&) { EXPECT_EQ(calls_of("func_8015259C")[0].args[0], 0xAB4Du); }},
+        {"0x456 other kind", 0x456,
+         [](CommandWorld& w) {
              w.item_is(5, 2, 0x0080);
              neighbours().answers["func_8014A744"] = {0};
-         }, 0,
-         [](const CommandWorld&) { EXPECT_EQ(calls_of("func_8014A744")[0].args[0], 0u); }},
-        {"0x457", 0x457, [](CommandWorld& w) {
+         },
+         0, [](const CommandWorld&) { EXPECT_EQ(calls_of("func_8014A744")[0].args[0], 0u); }},
+        {"0x457", 0x457,
+         [](CommandWorld& w) {
              w.put_u8(game::preset_setup_record::current, 2);
              w.put_u16(act::slot_row_ids + 2 * 56, 9);
              w.put_u16(game::menu::history_depth, 3);
-         }, 5, [](const CommandWorld& w) {
+         },
+         5,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.u16_at(state::mode), 11u);
              EXPECT_EQ(w.u16_at(w.item_at(5, 2) + item::target_x), 2u);
              EXPECT_EQ(w.u16_at(act::saved_depth), 3u);
              EXPECT_EQ(w.u32_at(game::title_record::current), 0xFFFFFFFFu);
-         }, true},
+         },
+         true},
         {"0x457 unused row", 0x457, [](CommandWorld& w) { w.put_u8(game::preset_setup_record::current, 2); }, 5,
          [](const CommandWorld& w) { EXPECT_EQ(w.u16_at(w.item_at(5, 2) + item::target_x), 0xFFFFu); }, true},
-        {"0x459 on 22", 0x459, [](CommandWorld& w) { w.show(22, 0); }, 18, [](const CommandWorld& w) {
+        {"0x459 on 22", 0x459, [](CommandWorld& w) { w.show(22, 0); }, 18,
+         [](const CommandWorld& w) {
              EXPECT_EQ(w.u32_at(game::message_box::pending_command), 85u);
              EXPECT_EQ(w.u32_at(game::message_box::code_word), 0xFFFFFFFFu);
              EXPECT_EQ(w.queued_sound(), 0x42A);
@@ -298,7 +347,8 @@ TEST(ActionCommands, LeaveCommandOnScreenTwentyTwoKeepsTheCodeOfItsPendingComman
 }
 
 TEST(ActionCommands, ThePopOfFourThirtyTakesUpToTwo) {
-    for (auto [before, after] : {std::pair{3, 1}, std::pair{2, 0}, std::pair{1, 0}, std::pair{0, 0}, std::pair{-2, -2}}) {
+    for (auto [before, after] :
+         {std::pair{3, 1}, std::pair{2, 0}, std::pair{1, 0}, std::pair{0, 0}, std::pair{-2, -2}}) {
         CommandWorld w;
         w.put_u16(game::menu::history_depth, static_cast<u16>(before));
         EXPECT_EQ(w.run(0x430), static_cast<u32>(back)) << before;
@@ -408,7 +458,7 @@ TEST(ActionCommands, PicksPastTheLastSlotWriteNothing) {
 // and the return path's screen ends the chain.
 void holder_entry_stored(CommandWorld& w) {
     w.put_u16(w.item_at(titles::list_screen, titles::history_item) + item::parameter, titles::entry_stored);
-    w.put_u16(state::mode, 3); // the return path of other kinds gives screen 1
+    w.put_u16(state::mode, 3);                           // the return path of other kinds gives screen 1
     w.put_u32(game::title_record::current, 0xFFFFFFFFu); // no current record: no side choice
 }
 

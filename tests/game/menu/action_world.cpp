@@ -15,15 +15,15 @@ namespace panel = game::menu_panel;
 
 // The set-up steps are written: they answer as a test sets them, else they
 // are recorded at the link and run.
-#define ACTION_ANSWERING_WRAP(mangled, fn)                                \
-    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
-    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
-        if (neighbours().answers.count(#fn) != 0) {                       \
-            stand_in_call(#fn, rdram, ctx);                               \
-            return;                                                       \
-        }                                                                 \
-        record_call(#fn, rdram, ctx);                                     \
-        __real_##mangled(rdram, ctx);                                     \
+#define ACTION_ANSWERING_WRAP(mangled, fn)                            \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);  \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) { \
+        if (neighbours().answers.count(#fn) != 0) {                   \
+            stand_in_call(#fn, rdram, ctx);                           \
+            return;                                                   \
+        }                                                             \
+        record_call(#fn, rdram, ctx);                                 \
+        __real_##mangled(rdram, ctx);                                 \
     }
 ACTION_ANSWERING_WRAP(_Z13func_801411C8PhP13guest_context, func_801411C8)
 // The character edit and profile steps are written too.
@@ -60,11 +60,11 @@ ACTION_ANSWERING_WRAP(_Z13func_8015CD38PhP13guest_context, func_8015CD38)
 ACTION_ANSWERING_WRAP(_Z13func_8015C5F8PhP13guest_context, func_8015C5F8)
 
 // Written neighbours whose calls the action tests observe: recorded at the link, then run.
-#define ACTION_RECORDING_WRAP(mangled, fn)                                \
-    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
-    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
-        record_call(#fn, rdram, ctx);                                     \
-        __real_##mangled(rdram, ctx);                                     \
+#define ACTION_RECORDING_WRAP(mangled, fn)                            \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);  \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) { \
+        record_call(#fn, rdram, ctx);                                 \
+        __real_##mangled(rdram, ctx);                                 \
     }
 ACTION_RECORDING_WRAP(_Z13func_80121C74PhP13guest_context, func_80121C74)
 ACTION_RECORDING_WRAP(_Z13func_801435ECPhP13guest_context, func_801435EC)

@@ -60,32 +60,38 @@ TEST(CancelActions, EachScreensCancel) {
         // With a slot picked the transfer's back action only returns the grid
         // cursor to it: the panel's cursor stays.
         {"11 on 3", 11, 3, slot_picked, 11, -1, "func_80154D3C", 7},
-        {"11 pak action", 11, 1, [slot_picked](ActionWorld& w) {
+        {"11 pak action", 11, 1,
+         [slot_picked](ActionWorld& w) {
              slot_picked(w);
              w.item_is(11, 1, 0, 0, 0x451);
-         }, 11, -1, "func_80154D3C", 7},
+         },
+         11, -1, "func_80154D3C", 7},
         {"11 pak action on a save item", 11, 1, [](ActionWorld& w) { w.item_is(11, 1, 0x62C, 0, 0x451); }, 11, 8},
         {"11 other", 11, 1, none, 11, 8},
         {"13 any button below 11", 13, 5, [](ActionWorld& w) { w.put_u16(act::cancel_buttons, 0x0800); }, 13, 11},
         {"13 up on 12", 13, 12, [](ActionWorld& w) { w.put_u16(act::cancel_buttons, 0x0200); }, 13, 11},
         {"13 down on 11", 13, 11, [](ActionWorld& w) { w.put_u16(act::cancel_buttons, 0x0400); }, 13, 12},
-        {"13 save kind 1", 13, 11, [](ActionWorld& w) {
+        {"13 save kind 1", 13, 11,
+         [](ActionWorld& w) {
              w.put_u16(act::cancel_buttons, 0x0100);
              w.put_u16(game::menu_selection_state::mode, 0x41);
              neighbours().answers["func_8015259C"] = {12};
-         }, 12, -1, "func_8015259C", 0x62D},
-        {"13 save other kind", 13, 11, [](ActionWorld& w) {
+         },
+         12, -1, "func_8015259C", 0x62D},
+        {"13 save other kind", 13, 11,
+         [](ActionWorld& w) {
              w.put_u16(act::cancel_buttons, 0x0100);
              w.put_u16(game::menu_selection_state::mode, 3);
              neighbours().answers["func_8014A744"] = {10};
-         }, 10, -1, "func_8014A744", 0x62D},
+         },
+         10, -1, "func_8014A744", 0x62D},
         {"15 on 10", 15, 10, none, back, -1},
         {"15 other", 15, 4, none, 15, 10},
         {"15 value item", 15, 4, [](ActionWorld& w) { w.item_is(15, 4, 0, 1, 0x41C); }, 15, -1, "func_80144188", 15},
         {"17 on 12", 17, 12, none, back, -1},
         {"17 value item", 17, 3, [](ActionWorld& w) { w.item_is(17, 3, 0, 2, 0x41C); }, 17, -1, "func_80144ACC"},
-        {"17 item 12 passed over", 17, 3, [](ActionWorld& w) { w.put_u16(it(w, 17, 12) + item::flags, 0x0008); },
-         back, -1},
+        {"17 item 12 passed over", 17, 3, [](ActionWorld& w) { w.put_u16(it(w, 17, 12) + item::flags, 0x0008); }, back,
+         -1},
         {"17 other", 17, 3, none, 17, 12},
         {"19 outside a pick", 19, 3, none, back, -1},
         {"21 on 6", 21, 6, none, 21, 7},
@@ -95,10 +101,12 @@ TEST(CancelActions, EachScreensCancel) {
         {"22 second item", 22, 1, none, act::leave_command, -1},
         {"24 away from 7", 24, 3, none, 24, 7},
         {"24 without a side", 24, 7, none, back, -1},
-        {"24 side 3", 24, 7, [](ActionWorld& w) {
+        {"24 side 3", 24, 7,
+         [](ActionWorld& w) {
              w.put_u16(it(w, 24, 7) + item::parameter, 3);
              neighbours().answers["func_80158C2C"] = {26};
-         }, 26, -1, "func_80158C2C", static_cast<u32>(-2)},
+         },
+         26, -1, "func_80158C2C", static_cast<u32>(-2)},
         {"24 other side", 24, 7, [](ActionWorld& w) { w.put_u16(it(w, 24, 7) + item::parameter, 1); }, back, -1,
          "func_80158C2C", 0xFFFFFFFFu},
         {"25 on 6", 25, 6, none, back, -1},
@@ -117,10 +125,12 @@ TEST(CancelActions, EachScreensCancel) {
         {"28 other", 28, 4, none, 28, 19},
         {"29 on 12", 29, 12, none, back, -1},
         {"29 plain kind", 29, 3, [](ActionWorld& w) { w.item_is(29, 3, 0x6236, 1, 0x43D); }, 29, 12},
-        {"29 display item", 29, 3, [](ActionWorld& w) {
+        {"29 display item", 29, 3,
+         [](ActionWorld& w) {
              w.item_is(29, 3, 0x6237, 1, 0x43D);
              neighbours().answers["func_8015DAA8"] = {31};
-         }, 31, -1, "func_8015DAA8"},
+         },
+         31, -1, "func_8015DAA8"},
         {"16 stays", 16, 2, none, 16, -1},
         {"23 stays", 23, 2, none, 23, -1},
         {"33 stays", 33, 2, none, 33, -1},

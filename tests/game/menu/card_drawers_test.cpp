@@ -45,7 +45,7 @@ protected:
 
 TEST_F(CardDrawers, RowKeysAndColumnsFollowThePackedWord) {
     const u32 number = 0xC0000001u;
-    w.place_text_image(number, 0, 64, 14, 20, 0x80A7F000); // narrower than a column's 35
+    w.place_text_image(number, 0, 64, 14, 20, 0x80A7F000);      // narrower than a column's 35
     w.place_text_image(0xC0000123u, 0, 64, 14, 90, 0x80A7F000); // wider than the single column's 80
     const u32 bracketed = w.call(func_801273E8, {0x123});
     struct Case {
@@ -54,12 +54,12 @@ TEST_F(CardDrawers, RowKeysAndColumnsFollowThePackedWord) {
         std::vector<u32> keys;
     };
     const Case cases[] = {
-        {0x01000041u, 3, true, {number, number}},                 // 0x41 & 0x3F and (P >> 6) & 0x3FFFF = 1
+        {0x01000041u, 3, true, {number, number}}, // 0x41 & 0x3F and (P >> 6) & 0x3FFFF = 1
         {0x01000041u, 8, true, {number, number}},
-        {0xFFFFFFFFu, 2, false, {cards::negative_key}},           // P <= 0: one column
-        {0x00000123u, 9, false, {bracketed}},                     // row 9: the bracketed number
+        {0xFFFFFFFFu, 2, false, {cards::negative_key}}, // P <= 0: one column
+        {0x00000123u, 9, false, {bracketed}},           // row 9: the bracketed number
         {0x00000123u, 4, false, {0xC0000123u}},
-        {0x81000041u, 1, false, {cards::negative_key}},           // negative, bit 24 set: one column
+        {0x81000041u, 1, false, {cards::negative_key}}, // negative, bit 24 set: one column
     };
     for (const Case& c : cases) {
         row(c.p, c.r);

@@ -28,14 +28,14 @@ namespace item = game::menu_item;
 namespace entry = game::selection_entry;
 namespace chars = game::characters;
 
-using menu_test::calls_of;
-using menu_test::neighbours;
-using menu_test::u32;
-using menu_test::u16;
-using menu_test::u8;
-using menu_test::s16;
 using guest::s32;
 using guest::s8;
+using menu_test::calls_of;
+using menu_test::neighbours;
+using menu_test::s16;
+using menu_test::u16;
+using menu_test::u32;
+using menu_test::u8;
 
 // Section 8: the back-out's end of the character data step, recorded at the
 // link on its way to the real one.
@@ -73,7 +73,7 @@ extern "C" void __wrap__Z13func_800F5D90PhP13guest_context(u8* rdram, guest_cont
 namespace {
 
 constexpr u32 slots_at = 0x80A80000;
-constexpr u16 edited = 0xD02;  // custom class: 1
+constexpr u16 edited = 0xD02; // custom class: 1
 constexpr u16 source = 0xD05;
 constexpr u16 template_id = 0xC03; // class 0
 
@@ -635,9 +635,9 @@ TEST_F(Appearance, MaskOfEachPart) {
         w.put_u8(masks + k, static_cast<u8>(0x10 + k));
     }
     const std::vector<std::pair<u32, u32>> expected = {
-        {0, 0x41},  {13, 0x41}, {15, 0x81}, {16, 0x81}, {1, 0x10},  {21, 0x10}, {2, 0x15}, {3, 0x11},
-        {4, 0x1B},  {6, 0x12},  {7, 0x16},  {8, 0x13},  {9, 0x14},  {10, 0x17}, {11, 0x18}, {12, 0x19},
-        {20, 0x1A}, {5, 0},     {14, 0},    {17, 0},    {18, 0},    {19, 0},    {22, 0},   {40, 0},
+        {0, 0x41},  {13, 0x41}, {15, 0x81}, {16, 0x81}, {1, 0x10}, {21, 0x10}, {2, 0x15},  {3, 0x11},
+        {4, 0x1B},  {6, 0x12},  {7, 0x16},  {8, 0x13},  {9, 0x14}, {10, 0x17}, {11, 0x18}, {12, 0x19},
+        {20, 0x1A}, {5, 0},     {14, 0},    {17, 0},    {18, 0},   {19, 0},    {22, 0},    {40, 0},
     };
     for (const auto& [part, mask] : expected) {
         EXPECT_EQ(w.call(func_8015A99C, {part}), mask) << part;
@@ -714,7 +714,7 @@ TEST_F(Appearance, StagingPreviewTakesColoursNotInTheListAsTheFirst) {
     std::vector<u8> staging(57);
     for (u32 e = 0; e < 19; e++) {
         staging[3 * e] = static_cast<u8>(0x40 + e);
-        staging[3 * e + 1] = static_cast<u8>(e);      // colour e: index 47 - e
+        staging[3 * e + 1] = static_cast<u8>(e); // colour e: index 47 - e
         staging[3 * e + 2] = static_cast<u8>(e + 10);
     }
     staging[3 * map_of(2) + 1] = 7;    // not in the list
@@ -725,9 +725,8 @@ TEST_F(Appearance, StagingPreviewTakesColoursNotInTheListAsTheFirst) {
     auto colour = [&](u8 c) { return list(index_of(c)); };
     EXPECT_EQ(wanted_entry(map_of(2)), (std::vector<u8>{staging[3 * map_of(2)], list(0), list(0)}));
     // Part 21 reads part 1's entry and writes its own.
-    EXPECT_EQ(wanted_entry(map_of(21)),
-              (std::vector<u8>{staging[3 * map_of(21)], colour(staging[3 * map_of(1) + 1]),
-                               colour(staging[3 * map_of(1) + 2])}));
+    EXPECT_EQ(wanted_entry(map_of(21)), (std::vector<u8>{staging[3 * map_of(21)], colour(staging[3 * map_of(1) + 1]),
+                                                         colour(staging[3 * map_of(1) + 2])}));
     // Part 14 has no colour entry: only its value; part 18 likewise.
     EXPECT_EQ(wanted_entry(map_of(14))[0], staging[3 * map_of(14)]);
     EXPECT_EQ(wanted_entry(map_of(14))[1], 0xEE);
@@ -1100,12 +1099,9 @@ TEST_F(AppearanceLists, OpeningPlacesTheCursorOnThePartsValue) {
         u16 length;
     };
     const Case cases[] = {
-        {"not in the list", 20, 0xEE, 0, 0, 20},
-        {"in the first window", 20, 0x65, 0, 5, 20},
-        {"in the middle", 20, 0x6A, 10, 0, 20},
-        {"in the last window", 20, 0x70, 12, 4, 20},
-        {"short list", 5, 0x63, 0, 3, 5},
-        {"a count past the list", 200, 0xEE, 0, 0, 128},
+        {"not in the list", 20, 0xEE, 0, 0, 20}, {"in the first window", 20, 0x65, 0, 5, 20},
+        {"in the middle", 20, 0x6A, 10, 0, 20},  {"in the last window", 20, 0x70, 12, 4, 20},
+        {"short list", 5, 0x63, 0, 3, 5},        {"a count past the list", 200, 0xEE, 0, 0, 128},
     };
     for (const Case& c : cases) {
         built_list().values.clear();
@@ -1173,10 +1169,8 @@ TEST_F(AppearanceLists, CategoryButtonsOpenAndCloseTheirParts) {
         u32 count;
     };
     const Case cases[] = {
-        {"body parts", 1068, 6, 0, 0, 10, 0, 6},
-        {"one part from seven", 1068, 7, 0, 0, 10, 21, 1},
-        {"hair first row", 1067, 6, 0, 0, 11, 13, 6},
-        {"hair second row", 1067, 6, 1, 0, 11, 19, 2},
+        {"body parts", 1068, 6, 0, 0, 10, 0, 6},      {"one part from seven", 1068, 7, 0, 0, 10, 21, 1},
+        {"hair first row", 1067, 6, 0, 0, 11, 13, 6}, {"hair second row", 1067, 6, 1, 0, 11, 19, 2},
         {"the rest", 1069, 6, 0, 4, 12, 6, 7},
     };
     for (const Case& c : cases) {

@@ -36,7 +36,7 @@ protected:
         w.put_u8(items_at + item::alpha, 0x77); // item 0's opacity, copied into empty places
         w.put_u16(game::menu::selection_word_a, 3);
         w.put_u32(game::menu::selection_list, 0x8009EE50u + 56 * 3); // as a fresh start leaves it
-        w.put_u32(game::shared_panel::items, shared_items_at);    // the edit steps hide its boxes
+        w.put_u32(game::shared_panel::items, shared_items_at);       // the edit steps hide its boxes
         mode(grid::browse);
     }
 
@@ -174,7 +174,7 @@ TEST_F(CharacterGrid, NearestSearchPrefersTheLowerItemAndStopsAtTheGrid) {
         s32 expected;
     };
     const Case cases[] = {
-        {5, {4, 6}, 4}, {5, {5, 4}, 5}, {0, {3}, 3}, {7, {}, -1},
+        {5, {4, 6}, 4}, {5, {5, 4}, 5}, {0, {3}, 3},  {7, {}, -1},
         {10, {9}, 9},   {10, {11}, -1}, {3, {8}, -1}, {-1, {0}, 0},
     };
     for (const Case& c : cases) {

@@ -19,9 +19,7 @@ class CharacterGroups : public ::testing::Test {
 protected:
     LogicWorld w;
 
-    s32 result(zarn::GuestFunction* f, std::initializer_list<u32> args) {
-        return static_cast<s32>(w.call(f, args));
-    }
+    s32 result(zarn::GuestFunction* f, std::initializer_list<u32> args) { return static_cast<s32>(w.call(f, args)); }
     void select(std::initializer_list<s16> ids) {
         u32 n = 0;
         for (s16 id : ids) {
@@ -58,8 +56,8 @@ TEST_F(CharacterGroups, ClassQueriesFollowTheGridSubMode) {
         s32 a34;
         s32 a6c;
     };
-    for (const Case c : {Case{4, 0xA01, -1, -1}, Case{0, 0xA01, -1, -1}, Case{0, 0xC05, 0, -1}, Case{0, id_of(3), 1, -1},
-                         Case{1, 0xA01, -1, 0}, Case{1, 0xC05, 0, -1}}) {
+    for (const Case c : {Case{4, 0xA01, -1, -1}, Case{0, 0xA01, -1, -1}, Case{0, 0xC05, 0, -1},
+                         Case{0, id_of(3), 1, -1}, Case{1, 0xA01, -1, 0}, Case{1, 0xC05, 0, -1}}) {
         w.put_u32(game::menu::word_8017197C, static_cast<u32>(c.grid));
         EXPECT_EQ(result(func_80147A34, {c.id}), c.a34) << c.grid << " " << std::hex << c.id;
         EXPECT_EQ(result(func_80147A6C, {c.id}), c.a6c) << c.grid << " " << std::hex << c.id;
@@ -106,9 +104,9 @@ TEST_F(CharacterGroups, ExchangeOfACharacterInNoGroupTouchesNeitherTableNorSave)
     w.group(2, {id_of(1), id_of(2)});
     w.put_u16(game::menu::selection_word_a, 2);
     const auto table = w.bytes_at(0x8009EE50u, 11 * 56);
-    for (std::initializer_list<s16> pair : {std::initializer_list<s16>{static_cast<s16>(id_of(40)), 0x1001},
-                                            std::initializer_list<s16>{static_cast<s16>(id_of(1)),
-                                                                       static_cast<s16>(id_of(41))}}) {
+    for (std::initializer_list<s16> pair :
+         {std::initializer_list<s16>{static_cast<s16>(id_of(40)), 0x1001},
+          std::initializer_list<s16>{static_cast<s16>(id_of(1)), static_cast<s16>(id_of(41))}}) {
         select(pair);
         w.forget();
         w.call(func_8014827C);

@@ -23,8 +23,15 @@ std::vector<Command> DrawDecoder::commands(u32 from, u32 to) const {
 
 Vertex DrawDecoder::vertex(u32 address) const {
     const auto s16_at = [&](u32 offset) { return static_cast<s16>(m_.u16_at(address + offset)); };
-    return {s16_at(0),   s16_at(2),   s16_at(4),   m_.u16_at(address + 6),  s16_at(8),
-            s16_at(10), m_.u8_at(address + 12), m_.u8_at(address + 13), m_.u8_at(address + 14),
+    return {s16_at(0),
+            s16_at(2),
+            s16_at(4),
+            m_.u16_at(address + 6),
+            s16_at(8),
+            s16_at(10),
+            m_.u8_at(address + 12),
+            m_.u8_at(address + 13),
+            m_.u8_at(address + 14),
             m_.u8_at(address + 15)};
 }
 

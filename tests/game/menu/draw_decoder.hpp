@@ -14,12 +14,12 @@
 
 namespace menu_test {
 
-using overlay_a_test::Command;
 using guest::s16;
 using guest::s32;
 using guest::u16;
 using guest::u32;
 using guest::u8;
+using overlay_a_test::Command;
 
 struct Vertex {
     s16 x = 0, y = 0, z = 0;

@@ -49,9 +49,9 @@ TEST_F(DrawHelpers, AScrollBarShowsEndPiecesWhereEntriesLieBeyond) {
         s32 first, shown, total;
         Commands quads;
     };
-    for (const Case& c : {Case{0, 5, 5, {track, thumb}}, Case{0, 5, 3, {track, thumb}},
-                          Case{2, 3, 10, {track, thumb, upper, lower}}, Case{3, 4, 7, {track, thumb, upper}},
-                          Case{0, 3, 9, {track, thumb, lower}}}) {
+    for (const Case& c :
+         {Case{0, 5, 5, {track, thumb}}, Case{0, 5, 3, {track, thumb}}, Case{2, 3, 10, {track, thumb, upper, lower}},
+          Case{3, 4, 7, {track, thumb, upper}}, Case{0, 3, 9, {track, thumb, lower}}}) {
         mark();
         scroll_bar(c.first, c.shown, c.total, 100, 116, 20, 120);
         EXPECT_EQ(appended(), (load + Commands{{0x01010020, phys(pool_from)}} + c.quads)) << c.first << " " << c.total;
@@ -149,10 +149,9 @@ TEST_F(DrawHelpers, AnImageFileQuadTurnsWithItsFirstSlot) {
         u32 f;
         Command load_vertices, quad;
     };
-    for (const Case& c : {Case{0, {0x01004008, 0}, {0x07000206, 0x00000604}},
-                          Case{1, {0x0100400A, 0}, {0x07040806, 0x00040602}},
-                          Case{2, {0x0100400C, 0}, {0x070A0804, 0x000A0406}},
-                          Case{5, {0x01004012, 0}, {0x070E0A0C, 0x000E0C10}}}) {
+    for (const Case& c :
+         {Case{0, {0x01004008, 0}, {0x07000206, 0x00000604}}, Case{1, {0x0100400A, 0}, {0x07040806, 0x00040602}},
+          Case{2, {0x0100400C, 0}, {0x070A0804, 0x000A0406}}, Case{5, {0x01004012, 0}, {0x070E0A0C, 0x000E0C10}}}) {
         mark();
         pair(xs_at, -5, 40);
         pair(ys_at, 8, 30);

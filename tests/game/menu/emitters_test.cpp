@@ -70,10 +70,9 @@ TEST_F(Emitters, NarrowImagesLoadOnceIntoSlotsZeroToThree) {
                                    {0x01004008, phys(pool_from)},
                                    {0x07000206, 0x00000604}};
         EXPECT_EQ(appended(), expected) << c.w;
-        EXPECT_EQ(pool_corners(), (std::vector<Corner>{{10, 20, 0, 0},
-                                                       {110, 20, c.s, 0},
-                                                       {10, 30, 0, c.h * 32},
-                                                       {110, 30, c.s, c.h * 32}}))
+        EXPECT_EQ(
+            pool_corners(),
+            (std::vector<Corner>{{10, 20, 0, 0}, {110, 20, c.s, 0}, {10, 30, 0, c.h * 32}, {110, 30, c.s, c.h * 32}}))
             << c.w;
     }
 }
@@ -158,22 +157,21 @@ struct NamedCase {
 
 TEST_F(Emitters, NamedImagesAreAnchoredByTheModeSign) {
     const NamedCase cases[] = {
-        {0, 127, 16, -16, 16, 0, 512},  {-1, 64, 16, 0, 16, 512, 0},  {1, 64, 16, -16, 0, 512, 0},
-        {-1, -65, 1, 0, -1, 32, 0},     {5, 100, 10, -15, 0, 320, 0}, {0, 60, 10, -4, 4, 0, 320},
+        {0, 127, 16, -16, 16, 0, 512}, {-1, 64, 16, 0, 16, 512, 0},  {1, 64, 16, -16, 0, 512, 0},
+        {-1, -65, 1, 0, -1, 32, 0},    {5, 100, 10, -15, 0, 320, 0}, {0, 60, 10, -4, 4, 0, 320},
     };
     for (const NamedCase& c : cases) {
         mark();
         texture_image(img_at, 64, 10, static_cast<s16>(c.w));
         draw(func_8012E594, {img_at, static_cast<u32>(c.scale), static_cast<u32>(c.mode)});
         EXPECT_EQ(appended(), (Commands{{0x01004008, phys(pool_from)}, {0x07000206, 0x00000604}})) << c.mode;
-        EXPECT_EQ(pool(), (std::vector<Vertex>{{static_cast<s16>(c.left), -6, 0, pool()[0].flag,
-                                                static_cast<s16>(c.s_left), 0, 0, 0, 0, 255},
-                                               {static_cast<s16>(c.right), -6, 0, pool()[1].flag,
-                                                static_cast<s16>(c.s_right), 0, 255, 255, 255, 255},
-                                               {static_cast<s16>(c.left), 6, 0, pool()[2].flag,
-                                                static_cast<s16>(c.s_left), 320, 255, 255, 255, 255},
-                                               {static_cast<s16>(c.right), 6, 0, pool()[3].flag,
-                                                static_cast<s16>(c.s_right), 320, 0, 0, 0, 255}}))
+        EXPECT_EQ(
+            pool(),
+            (std::vector<Vertex>{
+                {static_cast<s16>(c.left), -6, 0, pool()[0].flag, static_cast<s16>(c.s_left), 0, 0, 0, 0, 255},
+                {static_cast<s16>(c.right), -6, 0, pool()[1].flag, static_cast<s16>(c.s_right), 0, 255, 255, 255, 255},
+                {static_cast<s16>(c.left), 6, 0, pool()[2].flag, static_cast<s16>(c.s_left), 320, 255, 255, 255, 255},
+                {static_cast<s16>(c.right), 6, 0, pool()[3].flag, static_cast<s16>(c.s_right), 320, 0, 0, 0, 255}}))
             << c.mode << " " << c.scale;
     }
     // No record (a name not cached yet): nothing.
@@ -228,12 +226,9 @@ TEST_F(Emitters, ShadedQuadsInTheirSlots) {
     for (const u32 end_alpha : {0u, 1u}) {
         mark();
         draw(func_8012F070, {it, xs_at, ys_at, 6, end_alpha});
-        Commands expected = {{0xE7000000, 0},
-                             {0xFA000000, 75}, // 200 x 96 / 256
-                             {0xFC51FEA3, 0x44FE773B},
-                             {0x01004014, phys(pool_from)},
-                             {0x070C0E12, 0x000C1210},
-                             {0xE7000000, 0},
+        Commands expected = {{0xE7000000, 0},          {0xFA000000, 75}, // 200 x 96 / 256
+                             {0xFC51FEA3, 0x44FE773B}, {0x01004014, phys(pool_from)},
+                             {0x070C0E12, 0x000C1210}, {0xE7000000, 0},
                              {0xFC5196A3, 0x112CFE7F}};
         if (end_alpha != 0) {
             expected.push_back({0xFA000000, 200});
@@ -286,8 +281,8 @@ TEST_F(PortraitDrawer, TheFrameFileFollowsBitsEightToEleven) {
         expected = expected + load + Commands{{0x07080A0E, 0x00080E0C}, {0xFA000000, 180}};
         // The portrait is not cached: nothing of it.
         EXPECT_EQ(appended(), expected) << std::hex << c.word;
-        EXPECT_EQ(pool_corners(), (std::vector<Corner>{{x0, y0, 0, 0}, {x1, y0, c.s, 0}, {x0, y1, 0, c.t},
-                                                       {x1, y1, c.s, c.t}}))
+        EXPECT_EQ(pool_corners(),
+                  (std::vector<Corner>{{x0, y0, 0, 0}, {x1, y0, c.s, 0}, {x0, y1, 0, c.t}, {x1, y1, c.s, c.t}}))
             << std::hex << c.word;
     }
 }
@@ -298,10 +293,10 @@ TEST_F(PortraitDrawer, AMissingFrameSkipsOnlyItsQuad) {
     w.put_u8(it + mi::alpha, 90);
     w.put_u8(it + mi::shade, 0x30);
     draw(func_8012F2D4, {it, 0, it});
-    EXPECT_EQ(appended(), (Commands{{0x01004010, phys(pool_from)},
-                                    {0xFC5196A3, 0x112CFE7F},
-                                    {0xFA000000, 0x3030305A},
-                                    {0xFA000000, 90}}));
+    EXPECT_EQ(
+        appended(),
+        (Commands{
+            {0x01004010, phys(pool_from)}, {0xFC5196A3, 0x112CFE7F}, {0xFA000000, 0x3030305A}, {0xFA000000, 90}}));
     EXPECT_EQ(vertices_taken(), 0u);
 }
 

@@ -45,15 +45,15 @@ struct Param {
     u8 flags;
 };
 constexpr Param params[] = {
-    {0x5102, 20, 0x08},           // free text with the follow-up
+    {0x5102, 20, 0x08}, // free text with the follow-up
     {0x5103, 14, 0x00},
-    {0x5113, 10, 0x00},           // holder name
+    {0x5113, 10, 0x00},             // holder name
     {0x5114, 12, entry::flag_date}, // holder date
     {0x510D, 11, entry::flag_date | entry::flag_preview_slot},
     {0x5110, 6, entry::flag_pair},
     {0x5115, 5, entry::flag_number},
     {0x5112, 24, entry::flag_preview_title},
-    {0x5116, 60, 0xE0},           // a maximum beyond the buffers; preview hidden over bits 5 and 6
+    {0x5116, 60, 0xE0}, // a maximum beyond the buffers; preview hidden over bits 5 and 6
 };
 
 // Mode-button kinds: mode m button i = 0x0A00 + 16 m + i; mode 1 has no third.
@@ -162,14 +162,26 @@ TEST_F(EntryPanel, Targets) {
     w.put_u16(entry::panel3_cursor, 2);
     w.put_u32(game::options_block::default_names + 8, 0x80135000);
     const std::pair<u32, u32> cases[] = {
-        {0x5101, 0}, {0x5117, 0}, {0x5104, 0}, {0x5109, 0}, {0x510E, 0}, {0x0102, 0},
-        {0x5102, 0x8011B550}, {0x510D, 0x8011B550}, {0x5110, 0x8011B550}, {0x5113, 0x8011B550},
-        {0x5103, 0x8011B572}, {0x5114, 0x8011B572},
+        {0x5101, 0},
+        {0x5117, 0},
+        {0x5104, 0},
+        {0x5109, 0},
+        {0x510E, 0},
+        {0x0102, 0},
+        {0x5102, 0x8011B550},
+        {0x510D, 0x8011B550},
+        {0x5110, 0x8011B550},
+        {0x5113, 0x8011B550},
+        {0x5103, 0x8011B572},
+        {0x5114, 0x8011B572},
         {0x5112, 0x80099E8C},
-        {0x510A, 0x80123422}, {0x510B, 0x80135000},
-        {0x510C, 0x8016EA78 + 104}, {0x510F, 0x8016EA94 + 104},
+        {0x510A, 0x80123422},
+        {0x510B, 0x80135000},
+        {0x510C, 0x8016EA78 + 104},
+        {0x510F, 0x8016EA94 + 104},
         {0x5111, 0x800B1018 - 56},
-        {0x5115, 0x8009DDE0}, {0x5116, 0x8009DE0A + 44},
+        {0x5115, 0x8009DDE0},
+        {0x5116, 0x8009DE0A + 44},
     };
     for (const auto& [code, target] : cases) {
         EXPECT_EQ(w.call(func_80155D34, {code}), target) << std::hex << code;
@@ -686,17 +698,17 @@ TEST_F(EntryPanel, BackToTheProfilePanel) {
 } // namespace menu_test
 
 // Overlay A's and the title screens' routines the commit calls: recorded, then run.
-#define ENTRY_RECORDING_WRAP(mangled, fn)                                 \
-    extern "C" void __real_##mangled(guest::u8* rdram, guest_context* ctx);      \
-    extern "C" void __wrap_##mangled(guest::u8* rdram, guest_context* ctx) {     \
-        menu_test::record_call(#fn, rdram, ctx);                          \
-        std::vector<menu_test::u32>& f = menu_test::forced(#fn);          \
-        if (!f.empty()) {                                                 \
-            guest::set_reg(ctx, guest::v0, f.front());                    \
-            f.erase(f.begin());                                           \
-            return;                                                       \
-        }                                                                 \
-        __real_##mangled(rdram, ctx);                                     \
+#define ENTRY_RECORDING_WRAP(mangled, fn)                                    \
+    extern "C" void __real_##mangled(guest::u8* rdram, guest_context* ctx);  \
+    extern "C" void __wrap_##mangled(guest::u8* rdram, guest_context* ctx) { \
+        menu_test::record_call(#fn, rdram, ctx);                             \
+        std::vector<menu_test::u32>& f = menu_test::forced(#fn);             \
+        if (!f.empty()) {                                                    \
+            guest::set_reg(ctx, guest::v0, f.front());                       \
+            f.erase(f.begin());                                              \
+            return;                                                          \
+        }                                                                    \
+        __real_##mangled(rdram, ctx);                                        \
     }
 ENTRY_RECORDING_WRAP(_Z13func_8014A448PhP13guest_context, func_8014A448)
 ENTRY_RECORDING_WRAP(_Z13func_8015466CPhP13guest_context, func_8015466C)

@@ -128,7 +128,6 @@ MENU_ANSWERING_WRAP(func_80159A78)
 MENU_ANSWERING_WRAP(func_8015A2E0)
 MENU_ANSWERING_WRAP(func_8015B2F0)
 
-
 // The cell positions of the grid: the six halfwords the test set, v0 = 1,
 // in place of the pairing diagram's layout tables.
 extern "C" void __wrap__Z13func_80160F9CPhP13guest_context(u8* rdram, guest_context* ctx) {
@@ -141,11 +140,11 @@ extern "C" void __wrap__Z13func_80160F9CPhP13guest_context(u8* rdram, guest_cont
 }
 
 // Written neighbours whose calls the tests observe: recorded at the link, then run.
-#define FRAME_RECORDING_WRAP(mangled, fn)                                 \
-    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
-    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
-        record_call(#fn, rdram, ctx);                                     \
-        __real_##mangled(rdram, ctx);                                     \
+#define FRAME_RECORDING_WRAP(mangled, fn)                             \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);  \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) { \
+        record_call(#fn, rdram, ctx);                                 \
+        __real_##mangled(rdram, ctx);                                 \
     }
 FRAME_RECORDING_WRAP(_Z13func_80015C24PhP13guest_context, func_80015C24)
 FRAME_RECORDING_WRAP(_Z13func_80016248PhP13guest_context, func_80016248)

@@ -89,9 +89,8 @@ TEST_F(GlyphDrawers, ImagesAreFittedIntoTheBox) {
         {0x0002, 0, 80 << 5, 40, 60, 110, 40},  // right edge
         {0x0004, 0, 80 << 5, 100, 10, 110, 46}, // 80 x 7 / 12
         {0x0005, 0, 80 << 5, 40, 17, 103, 40},  // narrowed to 46, then q = 86, d = 7
-        {0x8004, 0, 80 << 5, 100, 10, 110, 80},
-        {0x0001, 0, 80 << 5, 80, 10, 110, 80},  // as wide as the box
-        {0x0001, 60 << 5, 31, 40, 27, 93, 40},  // s1 >> 5 = 0: vertex 0's width 60
+        {0x8004, 0, 80 << 5, 100, 10, 110, 80}, {0x0001, 0, 80 << 5, 80, 10, 110, 80}, // as wide as the box
+        {0x0001, 60 << 5, 31, 40, 27, 93, 40}, // s1 >> 5 = 0: vertex 0's width 60
         {0x0000, 0, 80 << 5, 40, 10, 110, 80},
     };
     box(corners_at, 10, 110, 0, 0);
@@ -181,9 +180,7 @@ TEST_F(GlyphDrawers, IconWithoutImageIsAShadedQuadThenTheTextureCombiner) {
     const Commands list = appended();
     ASSERT_FALSE(list.empty());
     EXPECT_EQ(list[0], (Command{0xFC51FEA3u, 0x44FE773Bu})) << "no colour before it at shade 0";
-    const auto at = [&](const Command& c) {
-        return std::find(list.begin(), list.end(), c) - list.begin();
-    };
+    const auto at = [&](const Command& c) { return std::find(list.begin(), list.end(), c) - list.begin(); };
     const auto quad = at({0x07000206u, 0x00000604u});
     EXPECT_LT(quad, static_cast<std::ptrdiff_t>(list.size()));
     EXPECT_EQ(list.at(static_cast<std::size_t>(quad) + 1), (Command{0xE7000000u, 0}));

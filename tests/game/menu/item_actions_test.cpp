@@ -214,8 +214,8 @@ TEST(ItemActions, PairActionTakesBothLowKinds) {
         u8 y;
         bool acts;
     };
-    for (const Case& c : {Case{0x5108, 3, 0, true}, Case{0x5109, 0, 4, true}, Case{0x510A, 3, 4, false},
-                          Case{0x5108, 0, 0, false}}) {
+    for (const Case& c :
+         {Case{0x5108, 3, 0, true}, Case{0x5109, 0, 4, true}, Case{0x510A, 3, 4, false}, Case{0x5108, 0, 0, false}}) {
         ItemWorld w(25, 1052, 0, c.kind);
         w.put_u16(w.item_at(25, 4) + item::target_x, 6);
         w.put_u16(w.item_at(25, 5) + item::target_x, 9);

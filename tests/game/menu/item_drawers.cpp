@@ -77,8 +77,8 @@ void recorded(const char* name, u8* rdram, guest_context* ctx, int xs_arg, int y
 
 } // namespace
 
-#define DRAWER_WRAP(fn, xs, ys)                                                         \
-    extern "C" void __real__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx); \
+#define DRAWER_WRAP(fn, xs, ys)                                                          \
+    extern "C" void __real__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx);  \
     extern "C" void __wrap__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx) { \
         recorded<__real__Z13##fn##PhP13guest_context>(#fn, rdram, ctx, xs, ys);          \
     }

@@ -221,7 +221,8 @@ TEST_F(Layers, FadeFillsAroundTheTextPanelsAndThePlate) {
     const Command panel = text_panel_start;
     const Command plate{banner_combiner, 0xFFFFFF00u};
     // -300: an opaque grey of 0 before the panels, white at 44 after the plate.
-    EXPECT_EQ(front(-300), (std::vector<Command>{{0xFA000000u, 0x000000FFu}, panel, plate, {0xFA000000u, 0xFFFFFF2Cu}}));
+    EXPECT_EQ(front(-300),
+              (std::vector<Command>{{0xFA000000u, 0x000000FFu}, panel, plate, {0xFA000000u, 0xFFFFFF2Cu}}));
     put_text_panel(0, 50, 3, 1);
     EXPECT_EQ(front(-100), (std::vector<Command>{{0xFA000000u, 0x00000064u}, panel, plate}));
     put_text_panel(0, 50, 3, 1);
@@ -314,11 +315,10 @@ TEST_F(Layers, BorderRequestIsDrawnOnce) {
     EXPECT_EQ(list.back(), (Command{0xDF000000u, 0}));
     w.put_u32(game::draw_requests::anonymous_count, 9);
     front(0);
-    EXPECT_EQ(list_commands(),
-              (std::vector<Command>{{0xDE000000u, 0x00100158u},
-                                    {0xDE000000u, 0x00100158u},
-                                    {0xDE000000u, 0x00100210u},
-                                    {0xDF000000u, 0}}));
+    EXPECT_EQ(
+        list_commands(),
+        (std::vector<Command>{
+            {0xDE000000u, 0x00100158u}, {0xDE000000u, 0x00100158u}, {0xDE000000u, 0x00100210u}, {0xDF000000u, 0}}));
     EXPECT_EQ(w.u32_at(game::draw_requests::anonymous_count), 0u);
 }
 
@@ -334,7 +334,6 @@ TEST_F(Layers, PairPlateShowsAMessageOrTwoCharacters) {
     EXPECT_EQ(plates[0].args[3], 0u);
 }
 
-
 // A layer started inside the room kept free at the end of its frame's half
 // stops before it writes a command there.
 TEST_F(Layers, LayersStopAtTheEndOfTheirFrameHalf) {
@@ -344,9 +343,15 @@ TEST_F(Layers, LayersStopAtTheEndOfTheirFrameHalf) {
         const char* name;
         std::function<void()> draw;
     } layers_drawn[] = {
-        {"front", [&] { w.call(func_8012B420, {list_pointer, 0}); }},
+        {"front",
+         [&] {
+             w.call(func_8012B420, {list_pointer, 0});
+         }},
         {"background", [&] { w.call(func_8012BE2C, {list_pointer}); }},
-        {"picture", [&] { w.call(func_8012B894, {list_pointer, 4}); }},
+        {"picture",
+         [&] {
+             w.call(func_8012B894, {list_pointer, 4});
+         }},
     };
     for (const auto& layer : layers_drawn) {
         open_list();

@@ -79,9 +79,8 @@ TEST_F(LifeCycle, InitTakesFourBlocksInOrderAndExitFreesThemTwoOneThreeFour) {
 
     character_test::neighbours().frees.clear();
     w.exit();
-    EXPECT_EQ(character_test::neighbours().frees,
-              (std::vector<u32>{allocations[1].address, allocations[0].address, allocations[2].address,
-                                allocations[3].address}));
+    EXPECT_EQ(character_test::neighbours().frees, (std::vector<u32>{allocations[1].address, allocations[0].address,
+                                                                    allocations[2].address, allocations[3].address}));
 }
 
 TEST_F(LifeCycle, TreeHangsTheLayerNodesThenThePanelsUnderTheRoot) {
@@ -113,7 +112,8 @@ TEST_F(LifeCycle, AZeroHeapBlockEndsTheProcessBeforeAnythingIsBuilt) {
     for (int failing : {0, 1, 2, 3}) {
         character_test::neighbours().allocations.clear();
         character_test::neighbours().fail_allocations_from = failing;
-        EXPECT_EXIT(start(), ::testing::ExitedWithCode(1), "the game heap has no block of 0x[0-9A-F]+ bytes for the menu")
+        EXPECT_EXIT(start(), ::testing::ExitedWithCode(1),
+                    "the game heap has no block of 0x[0-9A-F]+ bytes for the menu")
             << failing;
     }
 }
@@ -147,9 +147,9 @@ TEST_F(LifeCycle, EntryModeOneStartsBlackAndFadesInBy32) {
 }
 
 TEST_F(LifeCycle, AReturnIntoTheMenuTakesItsSelectionKindFromTheReturnFlags) {
-    const std::pair<u32, u32> cases[] = {{0x0, 1},     {0x400, 0},     {0x1400, 0},   {0x1000, 2},
-                                         {0x2000, 3},  {0x4000, 4},    {0x8000, 5},   {0x10000, 6},
-                                         {0x20000, 7}, {0x40000, 8},   {0x80000, 9},  {0x6000, 3}};
+    const std::pair<u32, u32> cases[] = {{0x0, 1},     {0x400, 0},   {0x1400, 0},  {0x1000, 2},
+                                         {0x2000, 3},  {0x4000, 4},  {0x8000, 5},  {0x10000, 6},
+                                         {0x20000, 7}, {0x40000, 8}, {0x80000, 9}, {0x6000, 3}};
     for (const auto& [flags, kind] : cases) {
         w.put_u32(game::overlay_b_setup_words::result_word, flags);
         start(2);
@@ -346,7 +346,7 @@ TEST_F(LifeCycle, ExitRequestOneFadesOutOverThirtyThreeFrames) {
     for (int f = 0; f < 33; f++) {
         EXPECT_EQ(levels[f], requests[f] >= 800 ? requests[f] - 800 : 0u) << f;
     }
-    EXPECT_EQ(levels[23], 0u);  // 769
+    EXPECT_EQ(levels[23], 0u); // 769
     EXPECT_EQ(levels.back(), 255u);
     EXPECT_EQ(w.u32_at(flags_word), flags_untouched) << "the idle-exit word is 0";
 }

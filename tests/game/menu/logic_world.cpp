@@ -119,8 +119,8 @@ void LogicWorld::relate(u32 index, u32 f31, u32 f32, u32 f33, u32 partner) {
     put_u16(profile_values + 2 * 32, static_cast<u16>(f32));
     put_u16(profile_values + 2 * 33, static_cast<u16>(f33));
     put_u16(profile_values + 2 * 34, static_cast<u16>(partner));
-    call(func_800F65A0_s4, {profile_values, records_at + game::character_record::size * index +
-                                                game::character_record::profile_area});
+    call(func_800F65A0_s4,
+         {profile_values, records_at + game::character_record::size * index + game::character_record::profile_area});
 }
 
 void LogicWorld::lockable(const std::vector<u8>& indexes, u32 mask) {

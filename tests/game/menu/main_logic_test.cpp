@@ -101,28 +101,27 @@ constexpr u16 left = logic::pad_left;
 constexpr u16 right = logic::pad_right;
 INSTANTIATE_TEST_SUITE_P(
     Table, EditRules,
-    ::testing::Values(
-        EditCase{"rule7_R_wraps", 7, 0x0F00, 0, 700, 0, logic::button_r, 0, 0x55, 100, true},
-        EditCase{"rule7_R_clamps", 7, 0x0F00, 0, 700, 1, logic::button_r, 0, 0x55, 700, false},
-        EditCase{"rule7_L_wraps", 7, 0x0F00, 0, 100, 0, logic::button_l, 0, 0x55, 700, true},
-        EditCase{"rule7_L_clamps", 7, 0x0F00, 0, 100, 1, logic::button_l, 0, 0x55, 100, false},
-        EditCase{"rule7_right_steps_one", 7, 0x0F00, 0, 200, 0, right, 0, 0x55, 201, true},
-        EditCase{"rule8_C_down_wraps", 8, 0x0F00, 0, 98, 0, logic::c_down, 0, 0x55, 60, true},
-        EditCase{"rule9_left_zero", 9, 0x0F00, 0, 37, 0, left, 0, 0x55, 0, true},
-        EditCase{"rule9_C_up_zero", 9, 0x0F00, 0, -5, 1, logic::c_up, 0, 0x55, 0, true},
-        EditCase{"rule9_unpressed_still_bounded", 9, 0x0F00, 0, 37, 0, 0, 0, 0x55, 0, true},
-        EditCase{"rule7_unpressed_keeps", 7, 0x0F00, 0, 200, 0, 0, 0, 0x55, 200, false},
-        EditCase{"rule10_R_step", 10, 0x0F00, 0, 8, 0, logic::button_r, 0, 0x55, 16, true},
-        EditCase{"rule6_right_past_bound", 6, 0x0300, 3, 0, 0, right, 0, 0, 0, true},
-        EditCase{"rule6_left_below_zero", 6, 0x0300, 0, 0, 0, left, 3, 3, 0, true},
-        EditCase{"rule3_bounds_show_lower", 3, 0x3300, 4, 0, 0, right, 5, 3, 0, true},
-        EditCase{"rule3_no_bounds", 3, 0xF000, 7, 0, 0, right, 8, 8, 0, true},
-        EditCase{"rule4_left", 4, 0x0F00, 4, 0, 0, left, 3, 3, 0, true},
-        EditCase{"rule5_up", 5, 0x0F00, 4, 0, 0, logic::pad_up, 5, 5, 0, true},
-        EditCase{"rule2_locked", 2, 0x0F00, 4, 0, 1, logic::button_l, 4, 0x55, 0, false},
-        EditCase{"rule2_C_down", 2, 0x0F00, 4, 0, 0, logic::c_down, 5, 5, 0, true},
-        EditCase{"rule12_none", 12, 0x0F00, 4, 9, 0, right, 4, 0x55, 9, false},
-        EditCase{"no_bounds_no_edit", 3, 0x0010, 4, 0, 0, right, 4, 0x55, 0, false}),
+    ::testing::Values(EditCase{"rule7_R_wraps", 7, 0x0F00, 0, 700, 0, logic::button_r, 0, 0x55, 100, true},
+                      EditCase{"rule7_R_clamps", 7, 0x0F00, 0, 700, 1, logic::button_r, 0, 0x55, 700, false},
+                      EditCase{"rule7_L_wraps", 7, 0x0F00, 0, 100, 0, logic::button_l, 0, 0x55, 700, true},
+                      EditCase{"rule7_L_clamps", 7, 0x0F00, 0, 100, 1, logic::button_l, 0, 0x55, 100, false},
+                      EditCase{"rule7_right_steps_one", 7, 0x0F00, 0, 200, 0, right, 0, 0x55, 201, true},
+                      EditCase{"rule8_C_down_wraps", 8, 0x0F00, 0, 98, 0, logic::c_down, 0, 0x55, 60, true},
+                      EditCase{"rule9_left_zero", 9, 0x0F00, 0, 37, 0, left, 0, 0x55, 0, true},
+                      EditCase{"rule9_C_up_zero", 9, 0x0F00, 0, -5, 1, logic::c_up, 0, 0x55, 0, true},
+                      EditCase{"rule9_unpressed_still_bounded", 9, 0x0F00, 0, 37, 0, 0, 0, 0x55, 0, true},
+                      EditCase{"rule7_unpressed_keeps", 7, 0x0F00, 0, 200, 0, 0, 0, 0x55, 200, false},
+                      EditCase{"rule10_R_step", 10, 0x0F00, 0, 8, 0, logic::button_r, 0, 0x55, 16, true},
+                      EditCase{"rule6_right_past_bound", 6, 0x0300, 3, 0, 0, right, 0, 0, 0, true},
+                      EditCase{"rule6_left_below_zero", 6, 0x0300, 0, 0, 0, left, 3, 3, 0, true},
+                      EditCase{"rule3_bounds_show_lower", 3, 0x3300, 4, 0, 0, right, 5, 3, 0, true},
+                      EditCase{"rule3_no_bounds", 3, 0xF000, 7, 0, 0, right, 8, 8, 0, true},
+                      EditCase{"rule4_left", 4, 0x0F00, 4, 0, 0, left, 3, 3, 0, true},
+                      EditCase{"rule5_up", 5, 0x0F00, 4, 0, 0, logic::pad_up, 5, 5, 0, true},
+                      EditCase{"rule2_locked", 2, 0x0F00, 4, 0, 1, logic::button_l, 4, 0x55, 0, false},
+                      EditCase{"rule2_C_down", 2, 0x0F00, 4, 0, 0, logic::c_down, 5, 5, 0, true},
+                      EditCase{"rule12_none", 12, 0x0F00, 4, 9, 0, right, 4, 0x55, 9, false},
+                      EditCase{"no_bounds_no_edit", 3, 0x0010, 4, 0, 0, right, 4, 0x55, 0, false}),
     [](const ::testing::TestParamInfo<EditCase>& c) { return std::string(c.param.name); });
 
 TEST(MainLogic, AMovingDisplayBlocksEditing) {
@@ -220,8 +219,8 @@ struct MusicCase {
 
 TEST(MainLogic, MusicFollowsTheScreen) {
     const MusicCase cases[] = {
-        {24, 4, 0, 14}, {25, 4, 0, 14}, {29, 4, 0, 14}, {24, 0, 0, 13}, {27, 130, 0, 13}, {26, 5, 0, 13},
-        {15, 0, 0, 14}, {16, 0, 0, 14}, {30, 0, 0, 14}, {19, 0, 10, 13}, {20, 0, 2, 12},  {5, 0, 0, 12},
+        {24, 4, 0, 14}, {25, 4, 0, 14}, {29, 4, 0, 14}, {24, 0, 0, 13},  {27, 130, 0, 13}, {26, 5, 0, 13},
+        {15, 0, 0, 14}, {16, 0, 0, 14}, {30, 0, 0, 14}, {19, 0, 10, 13}, {20, 0, 2, 12},   {5, 0, 0, 12},
         {0, 0, 0, -1},  {33, 0, 0, -1}, {34, 0, 0, -1}, {31, 0, 0, 12},
     };
     for (const MusicCase& c : cases) {

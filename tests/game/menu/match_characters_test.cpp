@@ -51,9 +51,7 @@ protected:
             w.put_u32(words::slot(words::slot_colours, i), static_cast<u32>(colours[i]));
         }
     }
-    std::vector<u8> record_bytes(u32 i) const {
-        return w.bytes_at(list::record_at(i), list::record_size);
-    }
+    std::vector<u8> record_bytes(u32 i) const { return w.bytes_at(list::record_at(i), list::record_size); }
 };
 
 TEST_F(MatchCharacters, FourEntriesFillTheSlotsAndTheListWithoutDrawing) {

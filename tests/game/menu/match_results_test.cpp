@@ -106,7 +106,8 @@ TEST_F(DecidedResults, WinnerBandsTieToTheFirstSideAndAFinishBitIsAdded) {
         Bands bands;
         u32 winner;
     };
-    const Case cases[] = {{{4, 2, 1}, 0x201}, {{3, 3, 1}, 0x201}, {{2, 4, 1}, 0x102}, {{1, 3, 3}, 0x102}, {{2, 2, 3}, 0x800}};
+    const Case cases[] = {
+        {{4, 2, 1}, 0x201}, {{3, 3, 1}, 0x201}, {{2, 4, 1}, 0x102}, {{1, 3, 3}, 0x102}, {{2, 2, 3}, 0x800}};
     for (const Case& c : cases) {
         const u32 counter = 3;
         const u32 seed = seed_with(counter, 11, c.bands);
@@ -209,8 +210,8 @@ TEST(ResultClass, ByTheModesSubKind) {
         u32 cls;
     };
     const Case cases[] = {{0x00, 0x201, 1}, {0x00, 0x102, 2}, {0x00, 0x800, 3}, {0x00, 0x4800, 3}, {0x00, 0, 0},
-                          {0x40, 8, 4},     {0x80, 8, 4},     {0x40, 0, 0},     {0x80, 0, 0},     {0x40, 1, 1},
-                          {0xC0, 4, 3},     {0x40, 0x10, 5},  {0x10, 2, 2},     {0x10, 8, 3},     {0x10, 1, 1}};
+                          {0x40, 8, 4},     {0x80, 8, 4},     {0x40, 0, 0},     {0x80, 0, 0},      {0x40, 1, 1},
+                          {0xC0, 4, 3},     {0x40, 0x10, 5},  {0x10, 2, 2},     {0x10, 8, 3},      {0x10, 1, 1}};
     for (const Case& c : cases) {
         w.put_u16(selection::mode, c.mode);
         w.put_u32(words::result_word, c.bits);
@@ -271,7 +272,8 @@ TEST_F(EliminationRun, ThirtyEntrantsGiveTwentyNineConsistentEliminations) {
                 b0 += at(p, record::buckets_side_0 + q);
                 b1 += at(p, record::buckets_side_1 + q);
             }
-            EXPECT_EQ(at(p, record::victims_side_0 + p) + at(p, record::victims_side_1 + p), 0) << "no self-elimination";
+            EXPECT_EQ(at(p, record::victims_side_0 + p) + at(p, record::victims_side_1 + p), 0)
+                << "no self-elimination";
             EXPECT_EQ(v0, side0);
             EXPECT_EQ(v1, side1);
             EXPECT_EQ(b0 + at(p, record::stand_in_side_0), side0);

@@ -42,12 +42,8 @@ protected:
         w.put_u16(selection::mode, m);
         w.put_u16(selection::entry_count, static_cast<u16>(count));
     }
-    u32 slot_panel_item() const {
-        return w.u32_at(panel::at(18) + panel::items) + item::size;
-    }
-    u32 pick(u32 m) {
-        return game::menu_random::pick(w.rdram(), w.ctx(), m, 0x80146BC0u);
-    }
+    u32 slot_panel_item() const { return w.u32_at(panel::at(18) + panel::items) + item::size; }
+    u32 pick(u32 m) { return game::menu_random::pick(w.rdram(), w.ctx(), m, 0x80146BC0u); }
     void rules(std::initializer_list<std::pair<u32, u8>> bytes) {
         for (u32 r = 0; r < 19; r++) {
             w.put_u8(match::rule(r), 9); // a value no rule gives a bit for
@@ -288,8 +284,16 @@ TEST_F(MatchSetup, DerivationTurnsModeControllersAndRulesIntoTheOverlayWords) {
         // The 0x400 variant.
         {"variant400", 0x0404, 4, {{3, 4}, {12, 0}, {8, 0}}, humans, 0x20120, 0x800, 0, 0, 0x60 + 5 * 9},
         // Many entries: kind word 3, its own style rule and no rule value.
-        {"many", 0x0041, 4, {{3, 0}, {12, 0}, {11, 0}}, humans, 0x400 | 0x1000 | 0x800, 0x800 | 0x8000 | 0x400, 3,
-         0, 0},
+        {"many",
+         0x0041,
+         4,
+         {{3, 0}, {12, 0}, {11, 0}},
+         humans,
+         0x400 | 0x1000 | 0x800,
+         0x800 | 0x8000 | 0x400,
+         3,
+         0,
+         0},
         {"many_style1", 0x0042, 4, {{3, 1}}, humans, 0x400, 0x100, 3, 0, 0},
         {"sub80", 0x0082, 4, {{3, 4}}, humans, 0x10000, 0, 2, 0, 0x60 + 5 * 9},
         // Pairs: kind word 1 and the pair rule value; byte 13 of 7 sets 0x40.
@@ -444,12 +448,8 @@ protected:
             w.put_u8(pairing::at(n) + pairing::side_b, static_cast<u8>(r[n][2]));
         }
     }
-    s32 step(s32 how) {
-        return static_cast<s32>(w.call(func_80142878, {static_cast<u32>(how)}));
-    }
-    s32 current() const {
-        return static_cast<s32>(w.u32_at(pairing::current));
-    }
+    s32 step(s32 how) { return static_cast<s32>(w.call(func_80142878, {static_cast<u32>(how)})); }
+    s32 current() const { return static_cast<s32>(w.u32_at(pairing::current)); }
 };
 
 TEST_F(PairingStep, StepsForwardAndBackWrappingAndSkipsRecordsWithoutSides) {

@@ -67,11 +67,11 @@ protected:
         w.put_u16(texts::move_names + 2 * 3, 0x1C3);
         w.put_u16(game::menu_selection_state::entry_count, 1);
         const std::vector<std::pair<u32, const char*>> messages = {
-            {0x2A5, "Game"}, {0x2A6, "Round"}, {0x2A7, "Rounds"}, {0x2A8, "Match"}, {0x2A9, "Leg"},
-            {0x2AA, "Set"},   {0x2AB, "Bout"},  {0x2D0, "m"},       {0x2D5, "Idx3"},  {0x2E1, "Final"},
-            {0x2E2, " single"}, {0x2E3, " double"}, {0x2E6, "2nd"}, {0x2F5, "Red"},  {0x302, "Blue"},
-            {0x304, "Hold"},  {0x1AB, "none"},  {0x1DE, " own"},    {0x1DF, " other"}, {0x1E0, " after"},
-            {0x1C2, "Jab"},   {0x1C3, "Kick"},
+            {0x2A5, "Game"},    {0x2A6, "Round"},   {0x2A7, "Rounds"}, {0x2A8, "Match"},  {0x2A9, "Leg"},
+            {0x2AA, "Set"},     {0x2AB, "Bout"},    {0x2D0, "m"},      {0x2D5, "Idx3"},   {0x2E1, "Final"},
+            {0x2E2, " single"}, {0x2E3, " double"}, {0x2E6, "2nd"},    {0x2F5, "Red"},    {0x302, "Blue"},
+            {0x304, "Hold"},    {0x1AB, "none"},    {0x1DE, " own"},   {0x1DF, " other"}, {0x1E0, " after"},
+            {0x1C2, "Jab"},     {0x1C3, "Kick"},
         };
         for (const auto& [id, text] : messages) {
             put_message(id, text);

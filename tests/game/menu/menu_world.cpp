@@ -115,8 +115,7 @@ MenuWorld::MenuWorld() {
 
 MenuWorld::~MenuWorld() = default;
 
-void MenuWorld::describe(u32 panel, const std::vector<ItemSpec>& items, u8 selected, u8 first_extra,
-                         s8 screen_code) {
+void MenuWorld::describe(u32 panel, const std::vector<ItemSpec>& items, u8 selected, u8 first_extra, s8 screen_code) {
     const u32 d = pdesc::at(panel);
     put_u32(d + pdesc::items, next_description_);
     put_u8(d + pdesc::first_extra, first_extra);
@@ -201,10 +200,10 @@ using namespace menu_test;
 
 void record(const char* name, u8* rdram, guest_context* ctx) {
     const u32 sp = guest::reg_u32(ctx, guest::sp);
-    neighbours().calls.push_back({name,
-                                  {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1),
-                                   guest::reg_u32(ctx, guest::a2), guest::reg_u32(ctx, guest::a3),
-                                   guest::read_u32(rdram, sp + 16), guest::read_u32(rdram, sp + 20)}});
+    neighbours().calls.push_back(
+        {name,
+         {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1), guest::reg_u32(ctx, guest::a2),
+          guest::reg_u32(ctx, guest::a3), guest::read_u32(rdram, sp + 16), guest::read_u32(rdram, sp + 20)}});
 }
 
 void answer(const char* name, guest_context* ctx) {
@@ -252,18 +251,18 @@ void menu_test::record_call(const char* name, u8* rdram, guest_context* ctx) {
     record(name, rdram, ctx);
 }
 
-#define MENU_STAND_IN(fn)                               \
-    void fn(u8* rdram, guest_context* ctx) {            \
-        record(#fn, rdram, ctx);                        \
-        answer(#fn, ctx);                               \
+#define MENU_STAND_IN(fn)                    \
+    void fn(u8* rdram, guest_context* ctx) { \
+        record(#fn, rdram, ctx);             \
+        answer(#fn, ctx);                    \
     }
 // Overlay A's save copies are written: calls to them are recorded at the link
 // and go on to the real ones.
-#define MENU_RECORDING_WRAP(mangled, fn)                                  \
-    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
-    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
-        record(#fn, rdram, ctx);                                          \
-        __real_##mangled(rdram, ctx);                                     \
+#define MENU_RECORDING_WRAP(mangled, fn)                              \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);  \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) { \
+        record(#fn, rdram, ctx);                                      \
+        __real_##mangled(rdram, ctx);                                 \
     }
 MENU_RECORDING_WRAP(_Z13func_800F1D08PhP13guest_context, func_800F1D08)
 MENU_RECORDING_WRAP(_Z13func_800F1190PhP13guest_context, func_800F1190)
@@ -339,17 +338,16 @@ MENU_RECORDING_WRAP(_Z13func_80140FA0PhP13guest_context, func_80140FA0)
 // recorded at the link, answering what a case set (or 0 in a world without
 // panel 23's items), else run.
 constexpr u32 entry_items = game::menu_panel::at(23) + game::menu_panel::items;
-#define MENU_ENTRY_SCREEN_WRAP(mangled, fn)                               \
-    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
-    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
-        record(#fn, rdram, ctx);                                          \
-        auto it = neighbours().answers.find(#fn);                         \
-        if ((it != neighbours().answers.end() && !it->second.empty()) ||  \
-            guest::read_u32(rdram, entry_items) == 0) {                   \
-            answer(#fn, ctx);                                             \
-            return;                                                       \
-        }                                                                 \
-        __real_##mangled(rdram, ctx);                                     \
+#define MENU_ENTRY_SCREEN_WRAP(mangled, fn)                                                                          \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);                                                 \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {                                                \
+        record(#fn, rdram, ctx);                                                                                     \
+        auto it = neighbours().answers.find(#fn);                                                                    \
+        if ((it != neighbours().answers.end() && !it->second.empty()) || guest::read_u32(rdram, entry_items) == 0) { \
+            answer(#fn, ctx);                                                                                        \
+            return;                                                                                                  \
+        }                                                                                                            \
+        __real_##mangled(rdram, ctx);                                                                                \
     }
 MENU_ENTRY_SCREEN_WRAP(_Z13func_80159764PhP13guest_context, func_80159764)
 MENU_ENTRY_SCREEN_WRAP(_Z13func_8015733CPhP13guest_context, func_8015733C)
@@ -372,8 +370,8 @@ extern "C" void __wrap__Z13func_801564A0PhP13guest_context(u8* rdram, guest_cont
 // A drawer whose output the dispatch tests control (its mark, then as many
 // commands and vertices as a test asks): the slot name card's drawer, taken in
 // its place at the link by the tests that wrap it.
-#define MENU_MARK_DRAWER(mangled, fn)                                     \
-    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
-        draw(#fn, rdram, ctx);                                            \
+#define MENU_MARK_DRAWER(mangled, fn)                                 \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) { \
+        draw(#fn, rdram, ctx);                                        \
     }
 MENU_MARK_DRAWER(_Z13func_8013E0D8PhP13guest_context, func_8013E0D8)

@@ -60,7 +60,7 @@ struct ItemSpec {
     s16 size = 64;
     u16 kind = drawn_kind;
     u8 model = 0;
-    u8 type = 0;   // value type and its bits (description byte +0x0F)
+    u8 type = 0; // value type and its bits (description byte +0x0F)
     s16 linked = -1;
     s16 action = 0;
     u16 flags = 0; // the low byte is the value byte: initial value / lower bound, upper bound

@@ -36,22 +36,22 @@ std::vector<Seen>& seen() {
 
 void record(const char* entry, const guest_context* ctx) {
     using namespace guest;
-    seen().push_back({entry,
-                      {reg_u32(ctx, v0), reg_u32(ctx, v1), reg_u32(ctx, s0), reg_u32(ctx, s1), reg_u32(ctx, s2),
-                       reg_u32(ctx, s3), reg_u32(ctx, s4), reg_u32(ctx, s5), reg_u32(ctx, s6), reg_u32(ctx, a3),
-                       reg_u32(ctx, sp)},
-                      reg_u32(ctx, s7)});
+    seen().push_back(
+        {entry,
+         {reg_u32(ctx, v0), reg_u32(ctx, v1), reg_u32(ctx, s0), reg_u32(ctx, s1), reg_u32(ctx, s2), reg_u32(ctx, s3),
+          reg_u32(ctx, s4), reg_u32(ctx, s5), reg_u32(ctx, s6), reg_u32(ctx, a3), reg_u32(ctx, sp)},
+         reg_u32(ctx, s7)});
 }
 
 } // namespace model_characters_cases
 } // namespace menu_test
 
 // The entries the section 5 and 3 blocks continue at, through the lookup.
-#define CONTINUATION_WRAP(fn)                                                                       \
-    extern "C" void __real__Z16##fn##PhP13guest_context(guest::u8* rdram, guest_context* ctx);      \
-    extern "C" void __wrap__Z16##fn##PhP13guest_context(guest::u8* rdram, guest_context* ctx) {     \
-        menu_test::model_characters_cases::record(#fn, ctx);                                        \
-        __real__Z16##fn##PhP13guest_context(rdram, ctx);                                            \
+#define CONTINUATION_WRAP(fn)                                                                   \
+    extern "C" void __real__Z16##fn##PhP13guest_context(guest::u8* rdram, guest_context* ctx);  \
+    extern "C" void __wrap__Z16##fn##PhP13guest_context(guest::u8* rdram, guest_context* ctx) { \
+        menu_test::model_characters_cases::record(#fn, ctx);                                    \
+        __real__Z16##fn##PhP13guest_context(rdram, ctx);                                        \
     }
 CONTINUATION_WRAP(func_80120C68_s7)
 CONTINUATION_WRAP(func_80120CB8_s7)
@@ -156,8 +156,8 @@ TEST_F(ModelCharacters, RecordPathRunsThroughSectionFiveInTheFrame) {
     EXPECT_EQ(w.call(func_80120B84_s7, {1, id_of(9), 0x1F01, 8}), 6u);
     ASSERT_EQ(seen().size(), 1u);
     EXPECT_EQ(seen()[0].entry, "func_80120C68_s7");
-    const std::vector<u32> expected = {game::title_record::area, 128 * record_k, record_at, 0x1001, record_k, 9,
-                                       id_of(9), 1, 1, 6, sp - 56};
+    const std::vector<u32> expected = {
+        game::title_record::area, 128 * record_k, record_at, 0x1001, record_k, 9, id_of(9), 1, 1, 6, sp - 56};
     EXPECT_EQ(seen()[0].regs, expected)
         << "v0, v1, s0 = the record, s1 (bits 8-11 cleared), s2 = k, s3 = index, s4, s5, s6, a3, sp";
     EXPECT_EQ(character(1), id_of(9));
@@ -327,9 +327,9 @@ TEST_F(ModelCharacters, BothTranslationsOfTheHolderEntryBlockAgree) {
         u32 entry;
         u32 s7_after;
     };
-    const Case cases[] = {{0, 4, record_at, 0},          {-1, 0, record_at, 0},        {-1, 4, record_at + 54, 4},
-                          {-7, 7, record_at + 90, 7},    {1, 0, record_at, 1},         {2, 0, record_at + 18, 2},
-                          {6, 0, record_at + 90, 6},     {7, 0, record_at + 90, 7},    {200, 0, record_at + 90, 200}};
+    const Case cases[] = {{0, 4, record_at, 0},       {-1, 0, record_at, 0},     {-1, 4, record_at + 54, 4},
+                          {-7, 7, record_at + 90, 7}, {1, 0, record_at, 1},      {2, 0, record_at + 18, 2},
+                          {6, 0, record_at + 90, 6},  {7, 0, record_at + 90, 7}, {200, 0, record_at + 90, 200}};
     for (zarn::GuestFunction* fn : {func_8003B54C_s2, func_8003B54C_s3}) {
         for (const Case& c : cases) {
             w.put_u8(record_at + sel::character_shape, c.byte_7c);

@@ -88,9 +88,14 @@ TEST_F(ModelUpdates, TheFragmentsCaseByModeAndPartBits) {
         u32 t0;
     };
     const Case cases[] = {
-        {-2, 0x0800, 8, 1, static_cast<u32>(-2)}, {-2, 0x1003, 9, 1, 0},  {-3, 0x0100, 8, 1, static_cast<u32>(-2)},
-        {-11, 0x0F00, 0, 1, static_cast<u32>(-2)}, {-11, 0xF0FF, 0, 1, 0}, {-1, 0x0400, 10, 0, static_cast<u32>(-2)},
-        {-1, 0, 10, 0, 0},                          {3, 0, 14, 0, 0},
+        {-2, 0x0800, 8, 1, static_cast<u32>(-2)},
+        {-2, 0x1003, 9, 1, 0},
+        {-3, 0x0100, 8, 1, static_cast<u32>(-2)},
+        {-11, 0x0F00, 0, 1, static_cast<u32>(-2)},
+        {-11, 0xF0FF, 0, 1, 0},
+        {-1, 0x0400, 10, 0, static_cast<u32>(-2)},
+        {-1, 0, 10, 0, 0},
+        {3, 0, 14, 0, 0},
     };
     for (const Case& c : cases) {
         w.set_mode(c.mode);
@@ -338,9 +343,9 @@ TEST_F(ModelUpdates, CounterTableOfTheLiftModes) {
         u32 flags;
         s16 expected;
     };
-    const Case cases[] = {{0, 0, 0, -5},     {2, 0, 0, -5},       {7, 0, 0, -5},       {3, 3, 0, 225},
-                          {4, 3, 0, 5700},   {8, 8, 0, 225},      {5, 0, 0x1000, -5},  {5, 0, 0, 5700},
-                          {9, 9, 0, 5700},   {6, 5, 0, -5},       {6, 6, 0, 224}};
+    const Case cases[] = {{0, 0, 0, -5},   {2, 0, 0, -5},  {7, 0, 0, -5},      {3, 3, 0, 225},
+                          {4, 3, 0, 5700}, {8, 8, 0, 225}, {5, 0, 0x1000, -5}, {5, 0, 0, 5700},
+                          {9, 9, 0, 5700}, {6, 5, 0, -5},  {6, 6, 0, 224}};
     for (const Case& c : cases) {
         w.set_mode(-4);
         w.shown(0, 5);

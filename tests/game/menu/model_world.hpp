@@ -29,10 +29,10 @@ inline constexpr u32 paths_at = 0x80AC0000;
 inline constexpr u32 path_stride = 0x100;
 
 // The section's doubles, each its own value.
-inline constexpr double k_heading = 0.087890625;   // 360 / 4096
+inline constexpr double k_heading = 0.087890625; // 360 / 4096
 inline constexpr double k_turn = 0.0029296875;
 inline constexpr double k_zoom = 0.5;
-inline constexpr double k_orbit = 0.000244140625;  // 1 / 4096
+inline constexpr double k_orbit = 0.000244140625; // 1 / 4096
 
 struct Vec3 {
     float x;

@@ -267,9 +267,9 @@ TEST(Navigation, EveryEntryEndsTheLogicsFrame) {
         u32 s1;
     };
     const Entry entries[] = {
-        {"80125F24", func_80125F24, 5, 0, 0},    {"80125FC8", func_80125FC8, 28, 0, no_action},
-        {"801261D4", func_801261D4, 5, 0, 5},    {"801261E8", func_801261E8, 5, 0, no_action},
-        {"80126288", func_80126288, 5, 0, 5},    {"80126378", func_80126378, 5, 0x405, 5},
+        {"80125F24", func_80125F24, 5, 0, 0},         {"80125FC8", func_80125FC8, 28, 0, no_action},
+        {"801261D4", func_801261D4, 5, 0, 5},         {"801261E8", func_801261E8, 5, 0, no_action},
+        {"80126288", func_80126288, 5, 0, 5},         {"80126378", func_80126378, 5, 0x405, 5},
         {"8012639C", func_8012639C, 5, 0, no_action}, {"801264BC", func_801264BC, 5, 0, 5},
     };
     for (const Entry& e : entries) {
@@ -422,7 +422,8 @@ TEST(ScreenActions, SlotScreenStayTakesBothModelsThroughTheCurrentRecord) {
     EXPECT_EQ(w.u32_at(sel::model_word(game::model_slots::driver_variants, 1)), 0x0002u | ((0x30u + 33) << 8))
         << "the record's own code";
     EXPECT_EQ(w.u32_at(sel::model_word(game::model_slots::driver_ids, 0)), id_of(12));
-    EXPECT_EQ(w.u32_at(sel::model_word(game::model_slots::driver_variants, 0)), 0x0003u) << "not the entry's holder: as built";
+    EXPECT_EQ(w.u32_at(sel::model_word(game::model_slots::driver_variants, 0)), 0x0003u)
+        << "not the entry's holder: as built";
     EXPECT_EQ(w.u32_at(sel::model_word(game::model_slots::driver_variants, 2)), 0xA5A5A5A5u);
     EXPECT_EQ(w.u32_at(logic::marker_delay), 6u);
     EXPECT_TRUE(w.caller_restored());

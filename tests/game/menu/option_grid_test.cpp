@@ -36,9 +36,9 @@ void grid_call(const char* name, guest_context* ctx) {
 } // namespace
 } // namespace menu_test
 
-#define GRID_WRAP(mangled, fn)                                              \
-    extern "C" void __wrap_##mangled(std::uint8_t*, guest_context* ctx) {   \
-        menu_test::grid_call(#fn, ctx);                                     \
+#define GRID_WRAP(mangled, fn)                                            \
+    extern "C" void __wrap_##mangled(std::uint8_t*, guest_context* ctx) { \
+        menu_test::grid_call(#fn, ctx);                                   \
     }
 GRID_WRAP(_Z13func_8014435CPhP13guest_context, func_8014435C)
 GRID_WRAP(_Z13func_8011D8D8PhP13guest_context, func_8011D8D8)
@@ -113,13 +113,12 @@ TEST_F(OptionGrid, PadMovesFollowTheGrid) {
         u32 f_after;
     };
     const Case cases[] = {
-        {12, 0, up, 10, 0}, {12, 1, up, 11, 1}, {12, 0, down, 0, 0}, {0, 0, up, 12, 0}, {0, 1, up, 12, 1},
-        {1, 1, up, 0, 0},   {2, 0, up, 0, 1},   {6, 1, up, 5, 0},    {7, 0, up, 5, 1},  {5, 0, up, 3, 0},
-        {5, 1, up, 4, 1},   {9, 0, up, 7, 0},   {3, 0, up, 1, 0},    {0, 0, down, 1, 0}, {0, 1, down, 2, 1},
-        {5, 0, down, 6, 0}, {5, 1, down, 7, 1}, {3, 1, down, 5, 0},  {4, 0, down, 5, 1}, {10, 1, down, 12, 0},
-        {11, 0, down, 12, 1}, {8, 0, down, 10, 0}, {1, 0, right, 2, 0}, {2, 0, left, 1, 0}, {3, 0, left, 4, 0},
-        {7, 1, right, 6, 1}, {8, 0, left, 9, 0}, {11, 0, right, 10, 0},
-        {6, 0, up | down, 5, 0}, // up wins
+        {12, 0, up, 10, 0},   {12, 1, up, 11, 1},  {12, 0, down, 0, 0},   {0, 0, up, 12, 0},       {0, 1, up, 12, 1},
+        {1, 1, up, 0, 0},     {2, 0, up, 0, 1},    {6, 1, up, 5, 0},      {7, 0, up, 5, 1},        {5, 0, up, 3, 0},
+        {5, 1, up, 4, 1},     {9, 0, up, 7, 0},    {3, 0, up, 1, 0},      {0, 0, down, 1, 0},      {0, 1, down, 2, 1},
+        {5, 0, down, 6, 0},   {5, 1, down, 7, 1},  {3, 1, down, 5, 0},    {4, 0, down, 5, 1},      {10, 1, down, 12, 0},
+        {11, 0, down, 12, 1}, {8, 0, down, 10, 0}, {1, 0, right, 2, 0},   {2, 0, left, 1, 0},      {3, 0, left, 4, 0},
+        {7, 1, right, 6, 1},  {8, 0, left, 9, 0},  {11, 0, right, 10, 0}, {6, 0, up | down, 5, 0}, // up wins
     };
     for (const Case& c : cases) {
         w.put_u16(at(c.to) + item::flags, 0x0161);
@@ -621,8 +620,9 @@ TEST_F(PointEditor, HeaderHandsTheFocusToTheRows) {
         u8 row;
     };
     const Case cases[] = {
-        {1081, 0, down, 28, 20, 0}, {1082, 0, up, 28, 20, 4}, {0, 0, down, 0xFFFFFFFFu, 19, 0x77},
-        {1081, 0x0004, down, 0xFFFFFFFFu, 19, 0x77}, {1081, 0x0010, down, 28, 20, 0}, {1081, 0, left, 0xFFFFFFFFu, 19, 0x77},
+        {1081, 0, down, 28, 20, 0},          {1082, 0, up, 28, 20, 4},
+        {0, 0, down, 0xFFFFFFFFu, 19, 0x77}, {1081, 0x0004, down, 0xFFFFFFFFu, 19, 0x77},
+        {1081, 0x0010, down, 28, 20, 0},     {1081, 0, left, 0xFFFFFFFFu, 19, 0x77},
     };
     for (const Case& c : cases) {
         w.put_u16(focus_28, 19);
@@ -884,9 +884,9 @@ TEST_F(IdScreen, DirectChoiceOpensList29OnTheKey) {
         u8 row;
     };
     const Case cases[] = {
-        {{1, 2, 3, 4, 5, 6, 9}, 9, 1, 5},         // 7 ids, the key at 6
+        {{1, 2, 3, 4, 5, 6, 9}, 9, 1, 5}, // 7 ids, the key at 6
         {{1, 2, 3, 4, 5, 6, 9}, 3, 0, 2},
-        {{1, 2, 3, 4, 5, 6, 9}, 77, 0, 0},        // absent: its first id
+        {{1, 2, 3, 4, 5, 6, 9}, 77, 0, 0}, // absent: its first id
         {{}, 5, 0, 0},
         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 8, 4, 3}, // index 7 of 10
         {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, 8, 7, 0},
@@ -1047,8 +1047,8 @@ TEST_F(IdScreen, ListStepKeepsTheWindow) {
         s32 sound;
     };
     const Case cases[] = {
-        {2, 0, 20, 0x0800, 1, 0, 1028},  {0, 3, 20, 0x0800, 0, 2, 1028}, {0, 0, 20, 0x0800, 0, 0, -1},
-        {8, 5, 20, 0x0400, 8, 6, 1028},  {8, 11, 20, 0x0400, 8, 11, -1}, {4, 0, 5, 0x0400, 4, 0, -1},
+        {2, 0, 20, 0x0800, 1, 0, 1028},  {0, 3, 20, 0x0800, 0, 2, 1028},  {0, 0, 20, 0x0800, 0, 0, -1},
+        {8, 5, 20, 0x0400, 8, 6, 1028},  {8, 11, 20, 0x0400, 8, 11, -1},  {4, 0, 5, 0x0400, 4, 0, -1},
         {3, 2, 20, 0x0004, 3, 11, 1028}, {3, 10, 20, 0x0008, 3, 1, 1028}, {3, 0, 4, 0x0004, 3, 0, -1},
     };
     for (const Case& c : cases) {

@@ -50,11 +50,11 @@ std::vector<guest::u32> args_of(const std::string& name) {
 
 } // namespace
 
-#define RECORDING_WRAP(mangled, fn)                                                               \
-    extern "C" void __real_##mangled(guest::u8* rdram, guest_context* ctx);                       \
-    extern "C" void __wrap_##mangled(guest::u8* rdram, guest_context* ctx) {                      \
+#define RECORDING_WRAP(mangled, fn)                                                                    \
+    extern "C" void __real_##mangled(guest::u8* rdram, guest_context* ctx);                            \
+    extern "C" void __wrap_##mangled(guest::u8* rdram, guest_context* ctx) {                           \
         recorded().push_back({#fn, {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1)}}); \
-        __real_##mangled(rdram, ctx);                                                             \
+        __real_##mangled(rdram, ctx);                                                                  \
     }
 RECORDING_WRAP(_Z13func_80015C24PhP13guest_context, func_80015C24)
 RECORDING_WRAP(_Z13func_800039D4PhP13guest_context, func_800039D4)
@@ -63,7 +63,6 @@ RECORDING_WRAP(_Z13func_800F26C0PhP13guest_context, func_800F26C0)
 RECORDING_WRAP(_Z13func_800F1A0CPhP13guest_context, func_800F1A0C)
 RECORDING_WRAP(_Z13func_800EF454PhP13guest_context, func_800EF454)
 RECORDING_WRAP(_Z13func_80121BB4PhP13guest_context, func_80121BB4)
-
 
 namespace menu_test {
 namespace {
@@ -98,15 +97,9 @@ protected:
             }
         }
     }
-    u32 at(u32 n, u32 j) const {
-        return items_base + 0x1000 * n + item::size * j;
-    }
-    u16 flags(u32 n, u32 j) const {
-        return w.u16_at(at(n, j) + item::flags);
-    }
-    void mode(u16 m) {
-        w.put_u16(selection::mode, m);
-    }
+    u32 at(u32 n, u32 j) const { return items_base + 0x1000 * n + item::size * j; }
+    u16 flags(u32 n, u32 j) const { return w.u16_at(at(n, j) + item::flags); }
+    void mode(u16 m) { w.put_u16(selection::mode, m); }
     // The history with one screen on it, or empty for -1.
     void history(s32 screen) {
         w.put_u16(game::menu::history_depth, screen < 0 ? 0 : 1);
@@ -244,21 +237,15 @@ protected:
             w.put_u16(options::pad_pressed + 12 * k, 0);
         }
     }
-    void entry(u32 k, u16 v) {
-        w.put_u16(at(16, k) + item::parameter, v);
-    }
-    u16 entry(u32 k) const {
-        return w.u16_at(at(16, k) + item::parameter);
-    }
+    void entry(u32 k, u16 v) { w.put_u16(at(16, k) + item::parameter, v); }
+    u16 entry(u32 k) const { return w.u16_at(at(16, k) + item::parameter); }
     u32 step() {
         recorded().clear();
         const u32 r = w.call(func_80144C64);
         press_none();
         return r;
     }
-    u8 code(u32 k, u32 a) const {
-        return w.u8_at(options::layout_records + 9 * k + a);
-    }
+    u8 code(u32 k, u32 a) const { return w.u8_at(options::layout_records + 9 * k + a); }
 };
 
 TEST_F(LayoutPanel, SetUpPutsEveryControllerOnEntryOneWithItsList) {
@@ -335,9 +322,9 @@ TEST_F(LayoutPanel, WithTwoControllersTheOthersCountAsDoneAndAPressOnEntryOneSav
         w.put_u16(options::pad_pressed + 12, button);
         w.forget();
         EXPECT_EQ(step(), 512u) << std::hex << button;
-        EXPECT_EQ(args_of("func_800F26C0"), (std::vector<u32>{options::layout_records, options::layout_records + 9,
-                                                              options::layout_records + 18,
-                                                              options::layout_records + 27}));
+        EXPECT_EQ(args_of("func_800F26C0"),
+                  (std::vector<u32>{options::layout_records, options::layout_records + 9, options::layout_records + 18,
+                                    options::layout_records + 27}));
         EXPECT_EQ(args_of("func_800F0D2C").size(), 1u);
         EXPECT_EQ(args_of("func_80015C24"), (std::vector<u32>{0x42A}));
         EXPECT_FALSE(w.writes().empty());
@@ -415,7 +402,7 @@ TEST_F(RulePanel, ValueInputWrapsAndJumpsRowsOfEight) {
     };
     const std::vector<Case> cases = {
         {0, 0, 0x008, 2}, {0, 2, 0x004, 0}, {9, 5, 0x100, 11}, {9, 9, 0x200, 1},
-        {5, 2, 0x100, 2}, {5, 2, 0x200, 2}, {9, 9, 0x100, 9}, {9, 3, 0x200, 3},
+        {5, 2, 0x100, 2}, {5, 2, 0x200, 2}, {9, 9, 0x100, 9},  {9, 3, 0x200, 3},
     };
     for (const Case& c : cases) {
         const u32 it = at(17, 0);
@@ -487,9 +474,9 @@ TEST_F(RulePanel, LockAndCursorFollowKindAndHistory) {
         bool item_13_active;
         bool locked;
     };
-    for (const Case c : {Case{0x0001, -1, 0, false, true}, Case{0x0004, 15, 0, false, true},
-                         Case{0x000B, -1, 2, true, true}, Case{0x000B, -1, 1, false, false},
-                         Case{0x0002, -1, 0, true, false}, Case{0x0004, -1, 0, false, false}}) {
+    for (const Case c :
+         {Case{0x0001, -1, 0, false, true}, Case{0x0004, 15, 0, false, true}, Case{0x000B, -1, 2, true, true},
+          Case{0x000B, -1, 1, false, false}, Case{0x0002, -1, 0, true, false}, Case{0x0004, -1, 0, false, false}}) {
         mode(c.mode);
         history(c.history);
         w.put_u16(panel::at(13) + panel::state, c.panel_13_state);
@@ -586,12 +573,8 @@ protected:
             w.put_u32(words::slot(words::slot_controllers, i), static_cast<u32>(c[i]));
         }
     }
-    u32 waiting(u32 i) const {
-        return w.u32_at(game::attract_screens::screen_words + 4 * i);
-    }
-    void press(u32 p, u16 b) {
-        w.put_u16(options::pad_pressed + 12 * (p - 1), b);
-    }
+    u32 waiting(u32 i) const { return w.u32_at(game::attract_screens::screen_words + 4 * i); }
+    void press(u32 p, u16 b) { w.put_u16(options::pad_pressed + 12 * (p - 1), b); }
     void release() {
         for (u32 p = 1; p <= 4; p++) {
             press(p, 0);
@@ -707,12 +690,18 @@ TEST_F(SlotPanel, ListChoiceByKindAndSlots) {
         u32 list;
     };
     const std::vector<Case> cases = {
-        {0x0002, 0, {1, 1, 1, 1}, game::menu_setup::list_default}, {0x0022, 0, {1, 1, 1, 1}, options::list_pairs},
-        {0x004B, 0, {1, 1, 1, 1}, options::list_preset_40}, {0x008B, 0, {1, 1, 1, 1}, options::list_preset_80},
-        {0x002B, 0, {1, 1, 1, 1}, options::list_preset_20}, {0x000B, 0, {1, 1, 1, 1}, options::list_preset},
-        {0x0014, 0, {1, 1, 1, 1}, options::list_single},    {0x0004, 3, {1, 1, 2, 2}, options::list_three_shared},
-        {0x0005, 3, {1, 1, 2, 3}, options::list_three},     {0x0004, 4, {1, 1, 1, 1}, options::list_four},
-        {0x0004, 2, {1, 1, 0, 2}, options::list_two},       {0x0004, 2, {1, 0, 0, 2}, options::list_two_b},
+        {0x0002, 0, {1, 1, 1, 1}, game::menu_setup::list_default},
+        {0x0022, 0, {1, 1, 1, 1}, options::list_pairs},
+        {0x004B, 0, {1, 1, 1, 1}, options::list_preset_40},
+        {0x008B, 0, {1, 1, 1, 1}, options::list_preset_80},
+        {0x002B, 0, {1, 1, 1, 1}, options::list_preset_20},
+        {0x000B, 0, {1, 1, 1, 1}, options::list_preset},
+        {0x0014, 0, {1, 1, 1, 1}, options::list_single},
+        {0x0004, 3, {1, 1, 2, 2}, options::list_three_shared},
+        {0x0005, 3, {1, 1, 2, 3}, options::list_three},
+        {0x0004, 4, {1, 1, 1, 1}, options::list_four},
+        {0x0004, 2, {1, 1, 0, 2}, options::list_two},
+        {0x0004, 2, {1, 0, 0, 2}, options::list_two_b},
         {0x0004, 2, {1, 1, 2, 0}, options::list_one},
     };
     for (const Case& c : cases) {

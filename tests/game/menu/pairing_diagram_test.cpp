@@ -112,8 +112,8 @@ protected:
             w.put_f32(e + diagram::entry_y0, -2.5f);
             w.put_f32(e + diagram::entry_x1, 4.0f);
             w.put_f32(e + diagram::entry_y1, 2.5f);
-            w.put_bytes(e + diagram::entry_type, {static_cast<u8>(type_base + k), static_cast<u8>(k), 0,
-                                                  static_cast<u8>(k + 1 < n ? 1 : 0)});
+            w.put_bytes(e + diagram::entry_type,
+                        {static_cast<u8>(type_base + k), static_cast<u8>(k), 0, static_cast<u8>(k + 1 < n ? 1 : 0)});
         }
     }
     void buffers(u32 vertex_count) {

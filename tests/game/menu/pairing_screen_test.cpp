@@ -41,7 +41,7 @@ constexpr u32 descriptions_at = 0x80C48000u;
 constexpr u16 sentinel = 0xBEEF;
 
 // Command-row kinds of each list: list k holds 0x700 + 0x10k + j, its last a 0.
-constexpr u32 lists[] = {pairing::list_cancelled, pairing::list_entries, pairing::list_humans,
+constexpr u32 lists[] = {pairing::list_cancelled, pairing::list_entries,   pairing::list_humans,
                          pairing::list_walk,      pairing::list_computers, pairing::list_players};
 u16 list_kind(u32 k, u32 j) {
     return j == 2 ? 0 : static_cast<u16>(0x700 + 0x10 * k + j);
@@ -139,7 +139,8 @@ TEST_F(PairingScreen, NineEntriesGiveColumnsOfFiveAndFourAndEightPairings) {
     EXPECT_EQ(flags(21) & 2u, 2u);
     EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), 130u);
     EXPECT_EQ(cursor(), 19);
-    for (u32 word : {pairing::first_position, game::menu_entry::rows, game::menu_entry::year, game::menu_entry::month}) {
+    for (u32 word :
+         {pairing::first_position, game::menu_entry::rows, game::menu_entry::year, game::menu_entry::month}) {
         EXPECT_EQ(static_cast<s32>(w.u32_at(word)), -1);
     }
     EXPECT_EQ(w.u32_at(game::menu_entry::column), 0u);
@@ -216,8 +217,10 @@ TEST_F(PairingScreen, EntryValuesCycleTwoToFourForPairsElseZeroAndOne) {
         u16 pad;
         std::vector<s32> values;
     };
-    const Case cases[] = {{0x20, 2, 0x101, {3, 4, 2, 3}}, {0x20, 2, 0x202, {4, 3, 2, 4}},
-                          {0x00, 0, 0x001, {1, 0, 1}},    {0x00, 0, 0x200, {1, 0, 1}}};
+    const Case cases[] = {{0x20, 2, 0x101, {3, 4, 2, 3}},
+                          {0x20, 2, 0x202, {4, 3, 2, 4}},
+                          {0x00, 0, 0x001, {1, 0, 1}},
+                          {0x00, 0, 0x200, {1, 0, 1}}};
     for (const Case& c : cases) {
         w.put_u16(selection::mode, c.mode);
         set_value(3, c.start);
@@ -268,8 +271,8 @@ TEST_F(PairingScreen, NavigationMovesThroughTheColumnsAndWraps) {
         s32 cursor;
         s32 x_after;
     };
-    const Case cases[] = {{0, 0x400, 2, 1},  {4, 0x400, 9, 5},  {8, 0x400, 1, 0}, {0, 0x800, 12, 8},
-                          {5, 0x800, 5, 4},  {1, 0x010, 10, 6}, {7, 0x020, 3, 2}, {4, 0x010, 12, 8}};
+    const Case cases[] = {{0, 0x400, 2, 1}, {4, 0x400, 9, 5},  {8, 0x400, 1, 0}, {0, 0x800, 12, 8},
+                          {5, 0x800, 5, 4}, {1, 0x010, 10, 6}, {7, 0x020, 3, 2}, {4, 0x010, 12, 8}};
     for (const Case& c : cases) {
         w.put_u16(selection::side_a, static_cast<u16>(c.x));
         set_cursor(c.x < 5 ? c.x + 1 : c.x - 5 + 9);

@@ -68,8 +68,15 @@ protected:
 
 TEST_F(Panels, BuildCopiesTheDescriptionsIntoConsecutiveItems) {
     w.describe(0, {ItemSpec{}}, 0, 0x5C);
-    ItemSpec moving{.x = -40, .y = 70, .size = 90, .kind = 0x0812, .model = 2, .type = 0x21, .linked = 0,
-                    .flags = 0x0439, .extra = 0xBEEF};
+    ItemSpec moving{.x = -40,
+                    .y = 70,
+                    .size = 90,
+                    .kind = 0x0812,
+                    .model = 2,
+                    .type = 0x21,
+                    .linked = 0,
+                    .flags = 0x0439,
+                    .extra = 0xBEEF};
     w.describe(2, {ItemSpec{}, moving}, 1, 0, 3);
     start();
     EXPECT_EQ(w.u32_at(menu::items_built), 3u << 16) << "halfword count 3";
@@ -125,8 +132,8 @@ TEST_F(Panels, BuildLeavesEverySlotFreeAndHidden) {
 }
 
 TEST_F(Panels, ValueScalingByValueType) {
-    const std::pair<u8, s32> types[] = {{0, 64}, {1, 128}, {2, 1},  {3, 64},  {4, 64},  {5, 128}, {6, 1}, {7, 1},
-                                        {8, 1},  {9, 1},   {10, 1}, {11, 64}, {12, 64}, {15, 64}};
+    const std::pair<u8, s32> types[] = {{0, 64}, {1, 128}, {2, 1}, {3, 64}, {4, 64},  {5, 128}, {6, 1},
+                                        {7, 1},  {8, 1},   {9, 1}, {10, 1}, {11, 64}, {12, 64}, {15, 64}};
     std::vector<ItemSpec> items;
     for (const auto& t : types) {
         items.push_back(ItemSpec{.type = t.first});
@@ -135,8 +142,7 @@ TEST_F(Panels, ValueScalingByValueType) {
     start();
     for (u32 j = 0; j < items.size(); j++) {
         for (s32 v : {0, 1, -3, 100}) {
-            EXPECT_EQ(static_cast<s32>(w.call(func_8011D91C, {w.item(4, j), static_cast<u32>(v)})),
-                      v * types[j].second)
+            EXPECT_EQ(static_cast<s32>(w.call(func_8011D91C, {w.item(4, j), static_cast<u32>(v)})), v * types[j].second)
                 << "type " << +types[j].first << " value " << v;
         }
     }
@@ -334,8 +340,7 @@ TEST_F(Panels, ItemListPrologueAndRenderModeByAlphaAndFlag) {
     EXPECT_EQ(item_list(w.item(0, 2))[2], (Command{0xE200001Cu, 0x00504240u})) << "alpha below 255";
     // The selected item is drawn 2048 nearer.
     const float depth0 = w.f32_at(w.u32_at(slot_of(a) + object::first_node) + game::draw_node::depth_bias);
-    const float depth1 =
-        w.f32_at(w.u32_at(slot_of(w.item(0, 1)) + object::first_node) + game::draw_node::depth_bias);
+    const float depth1 = w.f32_at(w.u32_at(slot_of(w.item(0, 1)) + object::first_node) + game::draw_node::depth_bias);
     EXPECT_EQ(depth0, 10.0f * 1024 - 2048);
     EXPECT_EQ(depth1, 10.0f * 1024);
 }
@@ -352,8 +357,9 @@ TEST_F(Panels, DispatchByKindAndTheModelCall) {
         {0x0120, false, "func_80135AD4", 0xDE000000}, {0x0430, false, "func_80135AD4", 0xDE000000},
         {0x0600, false, "func_80135D84", 0xFA000000}, {0x5B01, false, "func_8013BF9C", 0xDF000000},
         {0x6202, false, "func_80136310", 0xFA000000}, {0x6503, false, "func_80136F28", 0xFC5196A3},
-        {0x0801, true, "func_8012FD1C", 0xDE000000}, {0x3007, true, "func_8012F2D4", 0x01004010},  {0x5903, true, "func_8013B298", 0xE7000000},
-        {0x6C00, true, "func_8013F9B4", 0xE7000000},  {0x7C40, true, "func_80133CCC", 0xE7000000},  {0x8401, true, "func_801336A4", 0xFC5196A3},
+        {0x0801, true, "func_8012FD1C", 0xDE000000},  {0x3007, true, "func_8012F2D4", 0x01004010},
+        {0x5903, true, "func_8013B298", 0xE7000000},  {0x6C00, true, "func_8013F9B4", 0xE7000000},
+        {0x7C40, true, "func_80133CCC", 0xE7000000},  {0x8401, true, "func_801336A4", 0xFC5196A3},
     };
     std::vector<ItemSpec> items;
     for (const KindCase& c : cases) {
@@ -390,8 +396,7 @@ TEST_F(Panels, DispatchByKindAndTheModelCall) {
     };
     // Glyph kinds below 0x1A7 take their code and text flags from the table.
     EXPECT_EQ(args("func_80135AD4", w.item(0, 0)), (std::vector<u32>{args("func_80135AD4", w.item(0, 0))[0],
-                                                                      w.item(0, 0), model_vertices(1), 0x41, 0x300,
-                                                                      0}));
+                                                                     w.item(0, 0), model_vertices(1), 0x41, 0x300, 0}));
     EXPECT_EQ(args("func_80135AD4", w.item(0, 1))[3], 0x0430u);
     EXPECT_EQ(args("func_80135AD4", w.item(0, 1))[4], 0u);
     w.put_u16(w.item(0, 6) + mi::parameter, 0x1234);

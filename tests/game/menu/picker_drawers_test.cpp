@@ -64,13 +64,13 @@ struct ScrollBar {
 };
 
 struct Seen {
-    std::vector<Quad> quads;       // func_80135B58
-    std::vector<Fit> fits;         // func_8012E844
+    std::vector<Quad> quads;                // func_80135B58
+    std::vector<Fit> fits;                  // func_8012E844
     std::vector<std::array<s32, 4>> frames; // func_801304E0: top, bottom, left, right
-    std::vector<Glyph> glyphs;     // func_801358BC
-    std::vector<Band> bands;       // func_800ED53C
-    std::vector<Lookup> lookups;   // func_800EBF2C
-    std::vector<ScrollBar> bars;   // func_8012F7FC
+    std::vector<Glyph> glyphs;              // func_801358BC
+    std::vector<Band> bands;                // func_800ED53C
+    std::vector<Lookup> lookups;            // func_800EBF2C
+    std::vector<ScrollBar> bars;            // func_8012F7FC
 };
 Seen& seen() {
     static Seen s;
@@ -86,12 +86,12 @@ u32 stack_word(const u8* rdram, guest_context* ctx, u32 offset) {
 
 } // namespace
 
-#define PICKER_WRAP(mangled, ...)                                        \
-    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
-    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
-        using namespace guest;                                            \
-        __VA_ARGS__                                                       \
-        __real_##mangled(rdram, ctx);                                     \
+#define PICKER_WRAP(mangled, ...)                                     \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);  \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) { \
+        using namespace guest;                                        \
+        __VA_ARGS__                                                   \
+        __real_##mangled(rdram, ctx);                                 \
     }
 
 PICKER_WRAP(_Z13func_80135B58PhP13guest_context, {
@@ -112,13 +112,13 @@ PICKER_WRAP(_Z13func_801358BCPhP13guest_context, {
     seen().glyphs.push_back(
         {reg_u32(ctx, a2), reg_u32(ctx, a3), stack_word(rdram, ctx, 16), stack_word(rdram, ctx, 20)});
 })
-PICKER_WRAP(_Z13func_800ED53CPhP13guest_context,
-            { seen().bands.push_back({reg_u32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3)}); })
-PICKER_WRAP(_Z13func_800EBF2CPhP13guest_context,
-            { seen().lookups.push_back({reg_u32(ctx, a0), reg_u32(ctx, a1)}); })
-PICKER_WRAP(_Z13func_8012F7FCPhP13guest_context,
-            { seen().bars.push_back({reg_s32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3)}); })
-
+PICKER_WRAP(_Z13func_800ED53CPhP13guest_context, {
+    seen().bands.push_back({reg_u32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3)});
+})
+PICKER_WRAP(_Z13func_800EBF2CPhP13guest_context, { seen().lookups.push_back({reg_u32(ctx, a0), reg_u32(ctx, a1)}); })
+PICKER_WRAP(_Z13func_8012F7FCPhP13guest_context, {
+    seen().bars.push_back({reg_s32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3)});
+})
 
 namespace {
 
@@ -382,8 +382,7 @@ TEST_F(Pickers, TheKeyRoutineTakesItsBackgroundByScreenAndDimsByItsFlags) {
             ASSERT_NE(quad + 1, list.end());
             EXPECT_EQ(quad[1], alpha(0xC8)) << c.flags;
         } else {
-            EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const Command& x) { return x.w0 == 0xFA000000u; }),
-                      0)
+            EXPECT_EQ(std::count_if(list.begin(), list.end(), [](const Command& x) { return x.w0 == 0xFA000000u; }), 0)
                 << c.flags;
         }
         ASSERT_EQ(seen().fits.size(), 1u) << "the glyph";
@@ -526,8 +525,8 @@ TEST_F(Rows, BracketEntriesTakeTheirBackgroundFromNumberAndCount) {
         bool only_background;
     };
     const Case cases[] = {
-        {3, 8, 88, false}, {4, 8, 90, false}, {9, 8, 88, false}, {-1, 8, 91, true}, {2, 0x808, 91, true},
-        {10, 0x808, 91, true},
+        {3, 8, 88, false}, {4, 8, 90, false},    {9, 8, 88, false},
+        {-1, 8, 91, true}, {2, 0x808, 91, true}, {10, 0x808, 91, true},
     };
     const u32 it = row_item(0x1200);
     const u32 position = pair(draw_data_at + 0x40, 0, 0);
@@ -559,8 +558,8 @@ TEST_F(Rows, TheRowKindTakesBandAndBackgroundFromTheMode) {
         std::vector<u32> backgrounds;
     };
     const Case cases[] = {
-        {6, 0x1307, 131, {88}}, {6, 0x1302, 131, {90}}, {5, 0x1301, 130, {88}}, {7, 0x1302, 130, {90}},
-        {2, 0x1302, 130, {}},
+        {6, 0x1307, 131, {88}}, {6, 0x1302, 131, {90}}, {5, 0x1301, 130, {88}},
+        {7, 0x1302, 130, {90}}, {2, 0x1302, 130, {}},
     };
     for (const Case& c : cases) {
         seen() = Seen{};
@@ -765,9 +764,8 @@ TEST_F(ImageBox, NumberPicturesTakeTheirKeyAndFlagsFromTheValue) {
     };
     const u32 no_picture = w.call(func_800E50DC, {box::no_picture_code});
     const Case cases[] = {
-        {0x5104, 0x60, no_picture, 0x8030}, {0x5104, 0x5F, 0xC000005F, 0x8830},
-        {0x5105, 699, 0xC00002BB, 0x8870},  {0x5105, 700, no_picture, 0x8030},
-        {0x5184, 0x10, 0xC0000010, 0x8830},
+        {0x5104, 0x60, no_picture, 0x8030}, {0x5104, 0x5F, 0xC000005F, 0x8830}, {0x5105, 699, 0xC00002BB, 0x8870},
+        {0x5105, 700, no_picture, 0x8030},  {0x5184, 0x10, 0xC0000010, 0x8830},
     };
     for (const Case& c : cases) {
         seen() = Seen{};
@@ -787,7 +785,8 @@ TEST_F(ImageBox, AStripOfTheListDrawsEveryPictureButTheCurrentSlot) {
     }
     for (u32 j = 0; j < 16; j++) {
         w.put_u8(game::character_edit::height_list + j, static_cast<u8>(j));
-        w.put_u16(game::character_menu_record::table + box::record_size * j + box::record_code, static_cast<u16>(key_code_base + j));
+        w.put_u16(game::character_menu_record::table + box::record_size * j + box::record_code,
+                  static_cast<u16>(key_code_base + j));
         glyph(key_code_base + j, box::picture_request);
     }
     struct Case {
@@ -797,8 +796,8 @@ TEST_F(ImageBox, AStripOfTheListDrawsEveryPictureButTheCurrentSlot) {
         s32 frame_top;
     };
     // Spread 128 (motion 0), first index 2: slot s = value - 2; step 14 x 128 per slot.
-    const Case cases[] = {{12, 8, false, 0}, {20, 8, false, 0}, {5, 7 + 1, true, -8 + 3 * 14},
-                          {0, 8 + 1, true, -8 - 2 * 14}};
+    const Case cases[] = {
+        {12, 8, false, 0}, {20, 8, false, 0}, {5, 7 + 1, true, -8 + 3 * 14}, {0, 8 + 1, true, -8 - 2 * 14}};
     for (const Case& c : cases) {
         seen() = Seen{};
         const u32 it = box_item(0x5108, 20);
@@ -922,9 +921,9 @@ TEST_F(ColourReel, AShutReelDrawsTheFirstBoxAndEveryCurrentTileUnmoved) {
     draw(func_80139C6C, {it});
     ASSERT_EQ(seen().quads.size(), 1u) << "only the first row's box";
     EXPECT_EQ(seen().quads[0].id, reel::box_file);
-    EXPECT_TRUE(std::none_of(seen().lookups.begin(), seen().lookups.end(),
-                             [](const Lookup& l) { return l.flags == reel::picture_request; }))
-        << "no row picture";
+    EXPECT_TRUE(std::none_of(seen().lookups.begin(), seen().lookups.end(), [](const Lookup& l) {
+        return l.flags == reel::picture_request;
+    })) << "no row picture";
     const auto t = tiles();
     ASSERT_EQ(t.size(), 3u) << "no reel, three current tiles";
     // X = 8 (r - 2) at spread 0; the tiles' colours from the palette (bank by bits 4-5).
@@ -980,8 +979,11 @@ TEST_F(ColourReel, AnEmptyMaskSetsOnlyTheCombiners) {
     const u32 it = reel_item(0x0000, 0, {});
     mark();
     draw(func_80139C6C, {it});
-    EXPECT_EQ(appended(), (Commands{{0xFC5196A3u, 0x112CFE7Fu}, {0xE7000000u, 0}, {0xFC51FEA3u, 0x44FE773Bu},
-                                    {0xE7000000u, 0}, {0xFC5196A3u, 0x112CFE7Fu}}));
+    EXPECT_EQ(appended(), (Commands{{0xFC5196A3u, 0x112CFE7Fu},
+                                    {0xE7000000u, 0},
+                                    {0xFC51FEA3u, 0x44FE773Bu},
+                                    {0xE7000000u, 0},
+                                    {0xFC5196A3u, 0x112CFE7Fu}}));
 }
 
 class OptionDrawers : public Pickers {
@@ -1070,7 +1072,8 @@ TEST_F(OptionDrawers, PicturesNarrowerThanTheLimitAreCentred) {
         seen() = Seen{};
         w.place_text_image(0xC0000000u | code, option::picture_request, 64, 16, c.drawn, 0x80A7F000);
         draw(func_80139E78, {option_item(0x5509, code++), set});
-        const auto fit = std::find_if(seen().fits.begin(), seen().fits.end(), [](const Fit& f) { return f.y0 == 0 && f.y1 == 16; });
+        const auto fit =
+            std::find_if(seen().fits.begin(), seen().fits.end(), [](const Fit& f) { return f.y0 == 0 && f.y1 == 16; });
         ASSERT_NE(fit, seen().fits.end()) << c.drawn;
         EXPECT_EQ(fit->x0, c.x0) << c.drawn;
         EXPECT_EQ(fit->x1, c.x1) << c.drawn;
@@ -1213,9 +1216,9 @@ TEST_F(SlotColumn, PicturesBySelectorAndSlotWord) {
     w.put_u16(column::slot_words + 2 * 5, 0x8005);
     w.put_u16(column::slot_words + 2 * 4, 0x0007);
     draw(func_8013BF9C, {column_item(0x5B00, 0, -1)});
-    EXPECT_TRUE(std::any_of(seen().lookups.begin(), seen().lookups.end(),
-                            [](const Lookup& l) { return l.key == 0xC03F8005u && l.flags == 0x8030u; }))
-        << "bit 15 marks the lookup of a width-limit-0x130 picture";
+    EXPECT_TRUE(std::any_of(seen().lookups.begin(), seen().lookups.end(), [](const Lookup& l) {
+        return l.key == 0xC03F8005u && l.flags == 0x8030u;
+    })) << "bit 15 marks the lookup of a width-limit-0x130 picture";
     EXPECT_TRUE(std::any_of(seen().lookups.begin(), seen().lookups.end(),
                             [](const Lookup& l) { return l.key == 0xC0000007u && l.flags == 0x8030u; }));
     // Selectors 2 and above: an empty slot shows the placeholder glyph, a
@@ -1226,7 +1229,7 @@ TEST_F(SlotColumn, PicturesBySelectorAndSlotWord) {
     const u32 empty = w.call(func_800E50DC, {column::empty_slot_code});
     const u32 record = w.call(func_80009EB4, {7});
     const u32 filled = w.call(func_80147AAC, {record}) == 0 ? w.call(func_800E50DC, {column::unknown_character_code})
-                                                       : w.call(func_80009980, {w.call(func_80009EB4, {7}), 0});
+                                                            : w.call(func_80009980, {w.call(func_80009EB4, {7}), 0});
     EXPECT_TRUE(std::any_of(seen().lookups.begin(), seen().lookups.end(),
                             [&](const Lookup& l) { return l.key == empty && l.flags == 0x0030u; }));
     EXPECT_TRUE(std::any_of(seen().lookups.begin(), seen().lookups.end(),
@@ -1356,8 +1359,10 @@ TEST_F(IconCells, IconSetsOfKindSevenByTheirLastIcons) {
         u32 load;
         long quads;
     };
-    const Case cases[] = {{{1, 2, -1, 3}, 0x0100C018u, 2}, {{1, 2, 3, -1}, 0x01010020u, 3},
-                          {{1, 2, 3, 4}, 0x01014028u, 4}, {{5, 2, 3, 4}, 0x01004008u, 0}};
+    const Case cases[] = {{{1, 2, -1, 3}, 0x0100C018u, 2},
+                          {{1, 2, 3, -1}, 0x01010020u, 3},
+                          {{1, 2, 3, 4}, 0x01014028u, 4},
+                          {{5, 2, 3, 4}, 0x01004008u, 0}};
     u8 k = 1;
     for (const Case& c : cases) {
         seen() = Seen{};
@@ -1369,9 +1374,9 @@ TEST_F(IconCells, IconSetsOfKindSevenByTheirLastIcons) {
         mark();
         draw(func_8013CFD4, {it});
         const Commands list = appended();
-        EXPECT_EQ(std::count_if(list.begin(), list.end(), [&](const Command& x) { return x.w0 == c.load; }), 1)
-            << +k;
-        const long quads = count(list, slots_4) + count(list, slots_8) + count(list, Command{0x07181A1Eu, 0x00181E1Cu}) +
+        EXPECT_EQ(std::count_if(list.begin(), list.end(), [&](const Command& x) { return x.w0 == c.load; }), 1) << +k;
+        const long quads = count(list, slots_4) + count(list, slots_8) +
+                           count(list, Command{0x07181A1Eu, 0x00181E1Cu}) +
                            count(list, Command{0x07202226u, 0x00202624u});
         EXPECT_EQ(quads, c.quads) << +k;
         EXPECT_EQ(vertices_taken(), 4u + 4u * static_cast<u32>(c.quads)) << +k;

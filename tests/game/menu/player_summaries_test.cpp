@@ -49,7 +49,9 @@ protected:
         w.put_u8(record::at(p) + record::on_side_0, a);
         w.put_u8(record::at(p) + record::on_side_1, b);
     }
-    u32 reveal_state() const { return w.u16_at(it(screens::summary_panel, screens::reveal_item) + screens::reveal_state); }
+    u32 reveal_state() const {
+        return w.u16_at(it(screens::summary_panel, screens::reveal_item) + screens::reveal_state);
+    }
 };
 
 TEST_F(Summaries, StatisticRowsTakeTheRecordBytesInTheirOrderAndTheWeightedScores) {
@@ -115,8 +117,9 @@ TEST_F(Summaries, WordsPackSideZeroSideOneAndTheExtrasBySides) {
     const u32 b_of[10] = {4, 5, 6, 7, 10, 11, 16, 17, 18, 19};
     for (u32 i = 0; i < 9; i++) {
         for (u32 p = 0; p < 4; p++) {
-            u32 want = p == 1 ? R(p, a_of[i]) : p == 2 ? R(p, a_of[i]) | 0x1000000u | ((R(p, b_of[i]) & 0x3F) << 6)
-                                                       : R(p, b_of[i]);
+            u32 want = p == 1   ? R(p, a_of[i])
+                       : p == 2 ? R(p, a_of[i]) | 0x1000000u | ((R(p, b_of[i]) & 0x3F) << 6)
+                                : R(p, b_of[i]);
             if (i == p) {
                 want = 0xFFFFFFFFu;
             }
@@ -125,8 +128,8 @@ TEST_F(Summaries, WordsPackSideZeroSideOneAndTheExtrasBySides) {
     }
     EXPECT_EQ(static_cast<u32>(word(0, 9)), R(0, 19) | ((R(0, 21) & 0x3F) << 12));
     EXPECT_EQ(static_cast<u32>(word(1, 9)), R(1, 15) | ((R(1, 20) & 0x3F) << 12));
-    EXPECT_EQ(static_cast<u32>(word(2, 9)), R(2, 15) | ((R(2, 20) & 0x3F) << 12) | 0x1000000u |
-                                                ((R(2, 19) & 0x3F) << 6) | ((R(2, 21) & 0x3F) << 18));
+    EXPECT_EQ(static_cast<u32>(word(2, 9)),
+              R(2, 15) | ((R(2, 20) & 0x3F) << 12) | 0x1000000u | ((R(2, 19) & 0x3F) << 6) | ((R(2, 21) & 0x3F) << 18));
     for (u32 p = 0; p < 4; p++) {
         EXPECT_EQ(word(p, 10), entry(p, 22) - entry(p, 23) + entry(p, 24));
     }
@@ -137,7 +140,7 @@ TEST_F(Summaries, ScoresAboveFourMillionShowAsFourMillion) {
         s32 plus, minus, bonus, shown;
     };
     const Case cases[] = {{4000001, 0, 0, 4000000}, {3997000, 0, 3000, 4000000}, {3999999, 0, 0, 3999999},
-                          {4000000, 1, 2, 4000000}, {100, 5000, 0, -4900}, {0x7FFFFFFF, 0, 0, 4000000}};
+                          {4000000, 1, 2, 4000000}, {100, 5000, 0, -4900},       {0x7FFFFFFF, 0, 0, 4000000}};
     for (const Case& c : cases) {
         stat(1, 22, c.plus);
         stat(1, 23, c.minus);
@@ -243,8 +246,11 @@ TEST_F(Summaries, CompanionPanelByMenuModeAndVariant) {
         u16 kind;
         bool first_shown;
     };
-    const Case cases[] = {{0x02, 0, 0x612, true}, {0x02, 1, 0x611, true}, {0x12, 0, 0x612, true},
-                          {0x03, 0, 0x611, false}, {0x01, 1, 0x611, false}};
+    const Case cases[] = {{0x02, 0, 0x612, true},
+                          {0x02, 1, 0x611, true},
+                          {0x12, 0, 0x612, true},
+                          {0x03, 0, 0x611, false},
+                          {0x01, 1, 0x611, false}};
     for (const Case& c : cases) {
         w.put_u16(selection::mode, c.mode);
         w.put_u16(it(22, 0) + item::flags, 0x0003);

@@ -89,11 +89,10 @@ TEST_F(RecordDrawers, ExtremeRecordsStayInsideTheArea) {
         std::size_t rows;
     };
     const Case cases[] = {
-        {0x7903, 0, 0},      // nothing emitted at all
-        {0x7903, 255, 6},
-        {0x7903, 0xFFFF, 6}, // a count with its top bit set
-        {0x7927, 7, 6},      // the last record of the area
-        {0x7928, 7, 0},      // past it: no record
+        {0x7903, 0, 0},                        // nothing emitted at all
+        {0x7903, 255, 6}, {0x7903, 0xFFFF, 6}, // a count with its top bit set
+        {0x7927, 7, 6},                        // the last record of the area
+        {0x7928, 7, 0},                        // past it: no record
         {0x797F, 7, 0},
     };
     for (const Case& c : cases) {
@@ -174,8 +173,8 @@ TEST_F(RecordDrawers, PagedNamesPutTheCursorBoxInTheRightHalf) {
 
 TEST_F(RecordDrawers, TitlesPastTheAreaOrEmptyShowGlyph718) {
     record(0, "First", 1);
-    const u32 it = item_of(0x7A07); // page 7: entries 56 to 63, past the area
-    w.put_u32(game::menu_entry::row, 40);  // and a cursor far past the page
+    const u32 it = item_of(0x7A07);       // page 7: entries 56 to 63, past the area
+    w.put_u32(game::menu_entry::row, 40); // and a cursor far past the page
     w.put_u32(game::menu_entry::step, 99);
     run(func_801329B8, it);
     expect_nothing_past_the_area();

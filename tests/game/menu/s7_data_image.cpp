@@ -13,8 +13,8 @@ namespace season = game::menu_season;
 namespace {
 
 template <std::size_t N>
-void put_rows(zarn::test::GuestMachine& machine, std::uint32_t at,
-              const std::vector<std::array<std::uint8_t, N>>& rows, std::uint32_t stride = N) {
+void put_rows(zarn::test::GuestMachine& machine, std::uint32_t at, const std::vector<std::array<std::uint8_t, N>>& rows,
+              std::uint32_t stride = N) {
     for (std::size_t r = 0; r < rows.size(); r++) {
         machine.put_bytes(at + static_cast<std::uint32_t>(stride * r),
                           std::vector<std::uint8_t>(rows[r].begin(), rows[r].end()));
@@ -143,7 +143,8 @@ S7DataImage season_s7_data() {
     t.challengers = {{4, 40, 3, 40}, {3, 50, 2, 30}, {2, 40, 1, 40}, {1, 40, 0, 40}, {0, 50, 1, 30}};
     for (std::uint32_t v = 0; v < 48; v++) {
         const bool even = v % 2 == 0;
-        const std::int16_t singles[5] = {0x0000, 0x0100, 0x0280, 0x0302, static_cast<std::int16_t>(even ? 0x0405 : 0x0400)};
+        const std::int16_t singles[5] = {0x0000, 0x0100, 0x0280, 0x0302,
+                                         static_cast<std::int16_t>(even ? 0x0405 : 0x0400)};
         for (std::int16_t code : singles) {
             t.event_rows.push_back(code);
         }

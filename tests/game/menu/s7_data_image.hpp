@@ -14,22 +14,22 @@ namespace menu_test {
 
 // The season tables; empty ones are not written.
 struct SeasonTables {
-    std::vector<std::array<std::uint8_t, 7>> roster_rows;  // 49: index, -, thresholds +2..+4, code, weight
-    std::vector<std::array<std::uint8_t, 7>> pair_rows;    // 21: the two indexes, thresholds, -, weight
-    std::vector<std::uint8_t> holders;                     // 6, one per 3-byte entry
-    std::vector<std::uint16_t> weeks;                      // one per week
-    std::vector<std::array<std::uint8_t, 2>> pick_groups;  // by slot-code group: count, first
+    std::vector<std::array<std::uint8_t, 7>> roster_rows; // 49: index, -, thresholds +2..+4, code, weight
+    std::vector<std::array<std::uint8_t, 7>> pair_rows;   // 21: the two indexes, thresholds, -, weight
+    std::vector<std::uint8_t> holders;                    // 6, one per 3-byte entry
+    std::vector<std::uint16_t> weeks;                     // one per week
+    std::vector<std::array<std::uint8_t, 2>> pick_groups; // by slot-code group: count, first
     std::vector<std::array<std::uint8_t, 2>> roster_groups;
     std::vector<std::array<std::uint8_t, 2>> pair_groups;
     std::vector<std::array<std::uint8_t, 2>> roster_exchanges; // the end mark is added
     std::vector<std::array<std::uint8_t, 2>> pair_exchanges;
-    std::vector<std::array<std::uint8_t, 4>> challengers;  // by title index
-    std::vector<std::int16_t> event_rows;                  // ten slot codes per event
-    std::vector<std::uint16_t> footers;                    // kinds from the first footer pair on
-    std::vector<std::uint8_t> code_kinds;                  // kind byte by slot code & 0x1F (24 before the groups)
-    std::vector<std::uint8_t> pass_patterns;               // 16
-    std::vector<std::uint16_t> mode_bases;                 // 8, by match kind
-    std::array<std::uint8_t, 2> move_wins{};               // result group by list
+    std::vector<std::array<std::uint8_t, 4>> challengers; // by title index
+    std::vector<std::int16_t> event_rows;                 // ten slot codes per event
+    std::vector<std::uint16_t> footers;                   // kinds from the first footer pair on
+    std::vector<std::uint8_t> code_kinds;                 // kind byte by slot code & 0x1F (24 before the groups)
+    std::vector<std::uint8_t> pass_patterns;              // 16
+    std::vector<std::uint16_t> mode_bases;                // 8, by match kind
+    std::array<std::uint8_t, 2> move_wins{};              // result group by list
     std::array<std::uint8_t, 2> move_percentages{};
 
     void write(zarn::test::GuestMachine& machine) const;

@@ -222,7 +222,8 @@ TEST_F(SeasonCard, FooterByTheFirstUnplayedMatch) {
         w.put_place(1, 0, 0);
         w.put_kind(0, c.kind);
         w.put_u8(w.record(0) + season::record_result, c.result);
-        w.put_bytes(w.record(0) + season::record_controls, {c.controls[0], c.controls[1], c.controls[2], c.controls[3]});
+        w.put_bytes(w.record(0) + season::record_controls,
+                    {c.controls[0], c.controls[1], c.controls[2], c.controls[3]});
         w.put_u16(season::cursor, 5);
         w.call(func_80150FF8);
         EXPECT_EQ(w.u16_at(game::menu_actions::cancel_buttons), c.state) << c.what;

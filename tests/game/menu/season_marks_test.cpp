@@ -223,9 +223,7 @@ TEST_F(SeasonMarks, EightEntrants) {
     const Case cases[] = {
         {"listed", 10, 0, false, true},      // place 4: a candidate, maybe drawn
         {"fixed place", 14, 0, false, true}, // place 8
-        {"winning", 44, 70, false, true},
-        {"same places", 44, 0, true, true},
-        {"outside", 44, 69, false, false},
+        {"winning", 44, 70, false, true},    {"same places", 44, 0, true, true}, {"outside", 44, 69, false, false},
     };
     for (const Case& c : cases) {
         for (u32 f : {0u, 1u}) {

@@ -95,7 +95,7 @@ TEST_F(SeasonPicks, BarredIndexesAreNeverPicked) {
 }
 
 TEST_F(SeasonPicks, AnIndexPlacedInTheOtherListIsNotFree) {
-    mark_all_but(0, 8, 5);        // index 11 free in the roster mask
+    mark_all_but(0, 8, 5);         // index 11 free in the roster mask
     w.put_u8(work::pairs + 4, 11); // but pair 2's first member
     w.mark_pair(4);
     mark_all_but(8, 8, 12);
@@ -175,8 +175,8 @@ TEST_F(SeasonPicks, TheAppearanceCountersChoosePairOrSingle) {
         u8 after_pair;
         u8 after_single;
     };
-    const Case cases[] = {{0x40, false, 0x30, 0x30}, {0x04, false, 0x03, 0x03},
-                          {0x44, true, 0x34, 0x43}, {0x00, true, 0x00, 0x00}};
+    const Case cases[] = {
+        {0x40, false, 0x30, 0x30}, {0x04, false, 0x03, 0x03}, {0x44, true, 0x34, 0x43}, {0x00, true, 0x00, 0x00}};
     for (const Case& c : cases) {
         SeasonWorld fresh;
         fresh.default_roster_and_pairs();

@@ -93,7 +93,7 @@ TEST_F(SeasonResults, TheUsersOutcome) {
         u16 mode;
         u32 c;
         std::array<u8, 4> controls;
-        u32 group; // season group counted, 9 = none
+        u32 group;  // season group counted, 9 = none
         u32 column; // 0 win, 1 loss, 2 draw
     };
     const Case cases[] = {

@@ -170,8 +170,8 @@ TEST_F(SeasonActions, TheSecondItemSlidesInAndOutWithItsFooter) {
         u32 code;
         u16 before, after;
     };
-    for (const Case c : {Case{0x614, 0x207, 0x206}, Case{0x614, 0x209, 0x208}, Case{0x615, 0x206, 0x207},
-                         Case{0x615, 0x208, 0x209}}) {
+    for (const Case c :
+         {Case{0x614, 0x207, 0x206}, Case{0x614, 0x209, 0x208}, Case{0x615, 0x206, 0x207}, Case{0x615, 0x208, 0x209}}) {
         season_running(w, 20);
         w.put_u16(game::menu_actions::cancel_buttons, c.before);
         EXPECT_EQ(act(w, c.code), -1);

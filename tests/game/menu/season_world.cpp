@@ -80,7 +80,8 @@ bool SeasonWorld::pair_marked(u32 k) const {
     return (u32_at(game::menu_entry::year + 4 * (k >> 4)) >> (k & 15)) & 1;
 }
 void SeasonWorld::mark_roster(u32 k) {
-    put_u32(game::menu_pairing::first_position + 4 * (k >> 4), u32_at(game::menu_pairing::first_position + 4 * (k >> 4)) | (1u << (k & 15)));
+    put_u32(game::menu_pairing::first_position + 4 * (k >> 4),
+            u32_at(game::menu_pairing::first_position + 4 * (k >> 4)) | (1u << (k & 15)));
 }
 void SeasonWorld::mark_pair(u32 k) {
     put_u32(game::menu_entry::year + 4 * (k >> 4), u32_at(game::menu_entry::year + 4 * (k >> 4)) | (1u << (k & 15)));
@@ -98,11 +99,11 @@ void SeasonWorld::pick_state(u32 counter, u32 seed_value, s32 frame) {
 
 using namespace menu_test;
 
-#define SEASON_RECORDING_WRAP(mangled, fn)                                \
-    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
-    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
-        record_call(#fn, rdram, ctx);                                     \
-        __real_##mangled(rdram, ctx);                                     \
+#define SEASON_RECORDING_WRAP(mangled, fn)                            \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);  \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) { \
+        record_call(#fn, rdram, ctx);                                 \
+        __real_##mangled(rdram, ctx);                                 \
     }
 SEASON_RECORDING_WRAP(_Z13func_800F33B0PhP13guest_context, func_800F33B0)
 SEASON_RECORDING_WRAP(_Z13func_80120EA0PhP13guest_context, func_80120EA0)
@@ -110,4 +111,3 @@ SEASON_RECORDING_WRAP(_Z13func_80120670PhP13guest_context, func_80120670)
 SEASON_RECORDING_WRAP(_Z13func_8015259CPhP13guest_context, func_8015259C)
 SEASON_RECORDING_WRAP(_Z13func_800F2E58PhP13guest_context, func_800F2E58)
 SEASON_RECORDING_WRAP(_Z13func_800F27D8PhP13guest_context, func_800F27D8)
-

@@ -41,9 +41,9 @@ void hop(const char* name, guest_context* ctx) {
 
 } // namespace menu_test
 
-#define SECTION_8_HOP(mangled, fn)                                    \
+#define SECTION_8_HOP(mangled, fn)                                        \
     extern "C" void __wrap_##mangled(std::uint8_t*, guest_context* ctx) { \
-        menu_test::hop(#fn, ctx);                                     \
+        menu_test::hop(#fn, ctx);                                         \
     }
 SECTION_8_HOP(_Z13func_80158C2CPhP13guest_context, func_80158C2C)
 SECTION_8_HOP(_Z13func_80158F20PhP13guest_context, func_80158F20)
@@ -127,7 +127,7 @@ protected:
 
 TEST_F(Section8, WordGroupClassification) {
     const std::pair<u32, u32> cases[] = {
-        {0x0A00, 0xFFFFFFFFu}, {0x0C00, 0},    {0x0000, 1}, {0x0F00, 1},
+        {0x0A00, 0xFFFFFFFFu},      {0x0C00, 0},      {0x0000, 1}, {0x0F00, 1},
         {0xF0FF0AFFu, 0xFFFFFFFFu}, {0x12345CFFu, 0}, {0x0B00, 1}, {0x00FF, 1},
     };
     for (const auto& [word, expected] : cases) {
@@ -161,12 +161,8 @@ TEST_F(Section8, ButtonMasksOnScreen27AndElsewhere) {
         u32 enter;
     };
     const Case cases[] = {
-        {27, 0xFFFF, 0, 0x5000, 0x8000},
-        {28, 0xFFFF, 0, 0x4000, 0x9000},
-        {27, 0x0000, 0x1000, 0x1000, 0},
-        {5, 0x0000, 0x5000, 0x4000, 0},
-        {5, 0x1000, 0, 0, 0x1000},
-        {27, 0x1000, 0, 0x1000, 0},
+        {27, 0xFFFF, 0, 0x5000, 0x8000}, {28, 0xFFFF, 0, 0x4000, 0x9000}, {27, 0x0000, 0x1000, 0x1000, 0},
+        {5, 0x0000, 0x5000, 0x4000, 0},  {5, 0x1000, 0, 0, 0x1000},       {27, 0x1000, 0, 0x1000, 0},
     };
     for (const Case& c : cases) {
         screen(c.screen);
@@ -287,14 +283,10 @@ TEST_F(ColourFill, TwoToneCode26ByBlockAndRow) {
     EXPECT_EQ(w.u8_at(0x800B1014u), 15);
     expect(4, [](u32 k, u32 r) -> u32 {
         switch (k) {
-        case 0:
-            return 4;
-        case 1:
-            return r >= 12 ? 0 : 4;
-        case 2:
-            return 0;
-        default:
-            return r < 9 ? 0 : 4;
+        case 0: return 4;
+        case 1: return r >= 12 ? 0 : 4;
+        case 2: return 0;
+        default: return r < 9 ? 0 : 4;
         }
     });
 }
@@ -343,7 +335,7 @@ TEST_F(Section8, AfterThePushTheRecordWordAndTheItemCode) {
     };
     constexpr u32 s5_in = 40;
     const Case cases[] = {
-        {29, 0x0101, true, 1, 1},     {29, 0x0001, false, 0, 1}, {29, 0x0102, false, 1, 1},
+        {29, 0x0101, true, 1, 1},        {29, 0x0001, false, 0, 1},        {29, 0x0102, false, 1, 1},
         {5, 0x0101, true, s5_in + 2, 9}, {5, 0x0001, false, s5_in + 2, 9}, {29, 0xFF01, false, 0xFFFFFFFFu, 1},
     };
     for (const Case& c : cases) {

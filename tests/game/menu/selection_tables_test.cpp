@@ -105,8 +105,8 @@ TEST_F(SelectionTables, FullResetEmptiesEveryEntryAndTheCounters) {
 
 TEST_F(SelectionTables, KindOfSetUpByTheFirstRuleBit) {
     const std::vector<std::pair<u32, u32>> cases = {
-        {0x80000, 9}, {0, 1},       {0x1400, 0},  {0x1000, 2},  {0x3000, 2},   {0x2000, 3},  {0x4000, 4},
-        {0x8000, 5},  {0x10000, 6}, {0x20000, 7}, {0x40000, 8}, {0xC0000, 8},  {0x80400, 0}, {0x803FF, 9}, {0x3FF, 1}};
+        {0x80000, 9}, {0, 1},       {0x1400, 0},  {0x1000, 2},  {0x3000, 2},  {0x2000, 3},  {0x4000, 4}, {0x8000, 5},
+        {0x10000, 6}, {0x20000, 7}, {0x40000, 8}, {0xC0000, 8}, {0x80400, 0}, {0x803FF, 9}, {0x3FF, 1}};
     for (const auto& [word, kind] : cases) {
         EXPECT_EQ(w.call(func_8011FBE0, {word}), kind) << std::hex << word;
     }
@@ -130,9 +130,9 @@ TEST_F(SelectionTables, ResultRecordTakesTheCurrentSetUpRecord) {
 
 TEST_F(SelectionTables, CategoryOfAListIndex) {
     w.put_bytes(sel::category_sizes, {10, 20, 30, 40});
-    const std::vector<std::pair<s32, u32>> cases = {{0, 0},       {9, 0},       {10, 0x10A},  {29, 0x10A},
-                                                    {30, 0x21E},  {59, 0x21E},  {60, 0x33C},  {99, 0x33C},
-                                                    {100, 100},   {250, 100},   {-1, 0}};
+    const std::vector<std::pair<s32, u32>> cases = {{0, 0},      {9, 0},      {10, 0x10A}, {29, 0x10A},
+                                                    {30, 0x21E}, {59, 0x21E}, {60, 0x33C}, {99, 0x33C},
+                                                    {100, 100},  {250, 100},  {-1, 0}};
     for (const auto& [n, expected] : cases) {
         EXPECT_EQ(w.call(func_80121B70, {static_cast<u32>(n)}), expected) << n;
     }
@@ -145,10 +145,10 @@ TEST_F(SelectionTables, SideNumberByModeAndRules) {
         std::vector<u32> sides; // participants 0..3
     };
     const std::vector<Case> cases = {
-        {0x20, 0x0F, {3, 3, 3, 3}},      {0x20, 0x200, {1, 1, 2, 2}}, {0x20, 0x100, {2, 2, 1, 1}},
-        {0x20, 0x300, {1, 1, 2, 2}},     {0x00, 0x01, {1, 2, 2, 2}},  {0x00, 0x02, {2, 1, 2, 2}},
-        {0x00, 0x03, {1, 2, 2, 2}},      {0x80, 0x04, {2, 2, 1, 2}},  {0x40, 0x04, {2, 2, 1, 2}},
-        {0x00, 0x04, {3, 3, 3, 3}},      {0x40, 0x08, {2, 2, 2, 1}},  {0x80, 0x08, {3, 3, 3, 3}},
+        {0x20, 0x0F, {3, 3, 3, 3}},  {0x20, 0x200, {1, 1, 2, 2}}, {0x20, 0x100, {2, 2, 1, 1}},
+        {0x20, 0x300, {1, 1, 2, 2}}, {0x00, 0x01, {1, 2, 2, 2}},  {0x00, 0x02, {2, 1, 2, 2}},
+        {0x00, 0x03, {1, 2, 2, 2}},  {0x80, 0x04, {2, 2, 1, 2}},  {0x40, 0x04, {2, 2, 1, 2}},
+        {0x00, 0x04, {3, 3, 3, 3}},  {0x40, 0x08, {2, 2, 2, 1}},  {0x80, 0x08, {3, 3, 3, 3}},
         {0x00, 0x300, {3, 3, 3, 3}},
     };
     for (const Case& c : cases) {
@@ -169,14 +169,14 @@ TEST_F(SelectionTables, SideChoiceByModeAndRules) {
         s32 chosen;
     };
     const std::vector<Case> cases = {
-        {0x45, 0x01, 0, 0, -1},        // mode 5: no side choice
-        {0x40, 0x00, 0, 0, -1},        // no rules
-        {0x40, 0x01, -1, 0, -1},       // no record
-        {0x40, 0x10001, 0, 0, -1},     // rule bit 16 without the override
-        {0x40, 0x10001, 0, 0x20, 0},   // ... with it
-        {0x40, 0x06, 0, 0, 1},         {0x80, 0x04, 0, 0, 2},  {0x40, 0x08, 0, 0, 3},
-        {0x80, 0x08, 0, 0, -1},        {0x10, 0x02, 0, 0, 1},  {0x10, 0x04, 0, 0, -1},
-        {0x00, 0x300, 0, 0, 0},        {0x00, 0x100, 0, 0, 2}, {0x00, 0x03, 0, 0, -1},
+        {0x45, 0x01, 0, 0, -1},      // mode 5: no side choice
+        {0x40, 0x00, 0, 0, -1},      // no rules
+        {0x40, 0x01, -1, 0, -1},     // no record
+        {0x40, 0x10001, 0, 0, -1},   // rule bit 16 without the override
+        {0x40, 0x10001, 0, 0x20, 0}, // ... with it
+        {0x40, 0x06, 0, 0, 1},       {0x80, 0x04, 0, 0, 2},  {0x40, 0x08, 0, 0, 3},
+        {0x80, 0x08, 0, 0, -1},      {0x10, 0x02, 0, 0, 1},  {0x10, 0x04, 0, 0, -1},
+        {0x00, 0x300, 0, 0, 0},      {0x00, 0x100, 0, 0, 2}, {0x00, 0x03, 0, 0, -1},
     };
     for (const Case& c : cases) {
         mode(c.mode);

@@ -44,11 +44,11 @@ void SelectionWorld::history(const std::vector<u16>& entries) {
 using namespace menu_test;
 
 // Written neighbours whose calls the tests observe: recorded at the link, then run.
-#define SELECTION_RECORDING_WRAP(mangled, fn)                             \
-    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
-    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
-        record_call(#fn, rdram, ctx);                                     \
-        __real_##mangled(rdram, ctx);                                     \
+#define SELECTION_RECORDING_WRAP(mangled, fn)                         \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);  \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) { \
+        record_call(#fn, rdram, ctx);                                 \
+        __real_##mangled(rdram, ctx);                                 \
     }
 SELECTION_RECORDING_WRAP(_Z13func_800E4E68PhP13guest_context, func_800E4E68)
 SELECTION_RECORDING_WRAP(_Z13func_8011F068PhP13guest_context, func_8011F068)

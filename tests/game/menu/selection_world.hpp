@@ -8,8 +8,8 @@
 
 namespace menu_test {
 
-inline constexpr u32 selection_items_at = 0x80D00000;   // 0x1000 per panel
-inline constexpr u32 selection_descs_at = 0x80D40000;   // 22-byte descriptions, 0x400 per panel
+inline constexpr u32 selection_items_at = 0x80D00000;    // 0x1000 per panel
+inline constexpr u32 selection_descs_at = 0x80D40000;    // 22-byte descriptions, 0x400 per panel
 inline constexpr u32 selection_panel_descs = 0x80D80000; // the panels' description words
 inline constexpr u32 spare_items_at = 0x80D90000;        // the item array behind word 0x801707F4
 

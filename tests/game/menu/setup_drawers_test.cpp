@@ -176,8 +176,10 @@ TEST_F(SetupDrawers, NamesFillOrNarrowTheirCell) {
         s32 x0, x1;
         u32 minimum;
     };
-    const Case cases[] = {{100, tx(6) + 48, tx(6) + 96, 96}, {96, tx(6) + 48, tx(6) + 96, 96},
-                          {48, tx(6) + 60, tx(6) + 84, 48}, {24, tx(6) + 66, tx(6) + 78, 24}};
+    const Case cases[] = {{100, tx(6) + 48, tx(6) + 96, 96},
+                          {96, tx(6) + 48, tx(6) + 96, 96},
+                          {48, tx(6) + 60, tx(6) + 84, 48},
+                          {24, tx(6) + 66, tx(6) + 78, 24}};
     for (const Case& c : cases) {
         w.put_u16(record + 0x10, c.width); // the name's drawn width as the cache gives it
         run(func_8013D63C, it);
@@ -442,8 +444,11 @@ TEST_F(EntryList, SpecialRowsHandTheirCharacterToTheLabelPart) {
         u32 label;
         bool name;
     };
-    const Case cases[] = {{5, 1, 0x00, 1157, true}, {5, 0, 0x40, 1155, true}, {4, 5, 0x00, 723, false},
-                          {4, 2, 0x10, 1158, true}, {5, 0, 0x00, 1159, true}};
+    const Case cases[] = {{5, 1, 0x00, 1157, true},
+                          {5, 0, 0x40, 1155, true},
+                          {4, 5, 0x00, 723, false},
+                          {4, 2, 0x10, 1158, true},
+                          {5, 0, 0x00, 1159, true}};
     for (const Case& c : cases) {
         const u32 p = entry(0);
         w.put_u16(p + 0x12, 0xD01);
@@ -553,8 +558,8 @@ TEST_F(SeasonTables, ValuesSitRightAlignedInTheirCellsAndRows) {
     for (const Asked& a : asked_of("func_8012E844")) {
         drawn.push_back({a.x1, a.y0 - ty(2)});
     }
-    std::vector<std::pair<s32, s32>> values = {{tx(17), 3}, {tx(19), 3}, {tx(21), 3}, {tx(27), 3},
-                                               {tx(24), 17}, {tx(27), 17}};
+    std::vector<std::pair<s32, s32>> values = {{tx(17), 3}, {tx(19), 3},  {tx(21), 3},
+                                               {tx(27), 3}, {tx(24), 17}, {tx(27), 17}};
     for (s32 k = 0; k < 5; k++) {
         values.push_back({tx(4), 31 + 14 * k});
         values.push_back({tx(7), 31 + 14 * k});
@@ -581,8 +586,8 @@ TEST_F(SeasonTables, OnlyFlaggedCellsShrinkAndMove) {
         s32 x0, x1;
         u32 width;
     };
-    const Case cases[] = {{0, tx(4), tx(5), 40}, {1, tx(4) + 4, tx(5) - 4, 10}, {2, tx(4) + 8, tx(5), 10},
-                          {3, tx(4) + 8, tx(5), 10}};
+    const Case cases[] = {
+        {0, tx(4), tx(5), 40}, {1, tx(4) + 4, tx(5) - 4, 10}, {2, tx(4) + 8, tx(5), 10}, {3, tx(4) + 8, tx(5), 10}};
     for (const Case& c : cases) {
         asked().clear();
         mark();
@@ -608,7 +613,8 @@ TEST_F(SeasonTables, EveryCellImageTakesThePaletteArgument) {
         u32 code;
         const char* lookup;
         u32 key;
-    } cases[] = {{0x20, "func_800EC0F0", 0x20u}, {0x0341, "func_800E50AC", 0x0341u},
+    } cases[] = {{0x20, "func_800EC0F0", 0x20u},
+                 {0x0341, "func_800E50AC", 0x0341u},
                  {static_cast<u32>(-0x100), "func_800EBF2C", static_cast<u32>(-0x100)}};
     for (const auto& c : cases) {
         asked().clear();
@@ -635,7 +641,9 @@ TEST_F(SeasonTables, TitleHoldersTheOwnCharacterLitThePartnerInItsCostume) {
             names.push_back({a.args[0], a.args[1]});
         }
     }
-    const auto name = [&](u32 index, u32 costume) { return w.call(func_80009964, {w.call(func_80009EB4, {index}), costume}); };
+    const auto name = [&](u32 index, u32 costume) {
+        return w.call(func_80009964, {w.call(func_80009EB4, {index}), costume});
+    };
     EXPECT_EQ(names, (std::vector<std::pair<u32, u32>>{{name(80, 1), 0x8430},
                                                        {name(81, 2), 0x8030},
                                                        {name(83, 0), 0x8030},

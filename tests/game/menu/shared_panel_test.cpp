@@ -30,8 +30,8 @@ namespace item = game::menu_item;
 namespace panel = game::menu_panel;
 namespace selection = game::menu_selection_state;
 
-constexpr u32 shared_at = 0x80C50000;     // the shared panel's 15 items
-constexpr u32 arrays_at = 0x80C52000;     // 8 items for each other panel, 0x500 apart
+constexpr u32 shared_at = 0x80C50000;       // the shared panel's 15 items
+constexpr u32 arrays_at = 0x80C52000;       // 8 items for each other panel, 0x500 apart
 constexpr u32 descriptions_at = 0x80C70000; // one 22-byte description per item, 0x20 apart
 constexpr u32 panel_stride = 0x500;
 
@@ -98,13 +98,33 @@ TEST_F(SharedPanel, EventCodesHideTheirItemsAndFocusTheNamedCursor) {
         u32 shown_panel; // 0 = none
     };
     const Case cases[] = {
-        {1, 0, {0}, 1},          {3, 3, {1}, 3},        {3, 4, {2}, 3},          {4, 0, {7}, 4},
-        {5, 11, {2}, 5},         {5, 2, {1}, 5},        {6, 0, {2}, 6},          {8, 4, {7}, 0},
-        {8, 5, {7}, 0},          {8, 6, {}, 0},         {8, 3, {}, 0},           {11, 0, {8}, 0},
-        {13, 0, {1, 5}, 13},     {19, 0, {5}, 0},       {20, 0, {5}, 0},         {24, 0, {5}, 24},
-        {25, 0, {6}, 25},        {29, 0, {6}, 29},      {30, 0, {3}, 30},        {1047, 0, {8}, 0},
-        {1048, 0, {5}, 0},       {1094, 0, {7}, 18},    {1103, 0, {4}, 0},       {-1027, 0, {1, 2, 10}, 0},
-        {-1028, 0, {1, 2, 10}, 0}, {-1030, 0, {2, 10}, 0}, {-1111, 0, {1, 2, 7, 10}, 13},
+        {1, 0, {0}, 1},
+        {3, 3, {1}, 3},
+        {3, 4, {2}, 3},
+        {4, 0, {7}, 4},
+        {5, 11, {2}, 5},
+        {5, 2, {1}, 5},
+        {6, 0, {2}, 6},
+        {8, 4, {7}, 0},
+        {8, 5, {7}, 0},
+        {8, 6, {}, 0},
+        {8, 3, {}, 0},
+        {11, 0, {8}, 0},
+        {13, 0, {1, 5}, 13},
+        {19, 0, {5}, 0},
+        {20, 0, {5}, 0},
+        {24, 0, {5}, 24},
+        {25, 0, {6}, 25},
+        {29, 0, {6}, 29},
+        {30, 0, {3}, 30},
+        {1047, 0, {8}, 0},
+        {1048, 0, {5}, 0},
+        {1094, 0, {7}, 18},
+        {1103, 0, {4}, 0},
+        {-1027, 0, {1, 2, 10}, 0},
+        {-1028, 0, {1, 2, 10}, 0},
+        {-1030, 0, {2, 10}, 0},
+        {-1111, 0, {1, 2, 7, 10}, 13},
     };
     for (const Case& c : cases) {
         for (u32 k = 0; k < sp::used_items; k++) {
@@ -240,10 +260,10 @@ TEST_F(SharedPanel, PopUpCodesChooseTargetKindAndOptions) {
         s32 grid;
         u16 source_kind;
         u16 source_parameter;
-        u32 target;       // 99 = nothing opened
-        u32 kind;         // expected target kind
+        u32 target; // 99 = nothing opened
+        u32 kind;   // expected target kind
         bool source_held;
-        bool home_fixed;  // the home was set by the code, not the description
+        bool home_fixed; // the home was set by the code, not the description
     };
     const Case cases[] = {
         {1036, 11, 0, 0x0400, 0, 2, 0x0400, true, false},
@@ -335,8 +355,8 @@ TEST_F(SharedPanel, PopUpHomesValuesAndTheSecondPickBoxes) {
         u16 kind;
         u16 value;
     };
-    for (const Box b : {Box{6, 0x0700, 5}, Box{2, 0x0703, 0}, Box{2, 0x0704, 3}, Box{2, 0x070B, 3},
-                        Box{2, 0x070C, 1}, Box{2, 0x07FF, 1}}) {
+    for (const Box b : {Box{6, 0x0700, 5}, Box{2, 0x0703, 0}, Box{2, 0x0704, 3}, Box{2, 0x070B, 3}, Box{2, 0x070C, 1},
+                        Box{2, 0x07FF, 1}}) {
         mode(b.mode);
         w.put_u16(source() + item::kind, b.kind);
         popup(1037);
@@ -451,17 +471,17 @@ TEST_F(CursorFrame, KindsOfFrameByItemKind) {
         u32 frame;
     };
     const Case cases[] = {
-        {0x0100, 0, 0, 0x8113}, {0x0455, 0, 0, 0x8113}, {0x0600, 7, 0, 0x8102}, {0x0600, 8, 0, 0x810B},
+        {0x0100, 0, 0, 0x8113},  {0x0455, 0, 0, 0x8113},  {0x0600, 7, 0, 0x8102},  {0x0600, 8, 0, 0x810B},
         {0x0600, 45, 0, 0x8113}, {0x0600, 46, 0, 0x811C}, {0x0600, 50, 0, 0x811D}, {0x0600, 61, 0, 0x8110},
-        {0x0600, 9, 0, 0x8100}, {0x0700, 0, 0, 0x8107}, {0x1000, 0, 0, 0xFFFF}, {0x2100, 0, 0, 0xFFFF},
-        {0x5600, 0, 0, 0xFFFF}, {0xFF00, 0, 0, 0xFFFF}, {0x3005, 0, 0, 0x8108}, {0x3240, 0, 0, 0xFFFF},
-        {0x3203, 0, 0, 0x810B}, {0x5100, 0, 1, 0x8109}, {0x5100, 0, 0, 0x810D}, {0x5500, 0, 0, 0x8110},
-        {0x5700, 0, 0, 0x8114}, {0x6236, 0, 1, 0x8105}, {0x6239, 0, 0, 0x8105}, {0x6234, 0, 1, 0x8109},
-        {0x6234, 0, 0, 0x8104}, {0x6238, 0, 0, 0x8104}, {0x6230, 0, 0, 0x8103}, {0x6500, 0, 0, 0x8106},
-        {0x6600, 0, 0, 0x811F}, {0x6700, 54, 0, 0x8120}, {0x6710, 0, 0, 0x8120}, {0x6700, 0, 0, 0x8121},
-        {0x6800, 0, 0, 0x8122}, {0x6A00, 0, 0, 0x8125}, {0x6B00, 0, 0, 0x8124}, {0x7800, 0, 0, 0x811B},
-        {0x7A00, 0, 0, 0x8109}, {0x7B00, 0, 0, 0x811E}, {0x7C00, 0, 0, 0x810F}, {0x0500, 0, 0, 0x8100},
-        {0x0800, 0, 0, 0x8100}, {0x1400, 0, 0, 0x8100}, {0x2000, 0, 0, 0x8100}, {0x3100, 0, 0, 0x8100},
+        {0x0600, 9, 0, 0x8100},  {0x0700, 0, 0, 0x8107},  {0x1000, 0, 0, 0xFFFF},  {0x2100, 0, 0, 0xFFFF},
+        {0x5600, 0, 0, 0xFFFF},  {0xFF00, 0, 0, 0xFFFF},  {0x3005, 0, 0, 0x8108},  {0x3240, 0, 0, 0xFFFF},
+        {0x3203, 0, 0, 0x810B},  {0x5100, 0, 1, 0x8109},  {0x5100, 0, 0, 0x810D},  {0x5500, 0, 0, 0x8110},
+        {0x5700, 0, 0, 0x8114},  {0x6236, 0, 1, 0x8105},  {0x6239, 0, 0, 0x8105},  {0x6234, 0, 1, 0x8109},
+        {0x6234, 0, 0, 0x8104},  {0x6238, 0, 0, 0x8104},  {0x6230, 0, 0, 0x8103},  {0x6500, 0, 0, 0x8106},
+        {0x6600, 0, 0, 0x811F},  {0x6700, 54, 0, 0x8120}, {0x6710, 0, 0, 0x8120},  {0x6700, 0, 0, 0x8121},
+        {0x6800, 0, 0, 0x8122},  {0x6A00, 0, 0, 0x8125},  {0x6B00, 0, 0, 0x8124},  {0x7800, 0, 0, 0x811B},
+        {0x7A00, 0, 0, 0x8109},  {0x7B00, 0, 0, 0x811E},  {0x7C00, 0, 0, 0x810F},  {0x0500, 0, 0, 0x8100},
+        {0x0800, 0, 0, 0x8100},  {0x1400, 0, 0, 0x8100},  {0x2000, 0, 0, 0x8100},  {0x3100, 0, 0, 0x8100},
         {0x5000, 0, 0, 0x8100},
     };
     for (const Case& c : cases) {

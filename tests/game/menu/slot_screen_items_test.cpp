@@ -234,7 +234,7 @@ TEST_F(SlotScreenItems, SlotCheckReentersTheScreenWithItsReason) {
         u32 reason;
     };
     const Case cases[] = {
-        {"empty", 0, 3, 0, 1, 0},   {"week 0", 5, 0, 0, 1, 1},  {"byte 0x1B at 7", 5, 3, 7, 1, 2},
+        {"empty", 0, 3, 0, 1, 0},       {"week 0", 5, 0, 0, 1, 1},  {"byte 0x1B at 7", 5, 3, 7, 1, 2},
         {"byte 0x1C 0", 5, 3, 6, 0, 3}, {"usable", 5, 3, 6, 1, 11},
     };
     for (const Case& c : cases) {

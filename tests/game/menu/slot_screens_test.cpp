@@ -68,9 +68,9 @@ TEST_F(SlotScreens, SlideRunsDownToRestFromEitherSide) {
             EXPECT_EQ(w.u16_at(panel::at(20) + panel::state), running) << f;
         }
         const s16 k = start < 0 ? 1 : -1;
-        EXPECT_EQ(seen, (std::vector<s16>{static_cast<s16>(-90 * k), static_cast<s16>(-78 * k),
-                                          static_cast<s16>(-60 * k), static_cast<s16>(-36 * k),
-                                          static_cast<s16>(-6 * k), 0}));
+        EXPECT_EQ(seen,
+                  (std::vector<s16>{static_cast<s16>(-90 * k), static_cast<s16>(-78 * k), static_cast<s16>(-60 * k),
+                                    static_cast<s16>(-36 * k), static_cast<s16>(-6 * k), 0}));
         EXPECT_EQ(half(sel::slide_velocity), 0);
     }
 }
@@ -332,9 +332,9 @@ TEST_F(RowScroll, TwoAxisScrollNeedsNineRows) {
 }
 
 TEST_F(RowScroll, TwoAxisScrollPlacesRowsAndStopsAtTheBand) {
-    w.put_u16(game::menu_selection_state::entry_count, 17);  // rows 0..15 on items 1..16
-    w.put_u16(game::menu_selection_state::side_a, 20); // band [64, 64] vertically
-    w.put_u16(game::menu_selection_state::side_b, 21);    // band [80, 80] horizontally
+    w.put_u16(game::menu_selection_state::entry_count, 17); // rows 0..15 on items 1..16
+    w.put_u16(game::menu_selection_state::side_a, 20);      // band [64, 64] vertically
+    w.put_u16(game::menu_selection_state::side_b, 21);      // band [80, 80] horizontally
     w.put_u16(sel::scroll_y, 0);
     w.put_u16(sel::slide, 0);
     w.put_u16(sel::scroll_y_velocity, 0);
@@ -376,8 +376,8 @@ TEST_F(RowScroll, TwoAxisScrollPlacesRowsAndStopsAtTheBand) {
 
 TEST_F(RowScroll, TwoAxisScrollClampsToTheGrid) {
     w.put_u16(game::menu_selection_state::entry_count, 9); // top = 16
-    w.put_u16(game::menu_selection_state::side_a, 2); // near the start: band [(2 - 5) 16, (2 - 2) 16] = [-48, 0]
-    w.put_u16(game::menu_selection_state::side_b, 30);   // band [224, 224], beyond the top
+    w.put_u16(game::menu_selection_state::side_a, 2);      // near the start: band [(2 - 5) 16, (2 - 2) 16] = [-48, 0]
+    w.put_u16(game::menu_selection_state::side_b, 30);     // band [224, 224], beyond the top
     w.put_u16(sel::scroll_y, static_cast<u16>(-20));
     w.put_u16(sel::slide, 10);
     w.put_u16(sel::scroll_y_velocity, 0);

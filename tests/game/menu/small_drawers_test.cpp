@@ -66,7 +66,9 @@ TEST_F(SmallDrawers, TheScrollBarKindShowsTheUpperEndOnlyPastTheFirstEntry) {
 class NumberCard : public SmallDrawers {
 protected:
     NumberCard() { texels = cached_file(digit_file, 32, 480); }
-    Commands band(s32 digit) { return emitter_test::emitted(w, func_800ED53C, {static_cast<u32>(48 * digit), 48, digit_file}); }
+    Commands band(s32 digit) {
+        return emitter_test::emitted(w, func_800ED53C, {static_cast<u32>(48 * digit), 48, digit_file});
+    }
     u32 texels = 0;
 };
 
@@ -79,10 +81,10 @@ TEST_F(NumberCard, FrontAndBackNumbersFromTheKindAndTheTwoValues) {
         std::vector<s32> front, back; // digits: one, or ones then tens
     };
     const Case cases[] = {
-        {0x00, 1, 7, {7}, {1}},       // p odd: front = q
-        {0x00, 42, 3, {2, 4}, {3}},   // p even: front = p
-        {0x25, 4, 1, {3, 1}, {7}},    // x 2 + 5: 13 and 7
-        {0x30, 3, 9, {7, 2}, {9}},    // x 3: 27 and 9
+        {0x00, 1, 7, {7}, {1}},     // p odd: front = q
+        {0x00, 42, 3, {2, 4}, {3}}, // p even: front = p
+        {0x25, 4, 1, {3, 1}, {7}},  // x 2 + 5: 13 and 7
+        {0x30, 3, 9, {7, 2}, {9}},  // x 3: 27 and 9
     };
     for (const Case& c : cases) {
         mark();
@@ -210,13 +212,12 @@ TEST_F(SmallDrawers, StripCellsTakeTheirTwentyFourRows) {
     const Commands load = emitter_test::emitted(w, func_800ED1D4, {9});
     w.put_u16(drawers::frame_counter, 6);
     run(func_80130E8C, item(0x2402, 1), 2);
-    EXPECT_EQ(appended(), (load + Commands{{0xFC5196A3, 0x112CFE7F},
-                                           {0x01004008, phys(pool_from)},
-                                           {0x07000206, 0x00000604}}));
-    EXPECT_EQ(pool_corners(), (std::vector<Corner>{{x0(6), y0(6), 0, 1536},
-                                                   {x1(6), y0(6), 992, 1536},
-                                                   {x0(6), y1(6), 0, 2272},
-                                                   {x1(6), y1(6), 992, 2272}}));
+    EXPECT_EQ(appended(),
+              (load + Commands{{0xFC5196A3, 0x112CFE7F}, {0x01004008, phys(pool_from)}, {0x07000206, 0x00000604}}));
+    EXPECT_EQ(
+        pool_corners(),
+        (std::vector<Corner>{
+            {x0(6), y0(6), 0, 1536}, {x1(6), y0(6), 992, 1536}, {x0(6), y1(6), 0, 2272}, {x1(6), y1(6), 992, 2272}}));
 }
 
 TEST_F(SmallDrawers, TextPanelsPulseTheirAlphaUnlessTheLowNibbleIsSet) {

@@ -60,8 +60,8 @@ struct StartCase {
     s16 code;
     std::function<void(ActionWorld&)> set_up;
     s32 result;
-    s32 move;      // -1: none
-    bool pushed;   // the screen went onto the history
+    s32 move;    // -1: none
+    bool pushed; // the screen went onto the history
     const char* callee = nullptr;
     u32 callee_a0 = 0;
 };
@@ -296,13 +296,11 @@ TEST(PickStep, AChangedSideAlternatesTheSlotScreensAnUnchangedOneStays) {
         u32 side_after;
     };
     const Case cases[] = {
-        {19, 0, 0, 2, 20, 1},      // counter 1 is a new side
-        {20, 0, 0, 2, 19, 1},
-        {19, 0, 1, 2, 19, 1},      // same side: stay
-        {19, 1, 2, 0x22, 19, 2},   // pairs: counter 2 keeps side 2
-        {20, 2, 2, 0x22, 20, 2},   // counter 3 is still pair side 2
-        {20, 3, 2, 0x22, 19, 4},
-        {19, 4, 0, 1, 19, 0},      // kind 1 stays on side 0
+        {19, 0, 0, 2, 20, 1},                          // counter 1 is a new side
+        {20, 0, 0, 2, 19, 1},    {19, 0, 1, 2, 19, 1}, // same side: stay
+        {19, 1, 2, 0x22, 19, 2},                       // pairs: counter 2 keeps side 2
+        {20, 2, 2, 0x22, 20, 2},                       // counter 3 is still pair side 2
+        {20, 3, 2, 0x22, 19, 4}, {19, 4, 0, 1, 19, 0}, // kind 1 stays on side 0
     };
     for (const Case& c : cases) {
         PickWorld w(c.screen, c.mode, 10);

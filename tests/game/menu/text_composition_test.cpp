@@ -268,7 +268,7 @@ TEST_F(TextComposition, PickerGridsByCode) {
     EXPECT_EQ(cells(w.string_at(texts::grid + 64 * 3)).back(), "23");
     EXPECT_EQ(w.string_at(texts::grid + 64 * 4), "");
     EXPECT_EQ(w.string_at(texts::grid + 64 * 5), cell("0mm", 35, 3) + cell("10mm", 39, 4) + cell("20mm", 39, 4) +
-                                                   cell("30mm", 39, 4) + cell("40mm", 39, 4) + cell("50mm", 39, 4));
+                                                     cell("30mm", 39, 4) + cell("40mm", 39, 4) + cell("50mm", 39, 4));
     EXPECT_EQ(w.string_at(texts::grid), cell("0", 35, 1) + cell("1", 39, 1) + cell("2", 39, 1) + cell("3", 39, 1) +
                                             cell("4", 39, 1) + cell("5", 39, 1));
     call(func_80128B0C, {0x49, 0});

@@ -29,20 +29,20 @@ std::vector<PictureCall>& picture_calls() {
 }
 void record_picture(const char* name, const u8* rdram, const guest_context* ctx) {
     const u32 sp = guest::reg_u32(ctx, guest::sp);
-    picture_calls().push_back({name,
-                               {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1),
-                                guest::reg_u32(ctx, guest::a2), guest::reg_u32(ctx, guest::a3),
-                                guest::read_u32(rdram, sp + 16), guest::read_u32(rdram, sp + 20),
-                                guest::read_u32(rdram, sp + 24)}});
+    picture_calls().push_back(
+        {name,
+         {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1), guest::reg_u32(ctx, guest::a2),
+          guest::reg_u32(ctx, guest::a3), guest::read_u32(rdram, sp + 16), guest::read_u32(rdram, sp + 20),
+          guest::read_u32(rdram, sp + 24)}});
 }
 
 } // namespace
 
-#define PICTURE_WRAP(mangled, fn)                                         \
-    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);      \
-    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {     \
-        record_picture(#fn, rdram, ctx);                                  \
-        __real_##mangled(rdram, ctx);                                     \
+#define PICTURE_WRAP(mangled, fn)                                     \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);  \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) { \
+        record_picture(#fn, rdram, ctx);                              \
+        __real_##mangled(rdram, ctx);                                 \
     }
 PICTURE_WRAP(_Z13func_800E4788PhP13guest_context, func_800E4788)
 PICTURE_WRAP(_Z13func_800E3D2CPhP13guest_context, func_800E3D2C)
@@ -211,10 +211,10 @@ TEST_F(TextPanels, PanelRows) {
     w.put_u16(rows_at + 2, static_cast<u16>(-12));
     mark();
     EXPECT_EQ(draw(func_80129B78, {0, 40, 0xC8}), static_cast<u32>(-12));
-    EXPECT_EQ(appended(), (Commands{{0xDE000000u, 0x00100210u},
-                                    {0xDE000000u, 0x001001D8u},
-                                    {0xFA000000u, 0xC8u},
-                                    {0xFC5196A3u, 0x112CFE7Fu}}));
+    EXPECT_EQ(
+        appended(),
+        (Commands{
+            {0xDE000000u, 0x00100210u}, {0xDE000000u, 0x001001D8u}, {0xFA000000u, 0xC8u}, {0xFC5196A3u, 0x112CFE7Fu}}));
     // One quad row (10, 5) - (30, 25) below y 40, then the end row.
     const u16 quad_row[] = {0x8001, 10, 5, 30, 25, 0};
     for (u32 i = 0; i < 6; i++) {
@@ -298,12 +298,11 @@ TEST_F(TextPanels, NameBannerBar) {
     draw(func_8012AC6C, {0x22, 100, 0x1F0});
     const Commands list = appended();
     ASSERT_GE(list.size(), 5u);
-    EXPECT_EQ(Commands(list.begin(), list.begin() + 5),
-              (Commands{{0xDE000000u, 0x00100210u},
-                        {0xDE000000u, 0x001001D8u},
-                        {0xFB000000u, 0},
-                        {0xFA000000u, 0x808080F0u},
-                        {0xFC5196A3u, 0x112CFE7Fu}}));
+    EXPECT_EQ(Commands(list.begin(), list.begin() + 5), (Commands{{0xDE000000u, 0x00100210u},
+                                                                  {0xDE000000u, 0x001001D8u},
+                                                                  {0xFB000000u, 0},
+                                                                  {0xFA000000u, 0x808080F0u},
+                                                                  {0xFC5196A3u, 0x112CFE7Fu}}));
     const Commands bar = {{0x02180000u, 0x03200170u}, {0x02180002u, 0x06E00170u}, {0x02180004u, 0x032001B0u},
                           {0x02180006u, 0x06E001B0u}, {0x02140000u, 0},           {0x02140002u, 0x0FE00000u},
                           {0x02140004u, 0x000001E0u}, {0x02140006u, 0x0FE001E0u}, {0x07000206u, 0x00000604u},

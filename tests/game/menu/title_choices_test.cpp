@@ -51,12 +51,9 @@ TEST_F(TitleChoices, FillFromTheMask) {
         bool bar;
     };
     const Case cases[] = {
-        {0, {-1, -1, -1, -1, -1, -1}, 0, false},
-        {0xFFFFFC00u, {-1, -1, -1, -1, -1, -1}, 0, false},
-        {0b1010010011, {0, 1, 4, 7, 9, -1}, 5, false},
-        {0b0000111111, {0, 1, 2, 3, 4, 5}, 6, false},
-        {0xFFFFF5FFu, {0, 1, 2, 3, 4, 5}, 9, true},
-        {0x3FF, {0, 1, 2, 3, 4, 5}, 10, true},
+        {0, {-1, -1, -1, -1, -1, -1}, 0, false},       {0xFFFFFC00u, {-1, -1, -1, -1, -1, -1}, 0, false},
+        {0b1010010011, {0, 1, 4, 7, 9, -1}, 5, false}, {0b0000111111, {0, 1, 2, 3, 4, 5}, 6, false},
+        {0xFFFFF5FFu, {0, 1, 2, 3, 4, 5}, 9, true},    {0x3FF, {0, 1, 2, 3, 4, 5}, 10, true},
     };
     for (const Case& c : cases) {
         for (u32 j = 0; j < 8; j++) {

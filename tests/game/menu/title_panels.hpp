@@ -11,7 +11,7 @@
 
 namespace menu_test {
 
-inline constexpr std::uint32_t title_items_at = 0x80D00000;       // 16 items per panel, 0x1000 apart
+inline constexpr std::uint32_t title_items_at = 0x80D00000;        // 16 items per panel, 0x1000 apart
 inline constexpr std::uint32_t title_descriptions_at = 0x80D40000; // 0x20 per item
 inline constexpr std::uint32_t title_items_per_panel = 16;
 inline constexpr std::uint32_t title_panels[] = {10, 11, 12, 31};

@@ -48,9 +48,8 @@ TEST_F(TitleRecords, SlotAddressFollowsTheSlotOrTheCounter) {
         u16 counter;
         u32 offset;
     };
-    for (const Case c : {Case{0, 0, 0}, Case{1, 0, 0}, Case{2, 0, 18}, Case{6, 0, 90}, Case{7, 0, 90},
-                         Case{200, 0, 90}, Case{-1, 0, 0}, Case{-1, 1, 0}, Case{-1, 3, 36}, Case{-1, 121, 90},
-                         Case{-1, 0x7FFF, 90}}) {
+    for (const Case c : {Case{0, 0, 0}, Case{1, 0, 0}, Case{2, 0, 18}, Case{6, 0, 90}, Case{7, 0, 90}, Case{200, 0, 90},
+                         Case{-1, 0, 0}, Case{-1, 1, 0}, Case{-1, 3, 36}, Case{-1, 121, 90}, Case{-1, 0x7FFF, 90}}) {
         w.put_u16(r + title::counter, c.counter);
         EXPECT_EQ(w.call(func_8015394C, {r, static_cast<u32>(c.slot)}), r + c.offset) << c.slot << " " << c.counter;
     }

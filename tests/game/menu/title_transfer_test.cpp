@@ -140,11 +140,8 @@ TEST_F(TitleTransfer, SaveWritesThePakFirstAndTheCartridgeOnlyWhenThatWorked) {
         u32 posted;
     };
     const Case cases[] = {
-        {0x0006, {3}, true, false, 0x203},
-        {0x0006, {0}, true, true, 0},
-        {0x0004, {}, false, true, 0},
-        {0x0002, {0}, true, false, 0},
-        {0x0000, {}, false, false, 0},
+        {0x0006, {3}, true, false, 0x203}, {0x0006, {0}, true, true, 0},  {0x0004, {}, false, true, 0},
+        {0x0002, {0}, true, false, 0},     {0x0000, {}, false, false, 0},
     };
     for (const Case& c : cases) {
         enter_titles(false);

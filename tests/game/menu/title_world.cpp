@@ -72,23 +72,23 @@ namespace {
 using namespace menu_test;
 
 // Not written yet: recorded, answering what the case set.
-#define TITLE_STAND_IN(fn)                     \
-    void fn(u8* rdram, guest_context* ctx) {   \
-        stand_in_call(#fn, rdram, ctx);        \
+#define TITLE_STAND_IN(fn)                   \
+    void fn(u8* rdram, guest_context* ctx) { \
+        stand_in_call(#fn, rdram, ctx);      \
     }
 
 // Written: recorded, then a forced result or the entry itself.
-#define TITLE_WRAP(mangled, fn)                                             \
-    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);        \
-    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) {       \
-        record_call(#fn, rdram, ctx);                                       \
-        std::vector<u32>& f = forced(#fn);                                  \
-        if (!f.empty()) {                                                   \
-            guest::set_reg(ctx, guest::v0, f.front());                      \
-            f.erase(f.begin());                                             \
-            return;                                                         \
-        }                                                                   \
-        __real_##mangled(rdram, ctx);                                       \
+#define TITLE_WRAP(mangled, fn)                                       \
+    extern "C" void __real_##mangled(u8* rdram, guest_context* ctx);  \
+    extern "C" void __wrap_##mangled(u8* rdram, guest_context* ctx) { \
+        record_call(#fn, rdram, ctx);                                 \
+        std::vector<u32>& f = forced(#fn);                            \
+        if (!f.empty()) {                                             \
+            guest::set_reg(ctx, guest::v0, f.front());                \
+            f.erase(f.begin());                                       \
+            return;                                                   \
+        }                                                             \
+        __real_##mangled(rdram, ctx);                                 \
     }
 
 } // namespace

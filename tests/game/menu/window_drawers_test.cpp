@@ -74,12 +74,12 @@ TEST_F(TextWindow, CursorCellColumnsByTheKindsLowByte) {
         s32 x0, x1;
     };
     const Case cases[] = {
-        {0x7C40 ^ 0x0000, 2, 83, 124},  // t = 64: fifths of 208
-        {0x7C46, 5, 71, 84},            // t = 70: u = 11
-        {0x7C44, 1, 34, 69},            // t = 68: sixths
-        {0x7C49, 2, 138, 208},          // t = 73: thirds
-        {0x7C46, 10, 149, 162},         // u = 23
-        {0x7CC6, 3, 52, 65},            // t & 0x80: u = 8
+        {0x7C40 ^ 0x0000, 2, 83, 124}, // t = 64: fifths of 208
+        {0x7C46, 5, 71, 84},           // t = 70: u = 11
+        {0x7C44, 1, 34, 69},           // t = 68: sixths
+        {0x7C49, 2, 138, 208},         // t = 73: thirds
+        {0x7C46, 10, 149, 162},        // u = 23
+        {0x7CC6, 3, 52, 65},           // t & 0x80: u = 8
     };
     for (const Case& c : cases) {
         w.put_u32(game::menu_entry::column, static_cast<u32>(c.column));
@@ -229,8 +229,11 @@ TEST_F(PageList, APageAtOrPastTheCountIsADimmedPlate) {
         const u32 it = item_of(kind);
         w.put_u8(it + mi::alpha, 200);
         run(func_80135318, it);
-        EXPECT_EQ(appended(), (Commands{{0xE7000000, 0}, {0xFC51FEA3, 0x44FE773B}, {0xE7000000, 0},
-                                        {0xFA000000, 50}, {0x07080A0E, 0x00080E0C}}));
+        EXPECT_EQ(appended(), (Commands{{0xE7000000, 0},
+                                        {0xFC51FEA3, 0x44FE773B},
+                                        {0xE7000000, 0},
+                                        {0xFA000000, 50},
+                                        {0x07080A0E, 0x00080E0C}}));
     }
 }
 

@@ -147,12 +147,12 @@ TEST_F(AttractScreens, PairRecordsMatchInScreenOrderOrWithAllAttributes) {
         u32 expected;
     };
     const Case cases[] = {
-        {{1, 2, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0}, 2},       // screen order: bytes 4..7 unread
-        {{2, 1, 0, 0, 2, 1, 0x22, 0x21, 0}, 2},             // reversed, all four match
-        {{2, 1, 0, 0, 3, 1, 0x22, 0x21, 0}, 0},             // second's style differs
-        {{2, 1, 0, 0, 2, 4, 0x22, 0x21, 0}, 0},             // first's style differs
-        {{2, 1, 0, 0, 2, 1, 0x23, 0x21, 0}, 0},             // second's extra differs
-        {{2, 1, 0, 0, 2, 1, 0x22, 0x20, 0}, 0},             // first's extra differs
+        {{1, 2, 0, 0, 0xEE, 0xEE, 0xEE, 0xEE, 0}, 2}, // screen order: bytes 4..7 unread
+        {{2, 1, 0, 0, 2, 1, 0x22, 0x21, 0}, 2},       // reversed, all four match
+        {{2, 1, 0, 0, 3, 1, 0x22, 0x21, 0}, 0},       // second's style differs
+        {{2, 1, 0, 0, 2, 4, 0x22, 0x21, 0}, 0},       // first's style differs
+        {{2, 1, 0, 0, 2, 1, 0x23, 0x21, 0}, 0},       // second's extra differs
+        {{2, 1, 0, 0, 2, 1, 0x22, 0x20, 0}, 0},       // first's extra differs
     };
     w.put_u32(as::group_index, 0);
     for (const Case& c : cases) {
@@ -324,10 +324,10 @@ TEST_F(AttractScreens, FollowPointOnTheCharacters) {
         std::array<float, 3> point;
     };
     const Case cases[] = {
-        {2, {-20.0f, 30.0f, 6.0f}},  // the middle of (-10, -30, 4) and (-30, 90, 8)
-        {0, {-10.0f, 0.0f, 4.0f}},   // the first: y -30 becomes 0
-        {8, {-30.0f, 90.0f, 8.0f}},  // second
-        {12, {6.0f, 51.0f, 2.0f}},   // third (bit 2)
+        {2, {-20.0f, 30.0f, 6.0f}}, // the middle of (-10, -30, 4) and (-30, 90, 8)
+        {0, {-10.0f, 0.0f, 4.0f}},  // the first: y -30 becomes 0
+        {8, {-30.0f, 90.0f, 8.0f}}, // second
+        {12, {6.0f, 51.0f, 2.0f}},  // third (bit 2)
     };
     for (const Case& c : cases) {
         w.put_u32(as::follow_weight, 0);

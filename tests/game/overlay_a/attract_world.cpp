@@ -76,17 +76,17 @@ using attract_test::answers;
 using attract_test::find_or;
 using attract_test::record;
 using guest::reg_s32;
-using guest::u8;
+using guest::reg_u32;
 using guest::s32;
 using guest::u32;
-using guest::reg_u32;
+using guest::u8;
 
 // Written neighbours: recorded, then run.
-#define ATTRACT_RECORDING_WRAP(fn, count)                                        \
-    extern "C" void __real__Z13##fn##PhP13guest_context(u8*, guest_context*);     \
+#define ATTRACT_RECORDING_WRAP(fn, count)                                                \
+    extern "C" void __real__Z13##fn##PhP13guest_context(u8*, guest_context*);            \
     extern "C" void __wrap__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx) { \
-        record(#fn, ctx, count);                                                \
-        __real__Z13##fn##PhP13guest_context(rdram, ctx);                         \
+        record(#fn, ctx, count);                                                         \
+        __real__Z13##fn##PhP13guest_context(rdram, ctx);                                 \
     }
 ATTRACT_RECORDING_WRAP(func_800EE730, 2)
 ATTRACT_RECORDING_WRAP(func_800EE92C, 2)
@@ -98,10 +98,10 @@ ATTRACT_RECORDING_WRAP(func_800E6354, 0)
 ATTRACT_RECORDING_WRAP(func_8001D7AC, 1)
 
 // Answered from the tables.
-#define ATTRACT_ANSWER(fn, count, expr)                                          \
+#define ATTRACT_ANSWER(fn, count, expr)                                            \
     extern "C" void __wrap__Z13##fn##PhP13guest_context(u8*, guest_context* ctx) { \
-        record(#fn, ctx, count);                                                \
-        attract_test::answer(ctx, static_cast<s32>(expr));                        \
+        record(#fn, ctx, count);                                                   \
+        attract_test::answer(ctx, static_cast<s32>(expr));                         \
     }
 ATTRACT_ANSWER(func_80009B7C, 1, find_or(answers().style, reg_u32(ctx, guest::a0), -1))
 ATTRACT_ANSWER(func_80009BF8, 1, find_or(answers().extra, reg_u32(ctx, guest::a0), 0))

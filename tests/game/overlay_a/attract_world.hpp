@@ -27,16 +27,16 @@ struct Call {
 
 // What the answered neighbours say, set by a case before it calls.
 struct Answers {
-    std::map<u32, s32> style;          // func_80009B7C: id -> table row (missing: -1)
-    std::map<u32, s32> extra;          // func_80009BF8: id -> byte +7 (missing: 0)
-    std::map<u32, u32> id_of_row;      // func_80009EB4: table row -> id (missing: 0)
-    std::map<u32, u32> named_partner;  // func_80009C38(id, 34) -> a table row (missing: 0)
-    std::map<std::pair<u32, u32>, u32> item_value;  // func_80009C70(id, item)
-    std::map<std::pair<s32, s32>, s32> choice;      // func_800F781C(a0, a1) (missing: a1 + 1000)
-    std::map<s32, u32> class_value;    // func_800F797C
-    std::map<s32, u32> record_word;    // func_800F7B70(-1, id) (missing: id + 500)
-    std::map<s32, u32> paired_item;    // func_800F7A4C(animation id) (missing: 0)
-    u32 next_handle = 0x51;            // func_80015C24
+    std::map<u32, s32> style;                      // func_80009B7C: id -> table row (missing: -1)
+    std::map<u32, s32> extra;                      // func_80009BF8: id -> byte +7 (missing: 0)
+    std::map<u32, u32> id_of_row;                  // func_80009EB4: table row -> id (missing: 0)
+    std::map<u32, u32> named_partner;              // func_80009C38(id, 34) -> a table row (missing: 0)
+    std::map<std::pair<u32, u32>, u32> item_value; // func_80009C70(id, item)
+    std::map<std::pair<s32, s32>, s32> choice;     // func_800F781C(a0, a1) (missing: a1 + 1000)
+    std::map<s32, u32> class_value;                // func_800F797C
+    std::map<s32, u32> record_word;                // func_800F7B70(-1, id) (missing: id + 500)
+    std::map<s32, u32> paired_item;                // func_800F7A4C(animation id) (missing: 0)
+    u32 next_handle = 0x51;                        // func_80015C24
 };
 
 Answers& answers();

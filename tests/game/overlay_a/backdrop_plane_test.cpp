@@ -74,8 +74,8 @@ TEST(TintCombiner, LevelsAndModesGiveTheirColours) {
     };
     for (const auto& c : cases) {
         SceneWorld w;
-        w.put_halves(sprites::screen_tint, {static_cast<u16>(c.red), static_cast<u16>(c.green),
-                                            static_cast<u16>(c.blue)});
+        w.put_halves(sprites::screen_tint,
+                     {static_cast<u16>(c.red), static_cast<u16>(c.green), static_cast<u16>(c.blue)});
         w.open_list();
         w.call(func_800E721C, {list_pointer, c.mode});
         EXPECT_EQ(w.commands(), c.expected) << c.red << " " << c.green << " " << c.blue << " mode " << c.mode;
@@ -98,10 +98,8 @@ protected:
         const s32 first[] = {0, 15, 31, 47};
         const s32 last[] = {17, 32, 48, 63};
         // Vertices 2k, 2k+1, 2k+3 and 2k, 2k+3, 2k+2 of band k.
-        const Command quads[] = {{0x07000206, 0x00000604},
-                                 {0x0704060A, 0x00040A08},
-                                 {0x07080A0E, 0x00080E0C},
-                                 {0x070C0E12, 0x000C1210}};
+        const Command quads[] = {
+            {0x07000206, 0x00000604}, {0x0704060A, 0x00040A08}, {0x07080A0E, 0x00080E0C}, {0x070C0E12, 0x000C1210}};
         for (u32 k = 0; k < 4; k++) {
             c = c + emitter_test::loader(w, texels, 1, 64, 64, 0, first[k], 63, last[k]);
             c.push_back(quads[k]);
@@ -109,14 +107,10 @@ protected:
         return c;
     }
     Commands four_bit_picture(u32 pixels, u32 colours) {
-        return palette_load(colours, false) + Commands{{0xFD500000, pixels - 0x80000000u},
-                                                       {0xF5500000, 0x07000000},
-                                                       {0xE6000000, 0},
-                                                       {0xF3000000, 0x073FF200},
-                                                       {0xE7000000, 0},
-                                                       {0xF5400800, 0},
-                                                       {0xF2000000, 0x000FC0FC},
-                                                       {0x07000212, 0x00001210}};
+        return palette_load(colours, false) +
+               Commands{{0xFD500000, pixels - 0x80000000u}, {0xF5500000, 0x07000000}, {0xE6000000, 0},
+                        {0xF3000000, 0x073FF200},           {0xE7000000, 0},          {0xF5400800, 0},
+                        {0xF2000000, 0x000FC0FC},           {0x07000212, 0x00001210}};
     }
     SceneWorld w;
     u32 palette = 0;
@@ -146,8 +140,8 @@ protected:
         }
         // Position 4: current, duration 40 (bit 15 set), then the next file.
         // Position 8: the next pair jumps to pair 10 (halfword 20).
-        w.put_halves(table_at, {1, 1, 1, 1, current_id, 0x8028, next_id, 0, current_id, 0x0028, 0xFFFF, 10,
-                                0, 0, 0, 0, 0, 0, 0, 0, jumped_id, 1});
+        w.put_halves(table_at, {1,  1, 1, 1, current_id, 0x8028, next_id, 0, current_id, 0x0028,    0xFFFF,
+                                10, 0, 0, 0, 0,          0,      0,       0, 0,          jumped_id, 1});
         w.put_u32(game::background_scene::sequence, table_at);
         w.put_u32(game::background_scene::sequence_position, 4);
     }
@@ -182,20 +176,20 @@ protected:
 
 TEST_F(FlipBook, WithoutFadeOnlyTheCurrentPictureIsDrawn) {
     cache({current_id, next_id});
-    EXPECT_EQ(draw(0), Commands{setup_call} + neutral_tint(255) + Commands{vertex_load} + picture(current_id) +
-                           Commands{end});
+    EXPECT_EQ(draw(0),
+              Commands{setup_call} + neutral_tint(255) + Commands{vertex_load} + picture(current_id) + Commands{end});
 }
 
 TEST_F(FlipBook, NextPictureIsLookedUpEvenWhenItIsNotDrawn) {
     cache({current_id});
     ASSERT_FALSE(pending(next_id));
-    EXPECT_EQ(draw(0), Commands{setup_call} + neutral_tint(255) + Commands{vertex_load} + picture(current_id) +
-                           Commands{end});
+    EXPECT_EQ(draw(0),
+              Commands{setup_call} + neutral_tint(255) + Commands{vertex_load} + picture(current_id) + Commands{end});
     EXPECT_TRUE(pending(next_id));
     // The picture a jump leads to is looked up as well.
     w.put_u32(game::background_scene::sequence_position, 8);
-    EXPECT_EQ(draw(7), Commands{setup_call} + neutral_tint(255) + Commands{vertex_load} + picture(current_id) +
-                           Commands{end});
+    EXPECT_EQ(draw(7),
+              Commands{setup_call} + neutral_tint(255) + Commands{vertex_load} + picture(current_id) + Commands{end});
     EXPECT_TRUE(pending(jumped_id));
 }
 

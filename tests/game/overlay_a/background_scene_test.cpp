@@ -117,7 +117,9 @@ protected:
         w.put_u16(r + record::frame, static_cast<u16>(timer));
         w.put_u32(game::item_objects::record_count, std::max(w.u32_at(game::item_objects::record_count), i + 1));
     }
-    s16 timer(u32 i) const { return static_cast<s16>(w.u16_at(game::item_objects::records + record::size * i + record::frame)); }
+    s16 timer(u32 i) const {
+        return static_cast<s16>(w.u16_at(game::item_objects::records + record::size * i + record::frame));
+    }
     void trigger(s32 code) { w.call(func_800E9D80, {static_cast<u32>(code)}); }
 
     SceneWorld w;
@@ -325,8 +327,7 @@ TEST_F(BackgroundScene, TheGlowAndTheSequenceFollowTheFrames) {
 }
 
 TEST_F(BackgroundScene, LayerListsAnimateCullAndTint) {
-    put_descriptors(descriptors_at,
-                    {{4, 2, 0x1000, 0x0041, 0, 0, 0, 0}, {9, 1, 0x0200, 0, 0, 0, 0, 0}});
+    put_descriptors(descriptors_at, {{4, 2, 0x1000, 0x0041, 0, 0, 0, 0}, {9, 1, 0x0200, 0, 0, 0, 0, 0}});
     w.put_u32(game::scene_models::node_list_position, node_list_at);
     w.call(func_800E9A2C, {255, 10});
     const Commands tint = tint_commands();
@@ -352,8 +353,8 @@ TEST_F(BackgroundScene, LayerListsAnimateCullAndTint) {
 }
 
 TEST_F(BackgroundScene, SwingFollowsATriangleWaveInItsGroup) {
-    put_descriptors(descriptors_at, {{0, 1, 0x0400, 0, 10, 20, 30, 30}, {0, 1, 0x0401, 0, 1, 2, 3, 0},
-                                     {0, 1, 0x0400, 0, 4, 5, 6, 0}});
+    put_descriptors(descriptors_at,
+                    {{0, 1, 0x0400, 0, 10, 20, 30, 30}, {0, 1, 0x0401, 0, 1, 2, 3, 0}, {0, 1, 0x0400, 0, 4, 5, 6, 0}});
     const u32 before = w.u32_at(w.node(3) + 0x1C);
     w.call(func_800EA3F4, {0x47});
     EXPECT_EQ(w.matrix_at(w.node(0) + 0x1C), w.built_matrix(0, 87, 0, 1.0f, 10, 20, 30));
@@ -445,8 +446,8 @@ TEST_F(BackgroundScene, ParticlesComeAtThePeriodWhereTheSetPlacesThem) {
 }
 
 TEST_F(BackgroundScene, DrawClassesAgainstTheModelsDepth) {
-    put_descriptors(descriptors_at, {{0, 1, 0x0000, 0, 0, 0, 0, 0}, {0, 1, 0x0800, 0, 0, 0, 0, 0},
-                                     {0, 1, 0x2000, 0, 0, 0, 0, 0}});
+    put_descriptors(descriptors_at,
+                    {{0, 1, 0x0000, 0, 0, 0, 0, 0}, {0, 1, 0x0800, 0, 0, 0, 0, 0}, {0, 1, 0x2000, 0, 0, 0, 0, 0}});
     const float depths[] = {100.0f, 300.0f, 100.0f};
     for (u32 k = 0; k < 3; k++) {
         w.put_f32(w.render_node(k) + 0x28, depths[k]);

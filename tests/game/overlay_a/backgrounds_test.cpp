@@ -22,9 +22,12 @@ constexpr u32 picture_at = 0x80500000;
 const Command extra_quad{0x07000206, 0x00000604};
 
 Commands palette(u32 p, bool eight_bit) {
-    return {{0xFD100000, phys(p)}, {0xE8000000, 0},
-            {0xF5000100, 0x07000000}, {0xE6000000, 0},
-            {0xF0000000, eight_bit ? 0x073FC000u : 0x0703C000u}, {0xE7000000, 0}};
+    return {{0xFD100000, phys(p)},
+            {0xE8000000, 0},
+            {0xF5000100, 0x07000000},
+            {0xE6000000, 0},
+            {0xF0000000, eight_bit ? 0x073FC000u : 0x0703C000u},
+            {0xE7000000, 0}};
 }
 
 class Backgrounds : public ::testing::Test {
@@ -100,12 +103,8 @@ TEST_F(Backgrounds, AFourBitPictureIsLoadedWhole) {
     const u32 h = w.image(front_id);
     const u32 pixels = h + 0x10 + 2 * 16;
     const Commands expected = palette(h + 0x10, false) +
-                              Commands{{0xFD500000, phys(pixels)},
-                                       {0xF5500000, 0x07000000},
-                                       {0xE6000000, 0},
-                                       {0xF3000000, 0x073FF200},
-                                       {0xE7000000, 0},
-                                       {0xF5400800, 0},
+                              Commands{{0xFD500000, phys(pixels)}, {0xF5500000, 0x07000000}, {0xE6000000, 0},
+                                       {0xF3000000, 0x073FF200},   {0xE7000000, 0},          {0xF5400800, 0},
                                        {0xF2000000, 0x000FC0FC}} +
                               quad(0, 0, 0, 480, 240, 0, 0, 63, 63) + Commands{extra_quad};
     call_with(w, func_800E5A08, {list_pointer, h, pixels, h + 0x10});
@@ -122,7 +121,8 @@ TEST_F(Backgrounds, ACrossFadeDrawsTheBackPictureBelowFullLevel) {
     };
     const Case cases[] = {
         {front_id, back_id, 100, opening + picture(back_id, 256) + Commands{{0xFA000000, 100}} + picture(front_id, 16)},
-        {front_id, back_id, -3, opening + picture(back_id, 256) + Commands{{0xFA000000, 0xFFFFFFFD}} + picture(front_id, 16)},
+        {front_id, back_id, -3,
+         opening + picture(back_id, 256) + Commands{{0xFA000000, 0xFFFFFFFD}} + picture(front_id, 16)},
         {front_id, back_id, 255, opening + picture(front_id, 16)},
         {front_id, back_id, 1000, opening + picture(front_id, 16)},
         {missing_id, back_id, 0, opening + picture(back_id, 256) + Commands{{0xFA000000, 0}}},
@@ -145,9 +145,8 @@ protected:
         w.open_long_list();
     }
     Commands opening(u32 render_mode, u32 colour, u32 perspective) {
-        return {call_list(0x00100158),       {0xE3001201, 0},      {0xE3001001, 0},
-                {0xFC119623, 0xFF2FFFFF},    {0xE200001C, render_mode}, {0xFA000000, colour},
-                {0xE3000C00, perspective}};
+        return {call_list(0x00100158),     {0xE3001201, 0},      {0xE3001001, 0},          {0xFC119623, 0xFF2FFFFF},
+                {0xE200001C, render_mode}, {0xFA000000, colour}, {0xE3000C00, perspective}};
     }
     const Commands closing = {{0xE3001201, 0x00002000}, {0xDE000000, 0x801002D0}, {0xDF000000, 0}};
 };

@@ -85,8 +85,8 @@ TEST_F(Banner, AlphaFollowsTheTimer) {
     put_entries({{1, 3, 3, -100, -40, 200, 30}, {0, 0, 0, 20, 210, 0, 0}});
     const struct {
         u32 t, alpha;
-    } cases[] = {{0, 0}, {16, 128}, {31, 248}, {32, 255}, {128, 255}, {129, 240}, {136, 128}, {144, 0}, {200, 0},
-                 {0x100 | 16, 128}};
+    } cases[] = {{0, 0},     {16, 128},  {31, 248}, {32, 255}, {128, 255},
+                 {129, 240}, {136, 128}, {144, 0},  {200, 0},  {0x100 | 16, 128}};
     for (const auto& c : cases) {
         const Commands list = banner(c.t);
         ASSERT_GE(list.size(), 2u);
@@ -97,8 +97,8 @@ TEST_F(Banner, AlphaFollowsTheTimer) {
 TEST_F(Banner, ImagesAreLaidOutFromTheCentreAndTheCaptionOnlyWhenVisible) {
     put_entries({{1, 3, 3, -100, -40, 200, 30}, {2, 4, 3, 50, -70, 20, 10}, {0, 1, 0, 20, 210, 0, 0}});
     // x = -100, width 200: -150..150 in screen units, the quad 90..390.
-    const Commands images = image(1, 8, 8) + quad(90, 160, 390, 190, 0, 8, 8) + image(2, 16, 8) +
-                            quad(315, 130, 345, 140, 0, 16, 8);
+    const Commands images =
+        image(1, 8, 8) + quad(90, 160, 390, 190, 0, 8, 8) + image(2, 16, 8) + quad(315, 130, 345, 140, 0, 16, 8);
     EXPECT_EQ(banner(200), opening(0) + images);
     EXPECT_EQ(w.list_end(), list_start + 8 * static_cast<u32>(opening(0).size() + images.size()));
     // With the caption's image not made yet, the caption draws only its frame.
@@ -140,12 +140,10 @@ TEST_F(Banner, CaptionsAreCentredAndAtMost240Wide) {
         return w.commands();
     };
     EXPECT_EQ(caption(caption_a, 0, 0), head + tiles(pixels_at, 165, 88, 100, 150, 24, 112) + tail);
-    EXPECT_EQ(caption(caption_a, caption_b, 0),
-              head + tiles(pixels_at + 0x1000, 120, 100, 200, 240, 16, 208) + tiles(pixels_at, 165, 84, 100, 150, 16, 112) +
-                  tail);
-    EXPECT_EQ(caption(caption_a, caption_b, 0x100),
-              head + tiles(pixels_at + 0x2000, 120, 100, 200, 240, 12, 208) + tiles(pixels_at, 165, 82, 100, 150, 16, 112) +
-                  tail);
+    EXPECT_EQ(caption(caption_a, caption_b, 0), head + tiles(pixels_at + 0x1000, 120, 100, 200, 240, 16, 208) +
+                                                    tiles(pixels_at, 165, 84, 100, 150, 16, 112) + tail);
+    EXPECT_EQ(caption(caption_a, caption_b, 0x100), head + tiles(pixels_at + 0x2000, 120, 100, 200, 240, 12, 208) +
+                                                        tiles(pixels_at, 165, 82, 100, 150, 16, 112) + tail);
 }
 
 } // namespace

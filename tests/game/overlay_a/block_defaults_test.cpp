@@ -28,8 +28,8 @@ protected:
     // Stores a checksum computed here behind size bytes at image offset at.
     void seal(u32 at, u32 size) {
         const u32 sum = checksum_of(w.image_bytes(at, size), 0, size);
-        w.put_bytes(w.image() + at + size,
-                    {static_cast<u8>(sum >> 24), static_cast<u8>(sum >> 16), static_cast<u8>(sum >> 8), static_cast<u8>(sum)});
+        w.put_bytes(w.image() + at + size, {static_cast<u8>(sum >> 24), static_cast<u8>(sum >> 16),
+                                            static_cast<u8>(sum >> 8), static_cast<u8>(sum)});
     }
 };
 

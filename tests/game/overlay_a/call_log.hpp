@@ -64,7 +64,7 @@ inline std::vector<Call> of(const std::string& name) {
 } // namespace call_log
 
 // A wrapped guest function that only records (name: its address as text).
-#define LOGGED(address)                                                                                             \
-    extern "C" void __wrap__Z13func_##address##PhP13guest_context(std::uint8_t*, guest_context* ctx) {             \
-        call_log::record(#address, ctx);                                                                            \
+#define LOGGED(address)                                                                                \
+    extern "C" void __wrap__Z13func_##address##PhP13guest_context(std::uint8_t*, guest_context* ctx) { \
+        call_log::record(#address, ctx);                                                               \
     }

@@ -51,11 +51,11 @@ std::array<u16, 169> random_items(std::mt19937& random) {
 TEST(ProfileArea, FieldsLieEndToEndFromBitZero) {
     ItemWorld w;
     std::array<u16, 50> f{};
-    f[0] = 3;    // bits 0-1
-    f[1] = 0xA;  // bits 2-5
-    f[2] = 1;    // bits 6-7
-    f[3] = 5;    // bits 8-10
-    f[49] = 2;   // the last two of the 150 bits
+    f[0] = 3;   // bits 0-1
+    f[1] = 0xA; // bits 2-5
+    f[2] = 1;   // bits 6-7
+    f[3] = 5;   // bits 8-10
+    f[49] = 2;  // the last two of the 150 bits
     w.fill_bytes(record_at + 166, 0xFF, 19);
     w.pack(record_at, f, {});
     std::vector<u8> expected(19, 0);
@@ -68,11 +68,11 @@ TEST(ProfileArea, FieldsLieEndToEndFromBitZero) {
 TEST(ProfileArea, WidthsDecideWhatAFieldKeeps) {
     ItemWorld w;
     std::array<u16, 50> f{};
-    f[20] = 5;       // width 0: occupies nothing
+    f[20] = 5; // width 0: occupies nothing
     f[19] = 0x3;
     f[21] = 0x2;
-    f[1] = 0x1F;     // 4 bits wide: keeps 0xF
-    f[40] = 0x1A5;   // 8 bits wide: keeps 0xA5
+    f[1] = 0x1F;   // 4 bits wide: keeps 0xF
+    f[40] = 0x1A5; // 8 bits wide: keeps 0xA5
     w.pack(record_at, f, {});
     const std::array<u16, 50> back = w.profile_of(record_at);
     EXPECT_EQ(back[20], 0);
@@ -104,12 +104,12 @@ TEST(ItemArea, ValueThenThreeFlagBitsPerItem) {
     ItemWorld w;
     std::array<u16, 169> all{};
     all[0] = 5 | 0x2000 | 0x8000; // width 3, flag field 101 at bits 3-5
-    all[1] = 0x9 | 0x4000;         // width 4 at bit 6, flag field 010 at bits 10-12
+    all[1] = 0x9 | 0x4000;        // width 4 at bit 6, flag field 010 at bits 10-12
     w.fill_bytes(record_at + 12, 0xFF, 154);
     w.pack(record_at, {}, all);
     std::vector<u8> expected(154, 0);
-    expected[0] = 0x2D | 0x40;  // 5, 101, and the low bit of 9 at bit 6
-    expected[1] = 0x02 | 0x08;  // the rest of 9 (bits 7-9 = 100), flag 010 at bits 10-12
+    expected[0] = 0x2D | 0x40; // 5, 101, and the low bit of 9 at bit 6
+    expected[1] = 0x02 | 0x08; // the rest of 9 (bits 7-9 = 100), flag 010 at bits 10-12
     EXPECT_EQ(w.bytes_at(record_at + 12, 154), expected);
     const std::array<u16, 169> back = w.items_of(record_at);
     EXPECT_EQ(back[0], all[0]);
@@ -437,7 +437,7 @@ TEST(RecordToStored, ItemsBecomeTheirChoicesAndFlagsInTheirSlots) {
     all[40] = 5 | 0x2000 | 0x8000; // position 5 of {3, 1}: the second id of category 1
     all[120] = 6;                  // past the six choices of {2, 6, 0, 0}
     all[122] = 1;
-    all[30] = 3;                   // not in list 1
+    all[30] = 3; // not in list 1
     w.pack(record_at, f, all);
     w.fill_bytes(stored_at - 4, 0xEE, 244);
     w.call(func_800F6B54_s4, {record_at + 166, record_at + 12, stored_at - 4});
@@ -463,9 +463,9 @@ Character random_character(u16 list, std::mt19937& random) {
     Character ch;
     ch.profile[0] = list;
     ch.profile[4] = static_cast<u16>(random() % 8);
-    ch.profile[31] = 0x103;  // index 3
-    ch.profile[32] = 0x777;  // no character: comes back as 0
-    ch.profile[33] = 0xD01;  // custom slot 76
+    ch.profile[31] = 0x103; // index 3
+    ch.profile[32] = 0x777; // no character: comes back as 0
+    ch.profile[33] = 0xD01; // custom slot 76
     ch.profile[40] = 50;
     ch.profile[43] = item_slot(item_list(list).back());
     const std::vector<u8>& listed = item_list(list);
@@ -483,8 +483,9 @@ Character random_character(u16 list, std::mt19937& random) {
             total += static_cast<u32>(categories()[k].size());
         }
         const u32 position = random() % std::min(total, 1u << item_width(listed[i]));
-        ch.slots.push_back({slot, {static_cast<u16>(walk(cats, position)), static_cast<u8>(random() % 2),
-                                   static_cast<u8>(random() % 2), static_cast<u8>(random() % 2)}});
+        ch.slots.push_back({slot,
+                            {static_cast<u16>(walk(cats, position)), static_cast<u8>(random() % 2),
+                             static_cast<u8>(random() % 2), static_cast<u8>(random() % 2)}});
     }
     return ch;
 }

@@ -57,13 +57,12 @@ CommandWorld::CommandWorld() {
     attract_test::prepare_attract(*this);
     s7_answers().clear();
     randoms().clear();
-    stand_in_all<mc::s7_screen_effect, mc::s7_choice_setup, mc::s7_choice_update,
-                 mc::s7_choice_end, mc::s7_single_entry_end, mc::s7_demo_end, mc::s7_setup_words,
-                 mc::s7_selection_step, mc::s7_entry_model, mc::s7_character_model, mc::s7_character_key,
-                 mc::s7_number_key, mc::s7_byte_key, mc::s7_index_key,
-                 // What the message box's confirmed codes run.
-                 0x8015EC58u, 0x801466D8u, 0x80145874u, 0x80147F70u, 0x8014A6A4u, 0x80152524u, 0x80153D20u,
-                 0x80154CE4u>(*this);
+    stand_in_all<
+        mc::s7_screen_effect, mc::s7_choice_setup, mc::s7_choice_update, mc::s7_choice_end, mc::s7_single_entry_end,
+        mc::s7_demo_end, mc::s7_setup_words, mc::s7_selection_step, mc::s7_entry_model, mc::s7_character_model,
+        mc::s7_character_key, mc::s7_number_key, mc::s7_byte_key, mc::s7_index_key,
+        // What the message box's confirmed codes run.
+        0x8015EC58u, 0x801466D8u, 0x80145874u, 0x80147F70u, 0x8014A6A4u, 0x80152524u, 0x80153D20u, 0x80154CE4u>(*this);
     put_u32(game::model_slots::slot_block, slots_at);
     put_s32(0x80108770, -1);
     forget_calls();
@@ -87,11 +86,11 @@ using command_test::record_call;
 using guest::u8;
 
 // Written neighbours: recorded, then run.
-#define COMMAND_RECORDING_WRAP(fn, count)                                         \
-    extern "C" void __real__Z13##fn##PhP13guest_context(u8*, guest_context*);      \
+#define COMMAND_RECORDING_WRAP(fn, count)                                                \
+    extern "C" void __real__Z13##fn##PhP13guest_context(u8*, guest_context*);            \
     extern "C" void __wrap__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx) { \
-        record_call(#fn, rdram, ctx, count);                                     \
-        __real__Z13##fn##PhP13guest_context(rdram, ctx);                          \
+        record_call(#fn, rdram, ctx, count);                                             \
+        __real__Z13##fn##PhP13guest_context(rdram, ctx);                                 \
     }
 COMMAND_RECORDING_WRAP(func_800EAC24, 4)
 COMMAND_RECORDING_WRAP(func_800EAC5C, 3)
@@ -121,11 +120,11 @@ COMMAND_RECORDING_WRAP(func_800F2664, 0)
 
 // S7's written code the commands test by its effect: recorded under its
 // S7 name, then run.
-#define COMMAND_S7_WRAP(fn, vram)                                                 \
-    extern "C" void __real__Z13##fn##PhP13guest_context(u8*, guest_context*);      \
+#define COMMAND_S7_WRAP(fn, vram)                                                        \
+    extern "C" void __real__Z13##fn##PhP13guest_context(u8*, guest_context*);            \
     extern "C" void __wrap__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx) { \
-        record_call(command_test::s7_name(vram), rdram, ctx, 1);                \
-        __real__Z13##fn##PhP13guest_context(rdram, ctx);                          \
+        record_call(command_test::s7_name(vram), rdram, ctx, 1);                         \
+        __real__Z13##fn##PhP13guest_context(rdram, ctx);                                 \
     }
 COMMAND_S7_WRAP(func_8012BA94, 0x8012BA94u)
 COMMAND_S7_WRAP(func_8015E114, 0x8015E114u)
@@ -133,10 +132,10 @@ COMMAND_S7_WRAP(func_8015E114, 0x8015E114u)
 // The scene switch, the sound calls and the time seed: recorded and answered
 // (neither the scene's venues nor the sound driver run in this world, and the
 // seed belongs to overlay A's first part).
-#define COMMAND_ANSWER(fn, count, value)                                          \
+#define COMMAND_ANSWER(fn, count, value)                                                 \
     extern "C" void __wrap__Z13##fn##PhP13guest_context(u8* rdram, guest_context* ctx) { \
-        record_call(#fn, rdram, ctx, count);                                     \
-        guest::set_reg(ctx, guest::v0, value);                                   \
+        record_call(#fn, rdram, ctx, count);                                             \
+        guest::set_reg(ctx, guest::v0, value);                                           \
     }
 COMMAND_ANSWER(func_8001C2DC, 1, 0)
 COMMAND_ANSWER(func_80015D10, 1, 0)

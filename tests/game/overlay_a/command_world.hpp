@@ -74,7 +74,10 @@ public:
     std::vector<s32> sounds() const;
     // The calls of one name since the last forget_calls.
     std::vector<Call> of(const std::string& name) const { return calls_of(name); }
-    void forget_calls() { calls().clear(); clear(); }
+    void forget_calls() {
+        calls().clear();
+        clear();
+    }
 
     static constexpr u32 pending_word = 0x8011BC84;
     static constexpr u32 counter_word = 0x8011B0E8;

@@ -32,8 +32,7 @@ protected:
     // Points (x, y), stored value first.
     void put_points(const std::vector<std::pair<s16, s16>>& points) {
         for (u32 i = 0; i < points.size(); i++) {
-            w.put_halves(points_at + 4 * i,
-                         {static_cast<u16>(points[i].second), static_cast<u16>(points[i].first)});
+            w.put_halves(points_at + 4 * i, {static_cast<u16>(points[i].second), static_cast<u16>(points[i].first)});
         }
         count = static_cast<u32>(points.size());
     }
@@ -101,8 +100,8 @@ TEST_F(Curves, BearingsTurnFromPlusYTowardsPlusX) {
     struct Case {
         s32 x, y, bearing;
     };
-    const Case axes[] = {{0, 5, 0},   {0, -5, 2048}, {5, 0, 1024},       {-5, 0, 3072},
-                         {0, 0, -1},  {1000, 1, 1024}, {-1000, -1, 3072}};
+    const Case axes[] = {{0, 5, 0},  {0, -5, 2048},   {5, 0, 1024},     {-5, 0, 3072},
+                         {0, 0, -1}, {1000, 1, 1024}, {-1000, -1, 3072}};
     for (const Case& c : axes) {
         EXPECT_EQ(bearing(c.x, c.y), c.bearing) << c.x << ", " << c.y;
     }

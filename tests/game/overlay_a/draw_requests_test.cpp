@@ -297,9 +297,9 @@ TEST_F(Glyphs, CodesOfTheResidentTableAndOfTheFontRanges) {
         u32 code, file;
         u32 offset;
     };
-    for (const Case& k : {Case{0x1A6, 90, 0x20 + 8 * 6}, Case{0x1A0, 90, 0x20}, Case{0x309, 91, 0x40},
-                          Case{0x30A, 91, 0x48}, Case{0x30B, 92, 0x68}, Case{0x30F, 92, 0x60 + 8 * 5},
-                          Case{0x20, 93, 0x80 + 8 * 16}}) {
+    for (const Case& k :
+         {Case{0x1A6, 90, 0x20 + 8 * 6}, Case{0x1A0, 90, 0x20}, Case{0x309, 91, 0x40}, Case{0x30A, 91, 0x48},
+          Case{0x30B, 92, 0x68}, Case{0x30F, 92, 0x60 + 8 * 5}, Case{0x20, 93, 0x80 + 8 * 16}}) {
         EXPECT_EQ(glyph(k.code), w.image(static_cast<s32>(k.file)) + k.offset) << std::hex << k.code;
     }
     for (u32 code : {0x0Fu, 0x21u, 0x19Fu, 0x310u, 0xFFFFFFFFu}) {

@@ -41,9 +41,15 @@ inline Commands quad(u32 n, s32 x0, s32 y0, s32 x1, s32 y1, s32 s0, s32 t0, s32 
     const auto tex = [](s32 s, s32 t) { return static_cast<u32>(s) << 21 | ((static_cast<u32>(t) << 5) & 0xFFFF); };
     const auto at = [](u32 where, u32 v) { return 0x02000000u | where << 16 | ((2 * v) & 0xFFFF); };
     const u32 a = (2 * n) & 0xFF, b = (2 * n + 2) & 0xFF, c = (2 * n + 4) & 0xFF, d = (2 * n + 6) & 0xFF;
-    return {{at(0x18, n), pos(x0, y0)},     {at(0x18, n + 1), pos(x1, y0)}, {at(0x18, n + 2), pos(x0, y1)},
-            {at(0x18, n + 3), pos(x1, y1)}, {at(0x14, n), tex(s0, t0)},     {at(0x14, n + 1), tex(s1, t0)},
-            {at(0x14, n + 2), tex(s0, t1)}, {at(0x14, n + 3), tex(s1, t1)}, {0x07000000 | a << 16 | b << 8 | d, a << 16 | d << 8 | c}};
+    return {{at(0x18, n), pos(x0, y0)},
+            {at(0x18, n + 1), pos(x1, y0)},
+            {at(0x18, n + 2), pos(x0, y1)},
+            {at(0x18, n + 3), pos(x1, y1)},
+            {at(0x14, n), tex(s0, t0)},
+            {at(0x14, n + 1), tex(s1, t0)},
+            {at(0x14, n + 2), tex(s0, t1)},
+            {at(0x14, n + 3), tex(s1, t1)},
+            {0x07000000 | a << 16 | b << 8 | d, a << 16 | d << 8 | c}};
 }
 
 // A texture rectangle of whole pixels with its first texel (c, r) and steps.

@@ -168,7 +168,7 @@ TEST_F(GroupRecords, MemberListsSaveIndicesAndCountTheirMembersOnLoad) {
     w.fill_bytes(list4, 0, 56);
     w.put_u16(list4 + 4 * 1 + 2, 0x0107); // member 1: index 7
     w.put_u16(list4 + 4 * 6 + 2, 0x0021); // member 6: index 0x21, saved as its low byte
-    w.put_u16(list4 + 4 * 3, 0x0555);      // an id without an index is not saved
+    w.put_u16(list4 + 4 * 3, 0x0555);     // an id without an index is not saved
     w.put_bytes(list4 + 34, patterned(20, 0x61));
     w.put_bytes(list4 + 54, {0xC1, 0xC2});
     EXPECT_EQ(w.call(func_800F10D0), 0u);

@@ -165,7 +165,8 @@ private:
     void text_lookup() {
         const std::size_t t = next() % texts_.size();
         const TextKey& k = texts_[t];
-        const u32 answer = k.as_code ? w_.call(func_800EC0F0, {k.key, k.style}) : w_.image(static_cast<s32>(k.key), k.style);
+        const u32 answer =
+            k.as_code ? w_.call(func_800EC0F0, {k.key, k.style}) : w_.image(static_cast<s32>(k.key), k.style);
         if (text_slots_[t] != 0) {
             const auto i = index_of(static_cast<s32>(text_slots_[t]));
             if (!i) {

@@ -105,8 +105,8 @@ TEST_F(ImageCache, ACompressedFileLoadsUnpacked) {
 struct Lifetime {
     const char* name;
     int requests_per_frame;
-    int last_frame;      // of the requests
-    int released_frame;  // whose ageing pass releases the entry
+    int last_frame;     // of the requests
+    int released_frame; // whose ageing pass releases the entry
 };
 
 class ImageLifetimes : public ImageCache, public ::testing::WithParamInterface<Lifetime> {};
@@ -323,10 +323,11 @@ TEST(ImageCacheOffsets, AnEntryOfAnOffsetTableOrTheTableItself) {
     OverlayAWorld w;
     const u32 table = data_at;
     const OffsetCase cases[] = {
-        {{2, 0, 0, 0}, 0, true},     {{2, 0, 0, 0}, 1, true},  {{2, 0, 0, 0}, 2, false},
-        {{2, 0, 0, 0}, -1, false},   {{0, 1, 0, 0}, 255, true}, {{0, 1, 0, 0}, 256, false},
-        {{0, 0, 0, 1}, 1000, true},  {{0, 0, 0, 0}, 0, false},  {{2, 0, 0, 0x80}, 5, true},
-        {{0xFF, 0xFF, 0xFF, 0xFF}, -1, false},
+        {{2, 0, 0, 0}, 0, true},    {{2, 0, 0, 0}, 1, true},
+        {{2, 0, 0, 0}, 2, false},   {{2, 0, 0, 0}, -1, false},
+        {{0, 1, 0, 0}, 255, true},  {{0, 1, 0, 0}, 256, false},
+        {{0, 0, 0, 1}, 1000, true}, {{0, 0, 0, 0}, 0, false},
+        {{2, 0, 0, 0x80}, 5, true}, {{0xFF, 0xFF, 0xFF, 0xFF}, -1, false},
     };
     for (const OffsetCase& c : cases) {
         w.put_bytes(table, c.count);

@@ -133,8 +133,7 @@ protected:
 };
 
 TEST_P(ScaledQuads, AtScaleOneThePiecesPastTheLastColumnAndRowAreSkipped) {
-    const Commands expected = Commands{setup} +
-                              piece(0, 128, 48, 0, 0, 64, 47, quad(0, 10, 20, 74, 68, 0, 0, 63, 47)) +
+    const Commands expected = Commands{setup} + piece(0, 128, 48, 0, 0, 64, 47, quad(0, 10, 20, 74, 68, 0, 0, 63, 47)) +
                               piece(0, 128, 48, 63, 0, 127, 47, quad(0, 74, 20, 138, 68, 64, 0, 127, 47));
     EXPECT_EQ(draw(0, 10, 20, 128, 48, 128, 48, 128), expected);
 }
@@ -162,7 +161,7 @@ TEST_P(ScaledQuads, PiecesAreScaledAndCutAtTheScreensLeftEdge) {
 TEST_P(ScaledQuads, AZeroImageWidthEndsAtTheBreakTrap) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const char* message = GetParam() == func_800E2EF4 ? "Encountered break at original vram 0x800E2EF4\n"
-                                                       : "Encountered break at original vram 0x800E38CC\n";
+                                                      : "Encountered break at original vram 0x800E38CC\n";
     EXPECT_EXIT(
         {
             dup2(2, 1);
@@ -179,16 +178,16 @@ protected:
     WaveStrips() {
         // With the sine's polynomial terms 0 it answers its argument below 1.5,
         // so the offsets follow from the angle scales alone.
-        for (u32 coefficient : {game::sdk::sin_coef1, game::sdk::sin_coef2, game::sdk::sin_coef3,
-                                game::sdk::sin_coef4}) {
+        for (u32 coefficient :
+             {game::sdk::sin_coef1, game::sdk::sin_coef2, game::sdk::sin_coef3, game::sdk::sin_coef4}) {
             put_f64(w, coefficient, 0.0);
         }
         put_f64(w, emitters::wave_top_scale, 0.25 / 360.0);
         put_f64(w, emitters::wave_bottom_scale, 0.1 / 360.0);
     }
     // phase, left, top, W, H, drawn width, drawn height, row length, amplitudes, rate.
-    Commands draw(s32 phase, s32 left, s32 top, s32 width, s32 h, s32 drawn_width, s32 drawn_height,
-                  s32 amplitude_top, s32 amplitude_bottom, s32 rate) {
+    Commands draw(s32 phase, s32 left, s32 top, s32 width, s32 h, s32 drawn_width, s32 drawn_height, s32 amplitude_top,
+                  s32 amplitude_bottom, s32 rate) {
         w.open_list();
         call_with(w, func_800E3354,
                   {list_pointer, texels_at, 0, static_cast<u32>(phase), static_cast<u32>(left), static_cast<u32>(top),

@@ -27,9 +27,12 @@ Commands operator+(Commands a, const Commands& b) {
 
 // Commands 1 to 6 of every load: the palette into tile 7 at TMEM word 0x100.
 Commands palette(u32 p, bool eight_bit) {
-    return {{0xFD100000, phys(p)}, {0xE8000000, 0},
-            {0xF5000100, 0x07000000}, {0xE6000000, 0},
-            {0xF0000000, eight_bit ? 0x073FC000u : 0x0703C000u}, {0xE7000000, 0}};
+    return {{0xFD100000, phys(p)},
+            {0xE8000000, 0},
+            {0xF5000100, 0x07000000},
+            {0xE6000000, 0},
+            {0xF0000000, eight_bit ? 0x073FC000u : 0x0703C000u},
+            {0xE7000000, 0}};
 }
 
 // The 13-command block load, with its figures worked out by hand.

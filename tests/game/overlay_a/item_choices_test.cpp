@@ -135,8 +135,8 @@ TEST_F(Choices, APickKeepsTheTopFlagAndTakesTheOthersFromItsRecord) {
                 w.put_u16(choices::edited_items + 2 * item, old);
                 w.call(func_800F752C, {item, i});
                 const std::array<u8, 32> s = source_record(record_of(m.ids[i]));
-                const u32 expected = (old & 0x8000u) | m.positions[i] | (s[10] != 0 ? 0x2000u : 0u) |
-                                     (s[9] != 0 ? 0x4000u : 0u);
+                const u32 expected =
+                    (old & 0x8000u) | m.positions[i] | (s[10] != 0 ? 0x2000u : 0u) | (s[9] != 0 ? 0x4000u : 0u);
                 EXPECT_EQ(w.u16_at(choices::edited_items + 2 * item), expected) << item << "/" << i;
                 saw_a = saw_a || s[10] != 0;
                 saw_b = saw_b || s[9] != 0;

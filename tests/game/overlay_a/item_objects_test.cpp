@@ -28,17 +28,17 @@ Commands operator+(Commands a, const Commands& b) {
     return a;
 }
 
-constexpr u32 object_at = data_at;          // the ItemObject under test
+constexpr u32 object_at = data_at; // the ItemObject under test
 constexpr u32 description_at = data_at + 0x40;
-constexpr u32 node_at = data_at + 0x100;    // its scene object
+constexpr u32 node_at = data_at + 0x100; // its scene object
 constexpr s16 item_x = 100, item_y = -50, item_z = 70;
 
 // The picture groups: a sheet of 32 pictures, a file per picture from 500, a
 // group without pictures, and two sheets that are never cached.
 constexpr u32 sheet_id = 300;
 constexpr u32 first_picture_file = 500;
-constexpr u16 group_table[6][2] = {{sheet_id, 0},   {0x8000 | first_picture_file, 32}, {0, 80},
-                                   {301, 90},        {302, 100},                       {0, 110}};
+constexpr u16 group_table[6][2] = {{sheet_id, 0}, {0x8000 | first_picture_file, 32}, {0, 80}, {301, 90}, {302, 100},
+                                   {0, 110}};
 // The files of the pictures the cases draw from the per-picture group.
 constexpr u32 picture_files[] = {508, 509, 535, 536};
 
@@ -47,7 +47,7 @@ struct Descriptor {
     u8 count, w, h;
 };
 // Kinds 0 to 9; kind k's list at 0x00201000 + 16 k, its vertices at 0x00202000 + 256 k, 4 + k of them.
-constexpr Descriptor descriptors[10] = {{0, 1, 3, 3}, {0, 1, 3, 3}, {0, 5, 5, 4}, {0, 1, 5, 4}, {0, 1, 4, 4},
+constexpr Descriptor descriptors[10] = {{0, 1, 3, 3}, {0, 1, 3, 3}, {0, 5, 5, 4}, {0, 1, 5, 4},  {0, 1, 4, 4},
                                         {0, 1, 3, 5}, {0, 1, 6, 6}, {0, 1, 5, 5}, {40, 1, 7, 7}, {0, 1, 4, 3}};
 u32 list_of(u32 kind) {
     return 0x00201000 + 16 * kind;
@@ -170,17 +170,49 @@ TEST_F(Items, APictureTextureLoadsTheDescriptorsSize) {
     const u32 phys = p - 0x80000000;
     const Case cases[] = {
         // 64 x 64: the whole-picture block of 1024 words, rows of 4 words.
-        {6, 6, 6, {{0xFD500000, phys}, {0xF5500000, 0x07018060}, {0xE6000000, 0}, {0xF3000000, 0x073FF200},
-                   {0xE7000000, 0}, {0xF5400800, 0x00018060}, {0xF2000000, 0x000FC0FC}}},
+        {6,
+         6,
+         6,
+         {{0xFD500000, phys},
+          {0xF5500000, 0x07018060},
+          {0xE6000000, 0},
+          {0xF3000000, 0x073FF200},
+          {0xE7000000, 0},
+          {0xF5400800, 0x00018060},
+          {0xF2000000, 0x000FC0FC}}},
         // 32 x 16: 128 words, two rows a word.
-        {5, 4, 6, {{0xFD500000, phys}, {0xF5500000, 0x07010050}, {0xE6000000, 0}, {0xF3000000, 0x0707F400},
-                   {0xE7000000, 0}, {0xF5400400, 0x00010050}, {0xF2000000, 0x0007C03C}}},
+        {5,
+         4,
+         6,
+         {{0xFD500000, phys},
+          {0xF5500000, 0x07010050},
+          {0xE6000000, 0},
+          {0xF3000000, 0x0707F400},
+          {0xE7000000, 0},
+          {0xF5400400, 0x00010050},
+          {0xF2000000, 0x0007C03C}}},
         // 8 x 8, narrower than 16: dxt 0x800.
-        {3, 3, 6, {{0xFD500000, phys}, {0xF5500000, 0x0700C030}, {0xE6000000, 0}, {0xF3000000, 0x0700F800},
-                   {0xE7000000, 0}, {0xF5400200, 0x0000C030}, {0xF2000000, 0x0001C01C}}},
+        {3,
+         3,
+         6,
+         {{0xFD500000, phys},
+          {0xF5500000, 0x0700C030},
+          {0xE6000000, 0},
+          {0xF3000000, 0x0700F800},
+          {0xE7000000, 0},
+          {0xF5400200, 0x0000C030},
+          {0xF2000000, 0x0001C01C}}},
         // 128 x 128: the block is capped at 2048 words.
-        {7, 7, 6, {{0xFD500000, phys}, {0xF5500000, 0x0701C070}, {0xE6000000, 0}, {0xF3000000, 0x077FF100},
-                   {0xE7000000, 0}, {0xF5401000, 0x0001C070}, {0xF2000000, 0x001FC1FC}}},
+        {7,
+         7,
+         6,
+         {{0xFD500000, phys},
+          {0xF5500000, 0x0701C070},
+          {0xE6000000, 0},
+          {0xF3000000, 0x077FF100},
+          {0xE7000000, 0},
+          {0xF5401000, 0x0001C070},
+          {0xF2000000, 0x001FC1FC}}},
     };
     for (const Case& k : cases) {
         w.put_bytes(items::descriptor(3) + 13, {k.w, k.h});
@@ -202,11 +234,11 @@ TEST_F(Items, PicturesAreFoundThroughTheirGroups) {
         // A negative number takes group 0 (compared signed), whose sheet answers
         // an entry out of range with the sheet itself.
         {-1, w.image(sheet_id)},
-        {40, picture(40)},           // file 508 of the per-picture group
-        {67, picture(67)},           // file 535
-        {80, std::nullopt},          // the group without pictures
-        {95, std::nullopt},          // a sheet not cached
-        {110, std::nullopt},         // past group 4's end
+        {40, picture(40)},   // file 508 of the per-picture group
+        {67, picture(67)},   // file 535
+        {80, std::nullopt},  // the group without pictures
+        {95, std::nullopt},  // a sheet not cached
+        {110, std::nullopt}, // past group 4's end
         {0x7FFF, std::nullopt},
     };
     for (const Case& k : cases) {
@@ -250,11 +282,8 @@ TEST_F(Items, ItemDrawsTakePicturesUpTo27FromD4ThenD8) {
         Commands expected;
     };
     const Case cases[] = {
-        {0, draw(4, 0)},
-        {18, draw(4, 18)},
-        {19, draw(8, 0)},
-        {46, draw(8, 27)},
-        {47, draw(8, 28, false)}, // past picture 27: no picture
+        {0, draw(4, 0)},          {18, draw(4, 18)},        {19, draw(8, 0)},
+        {46, draw(8, 27)},        {47, draw(8, 28, false)}, // past picture 27: no picture
         {-1, draw(4, -1, false)},
     };
     for (const Case& k : cases) {
@@ -284,8 +313,9 @@ TEST_F(Items, TheItemListOpensWithTheNodeListAndClosesWithTheFixedList) {
         {2, -1, opening + kind_2(0) + closing, 0},
         {3, -1, opening + closing, -1},
         {9, 1, opening + draw(9, 1) + closing, 1},
-        {1, 7, opening + Commands{{0xFB000000, rgb | 0x44}} + texture(picture(0), 3, 3) +
-                   Commands{{0xDE000000, list_of(1)}} + closing,
+        {1, 7,
+         opening + Commands{{0xFB000000, rgb | 0x44}} + texture(picture(0), 3, 3) + Commands{{0xDE000000, list_of(1)}} +
+             closing,
          7},
     };
     for (const Case& k : cases) {
@@ -339,62 +369,125 @@ const std::array<s32, 3> red_flash = {8, -2, -2};
 
 // The trails of a kind 7 item at frame f, spawned at (x1, y1) and (x2, y2).
 std::vector<Spawned> trails(s32 f, s32 x1, s32 y1, s32 x2, s32 y2) {
-    return {{static_cast<s16>(6 * y1), static_cast<s16>(x1), item_z, 48, -16, static_cast<s16>(160 - 8 * f), 0, 1, 160},
-            {static_cast<s16>(6 * y2), static_cast<s16>(x2), item_z, 48, -16, static_cast<s16>(156 - 8 * f), 0, 1, 156}};
+    return {
+        {static_cast<s16>(6 * y1), static_cast<s16>(x1), item_z, 48, -16, static_cast<s16>(160 - 8 * f), 0, 1, 160},
+        {static_cast<s16>(6 * y2), static_cast<s16>(x2), item_z, 48, -16, static_cast<s16>(156 - 8 * f), 0, 1, 156}};
 }
 
 std::vector<ScriptCase> script_cases() {
     return {
         ScriptCase{"Kind3FrameZero", 3, 0, 0, 0, 0, none, no_cue, {}, {}, 0},
         ScriptCase{"Kind3FirstFrame", 3, 1, 0, 0, 0, [](Items& t) { return t.draw_for(3, 1); }, 0x420, {}, {}, 1},
-        ScriptCase{"Kind3FlashAndSpark", 3, 4, 0, 0, 0, [](Items& t) { return t.draw_for(3, 4); }, no_cue,
-                   {red_flash}, {spark(6 * item_y)}, 4},
-        ScriptCase{"Kind3FlashOnly", 3, 6, 0, 0, 0, [](Items& t) { return t.draw_for(3, 6); }, no_cue, {red_flash},
-                   {}, 6},
+        ScriptCase{"Kind3FlashAndSpark",
+                   3,
+                   4,
+                   0,
+                   0,
+                   0,
+                   [](Items& t) { return t.draw_for(3, 4); },
+                   no_cue,
+                   {red_flash},
+                   {spark(6 * item_y)},
+                   4},
+        ScriptCase{
+            "Kind3FlashOnly", 3, 6, 0, 0, 0, [](Items& t) { return t.draw_for(3, 6); }, no_cue, {red_flash}, {}, 6},
         ScriptCase{"Kind3Late", 3, 20, 0, 0, 0, [](Items& t) { return t.draw_for(3, 20); }, no_cue, {}, {}, 20},
         ScriptCase{"Kind3End", 3, 28, 0, 0, 0, none, no_cue, {}, {}, -1},
         ScriptCase{"Kind4AtS0", 4, 0, 0, 0, 0, none, no_cue, {}, {}, 0},
         ScriptCase{"Kind4DelayedAtS0", 4, 8, 0x0102, 0, 0, none, no_cue, {}, {}, 8},
         ScriptCase{"Kind4DelayedBeforeStart", 4, 1, 0x0002, 0, 0, none, no_cue, {}, {}, 1},
-        ScriptCase{"Kind4FirstFrame", 4, 1, 0, 0, 0, [](Items& t) { return t.draw_for(4, 1); }, 0x422,
-                   {{32, 32, 32}}, {}, 1},
-        ScriptCase{"Kind4RisingSpark", 4, 8, 0, 0, 0, [](Items& t) { return t.draw_for(4, 8); }, no_cue, {},
-                   {spark(6 * (item_y + 168))}, 8},
-        ScriptCase{"Kind4DelayedSpark", 4, 12, 0x0001, 0, 0, [](Items& t) { return t.draw_for(4, 8); }, no_cue, {},
-                   {spark(6 * (item_y + 168))}, 12},
-        ScriptCase{"Kind4LargePictures", 4, 19, 0, 0, 0, [](Items& t) { return t.draw_for(8, 0); }, 0x420,
-                   {{16, 16, 16}}, {}, 19},
-        ScriptCase{"Kind4LastPicture", 4, 46, 0, 0, 0, [](Items& t) { return t.draw_for(8, 27); }, no_cue, {}, {},
-                   46},
+        ScriptCase{
+            "Kind4FirstFrame", 4, 1, 0, 0, 0, [](Items& t) { return t.draw_for(4, 1); }, 0x422, {{32, 32, 32}}, {}, 1},
+        ScriptCase{"Kind4RisingSpark",
+                   4,
+                   8,
+                   0,
+                   0,
+                   0,
+                   [](Items& t) { return t.draw_for(4, 8); },
+                   no_cue,
+                   {},
+                   {spark(6 * (item_y + 168))},
+                   8},
+        ScriptCase{"Kind4DelayedSpark",
+                   4,
+                   12,
+                   0x0001,
+                   0,
+                   0,
+                   [](Items& t) { return t.draw_for(4, 8); },
+                   no_cue,
+                   {},
+                   {spark(6 * (item_y + 168))},
+                   12},
+        ScriptCase{"Kind4LargePictures",
+                   4,
+                   19,
+                   0,
+                   0,
+                   0,
+                   [](Items& t) { return t.draw_for(8, 0); },
+                   0x420,
+                   {{16, 16, 16}},
+                   {},
+                   19},
+        ScriptCase{"Kind4LastPicture", 4, 46, 0, 0, 0, [](Items& t) { return t.draw_for(8, 27); }, no_cue, {}, {}, 46},
         ScriptCase{"Kind4End", 4, 47, 0, 0, 0, none, no_cue, {}, {}, -1},
         ScriptCase{"Kind8Restarts", 8, 44, 0x0001, 0, 0, none, no_cue, {}, {}, 4},
         ScriptCase{"Kind8Stops", 8, 44, 0x0001, 0, 1, none, no_cue, {}, {}, -1},
         ScriptCase{"Kind8AtS0", 8, 4, 0x0001, 0, 0, none, no_cue, {}, {}, 4},
-        ScriptCase{"Kind8Plays", 8, 19, 0, 0, 0, [](Items& t) { return t.draw_for(8, 0); }, 0x420, {{16, 16, 16}},
-                   {}, 19},
+        ScriptCase{
+            "Kind8Plays", 8, 19, 0, 0, 0, [](Items& t) { return t.draw_for(8, 0); }, 0x420, {{16, 16, 16}}, {}, 19},
         ScriptCase{"Kind5Delayed", 5, 7, 0x0003, 0, 0, [](Items& t) { return t.draw_for(5, 1); }, no_cue, {}, {}, 7},
-        ScriptCase{"Kind5LoopsBack", 5, 26, 0x0003, 0, 0, [](Items& t) { return t.draw_for(5, 8); }, no_cue, {}, {},
-                   14},
+        ScriptCase{
+            "Kind5LoopsBack", 5, 26, 0x0003, 0, 0, [](Items& t) { return t.draw_for(5, 8); }, no_cue, {}, {}, 14},
         ScriptCase{"Kind5FirstFrame", 5, 1, 0, 0, 0, [](Items& t) { return t.draw_for(5, 1); }, 0x420, {}, {}, 1},
-        ScriptCase{"Kind5PastTheLoop", 5, 256, 0x0003, 0, 0, [](Items& t) { return t.draw_for(5, 20); }, no_cue, {},
-                   {}, 256},
+        ScriptCase{
+            "Kind5PastTheLoop", 5, 256, 0x0003, 0, 0, [](Items& t) { return t.draw_for(5, 20); }, no_cue, {}, {}, 256},
         ScriptCase{"Kind5End", 5, 264, 0, 0, 0, none, no_cue, {}, {}, -1},
         ScriptCase{"Kind5BeforeStart", 5, 6, 0x0003, 0, 0, none, no_cue, {}, {}, 6},
         ScriptCase{"Kind6FirstFrame", 6, 1, 0, 0, 0, [](Items& t) { return t.draw_for(6, 1); }, 0x421, {}, {}, 1},
-        ScriptCase{"Kind6SparkThenFlash", 6, 4, 0, 0, 0, [](Items& t) { return t.draw_for(6, 4); }, no_cue,
-                   {red_flash}, {spark(6 * item_y)}, 4},
-        ScriptCase{"Kind6PastPicture27", 6, 30, 0, 0, 0, [](Items& t) { return t.draw_for(6, 30); }, no_cue, {}, {},
-                   30},
+        ScriptCase{"Kind6SparkThenFlash",
+                   6,
+                   4,
+                   0,
+                   0,
+                   0,
+                   [](Items& t) { return t.draw_for(6, 4); },
+                   no_cue,
+                   {red_flash},
+                   {spark(6 * item_y)},
+                   4},
+        ScriptCase{
+            "Kind6PastPicture27", 6, 30, 0, 0, 0, [](Items& t) { return t.draw_for(6, 30); }, no_cue, {}, {}, 30},
         ScriptCase{"Kind6End", 6, 36, 0, 0, 0, none, no_cue, {}, {}, -1},
-        ScriptCase{"Kind7Flies", 7, 1, 0, 0, 0, [](Items& t) { return t.draw_for(7, 0); }, 0x422, {{32, 32, 32}},
-                   trails(1, item_x + 256, item_y + 170, item_x + 384, item_y + 255), 1},
-        ScriptCase{"Kind7LargeTowardMinusX", 7, 2, 0, 0x0201, 0, [](Items& t) { return t.draw_for(7, 0); }, no_cue,
-                   {}, trails(2, item_x - 640, item_y - 640, item_x - 800, item_y - 800), 2},
+        ScriptCase{"Kind7Flies",
+                   7,
+                   1,
+                   0,
+                   0,
+                   0,
+                   [](Items& t) { return t.draw_for(7, 0); },
+                   0x422,
+                   {{32, 32, 32}},
+                   trails(1, item_x + 256, item_y + 170, item_x + 384, item_y + 255),
+                   1},
+        ScriptCase{"Kind7LargeTowardMinusX",
+                   7,
+                   2,
+                   0,
+                   0x0201,
+                   0,
+                   [](Items& t) { return t.draw_for(7, 0); },
+                   no_cue,
+                   {},
+                   trails(2, item_x - 640, item_y - 640, item_x - 800, item_y - 800),
+                   2},
         ScriptCase{"Kind7End", 7, 10, 0, 0, 0, none, no_cue, {}, {}, -1},
-        ScriptCase{"Kind9FirstFrame", 9, 1, 0, 0, 0, [](Items& t) { return t.draw_for(9, 1); }, no_cue,
-                   {{64, 64, 64}}, {}, 1},
-        ScriptCase{"Kind9PastPicture27", 9, 43, 0, 0, 0, [](Items& t) { return t.draw_for(9, 43); }, no_cue, {}, {},
-                   43},
+        ScriptCase{
+            "Kind9FirstFrame", 9, 1, 0, 0, 0, [](Items& t) { return t.draw_for(9, 1); }, no_cue, {{64, 64, 64}}, {}, 1},
+        ScriptCase{
+            "Kind9PastPicture27", 9, 43, 0, 0, 0, [](Items& t) { return t.draw_for(9, 43); }, no_cue, {}, {}, 43},
         ScriptCase{"Kind9End", 9, 44, 0, 0, 0, none, no_cue, {}, {}, -1},
         ScriptCase{"OtherKindEnds", 10, 5, 0, 0, 0, none, no_cue, {}, {}, -1},
         ScriptCase{"IdleDoesNothing", 3, -1, 0, 0, 0, none, no_cue, {}, {}, -1}};

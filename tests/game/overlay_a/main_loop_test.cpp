@@ -35,7 +35,9 @@ std::deque<u32>& frame_answers() {
     return answers;
 }
 
-void pad_init(std::uint8_t*, guest_context* ctx) { call_log::record("init", ctx); }
+void pad_init(std::uint8_t*, guest_context* ctx) {
+    call_log::record("init", ctx);
+}
 void pad_frame(std::uint8_t*, guest_context* ctx) {
     call_log::record("frame", ctx);
     u32 v = frame_answers().empty() ? 1 : frame_answers().front();
@@ -44,7 +46,9 @@ void pad_frame(std::uint8_t*, guest_context* ctx) {
     }
     guest::set_reg(ctx, guest::v0, v);
 }
-void pad_exit(std::uint8_t*, guest_context* ctx) { call_log::record("exit", ctx); }
+void pad_exit(std::uint8_t*, guest_context* ctx) {
+    call_log::record("exit", ctx);
+}
 
 class MainLoop : public testing::Test {
 protected:
@@ -82,31 +86,35 @@ TEST_F(MainLoop, AVisitWhoseSubOverlayIsDoneAtOnceRunsSetUpOneInputReadExitAndTe
     m.put_u32(ml::buffer_index, 1);
     m.call(func_800E1B90_s4);
 
-    std::vector<std::string> expected = n({"80010DDC", "80003390",
-        // set-up
-        "800032E0", "80003330", "80001410", "800049E8", "8000A414", "800F6180", "800EBEF0", "800096D0", "800F4CA4",
-        "800F0510", "800F162C", "800EE2B4", "800E95BC", "800E5EA0", "800E4A28", "init", "80002568", "80003BD4",
-        "80016F3C",
-        // scene and model slots
-        "800110C0", "80000898", "80020460", "800144C0", "80014E38", "800144C0", "80014E38", "800144C0", "80014E38",
-        "800144C0", "80014E38", "8001F21C", "8001B06C", "80015B84", "8001D7AC", "80003390",
-        // the one frame: no draw, no finish
-        "800E5050", "80004628", "frame", "80003390", "exit", "800EC1B8", "80009780", "800F4D64", "800E4AEC",
-        "800E9860", "800F62AC", "8000A494",
-        // teardown
-        "80003374", "80003390", "800148A0", "800148A0", "800148A0", "800148A0", "80020D2C", "8001128C", "8001F74C",
-        "8001C078", "800009A0", "80003390", "800171F0"});
+    std::vector<std::string> expected =
+        n({"80010DDC", "80003390",
+           // set-up
+           "800032E0", "80003330", "80001410", "800049E8", "8000A414", "800F6180", "800EBEF0", "800096D0", "800F4CA4",
+           "800F0510", "800F162C", "800EE2B4", "800E95BC", "800E5EA0", "800E4A28", "init", "80002568", "80003BD4",
+           "80016F3C",
+           // scene and model slots
+           "800110C0", "80000898", "80020460", "800144C0", "80014E38", "800144C0", "80014E38", "800144C0", "80014E38",
+           "800144C0", "80014E38", "8001F21C", "8001B06C", "80015B84", "8001D7AC", "80003390",
+           // the one frame: no draw, no finish
+           "800E5050", "80004628", "frame", "80003390", "exit", "800EC1B8", "80009780", "800F4D64", "800E4AEC",
+           "800E9860", "800F62AC", "8000A494",
+           // teardown
+           "80003374", "80003390", "800148A0", "800148A0", "800148A0", "800148A0", "80020D2C", "8001128C", "8001F74C",
+           "8001C078", "800009A0", "80003390", "800171F0"});
     EXPECT_EQ(call_log::names(), expected);
     EXPECT_EQ(m.u32_at(ml::frame_counter), 1u);
     EXPECT_EQ(m.u32_at(ml::buffer_index), 1u) << "no frame finished, and the set-up leaves the index alone";
 
-    struct Arg { const char* name; u32 a0, a1; };
-    for (const Arg& a : {Arg{"80001410", 480, 0}, Arg{"800049E8", 15, 0}, Arg{"800096D0", 0, 0},
-                         Arg{"800F0510", 15, 0}, Arg{"800EE2B4", 0x80108DC8, 0}, Arg{"800E95BC", 0x80108EC0, 0x80108DD8},
-                         Arg{"800E5EA0", 0x80108EC0, 0x80123450}, Arg{"80002568", 0x80108DD8, 0},
-                         Arg{"80003BD4", 127, 0}, Arg{"80016F3C", 1, 0}, Arg{"80000898", 3120, 0},
-                         Arg{"8001B06C", 2, 0}, Arg{"80015B84", 1, 0}, Arg{"8001D7AC", 0, 0}, Arg{"80004628", 1, 0},
-                         Arg{"800009A0", 0x80300000, 0}}) {
+    struct Arg {
+        const char* name;
+        u32 a0, a1;
+    };
+    for (const Arg& a :
+         {Arg{"80001410", 480, 0}, Arg{"800049E8", 15, 0}, Arg{"800096D0", 0, 0}, Arg{"800F0510", 15, 0},
+          Arg{"800EE2B4", 0x80108DC8, 0}, Arg{"800E95BC", 0x80108EC0, 0x80108DD8},
+          Arg{"800E5EA0", 0x80108EC0, 0x80123450}, Arg{"80002568", 0x80108DD8, 0}, Arg{"80003BD4", 127, 0},
+          Arg{"80016F3C", 1, 0}, Arg{"80000898", 3120, 0}, Arg{"8001B06C", 2, 0}, Arg{"80015B84", 1, 0},
+          Arg{"8001D7AC", 0, 0}, Arg{"80004628", 1, 0}, Arg{"800009A0", 0x80300000, 0}}) {
         const auto c = call_log::of(a.name);
         ASSERT_FALSE(c.empty()) << a.name;
         EXPECT_EQ(c[0].a[0], a.a0) << a.name;
@@ -181,10 +189,9 @@ TEST_F(MainLoop, RunningFramesDrawAndFinishAndTheBufferIndexFlips) {
 TEST_F(MainLoop, TheFrameFinishCallsItsStepsInOrder) {
     m.put_u32(ml::frame_counter, 6);
     m.call(func_800E1FB8);
-    EXPECT_EQ(call_log::names(),
-              n({"800EEAD8", "80002568", "80002568", "800E68F8", "8001F81C", "800F53C8", "800F53C8", "800F53C8",
-                 "800F53C8", "8001F354", "80021978", "8001BB84", "800025D8", "80002700", "800EB81C", "80003330",
-                 "800F5BB4", "800EC374", "800173AC", "800032EC"}));
+    EXPECT_EQ(call_log::names(), n({"800EEAD8", "80002568", "80002568", "800E68F8", "8001F81C", "800F53C8", "800F53C8",
+                                    "800F53C8", "800F53C8", "8001F354", "80021978", "8001BB84", "800025D8", "80002700",
+                                    "800EB81C", "80003330", "800F5BB4", "800EC374", "800173AC", "800032EC"}));
     EXPECT_EQ(call_log::of("80002568")[1].a[0], 0x8011B208u);
     const auto slots = call_log::of("800F53C8");
     for (u32 s = 0; s < 4; s++) {
@@ -194,7 +201,10 @@ TEST_F(MainLoop, TheFrameFinishCallsItsStepsInOrder) {
 }
 
 TEST_F(MainLoop, ElapsedTicksRoundToTheNearestSixtiethAcrossTheWordBoundary) {
-    struct Case { u64 from_us, to_us; u32 ticks, tenths; };
+    struct Case {
+        u64 from_us, to_us;
+        u32 ticks, tenths;
+    };
     for (const Case& c : {Case{0, 8333, 1, 5}, Case{0, 8332, 0, 5}, Case{0, 16666 + 8332, 1, 15},
                           Case{0xFFFFFFC0ull, 0xFFFFFFC0ull + 49984, 3, 30}}) {
         clock_counts() = {count_for(c.from_us), count_for(c.to_us)};
@@ -208,7 +218,9 @@ TEST_F(MainLoop, ElapsedTicksRoundToTheNearestSixtiethAcrossTheWordBoundary) {
 }
 
 TEST_F(MainLoop, TheFrameStepHalvesTheTicksRoundingUp) {
-    struct Case { std::int32_t ticks, half; };
+    struct Case {
+        std::int32_t ticks, half;
+    };
     for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 1}, Case{3, 2}, Case{-2, 0}, Case{-4, -1}}) {
         m.put_u32(ml::ticks, static_cast<u32>(c.ticks));
         m.call(func_800E2704);
@@ -272,9 +284,13 @@ TEST_F(MainLoop, TheLoopingSoundStartsSetsAndStops) {
 }
 
 TEST_F(MainLoop, ASoundLevelIsClampedAndANegativeHandleIgnored) {
-    struct Case { std::int32_t handle, level; bool called; u32 sent; };
-    for (const Case& c : {Case{3, -5, true, 0}, Case{3, 300, true, 127}, Case{0, 64, true, 64},
-                          Case{-1, 64, false, 0}}) {
+    struct Case {
+        std::int32_t handle, level;
+        bool called;
+        u32 sent;
+    };
+    for (const Case& c :
+         {Case{3, -5, true, 0}, Case{3, 300, true, 127}, Case{0, 64, true, 64}, Case{-1, 64, false, 0}}) {
         call_log::reset();
         m.call(func_800E2280, {static_cast<u32>(c.handle), static_cast<u32>(c.level)});
         const auto sets = call_log::of("800231E4");

@@ -82,24 +82,28 @@ public:
 
 TEST_F(RepeatTiming, APressFiresAtOnceThenOnTheSixthStepThenEveryThird) {
     pad(0, {});
-    const auto fired = repeat_steps(*this, [&](int s) {
-        pad(1, {.held = 0x0020, .pressed = static_cast<u16>(s == 1 ? 0x0020 : 0)});
-    }, 14);
+    const auto fired = repeat_steps(
+        *this, [&](int s) { pad(1, {.held = 0x0020, .pressed = static_cast<u16>(s == 1 ? 0x0020 : 0)}); }, 14);
     EXPECT_EQ(fired, (std::vector<int>{1, 7, 10, 13}));
 }
 
 TEST_F(RepeatTiming, AButtonHeldFromCounterZeroFiresOnTheSecondStepThenEveryThird) {
     pad(0, {});
-    const auto fired = repeat_steps(*this, [&](int) { pad(1, {.held = 0x0020}); }, 9);
+    const auto fired = repeat_steps(
+        *this, [&](int) { pad(1, {.held = 0x0020}); }, 9);
     EXPECT_EQ(fired, (std::vector<int>{2, 5, 8}));
 }
 
 TEST_F(RepeatTiming, AReleaseKeepsTheCounterAndANewPressReloadsIt) {
     pad(0, {});
-    const auto fired = repeat_steps(*this, [&](int s) {
-        const bool down = s != 3;
-        pad(1, {.held = static_cast<u16>(down ? 0x0020 : 0), .pressed = static_cast<u16>(s == 1 || s == 4 ? 0x0020 : 0)});
-    }, 11);
+    const auto fired = repeat_steps(
+        *this,
+        [&](int s) {
+            const bool down = s != 3;
+            pad(1, {.held = static_cast<u16>(down ? 0x0020 : 0),
+                    .pressed = static_cast<u16>(s == 1 || s == 4 ? 0x0020 : 0)});
+        },
+        11);
     EXPECT_EQ(fired, (std::vector<int>{1, 4, 10}));
 }
 
@@ -138,7 +142,12 @@ TEST_F(MenuInput, ASinglePadSelectorCopiesItsRecordWithPadZerosMasksAdded) {
 }
 
 TEST_F(MenuInput, MergingSelectorsTakeTheLeadingAnsweredPads) {
-    struct Case { const char* what; std::array<bool, 4> answer; std::int32_t selector; u16 held; };
+    struct Case {
+        const char* what;
+        std::array<bool, 4> answer;
+        std::int32_t selector;
+        u16 held;
+    };
     for (const Case& c : {Case{"4 with three", {true, true, true, false}, 4, 0x0003},
                           Case{"5 with three", {true, true, true, false}, 5, 0x0007},
                           Case{"5 with four", {true, true, true, true}, 5, 0x000F},
@@ -146,7 +155,8 @@ TEST_F(MenuInput, MergingSelectorsTakeTheLeadingAnsweredPads) {
                           Case{"5 with pad 1 silent", {true, false, true, true}, 5, 0x0001},
                           Case{"4 with none", {false, false, true, true}, 4, 0x0001}}) {
         for (u32 i = 0; i < 4; i++) {
-            pad(i, {.answers = c.answer[i], .held = static_cast<u16>(1u << i), .pressed = static_cast<u16>(0x10u << i)});
+            pad(i,
+                {.answers = c.answer[i], .held = static_cast<u16>(1u << i), .pressed = static_cast<u16>(0x10u << i)});
         }
         step(c.selector);
         EXPECT_EQ(held(), c.held) << c.what;
@@ -155,7 +165,10 @@ TEST_F(MenuInput, MergingSelectorsTakeTheLeadingAnsweredPads) {
 }
 
 TEST_F(MenuInput, MergedSticksTakeTheLargerMagnitudeAndTheNegativeOnATie) {
-    struct Case { std::int8_t x0, x1; std::int8_t x; };
+    struct Case {
+        std::int8_t x0, x1;
+        std::int8_t x;
+    };
     for (const Case& c : {Case{40, -40, -40}, Case{50, -20, 50}, Case{-60, 10, -60}, Case{0, 0, 0}, Case{5, 7, 7}}) {
         pad(0, {.x = c.x0, .y = c.x1});
         pad(1, {.x = c.x1, .y = c.x0});

@@ -130,10 +130,8 @@ TEST_F(MeshLists, TrianglesPairWithinABatchAndRotate) {
 TEST_F(MeshLists, EvenBatchStartsPairEveryTriangle) {
     put_triangles({{0, 1, 2, 0}, {2, 1, 0, 0}, {1, 2, 3, 0}, {3, 2, 1, 0}});
     put_header(w, 4, 1, untextured, {{3, 0}, {4, 2}, {0, 0xFF}});
-    EXPECT_EQ(build(), (Commands{vertex_load(3, 0),
-                                 {0x06000204, 0x00040200},
-                                 vertex_load(4, 3),
-                                 {0x06020406, 0x00060402}}));
+    EXPECT_EQ(build(),
+              (Commands{vertex_load(3, 0), {0x06000204, 0x00040200}, vertex_load(4, 3), {0x06020406, 0x00060402}}));
 }
 
 TEST_F(MeshLists, VertexIndicesKeepToTheirFields) {
@@ -148,9 +146,7 @@ TEST_F(MeshLists, BatchStartThatNeverMatchesIsNeverLoaded) {
     // triangles draw from the slots the first batch loaded.
     put_triangles({{0, 1, 2, 0}, {1, 2, 3, 0}, {2, 3, 4, 0}, {0, 2, 4, 0}});
     put_header(w, 4, 1, untextured, {{5, 0}, {7, 0}, {0, 0xFF}});
-    EXPECT_EQ(build(), (Commands{vertex_load(5, 0),
-                                 {0x06000204, 0x00020406},
-                                 {0x06040608, 0x00000408}}));
+    EXPECT_EQ(build(), (Commands{vertex_load(5, 0), {0x06000204, 0x00020406}, {0x06040608, 0x00000408}}));
 }
 
 TEST_F(MeshLists, TexturedMeshWithoutTrianglesLoadsOnlyItsTexture) {

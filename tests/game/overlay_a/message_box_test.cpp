@@ -139,12 +139,11 @@ TEST_F(MessageBox, EachCodeShowsItsLists) {
         s32 result; // with no button
     };
     const Case cases[] = {
-        {0x101, 0, {4}, 0},       {0x240, 0, {3, 4}, 0},   {0x107, 48, {6}, 0},     {0x208, 48, {7}, 0},
-        {0x401, 48, {27}, 0},     {0x402, 48, {28}, 0},    {0x404, 48, {20}, 0},    {0x406, 48, {21}, 0},
-        {0x408, 48, {18}, 0},     {0x40A, 48, {18}, 0},    {0x103, 49, {9}, 0},     {0x20B, 50, {10}, 0},
-        {0x104, 51, {}, 0},       {0x105, 50, {5}, 0},     {0x102, 48, {}, 1},      {0x106, 48, {}, 1},
-        {0x109, 48, {}, 1},       {0x206, 48, {}, 1},      {0x209, 48, {}, 1},      {0x405, 48, {}, 1},
-        {0x40C, 48, {}, 1},       {0x000, 48, {}, 1},      {0x301, 48, {}, 1},
+        {0x101, 0, {4}, 0},   {0x240, 0, {3, 4}, 0}, {0x107, 48, {6}, 0},  {0x208, 48, {7}, 0},  {0x401, 48, {27}, 0},
+        {0x402, 48, {28}, 0}, {0x404, 48, {20}, 0},  {0x406, 48, {21}, 0}, {0x408, 48, {18}, 0}, {0x40A, 48, {18}, 0},
+        {0x103, 49, {9}, 0},  {0x20B, 50, {10}, 0},  {0x104, 51, {}, 0},   {0x105, 50, {5}, 0},  {0x102, 48, {}, 1},
+        {0x106, 48, {}, 1},   {0x109, 48, {}, 1},    {0x206, 48, {}, 1},   {0x209, 48, {}, 1},   {0x405, 48, {}, 1},
+        {0x40C, 48, {}, 1},   {0x000, 48, {}, 1},    {0x301, 48, {}, 1},
     };
     for (const Case& c : cases) {
         w.put_s32(box::button_prompt, 0);
@@ -196,7 +195,8 @@ TEST_F(MessageBox, AFailedRepairShowsTheReopenedResult) {
         u32 code;
     };
     // A pak the repair could not mend (3, 4, 10, 11) ends on list 10; any other result asks again.
-    const Case cases[] = {{4, 50, 0x204}, {3, 50, 0x203}, {10, 50, 0x20A}, {11, 50, 0x20B}, {6, 48, 0x206}, {1, 48, 0x201}};
+    const Case cases[] = {{4, 50, 0x204},  {3, 50, 0x203}, {10, 50, 0x20A},
+                          {11, 50, 0x20B}, {6, 48, 0x206}, {1, 48, 0x201}};
     for (const Case& c : cases) {
         ASSERT_EQ(w.call(func_800F0050, {0}), 5u);
         w.put_s32(box::prompt_row, 0);
@@ -315,13 +315,20 @@ TEST_F(MessageBox, ActionsAndTheCounter) {
         bool lowered;
     };
     const Case cases[] = {
-        {0x407, 1, {{0x8014A6A4, 0}}, true, false},  {0x407, 0, {}, false, true},
-        {0x408, 1, {{0x80152524, 0}}, true, false},  {0x408, -1, {}, false, true},
-        {0x409, 1, {{0x80153D20, 0}}, true, true},   {0x409, -1, {}, false, true},
-        {0x40A, 1, {{0x80154CE4, 0x77}}, true, false}, {0x40A, -1, {}, false, false},
-        {0x40B, 1, {}, false, false},                {0x405, 1, {}, false, true},
-        {0x406, 1, {}, false, true},                 {0x400, 1, {}, false, true},
-        {0x40C, 1, {}, false, true},                 {0x104, 1, {}, false, true},
+        {0x407, 1, {{0x8014A6A4, 0}}, true, false},
+        {0x407, 0, {}, false, true},
+        {0x408, 1, {{0x80152524, 0}}, true, false},
+        {0x408, -1, {}, false, true},
+        {0x409, 1, {{0x80153D20, 0}}, true, true},
+        {0x409, -1, {}, false, true},
+        {0x40A, 1, {{0x80154CE4, 0x77}}, true, false},
+        {0x40A, -1, {}, false, false},
+        {0x40B, 1, {}, false, false},
+        {0x405, 1, {}, false, true},
+        {0x406, 1, {}, false, true},
+        {0x400, 1, {}, false, true},
+        {0x40C, 1, {}, false, true},
+        {0x104, 1, {}, false, true},
     };
     for (const Case& c : cases) {
         w.put_u16(game::menu::history_depth, 5);

@@ -148,7 +148,7 @@ struct EditCase {
 TEST(ModelSlotCases, EditModesTellTriple17ByTheirKeepRule) {
     std::optional<SlotWorld> fresh;
     const EditCase cases[] = {
-        {-17, 5, 0, true, 0}, {-17, 0, 5, true, 5}, {-16, 0, 6, true, 6}, {-16, 4, 4, false, 4},
+        {-17, 5, 0, true, 0}, {-17, 0, 5, true, 5},  {-16, 0, 6, true, 6}, {-16, 4, 4, false, 4},
         {-15, 5, 0, true, 0}, {-15, 0, 5, false, 0}, {-12, 3, 3, true, 0}, {-10, 0, 9, false, 0},
     };
     for (const EditCase& c : cases) {
@@ -206,12 +206,13 @@ struct KeepCase {
 TEST(ModelSlotCases, ModesFromMinus9TakeTheKeepRuleOfTheSection3Block) {
     std::optional<SlotWorld> fresh;
     const KeepCase cases[] = {
-        {-1, 1, 19, false}, {-2, 1, 20, false}, {-6, 1, 19, true}, {-3, 1, 20, true}, {-9, 1, 19, true},
-        {-6, 1, 21, false}, {-6, 0, 19, false}, {-2, 0, 5, false}, {-1, 0, 5, true},  {-1, 2, 19, true},
-        {-8, 0, 0, true},   {-7, 1, 18, true},
+        {-1, 1, 19, false}, {-2, 1, 20, false}, {-6, 1, 19, true},  {-3, 1, 20, true},
+        {-9, 1, 19, true},  {-6, 1, 21, false}, {-6, 0, 19, false}, {-2, 0, 5, false},
+        {-1, 0, 5, true},   {-1, 2, 19, true},  {-8, 0, 0, true},   {-7, 1, 18, true},
     };
     for (const KeepCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " pairing " << int(c.pairing) << " screen " << c.screen);
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " pairing " << int(c.pairing) << " screen "
+                                        << c.screen);
         SlotWorld& world = fresh.emplace();
         world.put_u32(slots::menu_mode, static_cast<u32>(c.mode));
         world.put_u8(game::menu_history::entries, static_cast<u8>(c.pairing));
@@ -298,16 +299,37 @@ TEST_F(ModelSlots, TheResolverAnswersEveryRequestRange) {
     w.put_u16(s + ms::animation_table + 2 * 0, 7200);
     w.put_u16(s + ms::animation_table + 2 * 291, 7291);
     const ResolveCase cases[] = {
-        {-9, 0, 6543},          {-8, 0, 7101},           {-7, 0, 5955},          {-7, 0x4000, 5956},
-        {-7, 0x8000, 5957},     {-7, 0x10000, 5958},     {-7, 0x20000, 5959},    {-7, 0x40000, 5960},
+        {-9, 0, 6543},
+        {-8, 0, 7101},
+        {-7, 0, 5955},
+        {-7, 0x4000, 5956},
+        {-7, 0x8000, 5957},
+        {-7, 0x10000, 5958},
+        {-7, 0x20000, 5959},
+        {-7, 0x40000, 5960},
         {-7, 0x4000 | 0x40000, 5956},
-        {-1, 0, 6001},          {-6, 0, 6006},           {-3, 0x10, 6103},       {-3, 0x20, 6203},
-        {-3, 0x40, 6303},       {-3, 0x80, 6403},        {-3, 0x100, 6503},      {-3, 0x200, 6603},
-        {-2, 0x30, 6102},       {-4, 0x1 | 0x200, 6604},
-        {-10, 0, 5646},         {-32768, 0, 5646},
-        {0, 0, 7200},           {5, 0x40, 6301},         {291, 0, 7291},         {290, 0, 6001},
-        {292, 0, 5646},         {5640, 0, 5646},         {5641, 0, 5641},        {10311, 0, 10311},
-        {10312, 0, 5646},       {32767, 0, 5646},
+        {-1, 0, 6001},
+        {-6, 0, 6006},
+        {-3, 0x10, 6103},
+        {-3, 0x20, 6203},
+        {-3, 0x40, 6303},
+        {-3, 0x80, 6403},
+        {-3, 0x100, 6503},
+        {-3, 0x200, 6603},
+        {-2, 0x30, 6102},
+        {-4, 0x1 | 0x200, 6604},
+        {-10, 0, 5646},
+        {-32768, 0, 5646},
+        {0, 0, 7200},
+        {5, 0x40, 6301},
+        {291, 0, 7291},
+        {290, 0, 6001},
+        {292, 0, 5646},
+        {5640, 0, 5646},
+        {5641, 0, 5641},
+        {10311, 0, 10311},
+        {10312, 0, 5646},
+        {32767, 0, 5646},
     };
     for (const ResolveCase& c : cases) {
         w.put_u32(s + ms::flags, c.flags);
@@ -371,8 +393,8 @@ struct FloorCase {
 
 TEST_F(SlotDraw, FloorMatricesByStateAndMode) {
     const FloorCase cases[] = {
-        {4, -2, 600.0f, 90.0f, 33.0f}, {4, -2, 550.0f, 90.0f, 0.0f}, {0, -4, 600.0f, 0.0f, 0.0f},
-        {0, -3, 600.0f, 0.0f, 0.0f},   {0, -5, 600.0f, 33.0f, 33.0f}, {0, -2, 600.0f, -1000.0f, -1000.0f},
+        {4, -2, 600.0f, 90.0f, 33.0f},        {4, -2, 550.0f, 90.0f, 0.0f},  {0, -4, 600.0f, 0.0f, 0.0f},
+        {0, -3, 600.0f, 0.0f, 0.0f},          {0, -5, 600.0f, 33.0f, 33.0f}, {0, -2, 600.0f, -1000.0f, -1000.0f},
         {0, -17, 600.0f, -1000.0f, -1000.0f},
     };
     for (const FloorCase& c : cases) {
@@ -428,7 +450,7 @@ TEST_F(SlotDraw, TheHandedLightShadesTheSlotsFigure) {
     w.put_u64(game::graphics::light_limit, std::bit_cast<std::uint64_t>(255.0));
     struct Case {
         u16 variant;
-        float x, y, z;     // the light's position
+        float x, y, z; // the light's position
         u32 intensity, ambient;
     } cases[] = {{0, 250.0f, 1000.0f, -1000.0f, 255, 128}, {0x8000, -30.0f, 40.0f, 50.0f, 0x90, 0x77}};
     w.call(func_800F5350, {2, static_cast<u32>(-30), 40, 50, 0x1290, 0x3377});
@@ -442,7 +464,8 @@ TEST_F(SlotDraw, TheHandedLightShadesTheSlotsFigure) {
         EXPECT_EQ(root_shades[0], 255) << "the model: facing the light is the full shade";
         EXPECT_EQ(root_shades[1], c.ambient) << "the model: facing away is the ambient level";
         EXPECT_EQ(figure.root_shades(w), root_shades) << c.intensity;
-        EXPECT_EQ(figure.child_shades(w), lit_objects::FigureTree::expected_child(c.intensity, c.ambient)) << c.intensity;
+        EXPECT_EQ(figure.child_shades(w), lit_objects::FigureTree::expected_child(c.intensity, c.ambient))
+            << c.intensity;
     }
 }
 
@@ -540,11 +563,11 @@ TEST_F(ModelSlots, TheFloorRuleSquareAndRamp) {
     const float mid = static_cast<float>((1000.0 - 550.0) * slope);
     const float odd = static_cast<float>((static_cast<double>(600.3f) - 550.0) * slope);
     const FloorRuleCase cases[] = {
-        {0.0f, 0.0f, 0, 90.0f},       {299.5f, -299.5f, 0, 90.0f}, {300.0f, 0.0f, 0, 0.0f},
-        {0.0f, -300.0f, 0, 0.0f},     {0.0f, 1000.0f, 0, 0.0f},    {0.0f, 1000.0f, 1, mid},
-        {0.0f, 600.3f, 1, odd},       {160.0f, 1000.0f, 1, 0.0f},  {-160.0f, 1000.0f, 1, 0.0f},
-        {159.0f, 550.0f, 1, 0.0f},    {0.0f, 1800.0f, 1, 200.0f},  {5000.0f, 9000.0f, 1, 200.0f},
-        {0.0f, 200.0f, 1, 90.0f},     {0.0f, 1800.0f, 0, 0.0f},
+        {0.0f, 0.0f, 0, 90.0f},    {299.5f, -299.5f, 0, 90.0f}, {300.0f, 0.0f, 0, 0.0f},
+        {0.0f, -300.0f, 0, 0.0f},  {0.0f, 1000.0f, 0, 0.0f},    {0.0f, 1000.0f, 1, mid},
+        {0.0f, 600.3f, 1, odd},    {160.0f, 1000.0f, 1, 0.0f},  {-160.0f, 1000.0f, 1, 0.0f},
+        {159.0f, 550.0f, 1, 0.0f}, {0.0f, 1800.0f, 1, 200.0f},  {5000.0f, 9000.0f, 1, 200.0f},
+        {0.0f, 200.0f, 1, 90.0f},  {0.0f, 1800.0f, 0, 0.0f},
     };
     const u32 p = 0x804C1000;
     for (const FloorRuleCase& c : cases) {

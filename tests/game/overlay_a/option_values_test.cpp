@@ -103,14 +103,14 @@ TEST_P(OptionLimits, EachOptionCountsUpToItsLimit) {
     EXPECT_EQ(values(), counting(c.limit));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, OptionLimits,
-    ::testing::Values(LimitCase{0, 8}, LimitCase{1, 87}, LimitCase{2, 27}, LimitCase{3, 58}, LimitCase{4, 21},
-                      LimitCase{5, 11}, LimitCase{6, 7}, LimitCase{7, 7}, LimitCase{8, 6}, LimitCase{9, 6},
-                      LimitCase{10, 19}, LimitCase{11, 19}, LimitCase{12, 32}, LimitCase{13, 5}, LimitCase{14, 51},
-                      LimitCase{15, 16}, LimitCase{16, 51}, LimitCase{17, 32}, LimitCase{18, 32}, LimitCase{19, 1},
-                      LimitCase{20, 1}, LimitCase{21, 12}),
-    [](const auto& p) { return "Option" + std::to_string(p.param.option); });
+INSTANTIATE_TEST_SUITE_P(Options, OptionLimits,
+                         ::testing::Values(LimitCase{0, 8}, LimitCase{1, 87}, LimitCase{2, 27}, LimitCase{3, 58},
+                                           LimitCase{4, 21}, LimitCase{5, 11}, LimitCase{6, 7}, LimitCase{7, 7},
+                                           LimitCase{8, 6}, LimitCase{9, 6}, LimitCase{10, 19}, LimitCase{11, 19},
+                                           LimitCase{12, 32}, LimitCase{13, 5}, LimitCase{14, 51}, LimitCase{15, 16},
+                                           LimitCase{16, 51}, LimitCase{17, 32}, LimitCase{18, 32}, LimitCase{19, 1},
+                                           LimitCase{20, 1}, LimitCase{21, 12}),
+                         [](const auto& p) { return "Option" + std::to_string(p.param.option); });
 
 TEST_F(OptionValues, TheStyleAndExtraRecordsNarrowTheirOptions) {
     // A style whose second field is taken away: no body choices, the short outfit list.

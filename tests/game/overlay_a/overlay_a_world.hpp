@@ -35,10 +35,10 @@ enum class SubOverlay { s6, s7 };
 
 // Where the fixtures place display lists, texts and data: clear of the game's
 // globals, the heap arena, the overlays and the kernel worlds' fixtures.
-inline constexpr u32 list_pointer = 0x80460000;  // the word that holds a display list's end
+inline constexpr u32 list_pointer = 0x80460000; // the word that holds a display list's end
 inline constexpr u32 list_start = 0x80460100;
 inline constexpr u32 list_capacity = 0x1000;
-inline constexpr u8 list_fill = 0xEE;            // what a list's unwritten bytes hold
+inline constexpr u8 list_fill = 0xEE; // what a list's unwritten bytes hold
 inline constexpr u32 texts_at = 0x80470000;
 inline constexpr u32 data_at = 0x80480000;
 // A list for emitters that cover the whole screen, far from everything else.
@@ -66,8 +66,8 @@ struct CacheEntry {
 };
 
 inline void PrintTo(const CacheEntry& e, std::ostream* out) {
-    *out << std::hex << "{key 0x" << static_cast<u32>(e.key) << ", data 0x" << e.data << std::dec << ", keep "
-         << e.keep << ", flags " << e.flags << "}";
+    *out << std::hex << "{key 0x" << static_cast<u32>(e.key) << ", data 0x" << e.data << std::dec << ", keep " << e.keep
+         << ", flags " << e.flags << "}";
 }
 
 class OverlayAWorld : public text_test::TextWorld {

@@ -170,13 +170,12 @@ TEST_F(PakAccess, TheListShowsEveryFileWithItsConvertedName) {
     // No extension (first byte 0): no separator, the rest of it not shown.
     std::string first = display(doubled);
     EXPECT_EQ(shown_name(0), first.substr(0, first.find('\0')));
-    EXPECT_EQ(w.bytes_at(w.call(func_800F0928, {0}), 48),
-              [&] {
-                  std::vector<u8> b(48, 0);
-                  std::string all = display(doubled);
-                  std::copy(all.begin(), all.end(), b.begin());
-                  return b;
-              }());
+    EXPECT_EQ(w.bytes_at(w.call(func_800F0928, {0}), 48), [&] {
+        std::vector<u8> b(48, 0);
+        std::string all = display(doubled);
+        std::copy(all.begin(), all.end(), b.begin());
+        return b;
+    }());
     std::string second = display(plain);
     second += std::string{static_cast<char>(separator_bytes[0]), static_cast<char>(separator_bytes[1])};
     second += display({0x42, 0x43, 0, 0x44});
@@ -249,7 +248,10 @@ TEST_F(PakAccess, AForeignFullPakIsListedWithinItsBlocks) {
         if (k == 15) {
             std::fill(name.begin(), name.end(), code_to_64);
         }
-        ASSERT_EQ(w.add_file(static_cast<u16>(0x4100 + k), 0x50000000 + k, name, {code_to_35, code_to_35, code_to_35, code_to_35}, 256), 0) << k;
+        ASSERT_EQ(w.add_file(static_cast<u16>(0x4100 + k), 0x50000000 + k, name,
+                             {code_to_35, code_to_35, code_to_35, code_to_35}, 256),
+                  0)
+            << k;
     }
     EXPECT_EQ(w.add_file(0x4200, 0x60000000, name_of({1}), {0, 0, 0, 0}, 256), 8); // directory full
     ASSERT_EQ(build(), 5);

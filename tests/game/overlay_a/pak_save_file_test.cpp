@@ -28,7 +28,7 @@ protected:
         w.give_custom_blocks();
         for (u32 g = 0; g < 16; g++) {
             const u32 d = w.define(static_cast<int>(40 + g), static_cast<u16>(0xC01 + g));
-            w.put_u16(d + 0, static_cast<u16>(g + 3)); // height
+            w.put_u16(d + 0, static_cast<u16>(g + 3));   // height
             w.put_u16(d + 2, static_cast<u16>(200 + g)); // weight
             w.name(static_cast<int>(40 + g), "Stock " + std::to_string(g));
             w.sub_definitions(static_cast<int>(40 + g), static_cast<u8>(16 * g));
@@ -42,7 +42,9 @@ protected:
     std::vector<u8> file() {
         EXPECT_EQ(w.call(func_800F0050, {0}), 0u);
         w.call(func_800049F4);
-        EXPECT_EQ(w.call(func_80034290, {pak::record, w.u32_at(game::save_memory::pak_file_number), 0, 0, file_size, work_at}), 0u);
+        EXPECT_EQ(w.call(func_80034290,
+                         {pak::record, w.u32_at(game::save_memory::pak_file_number), 0, 0, file_size, work_at}),
+                  0u);
         w.call(func_80004A38);
         return w.bytes_at(work_at, file_size);
     }

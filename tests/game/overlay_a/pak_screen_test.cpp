@@ -32,9 +32,8 @@ protected:
     // n files on port 0's pak, file k of (k + 1) pages, and the list built.
     void files(u32 n) {
         for (u32 k = 0; k < n; k++) {
-            ASSERT_EQ(w.add_file(0x1100, 0x22000000 + k, name_of(static_cast<u8>(0x40 + k)), {0, 0, 0, 0},
-                                 256 * (k + 1)),
-                      0);
+            ASSERT_EQ(
+                w.add_file(0x1100, 0x22000000 + k, name_of(static_cast<u8>(0x40 + k)), {0, 0, 0, 0}, 256 * (k + 1)), 0);
         }
         ASSERT_EQ(w.call(func_800F0690, {0}), 5u);
         w.put_s32(box::pak_result, 5);
@@ -99,10 +98,8 @@ TEST_F(PakScreen, ScrollAndCursorByTheSelectedRow) {
         std::optional<Shown> cursor;
     };
     const Case cases[] = {
-        {-1, 3, Shown{634, 116, 184, 48, 257}},
-        {-2, 3, Shown{634, 120 - 5, 200, 48, 257}},
-        {0, 1, Shown{634, 60, 56, 48, 257}},
-        {7, 1, Shown{634, 60, 56 + 16 * 7, 48, 257}},
+        {-1, 3, Shown{634, 116, 184, 48, 257}},       {-2, 3, Shown{634, 120 - 5, 200, 48, 257}},
+        {0, 1, Shown{634, 60, 56, 48, 257}},          {7, 1, Shown{634, 60, 56 + 16 * 7, 48, 257}},
         {8, 2, Shown{634, 60, 56 + 16 * 7, 48, 257}},
     };
     for (const Case& c : cases) {
@@ -143,7 +140,7 @@ TEST_F(PakScreen, TheDPadMovesThroughFilesAndTheTwoRows) {
         s32 to;
     };
     const Case cases[] = {
-        {-2, UP, -1}, {-1, UP, 2}, {0, UP, -2}, {2, UP, 1}, {7, UP, 2},
+        {-2, UP, -1},   {-1, UP, 2},   {0, UP, -2},  {2, UP, 1},    {7, UP, 2},
         {-1, DOWN, -2}, {-2, DOWN, 0}, {0, DOWN, 1}, {2, DOWN, -1}, {1, UP | DOWN, 0},
     };
     for (const Case& c : cases) {

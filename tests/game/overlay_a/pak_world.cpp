@@ -39,12 +39,9 @@ PakRecord& pak_record() {
 
 u8 converted(u8 code) {
     switch (code) {
-    case code_to_35:
-        return 35;
-    case code_to_37:
-        return 37;
-    case code_to_64:
-        return 64;
+    case code_to_35: return 35;
+    case code_to_37: return 37;
+    case code_to_64: return 64;
     default: {
         const u8 c = static_cast<u8>(code * 7 + 3);
         // Keep the doubled values for the three codes above.
@@ -72,8 +69,12 @@ bool forced(const char* name, guest_context* ctx) {
 }
 
 Shown request(const std::uint8_t* rdram, const guest_context* ctx, bool number) {
-    return {reg_u32(ctx, a0), reg_s32(ctx, a1), reg_s32(ctx, a2), reg_u32(ctx, a3),
-            read_u32(rdram, reg_u32(ctx, sp) + 16), number};
+    return {reg_u32(ctx, a0),
+            reg_s32(ctx, a1),
+            reg_s32(ctx, a2),
+            reg_u32(ctx, a3),
+            read_u32(rdram, reg_u32(ctx, sp) + 16),
+            number};
 }
 
 // Where the fixture keeps the message lists.
@@ -207,7 +208,8 @@ s32 PakWorld::add_file(u16 company, u32 game, const std::vector<u8>& name, const
         return opened;
     }
     call(func_800049F4);
-    s32 r = static_cast<s32>(call(func_80033C40, {pak::record, company, game, name_at, name_at + 0x20, size, number_at}));
+    s32 r =
+        static_cast<s32>(call(func_80033C40, {pak::record, company, game, name_at, name_at + 0x20, size, number_at}));
     if (r == 0) {
         r = static_cast<s32>(call(func_80034290, {pak::record, u32_at(number_at), 1, 0, size, file_data_at}));
     }

@@ -62,7 +62,7 @@ extern const std::vector<u8> game_file_extension; // 4
 // What the link's wraps saw and what they force.
 struct PakRecord {
     std::vector<Shown> shown;
-    std::vector<u32> set_ups;                 // ports given to the file system's set-up
+    std::vector<u32> set_ups; // ports given to the file system's set-up
     // Entry name -> results answered in turn instead of running it; the entry runs once they are used up.
     std::map<std::string, std::vector<s32>> forced;
     std::vector<std::string> calls; // stand-ins and wrapped entries, in order

@@ -22,9 +22,12 @@ const Command quad_setup = call_list(0x001001D8);
 const Command picture_finish = call_list(0x00100240);
 
 Commands palette(u32 p, bool eight_bit) {
-    return {{0xFD100000, phys(p)}, {0xE8000000, 0},
-            {0xF5000100, 0x07000000}, {0xE6000000, 0},
-            {0xF0000000, eight_bit ? 0x073FC000u : 0x0703C000u}, {0xE7000000, 0}};
+    return {{0xFD100000, phys(p)},
+            {0xE8000000, 0},
+            {0xF5000100, 0x07000000},
+            {0xE6000000, 0},
+            {0xF0000000, eight_bit ? 0x073FC000u : 0x0703C000u},
+            {0xE7000000, 0}};
 }
 
 u32 s(s32 v) {
@@ -90,8 +93,8 @@ TEST_F(PictureLayouts, UnscaledRectanglesStillMoveByTheScaledHeight) {
 
 TEST_F(PictureLayouts, ADirectColourImageLoadsNoPalette) {
     const u32 t = texels(direct_id, 0);
-    const Commands expected = Commands{picture_setup, {0xE3000C00, 0x00080000}} +
-                              emitted(w, func_800E2EF4, {t, 0, 0, 0, 16, 8, 24, 8, 16});
+    const Commands expected =
+        Commands{picture_setup, {0xE3000C00, 0x00080000}} + emitted(w, func_800E2EF4, {t, 0, 0, 0, 16, 8, 24, 8, 16});
     EXPECT_EQ(indexed(direct_id, 0, 0, 256, 0), expected);
 }
 
@@ -106,12 +109,12 @@ TEST_F(PictureLayouts, AnIndexedImageNotCachedOrAtScaleZeroDrawsNothing) {
 // text renderer's slots as if drawn.
 class FixedPictures : public PictureLayouts {
 protected:
-    static constexpr u32 small = 0xC0000005;  // 40 x 20 (rows of 48)
-    static constexpr u32 medium = 0xC0000006; // 200 x 60 (rows of 208)
-    static constexpr u32 large = 0xC0000007;  // 500 x 100 (rows of 512)
-    static constexpr u32 limit = 0xC0000008;  // 406 x 100 (rows of 416)
+    static constexpr u32 small = 0xC0000005;    // 40 x 20 (rows of 48)
+    static constexpr u32 medium = 0xC0000006;   // 200 x 60 (rows of 208)
+    static constexpr u32 large = 0xC0000007;    // 500 x 100 (rows of 512)
+    static constexpr u32 limit = 0xC0000008;    // 406 x 100 (rows of 416)
     static constexpr u32 at_limit = 0xC000000A; // 405 x 100 (rows of 416)
-    static constexpr u32 wide = 0x8000;       // the style of the 1.5 times wide copies
+    static constexpr u32 wide = 0x8000;         // the style of the 1.5 times wide copies
 
     FixedPictures() {
         for (u32 style : {0u, wide}) {
@@ -209,11 +212,9 @@ TEST_F(FixedPictures, TheLayoutFlagsChooseTheDrawing) {
         s32 passed_v;
     };
     const Case cases[] = {
-        {5, 0x0100, 300, func_800E405C, 300},
-        {medium, 0x2000, 300, func_800E4224, 768 - 600},
+        {5, 0x0100, 300, func_800E405C, 300},       {medium, 0x2000, 300, func_800E4224, 768 - 600},
         {medium, 0x1000, -101, func_800E4224, 345}, // -101 / 4 truncates to -25
-        {medium, 0x1000, 100, func_800E4224, 295},
-        {medium, 0x3200, 128, func_800E4480, 128},
+        {medium, 0x1000, 100, func_800E4224, 295},  {medium, 0x3200, 128, func_800E4480, 128},
     };
     for (const Case& k : cases) {
         // The cache argument's low half is what counts.

@@ -188,7 +188,8 @@ std::string run_save_memory_load(const std::uint8_t* data, std::size_t size) {
     if (header_right && sums_right && !w.writes().empty()) {
         return "a good device was written or repaired";
     }
-    if (header_right && sums_right && w.image_bytes(0, image_backed) != std::vector<u8>(device.begin() + header_size, device.end())) {
+    if (header_right && sums_right &&
+        w.image_bytes(0, image_backed) != std::vector<u8>(device.begin() + header_size, device.end())) {
         return "a good device's image did not load as it stands";
     }
     if (!header_right && (w.writes().empty() || w.writes()[0].offset != 0 || w.writes()[0].size != header_size ||

@@ -201,7 +201,7 @@ TEST(SaveRepair, AFlippedByteResetsItsBlockAloneAndRewritesTheRange) {
 TEST(SaveRepair, BlockZeroIsRepairedRecordByRecordAndOneBlockCanBeCheckedAlone) {
     SaveWorld w;
     std::vector<u8> image = good_image();
-    image[40] ^= 1;    // block 0
+    image[40] ^= 1;     // block 0
     image[0x6300] ^= 1; // block 10
     w.put_good_device(image);
     w.start();
@@ -209,7 +209,8 @@ TEST(SaveRepair, BlockZeroIsRepairedRecordByRecordAndOneBlockCanBeCheckedAlone) 
     // The patterned records fail their own checksums: each is rebuilt, the two bytes it does not build stay.
     for (u32 r = 0; r < 67; r++) {
         EXPECT_TRUE(w.sealed(268 * r, 264)) << "character record " << r;
-        EXPECT_EQ(w.image_bytes(268 * r + 262, 2), std::vector<u8>(image.begin() + 268 * r + 262, image.begin() + 268 * r + 264));
+        EXPECT_EQ(w.image_bytes(268 * r + 262, 2),
+                  std::vector<u8>(image.begin() + 268 * r + 262, image.begin() + 268 * r + 264));
     }
     // Block 10 is packed from the member lists reset to their built-in defaults.
     std::vector<u8> lists;

@@ -53,8 +53,8 @@ const std::vector<save_u8> list_field_widths = {3, 7, 4, 7, 4, 7, 4, 7, 4, 8, 8,
 const std::vector<save_u8> series_field_widths = {8, 1, 6, 6, 6, 6, 8, 8, 8};
 const std::vector<save_u8> option_defaults = {2, 1, 0, 1, 1, 5, 0, 3};
 const std::vector<save_u8> button_defaults = {0, 1, 2, 3, 4, 5, 6, 7};
-const std::vector<std::string> default_names = {"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO", "FOXTROT",
-                                                "GOLF HOTEL12"};
+const std::vector<std::string> default_names = {"ALPHA", "BRAVO",   "CHARLIE",     "DELTA",
+                                                "ECHO",  "FOXTROT", "GOLF HOTEL12"};
 } // namespace save_rom
 
 void put_save_block_table(zarn::test::GuestMachine& m) {

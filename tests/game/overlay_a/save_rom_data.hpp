@@ -28,13 +28,13 @@ extern const BlockEntry save_blocks[16];
 namespace save_rom {
 // Field lists of settings kinds 0 to 3 ({record byte, width}, ended by width 0).
 extern const std::vector<std::vector<save_u8>> settings_fields;
-std::vector<save_u8> stock_settings(save_u32 index); // 19 bytes of stock record 0 to 10
+std::vector<save_u8> stock_settings(save_u32 index);   // 19 bytes of stock record 0 to 10
 extern const std::vector<save_u8> entry_option_widths; // 6
 extern const std::vector<save_u8> list_field_widths;   // 13
 extern const std::vector<save_u8> series_field_widths; // 9
 extern const std::vector<save_u8> option_defaults;     // 8
 extern const std::vector<save_u8> button_defaults;     // 8
-extern const std::vector<std::string> default_names; // 7
+extern const std::vector<std::string> default_names;   // 7
 } // namespace save_rom
 
 // The block table at its address, and the ROM data: the tables in place, the

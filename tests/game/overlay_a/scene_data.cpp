@@ -31,9 +31,9 @@ void put_venue_tables(zarn::test::GuestMachine& m, u32 blank_block, u32 body_mes
         for (u32 t : {vn::centre_models, vn::side_a_models, vn::side_b_models, vn::large2_models}) {
             m.put_u32(t + 4 * v, model_list);
         }
-        for (u32 t : {vn::centre_textures, vn::side_0_textures, vn::side_a_textures, vn::side_b_textures,
-                      vn::large2_textures, vn::large2_alt_textures, vn::large_counts, vn::large_textures,
-                      vn::large_alt_textures}) {
+        for (u32 t :
+             {vn::centre_textures, vn::side_0_textures, vn::side_a_textures, vn::side_b_textures, vn::large2_textures,
+              vn::large2_alt_textures, vn::large_counts, vn::large_textures, vn::large_alt_textures}) {
             m.put_u32(t + 4 * v, empty_list);
         }
         m.put_u32(vn::large_models + 4 * v, large_lists);
@@ -42,10 +42,12 @@ void put_venue_tables(zarn::test::GuestMachine& m, u32 blank_block, u32 body_mes
         m.put_u32(large_lists + 4 * i, model_list);
     }
     // The id lists kept in place, each up to the next list.
-    const std::pair<u32, u32> inline_lists[] = {
-        {vn::side_part_models[0], vn::side_part_textures[0]}, {vn::side_part_models[1], vn::side_part_textures[1]},
-        {vn::turned_models, vn::turned_textures}, {vn::turned_models_7, vn::turned_textures_7},
-        {vn::light_rig_models, vn::light_rig_textures}, {vn::venue4_models, vn::venue4_textures}};
+    const std::pair<u32, u32> inline_lists[] = {{vn::side_part_models[0], vn::side_part_textures[0]},
+                                                {vn::side_part_models[1], vn::side_part_textures[1]},
+                                                {vn::turned_models, vn::turned_textures},
+                                                {vn::turned_models_7, vn::turned_textures_7},
+                                                {vn::light_rig_models, vn::light_rig_textures},
+                                                {vn::venue4_models, vn::venue4_textures}};
     for (const auto& [from, to] : inline_lists) {
         for (u32 a = from; a < to; a += 2) {
             m.put_u16(a, mesh_id);

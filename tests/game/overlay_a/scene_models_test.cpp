@@ -28,10 +28,10 @@ Commands operator+(Commands a, const Commands& b) {
     return a;
 }
 
-constexpr u32 headers_at = model_data_at;           // 64 bytes a mesh header
+constexpr u32 headers_at = model_data_at; // 64 bytes a mesh header
 constexpr u32 header_list_at = model_data_at + 0x3000;
 constexpr u32 node_table_at = model_data_at + 0x3400;
-constexpr u32 mesh_copy_at = 0x80A40000;            // the mesh file again, for the expectations
+constexpr u32 mesh_copy_at = 0x80A40000; // the mesh file again, for the expectations
 constexpr u32 scratch_pointer = data_at + 0xE000;
 constexpr u32 scratch = data_at + 0xE100;
 constexpr u32 empty_list = 0x80100700;
@@ -408,7 +408,7 @@ TEST_F(SceneModels, LargestModelKeepsWithinItsBuffersAndRecords) {
     w.guard(first_node, node_bytes);
     w.guard(items::records, 48 * 24);
     w.fill_bytes(models::mesh_slot(48), sentinel_byte, 4); // the word after the last slot
-    w.fill_bytes(0x80117CDC, sentinel_byte, 8);              // after the words the load clears
+    w.fill_bytes(0x80117CDC, sentinel_byte, 8);            // after the words the load clears
     ASSERT_EQ(load(12), 0xFFFFFFFFu);
 
     EXPECT_EQ(w.u32_at(models::vertex_position), vertex_buffer_at + models::vertex_bytes);

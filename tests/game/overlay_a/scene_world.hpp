@@ -32,7 +32,7 @@ inline constexpr u32 node_list_bytes = 0x2000;
 inline constexpr u32 model_data_at = 0x80A10000;
 inline constexpr u8 sentinel_byte = 0xC5;
 
-inline constexpr u32 mesh_file_id = 700;    // ids after it have no file, so it may grow
+inline constexpr u32 mesh_file_id = 700; // ids after it have no file, so it may grow
 inline constexpr u32 texture_file_id = 720;
 
 // What the graphics thread stand-in saw: the request word of each request.

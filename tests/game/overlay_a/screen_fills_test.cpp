@@ -58,8 +58,9 @@ TEST_F(ScreenFills, ARectangleIsKeptToTheScreen) {
     };
     for (const Case& k : cases) {
         w.open_list();
-        call_with(w, func_800E519C, {list_pointer, static_cast<u32>(k.left), static_cast<u32>(k.top),
-                                     static_cast<u32>(k.right), static_cast<u32>(k.bottom)});
+        call_with(w, func_800E519C,
+                  {list_pointer, static_cast<u32>(k.left), static_cast<u32>(k.top), static_cast<u32>(k.right),
+                   static_cast<u32>(k.bottom)});
         EXPECT_EQ(w.commands(), k.expected) << k.left << " " << k.top << " " << k.right << " " << k.bottom;
     }
 }
@@ -93,9 +94,11 @@ TEST_F(ScreenFills, AFadeLevelPicksGreyBlackOrWhite) {
         u32 colour;
     };
     const Case cases[] = {
-        {-256, 0x000000FF},  {-300, 0x2C2C2CFF}, {-511, 0xFFFFFFFF}, {-255, 0x000000FF},
-        {-100, 0x00000064},  {-1, 0x00000001},   {0, 0xFFFFFF00},    {100, 0xFFFFFF64},
-        {300, 0xFFFFFF2C},   {std::numeric_limits<s32>::min(), 0x000000FF},
+        {-256, 0x000000FF}, {-300, 0x2C2C2CFF},
+        {-511, 0xFFFFFFFF}, {-255, 0x000000FF},
+        {-100, 0x00000064}, {-1, 0x00000001},
+        {0, 0xFFFFFF00},    {100, 0xFFFFFF64},
+        {300, 0xFFFFFF2C},  {std::numeric_limits<s32>::min(), 0x000000FF},
     };
     for (const Case& k : cases) {
         w.open_list();
@@ -139,9 +142,10 @@ TEST_F(EmitterBounds, EmittersWriteOnlyTheirOwnCommands) {
         {"quads huge", func_800E2EF4, {texels, 0, u(-far), u(-far), 64, 48, u(2 * far), u(2 * far), 64}, -1},
         {"twin right", func_800E38CC, {texels, 0, u(far), 0, 64, 48, 64, 48, 64}, 1},
         {"wave left", func_800E3354, {texels, 0, 0, u(-far), 0, 240, 8, 240, 8, 240, 0, 0, 0}, 1},
-        {"fill past every edge", func_800E519C,
-         {u(std::numeric_limits<s32>::min()), u(std::numeric_limits<s32>::min()),
-          u(std::numeric_limits<s32>::max()), u(std::numeric_limits<s32>::max())},
+        {"fill past every edge",
+         func_800E519C,
+         {u(std::numeric_limits<s32>::min()), u(std::numeric_limits<s32>::min()), u(std::numeric_limits<s32>::max()),
+          u(std::numeric_limits<s32>::max())},
          2 + 60 * 3},
         {"fill off the bottom right", func_800E519C, {500, 300, 400, 250}, 2},
         {"whole screen", func_800E529C, {1, 2, 3, 4}, 185},

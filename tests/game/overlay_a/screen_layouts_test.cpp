@@ -78,8 +78,8 @@ protected:
     static Entry entry(u16 from, u16 to, s16 base, u32 count = 4) {
         Entry e{from, to, {}};
         for (u32 i = 0; i < 6; i++) {
-            e.channels[i] = ramp(static_cast<s16>(base + 100 * i), static_cast<s16>(base + 100 * i + 50),
-                                 i == 0 ? count : 4);
+            e.channels[i] =
+                ramp(static_cast<s16>(base + 100 * i), static_cast<s16>(base + 100 * i + 50), i == 0 ? count : 4);
         }
         return e;
     }
@@ -253,7 +253,8 @@ TEST_F(CameraView, WithoutFollowingTheViewLooksAheadOfTheVector) {
     for (s32 fov : {33, 45}) {
         w.put_u32(layouts::field_of_view, static_cast<u32>(fov));
         w.call(func_800EEAD8, {camera_a});
-        const std::array<float, 3> eye = {w.f32_at(layouts::eye), w.f32_at(layouts::eye + 4), w.f32_at(layouts::eye + 8)};
+        const std::array<float, 3> eye = {w.f32_at(layouts::eye), w.f32_at(layouts::eye + 4),
+                                          w.f32_at(layouts::eye + 8)};
         EXPECT_EQ(eye, (std::array<float, 3>{10, 20, 30}));
         for (u32 i = 0; i < 3; i++) {
             EXPECT_NEAR(w.f32_at(layouts::look_at + 4 * i), ahead[i], 1e-3) << i;
@@ -264,8 +265,8 @@ TEST_F(CameraView, WithoutFollowingTheViewLooksAheadOfTheVector) {
         if (fov == 33) {
             w.call(func_8000DA28, {camera_b, b(0.75f * 5.0f), e[0], e[1], e[2], l[0], l[1], l[2]});
         } else {
-            w.call(func_8000DAA4,
-                   {camera_b, b(45.0f), b(1.3333334f), b(100.0f), b(4000.0f), b(1.0f), e[0], e[1], e[2], l[0], l[1], l[2]});
+            w.call(func_8000DAA4, {camera_b, b(45.0f), b(1.3333334f), b(100.0f), b(4000.0f), b(1.0f), e[0], e[1], e[2],
+                                   l[0], l[1], l[2]});
         }
         EXPECT_EQ(got, camera_state(camera_b)) << fov;
     }

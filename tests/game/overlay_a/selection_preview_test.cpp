@@ -79,8 +79,8 @@ TEST_F(SelectionPreview, CameraPointByFlags) {
         u32 flags;
         std::array<s16, 3> point;
     };
-    const Case cases[] = {{0, {40, 48, -640}}, {0x4000, {200, 48, -512}}, {0x2000, {40, 0, -640}},
-                          {0x6000, {200, 0, -512}}};
+    const Case cases[] = {
+        {0, {40, 48, -640}}, {0x4000, {200, 48, -512}}, {0x2000, {40, 0, -640}}, {0x6000, {200, 0, -512}}};
     for (const Case& c : cases) {
         answers().class_value[3] = c.flags;
         preview(3);

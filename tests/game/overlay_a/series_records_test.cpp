@@ -85,7 +85,7 @@ TEST_F(SeriesRecords, AStoredSlotLoadsBackWithItsDerivedValues) {
     // Entry 0 uses list A, entry 1 list B (byte 30's low 3 bits are 1).
     w.put_u8(entry(0) + 30, 0x08);
     w.put_u8(entry(1) + 30, 0x09);
-    const u16 entry0_ids[4] = {0x0101, 0x0131, 0x0777, 0};     // positions 0, 48, none, none
+    const u16 entry0_ids[4] = {0x0101, 0x0131, 0x0777, 0};      // positions 0, 48, none, none
     const u16 entry1_ids[4] = {0x013C, 0x0113, 0x0101, 0x0D01}; // positions 0, 41, not in B, not in B
     for (u32 k = 0; k < 4; k++) {
         w.put_u16(entry(0) + 18 + 2 * k, entry0_ids[k]);

@@ -120,7 +120,7 @@ TEST_F(SetupEntries, TwoCharacterEntriesRoundTripThroughTheTriples) {
     }
     for (u32 i = 0; i < 16; i++) {
         // Widths 5, 5, 5, 4, 3, 2 over bytes 2, 3, 4, 5, 0, 1; 0xFF travels as 31 and comes back.
-        const std::vector<u8> expected = {static_cast<u8>(i & 7), static_cast<u8>(i & 3), static_cast<u8>(i), 0xFF,
+        const std::vector<u8> expected = {static_cast<u8>(i & 7),  static_cast<u8>(i & 3), static_cast<u8>(i), 0xFF,
                                           static_cast<u8>(15 - i), static_cast<u8>(i & 15)};
         EXPECT_EQ(w.bytes_at(entry_options + 8 * i, 6), expected) << "option record " << i;
     }
@@ -219,7 +219,8 @@ TEST_P(EntryTables, ATableRoundTripsWhatItsFormKeeps) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, EntryTables,
-                         testing::Values(TableCase{"OneCharacter", 0, 0x5EC0, 6}, TableCase{"TwoCharacters", 1, 0x6040, 7}),
+                         testing::Values(TableCase{"OneCharacter", 0, 0x5EC0, 6},
+                                         TableCase{"TwoCharacters", 1, 0x6040, 7}),
                          [](const auto& table) { return std::string(table.param.name); });
 
 } // namespace

@@ -135,9 +135,9 @@ bool SlotWorld::sentinels_intact() const {
 
 // The model layer's builders and drawers: recorded only. The display byte
 // writer and the colour store run as the game has them.
-#define SLOT_SPY(address, name, regs, stack)                                                                    \
-    extern "C" void __wrap__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {       \
-        slot_test::record_call(name, rdram, ctx, regs, stack);                                                      \
+#define SLOT_SPY(address, name, regs, stack)                                                                 \
+    extern "C" void __wrap__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { \
+        slot_test::record_call(name, rdram, ctx, regs, stack);                                               \
     }
 
 SLOT_SPY(800F6ED8, "describe", 1, 0)

@@ -87,8 +87,8 @@ SpriteWorld::~SpriteWorld() {
 SpriteState SpriteWorld::sprite(u32 i) const {
     const u32 r = sprites::record(i);
     const auto h = [&](u32 f) { return static_cast<s16>(u16_at(r + f)); };
-    return {h(field::age),      h(field::vertical_speed), h(field::size_factor), h(field::age_step),
-            h(field::lifetime), h(field::spread),         h(field::origin_x),    h(field::origin_z),
+    return {h(field::age),      h(field::vertical_speed), h(field::size_factor),    h(field::age_step),
+            h(field::lifetime), h(field::spread),         h(field::origin_x),       h(field::origin_z),
             h(field::height),   h(field::heading),        f32_at(r + field::growth)};
 }
 
@@ -135,11 +135,11 @@ std::array<float, 16> SpriteWorld::built_matrix(float ax, float ay, float az, fl
 
 using namespace sprite_test;
 
-#define SPRITE_RECORDING_WRAP(mangled, record)                         \
-    extern "C" void __real_##mangled(std::uint8_t*, guest_context*);  \
+#define SPRITE_RECORDING_WRAP(mangled, record)                                  \
+    extern "C" void __real_##mangled(std::uint8_t*, guest_context*);            \
     extern "C" void __wrap_##mangled(std::uint8_t* rdram, guest_context* ctx) { \
-        record;                                                        \
-        __real_##mangled(rdram, ctx);                                  \
+        record;                                                                 \
+        __real_##mangled(rdram, ctx);                                           \
     }
 
 SPRITE_RECORDING_WRAP(_Z13func_800E98E4PhP13guest_context,

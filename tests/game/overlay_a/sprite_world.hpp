@@ -35,8 +35,8 @@ inline constexpr std::array<float, 6> camera = {101.0f, 102.0f, 103.0f, 10.0f, 2
 
 // What the stand-ins saw.
 struct Calls {
-    std::vector<u32> spawner_steps;            // a0 of each spawner call
-    std::vector<std::array<s32, 3>> flashes;   // a0..a2 of each tint add
+    std::vector<u32> spawner_steps;                    // a0 of each spawner call
+    std::vector<std::array<s32, 3>> flashes;           // a0..a2 of each tint add
     std::vector<std::array<float, 3>> item_billboards; // f12, f14, a2 of each item-layer pass
 };
 Calls& calls();

@@ -58,9 +58,7 @@ protected:
         return w.u32_at(command + 4);
     }
     // A live sprite with the fields the steps below start from.
-    SpriteState live(s16 age, s16 heading) const {
-        return {age, 32, 128, 48, 800, 48, 300, -200, 600, heading, 0.5f};
-    }
+    SpriteState live(s16 age, s16 heading) const { return {age, 32, 128, 48, 800, 48, 300, -200, 600, heading, 0.5f}; }
 
     SpriteWorld w;
 };
@@ -145,13 +143,13 @@ TEST_F(Sprites, TheColourIsTheTintBrightenedAndTheGrowthFade) {
         u32 expected;
     };
     const Case cases[] = {
-        {128, 127, 0, 1.0f, 0xFFFF80C4},      // 128 and 127 give 255, 0 gives 128; plain alpha 196
-        {200, -100, 5, 1.5f, 0xFF1C85C4},     // growth equal to C_out: still 196
-        {128, 128, 128, nan, 0xFFFFFFC4},     // ordered compares: NaN takes neither fade
-        {128, 128, 128, 0.125f, 0xFFFFFF0C},  // fade in: 200 x (0.125 - 0.0625) = 12
-        {128, 128, 128, 2.0f, 0xFFFFFF32},    // fade out: 200 x (0.75 - 0.5) = 50
-        {128, 128, 128, -1.0f, 0xFFFFFF2C},   // 200 x -1.0625 = -212, its low byte
-        {128, 128, 128, 0.25f, 0xFFFFFFC4},   // growth equal to C_in is no fade in
+        {128, 127, 0, 1.0f, 0xFFFF80C4},     // 128 and 127 give 255, 0 gives 128; plain alpha 196
+        {200, -100, 5, 1.5f, 0xFF1C85C4},    // growth equal to C_out: still 196
+        {128, 128, 128, nan, 0xFFFFFFC4},    // ordered compares: NaN takes neither fade
+        {128, 128, 128, 0.125f, 0xFFFFFF0C}, // fade in: 200 x (0.125 - 0.0625) = 12
+        {128, 128, 128, 2.0f, 0xFFFFFF32},   // fade out: 200 x (0.75 - 0.5) = 50
+        {128, 128, 128, -1.0f, 0xFFFFFF2C},  // 200 x -1.0625 = -212, its low byte
+        {128, 128, 128, 0.25f, 0xFFFFFFC4},  // growth equal to C_in is no fade in
     };
     for (const Case& k : cases) {
         EXPECT_EQ(colour_of(k.r, k.g, k.b, k.growth), k.expected) << k.r << " " << k.g << " " << k.b << " " << k.growth;
@@ -162,8 +160,8 @@ TEST_F(Sprites, AStepAgesFallsAndGrowsALiveSprite) {
     w.put_sprite(3, live(100, 0x800));
     step(0);
     // Age 148 of 800: growth 0.375 + 2 x 148 / 800; speed 31; height 600 + 15.
-    const SpriteState expected = {148, 31, 128, 48, 800, 48, 300, -200, 615, 0x800,
-                                  static_cast<float>(0.375 + 2.0 * 148 / 800)};
+    const SpriteState expected = {
+        148, 31, 128, 48, 800, 48, 300, -200, 615, 0x800, static_cast<float>(0.375 + 2.0 * 148 / 800)};
     EXPECT_EQ(w.sprite(3), expected);
     EXPECT_EQ(w.sprite(4).age, -1) << "free sprites stay free";
 }
@@ -205,7 +203,10 @@ TEST_F(Sprites, ReachingTheLifetimeFreesTheSprite) {
         s16 age, step, lifetime;
         bool freed;
     };
-    const Case cases[] = {{752, 48, 800, true}, {751, 48, 800, false}, {900, 48, 800, true}, {0, 0, 0, true},
+    const Case cases[] = {{752, 48, 800, true},
+                          {751, 48, 800, false},
+                          {900, 48, 800, true},
+                          {0, 0, 0, true},
                           {32767, 1, 100, false}}; // the age wraps to -32768, below the lifetime
     for (const Case& k : cases) {
         SpriteState s = live(k.age, 0x800);

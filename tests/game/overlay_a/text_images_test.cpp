@@ -33,15 +33,14 @@ const Commands prologue = {{0xDE000000, 0x0003DE88}, {0xFD100000, 0x0003DEB8}, {
                            {0xE7000000, 0}};
 
 Commands text_load(u32 texels, u32 load_block_w1, u32 render_tile_w0, u32 tile_size_w1) {
-    return {{0xFD500000, phys(texels)}, {0xF5500000, 0x07000000}, {0xE6000000, 0}, {0xF3000000, load_block_w1},
-            {0xE7000000, 0},            {render_tile_w0, 0},      {0xF2000000, tile_size_w1}};
+    return {{0xFD500000, phys(texels)},  {0xF5500000, 0x07000000}, {0xE6000000, 0},
+            {0xF3000000, load_block_w1}, {0xE7000000, 0},          {render_tile_w0, 0},
+            {0xF2000000, tile_size_w1}};
 }
 
 class TextImages : public ::testing::Test {
 protected:
-    TextImages() {
-        w.open_list();
-    }
+    TextImages() { w.open_list(); }
 
     // The cached slot of a text, its size set to width x height texels.
     u32 sized_text(u16 width, u16 height) {
@@ -72,22 +71,22 @@ TEST_P(TextLoads, FollowTheImagesSize) {
     const u32 s = sized_text(c.width, c.height);
     const u32 t = w.text(0, "WWW");
     EXPECT_EQ(w.call(func_800ED8B0, {list_pointer, t, style}), s);
-    EXPECT_EQ(w.commands(), prologue + text_load(w.u32_at(s + slot::image), c.load_block_w1, c.render_tile_w0,
-                                                 c.tile_size_w1));
+    EXPECT_EQ(w.commands(),
+              prologue + text_load(w.u32_at(s + slot::image), c.load_block_w1, c.render_tile_w0, c.tile_size_w1));
     EXPECT_EQ(w.list_end(), list_start + 56 + 56);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, TextLoads,
-    ::testing::Values(TextCase{"Width20GivesDxt2048", 20, 10, 0x07031800, 0xF5400400, 0x0004C024},
-                      TextCase{"Width64GivesDxt512", 64, 64, 0x073FF200, 0xF5400800, 0x000FC0FC},
-                      TextCase{"Width8", 8, 8, 0x0700F800, 0xF5400200, 0x0001C01C},
-                      TextCase{"Width16", 16, 13, 0x07033800, 0xF5400200, 0x0003C030},
-                      TextCase{"Width31", 31, 4, 0x0701E800, 0xF5400400, 0x0007800C},
-                      TextCase{"Width48", 48, 16, 0x070BF2AB, 0xF5400600, 0x000BC03C},
-                      TextCase{"Width128CapsTheUnits", 128, 64, 0x077FF100, 0xF5401000, 0x001FC0FC},
-                      TextCase{"Width144", 144, 32, 0x0747F0E4, 0xF5401200, 0x0023C07C}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, TextLoads,
+                         ::testing::Values(TextCase{"Width20GivesDxt2048", 20, 10, 0x07031800, 0xF5400400, 0x0004C024},
+                                           TextCase{"Width64GivesDxt512", 64, 64, 0x073FF200, 0xF5400800, 0x000FC0FC},
+                                           TextCase{"Width8", 8, 8, 0x0700F800, 0xF5400200, 0x0001C01C},
+                                           TextCase{"Width16", 16, 13, 0x07033800, 0xF5400200, 0x0003C030},
+                                           TextCase{"Width31", 31, 4, 0x0701E800, 0xF5400400, 0x0007800C},
+                                           TextCase{"Width48", 48, 16, 0x070BF2AB, 0xF5400600, 0x000BC03C},
+                                           TextCase{"Width128CapsTheUnits", 128, 64, 0x077FF100, 0xF5401000,
+                                                    0x001FC0FC},
+                                           TextCase{"Width144", 144, 32, 0x0747F0E4, 0xF5401200, 0x0023C07C}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TextImages, ANegativeStyleLoadsWithoutThePalette) {
     const u32 t = w.text(1, "I");
@@ -117,11 +116,8 @@ TEST_F(TextImages, NonNegativeKeysAreCharacterCodes) {
     };
     const u32 t = w.text(2, "@");
     const Case cases[] = {
-        {func_800ED8B0, 0x41, 0xC0000041},
-        {func_800ED8B0, 0x12345678, 0xC0345678},
-        {func_800ED8B0, t, t},
-        {func_800EDAD0, 0x41, 0xC0000041},
-        {func_800EDAD0, t, 0xC0000000 | (t & 0x3FFFFF)},
+        {func_800ED8B0, 0x41, 0xC0000041}, {func_800ED8B0, 0x12345678, 0xC0345678},         {func_800ED8B0, t, t},
+        {func_800EDAD0, 0x41, 0xC0000041}, {func_800EDAD0, t, 0xC0000000 | (t & 0x3FFFFF)},
     };
     for (const Case& c : cases) {
         w.open_list();
@@ -188,21 +184,49 @@ const Commands four_bit_tile = {{0xFD68001F, 0x00490000}, {0xF5680400, 0x0708020
                                 {0xF4008008, 0x07046044}, {0xE7000000, 0},          {0xF5600400, 0x00080200},
                                 {0xF2010008, 0x0008C044}};
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, TileLoads,
-    ::testing::Values(
-        TileCase{"EightBit", 1, 4, 2, 35, 17,
-                 {{0xFD68003F, 0x00490000}, {0xF5680800, 0x07080200}, {0xE6000000, 0}, {0xF4010008, 0x0708C044},
-                  {0xE7000000, 0}, {0xF5680800, 0x00080200}, {0xF2010008, 0x0008C044}}},
-        TileCase{"SixteenBit", 2, 4, 2, 35, 17,
-                 {{0xFD10003F, 0x00490000}, {0xF5101000, 0x07080200}, {0xE6000000, 0}, {0xF4010008, 0x0708C044},
-                  {0xE7000000, 0}, {0xF5101000, 0x00080200}, {0xF2010008, 0x0008C044}}},
-        TileCase{"FourBitHalvesS", 0, 4, 2, 35, 17, four_bit_tile},
-        TileCase{"AnyOtherFormatIsFourBit", 3, 4, 2, 35, 17, four_bit_tile},
-        TileCase{"CoordinatesKeepTo12Bits", 1, 1025, 0, 1030, 1100,
-                 {{0xFD68003F, 0x00490000}, {0xF5680200, 0x07080200}, {0xE6000000, 0}, {0xF4004000, 0x07018130},
-                  {0xE7000000, 0}, {0xF5680200, 0x00080200}, {0xF2004000, 0x00018130}}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, TileLoads,
+                         ::testing::Values(TileCase{"EightBit",
+                                                    1,
+                                                    4,
+                                                    2,
+                                                    35,
+                                                    17,
+                                                    {{0xFD68003F, 0x00490000},
+                                                     {0xF5680800, 0x07080200},
+                                                     {0xE6000000, 0},
+                                                     {0xF4010008, 0x0708C044},
+                                                     {0xE7000000, 0},
+                                                     {0xF5680800, 0x00080200},
+                                                     {0xF2010008, 0x0008C044}}},
+                                           TileCase{"SixteenBit",
+                                                    2,
+                                                    4,
+                                                    2,
+                                                    35,
+                                                    17,
+                                                    {{0xFD10003F, 0x00490000},
+                                                     {0xF5101000, 0x07080200},
+                                                     {0xE6000000, 0},
+                                                     {0xF4010008, 0x0708C044},
+                                                     {0xE7000000, 0},
+                                                     {0xF5101000, 0x00080200},
+                                                     {0xF2010008, 0x0008C044}}},
+                                           TileCase{"FourBitHalvesS", 0, 4, 2, 35, 17, four_bit_tile},
+                                           TileCase{"AnyOtherFormatIsFourBit", 3, 4, 2, 35, 17, four_bit_tile},
+                                           TileCase{"CoordinatesKeepTo12Bits",
+                                                    1,
+                                                    1025,
+                                                    0,
+                                                    1030,
+                                                    1100,
+                                                    {{0xFD68003F, 0x00490000},
+                                                     {0xF5680200, 0x07080200},
+                                                     {0xE6000000, 0},
+                                                     {0xF4004000, 0x07018130},
+                                                     {0xE7000000, 0},
+                                                     {0xF5680200, 0x00080200},
+                                                     {0xF2004000, 0x00018130}}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TextImages, TheTileLoadsContinuations) {
     // The 4-bit case, whatever the format register says.

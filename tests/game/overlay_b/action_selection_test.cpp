@@ -20,7 +20,7 @@ using overlay_b_test::u32;
 
 // What the wrapped pose saw, and the node it moves.
 struct Pose {
-    std::vector<u32> args;  // slot, animation, frame, request, both stack words
+    std::vector<u32> args; // slot, animation, frame, request, both stack words
     u16 sound_switch;
     u16 state_flags;
     u32 position_x, position_z, facing;
@@ -44,13 +44,13 @@ extern "C" void __wrap__Z13func_80011488PhP13guest_context(guest::u8* rdram, gue
     const u32 request = reg_u32(ctx, a3);
     const u32 stack = reg_u32(ctx, sp);
     const u32 actor_at = 0x801671E0 + 0x494 * slot;
-    c::poses().push_back({{slot, reg_u32(ctx, a1), reg_u32(ctx, a2), request, read_u32(rdram, stack + 16),
-                           read_u32(rdram, stack + 20)},
-                          read_u16(rdram, 0x800951B4),
-                          read_u16(rdram, actor_at + 0x40),
-                          read_u32(rdram, actor_at + 0x8C),
-                          read_u32(rdram, actor_at + 0x94),
-                          read_u32(rdram, actor_at + 0x98)});
+    c::poses().push_back(
+        {{slot, reg_u32(ctx, a1), reg_u32(ctx, a2), request, read_u32(rdram, stack + 16), read_u32(rdram, stack + 20)},
+         read_u16(rdram, 0x800951B4),
+         read_u16(rdram, actor_at + 0x40),
+         read_u32(rdram, actor_at + 0x8C),
+         read_u32(rdram, actor_at + 0x94),
+         read_u32(rdram, actor_at + 0x98)});
     const u32 point = 0x80097544 + 2480 * slot + 124 * c::posed_node();
     const auto f = static_cast<float>(reg_s16(ctx, a2) + 1);
     write_f32(rdram, point, 3.0f * f);
@@ -118,7 +118,7 @@ TEST_F(Actions, TheSetterTakesTheWholeEntryFromTheOwnersSet) {
         u32 owner, index, record_flags;
         u16 flags_before, flags_after;
     } cases[] = {
-        {2, 71, 0x00008000, 0xABC8, 0xABCD},  // copied flag, marked 70..72
+        {2, 71, 0x00008000, 0xABC8, 0xABCD}, // copied flag, marked 70..72
         {2, 73, 0x00008000, 0x0007, 0x0001},
         {1, 80, 0x00007FFF, 0xFFFF, 0xFFF8},
         {1, 70, 0, 0, 0x0004},
@@ -127,8 +127,8 @@ TEST_F(Actions, TheSetterTakesTheWholeEntryFromTheOwnersSet) {
         {0, 83, 0, 0, 0x0004},
         {0, 84, 0, 0, 0x0000},
         {0, 69, 0, 0, 0x0000},
-        {1, 5, 0, 0, 0x0002},     // the profile's first half
-        {3, 300, 0xFFFF7FFF, 0, 0x0002},  // its second, with another owner's set
+        {1, 5, 0, 0, 0x0002},            // the profile's first half
+        {3, 300, 0xFFFF7FFF, 0, 0x0002}, // its second, with another owner's set
     };
     for (const auto& c : cases) {
         w.put_u32(record(c.owner, c.index) + 0x1C, c.record_flags);
@@ -175,10 +175,10 @@ TEST_F(Actions, AVariantLiesOneToFourPlacesAfterItsBaseByTheOpponentsRow) {
     // The opponent (actor 3) reads row 2.
     w.put_u8(profile_of(3) + 0x01, 2);
     const u32 row = variant_rows + 720 * 2;
-    w.put_u8(row + 0, 0b01'10'11'00);   // columns 0..3
-    w.put_u8(row + 1, 0b00'10'00'00);   // column 5: bits 5-4
-    w.put_u8(row + 2, 0b00'00'11'00);   // column 10: bits 3-2
-    w.put_u8(variant_rows + 720 * 3 + 1, 0xFF);  // another row's byte
+    w.put_u8(row + 0, 0b01'10'11'00);           // columns 0..3
+    w.put_u8(row + 1, 0b00'10'00'00);           // column 5: bits 5-4
+    w.put_u8(row + 2, 0b00'00'11'00);           // column 10: bits 3-2
+    w.put_u8(variant_rows + 720 * 3 + 1, 0xFF); // another row's byte
     w.put_u16(a(1) + actor::action_record_id, 5);
     w.put_u16(a(1) + actor::action_slot, 40);
     w.put_u16(column_of(1, 100), 10);
@@ -203,22 +203,14 @@ TEST_F(Actions, CategoriesFollowTheTableThenTheRules) {
         u32 forced;
         s16 category;
     } cases[] = {
-        {2, 2, 20, 33, 0, 33},
-        {2, 2, 20, 33, 12, 12},    // forced
-        {2, 2, 20, 33, 87, 87},    // forced none
-        {2, 2, 45, 87, 0, 11},
-        {2, 2, 60, 87, 0, 11},
-        {2, 2, 47, 87, 0, 27},
-        {2, 2, 65, 87, 0, 87},
-        {0, 0, 45, 87, 0, 9},      // the second rule
-        {0, 0, 67, 87, 0, 9},
-        {0, 0, 46, 87, 0, 87},
-        {2, 2, 238, 87, 0, 46},
-        {2, 1, 238, 87, 0, 47},    // another actor's set
-        {2, 2, 237, 87, 0, 87},
-        {0, 0, 240, 87, 0, 48},
-        {0, 3, 250, 87, 0, 49},
-        {2, 2, 238, 5, 0, 5},      // a category in the table wins
+        {2, 2, 20, 33, 0, 33},  {2, 2, 20, 33, 12, 12}, // forced
+        {2, 2, 20, 33, 87, 87},                         // forced none
+        {2, 2, 45, 87, 0, 11},  {2, 2, 60, 87, 0, 11},  {2, 2, 47, 87, 0, 27},
+        {2, 2, 65, 87, 0, 87},  {0, 0, 45, 87, 0, 9}, // the second rule
+        {0, 0, 67, 87, 0, 9},   {0, 0, 46, 87, 0, 87},  {2, 2, 238, 87, 0, 46},
+        {2, 1, 238, 87, 0, 47}, // another actor's set
+        {2, 2, 237, 87, 0, 87}, {0, 0, 240, 87, 0, 48}, {0, 3, 250, 87, 0, 49},
+        {2, 2, 238, 5, 0, 5}, // a category in the table wins
     };
     for (const auto& c : cases) {
         w.fill(stats, 0, 4 * 696);

@@ -28,12 +28,12 @@ namespace profile = game::profile_record;
 
 constexpr u32 table_count = 5;
 constexpr s16 widths[table_count] = {3, 6, 2, 0, -1};
-constexpr u32 code_at = data_at;  // 0x100 bytes a code table
+constexpr u32 code_at = data_at; // 0x100 bytes a code table
 constexpr u32 schema_at = data_at + 0x1000;
 constexpr u32 stream_at = data_at + 0x4000;
 constexpr u32 reader_byte = game::character_packing::stream_byte;
 constexpr u32 reader_bits = game::character_packing::stream_bits;
-constexpr u32 n = 2;  // the actor table built
+constexpr u32 n = 2; // the actor table built
 
 // Kind v of code table t; the record index of kind k; the bytes of record r.
 constexpr u16 code_kind(u32 t, u32 v) {
@@ -142,9 +142,7 @@ protected:
     s16 kind(u32 slot) const { return static_cast<s16>(w.u16_at(ar::kind_at(n, slot))); }
     u16 record_id(u32 slot) const { return w.u16_at(ar::record_id_at(n, slot)); }
     std::vector<u8> record(u32 slot) const { return w.bytes_at(ar::record_at(n, slot), 32); }
-    std::vector<u8> asset_record(u32 r) const {
-        return {records.begin() + 32 * r, records.begin() + 32 * r + 32};
-    }
+    std::vector<u8> asset_record(u32 r) const { return {records.begin() + 32 * r, records.begin() + 32 * r + 32}; }
     // The slot holds kind k with its record as the asset has it.
     void expect_filled(u32 slot, u16 k, const char* what) {
         EXPECT_EQ(kind(slot), static_cast<s16>(k)) << what << " slot " << slot;
@@ -168,9 +166,9 @@ TEST_F(Builder, SelectedEntriesTakeFlagsSelectorAndValueFromTheStream) {
     build();
 
     std::vector<u8> r = asset_record(record_of_kind(code_kind(1, 37)));
-    r[ar::level_byte_a] = 3;  // was 0, flag set
-    r[ar::level_byte_b] = 0;  // was 2, flag clear
-    r[0x1C + 2] |= 0x80;      // bit 0x8000 of action_bits
+    r[ar::level_byte_a] = 3; // was 0, flag set
+    r[ar::level_byte_b] = 0; // was 2, flag clear
+    r[0x1C + 2] |= 0x80;     // bit 0x8000 of action_bits
     EXPECT_EQ(kind(10), static_cast<s16>(code_kind(1, 37)));
     EXPECT_EQ(record(10), r);
 
@@ -288,7 +286,7 @@ TEST_F(Builder, TheFirst256CandidatesGetVariants) {
     for (u32 k = code_kind(0, 0); k < code_kind(0, 0) + 292; k++) {
         records[32 * record_of_kind(k) + ar::variant_bits] = (k % 2 == 0) ? 0x02 : 0x10;
     }
-    records[32 * record_of_kind(code_kind(0, 0) + 292) + ar::variant_bits] = 0x01;  // not a candidate bit
+    records[32 * record_of_kind(code_kind(0, 0) + 292) + ar::variant_bits] = 0x01; // not a candidate bit
     install_assets();
     build();
     for (u32 i = 0; i < 256; i++) {
@@ -361,9 +359,7 @@ TEST_F(Builder, TheAssetBuilderBuildsFromTheAssetsStream) {
 class BuilderRefuses : public Builder {
 protected:
     BuilderRefuses() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-    void expect_refused(const char* message) {
-        EXPECT_EXIT(build(), ::testing::ExitedWithCode(1), message);
-    }
+    void expect_refused(const char* message) { EXPECT_EXIT(build(), ::testing::ExitedWithCode(1), message); }
 };
 
 TEST_F(BuilderRefuses, AHeapWithoutRoomForTheRecordsStops) {
@@ -382,31 +378,53 @@ TEST_F(BuilderRefuses, DataOutsideTheTablesStops) {
         std::function<void()> change;
         const char* message;
     } cases[] = {
-        {"a slot of 548 in the schema", [this] { schema(0, {{548, 0, 0, 0, 0}}); }, "slot outside the table: 548"},
-        {"a negative fixed slot", [this] { six_byte_list(ar::fixed_action_list, {{-2, 0, 0}}); }, "slot outside the table: -2"},
-        {"a derived run past the end", [this] {
+        {"a slot of 548 in the schema",
+         [this] {
+             schema(0, {{548, 0, 0, 0, 0}});
+         },
+         "slot outside the table: 548"},
+        {"a negative fixed slot",
+         [this] {
+             six_byte_list(ar::fixed_action_list, {{-2, 0, 0}});
+         },
+         "slot outside the table: -2"},
+        {"a derived run past the end",
+         [this] {
              six_byte_list(ar::fixed_action_list, {{540, 0, 0}});
              six_byte_list(ar::derived_action_list, {{540, -8, 1}});
-         }, "slot outside the table: 548"},
-        {"a presence slot past the end", [this] { bits_list(ar::presence_list, {{600, 1}}); }, "slot outside the table: 600"},
-        {"a kind of 13081", [this] {
+         },
+         "slot outside the table: 548"},
+        {"a presence slot past the end",
+         [this] {
+             bits_list(ar::presence_list, {{600, 1}});
+         },
+         "slot outside the table: 600"},
+        {"a kind of 13081",
+         [this] {
              w.put_u16(code_at + 2, 13081);
              six_byte_list(ar::fixed_action_list, {{4, 0, 1}});
-         }, "action kind outside the index file: 13081"},
-        {"a negative kind", [this] {
+         },
+         "action kind outside the index file: 13081"},
+        {"a negative kind",
+         [this] {
              w.put_u16(code_at + 2, 0x8000);
              six_byte_list(ar::fixed_action_list, {{4, 0, 1}});
-         }, "action kind outside the index file: -32768"},
-        {"a record index of 1703", [this] {
+         },
+         "action kind outside the index file: -32768"},
+        {"a record index of 1703",
+         [this] {
              index[2 * 101] = 0x06;
              index[2 * 101 + 1] = 0xA7;
              install_assets();
              six_byte_list(ar::fixed_action_list, {{4, 0, 1}});
-         }, "record index outside the record file: 1703"},
-        {"a code table outside guest memory", [this] {
+         },
+         "record index outside the record file: 1703"},
+        {"a code table outside guest memory",
+         [this] {
              w.put_u32(ar::action_code_tables + 4 * 3, 0xC0000000);
              six_byte_list(ar::fixed_action_list, {{4, 3, 1}});
-         }, "code table entry outside guest memory, table 3"},
+         },
+         "code table entry outside guest memory, table 3"},
     };
     for (const auto& c : cases) {
         c.change();

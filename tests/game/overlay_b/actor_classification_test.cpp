@@ -37,19 +37,25 @@ TEST_F(ActorHelpers, TheRestingStateByRecoveryKind) {
         u16 state, sub_step;
     };
     const auto expected = [](u32 k) -> Rest {
-        if (k <= 2) return {51, 0};
-        if (k == 3) return {54, 0};
-        if (k == 4) return {53, 0};
-        if (k == 7 || k == 8) return {24, 3};
-        if (k == 10) return {55, 1};
-        if (k >= 20 && k <= 47) return {52, 0};
+        if (k <= 2)
+            return {51, 0};
+        if (k == 3)
+            return {54, 0};
+        if (k == 4)
+            return {53, 0};
+        if (k == 7 || k == 8)
+            return {24, 3};
+        if (k == 10)
+            return {55, 1};
+        if (k >= 20 && k <= 47)
+            return {52, 0};
         return {1, 0};
     };
     std::vector<u32> kinds;
     for (u32 k = 0; k <= 48; k++) {
         kinds.push_back(k);
     }
-    kinds.push_back(0xFF);  // -1
+    kinds.push_back(0xFF); // -1
     kinds.push_back(0x80);
     for (const u32 k : kinds) {
         w.put_u8(a + actor::anim_end_posture, static_cast<u8>(k));
@@ -100,8 +106,8 @@ TEST_F(ActorHelpers, TheCamerasStateClass) {
         u8 low_status;
         u32 state_class;
     } cases[] = {
-        {77, 0, 0, 2},    {7, 0x0010, 0, 16}, {7, 0xFFEF, 0, 0}, {88, 0, 0x04, 1}, {88, 0, 0xFB, 0},
-        {111, 0, 0, 4},   {1, 0xFFFF, 0xFF, 0}, {0xFFFF, 0, 0, 0},
+        {77, 0, 0, 2},    {7, 0x0010, 0, 16}, {7, 0xFFEF, 0, 0},    {88, 0, 0x04, 1},
+        {88, 0, 0xFB, 0}, {111, 0, 0, 4},     {1, 0xFFFF, 0xFF, 0}, {0xFFFF, 0, 0, 0},
     };
     for (const auto& k : cases) {
         w.put_u16(o + actor::state_id, k.state);
@@ -127,8 +133,8 @@ TEST_F(ActorHelpers, EdgePlacementPutsTheActorOnItsSide) {
     const struct {
         s16 side;
         float x, z;
-    } cases[] = {{0, 12.5f, 265.0f}, {1, 265.0f, -44.0f}, {2, 12.5f, -265.0f}, {3, -265.0f, -44.0f},
-                 {5, 12.5f, -44.0f}, {-1, 12.5f, -44.0f}};
+    } cases[] = {{0, 12.5f, 265.0f},   {1, 265.0f, -44.0f}, {2, 12.5f, -265.0f},
+                 {3, -265.0f, -44.0f}, {5, 12.5f, -44.0f},  {-1, 12.5f, -44.0f}};
     for (const auto& k : cases) {
         w.put_point(a + actor::position, 1.0f, 2.0f, 3.0f);
         w.put_u16(a + actor::direction_quarter, static_cast<u16>(k.side));
@@ -151,8 +157,11 @@ TEST_F(ActorHelpers, TheOptionAndMatchWideTests) {
         u8 role;
         u16 flags;
         u32 result;
-    } holds[] = {{0x400, 0x400, 0x08, 0x0020, 0}, {0x3FF, 0x400, 0x08, 0x0020, 1}, {0x400, 0xFBFF, 0x08, 0x0020, 1},
-                 {0x400, 0x400, 0xF7, 0x0020, 1}, {0x400, 0x400, 0x08, 0xFFDF, 1}};
+    } holds[] = {{0x400, 0x400, 0x08, 0x0020, 0},
+                 {0x3FF, 0x400, 0x08, 0x0020, 1},
+                 {0x400, 0xFBFF, 0x08, 0x0020, 1},
+                 {0x400, 0x400, 0xF7, 0x0020, 1},
+                 {0x400, 0x400, 0x08, 0xFFDF, 1}};
     for (const auto& k : holds) {
         w.put_u32(0x8008DC00, k.mode);
         w.put_u32(0x8009EE18, k.play);
@@ -207,16 +216,44 @@ TEST_F(ActorHelpers, ActionPermissionByIdAndBits) {
         {.id = 81, .f = 0x805, .m = 0x2, .result = 0},
         {.id = 82, .f = 0x886, .m = 0x8},
         {.id = 82, .f = 0x886, .m = 0x2, .result = 0},
-        {.id = 102, .f = 0, .m = 0x10, .condition = 0x04, .own_flags = 0x0020, .opponent_flags = 0x0820,
+        {.id = 102,
+         .f = 0,
+         .m = 0x10,
+         .condition = 0x04,
+         .own_flags = 0x0020,
+         .opponent_flags = 0x0820,
          .opponent_style = 0x0200},
-        {.id = 103, .f = 0, .m = 0x10, .condition = 0x04, .own_flags = 0x0008, .opponent_flags = 0x0808,
+        {.id = 103,
+         .f = 0,
+         .m = 0x10,
+         .condition = 0x04,
+         .own_flags = 0x0008,
+         .opponent_flags = 0x0808,
          .opponent_style = 0x0020},
-        {.id = 102, .f = 0, .m = 0x10, .condition = 0x04, .own_flags = 0x0020, .opponent_flags = 0x0808,
-         .opponent_style = 0x0200, .result = 0},
-        {.id = 102, .f = 0, .m = 0x10, .condition = 0x04, .own_flags = 0x0020, .opponent_flags = 0x0820,
-         .opponent_style = 0x0100, .result = 0},
-        {.id = 102, .f = 0, .m = 0x10, .condition = 0x00, .own_flags = 0x0020, .opponent_flags = 0x0820,
-         .opponent_style = 0x0200, .result = 0},
+        {.id = 102,
+         .f = 0,
+         .m = 0x10,
+         .condition = 0x04,
+         .own_flags = 0x0020,
+         .opponent_flags = 0x0808,
+         .opponent_style = 0x0200,
+         .result = 0},
+        {.id = 102,
+         .f = 0,
+         .m = 0x10,
+         .condition = 0x04,
+         .own_flags = 0x0020,
+         .opponent_flags = 0x0820,
+         .opponent_style = 0x0100,
+         .result = 0},
+        {.id = 102,
+         .f = 0,
+         .m = 0x10,
+         .condition = 0x00,
+         .own_flags = 0x0020,
+         .opponent_flags = 0x0820,
+         .opponent_style = 0x0200,
+         .result = 0},
         {.id = 128, .f = 0x105, .m = 0x200},
         {.id = 128, .f = 0x104, .m = 0x200, .result = 0},
         {.id = 138, .f = 0x185, .m = 0x400},

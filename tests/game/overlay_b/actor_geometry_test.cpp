@@ -162,8 +162,8 @@ TEST_F(ActorGeometry, PointsOnTheFloorsEdge) {
     const struct {
         s16 side;
         float x, z;
-    } cases[] = {{0, 7.0f, 265.0f}, {1, 265.0f, -9.0f}, {2, 7.0f, -265.0f}, {3, -265.0f, -9.0f}, {4, 7.0f, -9.0f},
-                 {-1, 7.0f, -9.0f}};
+    } cases[] = {{0, 7.0f, 265.0f},   {1, 265.0f, -9.0f}, {2, 7.0f, -265.0f},
+                 {3, -265.0f, -9.0f}, {4, 7.0f, -9.0f},   {-1, 7.0f, -9.0f}};
     for (const auto& c : cases) {
         w.put_point(point_at, 0.0f, 55.0f, 0.0f);
         w.put_u16(a + actor::direction_quarter, static_cast<u16>(c.side));
@@ -179,8 +179,8 @@ TEST_F(ActorGeometry, TheSideAnIncomingDirectionMeets) {
     const struct {
         s32 direction;
         u32 side;
-    } cases[] = {{100, 0},         {100 + 511, 0},  {100 - 511, 0}, {100 - 512, 3}, {100 + 512, 1},
-                 {100 + 1536, 1},  {100 - 1536, 3}, {100 + 1537, 2}, {100 - 1537, 2}, {100 + 2048, 2}};
+    } cases[] = {{100, 0},        {100 + 511, 0},  {100 - 511, 0},  {100 - 512, 3},  {100 + 512, 1},
+                 {100 + 1536, 1}, {100 - 1536, 3}, {100 + 1537, 2}, {100 - 1537, 2}, {100 + 2048, 2}};
     for (const auto& c : cases) {
         w.put_u16(a + actor::motion_flags, 0);
         EXPECT_EQ(w.call(func_800F57D0, {a, static_cast<u32>(c.direction)}), c.side) << c.direction;
@@ -199,17 +199,31 @@ TEST_F(ActorGeometry, TheSideADirectionCodeSelects) {
         s32 facing;
         u32 side;
     } cases[] = {
-        {0x0800, 900, 0}, {0x0100, 900, 1}, {0x0400, 900, 2}, {0x0200, 900, 3},
+        {0x0800, 900, 0},
+        {0x0100, 900, 1},
+        {0x0400, 900, 2},
+        {0x0200, 900, 3},
         // Diagonals: the side when the facing is within 512 of its reference angle, else the next.
-        {0x0900, 512, 0}, {0x0900, -512, 0}, {0x0900, 513, 1}, {0x0500, 1024, 1}, {0x0500, 0, 2},
-        {0x0600, 2048, 2}, {0x0600, 1000, 3}, {0x0A00, -1024, 3}, {0x0A00, 1000, 0},
+        {0x0900, 512, 0},
+        {0x0900, -512, 0},
+        {0x0900, 513, 1},
+        {0x0500, 1024, 1},
+        {0x0500, 0, 2},
+        {0x0600, 2048, 2},
+        {0x0600, 1000, 3},
+        {0x0A00, -1024, 3},
+        {0x0A00, 1000, 0},
         // Codes no case lists give the actor's own side.
-        {0x0000, 0, 2}, {0x0300, 0, 2}, {0x0F00, 0, 2}, {0x0905, 0, 2}, {0x0801, 0, 2},
+        {0x0000, 0, 2},
+        {0x0300, 0, 2},
+        {0x0F00, 0, 2},
+        {0x0905, 0, 2},
+        {0x0801, 0, 2},
     };
     for (const auto& c : cases) {
         w.put_u32(a + actor::facing, static_cast<u32>(c.facing));
-        EXPECT_EQ(w.call(func_800F5FF8, {a, 0xFFFF0000u | c.code}), c.side) << std::hex << c.code << std::dec << " "
-                                                                              << c.facing;
+        EXPECT_EQ(w.call(func_800F5FF8, {a, 0xFFFF0000u | c.code}), c.side)
+            << std::hex << c.code << std::dec << " " << c.facing;
     }
 }
 
@@ -217,8 +231,8 @@ TEST_F(ActorGeometry, TheSideOfTheFloorAPointLiesOn) {
     const struct {
         float x, z;
         u32 side;
-    } cases[] = {{0.0f, 0.0f, 0}, {0.0f, 100.0f, 0}, {100.0f, 0.0f, 1}, {0.0f, -100.0f, 2}, {-100.0f, 0.0f, 3},
-                 {-1.0f, -100.0f, 2}, {100.0f, 110.0f, 0}, {110.0f, 100.0f, 1}};
+    } cases[] = {{0.0f, 0.0f, 0},    {0.0f, 100.0f, 0},   {100.0f, 0.0f, 1},   {0.0f, -100.0f, 2},
+                 {-100.0f, 0.0f, 3}, {-1.0f, -100.0f, 2}, {100.0f, 110.0f, 0}, {110.0f, 100.0f, 1}};
     for (const auto& c : cases) {
         w.put_point(point_at, c.x, 9.0f, c.z);
         EXPECT_EQ(w.call(func_800F60EC, {point_at}), c.side) << c.x << " " << c.z;

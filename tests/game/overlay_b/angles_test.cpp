@@ -35,8 +35,8 @@ protected:
 TEST_F(Angles, SumsWrapIntoHalfATurnEitherWay) {
     const struct {
         s32 a, b;
-    } cases[] = {{2047, 1}, {-2048, -1}, {4095, 0}, {0, 0}, {1000, 1000}, {-3000, 100}, {max32, 1},
-                 {min32, -1}, {max32, max32}, {min32, min32}, {12345, -54321}};
+    } cases[] = {{2047, 1},  {-2048, -1}, {4095, 0},      {0, 0},         {1000, 1000},   {-3000, 100},
+                 {max32, 1}, {min32, -1}, {max32, max32}, {min32, min32}, {12345, -54321}};
     for (const auto& c : cases) {
         // ((s + 2048) mod 4096) - 2048 of the 32-bit sum, with a mathematical modulo.
         const int64_t s = wrap32(int64_t{c.a} + c.b);
@@ -52,19 +52,11 @@ TEST_F(Angles, DifferencesTakeOneWrapCorrection) {
     const struct {
         s32 a, b, expected;
     } cases[] = {
-        {2047, -2048, -1},
-        {-2048, 0, -2048},
-        {0, -2048, 2048},
-        {100, 4000, 196},
-        {3000, 100, -1196},
-        {2048, 0, 2048},
-        {-2049, 0, 2047},
-        {7000, 0, 2904},          // beyond one turn: one correction only
-        {-7000, 0, -2904},
-        {min32, 1, max32 - 4096},  // the 32-bit difference wraps before the correction
-        {max32, -1, min32 + 4096},
-        {min32, max32, 1},
-        {0, min32, min32 + 4096},
+        {2047, -2048, -1},         {-2048, 0, -2048},        {0, -2048, 2048},
+        {100, 4000, 196},          {3000, 100, -1196},       {2048, 0, 2048},
+        {-2049, 0, 2047},          {7000, 0, 2904},          // beyond one turn: one correction only
+        {-7000, 0, -2904},         {min32, 1, max32 - 4096}, // the 32-bit difference wraps before the correction
+        {max32, -1, min32 + 4096}, {min32, max32, 1},        {0, min32, min32 + 4096},
         {max32, min32, -1},
     };
     for (const auto& c : cases) {
@@ -83,14 +75,11 @@ TEST_F(Angles, MagnitudesOfWordsAndSingles) {
     const struct {
         u32 in, out;
     } singles[] = {
-        {0xC0600000u, 0x40600000u},  // -3.5
-        {0x40600000u, 0x40600000u},
-        {0x80000000u, 0x80000000u},  // -0 does not compare below 0
-        {0x00000000u, 0x00000000u},
-        {0xFFC00001u, 0xFFC00001u},  // a NaN with its sign passes untouched
-        {0x7FC00000u, 0x7FC00000u},
-        {0xFF800000u, 0x7F800000u},  // -inf
-        {0x80000001u, 0x00000001u},  // the least negative subnormal
+        {0xC0600000u, 0x40600000u},                             // -3.5
+        {0x40600000u, 0x40600000u}, {0x80000000u, 0x80000000u}, // -0 does not compare below 0
+        {0x00000000u, 0x00000000u}, {0xFFC00001u, 0xFFC00001u}, // a NaN with its sign passes untouched
+        {0x7FC00000u, 0x7FC00000u}, {0xFF800000u, 0x7F800000u}, // -inf
+        {0x80000001u, 0x00000001u},                             // the least negative subnormal
     };
     for (const auto& c : singles) {
         w.call_f(func_80139E64, std::bit_cast<float>(c.in));
@@ -111,15 +100,15 @@ TEST_F(Angles, TwelveBitsReadAsASignedAngle) {
 TEST_F(Angles, SectorsOfEighthsAndQuarters) {
     const struct {
         s32 angle, eighth;
-    } eighths[] = {{-256, 0}, {255, 0}, {256, 1}, {767, 1}, {768, 2}, {-257, 7}, {3839, 7}, {2048, 4}, {-2048, 4},
-                   {-4352, 0}, {-4353, 0}, {-4865, 7}};  // below -4352 the rounding toward zero shifts by one
+    } eighths[] = {
+        {-256, 0}, {255, 0},   {256, 1},   {767, 1},   {768, 2},  {-257, 7}, {3839, 7},
+        {2048, 4}, {-2048, 4}, {-4352, 0}, {-4353, 0}, {-4865, 7}}; // below -4352 the rounding toward zero shifts by one
     for (const auto& c : eighths) {
         EXPECT_EQ(call1(func_80139F50, c.angle), c.eighth) << c.angle;
     }
     const struct {
         s32 angle, quarter;
-    } quarters[] = {{-512, 0}, {511, 0}, {512, 1}, {1535, 1}, {2048, 2}, {-2048, 2}, {-513, 3}, {4095, 0},
-                    {-4609, 0}};
+    } quarters[] = {{-512, 0}, {511, 0}, {512, 1}, {1535, 1}, {2048, 2}, {-2048, 2}, {-513, 3}, {4095, 0}, {-4609, 0}};
     for (const auto& c : quarters) {
         EXPECT_EQ(call1(func_80139F38, c.angle), c.quarter) << c.angle;
     }
@@ -147,8 +136,8 @@ TEST_F(Angles, ConversionsScaleByTheirOwnDouble) {
         EXPECT_EQ(static_cast<s32>(w.reg(guest::v0)), static_cast<s32>(std::trunc(to_angle * x))) << x;
     }
     // Beyond the word and for NaN the console's truncation gives its default word.
-    for (const float x : {1e10f, -1e10f, std::numeric_limits<float>::quiet_NaN(),
-                          std::numeric_limits<float>::infinity()}) {
+    for (const float x :
+         {1e10f, -1e10f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         w.call_f(func_80139EF4, x);
         EXPECT_EQ(w.reg(guest::v0), 0x7FFFFFFFu) << x;
     }

@@ -16,12 +16,12 @@ using namespace overlay_b_test;
 namespace actor = game::actor_record;
 namespace ani = game::actor_animation;
 
-constexpr AnimationSpec rest{.id = 5760, .frames = 9, .facing_turn = 0x40, .end_posture = 2, .level = 2,
-                             .mark_a = 4, .mark_b = 6};
+constexpr AnimationSpec rest{
+    .id = 5760, .frames = 9, .facing_turn = 0x40, .end_posture = 2, .level = 2, .mark_a = 4, .mark_b = 6};
 constexpr AnimationSpec lying{.id = 5761, .frames = 5, .facing_turn = 0x800, .end_posture = 0, .level = 1};
 constexpr u8 lying_posture = 30;
-constexpr u32 marks_low = data_at;           // s16 marks of the lower range
-constexpr u32 marks_high = data_at + 0x100;  // of the higher one
+constexpr u32 marks_low = data_at;          // s16 marks of the lower range
+constexpr u32 marks_high = data_at + 0x100; // of the higher one
 
 class HandOver : public AnimatedMatch {
 protected:
@@ -52,15 +52,14 @@ protected:
 TEST_F(HandOver, PostureCodesWriteTheirTwoFlagsOnlyWithinTheRange) {
     const struct {
         u8 posture;
-        u32 flags_result;   // func_8013C0E8
-        u32 lying_result;   // func_8013C0D8
+        u32 flags_result; // func_8013C0E8
+        u32 lying_result; // func_8013C0D8
         bool motion_bit;
         bool state_bit;
     } cases[] = {
-        {17, 0, 0, false, false}, {18, 1, 0, false, false}, {19, 1, 0, true, false},
-        {20, 1, 1, false, false}, {43, 1, 1, true, false},  {44, 1, 1, false, true},
-        {45, 1, 1, true, true},   {46, 1, 1, false, false}, {47, 1, 1, true, false},
-        {48, 0, 0, false, false}, {0, 0, 0, false, false},  {255, 0, 0, false, false},
+        {17, 0, 0, false, false}, {18, 1, 0, false, false}, {19, 1, 0, true, false}, {20, 1, 1, false, false},
+        {43, 1, 1, true, false},  {44, 1, 1, false, true},  {45, 1, 1, true, true},  {46, 1, 1, false, false},
+        {47, 1, 1, true, false},  {48, 0, 0, false, false}, {0, 0, 0, false, false}, {255, 0, 0, false, false},
     };
     for (const auto& c : cases) {
         for (const u16 before : {u16{0x0000}, u16{0xFFFF}}) {
@@ -74,8 +73,7 @@ TEST_F(HandOver, PostureCodesWriteTheirTwoFlagsOnlyWithinTheRange) {
                 EXPECT_EQ(state(), before) << int(c.posture);
                 continue;
             }
-            EXPECT_EQ(motion(), static_cast<u16>((before & ~0x0001) | (c.motion_bit ? 0x0001 : 0)))
-                << int(c.posture);
+            EXPECT_EQ(motion(), static_cast<u16>((before & ~0x0001) | (c.motion_bit ? 0x0001 : 0))) << int(c.posture);
             EXPECT_EQ(state(), static_cast<u16>((before & ~0x0400) | (c.state_bit ? 0x0400 : 0))) << int(c.posture);
         }
     }
@@ -84,13 +82,13 @@ TEST_F(HandOver, PostureCodesWriteTheirTwoFlagsOnlyWithinTheRange) {
 TEST_F(HandOver, LevelCodesSetTheHeightAndOneLevelBit) {
     const struct {
         u8 level;
-        float height;  // from 12.5
+        float height; // from 12.5
         bool flags_written;
         u16 bit;
     } cases[] = {
-        {1, 90.0f, true, 0x08}, {2, 0.0f, true, 0x20},    {3, 90.0f, true, 0x10},  {6, 12.5f, true, 0x80},
-        {0, 12.5f, false, 0},   {4, 12.5f, false, 0},     {5, 12.5f, false, 0},    {7, 12.5f, false, 0},
-        {15, 12.5f, false, 0},
+        {1, 90.0f, true, 0x08}, {2, 0.0f, true, 0x20}, {3, 90.0f, true, 0x10},
+        {6, 12.5f, true, 0x80}, {0, 12.5f, false, 0},  {4, 12.5f, false, 0},
+        {5, 12.5f, false, 0},   {7, 12.5f, false, 0},  {15, 12.5f, false, 0},
     };
     for (const auto& c : cases) {
         for (const u16 before : {u16{0x0000}, u16{0xFFFF}, u16{0x1234}}) {
@@ -203,10 +201,10 @@ TEST_F(HandOver, FrameMarksComeFromTheFirstRangeThatHoldsTheId) {
         s16 frame;
         u32 expected;
     } cases[] = {
-        {5712, 42, 1}, {5712, 43, 0},  // both ranges: the first, mark 42
-        {5705, 15, 1}, {5705, 16, 0},  // below the first range: the second, mark 15
-        {5700, 10, 1}, {5715, 45, 1}, {5715, 46, 0}, {5720, 50, 1}, {5720, -3, 1},
-        {5721, 0, 0},  {5699, 0, 0},   // in no range
+        {5712, 42, 1}, {5712, 43, 0}, // both ranges: the first, mark 42
+        {5705, 15, 1}, {5705, 16, 0}, // below the first range: the second, mark 15
+        {5700, 10, 1}, {5715, 45, 1}, {5715, 46, 0}, {5720, 50, 1},
+        {5720, -3, 1}, {5721, 0, 0},  {5699, 0, 0}, // in no range
     };
     for (const auto& c : cases) {
         w.put_u16(a + actor::animation_id, static_cast<u16>(c.id));

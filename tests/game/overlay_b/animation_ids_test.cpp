@@ -21,13 +21,36 @@ namespace actor = game::actor_record;
 namespace ani = game::actor_animation;
 
 // Marks left open both ways, and the other way round.
-constexpr AnimationSpec walk{.id = 5700, .frames = 12, .facing_turn = 0x104, .end_posture = 44, .loops = 1,
-                             .level = 3, .mark_a = 0, .mark_b = 0xFF, .mark_c = 0, .mark_d = 9, .mark_e = 0,
-                             .mark_f = 0, .key_frame = 0, .launch_kind = 5, .launch_frame = 6, .hold_frame = 7,
+constexpr AnimationSpec walk{.id = 5700,
+                             .frames = 12,
+                             .facing_turn = 0x104,
+                             .end_posture = 44,
+                             .loops = 1,
+                             .level = 3,
+                             .mark_a = 0,
+                             .mark_b = 0xFF,
+                             .mark_c = 0,
+                             .mark_d = 9,
+                             .mark_e = 0,
+                             .mark_f = 0,
+                             .key_frame = 0,
+                             .launch_kind = 5,
+                             .launch_frame = 6,
+                             .hold_frame = 7,
                              .approach_frame = 8};
-constexpr AnimationSpec turn{.id = 5701, .frames = 7, .facing_turn = 0xFFC, .end_posture = 17, .loops = 0,
-                             .level = 6, .mark_a = 0xFF, .mark_b = 0, .mark_c = 3, .mark_d = 0xFF, .mark_e = 0xFF,
-                             .mark_f = 5, .key_frame = 6};
+constexpr AnimationSpec turn{.id = 5701,
+                             .frames = 7,
+                             .facing_turn = 0xFFC,
+                             .end_posture = 17,
+                             .loops = 0,
+                             .level = 6,
+                             .mark_a = 0xFF,
+                             .mark_b = 0,
+                             .mark_c = 3,
+                             .mark_d = 0xFF,
+                             .mark_e = 0xFF,
+                             .mark_f = 5,
+                             .key_frame = 6};
 
 // The record the refill writes for an animation (its own layout), with the
 // setter's mark rules applied.
@@ -145,7 +168,7 @@ TEST_F(AnimationIds, TheRestartSetterAppliesTheCurrentIdAnewAndTheClearGivesMinu
 
 struct Expected {
     std::string name;
-    std::vector<u32> args;  // the leading arguments
+    std::vector<u32> args; // the leading arguments
 };
 
 class ControlCodes : public AnimationIds {
@@ -221,7 +244,7 @@ TEST_F(ControlCodes, TheLastFrameOrNoneLeftApplies) {
 }
 
 TEST_F(ControlCodes, EachBitReachesItsNeighboursInOrder) {
-    const u32 k = 5;  // the table index in the low six bits
+    const u32 k = 5; // the table index in the low six bits
     const u32 slot = 100 + k;
     const u32 id = 20 + k;
     const struct {
@@ -235,7 +258,9 @@ TEST_F(ControlCodes, EachBitReachesItsNeighboursInOrder) {
         {0x0180 | k, {{"func_800F67DC", {l, id}}, {"func_800F6964", {l}}}, true},
         {0x0100 | k, {}, true},
         {0x00C0 | k,
-         {{"func_800F6744", {a, slot}}, {"func_8012018C", {a, l, a}}, {"func_800F67DC", {a, id}},
+         {{"func_800F6744", {a, slot}},
+          {"func_8012018C", {a, l, a}},
+          {"func_800F67DC", {a, id}},
           {"func_800F6964", {a}}},
          true},
         {0x2000, {{"func_8012018C", {a, a, l}}}, true},

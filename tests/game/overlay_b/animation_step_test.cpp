@@ -146,7 +146,8 @@ protected:
         return turns;
     }
     Turn record_of(u32 i) const {
-        return {w.f32_at(ani::turn_record(i) + ani::turn_vertical), w.f32_at(ani::turn_record(i) + ani::turn_horizontal)};
+        return {w.f32_at(ani::turn_record(i) + ani::turn_vertical),
+                w.f32_at(ani::turn_record(i) + ani::turn_horizontal)};
     }
 };
 
@@ -176,9 +177,7 @@ TEST_F(AnimationStep, ActorsInPlayArePosedAndTheirClockAdvances) {
 }
 
 TEST_F(AnimationStep, AnAnimationWithoutLoopStaysOnItsLastFrame) {
-    const struct {
-        s16 posed, frame, left;
-    } steps[] = {{0, 1, 2}, {1, 2, 1}, {2, 3, 0}, {3, 3, 0}, {3, 3, 0}};
+    const struct { s16 posed, frame, left; } steps[] = {{0, 1, 2}, {1, 2, 1}, {2, 3, 0}, {3, 3, 0}, {3, 3, 0}};
     for (const auto& s : steps) {
         step();
         EXPECT_EQ(slot_half(0, slots::last_frame), s.posed);
@@ -219,10 +218,8 @@ TEST_F(AnimationStep, TheTurnStepsTowardThePartnerWithinItsLimits) {
         float x, y, z;
         s32 facing;
     } cases[] = {
-        {"far right and high", 300.0f, 140.0f, 40.0f, 0},
-        {"far left and low", -300.0f, -200.0f, 40.0f, 0},
-        {"a little right", 9.5f, 52.0f, 100.0f, 0},
-        {"a little left, below the step", -14.0f, 48.0f, 100.0f, 0},
+        {"far right and high", 300.0f, 140.0f, 40.0f, 0}, {"far left and low", -300.0f, -200.0f, 40.0f, 0},
+        {"a little right", 9.5f, 52.0f, 100.0f, 0},       {"a little left, below the step", -14.0f, 48.0f, 100.0f, 0},
         {"behind, turned", -5.0f, 60.0f, -100.0f, 1500},
     };
     for (const auto& c : cases) {

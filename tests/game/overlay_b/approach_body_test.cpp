@@ -73,7 +73,7 @@ TEST_F(ApproachBody, TheSetUpRunsOnIntoTheWalkWithItsBits) {
         w.put_u8(x + actor::meter_flags, c.meter);
         heavy(0, c.heavy);
         w.put_u32(x + actor::status_bits_b, 0xFFFFFFFF);
-        history(0x8000, 0, 0);  // held, but not long enough for a pattern
+        history(0x8000, 0, 0); // held, but not long enough for a pattern
         w.put_u16(input::at(0) + input::history_a + 2, 0x1234);
         run();
         EXPECT_EQ(status_b(), c.bits) << int{c.meter};
@@ -150,8 +150,10 @@ TEST_F(ApproachBody, TheFixedStartsPlayTheirAnimationAndGoToTheEngagement) {
         u32 bits;
         s16 id;
         u32 mode;
-    } cases[] = {{7, 0x00, false, 0x810, 5758, 3},       {7, 0x04, false, 0x815, 5758, 3},
-                 {7, 0x08, true, 0x10000816, 5764, 3},   {8, 0x0C, true, 0x840, 5759, 1}};
+    } cases[] = {{7, 0x00, false, 0x810, 5758, 3},
+                 {7, 0x04, false, 0x815, 5758, 3},
+                 {7, 0x08, true, 0x10000816, 5764, 3},
+                 {8, 0x0C, true, 0x840, 5759, 1}};
     for (const auto& c : cases) {
         at_step(x, c.step, 0);
         w.put_u8(x + actor::meter_flags, c.meter);
@@ -170,7 +172,7 @@ TEST_F(ApproachBody, TheAnimationIdFollowsTheBits) {
         bool heavy;
         s16 id;
     } cases[] = {{0x0, false, 5756}, {0x4, false, 5757}, {0x1, false, 5760}, {0x5, false, 5761},
-                 {0x6, false, 5761}, {0x5, true, 5767}, {0x0, true, 5762},  {0x8, false, 5756}};
+                 {0x6, false, 5761}, {0x5, true, 5767},  {0x0, true, 5762},  {0x8, false, 5756}};
     for (const auto& c : cases) {
         w.put_u32(x + actor::status_bits_b, c.bits);
         heavy(0, c.heavy);
@@ -199,7 +201,7 @@ TEST_F(ApproachBody, ThePairActionNeedsAPartnerFacingAwayOrAStyle) {
         u8 stance;
         s32 partner_facing;
         u32 bits;
-        s16 code;  // the action entry's slot, -1 none
+        s16 code; // the action entry's slot, -1 none
     } cases[] = {
         {"same facing", 0x000, 0, 0, 0, -1},
         {"1820 apart", 0x000, 0, 1820, 0, -1},
@@ -247,7 +249,7 @@ TEST_F(ApproachBody, TheCentreTestPlays5768) {
     const struct {
         const char* name;
         u16 a_flags, b_flags;
-        s32 facing;  // against linked_angle 1000
+        s32 facing; // against linked_angle 1000
         float x_at, z_at;
         bool passes;
     } cases[] = {

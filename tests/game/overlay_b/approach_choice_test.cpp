@@ -109,7 +109,8 @@ TEST_F(Choice, TheRecordTestDecidesTheClassOfStates75To78) {
         u8 block;
         bool own, linked;
         u32 expected;
-    } cases[] = {{0x01, true, false, 256}, {0x01, false, true, 261}, {0x02, false, true, 256}, {0x02, true, false, 261}};
+    } cases[] = {
+        {0x01, true, false, 256}, {0x01, false, true, 261}, {0x02, false, true, 256}, {0x02, true, false, 261}};
     features(0x40 | 0x20);
     for (const s16 state : {s16{75}, s16{78}}) {
         for (const auto& c : cases) {
@@ -167,7 +168,7 @@ protected:
         for (u32 q = 0; q < 4; q++) {
             w.put_u32(codes::quarter_angles_a + 4 * q, 1024 * q);
         }
-        w.put_u8(a + actor::stance_flags, 0x01);  // holds record 3
+        w.put_u8(a + actor::stance_flags, 0x01); // holds record 3
         w.put_u8(objects::slot_of(0), 3);
     }
     u32 entry(u16 held, u16 pressed, u32 d) {

@@ -58,7 +58,8 @@ protected:
         w.put_u8(a + actor::anim_frame_mark_b, 12);
         w.put_u8(a + actor::anim_frame_mark_a, 15);
         // The direction and distance the set-up measures.
-        distance = w.call_f(func_8013A1A8, 0, 0, {a + actor::base_position, b + actor::joint_point(joint_select), reference});
+        distance =
+            w.call_f(func_8013A1A8, 0, 0, {a + actor::base_position, b + actor::joint_point(joint_select), reference});
         m = static_cast<s32>(w.u32_at(reference + geo::offset_angle));
     }
 
@@ -106,7 +107,7 @@ TEST_F(Approach, TheGlideSpansTheApproachWindowAndTheTurnSixFrames) {
 TEST_F(Approach, EachStateHasItsFlagsAndFloor) {
     const struct {
         s16 state;
-        u16 flags;  // from 0xFFFF
+        u16 flags; // from 0xFFFF
         float floor;
         bool armed;
         bool lifts;
@@ -117,7 +118,7 @@ TEST_F(Approach, EachStateHasItsFlagsAndFloor) {
         {135, 0xFFEF, 50.0f, true, false},  {133, 0xFFF7, 50.0f, true, true},  {136, 0xFFF7, 50.0f, true, true},
         {185, 0xFF4F, 50.0f, true, false},  {124, 0xFFFF, 0.0f, true, false},
     };
-    w.put_u16(record + ar::reach, 0);  // a cap of 0: the floor decides
+    w.put_u16(record + ar::reach, 0); // a cap of 0: the floor decides
     slot(99);
     for (const auto& c : cases) {
         w.put_u16(a + actor::state_id, static_cast<u16>(c.state));
@@ -133,7 +134,7 @@ TEST_F(Approach, EachStateHasItsFlagsAndFloor) {
 }
 
 TEST_F(Approach, EachSlotClampsTheDirectionToItsReference) {
-    const s32 facing = wrap(m - 2048 + 30);  // turned about: m + 30
+    const s32 facing = wrap(m - 2048 + 30); // turned about: m + 30
     const struct {
         s16 slot;
         u32 table;
@@ -199,7 +200,8 @@ TEST_F(Approach, SlotTwoSeventyTwoAimsAtTheFarPointOfItsQuarter) {
     const struct {
         bool turned;
         s32 qc;
-    } cases[] = {{false, m - 300}, {false, m + 800}, {false, m + 200}, {true, m + 300}, {true, m - 900}, {true, m - 200}};
+    } cases[] = {{false, m - 300}, {false, m + 800}, {false, m + 200},
+                 {true, m + 300},  {true, m - 900},  {true, m - 200}};
     for (const auto& c : cases) {
         w.put_u16(a + actor::motion_flags, c.turned ? 0x0004 : 0);
         quarter(codes::quarter_angles_c, c.turned ? 1 : 2, c.qc);
@@ -226,10 +228,10 @@ TEST_F(Approach, TheCapShortensTheWayAndTheFloorWins) {
         float expected;
         u8 link;
     } cases[] = {
-        {124, 100, 1.0f, 0.0f, 0x40},   // 200: the measured distance
+        {124, 100, 1.0f, 0.0f, 0x40}, // 200: the measured distance
         {124, 20, 1.0f, 40.0f, 0x41},
         {124, 40, 0.25f, 20.0f, 0x41},
-        {126, 20, 1.0f, 100.0f, 0x41},  // a cap below the floor gives the floor
+        {126, 20, 1.0f, 100.0f, 0x41}, // a cap below the floor gives the floor
     };
     slot(99);
     for (const auto& c : cases) {
@@ -315,7 +317,8 @@ TEST_F(ApproachStep, TheGlideStartsAtAJointOrABlendOfTwo) {
         const auto axis = [&](u32 off) {
             const float pa = w.f32_at(a + actor::joint_point(c.ja) + off);
             const float pb = w.f32_at(a + actor::joint_point(c.jb) + off);
-            return c.ja == c.jb ? pa : static_cast<float>(blend * static_cast<double>(pb - pa) + static_cast<double>(pa));
+            return c.ja == c.jb ? pa
+                                : static_cast<float>(blend * static_cast<double>(pb - pa) + static_cast<double>(pa));
         };
         const auto [vx, vz] = glide_velocity(axis(0), axis(8), 4);
         const float x = w.f32_at(a + actor::position_x);

@@ -72,8 +72,10 @@ public:
     void publish_scene() {
         w.publish(0);
         for (u32 k = 0; k < 4; k++) {
-            w.put_u32(game::control_context::actor_point + 4 * k, w.u32_at(a + game::actor_record::base_position + 4 * k));
-            w.put_u32(game::control_context::target_point + 4 * k, w.u32_at(t + game::actor_record::base_position + 4 * k));
+            w.put_u32(game::control_context::actor_point + 4 * k,
+                      w.u32_at(a + game::actor_record::base_position + 4 * k));
+            w.put_u32(game::control_context::target_point + 4 * k,
+                      w.u32_at(t + game::actor_record::base_position + 4 * k));
         }
     }
     // The profile byte +0x27 of the controlled actor.

@@ -24,12 +24,24 @@ namespace st = cue_states;
 
 constexpr u32 work = scratch_at + 0x400;
 
-float row_x(u32 side) { return 10.0f + static_cast<float>(side); }
-float row_z(u32 side) { return 20.0f + 2.0f * static_cast<float>(side); }
-s32 row_angle(u32 side) { return 100 * static_cast<s32>(side + 1); }
-float b_x(u32 side) { return 30.0f + static_cast<float>(side); }
-float b_z(u32 side) { return 45.0f + 3.0f * static_cast<float>(side); }
-s32 b_angle(u32 side) { return 300 + 50 * static_cast<s32>(side); }
+float row_x(u32 side) {
+    return 10.0f + static_cast<float>(side);
+}
+float row_z(u32 side) {
+    return 20.0f + 2.0f * static_cast<float>(side);
+}
+s32 row_angle(u32 side) {
+    return 100 * static_cast<s32>(side + 1);
+}
+float b_x(u32 side) {
+    return 30.0f + static_cast<float>(side);
+}
+float b_z(u32 side) {
+    return 45.0f + 3.0f * static_cast<float>(side);
+}
+s32 b_angle(u32 side) {
+    return 300 + 50 * static_cast<s32>(side);
+}
 
 class Approaches : public CuePairs {
 protected:
@@ -110,7 +122,8 @@ TEST_F(Approaches, TheSideOfThePartnerGivesTheSpotAndTheFacingAReversedPartnerMi
             EXPECT_EQ(half(a(), actor::target_quarter), static_cast<s16>(side)) << met_from;
             EXPECT_EQ(word(a(), actor::target_facing), wrapped(added + facing + (c.reversed ? 2048 : 0))) << met_from;
             ASSERT_FALSE(offsets.empty());
-            const std::vector<float> expected_offset = c.reversed ? std::vector<float>{-x, -z} : std::vector<float>{x, z};
+            const std::vector<float> expected_offset =
+                c.reversed ? std::vector<float>{-x, -z} : std::vector<float>{x, z};
             EXPECT_EQ(offsets[0], expected_offset) << met_from << (c.reversed ? " reversed" : "");
             ASSERT_EQ(spots.size(), 1u);
             EXPECT_EQ(spots[0], spot_for(expected_offset[0], expected_offset[1], facing)) << met_from;
@@ -125,7 +138,7 @@ TEST_F(Approaches, TheSideOfThePartnerGivesTheSpotAndTheFacingAReversedPartnerMi
 TEST_F(Approaches, TheMoveEndsOnlyInAFrameInWhichTheGlideAndTheTurnBothArrive) {
     struct Case {
         const char* name;
-        std::vector<u32> moved, turned;  // the set-up's own glide call first
+        std::vector<u32> moved, turned; // the set-up's own glide call first
         int arrival;
     };
     const Case cases[] = {{"the turn a frame early", {9, 0, 0, 1, 1}, {0, 1, 1, 1}, 3},

@@ -226,7 +226,8 @@ TEST_F(ApproachPress, CUpAlongTheOwnQuarterUnlessLockedOrTheCountIsClose) {
 TEST_F(ApproachPress, TheEdgeMeasureByTheTargetsQuarter) {
     // The actor off the centre; targets around it give each quarter.
     place_actor(12.0f, -21.0f);
-    const float around[8][2] = {{0, 150}, {150, 0}, {0, -150}, {-150, 0}, {100, 100}, {-100, -100}, {100, -100}, {-100, 100}};
+    const float around[8][2] = {{0, 150},   {150, 0},     {0, -150},   {-150, 0},
+                                {100, 100}, {-100, -100}, {100, -100}, {-100, 100}};
     bool seen[4] = {};
     for (const auto& p : around) {
         place_target(p[0], p[1]);

@@ -44,9 +44,9 @@ protected:
             x.w.put_u16(0x8014E648 + 2 * q, quarter_pad_b[q]);
         }
         const std::pair<u32, double> limits[] = {
-            {0x80151098, square},       {0x801510A0, far_z},     {0x801510A8, x_near},      {0x801510B0, x_far},
-            {0x801510B8, z_near},       {0x801510C0, z_far},     {0x80151128, close},       {0x80151178, partner_near},
-            {0x80151180, other_near},   {0x80151188, early_near}, {0x80151108, choice_near}, {0x80151110, reach_margin},
+            {0x80151098, square},     {0x801510A0, far_z},      {0x801510A8, x_near},      {0x801510B0, x_far},
+            {0x801510B8, z_near},     {0x801510C0, z_far},      {0x80151128, close},       {0x80151178, partner_near},
+            {0x80151180, other_near}, {0x80151188, early_near}, {0x80151108, choice_near}, {0x80151110, reach_margin},
             {0x80151118, choice_far},
         };
         for (const auto& [address, value] : limits) {
@@ -473,7 +473,13 @@ TEST_F(ApproachReaction, TheMoveChoiceCommitsWithinReachAndMargin) {
     // Reach 80 and margin 10; skill 600.
     const Case cases[] = {
         {"within: the move", 89.5f, 12, 0, 0, {}, frame(choice_index, 2, 0x6000)},
-        {"at reach and margin: the timing, 500 passes", 90.0f, 12, 0, 0, {0, 500}, frame(choice_index, 3, 0, whole_pad, 2)},
+        {"at reach and margin: the timing, 500 passes",
+         90.0f,
+         12,
+         0,
+         0,
+         {0, 500},
+         frame(choice_index, 3, 0, whole_pad, 2)},
         {"beyond, 500 fails: R", 95.0f, 12, 0, 0, {0, 501}, frame(choice_index, 3, r_button, 0, 2)},
         {"beyond, B only with byte 3: the pad", 95.0f, 12, 1, 3, {0}, frame(choice_index, 3, 0, whole_pad, 1)},
         {"beyond, the skill fails", 95.0f, 12, 0, 0, {601}, frame(choice_index, 2, 0, 0, 1)},
@@ -511,10 +517,17 @@ TEST_F(ApproachReaction, TheMoveChoiceFollowsTheMovesStates) {
         s16 step, state, sub_step;
         HandlerFrame next;
     } cases[] = {
-        {2, 5, 0, frame(0, 0)},        {2, 7, 0, frame(choice_index, 3)}, {2, 4, 0, frame(choice_index, 3)},
-        {2, 8, 0, frame(choice_index, 3)}, {2, 3, 1, frame(choice_index, 2)}, {2, 2, 0, frame(0, 0)},
-        {3, 3, 0, frame(choice_index, 3, 0, whole_pad)}, {3, 6, 0, frame(choice_index, 3)},
-        {3, 5, 0, frame(0, 0)},        {3, 9, 0, frame(0, 0)},            {4, 3, 0, frame(choice_index, 4)},
+        {2, 5, 0, frame(0, 0)},
+        {2, 7, 0, frame(choice_index, 3)},
+        {2, 4, 0, frame(choice_index, 3)},
+        {2, 8, 0, frame(choice_index, 3)},
+        {2, 3, 1, frame(choice_index, 2)},
+        {2, 2, 0, frame(0, 0)},
+        {3, 3, 0, frame(choice_index, 3, 0, whole_pad)},
+        {3, 6, 0, frame(choice_index, 3)},
+        {3, 5, 0, frame(0, 0)},
+        {3, 9, 0, frame(0, 0)},
+        {4, 3, 0, frame(choice_index, 4)},
     };
     for (const auto& k : cases) {
         s.enter(choice_index, k.step);

@@ -46,11 +46,11 @@ TEST_F(AxisPush, TheBandKeepHoldsTowardTheBandAndCountsItsBoundsInside) {
         HandlerFrame next;
     };
     const Case cases[] = {
-        {1, 0.0f, 40.0f, frame(band_index, 1)},       {1, 0.0f, 40.5f, frame(band_index, 0, 0x0400)},
-        {3, 0.0f, -40.0f, frame(band_index, 1)},      {3, 0.0f, -40.25f, frame(band_index, 0, 0x0800)},
-        {1, 70.0f, 0.0f, frame(band_index, 1)},       {0, 50.0f, 0.0f, frame(band_index, 1)},
+        {1, 0.0f, 40.0f, frame(band_index, 1)},         {1, 0.0f, 40.5f, frame(band_index, 0, 0x0400)},
+        {3, 0.0f, -40.0f, frame(band_index, 1)},        {3, 0.0f, -40.25f, frame(band_index, 0, 0x0800)},
+        {1, 70.0f, 0.0f, frame(band_index, 1)},         {0, 50.0f, 0.0f, frame(band_index, 1)},
         {0, 50.5f, 0.0f, frame(band_index, 0, 0x0200)}, {2, -50.5f, 0.0f, frame(band_index, 0, 0x0100)},
-        {2, 0.0f, 45.0f, frame(band_index, 1)},       {-1, 90.0f, 90.0f, frame(band_index, 0)},
+        {2, 0.0f, 45.0f, frame(band_index, 1)},         {-1, 90.0f, 90.0f, frame(band_index, 0)},
         {4, 90.0f, 90.0f, frame(band_index, 0)},
     };
     for (const Case& k : cases) {
@@ -196,7 +196,7 @@ TEST_F(AxisPush, TheMaskedPushSpendsItsSideChoiceFrameWithoutButtons) {
     // The target's mask shares the push: the side bit chosen, nothing held.
     masks(0, quarter_pad[q]);
     EXPECT_EQ(step(), frame(masked_index, 1));
-    const u16 side = (q & 1) != 0 ? 0x0400 : 0x0100;  // the actor is beside the target: +x, or z below
+    const u16 side = (q & 1) != 0 ? 0x0400 : 0x0100; // the actor is beside the target: +x, or z below
     EXPECT_EQ(kept(), quarter_pad[q] | side);
     masks(0, 0);
     EXPECT_EQ(step(), frame(masked_index, 1, quarter_pad[q] | side)) << "held from the next frame";
@@ -225,7 +225,7 @@ TEST_F(AxisPush, TheOriginPushHoldsTheNewMaskAtOnceAndAnswersToAnyBit) {
     EXPECT_EQ(step(), frame(origin_index, 1, eighth_pad[0]));
     // The target's mask answers: the side choice of the C table, held at once.
     masks(0, 0x0001);
-    const u16 side = (q & 1) != 0 ? 0x0400 : 0x0100;  // z below the target's, x above it
+    const u16 side = (q & 1) != 0 ? 0x0400 : 0x0100; // z below the target's, x above it
     EXPECT_EQ(step(), frame(origin_index, 1, quarter_pad_c[q] | side));
     EXPECT_EQ(kept(), quarter_pad_c[q] | side);
     // Any bit of the own mask answers.

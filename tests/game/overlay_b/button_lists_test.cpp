@@ -42,29 +42,39 @@ TEST_F(ButtonLists, TheChoiceByFlagChanceAndDraw) {
         s8 choice_flag = 0;
         s16 own = 0;
         u32 flags = 1, list = 0;
-        std::vector<u32> flagged = {};  // moves whose flag byte has bit 7
+        std::vector<u32> flagged = {}; // moves whose flag byte has bit 7
         std::vector<s16> draws = {};
         u32 entry = 0, draws_made = 0;
     };
     const Case cases[] = {
         {.name = "own move at entry 2", .choice_flag = 1, .own = 103, .entry = 2, .draws_made = 0},
         {.name = "own move, flag negative", .choice_flag = -1, .own = 104, .entry = 3, .draws_made = 0},
-        {.name = "own move at entry 0: random", .choice_flag = 1, .own = 101, .draws = {7}, .entry = 3,
+        {.name = "own move at entry 0: random",
+         .choice_flag = 1,
+         .own = 101,
+         .draws = {7},
+         .entry = 3,
          .draws_made = 1},
-        {.name = "own move not listed: random", .choice_flag = 1, .own = 999, .draws = {5}, .entry = 1,
+        {.name = "own move not listed: random",
+         .choice_flag = 1,
+         .own = 999,
+         .draws = {5},
+         .entry = 1,
          .draws_made = 1},
         {.name = "own move, flags 0", .choice_flag = 1, .own = 102, .flags = 0, .entry = 1, .draws_made = 0},
         {.name = "chance failed: random", .flagged = {102, 103}, .draws = {301, 6}, .entry = 2, .draws_made = 2},
-        {.name = "chance passed: last flagged", .flagged = {102, 103}, .draws = {300}, .entry = 2,
-         .draws_made = 1},
+        {.name = "chance passed: last flagged", .flagged = {102, 103}, .draws = {300}, .entry = 2, .draws_made = 1},
         {.name = "chance passed, first flagged", .flagged = {102}, .draws = {0}, .entry = 1, .draws_made = 1},
         {.name = "chance passed, none flagged", .draws = {0, 9}, .entry = 1, .draws_made = 2},
         {.name = "chance passed, only entry 0", .flagged = {101}, .draws = {0, 998}, .entry = 2, .draws_made = 2},
         {.name = "three entries", .list = 1, .draws = {999, 334}, .entry = 1, .draws_made = 2},
-        {.name = "list 7: one test, one draw", .list = 7, .flagged = {171}, .draws = {0, 555}, .entry = 0,
+        {.name = "list 7: one test, one draw",
+         .list = 7,
+         .flagged = {171},
+         .draws = {0, 555},
+         .entry = 0,
          .draws_made = 2},
-        {.name = "no flags, no choice flag: entry 0 and no draw", .flags = 0, .list = 3, .entry = 0,
-         .draws_made = 0},
+        {.name = "no flags, no choice flag: entry 0 and no draw", .flags = 0, .list = 3, .entry = 0, .draws_made = 0},
     };
     for (const Case& k : cases) {
         choice_flag(k.choice_flag);

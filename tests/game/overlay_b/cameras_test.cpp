@@ -119,8 +119,7 @@ TEST_F(Easing, ValuesHalveTheirDistanceUntilTheStepIsBelowTheRate) {
         group();
         EXPECT_EQ(bits_at(cam::current), bits_of({expected, expected, expected, expected, expected, expected}));
         EXPECT_EQ(bits_at(cam::current_copy), bits_at(cam::current));
-        EXPECT_EQ(bits_at(cam::render_camera),
-                  bits_of({expected, expected, -expected, expected, expected, -expected}));
+        EXPECT_EQ(bits_at(cam::render_camera), bits_of({expected, expected, -expected, expected, expected, -expected}));
     }
     EXPECT_EQ(w.u32_at(cam::component(cam::render_camera, 2)), 0x80000000u) << "0 published as -0.0";
 }
@@ -181,7 +180,8 @@ TEST_F(Cameras, GoalsStayInsideTheLatchingBands) {
         group();
         const std::array<float, 6> latched = {0.0f, 300.0f, 400.0f, 0.0f, 100.0f, 0.0f};
         for (u32 n = 0; n < 6; n++) {
-            EXPECT_EQ(w.f32_at(cam::component(cam::goal, n)), c.moved[n] ? latched[n] : sentinel[n]) << c.name << " " << n;
+            EXPECT_EQ(w.f32_at(cam::component(cam::goal, n)), c.moved[n] ? latched[n] : sentinel[n])
+                << c.name << " " << n;
         }
     }
 }
@@ -205,8 +205,8 @@ TEST_F(Cameras, AWideGroupTowardTheFarSideFallsBackToTheOverview) {
 TEST_F(Cameras, AnActorOnTheFloorAtTheFarSideRaisesTheView) {
     w.put_u8(cam::option_byte_mask, 0x04);
     neighbours().answers["func_80122C88"] = {0x0004};
-    put_view(2, 10.0f, 0.0f, 220.0f);  // at its far depth, on the floor
-    put_view(3, 0.0f, 0.0f, -200.0f);  // not selected, but near the near side
+    put_view(2, 10.0f, 0.0f, 220.0f); // at its far depth, on the floor
+    put_view(3, 0.0f, 0.0f, -200.0f); // not selected, but near the near side
     put_current({1000, 1000, 1000, 1000, 1000, 1000});
     group();
     const float cz = -220.0f;
@@ -600,8 +600,8 @@ protected:
 };
 
 TEST_F(ViewContinuation, BothCamerasReturnToTheirCallerWithItsRegisters) {
-    constexpr unsigned kept_gprs[] = {guest::s0, guest::s1, guest::s2, guest::s3, guest::s4, guest::s5,
-                                      guest::s6, guest::s7, guest::fp, guest::ra};
+    constexpr unsigned kept_gprs[] = {guest::s0, guest::s1, guest::s2, guest::s3, guest::s4,
+                                      guest::s5, guest::s6, guest::s7, guest::fp, guest::ra};
     constexpr unsigned kept_fprs[] = {20, 22, 24, 26, 28, 30};
     for (const bool close : {false, true}) {
         for (u32 k = 0; k < std::size(kept_gprs); k++) {

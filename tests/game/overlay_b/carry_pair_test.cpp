@@ -65,10 +65,19 @@ TEST_F(Carry, TheDpadStepsTheLaterBitOfAnAxisWinsAndOnlyTheEightDirectionsAreNot
         u16 buttons;
         float dx, dz;
     } cases[] = {
-        {0x0800, 0.0f, speed}, {0x0400, 0.0f, -speed}, {0x0100, speed, 0.0f}, {0x0200, -speed, 0.0f},
-        {0x0900, f, f},        {0x0500, f, -f},        {0x0600, -f, -f},     {0x0A00, -f, f},
+        {0x0800, 0.0f, speed},
+        {0x0400, 0.0f, -speed},
+        {0x0100, speed, 0.0f},
+        {0x0200, -speed, 0.0f},
+        {0x0900, f, f},
+        {0x0500, f, -f},
+        {0x0600, -f, -f},
+        {0x0A00, -f, f},
         // Both bits of an axis: the later one (down, left) wins; no direction, so scaled.
-        {0x0C00, 0.0f, -f},    {0x0300, -f, 0.0f},     {0x0D00, f, -f},      {0x0000, 0.0f, 0.0f},
+        {0x0C00, 0.0f, -f},
+        {0x0300, -f, 0.0f},
+        {0x0D00, f, -f},
+        {0x0000, 0.0f, 0.0f},
     };
     for (const auto& c : cases) {
         w.put_point(a() + actor::position, 0.0f, 0.0f, 0.0f);
@@ -91,7 +100,7 @@ TEST_F(Carry, TheHeldActorTakesTheStepTheHolderReallyMadeAfterTheRangeTest) {
         const u32 x = guest::reg_u32(ctx, guest::a0) + actor::position_x;
         guest::write_f32(rdram, x, guest::read_f32(rdram, x) + 1.5f);
     };
-    w.put_u32(a() + actor::status_bits_b, 0x20);  // no turn and no placing after it
+    w.put_u32(a() + actor::status_bits_b, 0x20); // no turn and no placing after it
     w.put_u16(a() + actor::direction_quarter, 0);
     carry_step(0x0100, 100.0f);
     EXPECT_EQ(where(a()), (std::vector<float>{speed + 1.5f, 0.0f}));

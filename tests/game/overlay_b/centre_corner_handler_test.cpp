@@ -62,7 +62,7 @@ protected:
         w.put_u32(options, on ? 0x0200 : 0);
         w.put_u16(OverlayBWorld::actor(2) + actor::state_flags, 0x0010);
         w.put_u16(a + actor::frame_flags, 0x0010);
-        place_actor(1, -50.0f, -80.0f);  // quadrant 2
+        place_actor(1, -50.0f, -80.0f); // quadrant 2
     }
     void value_18_above() { target_state(49); }
     void choosing(bool on) { w.put_u8(cc::move_choice_flag(0), on ? 1 : 0); }
@@ -82,8 +82,8 @@ TEST_F(CentreCorner, TheCornerRouteTest) {
         u16 second, partner;
         u32 expected;
     } cases[] = {
-        {0x200, 0, 2, 0x0010, 0x0010, 1}, {0x200, 0, 2, 0x0010, 0x0000, 0}, {0x200, 0, 0, 0x0010, 0x0010, 0},
-        {0x000, 0, 2, 0x0010, 0x0010, 0}, {0x200, 0x40, 2, 0x0010, 0x0010, 0}, {0x200, 0, 2, 0x0000, 0x0010, 0},
+        {0x200, 0, 2, 0x0010, 0x0010, 1},      {0x200, 0, 2, 0x0010, 0x0000, 0},    {0x200, 0, 0, 0x0010, 0x0010, 0},
+        {0x000, 0, 2, 0x0010, 0x0010, 0},      {0x200, 0x40, 2, 0x0010, 0x0010, 0}, {0x200, 0, 2, 0x0000, 0x0010, 0},
         {0x200, 0xFFBF, 2, 0x0010, 0xFFFF, 1},
     };
     for (const auto& k : cases) {
@@ -172,10 +172,10 @@ TEST_F(CentreCorner, TheChanceByMoveChoiceParameterAndEntries) {
         s8 trait_1e, trait_1f;
         s16 chance;
     } cases[] = {
-        {true, 5, false, 0, 0, 0, 300},           {true, 7, true, entry_action, 0, 0, 1000},
-        {true, 7, true, 21, 0, 0, 150},           {true, 7, false, 0, 0, 0, 0},
-        {false, 5, false, 0, 0, 0, 150},          {false, 7, true, 21, 1, 0, 200},
-        {false, 7, true, 21, 0, 1, 200},          {false, 7, true, 21, 2, 0, 50},
+        {true, 5, false, 0, 0, 0, 300},  {true, 7, true, entry_action, 0, 0, 1000},
+        {true, 7, true, 21, 0, 0, 150},  {true, 7, false, 0, 0, 0, 0},
+        {false, 5, false, 0, 0, 0, 150}, {false, 7, true, 21, 1, 0, 200},
+        {false, 7, true, 21, 0, 1, 200}, {false, 7, true, 21, 2, 0, 50},
         {false, 7, false, 0, 1, 1, 0},
     };
     for (const auto& k : cases) {
@@ -226,7 +226,7 @@ TEST_F(CentreCorner, TheOriginRoute) {
         {1, 3, 70.0f, 90.0f, frame(7, 0)},
         {2, 73, 70.0f, 90.0f, frame(manoeuvre_index, 2, toward)},
         {2, 75, 12.0f, 15.9f, frame(manoeuvre_index, 3)},
-        {2, 75, 12.0f, 16.0f, frame(manoeuvre_index, 2, 0xFFFF)},  // steered: held worked out below
+        {2, 75, 12.0f, 16.0f, frame(manoeuvre_index, 2, 0xFFFF)}, // steered: held worked out below
         {2, 1, 12.0f, 15.0f, frame(7, 0)},
         {3, 73, 0.0f, 100.0f, frame(manoeuvre_index, 3)},
         {3, 75, 0.0f, 100.0f, frame(manoeuvre_index, 3)},

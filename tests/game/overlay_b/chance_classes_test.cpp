@@ -115,7 +115,7 @@ TEST_F(Chances, StepTablesTakeTheFirstThresholdTheKeyReaches) {
         s16 meter, gauge;
         s32 expected;
     } cases[] = {
-        {0, class_0, 60, 100, 300}, {0, class_0, 80, 100, 100}, {0, class_0, 39, 100, 900},
+        {0, class_0, 60, 100, 300}, {0, class_0, 80, 100, 100},   {0, class_0, 39, 100, 900},
         {3, class_3, 60, 100, 300}, {12, class_12, 40, 100, 300}, {0, class_0, -32768, 100, 900},
     };
     for (const auto& c : cases) {
@@ -135,7 +135,7 @@ TEST_F(Chances, LongTablesTruncateTheirFloats) {
     expect_chance(2, 700, "class 2 by the gauge 100");
     expect_chance(7, 44, "class 7 by the gauge 100");
     expect_chance(9, 222, "class 9 by the meter 60");
-    w.put_u8(a + actor::meter_flags, 0x08);  // the gauge read gives the maximum 150
+    w.put_u8(a + actor::meter_flags, 0x08); // the gauge read gives the maximum 150
     expect_chance(2, 123, "class 2 by the maximum");
     expect_chance(7, 321, "class 7 by the maximum");
 }
@@ -167,7 +167,7 @@ TEST_F(Chances, TheFormulaClasses) {
     expect_chance(10, static_cast<s32>(2.0 * (900.0 / 3.0)), "class 10");
     // 13: d = 100/10 + 60/10 + 1 = 17
     expect_chance(13, static_cast<s32>(0.5 * (1700.0 / static_cast<double>(17.0f))), "class 13");
-    set(a, actor::meter, 37);  // class 8: q = 63 / 10 = 6, 6 / 4.0 in single precision
+    set(a, actor::meter, 37); // class 8: q = 63 / 10 = 6, 6 / 4.0 in single precision
     w.put_f64(scale_8, 100.0);
     expect_chance(8, static_cast<s32>(100.0 * static_cast<double>(6.0f / 4.0f)), "class 8 at meter 37");
     w.put_f32(class_8 + 4, 7.0f);
@@ -227,24 +227,22 @@ TEST_F(Chances, ClassOneDoublesByRankAndScalesByGaugeOnlyWhenBAsks) {
         s16 gauge;
         s32 expected;
     } cases[] = {
-        {6, 3, 0, 250, 300},        // 2 - 1 > 0: doubled
-        {5, 3, 0, 250, 150},        // 1 - 1
-        {2, 0, 0, 250, 150},        // 0 - 0
-        {3, 6, 0, 250, 150},        // negative
-        {5, 3, 0xFFFFFFFB, 250, 150},  // without B's bit the gauge is not read
-        {5, 3, 0x4, 192, 600},
-        {5, 3, 0x4, 191, 300},
-        {5, 3, 0x4, 128, 300},
-        {5, 3, 0x4, 127, 150},
-        {6, 3, 0x4, 150, 600},
+        {6, 3, 0, 250, 300},          // 2 - 1 > 0: doubled
+        {5, 3, 0, 250, 150},          // 1 - 1
+        {2, 0, 0, 250, 150},          // 0 - 0
+        {3, 6, 0, 250, 150},          // negative
+        {5, 3, 0xFFFFFFFB, 250, 150}, // without B's bit the gauge is not read
+        {5, 3, 0x4, 192, 600},        {5, 3, 0x4, 191, 300}, {5, 3, 0x4, 128, 300},
+        {5, 3, 0x4, 127, 150},        {6, 3, 0x4, 150, 600},
     };
     for (const auto& c : cases) {
         w.put_u8(profile_a + 0x15, static_cast<u8>(c.rank_a));
         w.put_u8(profile_b + 0x15, static_cast<u8>(c.rank_b));
         w.put_u32(b + actor::status_bits_b, c.b_bits);
         set(a, actor::gauge, c.gauge);
-        expect_chance(1, c.expected, std::to_string(c.rank_a) + " " + std::to_string(c.rank_b) + " " +
-                                         std::to_string(c.b_bits) + " " + std::to_string(c.gauge));
+        expect_chance(1, c.expected,
+                      std::to_string(c.rank_a) + " " + std::to_string(c.rank_b) + " " + std::to_string(c.b_bits) + " " +
+                          std::to_string(c.gauge));
     }
     w.put_u8(profile_a + 0x15, 6);
     w.put_u32(b + actor::status_bits_b, 0x4);
@@ -254,7 +252,8 @@ TEST_F(Chances, ClassOneDoublesByRankAndScalesByGaugeOnlyWhenBAsks) {
 
 TEST_F(Chances, ClassElevenPicksItsRowByTheRankDifference) {
     for (u32 row = 0; row < 3; row++) {
-        short_table(class_11 + 20 * row, {{150, static_cast<u16>(500 + row)}, {lowest, static_cast<u16>(100 * (row + 1))}});
+        short_table(class_11 + 20 * row,
+                    {{150, static_cast<u16>(500 + row)}, {lowest, static_cast<u16>(100 * (row + 1))}});
     }
     const struct {
         s8 rank_a, rank_b;
@@ -268,8 +267,8 @@ TEST_F(Chances, ClassElevenPicksItsRowByTheRankDifference) {
         w.put_u8(profile_a + 0x15, static_cast<u8>(c.rank_a));
         w.put_u8(profile_b + 0x15, static_cast<u8>(c.rank_b));
         set(b, actor::gauge, c.b_gauge);
-        expect_chance(11, c.expected, std::to_string(c.rank_a) + " " + std::to_string(c.rank_b) + " " +
-                                          std::to_string(c.b_gauge));
+        expect_chance(11, c.expected,
+                      std::to_string(c.rank_a) + " " + std::to_string(c.rank_b) + " " + std::to_string(c.b_gauge));
     }
 }
 
@@ -293,9 +292,9 @@ TEST_F(Chances, AZeroDivisorGivesTheConsolesConversion) {
         s16 k;
         std::function<void()> also;
     } cases[] = {{4, [] {}}, {6, [] {}}, {10, [] {}}, {13, [&] {
-                     set(a, actor::gauge, -10);
-                     set(a, actor::meter, 0);
-                 }}};
+                                                           set(a, actor::gauge, -10);
+                                                           set(a, actor::meter, 0);
+                                                       }}};
     for (const auto& c : cases) {
         c.also();
         EXPECT_EQ(test(c.k, 0), 0u) << c.k;
@@ -374,8 +373,16 @@ TEST_F(TailEntries, EachEntryGivesWhatClassOneGives) {
         u32 vram;
         std::function<void()> registers;
     } entries[] = {
-        {"CB8", 0x80120CB8, [this] { w.set_reg(guest::v0, 0xFFFF0001); w.set_reg(guest::a1, 0); }},
-        {"CC0", 0x80120CC0, [this] { w.set_reg(guest::a2, 1); w.set_reg(guest::a1, 0); }},
+        {"CB8", 0x80120CB8,
+         [this] {
+             w.set_reg(guest::v0, 0xFFFF0001);
+             w.set_reg(guest::a1, 0);
+         }},
+        {"CC0", 0x80120CC0,
+         [this] {
+             w.set_reg(guest::a2, 1);
+             w.set_reg(guest::a1, 0);
+         }},
         {"CC4", 0x80120CC4,
          [this] {
              w.set_reg(guest::a1, 0);

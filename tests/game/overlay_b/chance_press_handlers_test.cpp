@@ -184,8 +184,8 @@ TEST_F(ChancePress, TheHeldChordChoosesItsDirectionOnlyInStateSeventySix) {
     EXPECT_EQ(step(), frame(held_chord_index, 1));
     EXPECT_EQ(w.u16_at(c + rec::kept_buttons), 0x1234u);
     // In state 76 the axis by the own quarter, the side by the two points.
-    const float places[][4] = {{0, 0, 0, 100},     {0, 0, 0, -100},  {0, 0, 100, 0},     {0, 0, -100, 0},
-                               {150, 0, 0, 0},     {-150, 0, 0, 0},  {0, 150, 0, 0},     {0, -150, 0, 0},
+    const float places[][4] = {{0, 0, 0, 100},     {0, 0, 0, -100},  {0, 0, 100, 0},      {0, 0, -100, 0},
+                               {150, 0, 0, 0},     {-150, 0, 0, 0},  {0, 150, 0, 0},      {0, -150, 0, 0},
                                {120, 130, 10, 20}, {-140, 90, 5, 5}, {60, -170, 90, -60}, {-90, -90, -20, 30}};
     bool odd = false, even = false;
     for (const auto& p : places) {
@@ -218,10 +218,9 @@ TEST_F(ChancePress, TheHeldChordPressesWhileTheOwnSituationAllows) {
     };
     // The situations the control step turns to a handler of their own are
     // not reached here.
-    const Case cases[] = {{4, true},  {8, true},  {14, true},  {30, true},  {31, true},
-                          {32, true}, {33, true}, {0, false},  {1, false},  {2, false},
-                          {6, false}, {7, false}, {10, false}, {17, false}, {18, false},
-                          {22, false}};
+    const Case cases[] = {{4, true},   {8, true},   {14, true},  {30, true}, {31, true}, {32, true},
+                          {33, true},  {0, false},  {1, false},  {2, false}, {6, false}, {7, false},
+                          {10, false}, {17, false}, {18, false}, {22, false}};
     for (const Case& k : cases) {
         enter(held_chord_index, 1);
         own_situation(k.own);

@@ -234,10 +234,8 @@ TEST_F(ChosenButton, TheHeldMoveEndsOutsideItsStates) {
         HandlerFrame next;
     };
     const Case cases[] = {
-        {12, 0x0010, 80.0f, {500}, frame(8, 0, 0, 0, 1)},
-        {11, 0x1000, 80.0f, {501}, frame(held_index, 2, 0, 0, 1)},
-        {12, 0x0020, 80.0f, {}, frame(held_index, 2)},
-        {12, 0x0010, 70.0f, {}, frame(held_index, 2)},
+        {12, 0x0010, 80.0f, {500}, frame(8, 0, 0, 0, 1)}, {11, 0x1000, 80.0f, {501}, frame(held_index, 2, 0, 0, 1)},
+        {12, 0x0020, 80.0f, {}, frame(held_index, 2)},    {12, 0x0010, 70.0f, {}, frame(held_index, 2)},
         {6, 0x0010, 80.0f, {}, frame(held_index, 2)},
     };
     for (const Case& k : cases) {
@@ -272,7 +270,7 @@ TEST_F(ChosenButton, TheReachPressOfABOnlyActorTakesSlotFourteensReach) {
 TEST_F(ChosenButton, TheReachPressTakesListTwoOrThreeByTheTargetsDirection) {
     struct Case {
         const char* name;
-        s32 gap;  // of the first fixed direction from the target angle
+        s32 gap; // of the first fixed direction from the target angle
         u16 low_flags;
         s8 own_move;
         std::vector<s16> draws;

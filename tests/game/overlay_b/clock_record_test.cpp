@@ -12,7 +12,7 @@ namespace {
 using namespace overlay_b_test;
 namespace clock = game::clock_record;
 
-constexpr u32 clock_at = 0x8016F0AC;  // one of the match's clocks
+constexpr u32 clock_at = 0x8016F0AC; // one of the match's clocks
 
 class Clock : public ::testing::Test {
 protected:

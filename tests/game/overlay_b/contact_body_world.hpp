@@ -42,10 +42,10 @@ protected:
         const u32 all[] = {x, l, t, p};
         for (u32 i = 0; i < 4; i++) {
             w.put_u32(all[i] + game::actor_record::profile_record, game::profile_record::at(i));
-            for (const u32 link : {game::actor_record::leader_index, game::actor_record::aux_link_index,
-                                   game::actor_record::target_index, game::actor_record::second_link_index,
-                                   game::actor_record::hold_partner_index,
-                                   game::actor_record::hold_second_partner_index}) {
+            for (const u32 link :
+                 {game::actor_record::leader_index, game::actor_record::aux_link_index,
+                  game::actor_record::target_index, game::actor_record::second_link_index,
+                  game::actor_record::hold_partner_index, game::actor_record::hold_second_partner_index}) {
                 w.put_u8(all[i] + link, game::actor_record::no_link);
             }
             w.put_u8(all[i] + game::actor_record::linked_index, static_cast<u8>(i ^ 1));

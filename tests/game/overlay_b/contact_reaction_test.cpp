@@ -160,8 +160,8 @@ TEST_F(Reaction, TheChanceRowWalkStopsAtAnEntryEqualToTheDraw) {
         s16 draw;
         u32 bits;
         s16 state;
-    } cases[] = {{0, 0x10000, 48}, {300, 0x10000, 48}, {301, 0x4000, 56}, {600, 0x4000, 56},
-                 {601, 0x8000, 48}, {900, 0x8000, 48}, {901, 0, 48},      {999, 0, 48}};
+    } cases[] = {{0, 0x10000, 48},  {300, 0x10000, 48}, {301, 0x4000, 56}, {600, 0x4000, 56},
+                 {601, 0x8000, 48}, {900, 0x8000, 48},  {901, 0, 48},      {999, 0, 48}};
     for (const auto& c : cases) {
         put_state(neutral_state);
         pool.script({c.draw});
@@ -215,9 +215,18 @@ TEST_F(Reaction, AStandingReceiverTurnsByItsContactFlags) {
         std::vector<s16> draws;
         u32 turn;
     } cases[] = {
-        {0x1, 0, {700}, 512},       {0x1, 0, {701}, 1024},       {0x20, 0, {800}, 512},    {0x400000, 0, {801}, 1024},
-        {0x2, 0, {}, 1024},         {0x8, 0x0020, {}, 1024},     {0x8, 0, {}, 2048},       {0x4000, 0, {}, 2048},
-        {0x800000, 0, {}, 4096},    {0x0, 0, {}, 1024},          {0x1 | 0x2, 0, {0}, 1024}, {0x1 | 0x1000000, 0, {0}, 4096},
+        {0x1, 0, {700}, 512},
+        {0x1, 0, {701}, 1024},
+        {0x20, 0, {800}, 512},
+        {0x400000, 0, {801}, 1024},
+        {0x2, 0, {}, 1024},
+        {0x8, 0x0020, {}, 1024},
+        {0x8, 0, {}, 2048},
+        {0x4000, 0, {}, 2048},
+        {0x800000, 0, {}, 4096},
+        {0x0, 0, {}, 1024},
+        {0x1 | 0x2, 0, {0}, 1024},
+        {0x1 | 0x1000000, 0, {0}, 4096},
         {0x1 | 0x20, 0, {0, 900}, 1024},
     };
     for (const auto& c : cases) {
@@ -315,12 +324,13 @@ TEST_F(Reaction, TheWindowCounterForgetsTheCountOnceRunOut) {
     EXPECT_EQ(w.u8_at(b + actor::contact_count), 2) << "another mode does nothing";
 }
 
-
 // ---- the pairing decision and the option-driven test ----
 
 class Pairing : public Reaction {
 protected:
-    Pairing() { neighbours().effects["func_80015E3C"] = [](u8*, guest_context*) {}; }
+    Pairing() {
+        neighbours().effects["func_80015E3C"] = [](u8*, guest_context*) {};
+    }
     u32 decide() { return w.call_address(0x8012F4CC, {b, a}) & 0xFF; }
 };
 
@@ -392,10 +402,8 @@ TEST_F(OptionTest, TheFirstTestNeedsBothActorsFlaggedUnderTheSecondOption) {
         u16 detail;
         s16 state;
     } cases[] = {
-        {0x0000, 0, 0, 0, 0, neutral_state},
-        {0x0800, 0, 0, 1, 0x0002, 50},
-        {0x1800, 0x08, 0x08, 1, 0x0102, 50},
-        {0x1800, 0x08, 0x00, 0, 0, neutral_state},
+        {0x0000, 0, 0, 0, 0, neutral_state},       {0x0800, 0, 0, 1, 0x0002, 50},
+        {0x1800, 0x08, 0x08, 1, 0x0102, 50},       {0x1800, 0x08, 0x00, 0, 0, neutral_state},
         {0x1800, 0x00, 0x08, 0, 0, neutral_state},
     };
     for (const auto& c : cases) {
@@ -421,7 +429,7 @@ TEST_F(OptionTest, TheSecondTestTakesAWeakReceiverAndTheModeAddsItsBits) {
         s16 state;
     } cases[] = {
         {24, 0, 0, 1, 0x0081, 49}, {25, 0, 0, 0, 0, neutral_state}, {0, 1, 0, 1, 0x0089, 49},
-        {0, 2, 21, 1, 0x0089, 49}, {0, 2, 19, 1, 0x0081, 49},        {0, 3, 0, 1, 0x0081, 49},
+        {0, 2, 21, 1, 0x0089, 49}, {0, 2, 19, 1, 0x0081, 49},       {0, 3, 0, 1, 0x0081, 49},
     };
     for (const auto& c : cases) {
         neighbours().answers["func_8012A71C"] = {static_cast<u32>(static_cast<s32>(c.gauge))};

@@ -216,7 +216,9 @@ TEST_F(ContactStates, AnyControllerActorWithTheEngageMarkSkipsTheReachTest) {
         u32 marked;
         bool out_of_play;
         bool tested;
-    } cases[] = {{"nobody marked", 9, false, true}, {"X itself", 0, false, false}, {"L", 1, false, false},
+    } cases[] = {{"nobody marked", 9, false, true},
+                 {"X itself", 0, false, false},
+                 {"L", 1, false, false},
                  {"an actor out of play", 2, true, true}};
     for (const auto& c : cases) {
         neighbours().calls.clear();
@@ -234,7 +236,7 @@ TEST_F(ContactStates, AnyControllerActorWithTheEngageMarkSkipsTheReachTest) {
         const auto reach_tests = calls_of("func_8013A43C");
         bool tested = false;
         for (const Call& k : reach_tests) {
-            tested = tested || k.args[2] == 0x43480000u;  // 200.0
+            tested = tested || k.args[2] == 0x43480000u; // 200.0
         }
         EXPECT_EQ(tested, c.tested) << c.what;
         w.put_u16(OverlayBWorld::actor(2) + actor::pad_index, 0xFFFF);
@@ -253,7 +255,7 @@ TEST_F(ContactStates, TheHoldTakesBackWhatIsLeftShortOfThirtyFrames) {
     for (const auto& c : cases) {
         put_state(x, 30);
         put_state(l, 30);
-        w.put_u16(l + actor::state_flags, 0x0208);  // the held state's entry changes them
+        w.put_u16(l + actor::state_flags, 0x0208); // the held state's entry changes them
         w.put_u16(l + actor::frame_flags, 0x0008);
         at_step(x, 1, 5);
         w.put_u8(x + actor::base_frames, c.base);
@@ -272,7 +274,7 @@ TEST_F(ContactStates, TheHoldOfState40TestsKindFour) {
         neighbours().calls.clear();
         put_state(x, state);
         at_step(x, 1, 5);
-        w.put_u16(x + actor::animation_frame, 50);  // outside the window: nobody
+        w.put_u16(x + actor::animation_frame, 50); // outside the window: nobody
         body_at(0x801313EC);
         ASSERT_EQ(calls_of("func_8012D8E0").size(), 1u);
         EXPECT_EQ(calls_of("func_8012D8E0")[0].args[1], state == 40 ? 4u : 2u) << state;

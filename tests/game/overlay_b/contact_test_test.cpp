@@ -22,10 +22,10 @@ namespace actor = game::actor_record;
 namespace contact = game::contact;
 
 constexpr u32 action_record = data_at;
-constexpr u32 joint_lists = data_at + 0x100;  // 16 bytes per part code
+constexpr u32 joint_lists = data_at + 0x100; // 16 bytes per part code
 constexpr u32 list_at = scratch_at;
 constexpr s8 end = -1;
-constexpr u16 level_a = 0x0008;  // a contact level both actors share
+constexpr u16 level_a = 0x0008; // a contact level both actors share
 constexpr u16 guard = 0x0200;
 
 class ContactTest : public ::testing::Test {
@@ -121,10 +121,8 @@ TEST_F(ContactTest, TheLinkedActorMovesToTheFrontAndTheRestKeepsItsOrder) {
         bool third_out;
         std::vector<s8> list;
     } cases[] = {
-        {3, false, {3, 2, 1, end}},
-        {2, false, {2, 1, 3, end}},
-        {1, false, {1, 2, 3, end}},
-        {actor::no_link, false, {1, 2, 3, end}},
+        {3, false, {3, 2, 1, end}},  {2, false, {2, 1, 3, end}},
+        {1, false, {1, 2, 3, end}},  {actor::no_link, false, {1, 2, 3, end}},
         {3, true, {1, 2, end, end}},
     };
     for (const auto& c : cases) {
@@ -136,7 +134,7 @@ TEST_F(ContactTest, TheLinkedActorMovesToTheFrontAndTheRestKeepsItsOrder) {
 
 TEST_F(ContactTest, KindZeroLeavesOutTheSecondLinkAndTakesTheStateNumber) {
     w.put_u8(a + actor::second_link_index, 2);
-    flags(3, 0x0001);  // excluded by the mask, taken by its state
+    flags(3, 0x0001); // excluded by the mask, taken by its state
     w.put_u16(actor::at(3) + actor::state_id, 85);
     EXPECT_EQ(candidates(0), (std::vector<s8>{1, 3, end, end}));
     w.put_u16(actor::at(3) + actor::state_id, 84);
@@ -175,9 +173,8 @@ TEST_F(ContactTest, AtTheLastFrameTheWideSelectionNeedsLevelTwoForKindsFiveEight
         s16 frame;
         std::vector<s8> list;
     } cases[] = {
-        {5, 2, 8, wide},   {8, 2, 8, wide},   {12, 2, 8, wide},  {5, 1, 8, narrow}, {8, 3, 8, narrow},
-        {12, 0, 8, narrow}, {9, 0, 8, wide},  {26, 1, 8, wide},  {5, 2, 7, narrow}, {9, 2, 2, narrow},
-        {26, 0, 1, empty}, {12, 2, 9, empty},
+        {5, 2, 8, wide}, {8, 2, 8, wide},  {12, 2, 8, wide},  {5, 1, 8, narrow}, {8, 3, 8, narrow}, {12, 0, 8, narrow},
+        {9, 0, 8, wide}, {26, 1, 8, wide}, {5, 2, 7, narrow}, {9, 2, 2, narrow}, {26, 0, 1, empty}, {12, 2, 9, empty},
     };
     for (const auto& c : cases) {
         w.put_u8(a + actor::anim_level, c.level);
@@ -198,8 +195,8 @@ TEST_F(ContactTest, ADistanceEqualToTheReachHitsButTheHeightGapMustBeSmaller) {
         float d;
         float gap;
         s32 result;
-    } cases[] = {{30.0f, 0.0f, 1}, {30.0f, 29.5f, 1}, {30.0f, 30.0f, -1}, {30.25f, 0.0f, -1}, {29.0f, -29.75f, 1},
-                 {0.0f, -30.0f, -1}};
+    } cases[] = {{30.0f, 0.0f, 1},   {30.0f, 29.5f, 1},   {30.0f, 30.0f, -1},
+                 {30.25f, 0.0f, -1}, {29.0f, -29.75f, 1}, {0.0f, -30.0f, -1}};
     for (const auto& c : cases) {
         place(1, 0.0f, c.d);
         w.put_f32(actor::at(1) + actor::joint_point(1) + 4, c.gap);
@@ -360,8 +357,8 @@ protected:
         w.set_reg(guest::sp, frame_at);
         w.set_reg(guest::s2, a);
         w.set_reg(guest::fp, contact::joint_radii);
-        for (const unsigned r : {guest::s0, guest::s1, guest::s3, guest::s4, guest::s5, guest::s6, guest::s7,
-                                 guest::ra}) {
+        for (const unsigned r :
+             {guest::s0, guest::s1, guest::s3, guest::s4, guest::s5, guest::s6, guest::s7, guest::ra}) {
             w.set_reg(r, 0xDEAD0000u + r);
         }
     }
@@ -390,7 +387,7 @@ protected:
 };
 
 TEST_F(ContactEntries, TheCandidateLoopReturnsTheFirstCandidateReached) {
-    place(2, 0.0f, 500.0f);  // out of the 180.0 test
+    place(2, 0.0f, 500.0f); // out of the 180.0 test
     frame({2, 3});
     w.call_address(0x8012D978, {frame_at + contact::frame_list});
     expect_left_the_frame(3, "candidate loop");
@@ -416,7 +413,7 @@ TEST_F(ContactEntries, TheJointWalkHitGoesOnThroughTheHitTable) {
 }
 
 TEST_F(ContactEntries, AfterTheThirdPartTheWalkMovesToTheNextCandidate) {
-    place(2, 0.0f, 100.0f);  // joint 7 misses actor 2's points
+    place(2, 0.0f, 100.0f); // joint 7 misses actor 2's points
     frame({2, 3});
     walking(2, 2);
     w.call_address(0x8012DC04, {7});
@@ -435,7 +432,7 @@ TEST_F(ContactEntries, AfterTheThirdPartTheWalkMovesToTheNextCandidate) {
 }
 
 TEST_F(ContactEntries, TheEntryAfterTheFirstTermTakesItsReachFromF2) {
-    radius(0, 7, 0.0f);  // the term in memory would miss
+    radius(0, 7, 0.0f); // the term in memory would miss
     place(2, 0.0f, 20.0f);
     frame({2});
     walking(2, 2);

@@ -70,8 +70,8 @@ TEST_F(Repeats, TheFirstEntryAtOrAboveTheTotalGivesTheChance) {
     const struct {
         s16 total;
         bool finishing;
-    } cases[] = {{5, false}, {10, false}, {11, true}, {20, true}, {21, false}, {35, true}, {65, true}, {70, true},
-                 {71, false}};
+    } cases[] = {{5, false}, {10, false}, {11, true}, {20, true}, {21, false},
+                 {35, true}, {65, true},  {70, true}, {71, false}};
     for (const auto& c : cases) {
         repeat(c.total, 1);
         EXPECT_EQ(finishes(), c.finishing) << c.total;
@@ -101,9 +101,9 @@ TEST_F(Repeats, TheAnimationBases) {
         s32 away;
         u32 animation;
     } cases[] = {
-        {0x0400, 0, 5, 0, 6035},    {0x0400, 1, 5, 0, 6060},    {0x0400, 0, 20, 0, 6049}, {0x0400, 1, 20, 0, 6074},
-        {0x0400, 0, 5, 1500, 6036}, {0x0400, 1, 20, 1025, 6075}, {0x0400, 0, 20, 1024, 6049},
-        {0x0000, 0, 20, 1500, 6579}, {0x0000, 1, 20, 0, 6580},
+        {0x0400, 0, 5, 0, 6035},     {0x0400, 1, 5, 0, 6060},     {0x0400, 0, 20, 0, 6049},
+        {0x0400, 1, 20, 0, 6074},    {0x0400, 0, 5, 1500, 6036},  {0x0400, 1, 20, 1025, 6075},
+        {0x0400, 0, 20, 1024, 6049}, {0x0000, 0, 20, 1500, 6579}, {0x0000, 1, 20, 0, 6580},
     };
     for (const auto& c : cases) {
         w.step(0);
@@ -173,8 +173,8 @@ TEST_F(Contest, ThePressChoosesTheActionAndOnlyTheMatchingHeldButtonTakesOver) {
         u16 press, second_holds;
         bool takes_over;
     } cases[] = {
-        {"A against A", 0x8000, 0x8000, true},   {"B against B", 0x4000, 0x4000, true},
-        {"A against B", 0x8000, 0x4000, false},  {"A against A and B", 0x8000, 0xC000, false},
+        {"A against A", 0x8000, 0x8000, true},        {"B against B", 0x4000, 0x4000, true},
+        {"A against B", 0x8000, 0x4000, false},       {"A against A and B", 0x8000, 0xC000, false},
         {"B against nothing", 0x4000, 0x0000, false}, {"A and B press A", 0xC000, 0x8000, true},
     };
     for (const auto& c : cases) {

@@ -56,10 +56,10 @@ struct SituationState {
     u16 style;
 };
 constexpr SituationState situation_states[] = {
-    {0, 2, 0, 0},    {1, 1, 0, 0},    {2, 3, 0, 0},    {3, 85, 2, 0},   {4, 49, 0, 0},   {5, 4, 0, 0x20},
-    {6, 7, 0, 0},    {7, 118, 0, 0},  {8, 110, 0, 0},  {9, 53, 0, 0},   {10, 83, 4, 0},  {11, 56, 0, 0},
-    {12, 54, 0, 0},  {14, 55, 0, 0},  {15, 82, 0, 0},  {16, 84, 0, 0},  {17, 132, 0, 0}, {18, 79, 0, 0},
-    {22, 124, 0, 0}, {23, 91, 0, 0},  {28, 92, 0, 0},  {30, 141, 0, 0}, {31, 139, 0, 0}, {32, 172, 0, 0},
+    {0, 2, 0, 0},    {1, 1, 0, 0},    {2, 3, 0, 0},   {3, 85, 2, 0},   {4, 49, 0, 0},   {5, 4, 0, 0x20},
+    {6, 7, 0, 0},    {7, 118, 0, 0},  {8, 110, 0, 0}, {9, 53, 0, 0},   {10, 83, 4, 0},  {11, 56, 0, 0},
+    {12, 54, 0, 0},  {14, 55, 0, 0},  {15, 82, 0, 0}, {16, 84, 0, 0},  {17, 132, 0, 0}, {18, 79, 0, 0},
+    {22, 124, 0, 0}, {23, 91, 0, 0},  {28, 92, 0, 0}, {30, 141, 0, 0}, {31, 139, 0, 0}, {32, 172, 0, 0},
     {33, 181, 0, 0}, {35, 171, 0, 0},
 };
 
@@ -173,7 +173,8 @@ void HandlerScene::own_situation(s16 code) {
 void HandlerScene::posture(u16 pair_bit) {
     for (const PosturePair& p : posture_pairs) {
         if (p.bit == pair_bit) {
-            w.put_u16(a + actor::state_flags, static_cast<u16>((w.u16_at(a + actor::state_flags) & ~posture_bits) | p.own));
+            w.put_u16(a + actor::state_flags,
+                      static_cast<u16>((w.u16_at(a + actor::state_flags) & ~posture_bits) | p.own));
             w.put_u16(t + actor::state_flags,
                       static_cast<u16>((w.u16_at(t + actor::state_flags) & ~posture_bits) | p.other));
             return;
@@ -213,13 +214,13 @@ u32 HandlerScene::decision_calls() const {
 } // namespace overlay_b_test
 
 // The geometry a handler asks, recorded while a handler runs.
-#define HANDLER_RECORDING_WRAP(mangled, name)                                     \
-    extern "C" void __real_##mangled(std::uint8_t*, guest_context*);              \
-    extern "C" void __wrap_##mangled(std::uint8_t* rdram, guest_context* ctx) {   \
-        if (overlay_b_test::installed().in_handler) {                            \
-            overlay_b_test::record_call(name, rdram, ctx);                        \
-        }                                                                         \
-        __real_##mangled(rdram, ctx);                                             \
+#define HANDLER_RECORDING_WRAP(mangled, name)                                   \
+    extern "C" void __real_##mangled(std::uint8_t*, guest_context*);            \
+    extern "C" void __wrap_##mangled(std::uint8_t* rdram, guest_context* ctx) { \
+        if (overlay_b_test::installed().in_handler) {                           \
+            overlay_b_test::record_call(name, rdram, ctx);                      \
+        }                                                                       \
+        __real_##mangled(rdram, ctx);                                           \
     }
 HANDLER_RECORDING_WRAP(_Z13func_80139F9CPhP13guest_context, "func_80139F9C")
 HANDLER_RECORDING_WRAP(_Z13func_8013A1A8PhP13guest_context, "func_8013A1A8")

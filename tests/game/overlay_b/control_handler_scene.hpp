@@ -24,7 +24,7 @@ struct HandlerFrame {
     s16 step;
     u16 held, pressed;
     s8 stick_x, stick_y;
-    u32 draws;  // taken by the handler, after the perception's
+    u32 draws; // taken by the handler, after the perception's
     bool operator==(const HandlerFrame&) const = default;
 };
 void PrintTo(const HandlerFrame& f, std::ostream* out);

@@ -51,7 +51,7 @@ TEST_F(ControlPerception, TheBlurMovesAValueByADrawWithinItsWidth) {
         s16 skill;
         float v, share;
         s16 draw;
-        float expected;  // worked out by hand
+        float expected; // worked out by hand
     } cases[] = {
         // Width (1 - 0.5) x 100 = 50, capped at 10: from 100 - 5 up to 100 + 4.99.
         {"capped, lowest draw", 500, 100.0f, 0.1f, 0, 95.0f},
@@ -72,8 +72,7 @@ TEST_F(ControlPerception, TheBlurMovesAValueByADrawWithinItsWidth) {
         const float got = blur(k.v, k.share);
         EXPECT_EQ(w.pool().draws(), 1u) << k.name;
         EXPECT_NEAR(got, k.expected, 1e-4f) << k.name;
-        EXPECT_EQ(std::bit_cast<u32>(got), std::bit_cast<u32>(reference_blur(k.v, k.share, k.skill, k.draw)))
-            << k.name;
+        EXPECT_EQ(std::bit_cast<u32>(got), std::bit_cast<u32>(reference_blur(k.v, k.share, k.skill, k.draw))) << k.name;
     }
 }
 
@@ -88,7 +87,7 @@ TEST_F(ControlPerception, CopiesAreBlurredInTheirDrawOrder) {
     const struct {
         s16 state;
         u32 draws;
-        s16 state_value;  // -1: the seventh blur of the countdown
+        s16 state_value; // -1: the seventh blur of the countdown
     } cases[] = {
         {24, 7, -1}, {52, 7, -1}, {53, 7, -1}, {55, 7, -1}, {49, 6, 60}, {1, 6, 0}, {-1, 6, 0}, {54, 6, 0},
     };
@@ -154,14 +153,13 @@ TEST_F(ControlPerception, QuadrantsOfPoints) {
         float x, z;
         u32 quadrant;
     } cases[] = {
-        {1.0f, 1.0f, 0},  {1.0f, -1.0f, 1},  {1.0f, 0.0f, 1},   {0.0f, 0.0f, 2},  {-1.0f, -1.0f, 2},
-        {-1.0f, 1.0f, 3}, {0.0f, 1.0f, 3},   {-0.0f, 5.0f, 3},  {nan, 1.0f, 3},   {1.0f, nan, 1},
-        {nan, nan, 2},    {1e-30f, 1e-30f, 0},
+        {1.0f, 1.0f, 0}, {1.0f, -1.0f, 1}, {1.0f, 0.0f, 1}, {0.0f, 0.0f, 2}, {-1.0f, -1.0f, 2}, {-1.0f, 1.0f, 3},
+        {0.0f, 1.0f, 3}, {-0.0f, 5.0f, 3}, {nan, 1.0f, 3},  {1.0f, nan, 1},  {nan, nan, 2},     {1e-30f, 1e-30f, 0},
     };
     for (const auto& k : cases) {
         w.put_f32(t + actor::base_x, k.x);
         w.put_f32(t + actor::base_z, k.z);
-        w.put_f32(t + actor::position_x, -k.x);  // the reference point counts, not the position
+        w.put_f32(t + actor::position_x, -k.x); // the reference point counts, not the position
         EXPECT_EQ(w.call(func_8010ACC4, {t}), k.quadrant) << k.x << ", " << k.z;
     }
 }

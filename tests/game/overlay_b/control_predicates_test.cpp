@@ -29,7 +29,7 @@ TEST(ControlPredicates, ActingTogetherAsksInItsOrder) {
         u8 partner_index = 0;
         u16 partner_flags = 0;
         s16 own_14 = 50, seen = 0;
-        float second_x = 70.0f, second_z = 95.0f;  // quadrant 0
+        float second_x = 70.0f, second_z = 95.0f; // quadrant 0
         std::vector<s16> draws = {300, 500};
         u32 result = 1, draws_made = 1;
     };
@@ -44,13 +44,29 @@ TEST(ControlPredicates, ActingTogetherAsksInItsOrder) {
     add({.name = "gap 51, failed chance", .draws = {301}, .result = 0});
     add({.name = "gap -51", .snapshot = 49});
     add({.name = "gap 50, long options, partner grouped",
-         .snapshot = 150, .option_frames = 2701, .partner_flags = 0x0010, .draws = {0}});
-    add({.name = "gap 50, options short", .snapshot = 150, .option_frames = 2700, .partner_flags = 0x0010,
-         .result = 0, .draws_made = 0});
-    add({.name = "gap 50, no partner", .snapshot = 150, .option_frames = 2701, .partner_index = 0xFF,
-         .partner_flags = 0x0010, .result = 0, .draws_made = 0});
-    add({.name = "gap 50, partner not grouped", .snapshot = 150, .option_frames = 2701,
-         .partner_flags = 0xFFEF, .result = 0, .draws_made = 0});
+         .snapshot = 150,
+         .option_frames = 2701,
+         .partner_flags = 0x0010,
+         .draws = {0}});
+    add({.name = "gap 50, options short",
+         .snapshot = 150,
+         .option_frames = 2700,
+         .partner_flags = 0x0010,
+         .result = 0,
+         .draws_made = 0});
+    add({.name = "gap 50, no partner",
+         .snapshot = 150,
+         .option_frames = 2701,
+         .partner_index = 0xFF,
+         .partner_flags = 0x0010,
+         .result = 0,
+         .draws_made = 0});
+    add({.name = "gap 50, partner not grouped",
+         .snapshot = 150,
+         .option_frames = 2701,
+         .partner_flags = 0xFFEF,
+         .result = 0,
+         .draws_made = 0});
     add({.name = "own value 90", .own_14 = 90, .result = 0});
     add({.name = "own value 89", .own_14 = 89});
     add({.name = "held target, passed 500", .seen = 8, .draws = {0, 500}, .result = 0, .draws_made = 2});
@@ -74,7 +90,7 @@ TEST(ControlPredicates, ActingTogetherAsksInItsOrder) {
         w.put_u8(second + actor::mark_bits, k.marks);
         w.put_u16(a + actor::gauge_snapshot, static_cast<u16>(k.snapshot));
         w.put_u16(x + actor::gauge, static_cast<u16>(k.x_gauge));
-        w.put_u16(a + actor::gauge, 1000);  // the controlled actor's own value is not the one compared
+        w.put_u16(a + actor::gauge, 1000); // the controlled actor's own value is not the one compared
         w.put_u16(a + actor::option_frames, static_cast<u16>(k.option_frames));
         w.put_u8(a + actor::index, k.partner_index);
         w.put_u16(a + actor::state_flags, k.partner_flags);
@@ -94,10 +110,9 @@ TEST(ControlPredicates, TheFarSideTestByHalfQuarterAndQuadrant) {
         s16 side, quadrant;
         u32 result;
     } cases[] = {
-        {1, 0, 0, 0}, {1, 0, 1, 0}, {1, 1, 3, 0}, {0, 1, 2, 0},
-        {2, 0, 0, 0}, {2, 0, 1, 1}, {2, 1, 3, 1}, {3, 1, 0, 0}, {3, 0, 2, 1},
-        {0, 2, 2, 0}, {0, 2, 0, 1}, {1, 3, 1, 1}, {1, 3, 2, 0}, {2, 2, 0, 0}, {3, 3, 1, 0},
-        {0, -1, 0, 0}, {2, -1, 1, 0}, {0, 4, 0, 0}, {2, 5, 1, 0},
+        {1, 0, 0, 0}, {1, 0, 1, 0},  {1, 1, 3, 0},  {0, 1, 2, 0}, {2, 0, 0, 0}, {2, 0, 1, 1}, {2, 1, 3, 1},
+        {3, 1, 0, 0}, {3, 0, 2, 1},  {0, 2, 2, 0},  {0, 2, 0, 1}, {1, 3, 1, 1}, {1, 3, 2, 0}, {2, 2, 0, 0},
+        {3, 3, 1, 0}, {0, -1, 0, 0}, {2, -1, 1, 0}, {0, 4, 0, 0}, {2, 5, 1, 0},
     };
     for (const auto& k : cases) {
         ControlWorld w;

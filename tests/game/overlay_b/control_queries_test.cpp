@@ -30,8 +30,17 @@ TEST_F(ControlQueries, RunAndGlideFramesOnlyInTheirStates) {
         u16 state;
         s32 run, glide;
     } cases[] = {
-        {90, -16, 0}, {94, -16, 0}, {92, -1, 0}, {91, -1, 37}, {95, -1, 37}, {99, -1, 37},
-        {93, -1, 0},  {103, -1, 0}, {0, -1, 0},  {0x805A, -1, 0}, {0x005E | 0x8000, -1, 0},
+        {90, -16, 0},
+        {94, -16, 0},
+        {92, -1, 0},
+        {91, -1, 37},
+        {95, -1, 37},
+        {99, -1, 37},
+        {93, -1, 0},
+        {103, -1, 0},
+        {0, -1, 0},
+        {0x805A, -1, 0},
+        {0x005E | 0x8000, -1, 0},
     };
     for (const auto& k : cases) {
         w.put_u16(x + actor::state_id, k.state);
@@ -48,9 +57,15 @@ TEST_F(ControlQueries, DistancesToTheFloorsSides) {
         u32 side;
         float distance;
     } cases[] = {
-        {0, 290.0f}, {1, 210.0f}, {2, 186.0f}, {3, 266.0f}, {0x10001, 210.0f},
+        {0, 290.0f},
+        {1, 210.0f},
+        {2, 186.0f},
+        {3, 266.0f},
+        {0x10001, 210.0f},
         // No side: 0, whatever f0 held before.
-        {4, 0.0f},   {0xFFFF, 0.0f}, {0x8000, 0.0f},
+        {4, 0.0f},
+        {0xFFFF, 0.0f},
+        {0x8000, 0.0f},
     };
     for (const auto& k : cases) {
         guest::set_f32(w.ctx(), 0, 55.0f);

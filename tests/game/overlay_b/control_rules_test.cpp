@@ -25,7 +25,7 @@ constexpr u16 unchanged = 77;
 
 struct Case {
     const char* name;
-    u32 i = 0;  // the controlled actor
+    u32 i = 0; // the controlled actor
     s16 state = 1;
     u8 role = 0x00;
     u8 second_link = 2;
@@ -45,12 +45,22 @@ TEST(StateOneRule, RetargetPushOrEdgeHandlers) {
     const Case cases[] = {
         {.name = "another state: nothing", .state = 2, .role = 0x01},
         {.name = "far second target: retarget", .role = 0x01, .target_after = 2},
-        {.name = "at the limit: no retarget, the edge rule", .role = 0x01, .distance = 150.0f, .quarter = 3,
+        {.name = "at the limit: no retarget, the edge rule",
+         .role = 0x01,
+         .distance = 150.0f,
+         .quarter = 3,
          .handler = 64},
-        {.name = "links equal: the partner test", .role = 0x01, .second_link = 1, .partner_state = 27,
-         .target_after = 1, .pushes = true},
+        {.name = "links equal: the partner test",
+         .role = 0x01,
+         .second_link = 1,
+         .partner_state = 27,
+         .target_after = 1,
+         .pushes = true},
         {.name = "partner in need", .role = 0x01, .distance = 10.0f, .partner_condition = 0x20, .pushes = true},
-        {.name = "partner's target in need", .role = 0x01, .distance = 10.0f, .partner_target_condition = 0x20,
+        {.name = "partner's target in need",
+         .role = 0x01,
+         .distance = 10.0f,
+         .partner_target_condition = 0x20,
          .pushes = true},
         {.name = "no lead role: straight to the edge rule", .partner_state = 27, .quarter = 3, .handler = 64},
         {.name = "not at the edge", .flags = 0xFFDF, .quarter = 3},
@@ -68,7 +78,8 @@ TEST(StateOneRule, RetargetPushOrEdgeHandlers) {
         const u32 a = OverlayBWorld::actor(k.i);
         const u32 target = k.i ^ 1;
         w.put_u8(a + actor::linked_index, static_cast<u8>(target));
-        w.put_u8(a + actor::second_link_index, k.second_link == 1 ? static_cast<u8>(target) : static_cast<u8>((k.i + 2) % 4));
+        w.put_u8(a + actor::second_link_index,
+                 k.second_link == 1 ? static_cast<u8>(target) : static_cast<u8>((k.i + 2) % 4));
         w.publish(k.i);
         const u32 c = ControlWorld::record(k.i);
         const u32 second = OverlayBWorld::actor(w.u8_at(a + actor::second_link_index));
@@ -89,7 +100,8 @@ TEST(StateOneRule, RetargetPushOrEdgeHandlers) {
         w.call(func_8010B280);
         EXPECT_EQ(w.u16_at(c + rec::handler), k.handler) << k.name;
         EXPECT_EQ(w.u16_at(c + rec::handler_step), k.handler == unchanged ? 5u : 0u) << k.name;
-        const u8 expected_target = k.target_after == 2 ? w.u8_at(a + actor::second_link_index) : static_cast<u8>(target);
+        const u8 expected_target =
+            k.target_after == 2 ? w.u8_at(a + actor::second_link_index) : static_cast<u8>(target);
         EXPECT_EQ(w.u8_at(a + actor::linked_index), expected_target) << k.name;
         EXPECT_EQ(calls_of("func_80119804").size(), k.pushes ? 1u : 0u) << k.name;
         EXPECT_EQ(w.pool().draws(), k.pushes ? 1u : 0u) << k.name << ": the push's own draw only";

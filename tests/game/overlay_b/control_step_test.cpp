@@ -26,7 +26,7 @@ namespace setup = game::overlay_b_setup_words;
 
 // What a test handler saw when it ran.
 struct Seen {
-    u32 handler;  // the table entry that ran
+    u32 handler; // the table entry that ran
     s16 record_handler, step;
     u32 controlled, target, second, second_target, record;
     u16 held, pressed;
@@ -147,9 +147,9 @@ TEST_F(ControlStep, MeasuresTheSceneIntoTheRecord) {
     w.put_u32(a + actor::base_word, 0xAABBCCDD);
     w.put_point(t + actor::base_position, -50.0f, 4.5f, 20.0f);
     w.put_u32(t + actor::base_word, 0x11223344);
-    w.put_u16(t + actor::state_id, 49);  // situation 4
+    w.put_u16(t + actor::state_id, 49); // situation 4
     w.put_u16(a + actor::state_id, 85);
-    w.put_u16(a + actor::sub_step, 2);  // situation 3
+    w.put_u16(a + actor::sub_step, 2); // situation 3
     const u8 traits[10] = {0x19, 0x1A, 0x1E, 0x1F, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27};
     for (const u8 offset : traits) {
         w.put_u8(profile_at(0) + offset, static_cast<u8>(0x80 | offset));
@@ -175,8 +175,8 @@ TEST_F(ControlStep, MeasuresTheSceneIntoTheRecord) {
     const float measure = w.call_f(func_8013A818, 0.0f, 0.0f, {scratch_at, a + actor::base_position});
     EXPECT_EQ(std::bit_cast<u32>(w.f32_at(c + 0x60)),
               std::bit_cast<u32>(static_cast<float>(static_cast<double>(measure) + offset_bias)));
-    EXPECT_EQ(c16(0x1C), 1u);  // +x, -z
-    EXPECT_EQ(c16(0x2A), 3u);  // -x, +z
+    EXPECT_EQ(c16(0x1C), 1u); // +x, -z
+    EXPECT_EQ(c16(0x2A), 3u); // -x, +z
     EXPECT_EQ(c16(0x1E), w.call(func_800F60EC, {a + actor::base_position}) & 0xFFFF);
     EXPECT_EQ(c16(0x2C), w.call(func_800F60EC, {t + actor::base_position}) & 0xFFFF);
     EXPECT_EQ(w.bytes_at(0x80166FD8, 16), w.bytes_at(a + 0xAC, 16));
@@ -226,9 +226,9 @@ TEST_F(ControlStep, PlanePointsTurnBySideAndShiftByLane) {
     w.put_point(x + actor::joint_point(3), 17.0f, 33.0f, -9.0f);
     const struct {
         s16 side, row;
-        double shift;  // added to the turned x; NaN: the centre lane
-    } cases[] = {{0, 1, -lane_unit}, {1, 1, std::nan("")}, {1, 0, 0.0}, {2, 3, -lane_unit}, {3, 2, 0.0}, {3, 0, -lane_unit},
-                 {2, 0, lane_unit}};
+        double shift; // added to the turned x; NaN: the centre lane
+    } cases[] = {{0, 1, -lane_unit}, {1, 1, std::nan("")}, {1, 0, 0.0},      {2, 3, -lane_unit},
+                 {3, 2, 0.0},        {3, 0, -lane_unit},   {2, 0, lane_unit}};
     for (const auto& k : cases) {
         w.put_u16(x + actor::direction_quarter, static_cast<u16>(k.side));
         w.put_point(out, 0.0f, 777.0f, 0.0f);
@@ -258,7 +258,7 @@ TEST_F(ControlStep, RulesForceTheHandlerThatRuns) {
         u16 actor_flags = 0;
         u16 target_marks = 0;
         u32 runs = 5;
-        bool keeps_step = false;  // the running handler goes on from its step
+        bool keeps_step = false; // the running handler goes on from its step
     };
     const Case cases[] = {
         {.name = "situation 1: none"},
@@ -293,9 +293,16 @@ TEST_F(ControlStep, RulesForceTheHandlerThatRuns) {
         {.name = "situation 28 under 18", .state = 94, .handler = 18, .runs = 18, .keeps_step = true},
         {.name = "situation 29", .state = 98, .runs = 99},
         {.name = "target situation 34", .target_state = 123, .target_flags = 0x0010, .runs = 122},
-        {.name = "target held in state 52", .state = 186, .target_state = 52, .actor_flags = 0x0008,
-         .target_marks = 0x0002, .runs = 123},
-        {.name = "target in 52 without the mark", .state = 186, .target_state = 52, .actor_flags = 0x0008,
+        {.name = "target held in state 52",
+         .state = 186,
+         .target_state = 52,
+         .actor_flags = 0x0008,
+         .target_marks = 0x0002,
+         .runs = 123},
+        {.name = "target in 52 without the mark",
+         .state = 186,
+         .target_state = 52,
+         .actor_flags = 0x0008,
          .target_marks = 0x0001},
         {.name = "not ready for the held target", .state = 186, .target_state = 52, .target_marks = 0x0002},
     };
@@ -378,7 +385,7 @@ TEST_F(ControlStep, ACorneredTargetCallsForHandler24) {
 }
 
 TEST_F(ControlStep, WaitingInStatesThreeAndFourGivesUpAfter150Steps) {
-    w.put_u16(a + actor::state_id, 4);  // situation 0 while still
+    w.put_u16(a + actor::state_id, 4); // situation 0 while still
     w.put_u16(c + rec::handler, 7);
     for (u32 n = 1; n <= 150; n++) {
         ASSERT_EQ(step(0), 7u) << n;
@@ -519,8 +526,8 @@ TEST_F(ControlStep, TheHandlerHistoryKeepsTenNewestWithoutZeroOrRepeats) {
     // The search looks at no more than ten entries, newest first.
     const struct {
         u32 handler, n, found;
-    } searches[] = {{10, 10, 1}, {10, 12, 1}, {10, 9, 0}, {19, 1, 1}, {19, 0, 0}, {19, 0xFF, 0},
-                    {0x4444, 12, 0}, {0x10013, 1, 1}, {18, 0x102, 1}};
+    } searches[] = {{10, 10, 1},   {10, 12, 1},     {10, 9, 0},      {19, 1, 1},    {19, 0, 0},
+                    {19, 0xFF, 0}, {0x4444, 12, 0}, {0x10013, 1, 1}, {18, 0x102, 1}};
     for (const auto& s : searches) {
         EXPECT_EQ(w.call(func_800FB11C, {s.handler, s.n}), s.found) << s.handler << " " << s.n;
     }
@@ -533,14 +540,14 @@ TEST_F(ControlStep, TheHandlerHistoryKeepsTenNewestWithoutZeroOrRepeats) {
 TEST_F(ControlStep, RecentStatesAreCountedOverSixteenEntries) {
     for (u32 n = 0; n < 16; n++) {
         w.put_u16(0x8016ED30 + 32 * 3 + 2 * n, 27);
-        w.put_u16(0x8016ED30 + 32 * 0 + 2 * n, n % 2 == 0 ? 0xFFE5 : 27);  // actor 0: -27 and 27
+        w.put_u16(0x8016ED30 + 32 * 0 + 2 * n, n % 2 == 0 ? 0xFFE5 : 27); // actor 0: -27 and 27
     }
     const struct {
         u32 index, value, n, mode, count;
     } cases[] = {
-        {3, 27, 20, 0, 16}, {3, 27, 16, 0, 16}, {3, 27, 5, 0, 5}, {3, 27, 0, 0, 0}, {3, 27, 0xFF, 0, 0},
-        {3, 27, 20, 1, 0},  {3, 28, 20, 0, 0},  {0, 27, 16, 0, 8}, {0, 0xFFE5, 16, 0, 8}, {0, 0x1001B, 3, 0, 1},
-        {0x103, 27, 0x110, 0, 16},
+        {3, 27, 20, 0, 16},    {3, 27, 16, 0, 16},    {3, 27, 5, 0, 5},          {3, 27, 0, 0, 0},
+        {3, 27, 0xFF, 0, 0},   {3, 27, 20, 1, 0},     {3, 28, 20, 0, 0},         {0, 27, 16, 0, 8},
+        {0, 0xFFE5, 16, 0, 8}, {0, 0x1001B, 3, 0, 1}, {0x103, 27, 0x110, 0, 16},
     };
     for (const auto& k : cases) {
         EXPECT_EQ(w.call(func_800FB1A0, {k.index, k.value, k.n, k.mode}), k.count)
@@ -588,8 +595,8 @@ TEST(ControlSetUp, LevelSkillRandomListsAndProfileValues) {
     struct Case {
         const char* name;
         u16 level_setting;
-        u16 level;  // the level kept, and stored back
-        s16 base;   // 0: the world's base for the level
+        u16 level; // the level kept, and stored back
+        s16 base;  // 0: the world's base for the level
         s16 first, second;
         s16 skill, setup_random;
     };
@@ -626,7 +633,7 @@ TEST(ControlSetUp, LevelSkillRandomListsAndProfileValues) {
         w.put_u16(profile_at(i) + 0x1C, 102);
         w.put_u16(profile_at(i) + 0x20, 345);
         w.pool().script({k.first, k.second});
-        w.call(func_800FA350, {0x201});  // the low byte is the actor
+        w.call(func_800FA350, {0x201}); // the low byte is the actor
         EXPECT_EQ(w.pool().draws(), 2u) << k.name;
         EXPECT_EQ(w.u16_at(0x80090290 + 2 * i), k.level) << k.name;
         EXPECT_EQ(w.u16_at(c + rec::level), k.level) << k.name;

@@ -22,7 +22,7 @@ class ControlSwitching : public ::testing::Test {
 protected:
     ControlSwitching() {
         w.publish(2);
-        w.put_u16(OverlayBWorld::actor(3) + actor::state_id, 77);  // the target's state
+        w.put_u16(OverlayBWorld::actor(3) + actor::state_id, 77); // the target's state
         mid_way();
     }
     // A handler mid-way, with everything a switch must keep or reset.
@@ -44,11 +44,11 @@ protected:
         bool operator==(const Seen&) const = default;
     };
     Seen seen() {
-        return {w.u16_at(c + rec::handler),     w.u16_at(c + rec::handler_step),
-                w.u16_at(c + rec::step_counter), w.u16_at(c + rec::switch_target_state),
+        return {w.u16_at(c + rec::handler),       w.u16_at(c + rec::handler_step),
+                w.u16_at(c + rec::step_counter),  w.u16_at(c + rec::switch_target_state),
                 w.u16_at(c + rec::control_flags), w.u16_at(c + rec::countdown),
-                w.u16_at(c + rec::kept_buttons), w.u8_at(c + rec::handler_byte),
-                w.u16_at(c + rec::buttons_held), w.u16_at(c + rec::handler_parameter),
+                w.u16_at(c + rec::kept_buttons),  w.u8_at(c + rec::handler_byte),
+                w.u16_at(c + rec::buttons_held),  w.u16_at(c + rec::handler_parameter),
                 w.u16_at(a + actor::frame_flags)};
     }
     static constexpr Seen before{12, 4, 9, 5, 0xA5A7, 33, 0x8001, 0x5C, 0x4000, 6, 0x0100};
@@ -101,8 +101,8 @@ TEST_F(ControlSwitching, AWeightedTableChoosesByOneDraw) {
         s16 draw;
         u16 handler, flags;
     } cases[] = {
-        {0, 5, 0xA5A4 | 0x0100},   {299, 5, 0xA5A4 | 0x0100}, {300, 6, 0xA5A4},
-        {599, 6, 0xA5A4},          {600, 7, 0xA5A4 | 0x8000}, {999, 7, 0xA5A4 | 0x8000},
+        {0, 5, 0xA5A4 | 0x0100}, {299, 5, 0xA5A4 | 0x0100}, {300, 6, 0xA5A4},
+        {599, 6, 0xA5A4},        {600, 7, 0xA5A4 | 0x8000}, {999, 7, 0xA5A4 | 0x8000},
     };
     for (const auto& k : cases) {
         w.put_u16(c + rec::control_flags, 0xA5A7);

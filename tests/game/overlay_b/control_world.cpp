@@ -15,8 +15,8 @@ struct Placed {
     float x, z;
     s32 facing;
 };
-constexpr Placed placed[4] = {{-60.0f, 20.0f, 300}, {45.5f, -35.0f, -1700}, {70.0f, 95.0f, 2047},
-                              {-15.0f, -110.0f, -900}};
+constexpr Placed placed[4] = {
+    {-60.0f, 20.0f, 300}, {45.5f, -35.0f, -1700}, {70.0f, 95.0f, 2047}, {-15.0f, -110.0f, -900}};
 
 // Move table n: entry j needs mask_of(n, j) and names move 200 + 10n + j.
 u32 mask_of(u32 n, u32 j) {

@@ -32,8 +32,8 @@ inline constexpr double lane_above = 20.25;
 inline constexpr double lane_unit = 3.0;
 inline constexpr double offset_bias = -7.5;
 // The four corner points {x, z}.
-inline constexpr float corner_values[4][2] = {{250.0f, 240.0f}, {245.0f, -235.0f}, {-238.0f, -242.0f},
-                                              {-236.0f, 244.0f}};
+inline constexpr float corner_values[4][2] = {
+    {250.0f, 240.0f}, {245.0f, -235.0f}, {-238.0f, -242.0f}, {-236.0f, 244.0f}};
 // Skill bases by level, and class value k.
 inline constexpr s16 skill_base_values[3] = {300, 500, 700};
 inline constexpr u16 class_value(u32 k) {

@@ -40,7 +40,7 @@ protected:
 TEST_F(Countdown, TheSideTurnMovesTheFacingOnExactlyFiveFrames) {
     // Side 1 (outward -980) from facing 1000: the difference -1980, a fifth
     // of it -396 a frame.
-    w.put_u16(w.a() + actor::target_quarter, 5);  // only its low two bits count
+    w.put_u16(w.a() + actor::target_quarter, 5); // only its low two bits count
     w.put_word(w.a(), actor::facing, 1000);
     const s32 expected[] = {604, 208, -188, -584, -980, -980, -980, -980};
     for (int f = 0; f < 8; f++) {
@@ -58,7 +58,7 @@ TEST_F(Countdown, TheSideTurnDrawsItsChanceAtMostOncePerState) {
         const char* name;
         u16 style;
         u8 a_meter, l_meter;
-        std::vector<u16> presses;  // one a frame
+        std::vector<u16> presses; // one a frame
         u32 draws;
     } cases[] = {
         {"A on every frame", 0, 0, 0, {0x8000, 0x8000, 0x8000, 0x8000}, 1},

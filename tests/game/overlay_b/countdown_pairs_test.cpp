@@ -182,10 +182,10 @@ TEST_F(Countdowns, InState78ThePartnersActionLandsEvery31stFrame) {
 TEST_F(Countdowns, ThePartnerIgnoresItsCuesOnTheFirstFrameOfSubStep1) {
     struct Case {
         const char* name;
-        u16 gives_way;     // the counter's half +0x4E
-        u16 pressed;       // the partner's
+        u16 gives_way; // the counter's half +0x4E
+        u16 pressed;   // the partner's
         bool control_mode;
-        u16 first, second;  // the partner's cues after frames 1 and 2
+        u16 first, second; // the partner's cues after frames 1 and 2
         u16 counter_second;
     };
     const Case cases[] = {

@@ -27,41 +27,41 @@ namespace overlay_b_test {
 // id (51, 52, 71, 72, 78, 138, 139, 11..18) the slot is that id; the others
 // are the tests' own choice.
 namespace cue_states {
-inline constexpr u16 approach = 60;          // func_800F18E4
-inline constexpr u16 approach_partner = 61;  // func_800F1904
-inline constexpr u16 approach_b = 62;        // func_800F1A64
-inline constexpr u16 approach_b_partner = 63;  // func_800F1A84
-inline constexpr u16 watching = 71;          // func_800F1AA4
-inline constexpr u16 counting = 72;          // func_800F1AC4
-inline constexpr u16 watching_b = 77;        // func_800F1B64
-inline constexpr u16 periodic = 78;          // func_800F1B84
-inline constexpr u16 holding = 138;          // func_800F3B48
-inline constexpr u16 held = 139;             // func_800F3B68
-inline constexpr u16 swing = 11;             // func_800EF4E4
-inline constexpr u16 swung = 12;             // func_800EF504
-inline constexpr u16 follow_carry = 13;      // func_800EF524 (and 15)
-inline constexpr u16 follow = 14;            // func_800EF544 (and 16)
+inline constexpr u16 approach = 60;           // func_800F18E4
+inline constexpr u16 approach_partner = 61;   // func_800F1904
+inline constexpr u16 approach_b = 62;         // func_800F1A64
+inline constexpr u16 approach_b_partner = 63; // func_800F1A84
+inline constexpr u16 watching = 71;           // func_800F1AA4
+inline constexpr u16 counting = 72;           // func_800F1AC4
+inline constexpr u16 watching_b = 77;         // func_800F1B64
+inline constexpr u16 periodic = 78;           // func_800F1B84
+inline constexpr u16 holding = 138;           // func_800F3B48
+inline constexpr u16 held = 139;              // func_800F3B68
+inline constexpr u16 swing = 11;              // func_800EF4E4
+inline constexpr u16 swung = 12;              // func_800EF504
+inline constexpr u16 follow_carry = 13;       // func_800EF524 (and 15)
+inline constexpr u16 follow = 14;             // func_800EF544 (and 16)
 inline constexpr u16 follow_carry_b = 15;
 inline constexpr u16 follow_b = 16;
-inline constexpr u16 driving = 17;           // func_800EF564
-inline constexpr u16 driven = 18;            // func_800EF584
-inline constexpr u16 driving_b = 19;         // func_800EF5A4
-inline constexpr u16 driven_b = 20;          // func_800EF5C4
-}  // namespace cue_states
+inline constexpr u16 driving = 17;   // func_800EF564
+inline constexpr u16 driven = 18;    // func_800EF584
+inline constexpr u16 driving_b = 19; // func_800EF5A4
+inline constexpr u16 driven_b = 20;  // func_800EF5C4
+} // namespace cue_states
 
 class CuePairs : public ::testing::Test {
 protected:
     CuePairs()
-        : w({{cue_states::approach, 0x800F18E4}, {cue_states::approach_partner, 0x800F1904},
-             {cue_states::approach_b, 0x800F1A64}, {cue_states::approach_b_partner, 0x800F1A84},
-             {cue_states::watching, 0x800F1AA4}, {cue_states::counting, 0x800F1AC4},
-             {cue_states::watching_b, 0x800F1B64}, {cue_states::periodic, 0x800F1B84},
-             {cue_states::holding, 0x800F3B48}, {cue_states::held, 0x800F3B68},
-             {cue_states::swing, 0x800EF4E4}, {cue_states::swung, 0x800EF504},
-             {cue_states::follow_carry, 0x800EF524}, {cue_states::follow, 0x800EF544},
+        : w({{cue_states::approach, 0x800F18E4},       {cue_states::approach_partner, 0x800F1904},
+             {cue_states::approach_b, 0x800F1A64},     {cue_states::approach_b_partner, 0x800F1A84},
+             {cue_states::watching, 0x800F1AA4},       {cue_states::counting, 0x800F1AC4},
+             {cue_states::watching_b, 0x800F1B64},     {cue_states::periodic, 0x800F1B84},
+             {cue_states::holding, 0x800F3B48},        {cue_states::held, 0x800F3B68},
+             {cue_states::swing, 0x800EF4E4},          {cue_states::swung, 0x800EF504},
+             {cue_states::follow_carry, 0x800EF524},   {cue_states::follow, 0x800EF544},
              {cue_states::follow_carry_b, 0x800EF524}, {cue_states::follow_b, 0x800EF544},
-             {cue_states::driving, 0x800EF564}, {cue_states::driven, 0x800EF584},
-             {cue_states::driving_b, 0x800EF5A4}, {cue_states::driven_b, 0x800EF5C4}}) {
+             {cue_states::driving, 0x800EF564},        {cue_states::driven, 0x800EF584},
+             {cue_states::driving_b, 0x800EF5A4},      {cue_states::driven_b, 0x800EF5C4}}) {
         watch();
     }
     // The overlay's data as the test placed it in the ROM since; the actors back in play.

@@ -137,8 +137,8 @@ TEST_F(DecisionDriver, TheDriversByte) {
         u8 byte;
     };
     const K cases[] = {
-        {29, 49, 1, 0, 1}, {29, 49, 0, 236, 1}, {30, 49, 1, 0, 0}, {29, 50, 1, 0, 0}, {29, 49, 0, 0, 0},
-        {-5, -5, 5, 5, 1},
+        {29, 49, 1, 0, 1}, {29, 49, 0, 236, 1}, {30, 49, 1, 0, 0},
+        {29, 50, 1, 0, 0}, {29, 49, 0, 0, 0},   {-5, -5, 5, 5, 1},
     };
     for (const K& k : cases) {
         put(rec::target_gauge_estimate, k.gauge);
@@ -210,9 +210,7 @@ TEST_F(DecisionDriver, TheSpecialStateCountdown) {
 TEST_F(DecisionDriver, TheEngagementCycle) {
     w.put_u8(a + actor::actor_flags, 0x01);
     // Actor 0 at the origin; actor 1 (its target) and actor 3 are opposers.
-    const auto place = [&](u32 x, float px, float pz) {
-        w.put_point(x + actor::base_position, px, 0.0f, pz);
-    };
+    const auto place = [&](u32 x, float px, float pz) { w.put_point(x + actor::base_position, px, 0.0f, pz); };
     w.put_point(cc::actor_point, 0.0f, 0.0f, 0.0f);
     struct K {
         const char* name;

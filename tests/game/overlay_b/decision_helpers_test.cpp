@@ -22,13 +22,12 @@ namespace rec = game::actor_control_record;
 
 constexpr u32 mode_word = 0x8008DC00;
 constexpr u32 play_word = 0x8009EE18;
-constexpr u16 unchanged = 77;  // the handler before each case
+constexpr u16 unchanged = 77; // the handler before each case
 
 // The doubles of the helpers, in this world's cartridge.
-constexpr double joint_far = 90.0, joint_near = 40.0, joint_partner_near = 70.0, third_near = 55.0,
-                 z_kind_1 = 10.0, z_kind_2 = -10.0, alone_near = 45.0, scan_near = 120.0, scan_close = 60.0,
-                 scan_far = 30.0, rear_partner_near = 80.0, rear_target_near = 35.0, chance_partner_near = 130.0,
-                 chance_far = 25.0;
+constexpr double joint_far = 90.0, joint_near = 40.0, joint_partner_near = 70.0, third_near = 55.0, z_kind_1 = 10.0,
+                 z_kind_2 = -10.0, alone_near = 45.0, scan_near = 120.0, scan_close = 60.0, scan_far = 30.0,
+                 rear_partner_near = 80.0, rear_target_near = 35.0, chance_partner_near = 130.0, chance_far = 25.0;
 
 struct Outcome {
     u32 result;
@@ -57,11 +56,20 @@ class HelperScene {
 public:
     HelperScene() {
         const std::pair<u32, double> doubles[] = {
-            {0x80150048, joint_far},          {0x80150050, joint_near},       {0x80150058, joint_partner_near},
-            {0x801500F8, third_near},         {0x80150100, z_kind_1},         {0x80150108, z_kind_2},
-            {0x80150110, alone_near},         {0x80150118, scan_near},        {0x80150120, scan_close},
-            {0x80150128, scan_far},           {0x80150130, rear_partner_near}, {0x80150138, rear_target_near},
-            {0x80150140, chance_partner_near}, {0x80150148, chance_far},
+            {0x80150048, joint_far},
+            {0x80150050, joint_near},
+            {0x80150058, joint_partner_near},
+            {0x801500F8, third_near},
+            {0x80150100, z_kind_1},
+            {0x80150108, z_kind_2},
+            {0x80150110, alone_near},
+            {0x80150118, scan_near},
+            {0x80150120, scan_close},
+            {0x80150128, scan_far},
+            {0x80150130, rear_partner_near},
+            {0x80150138, rear_target_near},
+            {0x80150140, chance_partner_near},
+            {0x80150148, chance_far},
         };
         for (const auto& [address, value] : doubles) {
             w.put_f64(address, value);
@@ -76,8 +84,8 @@ public:
         w.put_u16(c + rec::buttons_pressed, 0);
         w.pool().script(draws);
         const u32 result = w.call(f) & 0xFF;
-        return {result, w.u16_at(c + rec::handler), w.u16_at(c + rec::buttons_held),
-                w.u16_at(c + rec::buttons_pressed), w.pool().draws()};
+        return {result, w.u16_at(c + rec::handler), w.u16_at(c + rec::buttons_held), w.u16_at(c + rec::buttons_pressed),
+                w.pool().draws()};
     }
     void put_at(u32 x, float px, float pz) {
         w.put_f32(x + actor::base_x, px);
@@ -101,8 +109,8 @@ TEST_F(Helpers, TheConfirmPress) {
         u32 result;
         u16 pressed;
     } cases[] = {
-        {1, 0, 0, 1, 1},   {10, 0, 2, 1, 1},  {82, 2, 0, 1, 1},  {10, 0, 1, 2, 0}, {82, 1, 0, 2, 0},
-        {5, 0, 2, 1, 0},   {9, 2, 2, 1, 0},   {11, 0, 0, 2, 0},  {-1, 0, 0, 1, 0}, {200, 2, 2, 2, 0},
+        {1, 0, 0, 1, 1}, {10, 0, 2, 1, 1}, {82, 2, 0, 1, 1}, {10, 0, 1, 2, 0}, {82, 1, 0, 2, 0},
+        {5, 0, 2, 1, 0}, {9, 2, 2, 1, 0},  {11, 0, 0, 2, 0}, {-1, 0, 0, 1, 0}, {200, 2, 2, 2, 0},
     };
     for (const auto& k : cases) {
         w.put_u16(a + actor::state_id, static_cast<u16>(k.state));
@@ -189,76 +197,101 @@ TEST_F(Helpers, ThePartnerResponse) {
         {"joint both bits: the 0x01 branch", joint(0x03, 0x02, 50.0f), pressing()},
         {"joint 0x01, near: handler 3", joint(0x01, 0x01, 90.0f), handler(3)},
         {"joint 0x01, far: handler 8", joint(0x01, 0x01, 90.5f), handler(8)},
-        {"joint 0x01 without the flags", [&](HelperScene& h) {
+        {"joint 0x01 without the flags",
+         [&](HelperScene& h) {
              joint(0x01, 0x01, 95.0f)(h);
              h.w.put_u16(h.c + rec::control_flags, 0x2000);
-         }, nothing()},
-        {"joint 0x01, partner in state 140", [&](HelperScene& h) {
+         },
+         nothing()},
+        {"joint 0x01, partner in state 140",
+         [&](HelperScene& h) {
              joint(0x01, 0x02, 50.0f)(h);
              h.w.put_u16(h.u + actor::state_id, 140);
-         }, nothing()},
+         },
+         nothing()},
         {"joint 0x02: the target's bit 1 clear presses", joint(0x02, 0x02, 50.0f), pressing()},
         {"joint 0x02, near: handler 3", joint(0x02, 0x01, 40.0f), handler(3)},
-        {"joint 0x02, far, the target's partner far: handler 60", [&](HelperScene& h) {
+        {"joint 0x02, far, the target's partner far: handler 60",
+         [&](HelperScene& h) {
              joint(0x02, 0x01, 40.5f)(h);
              h.w.put_point(0x80166FD8, 500.0f, 0.0f, 500.0f);
-         }, handler(60)},
-        {"joint 0x02, far, the target's partner near and ahead: handler 3", [&](HelperScene& h) {
+         },
+         handler(60)},
+        {"joint 0x02, far, the target's partner near and ahead: handler 3",
+         [&](HelperScene& h) {
              joint(0x02, 0x01, 40.5f)(h);
-             h.w.put_point(0x80166FD8, -60.0f, 0.0f, -30.0f);  // actor 0, the partner, 50 ahead along +z
-         }, handler(3)},
-        {"joint 0x02, far, the target's partner near but aside: handler 60", [&](HelperScene& h) {
+             h.w.put_point(0x80166FD8, -60.0f, 0.0f, -30.0f); // actor 0, the partner, 50 ahead along +z
+         },
+         handler(3)},
+        {"joint 0x02, far, the target's partner near but aside: handler 60",
+         [&](HelperScene& h) {
              joint(0x02, 0x01, 40.5f)(h);
-             h.w.put_point(0x80166FD8, -110.0f, 0.0f, 20.0f);  // 50 away along +x
-         }, handler(60)},
-        {"the other branch: both linked values high", [](HelperScene& h) {
+             h.w.put_point(0x80166FD8, -110.0f, 0.0f, 20.0f); // 50 away along +x
+         },
+         handler(60)},
+        {"the other branch: both linked values high",
+         [](HelperScene& h) {
              h.w.put_u16(h.u + actor::gauge, 64);
              h.w.put_u16(h.v + actor::gauge, 64);
              h.w.put_u8(h.a + actor::hold_flags, 0x01);
-         }, nothing()},
-        {"engaged, the rules let it act: handler 25", [](HelperScene& h) {
+         },
+         nothing()},
+        {"engaged, the rules let it act: handler 25",
+         [](HelperScene& h) {
              h.w.put_u16(h.u + actor::gauge, 63);
              h.w.put_u8(h.a + actor::hold_flags, 0x01);
-             h.w.put_u32(mode_word, 0x0200);  // the rules let the engaged actor act
+             h.w.put_u32(mode_word, 0x0200); // the rules let the engaged actor act
              h.w.put_u16(h.u + actor::state_flags, 0x0008);
-         }, handler(25)},
-        {"engaged, own bit 0x20: handler 26", [](HelperScene& h) {
+         },
+         handler(25)},
+        {"engaged, own bit 0x20: handler 26",
+         [](HelperScene& h) {
              h.w.put_u16(h.u + actor::gauge, 63);
              h.w.put_u8(h.a + actor::hold_flags, 0x01);
              h.w.put_u32(mode_word, 0x0200);
              h.w.put_u16(h.a + actor::state_flags, 0x0020);
              h.w.put_u16(h.u + actor::state_flags, 0x0008);
-         }, handler(26)},
-        {"engaged, partner raised under team play: handler 27", [](HelperScene& h) {
+         },
+         handler(26)},
+        {"engaged, partner raised under team play: handler 27",
+         [](HelperScene& h) {
              h.w.put_u16(h.u + actor::gauge, 63);
              h.w.put_u8(h.a + actor::hold_flags, 0x01);
              h.w.put_u32(mode_word, 0x0200);
              h.w.put_u32(play_word, 0x0100);
              h.w.put_u16(h.u + actor::state_flags, 0x0020);
-         }, handler(27)},
-        {"engaged but the rules hold it: nothing", [](HelperScene& h) {
+         },
+         handler(27)},
+        {"engaged but the rules hold it: nothing",
+         [](HelperScene& h) {
              h.w.put_u16(h.u + actor::gauge, 63);
              h.w.put_u8(h.a + actor::hold_flags, 0x21);
              h.w.put_u32(mode_word, 0x0200);
              h.w.put_u16(h.u + actor::state_flags, 0x0008);
-         }, nothing()},
-        {"a failed crossing falls through to the hand-over", [](HelperScene& h) {
+         },
+         nothing()},
+        {"a failed crossing falls through to the hand-over",
+         [](HelperScene& h) {
              h.w.put_u16(h.v + actor::gauge, 10);
              h.w.put_u8(h.a + actor::hold_flags, 0x01);
              h.w.put_u32(mode_word, 0x0200);
-             h.w.put_u16(h.u + actor::state_id, 70);  // the linked actor not busy
+             h.w.put_u16(h.u + actor::state_id, 70); // the linked actor not busy
              h.w.put_u16(h.u + actor::state_flags, 0x0008);
-         }, handler(25)},
-        {"the crossing: handler 124", [](HelperScene& h) {
+         },
+         handler(25)},
+        {"the crossing: handler 124",
+         [](HelperScene& h) {
              h.w.put_u16(h.v + actor::gauge, 10);
              h.w.put_u32(mode_word, 0x0200);
-             h.w.put_u16(h.u + actor::state_id, 69);  // busy
+             h.w.put_u16(h.u + actor::state_id, 69); // busy
              h.w.put_u16(h.a + actor::state_flags, 0x0010);
-             h.w.put_u16(h.a + actor::direction_quarter, 2);  // index 0 on side 2
+             h.w.put_u16(h.a + actor::direction_quarter, 2); // index 0 on side 2
              h.w.put_u16(h.t + actor::state_flags, 0x0010);
-             h.w.put_u16(h.t + actor::direction_quarter, 3);  // index 1 on side 3
-         }, handler(124)},
-        {"the crossing, the target's partner under the option", [](HelperScene& h) {
+             h.w.put_u16(h.t + actor::direction_quarter, 3); // index 1 on side 3
+         },
+         handler(124)},
+        {"the crossing, the target's partner under the option",
+         [](HelperScene& h) {
              h.w.put_u16(h.v + actor::gauge, 10);
              h.w.put_u32(mode_word, 0x0200);
              h.w.put_u16(h.u + actor::state_id, 69);
@@ -266,8 +299,9 @@ TEST_F(Helpers, ThePartnerResponse) {
              h.w.put_u16(h.a + actor::direction_quarter, 2);
              h.w.put_u8(h.t + actor::actor_flags, 0x08);
              h.w.put_u16(h.t + actor::state_flags, 0x0010);
-             h.w.put_u16(h.t + actor::direction_quarter, 3);  // not looked at: actor 0 is m
-         }, handler(124)},
+             h.w.put_u16(h.t + actor::direction_quarter, 3); // not looked at: actor 0 is m
+         },
+         handler(124)},
     };
     for (const Case& k : cases) {
         HelperScene h;
@@ -284,9 +318,9 @@ TEST_F(Helpers, TheLinkedActorsBusyTest) {
         u32 word;
         u32 busy;
     } cases[] = {
-        {69, 0, 0, 1},      {73, 5, 0x0200, 1}, {73, 5, 0x0400, 1}, {73, 5, 0xF9FF, 0}, {73, 4, 0x0600, 0},
-        {73, 6, 0x0600, 0}, {88, 0, 0x0200, 1}, {104, 1, 0x0400, 1}, {106, 2, 0x0600, 1}, {106, 2, 0, 0},
-        {105, 0, 0x0600, 0}, {1, 0, 0xFFFF, 0},
+        {69, 0, 0, 1},       {73, 5, 0x0200, 1}, {73, 5, 0x0400, 1},  {73, 5, 0xF9FF, 0},
+        {73, 4, 0x0600, 0},  {73, 6, 0x0600, 0}, {88, 0, 0x0200, 1},  {104, 1, 0x0400, 1},
+        {106, 2, 0x0600, 1}, {106, 2, 0, 0},     {105, 0, 0x0600, 0}, {1, 0, 0xFFFF, 0},
     };
     for (const auto& k : cases) {
         w.put_u16(u + actor::state_id, static_cast<u16>(k.state));
@@ -354,7 +388,7 @@ protected:
     TimedGate() {
         w.put_u8(a + actor::actor_flags, 0x08);
         w.put_u16(a + actor::state_flags, 0x0020);
-        w.put_u8(0x8016F168, 2);  // the trait
+        w.put_u8(0x8016F168, 2); // the trait
         w.put_bytes(0x8014D5D8 + 3 * 2, {1, 30});
         w.put_bytes(0x8014D5E8 + 3 * 2, {2, 0});
         w.put_u16(0x8014D270 + 2 * 2, 6);
@@ -374,15 +408,13 @@ TEST_F(TimedGate, KindZeroByTheRunningTime) {
         std::vector<s16> draws;
         Outcome outcome;
     } cases[] = {
-        {1, 19, false, {0}, nothing()},          // C = -11: no draw
-        {1, 20, false, {0}, nothing()},          // C = -10: no draw
-        {1, 21, false, {50}, handler(25, 1)},    // C = -9: chance 50
-        {1, 21, false, {51}, nothing(1)},
-        {1, 30, false, {500}, handler(25, 1)},   // C = 0: chance 500
-        {1, 30, false, {501}, nothing(1)},
-        {1, 40, false, {999}, handler(25, 1)},   // C = 10: certain
-        {2, 0, true, {500}, handler(25, 1)},     // the second table: C = 0
-        {1, 59, true, {451}, nothing(1)},        // C = -1: chance 450
+        {1, 19, false, {0}, nothing()},                                              // C = -11: no draw
+        {1, 20, false, {0}, nothing()},                                              // C = -10: no draw
+        {1, 21, false, {50}, handler(25, 1)},                                        // C = -9: chance 50
+        {1, 21, false, {51}, nothing(1)},     {1, 30, false, {500}, handler(25, 1)}, // C = 0: chance 500
+        {1, 30, false, {501}, nothing(1)},    {1, 40, false, {999}, handler(25, 1)}, // C = 10: certain
+        {2, 0, true, {500}, handler(25, 1)},                                         // the second table: C = 0
+        {1, 59, true, {451}, nothing(1)},                                            // C = -1: chance 450
     };
     for (const auto& k : cases) {
         time(k.minutes, k.seconds);
@@ -407,17 +439,14 @@ TEST_F(TimedGate, KindsOneAndTwoByTheCountdown) {
         std::vector<s16> draws;
         Outcome outcome;
     } cases[] = {
-        {1, 2, {}, handler(26)},              // u = -3 -> 1, below 3: no chance
-        {1, 10, {}, nothing()},               // u = 5
-        {1, 9, {250}, handler(25, 1)},        // u = 4: chance 250, z 0 not past 10
-        {1, 9, {251}, nothing(1)},
-        {1, 6, {999}, handler(25, 1)},        // u = 1: chance 1000
-        {2, 4, {333}, handler(26, 1)},        // u = 2: chance 500, z 0 past -10
-        {2, 5, {334}, nothing(1)},            // u = 3: chance 333
-        {2, 7, {}, nothing()},                // u = 5
-        {2, 0, {}, handler(26)},
-        {3, 0, {0}, nothing()},
-        {-1, 0, {0}, nothing()},
+        {1, 2, {}, handler(26)},                                      // u = -3 -> 1, below 3: no chance
+        {1, 10, {}, nothing()},                                       // u = 5
+        {1, 9, {250}, handler(25, 1)},                                // u = 4: chance 250, z 0 not past 10
+        {1, 9, {251}, nothing(1)},     {1, 6, {999}, handler(25, 1)}, // u = 1: chance 1000
+        {2, 4, {333}, handler(26, 1)},                                // u = 2: chance 500, z 0 past -10
+        {2, 5, {334}, nothing(1)},                                    // u = 3: chance 333
+        {2, 7, {}, nothing()},                                        // u = 5
+        {2, 0, {}, handler(26)},       {3, 0, {0}, nothing()},        {-1, 0, {0}, nothing()},
     };
     for (const auto& k : cases) {
         w.put_u8(0x8009E98C, static_cast<u8>(k.kind));
@@ -459,7 +488,7 @@ TEST_F(Helpers, TheConfirmCheckByTeams) {
 TEST_F(Helpers, TheConfirmCheckAroundTheActor) {
     w.put_f32(c + rec::target_distance, 100.0f);
     // Only the first present actor in state 139 or 141 counts.
-    w.put_u16(u + actor::state_id, 139);  // the linked actor
+    w.put_u16(u + actor::state_id, 139); // the linked actor
     w.put_u16(v + actor::state_id, 141);
     EXPECT_EQ(run(func_801014C0, {0}), nothing(1));
     w.leave_out(2);
@@ -499,8 +528,10 @@ TEST_F(Helpers, TheWeightedScanStopsAtItsFirstWeight) {
         s16 draw;
         Outcome outcome;
     } cases[] = {
-        {0, 800, pressing(2)}, {0, 801, nothing(2)},   // 800: actor 2 first
-        {8, 400, pressing(2)}, {8, 401, nothing(2)},   // halved for a close class
+        {0, 800, pressing(2)},
+        {0, 801, nothing(2)}, // 800: actor 2 first
+        {8, 400, pressing(2)},
+        {8, 401, nothing(2)}, // halved for a close class
     };
     for (const auto& k : cases) {
         w.put_u16(c + rec::target_class, static_cast<u16>(k.seen));
@@ -547,7 +578,7 @@ TEST_F(Helpers, ThePairConfirmCheck) {
     w.put_u32(play_word, 0x0040);
     w.put_u32(p + actor::facing, 2048);
     w.put_u8(p + actor::linked_index, 0);
-    w.put_u16(v + actor::state_flags, 0x0020);  // would press on the flag path
+    w.put_u16(v + actor::state_flags, 0x0020); // would press on the flag path
     EXPECT_EQ(run(func_80101BEC, {0, 500}), pressing(2));
     EXPECT_EQ(run(func_80101BEC, {0, 501}), nothing(2));
     EXPECT_EQ(run(func_80101BEC, {1000}), nothing(1)) << "the skill test fails";

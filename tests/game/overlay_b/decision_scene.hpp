@@ -75,9 +75,7 @@ public:
     u16 pressed() { return w.u16_at(c + game::actor_control_record::buttons_pressed); }
     void put_distance(float d) { w.put_f32(c + game::actor_control_record::target_distance, d); }
     void put_class(s16 k) { w.put_u16(c + game::actor_control_record::target_class, static_cast<u16>(k)); }
-    void put_estimate(s16 e) {
-        w.put_u16(c + game::actor_control_record::target_state_estimate, static_cast<u16>(e));
-    }
+    void put_estimate(s16 e) { w.put_u16(c + game::actor_control_record::target_state_estimate, static_cast<u16>(e)); }
     void put_profile_word(u32 offset, u32 value) { w.put_u32(profile_at(0) + offset, value); }
 
     // The handler before a run, which a choice replaces.

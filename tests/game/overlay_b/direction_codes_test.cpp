@@ -29,22 +29,22 @@ TEST_F(DirectionCodes, EveryCombinationOfTheFourBits) {
     const struct {
         s32 single, eight_way, diagonal;
     } table[16] = {
-        {-1, 0, -1},  // 0x0000
-        {1, 3, -1},   // 0x0100 right
-        {3, 7, -1},   // 0x0200 left
-        {1, 0, -1},   // 0x0300
-        {2, 5, -1},   // 0x0400 down
-        {1, 4, 1},    // 0x0500 down right
-        {2, 6, 2},    // 0x0600 down left
-        {1, 0, -1},   // 0x0700
-        {0, 1, -1},   // 0x0800 up
-        {0, 2, 0},    // 0x0900 up right
-        {0, 8, 3},    // 0x0A00 up left
-        {0, 0, -1},   // 0x0B00
-        {0, 0, -1},   // 0x0C00
-        {0, 0, -1},   // 0x0D00
-        {0, 0, -1},   // 0x0E00
-        {0, 0, -1},   // 0x0F00
+        {-1, 0, -1}, // 0x0000
+        {1, 3, -1},  // 0x0100 right
+        {3, 7, -1},  // 0x0200 left
+        {1, 0, -1},  // 0x0300
+        {2, 5, -1},  // 0x0400 down
+        {1, 4, 1},   // 0x0500 down right
+        {2, 6, 2},   // 0x0600 down left
+        {1, 0, -1},  // 0x0700
+        {0, 1, -1},  // 0x0800 up
+        {0, 2, 0},   // 0x0900 up right
+        {0, 8, 3},   // 0x0A00 up left
+        {0, 0, -1},  // 0x0B00
+        {0, 0, -1},  // 0x0C00
+        {0, 0, -1},  // 0x0D00
+        {0, 0, -1},  // 0x0E00
+        {0, 0, -1},  // 0x0F00
     };
     for (u32 n = 0; n < 16; n++) {
         for (const u32 stray : {0x0000u, 0xF0FFu, 0x1000u, 0xFFFF00FFu}) {
@@ -65,16 +65,9 @@ TEST_F(DirectionCodes, AnInputAgainstTheMasksOfTheActorsQuarter) {
         s16 quarter;
         u32 input, expected;
     } cases[] = {
-        {0, 0x0800, 1},   // both masks: the first wins
-        {0, 0x0100, 2},
-        {0, 0x0400, 0},
-        {1, 0x0100, 1},
-        {1, 0x0200, 2},
-        {2, 0x0200, 2},
-        {2, 0x8000, 0},
-        {3, 0x0A00, 1},
-        {3, 0x0800, 2},
-        {3, 0xFFFF0000u, 0},
+        {0, 0x0800, 1}, // both masks: the first wins
+        {0, 0x0100, 2}, {0, 0x0400, 0}, {1, 0x0100, 1}, {1, 0x0200, 2},      {2, 0x0200, 2},
+        {2, 0x8000, 0}, {3, 0x0A00, 1}, {3, 0x0800, 2}, {3, 0xFFFF0000u, 0},
     };
     for (const auto& c : cases) {
         w.put_u16(a + actor::direction_quarter, static_cast<u16>(c.quarter));

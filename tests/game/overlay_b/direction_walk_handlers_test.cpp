@@ -234,7 +234,14 @@ TEST_F(DirectionWalk, NearTheTargetsEndingChoices) {
         {"own rule, not far enough: on", 1, 3, 0, 0x0010, 60.0f, {400, 400, 150}, frame(near_index, 0, 0x0500, 0, 3)},
         {"own rule held target: no test", 1, 3, 8, 0x1000, 80.0f, {0, 0}, frame(8, 0, 0x0500, 0, 1)},
         {"plain rule: handler 8", 0, 3, 0, 0x1000, 75.0f, {400}, frame(8, 0, 0x0500, 0, 1)},
-        {"plain rule without the flags: 150 passes", 0, 3, 0, 0x0020, 75.0f, {0, 150}, frame(near_index, 0, 0x0500, 0, 2)},
+        {"plain rule without the flags: 150 passes",
+         0,
+         3,
+         0,
+         0x0020,
+         75.0f,
+         {0, 150},
+         frame(near_index, 0, 0x0500, 0, 2)},
         {"plain rule fails, 150 fails", 0, 3, 0, 0x0010, 75.0f, {401, 151}, frame(0, 0, 0x0500, 0, 2)},
     };
     for (const Case& k : cases) {

@@ -14,7 +14,7 @@ using u32 = std::uint32_t;
 
 constexpr u32 op_vertices = 0x01, op_matrix = 0xDA, op_move_word = 0xDB, op_move_memory = 0xDC, op_call = 0xDE,
               op_end = 0xDF, op_texture_image = 0xFD, op_depth_image = 0xFE, op_colour_image = 0xFF;
-constexpr u32 segment_index = 0x06;  // the move word's index of a segment base
+constexpr u32 segment_index = 0x06; // the move word's index of a segment base
 constexpr u32 matrix_size = 64;
 
 // The opcodes the game's microcode runs: its geometry commands and its
@@ -41,7 +41,7 @@ struct Walk {
         constexpr u32 memory_end = zarn::low_memory::memory_size_value;
         return physical < memory_end && size <= memory_end - physical;
     }
-    std::vector<u32> calls;  // where each list the walk is in was called or jumped to from
+    std::vector<u32> calls; // where each list the walk is in was called or jumped to from
 
     bool fail(u32 at, u32 w0, const std::string& what) {
         r.fault = what + " (command " + hex(w0) + " at " + hex(at);
@@ -79,8 +79,8 @@ struct Walk {
             case op_vertices: {
                 const u32 count = (w0 >> 12) & 0xFF, end = (w0 >> 1) & 0x7F;
                 if (count == 0 || end < count || end > assumed_vertex_slots) {
-                    return fail(at, w0, "a vertex load of " + std::to_string(count) + " ending at slot " +
-                                            std::to_string(end));
+                    return fail(at, w0,
+                                "a vertex load of " + std::to_string(count) + " ending at slot " + std::to_string(end));
                 }
                 if (!needs(at, w0, w1, 16 * count, "vertices")) {
                     return false;
@@ -131,14 +131,13 @@ struct Walk {
                 pc = returns.back();
                 returns.pop_back();
                 while (!calls.empty() && calls.back() + 8 != pc) {
-                    calls.pop_back();  // the jumps taken inside the called list
+                    calls.pop_back(); // the jumps taken inside the called list
                 }
                 if (!calls.empty()) {
                     calls.pop_back();
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }

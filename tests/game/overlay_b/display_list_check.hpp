@@ -22,9 +22,9 @@ inline constexpr std::uint32_t call_depth_limit = 64;
 inline constexpr std::uint32_t command_limit = 1u << 20;
 
 struct Result {
-    std::uint32_t commands = 0;  // commands read, those of called lists included
-    std::uint32_t vertices = 0;  // vertices loaded
-    std::string fault;           // empty: the list is valid
+    std::uint32_t commands = 0; // commands read, those of called lists included
+    std::uint32_t vertices = 0; // vertices loaded
+    std::string fault;          // empty: the list is valid
 };
 
 // The list that starts at guest address `start` (a KSEG0 address or a

@@ -39,21 +39,25 @@ struct Case {
     const char* name;
     Commands list;
     Commands called;
-    const char* fault;  // a part of the fault's text; empty: valid
+    const char* fault; // a part of the fault's text; empty: valid
 };
 
 TEST(DisplayListCheck, NamesTheFirstCommandTheMicrocodeCannotRun) {
     const Case cases[] = {
-        {"a load, a call and its return", {{load(4, 4), data_at}, {0xDE000000, called_at}, {0xE7000000, 0}, {end, 0}},
-         {{0x06000204, 0x00060402}, {end, 0}}, ""},
+        {"a load, a call and its return",
+         {{load(4, 4), data_at}, {0xDE000000, called_at}, {0xE7000000, 0}, {end, 0}},
+         {{0x06000204, 0x00060402}, {end, 0}},
+         ""},
         {"a jump ends in the jumped-to list", {{0xDE010000, called_at}, {0x00000000, 0}}, {{end, 0}}, ""},
         {"a segment set by the list", {{0xDB060018, data_at}, {load(2, 2), 0x06000040}, {end, 0}}, {}, ""},
         {"drawing-engine commands", {{0xFCFFFFFF, 0xFFFE793C}, {0xF677C000, 0}, {0xE4000000, 0}, {end, 0}}, {}, ""},
         {"an empty command", {{0x00000000, 0}, {end, 0}}, {}, "opcode"},
         {"an opcode of no kind", {{0x9A000000, 0}, {end, 0}}, {}, "opcode"},
         {"no vertex", {{load(0, 0), data_at}, {end, 0}}, {}, "vertex load"},
-        {"vertices past the slots", {{load(8, display_list_check::assumed_vertex_slots + 1), data_at}, {end, 0}},
-         {}, "vertex load"},
+        {"vertices past the slots",
+         {{load(8, display_list_check::assumed_vertex_slots + 1), data_at}, {end, 0}},
+         {},
+         "vertex load"},
         {"vertices past guest memory", {{load(4, 4), memory_end - 32}, {end, 0}}, {}, "vertices"},
         {"a matrix past guest memory", {{0xDA380003, memory_end}, {end, 0}}, {}, "matrix"},
         {"a call into nowhere", {{0xDE000000, 0x00900000}, {end, 0}}, {}, "called list"},

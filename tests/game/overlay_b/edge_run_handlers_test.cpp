@@ -103,8 +103,8 @@ TEST_F(EdgeRun, StepFourPushesTheStickInStatesSixAndFiftyOneUnlessBlocked) {
 }
 
 TEST_F(EdgeRun, AClosedTargetEndsStepZero) {
-    for (const auto& [flags, state] : std::vector<std::pair<u16, s16>>{{0x0000, 1}, {0x0020, 122}, {0x0020, 159},
-                                                                          {0xFFDF, 1}}) {
+    for (const auto& [flags, state] :
+         std::vector<std::pair<u16, s16>>{{0x0000, 1}, {0x0020, 122}, {0x0020, 159}, {0xFFDF, 1}}) {
         enter(edge_index);
         target_flags(flags);
         target_state(state);
@@ -119,8 +119,8 @@ TEST_F(EdgeRun, TheEdgeRunHoldsTheQuarterPadUntilTheRoomIsLeft) {
         float x, z;
         double room;
     } cases[] = {
-        {0.0f, 150.0f, 0.0f, 190.0f, edge_far - 190.0},   {0.0f, 150.0f, 0.0f, 189.5f, edge_far - 189.5},
-        {150.0f, 0.0f, 190.0f, 0.0f, edge_far - 190.0},   {150.0f, 0.0f, 188.0f, 0.0f, edge_far - 188.0},
+        {0.0f, 150.0f, 0.0f, 190.0f, edge_far - 190.0},    {0.0f, 150.0f, 0.0f, 189.5f, edge_far - 189.5},
+        {150.0f, 0.0f, 190.0f, 0.0f, edge_far - 190.0},    {150.0f, 0.0f, 188.0f, 0.0f, edge_far - 188.0},
         {0.0f, -150.0f, 0.0f, -188.0f, edge_near - 188.0}, {0.0f, -150.0f, 0.0f, -187.0f, edge_near - 187.0},
         {-150.0f, 0.0f, -188.0f, 0.0f, edge_near - 188.0}, {-150.0f, 0.0f, -186.0f, 0.0f, edge_near - 186.0},
     };
@@ -151,9 +151,9 @@ TEST_F(EdgeRun, TheCornerRunChoosesTheLongerLineEqualLengthsTheSecond) {
         float c0x, c0z, c1x, c1z;
         u32 chosen;
     } cases[] = {
-        {200.0f, 200.0f, -100.0f, -200.0f, 0},  // the first line is the longer
+        {200.0f, 200.0f, -100.0f, -200.0f, 0}, // the first line is the longer
         {-100.0f, -200.0f, 200.0f, 200.0f, 1},
-        {200.0f, 200.0f, 200.0f, 200.0f, 1},    // equal: the second
+        {200.0f, 200.0f, 200.0f, 200.0f, 1}, // equal: the second
     };
     for (const auto& k : cases) {
         put_corner(0, k.c0x, k.c0z);
@@ -197,18 +197,10 @@ TEST_F(EdgeRun, TheCornerRunFollowsTheOwnStatesInItsCounter) {
         s16 counter_after;
         HandlerFrame expected;
     } cases[] = {
-        {1, 3, 2, frame(edge_index, 0)},
-        {1, 4, 3, frame(edge_index, 0)},
-        {1, 1, 0, frame(0, 0)},
-        {2, 3, 2, frame(edge_index, 0)},
-        {2, 4, 3, frame(edge_index, 0)},
-        {2, 51, 2, frame(edge_index, 1)},
-        {2, 1, 2, frame(edge_index, 1)},
-        {2, 6, 0, frame(0, 0)},
-        {3, 3, 3, frame(edge_index, 0, 0, 0x0F00)},
-        {3, 4, 3, frame(edge_index, 0)},
-        {3, 1, 0, frame(0, 0)},
-        {4, 9, 4, frame(edge_index, 0)},
+        {1, 3, 2, frame(edge_index, 0)},   {1, 4, 3, frame(edge_index, 0)}, {1, 1, 0, frame(0, 0)},
+        {2, 3, 2, frame(edge_index, 0)},   {2, 4, 3, frame(edge_index, 0)}, {2, 51, 2, frame(edge_index, 1)},
+        {2, 1, 2, frame(edge_index, 1)},   {2, 6, 0, frame(0, 0)},          {3, 3, 3, frame(edge_index, 0, 0, 0x0F00)},
+        {3, 4, 3, frame(edge_index, 0)},   {3, 1, 0, frame(0, 0)},          {4, 9, 4, frame(edge_index, 0)},
         {-2, 9, -2, frame(edge_index, 0)},
     };
     for (const auto& k : cases) {
@@ -276,10 +268,8 @@ TEST_F(EdgeRun, LineUpAtExactlyTheBoundStillHoldsDownButStays) {
         float z;
         HandlerFrame expected;
     } cases[] = {
-        {30.0f, frame(other_line_index, 0, 0x0400)},
-        {29.5f, frame(other_line_index, 1)},
-        {-31.0f, frame(other_line_index, 0, 0x0800)},
-        {-30.5f, frame(other_line_index, 0)},
+        {30.0f, frame(other_line_index, 0, 0x0400)},  {29.5f, frame(other_line_index, 1)},
+        {-31.0f, frame(other_line_index, 0, 0x0800)}, {-30.5f, frame(other_line_index, 0)},
         {0.0f, frame(other_line_index, 1)},
     };
     for (const auto& k : cases) {

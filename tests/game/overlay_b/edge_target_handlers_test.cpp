@@ -110,8 +110,10 @@ TEST_F(EdgeTarget, AShortRoomKeepsTheEdgeMaskByChance) {
         u32 drawn;
     };
     // Behind: quarter 2, the room 50 + z = 50.
-    const Case cases[] = {{0x00400, 60.0, {700}, quarter_pad[2], 1}, {0x20000, 60.0, {701}, 0, 1},
-                          {0x00400, 50.0, {0}, 0, 0},               {0x00400, 50.5, {0}, quarter_pad[2], 1}};
+    const Case cases[] = {{0x00400, 60.0, {700}, quarter_pad[2], 1},
+                          {0x20000, 60.0, {701}, 0, 1},
+                          {0x00400, 50.0, {0}, 0, 0},
+                          {0x00400, 50.5, {0}, quarter_pad[2], 1}};
     for (const Case& k : cases) {
         w.put_u32(game::overlay_b_setup_words::match_option, k.options);
         w.put_f64(push::room_needed, k.needed);
@@ -264,8 +266,10 @@ TEST_F(EdgeTarget, TheSidePointLiesBesideTheSecondTarget) {
         s16 quarter;
         float x, z;
     };
-    const Case cases[] = {{0, 40.0f - 11.0f, 265.0f}, {1, 265.0f, -70.0f - 12.0f},
-                          {2, 15.0f + 40.0f, -265.0f}, {3, -265.0f, 17.0f - 70.0f}};
+    const Case cases[] = {{0, 40.0f - 11.0f, 265.0f},
+                          {1, 265.0f, -70.0f - 12.0f},
+                          {2, 15.0f + 40.0f, -265.0f},
+                          {3, -265.0f, 17.0f - 70.0f}};
     for (const Case& k : cases) {
         w.put_u16(a + actor::direction_quarter, static_cast<u16>(k.quarter));
         enter(side_index);

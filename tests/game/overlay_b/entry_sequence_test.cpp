@@ -23,7 +23,7 @@ namespace match = game::match_state;
 namespace bodies = game::state_bodies;
 namespace setup = game::overlay_b_setup_words;
 
-constexpr u16 own_bit = 0x0002;  // actor 0's slot bit
+constexpr u16 own_bit = 0x0002; // actor 0's slot bit
 
 class Entry : public StateBodyMatch {
 protected:
@@ -92,13 +92,15 @@ TEST_F(Entry, OnlyAnotherSlotsLowBitsSuspendTheBody) {
 }
 
 TEST_F(Entry, FromTheLoadingStepsOnTheSlotIsMarkedEnteringAndTheDisplaySet) {
-    answer("func_800F6A48", 0);   // the survey goes on
-    answer("func_8013B5B0", 0);   // no hand-over yet
+    answer("func_800F6A48", 0); // the survey goes on
+    answer("func_8013B5B0", 0); // no hand-over yet
     const struct {
         s16 step;
         u16 shared;
         u16 display;
-    } cases[] = {{2, own_bit, 0x7777}, {8, own_bit | 0x0200, 0x124}, {12, own_bit | 0x0200, 0x0121},
+    } cases[] = {{2, own_bit, 0x7777},
+                 {8, own_bit | 0x0200, 0x124},
+                 {12, own_bit | 0x0200, 0x0121},
                  {20, own_bit | 0x0200, 0x0121}};
     for (const auto& c : cases) {
         w.put_u16(match::shared_event_bits, 0);
@@ -114,7 +116,7 @@ TEST_F(Entry, FromTheLoadingStepsOnTheSlotIsMarkedEnteringAndTheDisplaySet) {
 TEST_F(Entry, ARejectedIdSkipsTheThreeSecondWait) {
     at_step(x, 3);
     w.put_u16(x + actor::character_id, 7);
-    answer("func_800EB20C", 0x10000);  // only the low half counts: rejected
+    answer("func_800EB20C", 0x10000); // only the low half counts: rejected
     run();
     EXPECT_EQ(step_of(x), 5);
     EXPECT_EQ(first_call("func_800EB20C").args[0], 7u);
@@ -168,7 +170,7 @@ TEST_F(Entry, TheRadiiAreRefreshedOnTheFifthWalkInFrameOnly) {
 }
 
 TEST_F(Entry, UnderTheOptionTheWalkInNeverLands) {
-    answer("func_801389B8", 1);  // another actor's zone is touched
+    answer("func_801389B8", 1); // another actor's zone is touched
     answer("func_8013C3C0", 5725);
     for (const bool option : {false, true}) {
         walking(10000.0, -10000.0);

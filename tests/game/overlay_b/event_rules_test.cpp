@@ -68,7 +68,9 @@ protected:
         };
     }
     u32 a(u32 k) { return OverlayBWorld::actor(k); }
-    void mark(u32 k, u16 bits) { w.put_u16(a(k) + actor::extra_flags, static_cast<u16>(w.u16_at(a(k) + actor::extra_flags) | bits)); }
+    void mark(u32 k, u16 bits) {
+        w.put_u16(a(k) + actor::extra_flags, static_cast<u16>(w.u16_at(a(k) + actor::extra_flags) | bits));
+    }
     u16 events(u32 k) { return w.u16_at(a(k) + actor::extra_flags); }
     u32 rule(u32 mask) { return w.call(func_80123F34, {mask}) & 0xFF; }
     u32 decide(u32 mode) { return w.call(func_80124668, {mode}) & 0xFF; }
@@ -169,7 +171,7 @@ TEST_F(EventRules, AnEliminationWaitsForEveryDownActorToBeAccountedFor) {
 TEST_F(EventRules, TheLastEliminationEndsTheEntrantMatchOnlyWithNoEntrantsLeftAndFewerThanTwoIn) {
     struct Case {
         s16 next, count;
-        u32 out_already;  // actors out before the elimination of actor 1
+        u32 out_already; // actors out before the elimination of actor 1
         u32 decided;
     };
     const Case cases[] = {{4, 4, 0x1, 0}, {4, 4, 0x5, 1}, {4, 6, 0x5, 0}, {6, 6, 0x9, 1}};
@@ -209,8 +211,8 @@ TEST_F(EventRules, PuttingAnActorOutByVariant) {
         {0x0, {0, 0, 0, 0}, {1, 1, 1, 0}, 0, 0},
         // Entrant groups: fewer than three last entrants, not over.
         {0x40400, {4, 4, 0, 0}, {1, 1, 1, 0}, 0, 0},
-        {0x40400, {4, 4, 4, 0}, {1, 1, 0, 0}, 0, 0},  // actors 2 and 3 still count
-        {0x40400, {4, 5, 4, 0}, {1, 1, 1, 0}, 0, 0},  // actor 1 replaced counts
+        {0x40400, {4, 4, 4, 0}, {1, 1, 0, 0}, 0, 0}, // actors 2 and 3 still count
+        {0x40400, {4, 5, 4, 0}, {1, 1, 1, 0}, 0, 0}, // actor 1 replaced counts
         {0x40400, {4, 4, 4, 0}, {1, 1, 1, 1}, 169, 1},
         {0x40400, {4, 4, 4, 0}, {1, 1, 1, 0}, 0, 1},
     };

@@ -107,9 +107,8 @@ TEST_F(Families, TheOpeningWaitsForStateFiftySevenThenOne) {
         s16 state;
         bool advances, stays;
     } cases[] = {
-        {false, 57, true, false}, {false, 1, false, false}, {false, 51, false, false},
-        {true, 1, true, false},   {true, 51, false, true},  {true, 57, false, true},
-        {true, 81, false, true},  {true, 3, false, false},
+        {false, 57, true, false}, {false, 1, false, false}, {false, 51, false, false}, {true, 1, true, false},
+        {true, 51, false, true},  {true, 57, false, true},  {true, 81, false, true},   {true, 3, false, false},
     };
     for (const auto& m : members) {
         for (const auto& k : cases) {
@@ -117,8 +116,9 @@ TEST_F(Families, TheOpeningWaitsForStateFiftySevenThenOne) {
             own_state(k.state);
             set_record_half(rec::state_wait_frames, 0);
             enter(m.index, at);
-            const HandlerFrame expected =
-                k.advances ? frame(m.index, static_cast<s16>(at + 1)) : k.stays ? frame(m.index, at) : frame(0, 0);
+            const HandlerFrame expected = k.advances ? frame(m.index, static_cast<s16>(at + 1))
+                                          : k.stays  ? frame(m.index, at)
+                                                     : frame(0, 0);
             EXPECT_EQ(step(), expected) << m.index << " step " << at << " state " << k.state;
         }
     }
@@ -131,11 +131,11 @@ TEST_F(Families, TheCheckGoesOnOrHandsOverWithTheIndex) {
         HandlerFrame expected;
         s16 parameter;
     } cases[] = {
-        {65, 0x0000, frame(0, 0), 0},     {65, 0x0200, frame(65, 4), 0},  {66, 0x0200, frame(66, 4), 0},
-        {67, 0x0600, frame(67, 4), 0},    {68, 0x0600, frame(68, 4), 0},  {67, 0x0200, frame(86, 0), 67},
-        {68, 0x0200, frame(86, 0), 68},   {68, 0x0400, frame(0, 0), 0},   {64, 0x0200, frame(64, 3), 0},
-        {70, 0x0200, frame(70, 4), 0},    {71, 0x0200, frame(71, 4), 0},  {72, 0x0600, frame(72, 4), 0},
-        {72, 0x0200, frame(86, 0), 72},   {73, 0x0200, frame(86, 0), 73}, {73, 0xFDFF, frame(0, 0), 0},
+        {65, 0x0000, frame(0, 0), 0},   {65, 0x0200, frame(65, 4), 0},  {66, 0x0200, frame(66, 4), 0},
+        {67, 0x0600, frame(67, 4), 0},  {68, 0x0600, frame(68, 4), 0},  {67, 0x0200, frame(86, 0), 67},
+        {68, 0x0200, frame(86, 0), 68}, {68, 0x0400, frame(0, 0), 0},   {64, 0x0200, frame(64, 3), 0},
+        {70, 0x0200, frame(70, 4), 0},  {71, 0x0200, frame(71, 4), 0},  {72, 0x0600, frame(72, 4), 0},
+        {72, 0x0200, frame(86, 0), 72}, {73, 0x0200, frame(86, 0), 73}, {73, 0xFDFF, frame(0, 0), 0},
     };
     for (const auto& k : cases) {
         target_flags(k.flags);
@@ -203,12 +203,9 @@ TEST_F(Families, TheAwayRunKeepsRunningOnlyWhileTheTargetIsInStateFiftyTwo) {
         s16 own, target;
         HandlerFrame expected;
     } cases[] = {
-        {margin - 0.5, 0, 1, 52, frame(70, 6)},
-        {margin + 0.5, 0, 1, 52, frame(70, 5, 0x0A00)},
-        {margin + 0.5, 0x10, 1, 52, frame(0, 0)},
-        {margin - 0.5, 0, 1, 1, frame(0, 0)},
-        {margin + 0.5, 0, 1, 53, frame(0, 0, 0x0A00)},
-        {margin + 0.5, 0, 3, 52, frame(0, 0)},
+        {margin - 0.5, 0, 1, 52, frame(70, 6)},        {margin + 0.5, 0, 1, 52, frame(70, 5, 0x0A00)},
+        {margin + 0.5, 0x10, 1, 52, frame(0, 0)},      {margin - 0.5, 0, 1, 1, frame(0, 0)},
+        {margin + 0.5, 0, 1, 53, frame(0, 0, 0x0A00)}, {margin + 0.5, 0, 3, 52, frame(0, 0)},
     };
     for (const auto& k : cases) {
         w.put_f64(0x80151470, k.margin);
@@ -223,9 +220,15 @@ TEST_F(Families, TheAwayRunKeepsRunningOnlyWhileTheTargetIsInStateFiftyTwo) {
 
 TEST_F(Families, TheAwayRunsLastSteps) {
     const StepCase cases[] = {
-        {6, 1, 1, frame(70, 7, 0x0004)}, {7, 4, 1, frame(70, 8)}, {7, 109, 1, frame(70, 8)},
-        {7, 1, 1, frame(0, 0)},          {8, 4, 1, frame(70, 8)}, {8, 109, 1, frame(70, 8)},
-        {8, 3, 1, frame(70, 8, 0, 0x0F00)}, {8, 1, 1, frame(0, 0)}, {9, 1, 1, frame(70, 9)},
+        {6, 1, 1, frame(70, 7, 0x0004)},
+        {7, 4, 1, frame(70, 8)},
+        {7, 109, 1, frame(70, 8)},
+        {7, 1, 1, frame(0, 0)},
+        {8, 4, 1, frame(70, 8)},
+        {8, 109, 1, frame(70, 8)},
+        {8, 3, 1, frame(70, 8, 0, 0x0F00)},
+        {8, 1, 1, frame(0, 0)},
+        {9, 1, 1, frame(70, 9)},
         {-1, 1, 1, frame(70, -1)},
     };
     for (const StepCase& k : cases) {
@@ -257,8 +260,8 @@ TEST_F(Families, TheFacingFamilyGate) {
         HandlerFrame expected;
         s16 parameter;
     } cases[] = {
-        {8, 0x0000, 74, frame(74, 1), 0},  {8, 0x0400, 74, frame(15, 0), 74}, {8, 0x0400, 77, frame(15, 0), 77},
-        {1, 0x0000, 75, frame(0, 0), 0},   {9, 0x0400, 76, frame(0, 0), 0},
+        {8, 0x0000, 74, frame(74, 1), 0}, {8, 0x0400, 74, frame(15, 0), 74}, {8, 0x0400, 77, frame(15, 0), 77},
+        {1, 0x0000, 75, frame(0, 0), 0},  {9, 0x0400, 76, frame(0, 0), 0},
     };
     for (const auto& k : cases) {
         target_situation(k.situation);
@@ -327,12 +330,12 @@ TEST_F(Families, ADirectionMaskHeldSixteenFramesHoldsAWithoutTheAngleTest) {
 
 TEST_F(Families, TheFacingFamilysLastSteps) {
     const StepCase cases[] = {
-        {5, 73, 1, frame(75, 5)},           {5, 75, 1, frame(75, 5)},           {5, 74, 1, frame(0, 0)},
-        {5, 71, 1, frame(0, 0)},            {5, 79, 1, frame(0, 0)},            {6, 3, 1, frame(75, 6, 0x0004)},
-        {6, 1, 1, frame(75, 6, 0x0004)},    {6, 162, 1, frame(75, 7)},          {6, 163, 1, frame(75, 7)},
-        {6, 4, 1, frame(0, 0)},             {7, 51, 1, frame(75, 7)},           {7, 3, 1, frame(75, 7)},
-        {7, 162, 1, frame(75, 7)},          {7, 163, 1, frame(75, 7)},          {7, 4, 1, frame(0, 0)},
-        {8, 4, 1, frame(75, 8)},            {-1, 4, 1, frame(75, -1)},
+        {5, 73, 1, frame(75, 5)},        {5, 75, 1, frame(75, 5)},  {5, 74, 1, frame(0, 0)},
+        {5, 71, 1, frame(0, 0)},         {5, 79, 1, frame(0, 0)},   {6, 3, 1, frame(75, 6, 0x0004)},
+        {6, 1, 1, frame(75, 6, 0x0004)}, {6, 162, 1, frame(75, 7)}, {6, 163, 1, frame(75, 7)},
+        {6, 4, 1, frame(0, 0)},          {7, 51, 1, frame(75, 7)},  {7, 3, 1, frame(75, 7)},
+        {7, 162, 1, frame(75, 7)},       {7, 163, 1, frame(75, 7)}, {7, 4, 1, frame(0, 0)},
+        {8, 4, 1, frame(75, 8)},         {-1, 4, 1, frame(75, -1)},
     };
     target_situation(8);
     for (const StepCase& k : cases) {

@@ -24,7 +24,7 @@ struct StatusActor {
     bool present;
     u16 event_bits;
     u8 role;
-    u8 blocked;  // byte +0x58
+    u8 blocked; // byte +0x58
     u16 flag_a;
 };
 struct StatusCase {
@@ -104,7 +104,7 @@ TEST_F(FrameServices, InTheHeldStateTheHoldersActionNamesTheTraitTested) {
     EXPECT_EQ(w.call(func_80122D68, {1}), 1u);
     w.put_u8(x + actor::attributes + 2, 10);
     EXPECT_EQ(w.call(func_80122D68, {1}), 0u);
-    w.put_u8(x + actor::attributes + 4, 0xF0);  // -16 as a signed trait
+    w.put_u8(x + actor::attributes + 4, 0xF0); // -16 as a signed trait
     w.put_u8(action + 0x0C, 4);
     EXPECT_EQ(w.call(func_80122D68, {0xFFFF0001u}), 1u);
     EXPECT_TRUE(calls_of("func_8012A71C").empty());
@@ -117,7 +117,7 @@ TEST_F(FrameServices, OutOfTheHeldStateTheValueRead) {
     EXPECT_EQ(w.call(func_80122D68, {2}), 1u);
     neighbours().answers["func_8012A71C"] = {25};
     EXPECT_EQ(w.call(func_80122D68, {2}), 0u);
-    neighbours().answers["func_8012A71C"] = {0x0001FFFF};  // -1 as the half read
+    neighbours().answers["func_8012A71C"] = {0x0001FFFF}; // -1 as the half read
     EXPECT_EQ(w.call(func_80122D68, {2}), 1u);
     ASSERT_EQ(calls_of("func_8012A71C").size(), 3u);
     EXPECT_EQ(calls_of("func_8012A71C")[0].args[0], x);

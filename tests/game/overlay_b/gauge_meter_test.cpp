@@ -160,11 +160,17 @@ TEST_F(Actors, TheModesRecordTheChangeAsThePartSays) {
         s16 mode;
         s32 change;
         s16 gauge_after;
-        s16 recorded;  // -1: untouched
+        s16 recorded; // -1: untouched
         bool mark;
     } cases[] = {
-        {0, -30, 70, 30, true}, {0, 25, 125, 25, false}, {1, -30, 70, -1, false}, {1, 25, 125, -1, false},
-        {2, -30, 100, 30, true}, {2, 40, 100, 40, false}, {3, -30, 70, -1, false}, {-1, -30, 70, -1, false},
+        {0, -30, 70, 30, true},
+        {0, 25, 125, 25, false},
+        {1, -30, 70, -1, false},
+        {1, 25, 125, -1, false},
+        {2, -30, 100, 30, true},
+        {2, 40, 100, 40, false},
+        {3, -30, 70, -1, false},
+        {-1, -30, 70, -1, false},
         // The low 16 bits of the change are what is recorded.
         {2, 0x10000 - 30, 100, 30, true},
     };
@@ -240,7 +246,7 @@ TEST_F(Actors, AMeterChangeIsRefusedWhileAStateHoldsIt) {
         u8 flags;
         u16 state_flags;
         bool refused;
-    } cases[] = {{0x01, 0, true},      {0x04, 0, true},   {0x08, 0, true},   {0x02, 0, true},
+    } cases[] = {{0x01, 0, true},      {0x04, 0, true},       {0x08, 0, true},  {0x02, 0, true},
                  {0x01, 0x0080, true}, {0x02, 0x0080, false}, {0x10, 0, false}, {0x20, 0, false}};
     for (const auto& c : cases) {
         set_meter(0, 100, c.flags);
@@ -259,10 +265,16 @@ TEST_F(Actors, AMeterChangeMarksItsEnds) {
         s16 after;
         u8 flags;
     } cases[] = {
-        {90, 10, 0, 100, 0x02},   {90, 30, 0, 100, 0x02}, {90, 30, 0x01, 99, 0x00}, {90, 9, 0, 99, 0x00},
-        {10, -10, 0, 0, 0x01},    {10, -40, 0x01, 0, 0x01}, {10, -9, 0, 1, 0x00},
+        {90, 10, 0, 100, 0x02},
+        {90, 30, 0, 100, 0x02},
+        {90, 30, 0x01, 99, 0x00},
+        {90, 9, 0, 99, 0x00},
+        {10, -10, 0, 0, 0x01},
+        {10, -40, 0x01, 0, 0x01},
+        {10, -9, 0, 1, 0x00},
         // The sum is cut to 16 bits first.
-        {50, 0x10000, 0, 50, 0x00}, {50, 0x7FCE, 0, 0, 0x01},
+        {50, 0x10000, 0, 50, 0x00},
+        {50, 0x7FCE, 0, 0, 0x01},
     };
     for (const auto& c : cases) {
         set_meter(2, c.meter);
@@ -277,8 +289,8 @@ TEST_F(Actors, TheDriftStepsTowardTheMiddleEvery120Calls) {
     const struct {
         s16 from;
         std::vector<s16> steps;
-    } cases[] = {{49, {51, 50, 50}}, {30, {33, 35, 37}}, {31, {33, 35}}, {50, {50}}, {53, {52, 51, 50}},
-                 {0, {3}},           {100, {99}}};
+    } cases[] = {{49, {51, 50, 50}}, {30, {33, 35, 37}}, {31, {33, 35}}, {50, {50}},
+                 {53, {52, 51, 50}}, {0, {3}},           {100, {99}}};
     for (const auto& c : cases) {
         set_meter(1, c.from);
         timers(1, 0);
@@ -299,8 +311,8 @@ TEST_F(Actors, AnEngagedActorDriftsDownByEightUnlessItsPartnerIsEngagedToo) {
         s16 from;
         u16 own, linked;
         s16 after;
-    } cases[] = {{40, 0x20, 0, 32}, {8, 0x20, 0, 1}, {5, 0x20, 0, 1}, {9, 0x20, 0, 1}, {10, 0x20, 0, 2},
-                 {40, 0x20, 0x20, 42}, {40, 0, 0x20, 42}};
+    } cases[] = {{40, 0x20, 0, 32}, {8, 0x20, 0, 1},      {5, 0x20, 0, 1},  {9, 0x20, 0, 1},
+                 {10, 0x20, 0, 2},  {40, 0x20, 0x20, 42}, {40, 0, 0x20, 42}};
     for (const auto& c : cases) {
         set_meter(3, c.from);
         w.put_u16(at(3) + actor::state_flags, c.own);
@@ -354,10 +366,8 @@ TEST_F(Actors, EachStateEndsWhenItsTimerRunsOutWithTheOthersHeldFull) {
         s16 after;
         u8 flags_after;
     } cases[] = {
-        {0x01, 0, empty_timer, 300, 40, 0x00},
-        {0x02, 100, full_timer, 600, 70, 0x00},
-        {0x04, 80, hold_a_timer, 600, 60, 0x00},
-        {0x0C, 80, hold_b_timer, 300, 60, 0x00},
+        {0x01, 0, empty_timer, 300, 40, 0x00},   {0x02, 100, full_timer, 600, 70, 0x00},
+        {0x04, 80, hold_a_timer, 600, 60, 0x00}, {0x0C, 80, hold_b_timer, 300, 60, 0x00},
         {0x34, 80, hold_a_timer, 600, 60, 0x30},
     };
     const struct {
@@ -471,8 +481,8 @@ TEST_F(Actors, TheDisplayShowsTheMeterWithinItsMarks) {
         s16 shown, time;
         u32 v0;
     } cases[] = {
-        {0, 0x00, 1, 0, 0},    {0, 0x01, 0, 0, 0},     {-5, 0x00, 1, 0, 0},  {100, 0x02, 99, 0, 0},
-        {120, 0x00, 99, 0, 0}, {57, 0x10, 57, 0, 1},   {100, 0x04, 100, 333, 0}, {20, 0x14, 100, 333, 1},
+        {0, 0x00, 1, 0, 0},      {0, 0x01, 0, 0, 0},   {-5, 0x00, 1, 0, 0},      {100, 0x02, 99, 0, 0},
+        {120, 0x00, 99, 0, 0},   {57, 0x10, 57, 0, 1}, {100, 0x04, 100, 333, 0}, {20, 0x14, 100, 333, 1},
         {30, 0x0C, 100, 111, 0}, {30, 0x08, 30, 0, 0},
     };
     for (const auto& c : cases) {
@@ -501,8 +511,11 @@ TEST_F(Actors, TheFadingMarkEndsOnceTheMaximumIsDownTo247) {
         u8 actor_flags, aux;
         s16 top;
         u8 aux_after;
-    } cases[] = {{0x02, 0x03, 247, 0x01}, {0x02, 0x03, 248, 0x03}, {0x02, 0x02, -5, 0x00},
-                 {0x00, 0x02, 100, 0x02}, {0x02, 0x01, 100, 0x01}};
+    } cases[] = {{0x02, 0x03, 247, 0x01},
+                 {0x02, 0x03, 248, 0x03},
+                 {0x02, 0x02, -5, 0x00},
+                 {0x00, 0x02, 100, 0x02},
+                 {0x02, 0x01, 100, 0x01}};
     for (const auto& c : cases) {
         w.put_u8(at(0) + actor::actor_flags, c.actor_flags);
         w.put_u8(at(0) + actor::aux_flags, c.aux);

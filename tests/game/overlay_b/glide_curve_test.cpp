@@ -213,7 +213,10 @@ TEST_F(Edge, TheFourAxisAnglesTakeTheFixedCases) {
     const struct {
         s32 angle;
         float x, z;
-    } cases[] = {{0, 12.0f, 230.0f}, {2048, 12.0f, -230.0f}, {-2048, 12.0f, -230.0f}, {1024, 230.0f, -7.0f},
+    } cases[] = {{0, 12.0f, 230.0f},
+                 {2048, 12.0f, -230.0f},
+                 {-2048, 12.0f, -230.0f},
+                 {1024, 230.0f, -7.0f},
                  {-1024, -230.0f, -7.0f}};
     for (const auto& c : cases) {
         const Xz e = edge(12.0f, -7.0f, c.angle);

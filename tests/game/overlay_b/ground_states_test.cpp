@@ -29,8 +29,13 @@ constexpr u32 pool = 0x80158B28;
 class Ground : public ::testing::Test {
 protected:
     Ground()
-        : w({{70, 0x800F06BC}, {71, 0x800F0BEC}, {72, 0x800F0E90}, {73, 0x800F1368}, {74, 0x800F1684},
-             {75, 0x800F156C}, {76, 0x800F0A28}}) {
+        : w({{70, 0x800F06BC},
+             {71, 0x800F0BEC},
+             {72, 0x800F0E90},
+             {73, 0x800F1368},
+             {74, 0x800F1684},
+             {75, 0x800F156C},
+             {76, 0x800F0A28}}) {
         // The ground animation of recovery kind k is 9000 + k.
         for (u16 k = 0; k < 48; k++) {
             w.rom().overlay().put_u16(ground_animations + 2 * k, static_cast<u16>(9000 + k));
@@ -154,7 +159,7 @@ TEST_F(Ground, TheRecoveryKindNamesTheNextState) {
         const char* name;
         u8 kind;
         u16 layers, motion;
-        s32 animation;  // -1: none; stance_5: the stance chooser's code 5
+        s32 animation; // -1: none; stance_5: the stance chooser's code 5
         u32 mode;
         u16 state, sub_step;
     } cases[] = {
@@ -217,7 +222,7 @@ TEST_F(Ground, ACountRunOutWithTheStickPushedWaitsForItsRelease) {
         u16 extra, layers;
         u8 aux;
         u32 held_by_other;
-        u16 risen;  // 72: stays
+        u16 risen; // 72: stays
     };
     const Case cases[] = {
         {"released", false, 0x0, 0x0, 0, 0, 82},
@@ -316,8 +321,8 @@ TEST_F(Ground, TheLimitContactBandReleasesInclusively) {
         s32 difference;
         u16 state;
         u16 side_bit;
-    } cases[] = {{767, 24, 0}, {768, 51, 0}, {1000, 51, 0}, {1280, 51, 0}, {1281, 24, 1}, {-1281, 24, 1},
-                 {-768, 51, 0}, {-100, 24, 0}};
+    } cases[] = {{767, 24, 0},  {768, 51, 0},   {1000, 51, 0}, {1280, 51, 0},
+                 {1281, 24, 1}, {-1281, 24, 1}, {-768, 51, 0}, {-100, 24, 0}};
     for (const auto& c : cases) {
         neighbours().calls.clear();
         // Past the x upper wall, by quarter point 2, its quarter free.
@@ -363,12 +368,12 @@ TEST_F(Ground, AWallContactEntersState123ByTheWallsQuarter) {
     // is quarter 1, the x lower wall (0x200) quarter 3.
     w.put_words(codes::quarter_angles_a, {0, 1024, 2048, 3072});
     const struct {
-        float x;        // the actor's place: past the x upper wall at 30, or the x lower wall at -30
+        float x; // the actor's place: past the x upper wall at 30, or the x lower wall at -30
         u32 facing;
         bool enters;
-        u16 quarter;    // the quarter it keeps when it enters
-    } cases[] = {{40.0f, 3072, true, 1}, {40.0f, 1024 + 1820, false, 0}, {-40.0f, 1024, true, 3},
-                 {-40.0f, 3072, false, 0}};
+        u16 quarter; // the quarter it keeps when it enters
+    } cases[] = {
+        {40.0f, 3072, true, 1}, {40.0f, 1024 + 1820, false, 0}, {-40.0f, 1024, true, 3}, {-40.0f, 3072, false, 0}};
     for (const auto& c : cases) {
         neighbours().calls.clear();
         const u32 r = wall::wall_rectangles;
@@ -393,8 +398,8 @@ TEST_F(Ground, AWallContactEntersState123ByTheWallsQuarter) {
 }
 
 TEST_F(Ground, NoLimitOrNoLayerReleasesToRest) {
-    for (const auto& [limits, layer, contact] : {std::tuple{0u, u16{0x8}, 0u}, std::tuple{0x100u, u16{0x0}, 0u},
-                                                  std::tuple{0x100u, u16{0x8}, 0x20000u}}) {
+    for (const auto& [limits, layer, contact] :
+         {std::tuple{0u, u16{0x8}, 0u}, std::tuple{0x100u, u16{0x0}, 0u}, std::tuple{0x100u, u16{0x8}, 0x20000u}}) {
         neighbours().calls.clear();
         x_upper_wall(limits != 0 ? 30.0f : 1000.0f);
         w.put_point(a() + actor::position, 40.0f, 0.0f, 0.0f);

@@ -263,7 +263,7 @@ protected:
 };
 
 TEST_F(Launch, ItFiresOnlyOnTheLaunchFrame) {
-    w.put_u8(rec(0) + objects::kind, 1);  // record 1 is the first free one
+    w.put_u8(rec(0) + objects::kind, 1); // record 1 is the first free one
     w.put_u8(objects::instance(1) + objects::instance_done, 1);
     EXPECT_EQ(launch(11, 1), 0u);
     EXPECT_EQ(launch(13, 1), 0u);
@@ -286,7 +286,8 @@ TEST_F(Launch, ItFiresOnlyOnTheLaunchFrame) {
     EXPECT_EQ(w.f32_at(rec(1) + objects::position_z), w.f32_at(scratch_at + 0x18));
     EXPECT_EQ(w.f32_at(rec(1) + objects::position_y), static_cast<float>(object_height_factor * 110.0));
     // Heading and speeds from the hands' floor distance and direction.
-    const float d = w.call_f(func_8013A1A8, 0, 0, {a + actor::joint_point(5), b + actor::joint_point(5), scratch_at + 0x20});
+    const float d =
+        w.call_f(func_8013A1A8, 0, 0, {a + actor::joint_point(5), b + actor::joint_point(5), scratch_at + 0x20});
     EXPECT_EQ(w.u32_at(rec(1) + objects::heading), w.u32_at(scratch_at + 0x20 + game::plane_geometry::offset_angle));
     EXPECT_EQ(w.f32_at(rec(1) + objects::speed), static_cast<float>(object_speed_factor * d));
     EXPECT_EQ(w.f32_at(rec(1) + objects::speed_step), static_cast<float>(-(object_slowing_factor * d)));
@@ -413,8 +414,8 @@ TEST_F(PickUp, AtTheMovesEndTheTestMayGiveAnObject) {
         u8 stance;
     } cases[] = {
         {"not allowed", false, std::nullopt, 0x00},
-        {"refused", true, 0x100, 0x00},  // only the low byte counts
-        {"given", true, 1, 0x01},        // kind 20: large
+        {"refused", true, 0x100, 0x00}, // only the low byte counts
+        {"given", true, 1, 0x01},       // kind 20: large
     };
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
@@ -437,8 +438,7 @@ TEST_F(PickUp, AtTheMovesEndTheTestMayGiveAnObject) {
             EXPECT_EQ(calls_of("func_80120BA0")[0].args[2], 10u);
         }
         EXPECT_EQ(w.u8_at(a + actor::stance_flags), c.stance) << c.what;
-        EXPECT_EQ(w.u8_at(rec(0) + objects::kind), c.stance != 0 ? random_kinds[13 % 8] : objects::free_kind)
-            << c.what;
+        EXPECT_EQ(w.u8_at(rec(0) + objects::kind), c.stance != 0 ? random_kinds[13 % 8] : objects::free_kind) << c.what;
         EXPECT_EQ(w.u8_at(rec(0) + objects::model_kind), 0xFF) << c.what << ": not shown yet";
     }
 }

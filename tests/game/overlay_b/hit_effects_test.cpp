@@ -44,11 +44,11 @@ protected:
         }
         w.put_u32(y + actor::action_record, record);
         w.put_f32(amount_scales + 8, scale);
-        w.put_bytes(record + 0x06, {20, 4, 0xFA, 0, 0, 1, 2});  // p, own and receiver meter, -, -, i, j
+        w.put_bytes(record + 0x06, {20, 4, 0xFA, 0, 0, 1, 2}); // p, own and receiver meter, -, -, i, j
         w.put_bytes(record + 0x12, {1, 2, 3, 4, 5});
         w.put_u8(y + actor::attributes + 1, 30);
-        w.put_u8(data_at + 0x0A + 1, 7);         // Y's attack trait 1
-        w.put_u8(data_at + 0x40 + 0x0F + 2, 3);  // Z's defence trait 2
+        w.put_u8(data_at + 0x0A + 1, 7);        // Y's attack trait 1
+        w.put_u8(data_at + 0x40 + 0x0F + 2, 3); // Z's defence trait 2
         set(y, actor::meter, 70);
         set(z, actor::meter, 30);
         set(y, actor::gauge, 100);
@@ -104,9 +104,9 @@ TEST_F(Effects, TheCallsComeInOrder) {
     w.put_u8(z + actor::meter_flags, 0x02);
     apply();
     const std::vector<Call> calls = neighbours().calls;
-    const std::vector<std::vector<u32>> expected = {
-        {y, 1}, {z, sx(-28), 0}, {z, 0, sx(-1)}, {z, 1, sx(-2)}, {z, 2, sx(-3)}, {z, 3, sx(-4)}, {z, 4, sx(-5)},
-        {y, 4}, {z, sx(-6)}, {z, 0, 3}};
+    const std::vector<std::vector<u32>> expected = {{y, 1},         {z, sx(-28), 0}, {z, 0, sx(-1)}, {z, 1, sx(-2)},
+                                                    {z, 2, sx(-3)}, {z, 3, sx(-4)},  {z, 4, sx(-5)}, {y, 4},
+                                                    {z, sx(-6)},    {z, 0, 3}};
     const std::vector<std::string> names = {"func_8012A650", "func_8012A740", "func_8012A678", "func_8012A678",
                                             "func_8012A678", "func_8012A678", "func_8012A678", "func_8012A9F4",
                                             "func_8012A9F4", "func_8012AA8C"};
@@ -147,7 +147,7 @@ TEST_F(Effects, TheHeldBitScalesTheSumAndFixesTheTraitAt50) {
     // t0 = (50 + 50) * 20 / 100 = 20: s = trunc(0.5 * 30).
     EXPECT_EQ(apply(), amount_of(static_cast<s32>(std::trunc(0.5 * 30.0))));
     w.put_f64(weakened_scale, 0.7);
-    w.put_u8(y + actor::meter_flags, 0x08);  // the trait is fixed, the sum not scaled
+    w.put_u8(y + actor::meter_flags, 0x08); // the trait is fixed, the sum not scaled
     EXPECT_EQ(apply(), amount_of(30));
 }
 
@@ -172,9 +172,7 @@ TEST_F(Effects, TheActionRecordIsA0s) {
 
 TEST_F(Effects, NoStrengthStillLowersTheMaximumAndTheTraits) {
     w.put_u8(record + 0x06, 0);
-    const struct {
-        s16 top, after;
-    } cases[] = {{100, 99}, {65, 64}, {64, 64}, {30, 64}, {-5, 64}};
+    const struct { s16 top, after; } cases[] = {{100, 99}, {65, 64}, {64, 64}, {30, 64}, {-5, 64}};
     for (const auto& c : cases) {
         set(z, actor::gauge_max, c.top);
         set(z, actor::gauge, 20);
@@ -207,8 +205,8 @@ TEST_F(Effects, OnlyAPlainLandingIsBooked) {
         s16 state;
         u32 flags;
         u32 mode;
-    } cases[] = {{0, 0, 0}, {72, 0, 1}, {76, 0, 1}, {78, 0, 1}, {77, 0, 0}, {71, 0xFFFFDFFF, 0},
-                 {0, 0x2000, 2}, {76, 0x2000, 2}};
+    } cases[] = {{0, 0, 0},  {72, 0, 1},          {76, 0, 1},     {78, 0, 1},
+                 {77, 0, 0}, {71, 0xFFFFDFFF, 0}, {0, 0x2000, 2}, {76, 0x2000, 2}};
     for (const auto& c : cases) {
         fresh();
         set(z, actor::state_id, c.state);
@@ -242,7 +240,7 @@ TEST_F(Effects, TheLowestTraitIsMarkedUnlessItIsTheFifth) {
         s8 j;
         u8 mark;
     } cases[] = {
-        {{60, 60, 60, 60, 60}, 2, 0x77}, {{60, 60, 50, 60, 60}, 2, 2},  {{10, 20, 30, 40, 5}, 0, 0},
+        {{60, 60, 60, 60, 60}, 2, 0x77}, {{60, 60, 50, 60, 60}, 2, 2},   {{10, 20, 30, 40, 5}, 0, 0},
         {{10, 20, 30, 40, 5}, 1, 0x77},  {{10, 20, 30, 40, 5}, 4, 0x77}, {{60, 60, 60, 60, 0}, 4, 0x77},
         {{60, 60, 60, 49, 60}, 3, 3},    {{0xF6, 60, 60, 60, 60}, 0, 0},
     };
@@ -257,7 +255,7 @@ TEST_F(Effects, TheLowestTraitIsMarkedUnlessItIsTheFifth) {
 }
 
 TEST_F(Effects, TheActingBonusFloorsAtZeroAndTheReceiversDoesNot) {
-    w.put_bytes(meter_bonuses, {0, 0xEC, 5});  // class 1: -20, class 2: +5
+    w.put_bytes(meter_bonuses, {0, 0xEC, 5}); // class 1: -20, class 2: +5
     const struct {
         const char* what;
         u8 y_options, z_options;

@@ -209,7 +209,7 @@ class Meters : public HudFrame {
 protected:
     Meters() { set_up(2); }
     void meter(u32 i, s16 value, u8 flags = 0x10) {
-        w.put_u8(OverlayBWorld::actor(i) + actor::index, static_cast<u8>(i));  // its timers are the index's
+        w.put_u8(OverlayBWorld::actor(i) + actor::index, static_cast<u8>(i)); // its timers are the index's
         w.put_u16(OverlayBWorld::actor(i) + actor::meter, static_cast<u16>(value));
         w.put_u8(OverlayBWorld::actor(i) + actor::meter_flags, flags);
     }
@@ -255,7 +255,7 @@ TEST_F(Meters, TheBarIsColouredOnItsScaleAndLongAsItsValue) {
 }
 
 TEST_F(Meters, AFullMeterShowsTheFullIconAndPulsesOverFiveFrames) {
-    meter(1, 50, 0x04);  // held state A: shown full
+    meter(1, 50, 0x04); // held state A: shown full
     w.put_u16(hold_a_timers + 2, 400);
     std::vector<u8> counters;
     for (int f = 0; f < 8; f++) {
@@ -285,7 +285,7 @@ TEST_F(Meters, AFullMeterShowsTheFullIconAndPulsesOverFiveFrames) {
 }
 
 TEST_F(Meters, AnEmptyMeterShowsTheEmptyIcon) {
-    meter(0, 0, 0x01);  // emptied: shown 0
+    meter(0, 0, 0x01); // emptied: shown 0
     w.put_u8(hud::meter(0) + hud::meter_pulse, 3);
     frame();
     EXPECT_FALSE(hidden(hud::icon_nodes));
@@ -547,8 +547,8 @@ TEST_F(Clock, TheFirstCallShowsAndBuildsAllFiveLaterOnlyChangedDigits) {
         EXPECT_FALSE(hidden(hud::clock_nodes + node_size * k)) << k;
     }
     EXPECT_EQ(digits(), (std::vector<s8>{0, 2, 10, 0, 5}));
-    EXPECT_EQ(rebuilt(), (std::vector<std::vector<u32>>{build(0, 0), build(1, 2), build(2, 10), build(3, 0),
-                                                         build(4, 5)}));
+    EXPECT_EQ(rebuilt(),
+              (std::vector<std::vector<u32>>{build(0, 0), build(1, 2), build(2, 10), build(3, 0), build(4, 5)}));
     show_clock(6, 2);
     EXPECT_EQ(rebuilt(), (std::vector<std::vector<u32>>{build(4, 6)}));
     show_clock(16, 12);

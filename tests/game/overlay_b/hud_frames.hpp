@@ -55,7 +55,7 @@ inline constexpr float bar_anchors[4] = {0.0f, 1.0f, 0.25f, 0.75f};
 inline constexpr u8 blink_periods[3] = {3, 5, 7};
 inline constexpr s16 digit_xs[3] = {200, 230, 215};
 inline constexpr u16 clock_xs[5] = {100, 110, 120, 130, 140};
-inline constexpr u32 scripts_a = data_at + 0x7000;  // outcome script k at + 0x10 k
+inline constexpr u32 scripts_a = data_at + 0x7000; // outcome script k at + 0x10 k
 inline constexpr u32 scripts_b = data_at + 0x7100;
 inline constexpr u32 event_list = data_at + 0x7200;
 inline constexpr u32 event_frames = data_at + 0x7210;
@@ -67,11 +67,11 @@ inline constexpr double period_factor = 0.25;
 inline constexpr double period_offset = 6.0;
 inline constexpr double rise_factor = 0.5;
 inline constexpr double fall_factor = 0.5;
-inline constexpr double full_scales[4] = {0.01, 0.02, 1.0, 1.5};  // x step, y step, x, y
-inline constexpr double empty_scales[3] = {0.03, 0.8, 0.9};       // step, x, y
+inline constexpr double full_scales[4] = {0.01, 0.02, 1.0, 1.5}; // x step, y step, x, y
+inline constexpr double empty_scales[3] = {0.03, 0.8, 0.9};      // step, x, y
 inline constexpr double bar_length_offset = 2.0;
 
-inline constexpr u32 match_flags = 0x8016EA7C;  // bit 1: the HUD hidden
+inline constexpr u32 match_flags = 0x8016EA7C; // bit 1: the HUD hidden
 
 class HudFrame : public ::testing::Test {
 protected:
@@ -81,11 +81,11 @@ protected:
         neighbours().watchers["func_800E47B0"] = [](const u8* rdram, const guest_context* ctx) {
             using namespace guest;
             const u32 p = reg_u32(ctx, a2);
-            placed().push_back({reg_u32(ctx, a0), reg_u32(ctx, a1), read_s16(rdram, p + q::x), read_s16(rdram, p + q::y),
-                                read_f32(rdram, p + q::anchor_x), read_f32(rdram, p + q::anchor_y),
-                                read_f32(rdram, p + q::scale_x), read_f32(rdram, p + q::scale_y),
-                                read_u8(rdram, p + q::colour), read_u8(rdram, p + q::colour + 1),
-                                read_u8(rdram, p + q::colour + 2), read_u8(rdram, p + q::colour + 3)});
+            placed().push_back(
+                {reg_u32(ctx, a0), reg_u32(ctx, a1), read_s16(rdram, p + q::x), read_s16(rdram, p + q::y),
+                 read_f32(rdram, p + q::anchor_x), read_f32(rdram, p + q::anchor_y), read_f32(rdram, p + q::scale_x),
+                 read_f32(rdram, p + q::scale_y), read_u8(rdram, p + q::colour), read_u8(rdram, p + q::colour + 1),
+                 read_u8(rdram, p + q::colour + 2), read_u8(rdram, p + q::colour + 3)});
         };
         w.put_f64(q::full_extent, 1.0);
         for (u32 n = 0; n <= 8; n++) {

@@ -30,8 +30,8 @@ std::vector<std::pair<std::string, std::vector<u32>>>& landed_calls() {
 } // namespace hud_pieces_cases
 
 #define HUD_RECORDING_WRAP(mangled, name)                                                      \
-    extern "C" void __real_##mangled(std::uint8_t*, guest_context*);                          \
-    extern "C" void __wrap_##mangled(std::uint8_t* rdram, guest_context* ctx) {               \
+    extern "C" void __real_##mangled(std::uint8_t*, guest_context*);                           \
+    extern "C" void __wrap_##mangled(std::uint8_t* rdram, guest_context* ctx) {                \
         using namespace guest;                                                                 \
         hud_pieces_cases::landed_calls().push_back(                                            \
             {name, {reg_u32(ctx, a0), reg_u32(ctx, a1), reg_u32(ctx, a2), reg_u32(ctx, a3)}}); \
@@ -105,15 +105,19 @@ TEST_F(Hud, ASpritesListsByMode) {
         EXPECT_EQ(head, vertices + 64) << "the head list after the four vertices";
         EXPECT_EQ(body, head + 24 * 8);
         List expected = c.first;
-        for (const auto& p : List{{0xD9DFFFFF, 0}, {0x01004008, physical(vertices)}, {0x06000204, 0x00040206},
-                                  {0xE7000000, 0}, {0xD9FFFFFF, 0x00200000}}) {
+        for (const auto& p : List{{0xD9DFFFFF, 0},
+                                  {0x01004008, physical(vertices)},
+                                  {0x06000204, 0x00040206},
+                                  {0xE7000000, 0},
+                                  {0xD9FFFFFF, 0x00200000}}) {
             expected.push_back(p);
         }
         expected.insert(expected.end(), c.last.begin(), c.last.end());
         expected.emplace_back(0xDF000000, 0);
         EXPECT_EQ(w.list_at(body), expected) << c.mode;
-        EXPECT_EQ(w.list_at(head, 4), (List{{0xE200001C, 0x0F0A4000}, {0xFCFFFFFF, 0xFFFE793C}, {0xE3000A01, 0},
-                                            {0xDE010000, physical(body)}}));
+        EXPECT_EQ(
+            w.list_at(head, 4),
+            (List{{0xE200001C, 0x0F0A4000}, {0xFCFFFFFF, 0xFFFE793C}, {0xE3000A01, 0}, {0xDE010000, physical(body)}}));
         EXPECT_EQ(w.u16_at(sprite_at + q::width), 1u);
         EXPECT_EQ(w.u16_at(sprite_at + q::height), 1u);
         EXPECT_EQ(w.u8_at(sprite_at + 0), 1u);

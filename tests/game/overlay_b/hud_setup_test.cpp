@@ -117,8 +117,8 @@ TEST_F(HudSetUp, TheGlobalsStartAsAMatchNeedsThem) {
     EXPECT_EQ(w.u8_at(box::offset), 110u);
     EXPECT_EQ(w.u16_at(hud::visibility), 0u);
 
-    for (const auto& [n, settings, wide] : {std::tuple{4u, u8{0}, 1u}, std::tuple{5u, u8{0}, 0u},
-                                            std::tuple{2u, u8{1}, 0u}}) {
+    for (const auto& [n, settings, wide] :
+         {std::tuple{4u, u8{0}, 1u}, std::tuple{5u, u8{0}, 0u}, std::tuple{2u, u8{1}, 0u}}) {
         tear_down();
         w.put_u8(hud::layout_settings, settings);
         set_up(n);

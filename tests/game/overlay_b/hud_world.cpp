@@ -76,8 +76,8 @@ void HudWorld::put_empty_action_data() {
         put_u32(ar::action_schema_lists + 4 * l, schema_lists_at + 0x10 * l);
         put_u16(schema_lists_at + 0x10 * l, 0xFFFF);
     }
-    for (const u32 list : {ar::fixed_action_list, ar::fixed_action_list_b, ar::derived_action_list,
-                           ar::presence_list, ar::feature_list}) {
+    for (const u32 list : {ar::fixed_action_list, ar::fixed_action_list_b, ar::derived_action_list, ar::presence_list,
+                           ar::feature_list}) {
         put_u16(list, 0xFFFF);
     }
     put_asset(ar::record_asset, std::vector<u8>(ar::record_buffer_size, 0));

@@ -73,9 +73,14 @@ TEST_F(IndexSequence, TheOpenerStartsByTheTargetsLyingFlag) {
         HandlerFrame next;
     };
     const Case cases[] = {
-        {90, 0x0001, frame(90, 1, 0x0002)}, {90, 0, frame(90, 3)},  {92, 0x0001, frame(92, 1, 0x0002)},
-        {91, 0, frame(91, 1, 0x0002)},      {91, 0x0001, frame(91, 3)}, {93, 0, frame(93, 1, 0x0002)},
-        {95, 0, frame(95, 3)},              {95, 0x0001, frame(95, 3)},
+        {90, 0x0001, frame(90, 1, 0x0002)},
+        {90, 0, frame(90, 3)},
+        {92, 0x0001, frame(92, 1, 0x0002)},
+        {91, 0, frame(91, 1, 0x0002)},
+        {91, 0x0001, frame(91, 3)},
+        {93, 0, frame(93, 1, 0x0002)},
+        {95, 0, frame(95, 3)},
+        {95, 0x0001, frame(95, 3)},
     };
     for (const Case& k : cases) {
         target_situation(8);
@@ -147,10 +152,18 @@ TEST_F(IndexSequence, TheAngleRuleBoundsByIndex) {
         s16 step;
     };
     const Case cases[] = {
-        {90, 738, a_button, 5},  {90, 739, eighth_pad[1 ^ 4], 4}, {90, -739, eighth_pad[7 ^ 4], 4},
-        {93, 1763, eighth_pad[3 ^ 4], 4}, {90, 1764, c_down, 6}, {93, -1764, c_down, 6},
-        {91, 1309, a_button, 5}, {91, 1308, eighth_pad[3], 4}, {92, 284, eighth_pad[1], 4},
-        {92, 283, c_down, 6}, {91, 0, c_down, 6}, {95, 0, 0, 4},
+        {90, 738, a_button, 5},
+        {90, 739, eighth_pad[1 ^ 4], 4},
+        {90, -739, eighth_pad[7 ^ 4], 4},
+        {93, 1763, eighth_pad[3 ^ 4], 4},
+        {90, 1764, c_down, 6},
+        {93, -1764, c_down, 6},
+        {91, 1309, a_button, 5},
+        {91, 1308, eighth_pad[3], 4},
+        {92, 284, eighth_pad[1], 4},
+        {92, 283, c_down, 6},
+        {91, 0, c_down, 6},
+        {95, 0, 0, 4},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(judged(k.index, 0, k.facing), k.held) << k.index << " " << k.facing;
@@ -321,8 +334,10 @@ TEST_F(IndexSequence, TheSidePushChoosesItsSideAndMask) {
         u16 kept, mask;
     };
     // Target ahead to the right (angle above 0) or to the left.
-    const Case cases[] = {{2, 50.0f, 0x0200, 0x1000 >> 2}, {1, 50.0f, 0x0100, 0x0010 << 1},
-                          {2, -50.0f, 0x0100, 0x0010 << 2}, {0, -50.0f, 0x0200, 0x1000 >> 0}};
+    const Case cases[] = {{2, 50.0f, 0x0200, 0x1000 >> 2},
+                          {1, 50.0f, 0x0100, 0x0010 << 1},
+                          {2, -50.0f, 0x0100, 0x0010 << 2},
+                          {0, -50.0f, 0x0200, 0x1000 >> 0}};
     for (const Case& k : cases) {
         w.put_u16(a + actor::direction_quarter, static_cast<u16>(k.quarter));
         place_target(k.dx, 150.0f);

@@ -29,7 +29,8 @@ u32 model_word(u32 i, u32 j, u32 second, u32 c) {
 TEST(JointPoints, EveryActorsPointsAreTheModelsJointWordsForWord) {
     OverlayBWorld w;
     for (u32 i = 0; i < actor::count; i++) {
-        w.fill(OverlayBWorld::actor(i) + actor::joint_points, 0xEE, actor::joint_points_b + 20 * 16 - actor::joint_points);
+        w.fill(OverlayBWorld::actor(i) + actor::joint_points, 0xEE,
+               actor::joint_points_b + 20 * 16 - actor::joint_points);
         for (u32 j = 0; j < 20; j++) {
             for (u32 c = 0; c < 3; c++) {
                 w.put_u32(joint::address(i, j) + joint::world_centroid + 4 * c, model_word(i, j, 0, c));
@@ -70,11 +71,14 @@ protected:
             w.put_u32(a + actor::joint_point_b(j) + 12, 0xB0B0B0B0u + j);
         }
     }
-    std::vector<u8> points() const { return w.bytes_at(a + actor::position, actor::joint_points_b + 20 * 16 - actor::position); }
+    std::vector<u8> points() const {
+        return w.bytes_at(a + actor::position, actor::joint_points_b + 20 * 16 - actor::position);
+    }
     void expect_moved(const std::vector<u8>& before, float vx, float vy, float vz) {
-        const auto f = [&](u32 offset) { return std::bit_cast<float>(
-                                              u32{before[offset]} << 24 | u32{before[offset + 1]} << 16 |
-                                              u32{before[offset + 2]} << 8 | before[offset + 3]); };
+        const auto f = [&](u32 offset) {
+            return std::bit_cast<float>(u32{before[offset]} << 24 | u32{before[offset + 1]} << 16 |
+                                        u32{before[offset + 2]} << 8 | before[offset + 3]);
+        };
         const auto check = [&](u32 p, bool moved) {
             const u32 at = p - actor::position;
             EXPECT_EQ(w.f32_at(a + p), moved ? f(at) + vx : f(at)) << std::hex << p;

@@ -98,8 +98,7 @@ namespace words = game::overlay_b_setup_words;
 namespace selection = game::menu_selection_state;
 namespace chars = game::characters;
 
-constexpr u16 a_button = 0x8000, b_button = 0x4000, z_button = 0x2000, start = 0x1000, d_up = 0x0800,
-              d_down = 0x0400;
+constexpr u16 a_button = 0x8000, b_button = 0x4000, z_button = 0x2000, start = 0x1000, d_up = 0x0800, d_down = 0x0400;
 
 // The four actor records the match steps.
 constexpr u32 actor_records = 0x801671E0, actor_record_size = 0x494;
@@ -174,7 +173,9 @@ const vetrin::InputCallbacks& scripted_pads() {
             return true;
         },
         [](int, bool) {},
-        [](int) { return std::pair<std::uint32_t, std::uint32_t>{1, 0}; },
+        [](int) {
+            return std::pair<std::uint32_t, std::uint32_t>{1, 0};
+        },
     };
     return callbacks;
 }
@@ -370,7 +371,7 @@ protected:
             std::vector<u8> image(8 + side * side / 2, static_cast<u8>(0x11 * (g % 15 + 1)));
             image[0] = side - 1;
             image[1] = side - 1;
-            image[2] = 0;  // 4-bit texels
+            image[2] = 0; // 4-bit texels
             std::fill(image.begin() + 3, image.begin() + 8, 0);
             put_file(hud::first_glyph_file + g, image);
         }
@@ -493,8 +494,8 @@ protected:
             }
         };
         zarn::set_function(game_thread_entry, run_game_thread_body);
-        vetrin::osCreateThread(w.rdram(), gt::thread_record, gt::thread_id, game_thread_entry, 0,
-                               gt::thread_stack_top, gt::thread_priority);
+        vetrin::osCreateThread(w.rdram(), gt::thread_record, gt::thread_id, game_thread_entry, 0, gt::thread_stack_top,
+                               gt::thread_priority);
         vetrin::start_thread(w.rdram(), gt::thread_record);
         returned.acquire();
         neighbours().watchers.erase("func_80004628");
@@ -570,8 +571,8 @@ protected:
                 guest::write_u32(rdram, cursor, guest::call(rdram, ctx, func_80002E40, {request, j == 0 ? 1u : 0u}));
                 const u32 entry = guest::read_u32(rdram, gfx::draw_list + 4 * static_cast<u32>(j));
                 const u32 key = guest::read_u32(rdram, entry + game::draw_node::type);
-                const auto next = static_cast<s32>(
-                    guest::call(rdram, ctx, func_80002B84, {cursor, parity_, static_cast<u32>(j)}));
+                const auto next =
+                    static_cast<s32>(guest::call(rdram, ctx, func_80002B84, {cursor, parity_, static_cast<u32>(j)}));
                 guest::call(rdram, ctx, func_80003120,
                             {request, guest::read_u32(rdram, cursor), next >= entries() ? 1u : 0u, key & 0xFFFFu});
                 j = next;
@@ -754,8 +755,10 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
         one_on_one_hand_over(id_base + 3, id_base + 7);
         w.put_u32(words::result_word, 0xF);
         const Script script = {
-            {100, pad(0, 0, 80, 0)}, {130, pad(0, 0, 0, -80)}, {160, pad(0, a_button)}, {162, Pads{}},
-            {190, pad(0, b_button)}, {192, Pads{}},            {220, pad(0, z_button)}, {222, Pads{}},
+            {100, pad(0, 0, 80, 0)}, {130, pad(0, 0, 0, -80)},
+            {160, pad(0, a_button)}, {162, Pads{}},
+            {190, pad(0, b_button)}, {192, Pads{}},
+            {220, pad(0, z_button)}, {222, Pads{}},
             {300, pad(0, start)},    {302, Pads{}},
         };
         PauseLeave leave{304};
@@ -769,7 +772,7 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
         u16 before_pause = 0, while_open = 0xFFFF;
         // What pad 1's player's actor took in from the pads, by frame.
         namespace in = game::actor_input_record;
-        std::map<u32, std::array<s16, 3>> taken;  // held buttons, stick x, stick y
+        std::map<u32, std::array<s16, 3>> taken; // held buttons, stick x, stick y
         const u32 player_input = in::at(0);
         const auto pressed_in = [&](u32 from, u32 to, u16 button) {
             bool seen = false;
@@ -839,8 +842,6 @@ TEST_F(MatchEndToEnd, TheSameWordsAndPadsGiveTheSameMatch) {
         const std::vector<u64> again = digests(0x13579BD, script, 600);
         ASSERT_EQ(first.size(), 600u);
         EXPECT_EQ(first, again);
-
-
     });
 }
 
@@ -878,8 +879,7 @@ TEST_F(MatchEndToEnd, AWordOutOfItsRangeDoesNotHangTheMatch) {
                 play({{100, pad(0, start)}, {102, Pads{}}}, 2000, [&](u32 f) { leave_step(leave, f); });
                 end_child("the match ended");
             },
-            [](int status) { return WIFEXITED(status); },
-            "the match ended|Switch-case out of bounds|Encountered break")
+            [](int status) { return WIFEXITED(status); }, "the match ended|Switch-case out of bounds|Encountered break")
             << std::hex << address;
     }
 }
@@ -909,10 +909,10 @@ namespace cart = game_cartridge;
 struct LoopCall {
     char kind = 0;
     std::array<u32, 9> words{};
-    u32 descriptor = 0;  // 0: none of the table's
+    u32 descriptor = 0; // 0: none of the table's
     zarn::GuestFunction* entry = nullptr;
     zarn::GuestFunction* sub_entry = nullptr;
-    bool image_loaded = false;  // the segment's bytes at its address and its BSS clear (loads only)
+    bool image_loaded = false; // the segment's bytes at its address and its BSS clear (loads only)
     std::vector<std::string> heap_faults;
     u32 loop_flags = 0;
     HandOver hand_over{};
@@ -1103,8 +1103,8 @@ protected:
     std::vector<LoopCall> run_loop(u16 button) {
         namespace gt = game::overlay_loop;
         std::vector<LoopCall> calls;
-        const std::array<std::array<u32, 9>, 4> table = {descriptor_words(1), descriptor_words(2),
-                                                         descriptor_words(3), descriptor_words(4)};
+        const std::array<std::array<u32, 9>, 4> table = {descriptor_words(1), descriptor_words(2), descriptor_words(3),
+                                                         descriptor_words(4)};
         std::binary_semaphore held{0};
         // The runner's call in progress (its index in calls), and its frames.
         s32 running = -1;
@@ -1312,8 +1312,8 @@ protected:
         }
         // The menus' way: screen 0, A to screen 34, whose stay starts the
         // intro (command 1), which goes straight to its last command (18).
-        EXPECT_EQ(menu_path, (std::vector<std::pair<u16, u32>>{{0, 0}, {attract_screen, 0}, {attract_screen, 1},
-                                                               {attract_screen, intro_end}}));
+        EXPECT_EQ(menu_path, (std::vector<std::pair<u16, u32>>{
+                                 {0, 0}, {attract_screen, 0}, {attract_screen, 1}, {attract_screen, intro_end}}));
         // The runs took their frames: the menus up to A, screen 34's slide
         // into place (16 frames), the intro's two commands and the hand-over
         // frame, the match up to the press, its countdown and the closing fade

@@ -67,7 +67,8 @@ protected:
         // Every actor's animation of class 0.
         w.put_u32(game::animation::descriptor_table, descriptors);
         for (u32 i = 0; i < 4; i++) {
-            w.put_u16(game::anim_stream_slot::first + game::anim_stream_slot::size * i + game::anim_stream_slot::animation,
+            w.put_u16(game::anim_stream_slot::first + game::anim_stream_slot::size * i +
+                          game::anim_stream_slot::animation,
                       static_cast<u16>(game::animation::first_animation + static_cast<s32>(i)));
             put_class(i, 0);
         }
@@ -83,7 +84,8 @@ protected:
         }
     }
     void put_class(u32 i, u32 c) {
-        w.put_u8(descriptors + game::anim_descriptor::size * i + game::anim_descriptor::classes, static_cast<u8>(c << 4));
+        w.put_u8(descriptors + game::anim_descriptor::size * i + game::anim_descriptor::classes,
+                 static_cast<u8>(c << 4));
     }
     void frame(s16 end_code) { w.call(func_800EADBC, {static_cast<u32>(static_cast<s32>(end_code))}); }
     s16 request() const { return static_cast<s16>(w.u16_at(game::replay_control::display_mode_bits)); }
@@ -106,9 +108,8 @@ TEST_F(MatchFrameFunction, TheRecordsTakeTurnsEachGivenTheCameraAndPosted) {
         ASSERT_EQ(cameras.size(), 1u);
         // The zoom argument formed in double precision.
         const float zoom = static_cast<float>(static_cast<double>(0.1f) * zoom_factor);
-        EXPECT_EQ(cameras[0].args, (std::vector<u32>{loop::request_record(k), bits(zoom),
-                                                     w.u32_at(cam::render_camera), w.u32_at(cam::render_camera + 4),
-                                                     w.u32_at(cam::render_camera + 8),
+        EXPECT_EQ(cameras[0].args, (std::vector<u32>{loop::request_record(k), bits(zoom), w.u32_at(cam::render_camera),
+                                                     w.u32_at(cam::render_camera + 4), w.u32_at(cam::render_camera + 8),
                                                      w.u32_at(cam::render_camera + 12)}));
         // The frame's drawing request (the figures' rebuild steps post empty ones).
         std::vector<u32> drawn;
@@ -132,8 +133,8 @@ TEST_F(MatchFrameFunction, ThePresentActorsGetTheirSceneParametersInTurn) {
         frame(0);
         const std::vector<Call> scene = calls_of("func_80001CE4");
         ASSERT_EQ(scene.size(), 1u) << n;
-        EXPECT_EQ(first_args(scene[0], 4), (std::vector<u32>{loop::model_object(present_slots[n % 3]),
-                                                             loop::scene_vector, 0x11, 0x22}));
+        EXPECT_EQ(first_args(scene[0], 4),
+                  (std::vector<u32>{loop::model_object(present_slots[n % 3]), loop::scene_vector, 0x11, 0x22}));
         // Every present slot's objects updated each frame, the empty one never.
         std::vector<u32> updated;
         for (const Call& c : calls_of("func_80014F60")) {
@@ -149,12 +150,10 @@ TEST_F(MatchFrameFunction, ThePresentActorsGetTheirSceneParametersInTurn) {
 // gets the full shade, one facing away or across the ambient level.
 TEST_F(MatchFrameFunction, TheSceneParametersShadeTheActorsFigure) {
     using lit_objects::expected_shade;
-    const u32 root = 0x80088460;  // actor slot 0's figure, lit on frame 0
+    const u32 root = 0x80088460; // actor slot 0's figure, lit on frame 0
     const lit_objects::FigureTree figure{root, root + 220, data_at + 0x8000};
     w.put_f64(game::graphics::light_limit, 255.0);
-    const struct {
-        u8 intensity, ambient;
-    } lights[] = {{255, 128}, {0x60, 0x30}};
+    const struct { u8 intensity, ambient; } lights[] = {{255, 128}, {0x60, 0x30}};
     for (const auto& light : lights) {
         w.put_u8(loop::scene_byte_a, light.intensity);
         w.put_u8(loop::scene_byte_b, light.ambient);
@@ -197,7 +196,10 @@ TEST_F(MatchFrameFunction, AFrozenFrameLeavesTheSceneStepsOut) {
         s16 end_code;
         u32 hud_hidden;
         bool venue, scene;
-    } cases[] = {{0, 0, true, true}, {1, 0, false, false}, {4, 0, false, false}, {0, 0x2, true, false},
+    } cases[] = {{0, 0, true, true},
+                 {1, 0, false, false},
+                 {4, 0, false, false},
+                 {0, 0x2, true, false},
                  {0, 0x10002, true, true}};
     for (const Case& c : cases) {
         neighbours().calls.clear();
@@ -294,7 +296,7 @@ TEST_F(MatchFrameFunction, WithTheOptionEveryActorIsListed) {
         list = {guest::read_u16(rdram, l), guest::read_u16(rdram, l + 2), guest::read_u16(rdram, l + 4),
                 guest::read_u16(rdram, l + 6)};
     };
-    w.put_u16(game::replay_control::display_mode_bits, 0x0025);  // held, no actor: the pair camera
+    w.put_u16(game::replay_control::display_mode_bits, 0x0025); // held, no actor: the pair camera
     frame(0);
     EXPECT_EQ(list, (std::vector<u16>{0, 1, 2, 3}));
 }

@@ -33,9 +33,9 @@ protected:
             w.put_u16(rules::loss_masks + 2 * k, static_cast<u16>(0x10u << k));
             w.put_u16(rules::display_codes + 2 * k, static_cast<u16>(0x0100 * (k + 1)));
         }
-        for (const char* quiet : {"func_801267E8", "func_80125D34", "func_80123AFC", "func_8014B678", "func_800E9490",
-                                  "func_8013CA90", "func_8012B080", "func_801237C8", "func_800E3A24", "func_800EA5A8",
-                                  "func_8013D35C"}) {
+        for (const char* quiet :
+             {"func_801267E8", "func_80125D34", "func_80123AFC", "func_8014B678", "func_800E9490", "func_8013CA90",
+              "func_8012B080", "func_801237C8", "func_800E3A24", "func_800EA5A8", "func_8013D35C"}) {
             neighbours().effects[quiet] = [](u8*, guest_context*) {};
         }
         neighbours().answers["func_80123D64"] = {0};
@@ -204,7 +204,7 @@ TEST_F(MatchPhases, OnlyABOrStartOnAnyPadEndsTheWait) {
         u16 pressed;
         bool ends;
     };
-    const Case cases[] = {{0, 0x8000, true}, {1, 0x1000, true}, {2, 0x4000, true}, {3, 0x9000, true},
+    const Case cases[] = {{0, 0x8000, true},  {1, 0x1000, true},  {2, 0x4000, true}, {3, 0x9000, true},
                           {0, 0x2000, false}, {1, 0x0F0F, false}, {2, 0x0030, false}};
     for (const Case& c : cases) {
         w.put_u8(game::match_state::match_status, 0);
@@ -323,12 +323,12 @@ TEST_F(MatchPhases, TheFeaturedActorFollowsTheWinnerOrAPadDrivenLoser) {
     const FeaturedCase cases[] = {
         {0, {0, 0, 0, 0}, 0, -1},
         {w2 | l0, {0, 0, 0, 0}, 0, 2},
-        {w2 | l0, {0, 0, 0x04, 0}, 0, 0},           // a computer winner, a pad-driven loser
-        {w2 | l0, {0x04, 0, 0x04, 0}, 0, 2},        // both computer-controlled
-        {w2, {0, 0, 0x04, 0}, 0, 2},                // no loser
-        {w1 | w3 | l0, {0, 0x04, 0, 0}, 0, 0},      // the first of two winners
-        {w0 | w1 | w2 | l3, {0, 0, 0, 0}, 0, -1},   // more than two winners
-        {w3 | l1 | l0, {0, 0, 0, 0x04}, 0, 0},      // the first loser in index order
+        {w2 | l0, {0, 0, 0x04, 0}, 0, 0},         // a computer winner, a pad-driven loser
+        {w2 | l0, {0x04, 0, 0x04, 0}, 0, 2},      // both computer-controlled
+        {w2, {0, 0, 0x04, 0}, 0, 2},              // no loser
+        {w1 | w3 | l0, {0, 0x04, 0, 0}, 0, 0},    // the first of two winners
+        {w0 | w1 | w2 | l3, {0, 0, 0, 0}, 0, -1}, // more than two winners
+        {w3 | l1 | l0, {0, 0, 0, 0x04}, 0, 0},    // the first loser in index order
     };
     for (const FeaturedCase& c : cases) {
         w.put_u32(game::overlay_b_setup_words::result_word, c.bits);

@@ -108,10 +108,10 @@ TEST_F(MatchResults, TheDisplayCodeIsTheDifferenceOfTheAveragesTimesTheScale) {
         s16 code;
     };
     const Case cases[] = {
-        {{100, 51, 20, 0}, {0, 1}, {2}, 82},        // (151 / 2 = 75) - 20 = 55, x 1.5
-        {{10, 0, 30, 0}, {0}, {2}, 0},              // below the losers' average
-        {{60, 0, 20, 41}, {0}, {2, 3}, 45},         // 60 - 30 = 30 x 1.5
-        {{7, 0, 0, 0}, {0}, {}, 10},                // no loser: 7 x 1.5 = 10.5
+        {{100, 51, 20, 0}, {0, 1}, {2}, 82}, // (151 / 2 = 75) - 20 = 55, x 1.5
+        {{10, 0, 30, 0}, {0}, {2}, 0},       // below the losers' average
+        {{60, 0, 20, 41}, {0}, {2, 3}, 45},  // 60 - 30 = 30 x 1.5
+        {{7, 0, 0, 0}, {0}, {}, 10},         // no loser: 7 x 1.5 = 10.5
     };
     for (const Case& c : cases) {
         for (u32 k = 0; k < 4; k++) {
@@ -193,7 +193,7 @@ TEST_F(MatchResults, TheEntrantReplacementByVariant) {
         {0x400, 5, 7, 4, 9, 1, 5, 0x105, 0x01},
         {0x400, 7, 7, 4, 9, 0, 0, 0, 0},
         {0x40400, 0, 0, 1, 4, 1, 2, 0x102, 0x01},
-        {0x40400, 0, 0, 2, 4, 1, 3, 0x103, 0x05},  // the last entrant of the slot
+        {0x40400, 0, 0, 2, 4, 1, 3, 0x103, 0x05}, // the last entrant of the slot
         {0x40400, 0, 0, 3, 4, 0, 0, 0, 0},
     };
     for (const ReplacementCase& c : cases) {
@@ -207,7 +207,8 @@ TEST_F(MatchResults, TheEntrantReplacementByVariant) {
         w.put_u8(x + actor::aux_flags, 0);
         w.put_u32(rules::stats_of(3) + 0x18, 0xAAAA);
         w.put_u16(game::overlay_b_setup_words::slot_halfwords + 6, 9);
-        EXPECT_EQ(w.call(func_80125900, {3}), c.result) << std::hex << c.options << " " << c.next << " " << int{c.index};
+        EXPECT_EQ(w.call(func_80125900, {3}), c.result)
+            << std::hex << c.options << " " << c.next << " " << int{c.index};
         EXPECT_EQ(w.u8_at(x + actor::setup_block_index), c.index_after);
         EXPECT_EQ(w.u16_at(x + actor::character_id), c.id_after);
         EXPECT_EQ(w.u8_at(x + actor::aux_flags), c.flags_after);
@@ -305,8 +306,8 @@ TEST_F(MatchResults, TheOutcomeLabelFollowsTheResultBits) {
         s16 delay;
         u32 event;
     } cases[] = {
-        {0x2000, 0, 30, 3}, {0x1000, 1, 30, 5}, {0x4000, 4, 30, 10}, {0x8000, 3, 30, 10}, {0x20000, 5, 30, 7},
-        {0x800, 6, 0, 10},
+        {0x2000, 0, 30, 3},  {0x1000, 1, 30, 5},  {0x4000, 4, 30, 10},
+        {0x8000, 3, 30, 10}, {0x20000, 5, 30, 7}, {0x800, 6, 0, 10},
     };
     for (const auto& c : cases) {
         neighbours().calls.clear();

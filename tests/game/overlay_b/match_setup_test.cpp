@@ -88,8 +88,8 @@ TEST_F(MatchSetUp, TheCameraLooksFromBehindWithBothRecordsGivenIt) {
     }
     const std::vector<Call> cameras = calls_of("func_8000D604");
     ASSERT_EQ(cameras.size(), 2u);
-    EXPECT_EQ(cameras[0].args, (std::vector<u32>{loop::request_record(0), eye_target[0], eye_target[1],
-                                                 eye_target[2], eye_target[3], eye_target[4]}));
+    EXPECT_EQ(cameras[0].args, (std::vector<u32>{loop::request_record(0), eye_target[0], eye_target[1], eye_target[2],
+                                                 eye_target[3], eye_target[4]}));
     EXPECT_EQ(cameras[1].args[0], loop::request_record(1));
     EXPECT_EQ(std::vector<u32>(cameras[1].args.begin() + 1, cameras[1].args.end()),
               std::vector<u32>(cameras[0].args.begin() + 1, cameras[0].args.end()));
@@ -153,7 +153,9 @@ TEST_F(MatchSetUp, AModelStandsOnTheFloorOnlyInsideTheSquare) {
     struct Case {
         float x, z, y;
         float angle;
-    } cases[] = {{10.0f, -20.0f, 90.0f, 0.0f}, {-49.5f, 49.5f, 90.0f, 90.0f}, {50.0f, 0.0f, 0.0f, 30.0f},
+    } cases[] = {{10.0f, -20.0f, 90.0f, 0.0f},
+                 {-49.5f, 49.5f, 90.0f, 90.0f},
+                 {50.0f, 0.0f, 0.0f, 30.0f},
                  {0.0f, -60.0f, 0.0f, 180.0f}};
     for (const Case& c : cases) {
         w.put_f32(view, c.x);

@@ -41,8 +41,8 @@ std::vector<u8> file_of(u32 id, u32 size) {
 class MatchStart : public ::testing::Test {
 protected:
     MatchStart() {
-        for (const char* quiet : {"func_80147E68", "func_80147EF0", "func_80015834", "func_800FA350", "func_8012A92C",
-                                  "func_8012AA8C"}) {
+        for (const char* quiet :
+             {"func_80147E68", "func_80147EF0", "func_80015834", "func_800FA350", "func_8012A92C", "func_8012AA8C"}) {
             neighbours().effects[quiet] = [](u8*, guest_context*) {};
         }
         neighbours().answers["func_800F6A48"] = {1};
@@ -157,7 +157,8 @@ TEST_F(MatchStart, TheEntrantGroupOptionIsSetOnlyWithEntrantsAndAFirstGroup) {
         u8 first_group;
         u32 after;
     };
-    for (const Case& c : {Case{0x40000, 1, 0}, Case{0x400, 1, 0x40400}, Case{0x40400, 0, 0x400}, Case{0x40401, 2, 0x40401}}) {
+    for (const Case& c :
+         {Case{0x40000, 1, 0}, Case{0x400, 1, 0x40400}, Case{0x40400, 0, 0x400}, Case{0x40401, 2, 0x40401}}) {
         w.put_u32(game::overlay_b_setup_words::match_option, c.options);
         w.put_u8(game::menu_selection::category_sizes, c.first_group);
         start_up();
@@ -177,8 +178,9 @@ TEST_F(MatchStart, ProfilesLoadFromTheActorsRecordOrItsEntrantsUnderTheEntrantRu
         second.push_back(first_args(c, 3));
     }
     EXPECT_EQ(first, (std::vector<std::vector<u32>>{{0, 0x8008DCFC}, {2, 0x8008DCFC + 488}, {3, 0x8008DCFC + 732}}));
-    EXPECT_EQ(second, (std::vector<std::vector<u32>>{
-                          {0, 0x8008DC34, 0x80096280}, {2, 0x8008DC34 + 488, 0x800962F8}, {3, 0x8008DC34 + 732, 0x80096334}}));
+    EXPECT_EQ(second,
+              (std::vector<std::vector<u32>>{
+                  {0, 0x8008DC34, 0x80096280}, {2, 0x8008DC34 + 488, 0x800962F8}, {3, 0x8008DC34 + 732, 0x80096334}}));
 
     // Entrant groups of 2, 1, 3 and 0 entrants: each actor starts at the sum before it.
     neighbours().calls.clear();
@@ -191,7 +193,8 @@ TEST_F(MatchStart, ProfilesLoadFromTheActorsRecordOrItsEntrantsUnderTheEntrantRu
         sources.push_back(c.args[1]);
         EXPECT_EQ(c.args[2], 0x80096280 + 60 * c.args[0]) << "the profile stays the actor's";
     }
-    EXPECT_EQ(sources, (std::vector<u32>{0x8008DC34, 0x8008DC34 + 244 * 2, 0x8008DC34 + 244 * 3, 0x8008DC34 + 244 * 6}));
+    EXPECT_EQ(sources,
+              (std::vector<u32>{0x8008DC34, 0x8008DC34 + 244 * 2, 0x8008DC34 + 244 * 3, 0x8008DC34 + 244 * 6}));
     std::vector<u8> index;
     std::vector<u8> last;
     for (u32 i = 0; i < 4; i++) {
@@ -227,7 +230,7 @@ TEST_F(MatchStart, UnderTheTwoActorRulesActorsTwoAndThreeCompareTheirControllerW
 
 struct ResetField {
     u32 offset;
-    u32 width;  // 1 or 2 bytes
+    u32 width; // 1 or 2 bytes
     u32 from_entry;
     u32 fresh;
 };
@@ -240,9 +243,9 @@ TEST_F(MatchStart, TheResetTakesEachEntryByteIntoItsFieldOrStartsFresh) {
     w.put_u16(x + actor::sub_step, 3);
     w.put_u8(x + actor::actor_flags, 0xFF);
     const ResetField fields[] = {
-        {actor::gauge, 2, 200, 255}, {actor::gauge_max, 2, 200, 255}, {actor::attributes + 0, 1, 11, 50},
+        {actor::gauge, 2, 200, 255},        {actor::gauge_max, 2, 200, 255},    {actor::attributes + 0, 1, 11, 50},
         {actor::attributes + 1, 1, 44, 50}, {actor::attributes + 2, 1, 22, 50}, {actor::attributes + 3, 1, 33, 50},
-        {actor::attributes + 4, 1, 55, 50}, {actor::attribute_slot, 1, 66, 0}, {actor::gauge_snapshot, 2, 200, 255},
+        {actor::attributes + 4, 1, 55, 50}, {actor::attribute_slot, 1, 66, 0},  {actor::gauge_snapshot, 2, 200, 255},
     };
     w.call(func_80125B14, {2, 0xFFFF0003, 0});
     for (const ResetField& f : fields) {
@@ -336,12 +339,9 @@ TEST_F(MatchStart, InputNumbersAreOneBasedAndTheCountRulesGiveUnassignedActorsTh
         std::vector<s16> read;
     };
     const Case cases[] = {
-        {0x10000, {0, 1, 2, 3}, {3, 0, 1, 2}},
-        {0x400, {0, 0, 2, 0}, {2, 3, 1, 4}},
-        {0x10000, {0, 0, 0, 0}, {0, 1, 2, 3}},
-        {0x0, {0, 1, 2, 3}, {0, 0, 1, 2}},
-        {0x0, {4, 0, 3, 1}, {3, 0, 2, 0}},
-        {0x100, {1, 2, 1, 1}, {0, 1, 2, 3}},
+        {0x10000, {0, 1, 2, 3}, {3, 0, 1, 2}}, {0x400, {0, 0, 2, 0}, {2, 3, 1, 4}},
+        {0x10000, {0, 0, 0, 0}, {0, 1, 2, 3}}, {0x0, {0, 1, 2, 3}, {0, 0, 1, 2}},
+        {0x0, {4, 0, 3, 1}, {3, 0, 2, 0}},     {0x100, {1, 2, 1, 1}, {0, 1, 2, 3}},
     };
     for (const Case& c : cases) {
         w.put_u32(game::overlay_b_setup_words::match_option, c.options);

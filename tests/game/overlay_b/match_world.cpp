@@ -68,15 +68,17 @@ const vetrin::InputCallbacks& scripted_pads() {
             return true;
         },
         [](int, bool) {},
-        [](int) { return std::pair<std::uint32_t, std::uint32_t>{1, 0}; },
+        [](int) {
+            return std::pair<std::uint32_t, std::uint32_t>{1, 0};
+        },
     };
     return callbacks;
 }
 
 // Where the game data of the scene and the figures goes: clear of the HUD
 // world's tables and of the overlay.
-constexpr u32 blank_block = 0x80700000;   // zeros
-constexpr u32 body_meshes = 0x80704000;   // mesh ids
+constexpr u32 blank_block = 0x80700000; // zeros
+constexpr u32 body_meshes = 0x80704000; // mesh ids
 constexpr u32 tables = 0x80706000;
 constexpr u32 mesh_id = 900;
 constexpr u32 palette_id = 910;
@@ -186,9 +188,9 @@ void MatchFrame::put_venue_tables() {
         for (const u32 t : {vn::centre_models, vn::side_a_models, vn::side_b_models, vn::large2_models}) {
             w.put_u32(t + 4 * v, model_list);
         }
-        for (const u32 t : {vn::centre_textures, vn::side_0_textures, vn::side_a_textures, vn::side_b_textures,
-                            vn::large2_textures, vn::large2_alt_textures, vn::large_counts, vn::large_textures,
-                            vn::large_alt_textures}) {
+        for (const u32 t :
+             {vn::centre_textures, vn::side_0_textures, vn::side_a_textures, vn::side_b_textures, vn::large2_textures,
+              vn::large2_alt_textures, vn::large_counts, vn::large_textures, vn::large_alt_textures}) {
             w.put_u32(t + 4 * v, empty_list);
         }
         w.put_u32(vn::large_models + 4 * v, large_lists);
@@ -196,10 +198,12 @@ void MatchFrame::put_venue_tables() {
     for (u32 i = 0; i < 8; i++) {
         w.put_u32(large_lists + 4 * i, model_list);
     }
-    const std::pair<u32, u32> inline_lists[] = {
-        {vn::side_part_models[0], vn::side_part_textures[0]}, {vn::side_part_models[1], vn::side_part_textures[1]},
-        {vn::turned_models, vn::turned_textures}, {vn::turned_models_7, vn::turned_textures_7},
-        {vn::light_rig_models, vn::light_rig_textures}, {vn::venue4_models, vn::venue4_textures}};
+    const std::pair<u32, u32> inline_lists[] = {{vn::side_part_models[0], vn::side_part_textures[0]},
+                                                {vn::side_part_models[1], vn::side_part_textures[1]},
+                                                {vn::turned_models, vn::turned_textures},
+                                                {vn::turned_models_7, vn::turned_textures_7},
+                                                {vn::light_rig_models, vn::light_rig_textures},
+                                                {vn::venue4_models, vn::venue4_textures}};
     for (const auto& [from, to] : inline_lists) {
         for (u32 a = from; a < to; a += 2) {
             w.put_u16(a, mesh_id);

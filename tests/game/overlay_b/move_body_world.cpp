@@ -16,9 +16,9 @@ using namespace move_world;
 
 // Every animation id the bodies start, and the ones tests start them from.
 constexpr s16 animation_ids[] = {
-    5649, 5650, 5651, 5652, 5684, 5721, 5722, 5727, 5728, 5807, 5808, 5809, 5810, 5811, 5812, 5839, 5840,
-    5841, 5842, 5843, 5876, 5877, 5878, 5879, 5880, 5881, 5882, 5883, 5884, 5885, 5886, 5893, 5894, 5895,
-    5897, 5899, 5900, 5901, 5903, 5904, 5908, 5909, 5910, 6344, 6581, 6619, 6620,
+    5649, 5650, 5651, 5652, 5684, 5721, 5722, 5727, 5728, 5807, 5808, 5809, 5810, 5811, 5812, 5839,
+    5840, 5841, 5842, 5843, 5876, 5877, 5878, 5879, 5880, 5881, 5882, 5883, 5884, 5885, 5886, 5893,
+    5894, 5895, 5897, 5899, 5900, 5901, 5903, 5904, 5908, 5909, 5910, 6344, 6581, 6619, 6620,
 };
 
 void place(RomSegment overlay) {
@@ -34,7 +34,7 @@ void place(RomSegment overlay) {
     }
     // Walls far outside the actors, with the wall test's doubles.
     const std::pair<u32, double> doubles[] = {
-        {0x801532F0, -5.0},   {0x801532F8, 5.0},    {0x80153300, 0.5},   {0x80153308, 5000.0},
+        {0x801532F0, -5.0},   {0x801532F8, 5.0},    {0x80153300, 0.5},     {0x80153308, 5000.0},
         {0x80153310, 5000.0}, {0x80153318, 5001.0}, {0x80153320, -1000.0}, {0x80153328, 1000.0},
     };
     for (const auto& [address, value] : doubles) {
@@ -59,7 +59,8 @@ MoveBodyWorld::MoveBodyWorld(const std::map<s16, s16>& other_frames) {
         const u32 r = put_actor(i, -150.0f + 100.0f * static_cast<float>(i), 30.0f);
         put_u8(r + actor::linked_index, static_cast<u8>(i ^ 1));
         put_u32(r + actor::profile_record, profile(i));
-        for (const u32 link : {actor::leader_index, actor::aux_link_index, actor::target_index, actor::second_link_index}) {
+        for (const u32 link :
+             {actor::leader_index, actor::aux_link_index, actor::target_index, actor::second_link_index}) {
             put_u8(r + link, actor::no_link);
         }
     }
@@ -87,7 +88,10 @@ void MoveBodyWorld::run(u32 body) {
 std::vector<MoveBodyWorld::Entry> MoveBodyWorld::entries() const {
     std::vector<Entry> out;
     for (const Call& c : neighbours().calls) {
-        const char form = c.name == "func_800F4F50" ? 'p' : c.name == "func_800F4EC0" ? 'h' : c.name == "func_800F4FE0" ? 'u' : 0;
+        const char form = c.name == "func_800F4F50"   ? 'p'
+                          : c.name == "func_800F4EC0" ? 'h'
+                          : c.name == "func_800F4FE0" ? 'u'
+                                                      : 0;
         if (form != 0) {
             out.push_back({c.args[0], c.args[1], form});
         }

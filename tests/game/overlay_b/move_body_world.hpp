@@ -26,14 +26,14 @@ namespace move_world {
 
 inline constexpr u32 block = game::actor_frame_context::address;
 // Side tables, by side 0..3.
-inline constexpr s32 along_angles[4] = {16, 1040, -2032, -1008};     // 0x8014E5F0
-inline constexpr s32 outward_angles[4] = {2000, -980, -60, 1100};    // 0x8014E600
-inline constexpr s32 corner_angles[4] = {300, 1300, -1700, -700};    // 0x8014E610
-inline constexpr s32 edge_angles[4] = {-300, 700, 1800, -1300};      // 0x8014E620
-inline constexpr u16 side_masks[4] = {0x0010, 0x0020, 0x0040, 0x0080};  // 0x8014E630
-inline constexpr float positions_a[4][2] = {{11, 12}, {13, 14}, {15, 16}, {17, 18}};  // 0x8014DF20
-inline constexpr float positions_b[4][2] = {{21, 22}, {23, 24}, {25, 26}, {27, 28}};  // 0x8014DF40
-inline constexpr float positions_c[4][2] = {{31, 32}, {33, 34}, {35, 36}, {37, 38}};  // 0x8014E5D0
+inline constexpr s32 along_angles[4] = {16, 1040, -2032, -1008};                     // 0x8014E5F0
+inline constexpr s32 outward_angles[4] = {2000, -980, -60, 1100};                    // 0x8014E600
+inline constexpr s32 corner_angles[4] = {300, 1300, -1700, -700};                    // 0x8014E610
+inline constexpr s32 edge_angles[4] = {-300, 700, 1800, -1300};                      // 0x8014E620
+inline constexpr u16 side_masks[4] = {0x0010, 0x0020, 0x0040, 0x0080};               // 0x8014E630
+inline constexpr float positions_a[4][2] = {{11, 12}, {13, 14}, {15, 16}, {17, 18}}; // 0x8014DF20
+inline constexpr float positions_b[4][2] = {{21, 22}, {23, 24}, {25, 26}, {27, 28}}; // 0x8014DF40
+inline constexpr float positions_c[4][2] = {{31, 32}, {33, 34}, {35, 36}, {37, 38}}; // 0x8014E5D0
 inline constexpr s16 frames = 12;
 // What the animation chooser answers unless a test says otherwise.
 inline constexpr s16 chosen = 5650;
@@ -51,7 +51,9 @@ public:
 
     void held(u16 buttons) { put_u16(move_world::block + game::actor_frame_context::buttons_a, buttons); }
     void pressed(u16 buttons) { put_u16(move_world::block + game::actor_frame_context::buttons_b, buttons); }
-    void stick(s16 code) { put_u16(move_world::block + game::actor_frame_context::stick_active, static_cast<u16>(code)); }
+    void stick(s16 code) {
+        put_u16(move_world::block + game::actor_frame_context::stick_active, static_cast<u16>(code));
+    }
 
     s16 half(u32 record, u32 field) const { return static_cast<s16>(u16_at(record + field)); }
     void put_half(u32 record, u32 field, s32 value) { put_u16(record + field, static_cast<u16>(value)); }

@@ -22,7 +22,7 @@ using Entry = MoveBodyWorld::Entry;
 constexpr u32 body = 0x8011CD90;
 constexpr u32 steer = 0x8011DC20;
 constexpr u32 past_side = 0x8011DFE4;
-constexpr u32 target_word = 0x801589B0;  // actor 0's
+constexpr u32 target_word = 0x801589B0; // actor 0's
 constexpr u32 no_contact = 0xFF;
 
 class Movement : public ::testing::Test {
@@ -170,12 +170,9 @@ TEST_F(Movement, SubStepFiveReachesSixAtFrame11OnlyWithoutL) {
         s16 sub_step;
         bool plays_5722;
     } cases[] = {
-        {"frame 11", 11, 5, 0x0000, 6, true},
-        {"frame 11, L held", 11, 5, 0x0020, 5, false},
-        {"frame 10", 10, 5, 0x0000, 5, false},
-        {"frame 12", 12, 5, 0x0000, 5, false},
-        {"ran out, L held", 11, 0, 0x0020, 2, false},
-        {"ran out at frame 10", 10, 0, 0x0000, 2, false},
+        {"frame 11", 11, 5, 0x0000, 6, true},         {"frame 11, L held", 11, 5, 0x0020, 5, false},
+        {"frame 10", 10, 5, 0x0000, 5, false},        {"frame 12", 12, 5, 0x0000, 5, false},
+        {"ran out, L held", 11, 0, 0x0020, 2, false}, {"ran out at frame 10", 10, 0, 0x0000, 2, false},
     };
     for (const auto& c : cases) {
         w.put_state(w.a(), 5, 5);

@@ -87,10 +87,10 @@ TEST_F(Choices, TheReachTakesTheLongRangeAndTheSlack) {
         u32 range_bits;
         bool enters;
     } cases[] = {
-        {"265 near", 0x200, 0x0000, 170.0f, 0x43340000, true},   // 180.0
-        {"265 far", 0x204, 0x0000, 375.0f, 0x43C30000, true},    // 390.0
-        {"266 far", 0x408, 0x0001, 369.0f, 0x43C30000, false},   // 21 off
-        {"266 near", 0x400, 0x0001, 160.0f, 0x43340000, true},   // exactly 20 off
+        {"265 near", 0x200, 0x0000, 170.0f, 0x43340000, true}, // 180.0
+        {"265 far", 0x204, 0x0000, 375.0f, 0x43C30000, true},  // 390.0
+        {"266 far", 0x408, 0x0001, 369.0f, 0x43C30000, false}, // 21 off
+        {"266 near", 0x400, 0x0001, 160.0f, 0x43340000, true}, // exactly 20 off
     };
     for (const auto& c : cases) {
         w.put_state(w.a(), 5, 2);
@@ -262,8 +262,7 @@ TEST_F(SideMarks, TheChanceIsDrawnOnlyWhenEveryTestHolds) {
         {"role bit", [](MoveBodyWorld& m) { m.put_u8(m.a() + actor::actor_flags, 0x01); }, 0x8000},
         {"no profile bit", [](MoveBodyWorld& m) { m.put_u32(MoveBodyWorld::profile(0) + 0x30, 0x0800); }, 0x8000},
         {"side not held", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::move_style_bits, 0x0008); }, 0x8000},
-        {"weaker than the other",
-         [](MoveBodyWorld& m) { m.put_u8(m.l() + actor::meter_flags, 0x04); }, 0x8000},
+        {"weaker than the other", [](MoveBodyWorld& m) { m.put_u8(m.l() + actor::meter_flags, 0x04); }, 0x8000},
         {"posture word", [](MoveBodyWorld& m) { m.put_u16(m.a() + actor::move_style_bits, 0x00A8); }, 0x8000},
         {"no hold press", nullptr, 0x0F0F},
         {"too far", [](MoveBodyWorld& m) { m.put_f32(m.a() + actor::base_x, -161.0f); }, 0x8000},
@@ -360,14 +359,12 @@ TEST_F(Choices, TheCornerCheckLetsALaterCornerOverride) {
     const struct {
         float x, z;
         s32 angle_off;
-        s16 corner;  // -1: none
+        s16 corner; // -1: none
     } cases[] = {
-        {-150.0f, 90.0f, 0, 0},   // only corner 0
-        {-150.0f, 60.0f, 0, 3},   // 0, 2, 1 and 3 match: 3 stands
-        {-110.0f, 60.0f, 0, 1},   // 0, 2, then 1
-        {-150.0f, 90.0f, 681, 0},
-        {-150.0f, 90.0f, 682, -1},
-        {-50.0f, 90.0f, 0, -1},
+        {-150.0f, 90.0f, 0, 0}, // only corner 0
+        {-150.0f, 60.0f, 0, 3}, // 0, 2, 1 and 3 match: 3 stands
+        {-110.0f, 60.0f, 0, 1}, // 0, 2, then 1
+        {-150.0f, 90.0f, 681, 0}, {-150.0f, 90.0f, 682, -1}, {-50.0f, 90.0f, 0, -1},
     };
     for (const auto& c : cases) {
         w.put_state(w.a(), 5, 2);
@@ -381,7 +378,8 @@ TEST_F(Choices, TheCornerCheckLetsALaterCornerOverride) {
         neighbours().calls.clear();
         const s16 expected_corner = c.corner;
         const s32 angle = outward_angles[expected_corner < 0 ? 0 : expected_corner] + c.angle_off;
-        EXPECT_EQ(w.call_address(side_states, {block, static_cast<u32>(angle)}), c.corner >= 0 ? 1u : 0u) << c.x << " " << c.z;
+        EXPECT_EQ(w.call_address(side_states, {block, static_cast<u32>(angle)}), c.corner >= 0 ? 1u : 0u)
+            << c.x << " " << c.z;
         if (c.corner >= 0) {
             EXPECT_EQ(w.entries(), (std::vector<Entry>{{w.a(), 159, 'p'}}));
             EXPECT_EQ(w.half(w.a(), actor::target_quarter), c.corner);

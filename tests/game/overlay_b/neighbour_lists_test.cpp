@@ -165,8 +165,8 @@ TEST_F(ZoneList, OnlyActorsSharingALayerAreListedWithTheirZones) {
     w.put_u32(a1 + actor::base_word, 0xB1B1);
     w.put_u16(x + actor::state_flags, 0x0008);
     w.put_u16(a1 + actor::state_flags, 0x0018);
-    w.put_u16(a2 + actor::state_flags, 0x0010);  // no shared layer
-    w.put_u16(a3 + actor::state_flags, 0x0100);  // any layer
+    w.put_u16(a2 + actor::state_flags, 0x0010); // no shared layer
+    w.put_u16(a3 + actor::state_flags, 0x0100); // any layer
     w.fill(list_at, 0x77, 176);
     zone_list(x);
     EXPECT_EQ(indexes(list_at, 44), (std::vector<u8>{1, 3, 0xFF, 0xFF}));
@@ -207,9 +207,8 @@ TEST_F(ZoneList, BodyZonesComeFromTheBodyOnTheMeasuringActorsSide) {
     w.call(func_8013AA20, {y, other, 3});
     EXPECT_EQ(w.bytes_at(list_at + 0x90, 0x1C), w.bytes_at(own, 0x1C));
     EXPECT_EQ(w.bytes_at(list_at + 0x0C, 0x1C), w.bytes_at(other, 0x1C));
-    EXPECT_EQ(entries(list_at, 44)[0],
-              measured(0, w.f32_at(own + zone::centre_x), w.f32_at(own + zone::centre_z),
-                       w.f32_at(other + zone::centre_x), w.f32_at(other + zone::centre_z)))
+    EXPECT_EQ(entries(list_at, 44)[0], measured(0, w.f32_at(own + zone::centre_x), w.f32_at(own + zone::centre_z),
+                                                w.f32_at(other + zone::centre_x), w.f32_at(other + zone::centre_z)))
         << "between the zone centres";
 }
 
@@ -304,13 +303,10 @@ TEST_F(ContactTest, TheFlagsDecideBeforeAnyDraw) {
         u16 fa, fb;
         u32 result;
     } cases[] = {
-        {0x0010, 0x0011, 1},       // no shared test layer: b's bit 0
-        {0x0008, 0x0010, 0},
-        {0x0008, 0x0209, 0x200},   // shared, b's bit 0: b's 0x200
-        {0x0028, 0x0009, 0},
-        {0x0020, 0x0420, 0x400},   // shared, not held: b's 0x400
-        {0x0020, 0x0620, 0x400},
-        {0x0020, 0x0020, 0},
+        {0x0010, 0x0011, 1},                              // no shared test layer: b's bit 0
+        {0x0008, 0x0010, 0},     {0x0008, 0x0209, 0x200}, // shared, b's bit 0: b's 0x200
+        {0x0028, 0x0009, 0},     {0x0020, 0x0420, 0x400}, // shared, not held: b's 0x400
+        {0x0020, 0x0620, 0x400}, {0x0020, 0x0020, 0},
     };
     for (const auto& c : cases) {
         const u32 seed = w.u32_at(game::sdk::random_seed);
@@ -361,7 +357,7 @@ TEST(CurrentActorMark, SetOnlyUnderAllFourConditions) {
         u16 state_flags;
         bool marked;
     } cases[] = {
-        {0x04, 0x00, 0x04, 0x0008, true}, {0x14, 0x01, 0x08, 0x0020, true}, {0x0C, 0x00, 0x04, 0x0008, false},
+        {0x04, 0x00, 0x04, 0x0008, true},  {0x14, 0x01, 0x08, 0x0020, true},  {0x0C, 0x00, 0x04, 0x0008, false},
         {0x00, 0x00, 0x04, 0x0008, false}, {0x04, 0x04, 0x04, 0x0008, false}, {0x04, 0x00, 0x03, 0x0008, false},
         {0x04, 0x00, 0x04, 0x0010, false},
     };

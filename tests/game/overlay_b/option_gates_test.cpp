@@ -83,9 +83,12 @@ TEST_F(Gates, TheFirstScanLooksForAnOptionActorOnTheGround) {
         u8 flags;
         u32 expected;
     } cases[] = {
-        {"found", 2, 0, 0x0020, 0x08, 1},      {"out of play", -1, 0, 0x0020, 0x08, 0},
-        {"left out", 2, 0x0001, 0x0020, 0x08, 0}, {"not an option actor", 2, 0, 0x0020, 0x00, 0},
-        {"not on the ground", 2, 0, 0x0018, 0x08, 0}, {"other extra bits", 2, 0xFFFE, 0x0020, 0x08, 1},
+        {"found", 2, 0, 0x0020, 0x08, 1},
+        {"out of play", -1, 0, 0x0020, 0x08, 0},
+        {"left out", 2, 0x0001, 0x0020, 0x08, 0},
+        {"not an option actor", 2, 0, 0x0020, 0x00, 0},
+        {"not on the ground", 2, 0, 0x0018, 0x08, 0},
+        {"other extra bits", 2, 0xFFFE, 0x0020, 0x08, 1},
     };
     for (const auto& c : cases) {
         w.put_u16(x + actor::pad_index, static_cast<u16>(c.pad));
@@ -140,11 +143,8 @@ TEST_F(Gates, TheWrappersDifferForAnOptionActor) {
         s8 second_link;
         u32 either, by_index;
     } cases[] = {
-        {"option actor", 0x08, 0, 1, 1, 0},
-        {"engaged", 0, 0x01, 1, 1, 1},
-        {"engaged and free", 0, 0x23, 1, 0, 0},
-        {"alone", 0, 0, 0, 0, 0},
-        {"gates shut", 0, 0, 1, 0, 0},
+        {"option actor", 0x08, 0, 1, 1, 0}, {"engaged", 0, 0x01, 1, 1, 1}, {"engaged and free", 0, 0x23, 1, 0, 0},
+        {"alone", 0, 0, 0, 0, 0},           {"gates shut", 0, 0, 1, 0, 0},
     };
     for (const auto& c : cases) {
         w.put_u8(a + actor::actor_flags, c.flags);
@@ -170,10 +170,14 @@ TEST_F(Gates, TheHeldMarkFollowsThePairsQuartersAndItsLength) {
         u8 blocks;
         bool held;
     } cases[] = {
-        {"on its pair's quarter", 0, 3, 0x0010, 0, false}, {"on the other", 1, 1, 0x0010, 0, false},
-        {"off the pair", 0, 0, 0x0010, 0, true},         {"the other pair's", 2, 1, 0x0010, 0, true},
-        {"pair 1", 3, 2, 0x0010, 0, false},               {"not raised", 0, 3, 0x0000, 0, true},
-        {"blocked", 0, 3, 0x0010, 0x08, true},            {"other block bits", 0, 3, 0x0010, 0xF1, false},
+        {"on its pair's quarter", 0, 3, 0x0010, 0, false},
+        {"on the other", 1, 1, 0x0010, 0, false},
+        {"off the pair", 0, 0, 0x0010, 0, true},
+        {"the other pair's", 2, 1, 0x0010, 0, true},
+        {"pair 1", 3, 2, 0x0010, 0, false},
+        {"not raised", 0, 3, 0x0000, 0, true},
+        {"blocked", 0, 3, 0x0010, 0x08, true},
+        {"other block bits", 0, 3, 0x0010, 0xF1, false},
     };
     for (const auto& c : cases) {
         const u32 x = OverlayBWorld::actor(c.index);
@@ -195,7 +199,7 @@ TEST_F(Gates, TheHeldMarkFollowsThePairsQuartersAndItsLength) {
 }
 
 TEST_F(Gates, AHeldMarkBecomesLongAfterTheSelectedNumberOfFrames) {
-    w.put_u8(setup::pair_value, 2);  // limit 5
+    w.put_u8(setup::pair_value, 2); // limit 5
     w.put_u8(a + actor::mark_bits, 0x01);
     for (int f = 1; f <= 5; f++) {
         w.call(func_801433AC, {a});
@@ -210,7 +214,7 @@ TEST_F(Gates, AHeldMarkBecomesLongAfterTheSelectedNumberOfFrames) {
     EXPECT_EQ(w.u16_at(gates::mark_hold_frames), 0);
     // Another actor counts on its own; another limit.
     const u32 x = OverlayBWorld::actor(3);
-    w.put_u8(setup::pair_value, 0xFF);  // -1: the half before the table
+    w.put_u8(setup::pair_value, 0xFF); // -1: the half before the table
     w.put_u8(x + actor::mark_bits, 0x01);
     w.call(func_801433AC, {x});
     EXPECT_EQ(w.u16_at(gates::mark_hold_frames + 6), 1);
@@ -235,7 +239,7 @@ TEST_F(Gates, ThePartnerAndPairMarksFollowTheState) {
         u8 blocks;
         u8 mark;
     } cases[] = {
-        {1, 0, 0x0010, 0, 0x08},  {1, 0, 0x0000, 0, 0},   {3, 3, 0x0010, 0, 0x08}, {3, 4, 0x0010, 0, 0},
+        {1, 0, 0x0010, 0, 0x08},  {1, 0, 0x0000, 0, 0},    {3, 3, 0x0010, 0, 0x08}, {3, 4, 0x0010, 0, 0},
         {3, 0, 0x0000, 0, 0},     {9, 7, 0x0000, 0, 0x08}, {10, 0, 0, 0x02, 0x10},  {10, 0, 0, 0xF5, 0},
         {27, 1, 0x0010, 0, 0x08}, {27, 2, 0x0010, 0, 0},   {27, 1, 0x0000, 0, 0},   {153, 0, 0, 0, 0x08},
         {153, 1, 0, 0, 0x08},     {153, 2, 0, 0, 0x10},    {153, 9, 0, 0, 0x10},    {2, 0, 0x0010, 0, 0},
@@ -481,8 +485,9 @@ TEST_F(Pairs, TheLinkHelpers) {
         s16 state, sub;
         u8 link;
         s8 linked;
-    } refusals[] = {{"state 131", 131, 2, 0x02, 0}, {"state 135", 135, 2, 0x02, 0}, {"sub-step 1", 133, 1, 0x02, 0},
-                    {"sub-step 4", 133, 4, 0x02, 0}, {"not asked", 133, 2, 0x00, 0}, {"taken", 133, 3, 0x03, 0},
+    } refusals[] = {{"state 131", 131, 2, 0x02, 0},       {"state 135", 135, 2, 0x02, 0},
+                    {"sub-step 1", 133, 1, 0x02, 0},      {"sub-step 4", 133, 4, 0x02, 0},
+                    {"not asked", 133, 2, 0x00, 0},       {"taken", 133, 3, 0x03, 0},
                     {"linked elsewhere", 133, 2, 0x02, 1}};
     for (const auto& r : refusals) {
         for (u32 i = 1; i < 4; i++) {

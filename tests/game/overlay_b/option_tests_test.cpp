@@ -77,10 +77,10 @@ TEST_F(Options, TheDrawOrdersTheReEntries) {
         bool two_ready, three_ready;
         bool two_back, three_back;
     } cases[] = {
-        {500, true, true, true, false},   // passed: 2 first
-        {501, true, true, false, true},   // failed: 3 first
-        {500, false, true, false, true},  // passed, 2 cannot: then 3
-        {501, true, false, true, false},  // failed, 3 cannot: then 2
+        {500, true, true, true, false},  // passed: 2 first
+        {501, true, true, false, true},  // failed: 3 first
+        {500, false, true, false, true}, // passed, 2 cannot: then 3
+        {501, true, false, true, false}, // failed, 3 cannot: then 2
         {0, false, false, false, false},
     };
     for (const auto& c : cases) {
@@ -128,9 +128,7 @@ TEST_F(Options, AReEntrySkipsTheState169RuleAndTwoFailuresRunIt) {
 }
 
 TEST_F(Options, WithoutBothOptionBitsNoReEntryIsDrawn) {
-    const struct {
-        u32 mode, play;
-    } cases[] = {{0x100, 0}, {0, 0x200}, {0x1000, 0xFDFF}};
+    const struct { u32 mode, play; } cases[] = {{0x100, 0}, {0, 0x200}, {0x1000, 0xFDFF}};
     for (const auto& c : cases) {
         w.put_u32(mode_options, c.mode);
         w.put_u32(play_options, c.play);
@@ -154,9 +152,9 @@ TEST_F(Options, EveryEngagedStandingActorEntersState169) {
         w.put_u32(play_options, c.play);
         engaged(0, 1);
         engaged(1, 52);
-        engaged(2, 3);  // not standing
+        engaged(2, 3); // not standing
         engaged(3, 1);
-        w.put_u8(at(3) + actor::aux_flags, 0x00);  // not marked
+        w.put_u8(at(3) + actor::aux_flags, 0x00); // not marked
         w.put_u16(at(0) + actor::extra_flags, 0x0003);
         w.put_u8(at(0) + actor::aux_flags, 0x81);
         for (u32 i = 0; i < 4; i++) {
@@ -201,7 +199,7 @@ TEST_F(Options, TheState169RuleNeedsItsOptionAndBothMarks) {
 
 TEST_F(Options, ReEntryOfTwoChecksActorZeroAndClearsBits30) {
     ready_to_return(2);
-    w.put_u16(shared_event_bits, 0x00B1);  // 0x10 matches actor 0's mask
+    w.put_u16(shared_event_bits, 0x00B1); // 0x10 matches actor 0's mask
     w.put_u8(at(0) + actor::aux_flags, 0x41);
     w.put_u16(at(2) + actor::sub_step, 9);
     EXPECT_EQ(w.call(func_8012B23C, {0xFFFFFF02}), 1u);
@@ -288,7 +286,7 @@ TEST_F(Options, TheCountingFormPassesForEngagedActors) {
         u8 flags, aux;
         u16 state_flags;
     };
-    const Other none{0xFFFF, 0x08, 0x02, 0x0020};  // out of play: never counted
+    const Other none{0xFFFF, 0x08, 0x02, 0x0020}; // out of play: never counted
     const struct {
         const char* what;
         u8 f, aux, hold;
@@ -380,8 +378,8 @@ TEST_F(Quarters, TheFacingMustLieInTheBandOfTheContactBit) {
         bool contact;
         s32 facing;
         u32 stored;
-    } cases[] = {{false, 1821, 1}, {false, 1820, 0}, {false, -1821, 1}, {false, 2047, 1},
-                 {true, 226, 1},   {true, 227, 0},   {true, -226, 1},   {true, 0, 1}, {true, 2047, 0}};
+    } cases[] = {{false, 1821, 1}, {false, 1820, 0}, {false, -1821, 1}, {false, 2047, 1}, {true, 226, 1},
+                 {true, 227, 0},   {true, -226, 1},  {true, 0, 1},      {true, 2047, 0}};
     for (const auto& c : cases) {
         face(c.facing, c.contact);
         EXPECT_EQ(choose(0x800), c.stored) << c.contact << " " << c.facing;
@@ -412,9 +410,9 @@ TEST_F(Quarters, EachCodeGivesItsQuarter) {
 
 TEST_F(Quarters, ADiagonalTurnsItsQuarterBetween513And1535) {
     const struct {
-        s32 off;  // the actor's facing off quarter 0
+        s32 off; // the actor's facing off quarter 0
         bool turned;
-    } cases[] = {{513, true}, {1535, true}, {-513, true}, {-1535, true}, {1000, true},
+    } cases[] = {{513, true},  {1535, true},  {-513, true},  {-1535, true}, {1000, true},
                  {512, false}, {1536, false}, {-512, false}, {0, false}};
     for (const auto& c : cases) {
         // Quarter 1 faces the actor exactly, quarter 0 lies `off` away.
@@ -466,7 +464,8 @@ TEST_F(RangeTest, OffThePlaneThePushAndTestUseTheQuarterAxes) {
         };
         run(2.5f);
         EXPECT_EQ(call_names(), (std::vector<std::string>{"func_80138A20", "func_80139250"})) << c.q;
-        EXPECT_EQ(first_args(calls_of("func_80138A20")[0], 3), (std::vector<u32>{at(0), c.mask, std::bit_cast<u32>(4.0f)}));
+        EXPECT_EQ(first_args(calls_of("func_80138A20")[0], 3),
+                  (std::vector<u32>{at(0), c.mask, std::bit_cast<u32>(4.0f)}));
         EXPECT_EQ(first_args(calls_of("func_80139250")[0], 4),
                   (std::vector<u32>{at(0), std::bit_cast<u32>(2.5f), c.mask, 0xFFFFE}));
         EXPECT_EQ(during, 0x0029) << "bit 0x0008 only for the test";
@@ -498,7 +497,8 @@ TEST_F(RangeTest, OnThePlaneTheQuarterAndTheTestBitsAreKept) {
         run(9.0f);
         EXPECT_EQ(call_names(), c.calls) << c.q;
         if (c.calls.size() == 2) {
-            EXPECT_EQ(first_args(calls_of("func_80138A20")[0], 3), (std::vector<u32>{at(0), 0x300, std::bit_cast<u32>(4.0f)}));
+            EXPECT_EQ(first_args(calls_of("func_80138A20")[0], 3),
+                      (std::vector<u32>{at(0), 0x300, std::bit_cast<u32>(4.0f)}));
         }
         EXPECT_EQ(first_args(calls_of("func_80139250")[0], 4),
                   (std::vector<u32>{at(0), std::bit_cast<u32>(1.0f), 0x2000 | c.mask, 0}));

@@ -22,11 +22,11 @@ namespace overlay_b_test {
 // record when the id is set (the record refill's own layout).
 struct AnimationSpec {
     s16 id = 0;
-    s16 frames = 1;          // base_frames (its low byte)
-    u16 facing_turn = 0;     // anim_facing_offset, a multiple of 4 below 4096
-    u8 end_posture = 0;      // anim_end_posture, 0..63
-    u8 loops = 0;            // anim_loops, 0 or 1
-    u8 level = 0;            // anim_level, 0..15
+    s16 frames = 1;      // base_frames (its low byte)
+    u16 facing_turn = 0; // anim_facing_offset, a multiple of 4 below 4096
+    u8 end_posture = 0;  // anim_end_posture, 0..63
+    u8 loops = 0;        // anim_loops, 0 or 1
+    u8 level = 0;        // anim_level, 0..15
     u8 mark_a = 0, mark_b = 0, mark_c = 0, mark_d = 0, mark_e = 0, mark_f = 0, key_frame = 0;
     u8 launch_kind = 0, launch_frame = 0, hold_frame = 0, approach_frame = 0;
 };

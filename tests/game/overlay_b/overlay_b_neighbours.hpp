@@ -20,7 +20,7 @@ namespace overlay_b_test {
 
 struct Call {
     std::string name;
-    std::vector<std::uint32_t> args;  // a0..a3, then the stack words sp+16 and sp+20
+    std::vector<std::uint32_t> args; // a0..a3, then the stack words sp+16 and sp+20
     bool operator==(const Call&) const = default;
 };
 void PrintTo(const Call& call, std::ostream* out);

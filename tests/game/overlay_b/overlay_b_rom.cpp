@@ -84,7 +84,8 @@ OverlayBRom::OverlayBRom() : bytes_(size, 0) {}
 
 void OverlayBRom::put_rom(u32 offset, const std::vector<u8>& bytes) {
     if (offset > bytes_.size() || bytes.size() > bytes_.size() - offset) {
-        ADD_FAILURE() << std::hex << "0x" << bytes.size() << " bytes at ROM 0x" << offset << " do not fit the cartridge";
+        ADD_FAILURE() << std::hex << "0x" << bytes.size() << " bytes at ROM 0x" << offset
+                      << " do not fit the cartridge";
         return;
     }
     std::copy(bytes.begin(), bytes.end(), bytes_.begin() + offset);

@@ -46,33 +46,33 @@ inline constexpr double off_by(int n) {
     return 1.0 + n / 128.0;
 }
 inline constexpr std::array<FixtureDouble, 13> helper_doubles = {{
-    {0x80153330, units_to_radians * off_by(1)},   // angle to float
-    {0x80153338, radians_to_units * off_by(2)},   // float to angle
-    {0x80153340, radians_to_units * off_by(3)},   // direction of a point
-    {0x80153348, radians_to_units * off_by(4)},   // polar form
-    {0x80153350, units_to_radians * off_by(5)},   // vector along an angle
-    {0x80153358, radians_to_units * off_by(6)},   // floor offset
-    {0x80153360, radians_to_units * off_by(7)},   // floor direction
-    {0x80153368, radians_to_units * off_by(8)},   // x-y offset
-    {0x80153370, radians_to_units * off_by(9)},   // z-y offset
-    {0x80153378, radians_to_units * off_by(10)},  // floor range
-    {0x80153380, radians_to_units * off_by(11)},  // x-y range
-    {0x80153388, radians_to_units * off_by(12)},  // mutual facing
-    {0x80153390, units_to_radians * off_by(13)},  // turned point
+    {0x80153330, units_to_radians* off_by(1)},  // angle to float
+    {0x80153338, radians_to_units* off_by(2)},  // float to angle
+    {0x80153340, radians_to_units* off_by(3)},  // direction of a point
+    {0x80153348, radians_to_units* off_by(4)},  // polar form
+    {0x80153350, units_to_radians* off_by(5)},  // vector along an angle
+    {0x80153358, radians_to_units* off_by(6)},  // floor offset
+    {0x80153360, radians_to_units* off_by(7)},  // floor direction
+    {0x80153368, radians_to_units* off_by(8)},  // x-y offset
+    {0x80153370, radians_to_units* off_by(9)},  // z-y offset
+    {0x80153378, radians_to_units* off_by(10)}, // floor range
+    {0x80153380, radians_to_units* off_by(11)}, // x-y range
+    {0x80153388, radians_to_units* off_by(12)}, // mutual facing
+    {0x80153390, units_to_radians* off_by(13)}, // turned point
 }};
 // The body zone builder's doubles, floor mode then vertical mode: span angle
 // scale, radius factor, least-radius threshold, pivot factor, turn scale.
 inline constexpr std::array<FixtureDouble, 10> zone_builder_doubles = {{
-    {0x801533D0, radians_to_units * off_by(15)},
+    {0x801533D0, radians_to_units* off_by(15)},
     {0x801533D8, 0.5625},
     {0x801533E0, 18.0},
     {0x801533E8, 0.375},
-    {0x801533F0, units_to_radians * off_by(16)},
-    {0x801533A8, radians_to_units * off_by(17)},
+    {0x801533F0, units_to_radians* off_by(16)},
+    {0x801533A8, radians_to_units* off_by(17)},
     {0x801533B0, 0.4375},
     {0x801533B8, 14.0},
     {0x801533C0, 0.625},
-    {0x801533C8, units_to_radians * off_by(18)},
+    {0x801533C8, units_to_radians* off_by(18)},
 }};
 inline constexpr u32 zone_turn_scale = 0x80153398;
 inline constexpr double zone_turn_value = units_to_radians * off_by(14);

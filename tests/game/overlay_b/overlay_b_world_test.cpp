@@ -82,7 +82,8 @@ TEST(OverlayBWorld, WatchedRoutinesRecordTheirCallsThroughEveryPath) {
     EXPECT_EQ(w.call(func_8012D340, {a, 2}), 0u);
     EXPECT_EQ(w.call(func_8012D340, {a, 2}), 1u);
     EXPECT_EQ(w.call(func_8012D340, {a, 2}), 1u);
-    EXPECT_EQ(call_names(), (std::vector<std::string>{"func_80120BA0", "func_8012D340", "func_8012D340", "func_8012D340"}));
+    EXPECT_EQ(call_names(),
+              (std::vector<std::string>{"func_80120BA0", "func_8012D340", "func_8012D340", "func_8012D340"}));
 }
 
 // func_80139E50 (|a0|) is written; func_80113A64 is answered before it may be.

@@ -34,7 +34,8 @@ void wide_walls(RomSegment data) {
 // X (actor 0) leads, L (actor 1) follows.
 class PairBodies : public ContactBodyMatch {
 protected:
-    PairBodies() : ContactBodyMatch({{5771, 5806}, {5932, 5935}, {6269, 6269}, {6600, 6610}, {6619, 6625}}, wide_walls) {
+    PairBodies()
+        : ContactBodyMatch({{5771, 5806}, {5932, 5935}, {6269, 6269}, {6600, 6610}, {6619, 6625}}, wide_walls) {
         w.put_point(l + actor::base_position, 30.0f, 0.0f, 80.0f);
         w.put_point(l + actor::position, 30.0f, 0.0f, 80.0f);
         w.put_u32(l + actor::facing, 700);
@@ -66,7 +67,8 @@ protected:
     // The animations count on by a frame.
     void tick() {
         for (const u32 who : {x, l}) {
-            w.put_u16(who + actor::animation_frames_left, static_cast<u16>(w.u16_at(who + actor::animation_frames_left) - 1));
+            w.put_u16(who + actor::animation_frames_left,
+                      static_cast<u16>(w.u16_at(who + actor::animation_frames_left) - 1));
         }
     }
     u16 steps(u32 who) const { return w.u16_at(who + actor::pair_step_bits); }
@@ -213,9 +215,8 @@ TEST_F(PairBodies, TheTakeOverSwapsTheRoles) {
 }
 
 TEST_F(PairBodies, SubStepsPastTheirMachinesDoNothing) {
-    for (const auto& [body, who, step] :
-         std::vector<std::tuple<zarn::GuestFunction*, u32, s16>>{{func_801350A0, x, 12}, {func_801355D0, l, 11},
-                                                                 {func_801350A0, x, -1}}) {
+    for (const auto& [body, who, step] : std::vector<std::tuple<zarn::GuestFunction*, u32, s16>>{
+             {func_801350A0, x, 12}, {func_801355D0, l, 11}, {func_801350A0, x, -1}}) {
         neighbours() = Neighbours{};
         at_step(who, step, 0);
         w.put_u16(who + actor::motion_flags, 0);
@@ -250,11 +251,10 @@ TEST_F(PairBodies, TheLowerMeterDecidesTheLeadByItsProfile) {
         s16 step;
         s16 id;
     } cases[] = {
-        {50, 50, 0x02, 0x00, 0x0003, 5, 6600},  // a tie: B decides, its bit: no lead
-        {50, 50, 0x00, 0x02, 0x0007, 4, 5805},  // a tie: B takes the lead
-        {40, 50, 0x02, 0x00, 0x000F, 4, 5806},  // A lower: A takes the lead
-        {40, 50, 0x00, 0x02, 0x0003, 5, 6600},
-        {60, 50, 0x00, 0x00, 0x0007, 4, 5805},
+        {50, 50, 0x02, 0x00, 0x0003, 5, 6600}, // a tie: B decides, its bit: no lead
+        {50, 50, 0x00, 0x02, 0x0007, 4, 5805}, // a tie: B takes the lead
+        {40, 50, 0x02, 0x00, 0x000F, 4, 5806}, // A lower: A takes the lead
+        {40, 50, 0x00, 0x02, 0x0003, 5, 6600}, {60, 50, 0x00, 0x00, 0x0007, 4, 5805},
     };
     for (const auto& c : cases) {
         w.call(func_8013B744, {x, 6600, 1});
@@ -325,7 +325,9 @@ TEST_F(PairBodies, TheLeaderStartsItsActionByTheCloseBit) {
         zarn::GuestFunction* body;
         u32 bits;
         s16 slot;
-    } cases[] = {{func_801380E4, 0x800, 0x68}, {func_801380E4, 0x880, 0x69}, {func_801383C4, 0x800, 0x6A},
+    } cases[] = {{func_801380E4, 0x800, 0x68},
+                 {func_801380E4, 0x880, 0x69},
+                 {func_801383C4, 0x800, 0x6A},
                  {func_801383C4, 0x880, 0x6B}};
     for (const auto& c : cases) {
         at_step(x, 0, 0);
@@ -360,8 +362,8 @@ TEST_F(PairBodies, OtherSubStepsDoNothingButTheRangeTestRunsWhereListed) {
         zarn::GuestFunction* body;
         u32 who;
         bool range;
-    } cases[] = {{func_801380E4, 0, true}, {func_80138280, 1, true}, {func_801383C4, 0, false},
-                 {func_8013854C, 1, false}};
+    } cases[] = {
+        {func_801380E4, 0, true}, {func_80138280, 1, true}, {func_801383C4, 0, false}, {func_8013854C, 1, false}};
     for (const auto& c : cases) {
         const u32 who = c.who == 0 ? x : l;
         for (const s16 step : {s16{3}, s16{-1}, s16{7}}) {

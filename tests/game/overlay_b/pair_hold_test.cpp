@@ -34,7 +34,7 @@ namespace context = game::actor_frame_context;
 namespace setup = game::overlay_b_setup_words;
 namespace match = game::match_state;
 
-constexpr u32 work = scratch_at + 0x100;  // the test's own points
+constexpr u32 work = scratch_at + 0x100; // the test's own points
 
 s32 wrap(s32 a) {
     return ((a + 2048) & 4095) - 2048;
@@ -95,7 +95,7 @@ TEST_F(PairHold, TheLeadingSetUpAppliesThePlacementRowsInOrder) {
     const struct {
         const char* name;
         u32 bits;
-        std::optional<float> d;  // none: no movement
+        std::optional<float> d; // none: no movement
         s32 target;
         s16 id;
         s16 frames;
@@ -222,9 +222,9 @@ TEST_F(PairHold, TheFollowerMirrorsTheLeadersChoice) {
         s32 target;
         s16 id;
         s16 frames;
-    } cases[] = {{0x880, 1500, 5776, 6},          {0x800, wrap(3548), 5772, 6},       {0x10000800, wrap(3548), 6608, 6},
-                 {0x180, 1500, 5784, 6},          {0x100, wrap(3548), 5780, 6},       {0x200, wrap(3548), 5788, 6},
-                 {0x400, wrap(3548), 5792, 6},    {0x80800, wrap(3548), 5802, 10},    {0x200800, wrap(3548), 5798, 6},
+    } cases[] = {{0x880, 1500, 5776, 6},       {0x800, wrap(3548), 5772, 6},    {0x10000800, wrap(3548), 6608, 6},
+                 {0x180, 1500, 5784, 6},       {0x100, wrap(3548), 5780, 6},    {0x200, wrap(3548), 5788, 6},
+                 {0x400, wrap(3548), 5792, 6}, {0x80800, wrap(3548), 5802, 10}, {0x200800, wrap(3548), 5798, 6},
                  {0x0, 777, 6601, 6}};
     for (const auto& c : cases) {
         w.put_u32(x + actor::status_bits_b, c.bits);
@@ -261,7 +261,7 @@ protected:
 
 TEST_F(Holding, SixFramesOfTurnButtonsDoNothingTheSeventhTurns) {
     w.put_u32(x + actor::status_bits_b, hold::turning);
-    w.put_u32(x + actor::facing, 1000);  // 1000 short of the wanted 2000
+    w.put_u32(x + actor::facing, 1000); // 1000 short of the wanted 2000
     for (int k = 1; k <= 6; k++) {
         step(0x0100);
         EXPECT_EQ(half(x, actor::step_frames), k);
@@ -288,10 +288,10 @@ TEST_F(Holding, SixFramesOfTurnButtonsDoNothingTheSeventhTurns) {
 TEST_F(Holding, TheTurningHoldTurnsOrMovesByTheWayToTheWantedDirection) {
     const struct {
         s32 facing;
-        s32 turn;    // of both facings and the kept angle
-        float move;  // along X's facing
-    } cases[] = {{1000, -45, 0.0f}, {3000, 45, 0.0f}, {1900, 0, 2.0f}, {2000, 0, 2.0f}, {100, 0, -2.0f},
-                 {1772, -45, 0.0f}, {1773, 0, 2.0f}, {180, -45, 0.0f}};
+        s32 turn;   // of both facings and the kept angle
+        float move; // along X's facing
+    } cases[] = {{1000, -45, 0.0f}, {3000, 45, 0.0f},  {1900, 0, 2.0f}, {2000, 0, 2.0f},
+                 {100, 0, -2.0f},   {1772, -45, 0.0f}, {1773, 0, 2.0f}, {180, -45, 0.0f}};
     for (const auto& c : cases) {
         w.put_u16(x + actor::state_marks, 0x0002);
         w.put_u32(x + actor::status_bits_b, hold::turning);
@@ -327,9 +327,9 @@ TEST_F(Holding, TheShiftingHoldMovesBothByTheQuartersMasks) {
         u16 buttons;
         float dx, dz;
     } cases[] = {
-        {0x400, 0, 3, 0x0100, 2.0f, 0.0f},   {0x400, 0, 3, 0x1000, -2.0f, 0.0f}, {0x400, 0, 3, 0x1100, -2.0f, 0.0f},
-        {0x400, 1, 0, 0x0200, 0.0f, -2.0f},  {0x400, 2, 0, 0x0400, -2.0f, 0.0f}, {0x400, 3, 0, 0x0800, 0.0f, 2.0f},
-        {0x400, 3, 0, 0x8000, 0.0f, -2.0f},  {0x200, 0, 2, 0x0400, -2.0f, 0.0f}, {0x200, 0, 2, 0x0100, 0.0f, 0.0f},
+        {0x400, 0, 3, 0x0100, 2.0f, 0.0f},  {0x400, 0, 3, 0x1000, -2.0f, 0.0f}, {0x400, 0, 3, 0x1100, -2.0f, 0.0f},
+        {0x400, 1, 0, 0x0200, 0.0f, -2.0f}, {0x400, 2, 0, 0x0400, -2.0f, 0.0f}, {0x400, 3, 0, 0x0800, 0.0f, 2.0f},
+        {0x400, 3, 0, 0x8000, 0.0f, -2.0f}, {0x200, 0, 2, 0x0400, -2.0f, 0.0f}, {0x200, 0, 2, 0x0100, 0.0f, 0.0f},
         {0x400, 0, 0, 0x0000, 0.0f, 0.0f},
     };
     for (const auto& c : cases) {
@@ -349,8 +349,8 @@ TEST_F(Holding, TheCountdownEndsTheHoldWithItsAnimation) {
     const struct {
         u32 bits;
         s16 id;
-    } ends[] = {{0x800, 5773}, {0x880, 5777}, {0x100, 5781}, {0x180, 5785}, {0x200, 5789}, {0x400, 5793},
-                {0x900, 5781}, {0x0, 6601}};
+    } ends[] = {{0x800, 5773}, {0x880, 5777}, {0x100, 5781}, {0x180, 5785},
+                {0x200, 5789}, {0x400, 5793}, {0x900, 5781}, {0x0, 6601}};
     for (const auto& e : ends) {
         w.call(func_8013B744, {x, 6601, 3});
         w.put_u32(x + actor::status_bits_b, e.bits);
@@ -412,12 +412,12 @@ TEST_F(Decision, TheCodesAsATable) {
         u32 bits;
         u16 recent, held;
         u8 partner_flags;
-        u32 allowed;  // presence bits of A's profile
+        u32 allowed; // presence bits of A's profile
         u32 options;
         bool partner_follows;
         s16 code;
         std::optional<std::pair<s16, s16>> states;
-        std::optional<std::pair<s16, u8>> action;  // slot, set
+        std::optional<std::pair<s16, u8>> action; // slot, set
     } cases[] = {
         {"nothing", 0, 0, 0, 0, 0, 0, false, 2, {}, {}},
         {"turning, nothing recent", 0x800, 0x0010, 0, 0, 0, 0, false, 2, {}, {}},
@@ -511,7 +511,7 @@ TEST_F(Decision, ThePartnersFollowUp) {
         u32 action_bits;
         u32 bits;
         u32 result;
-        std::optional<s16> slot;  // the partner's new action slot
+        std::optional<s16> slot; // the partner's new action slot
         u8 response_after;
         u32 partner_bits_after;
     } cases[] = {

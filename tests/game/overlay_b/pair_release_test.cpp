@@ -55,7 +55,7 @@ TEST_F(Release, AQuarterTurnOfExactly1024IsTheLargeTurn) {
     w.put_u16(x + actor::target_quarter, 1);
     w.put_u32(codes::quarter_angles_d + 4, 1000);
     const struct {
-        s32 facing;  // the turn is 1000 - facing
+        s32 facing; // the turn is 1000 - facing
         bool large;
     } cases[] = {{1000, false}, {-23, false}, {-24, true}, {2023, false}, {2024, true}, {-1000, true}};
     for (const auto& c : cases) {
@@ -146,9 +146,13 @@ TEST_F(Release, TheHandOverMovesFlagBit4AndRelinksTheOtherSide) {
 }
 
 TEST_F(Release, SubStepsOutsideTheListsDoNothing) {
-    for (const auto& [body, step] : std::vector<std::pair<zarn::GuestFunction*, s16>>{
-             {func_80143D9C, 4}, {func_80143F00, 4}, {func_801418C0, 9}, {func_80142088, 6}, {func_801424F4, 3},
-             {func_80142814, 3}, {func_801418C0, -1}}) {
+    for (const auto& [body, step] : std::vector<std::pair<zarn::GuestFunction*, s16>>{{func_80143D9C, 4},
+                                                                                      {func_80143F00, 4},
+                                                                                      {func_801418C0, 9},
+                                                                                      {func_80142088, 6},
+                                                                                      {func_801424F4, 3},
+                                                                                      {func_80142814, 3},
+                                                                                      {func_801418C0, -1}}) {
         neighbours() = Neighbours{};
         at_step(x, step, 0);
         const std::vector<u8> before = w.bytes_at(x, actor::size);
@@ -170,15 +174,19 @@ TEST_F(Release, TheOrbitsOffsetByReplyBitsAndThePartnersFlags) {
     // L's facing decides the facing test: 0 passes without L down, 2048 with it.
     const struct {
         const char* name;
-        u8 reply;       // bit 0x01 as the facing test leaves it, 0x20
-        u16 l_state;    // 0x0400: beside
-        u16 l_motion;   // 0x0001: down
+        u8 reply;     // bit 0x01 as the facing test leaves it, 0x20
+        u16 l_state;  // 0x0400: beside
+        u16 l_motion; // 0x0001: down
         float f;
     } cases[] = {
-        {"facing, wide", 0x01, 0x0000, 0x0000, -130.0f},   {"facing, wide by 0x20", 0x21, 0x0400, 0x0000, -130.0f},
-        {"facing, beside", 0x01, 0x0400, 0x0000, -80.0f},  {"facing, beside, down", 0x01, 0x0400, 0x0001, 130.0f},
-        {"facing, wide, down", 0x01, 0x0000, 0x0001, 130.0f}, {"away, wide", 0x00, 0x0000, 0x0000, 150.0f},
-        {"away, beside", 0x00, 0x0400, 0x0000, 140.0f},    {"away, beside, down", 0x00, 0x0400, 0x0001, -110.0f},
+        {"facing, wide", 0x01, 0x0000, 0x0000, -130.0f},
+        {"facing, wide by 0x20", 0x21, 0x0400, 0x0000, -130.0f},
+        {"facing, beside", 0x01, 0x0400, 0x0000, -80.0f},
+        {"facing, beside, down", 0x01, 0x0400, 0x0001, 130.0f},
+        {"facing, wide, down", 0x01, 0x0000, 0x0001, 130.0f},
+        {"away, wide", 0x00, 0x0000, 0x0000, 150.0f},
+        {"away, beside", 0x00, 0x0400, 0x0000, 140.0f},
+        {"away, beside, down", 0x00, 0x0400, 0x0001, -110.0f},
         {"away, wide by 0x20, down", 0x20, 0x0400, 0x0001, -150.0f},
     };
     for (const auto& c : cases) {
@@ -301,8 +309,8 @@ TEST_F(Release, AReplyIsTakenOnlyOnTheFirstQualifyingFrame) {
         u32 granted;
         u8 after;
     } cases[] = {
-        {0, 0, 0, 0x4000, 1, 0x0C},     {0, 0, 0, 0x0010, 0, 0x04}, {0, 0, 0, 0x0F00, 1, 0x00},
-        {0, 0x04, 0, 0x4000, 1, 0x00},  {0x04, 0x04, 0, 0x4000, 1, 0x0C}, {0, 0, 0x01, 0x4000, 1, 0x00},
+        {0, 0, 0, 0x4000, 1, 0x0C},    {0, 0, 0, 0x0010, 0, 0x04},       {0, 0, 0, 0x0F00, 1, 0x00},
+        {0, 0x04, 0, 0x4000, 1, 0x00}, {0x04, 0x04, 0, 0x4000, 1, 0x0C}, {0, 0, 0x01, 0x4000, 1, 0x00},
     };
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
@@ -334,7 +342,7 @@ TEST_F(Release, TheFollowUpChoiceReadsTheTableByTheReplyBits) {
         u8 table;
         bool partner;
     } cases[] = {{0x00, 0, 0, 100, 0, false}, {0x01, 0x0400, 0, 106, 0, false}, {0x03, 0, 0, 105, 0, false},
-                 {0x10, 0, 0, 100, 1, false}, {0x08, 0, 0, 100, 0, true},      {0x00, 0, 0x0010, 100, 0, true}};
+                 {0x10, 0, 0, 100, 1, false}, {0x08, 0, 0, 100, 0, true},       {0x00, 0, 0x0010, 100, 0, true}};
     for (const auto& c : cases) {
         w.put_u8(x + actor::hold_reply_bits, c.reply);
         w.put_u16(l + actor::state_flags, c.l_state);
@@ -372,7 +380,7 @@ TEST_F(Release, ACounterOfFiveSkipsTheReplyChecksFourRunsThem) {
     }
     for (const s16 counter : {s16{5}, s16{4}}) {
         at_step(l, 1, 5);
-        w.put_u16(l + actor::recovery_count, static_cast<u16>(counter + 1));  // counted down by one here
+        w.put_u16(l + actor::recovery_count, static_cast<u16>(counter + 1)); // counted down by one here
         w.put_u16(l + actor::meter, 50);
         w.put_u8(l + actor::contact_block_bits, 0x08);
         w.put_u16(x + actor::pair_step_bits, 0);

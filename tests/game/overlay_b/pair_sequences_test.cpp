@@ -67,10 +67,9 @@ TEST_F(Sequences, TheSteeringStepsAlongTheLastDirectionOfEachAxisAndCarriesThePa
     const struct {
         u16 buttons;
         float dx, dz;
-    } cases[] = {
-        // Both buttons of an axis name no direction: the step is scaled as a diagonal's.
-        {0x0100, v, 0.0f},  {0x0200, -v, 0.0f},         {0x0300, -diagonal, 0.0f}, {0x0800, 0.0f, v},
-        {0x0C00, 0.0f, -diagonal}, {0x0900, diagonal, diagonal}, {0x0000, 0.0f, 0.0f}};
+    } cases[] = {// Both buttons of an axis name no direction: the step is scaled as a diagonal's.
+                 {0x0100, v, 0.0f},         {0x0200, -v, 0.0f},           {0x0300, -diagonal, 0.0f}, {0x0800, 0.0f, v},
+                 {0x0C00, 0.0f, -diagonal}, {0x0900, diagonal, diagonal}, {0x0000, 0.0f, 0.0f}};
     for (const auto& c : cases) {
         w.put_point(x + actor::position, 0.0f, 0.0f, 0.0f);
         w.put_point(x + actor::base_position, 0.0f, 0.0f, 0.0f);
@@ -186,7 +185,7 @@ TEST_F(Carry, TheNearestFreeQuarterToTheFacingWinsATieTheLater) {
 }
 
 TEST_F(Carry, AnOccupiedQuarterPassesToTheNextThenTheOppositeThenTheOneBefore) {
-    w.put_u32(x + actor::facing, 0);  // quarter 0 the nearest
+    w.put_u32(x + actor::facing, 0); // quarter 0 the nearest
     const struct {
         std::vector<s16> occupied;
         s16 quarter;
@@ -254,7 +253,7 @@ TEST_F(Carry, NoFramesLeftAtTheSetUpBreaks) {
     w.put_u16(x + actor::action_kind, 0);
     EXPECT_EXIT(
         {
-            dup2(2, 1);  // the trap reports on standard output
+            dup2(2, 1); // the trap reports on standard output
             // The kind animation already playing: the setter keeps its frames left, 0.
             w.call(func_8013B744, {x, 6619, 2});
             at_step(x, 0, 0);
@@ -270,9 +269,8 @@ TEST_F(Sequences, ThePartnerGlidesPlacementRows) {
         u32 bits;
         float ox, oz;
         s32 offset;
-    } cases[] = {{0x1000, 50.0f, 80.0f, 0x955},         {0x9000, -50.0f, 80.0f, 0x6AB},
-                 {0x2000, -50.0f, -80.0f, 0x155},       {0xA000, 50.0f, -80.0f, -0x155},
-                 {0x5000, 0.0f, 80.0f, 0x800},          {0x4080, 0.0f, -80.0f, 0},
+    } cases[] = {{0x1000, 50.0f, 80.0f, 0x955},   {0x9000, -50.0f, 80.0f, 0x6AB}, {0x2000, -50.0f, -80.0f, 0x155},
+                 {0xA000, 50.0f, -80.0f, -0x155}, {0x5000, 0.0f, 80.0f, 0x800},   {0x4080, 0.0f, -80.0f, 0},
                  {0x0000, 7.0f, 9.0f, 0}};
     for (const auto& c : cases) {
         w.put_f32(x + actor::pair_offset, 7.0f);
@@ -291,7 +289,7 @@ TEST_F(Sequences, ThePartnerGlidesPlacementRows) {
 TEST_F(Sequences, ThePartnerGlideTakesTenFramesAndSnapsOnTheEleventh) {
     w.put_u32(x + actor::status_bits_b, 0x4000);
     w.put_u32(x + actor::facing, 0);
-    w.put_u32(l + actor::facing, 0);  // the wanted facing 0x800 away: -2048
+    w.put_u32(l + actor::facing, 0); // the wanted facing 0x800 away: -2048
     w.call(func_8013867C, {frame_for(x)});
     EXPECT_EQ(i32(x, actor::turn_step), -204);
     for (int k = 1; k <= 10; k++) {
@@ -389,7 +387,9 @@ TEST_F(QuarterGlide, TheSideGlidesEndingCodeAndAxisMask) {
         s16 l_quarter;
         u32 code;
         u32 mask;
-    } cases[] = {{6587, 0x0000, 1, 589, 0x0C00}, {5755, 0x0000, 2, 588, 0x0300}, {6589, 0x0001, 3, 590, 0},
+    } cases[] = {{6587, 0x0000, 1, 589, 0x0C00},
+                 {5755, 0x0000, 2, 588, 0x0300},
+                 {6589, 0x0001, 3, 590, 0},
                  {6600, 0x0000, 0, 512, 0x0300}};
     for (const auto& c : cases) {
         neighbours() = Neighbours{};

@@ -29,9 +29,9 @@ namespace positioning_states_cases {
 struct Wrapped {
     int range_tests = 0;
     int holds = 0;
-    guest::u32 velocity_of = 0;  // moves by this vector are counted
+    guest::u32 velocity_of = 0; // moves by this vector are counted
     int velocity_moves = 0;
-    std::vector<std::pair<guest::u32, guest::u32>> codes;  // {current actor, control code}
+    std::vector<std::pair<guest::u32, guest::u32>> codes; // {current actor, control code}
     int timed_moves = 0;
     std::optional<guest::u32> moved, turned;
 };
@@ -201,13 +201,16 @@ TEST_F(Positioning, TheSpotMoveMovesOnCountsOneToSixAndStopsAtSeven) {
 
 TEST_F(Positioning, TheSideMoveTakesThePositiveSideAtZero) {
     struct Case {
-        s32 direction;  // from the actor to the partner
+        s32 direction; // from the actor to the partner
         u16 partner_motion;
         s16 side;
         s32 turn;
     };
-    const Case cases[] = {{-700, 0x0000, 1, -1024}, {-700, 0x0001, 3, -1024}, {-600, 0x0000, 0, 1024},
-                          {-800, 0x0001, 3, -1024}, {-699, 0x0001, 2, 1024}};
+    const Case cases[] = {{-700, 0x0000, 1, -1024},
+                          {-700, 0x0001, 3, -1024},
+                          {-600, 0x0000, 0, 1024},
+                          {-800, 0x0001, 3, -1024},
+                          {-699, 0x0001, 2, 1024}};
     for (const Case& k : cases) {
         w.put_u16(a + actor::sub_step, 1);
         w.put_u16(l + actor::motion_flags, k.partner_motion);
@@ -567,7 +570,8 @@ TEST_F(Sequence, TheLeadersFirstSubStepFillsThePairedAnimationRows) {
     // animation bases 10, 20, 30.
     const s16 kinds[3] = {3, 5, 7};
     for (u32 k = 0; k < 3; k++) {
-        w.put_u16(tables::index_entry(game::action_records::action_kinds, 0, static_cast<s32>(284 + k)), static_cast<u16>(kinds[k]));
+        w.put_u16(tables::index_entry(game::action_records::action_kinds, 0, static_cast<s32>(284 + k)),
+                  static_cast<u16>(kinds[k]));
         w.put_u16(0x80168440 + 2 * static_cast<u32>(kinds[k]), static_cast<u16>(10 * (k + 1)));
     }
     w.put_u32(lead + actor::status_bits_b, 0x01);
@@ -591,7 +595,8 @@ TEST_F(Sequence, AtTheContactFrameTheLeaderIsPlacedInOneFrameAndCuesThePartner) 
     w.put_u32(answer + actor::facing, static_cast<u32>(-900));
     // The spot 130 along the partner's facing from its point, by the geometry.
     w.put_point(scratch_at, 0.0f, 0.0f, 130.0f);
-    w.call(func_8013A758, {answer + actor::base_position, scratch_at, w.u32_at(answer + actor::facing), scratch_at + 0x20});
+    w.call(func_8013A758,
+           {answer + actor::base_position, scratch_at, w.u32_at(answer + actor::facing), scratch_at + 0x20});
     const float tx = w.f32_at(scratch_at + 0x20), tz = w.f32_at(scratch_at + 0x28);
     run_lead_body(func_80107950);
     EXPECT_NEAR(w.f32_at(lead + actor::position_x), tx, 1e-3f) << "n = 1: the whole way";
@@ -675,8 +680,8 @@ TEST_F(Sequence, TheCounterChanceIsTheEntryOfTheAttemptUpToTheFifth) {
     w.put_u8(answer + actor::meter_flags, 0x04);
     for (const s16 before : {0, 1, 3, 4, 6}) {
         const u32 entry = before + 1 < 5 ? static_cast<u32>(before + 1) : 5;
-        for (const s16 d : {static_cast<s16>(counter_chance_values[entry]),
-                            static_cast<s16>(counter_chance_values[entry] + 1)}) {
+        for (const s16 d :
+             {static_cast<s16>(counter_chance_values[entry]), static_cast<s16>(counter_chance_values[entry] + 1)}) {
             w.put_u16(answer + actor::sub_step, 4);
             w.put_u16(answer + actor::pair_step_bits, 0);
             w.put_u16(answer + actor::glide_frames, static_cast<u16>(before));
@@ -692,7 +697,7 @@ TEST_F(Sequence, TheCounterChanceIsTheEntryOfTheAttemptUpToTheFifth) {
 }
 
 TEST_F(Sequence, ThePadCounterTakesLeftForRight) {
-    w.put_u8(lead + actor::byte_61, 0);  // direction entry 0x0100
+    w.put_u8(lead + actor::byte_61, 0); // direction entry 0x0100
     w.put_u16(lead + actor::action_slot, 30);
     for (const u16 held : {u16{0x0200}, u16{0x0100}, u16{0x0300}, u16{0x0A00}}) {
         w.put_u16(answer + actor::sub_step, 8);
@@ -749,7 +754,8 @@ TEST_F(Sequence, SubStepsOutsideEachBodysRangeDoOnlyThePerFrameWork) {
         zarn::GuestFunction* body;
         bool lead_side;
         s16 step;
-    } cases[] = {{func_80107950, true, 7}, {func_801086BC, true, 8}, {func_80107F1C, false, 9}, {func_80108B6C, false, 8}};
+    } cases[] = {
+        {func_80107950, true, 7}, {func_801086BC, true, 8}, {func_80107F1C, false, 9}, {func_80108B6C, false, 8}};
     for (const auto& k : cases) {
         const u32 x = k.lead_side ? lead : answer;
         w.put_u16(x + actor::sub_step, static_cast<u16>(k.step));

@@ -129,10 +129,10 @@ TEST_F(Drive, TheActorsBeyondEachSidesLimitAddTheDirectionTowardThem) {
         u16 bits;
         u32 mask;
     } cases[] = {
-        {0, -10.0f, 250.0f, 0x08, 0x0200}, {0, 10.0f, 250.0f, 0x10, 0x0100}, {0, 10.0f, 200.0f, 0x08, 0x0000},
-        {1, 250.0f, 5.0f, 0x08, 0x0800},   {1, 250.0f, -5.0f, 0x08, 0x0400}, {1, 200.0f, 5.0f, 0x08, 0x0000},
+        {0, -10.0f, 250.0f, 0x08, 0x0200}, {0, 10.0f, 250.0f, 0x10, 0x0100},   {0, 10.0f, 200.0f, 0x08, 0x0000},
+        {1, 250.0f, 5.0f, 0x08, 0x0800},   {1, 250.0f, -5.0f, 0x08, 0x0400},   {1, 200.0f, 5.0f, 0x08, 0x0000},
         {2, 10.0f, -250.0f, 0x08, 0x0100}, {2, -10.0f, -250.0f, 0x08, 0x0200}, {2, 10.0f, -201.0f, 0x08, 0x0000},
-        {3, -250.0f, -5.0f, 0x08, 0x0400}, {3, -250.0f, 5.0f, 0x08, 0x0800}, {3, -250.0f, 5.0f, 0x00, 0x0000},
+        {3, -250.0f, -5.0f, 0x08, 0x0400}, {3, -250.0f, 5.0f, 0x08, 0x0800},   {3, -250.0f, 5.0f, 0x00, 0x0000},
     };
     for (const auto& c : cases) {
         blocker(c.x, c.z, c.bits);
@@ -164,7 +164,8 @@ TEST_F(Drive, TheLimitTestIsStrictAndNamesAnActorBeyondIt) {
     for (const auto& c : cases) {
         point(a(), c.x, c.z);
         w.put_u16(a() + actor::target_quarter, c.side);
-        EXPECT_EQ(w.call(zarn::get_function(0x8012A480), {a(), b(), c.h}), c.result) << c.side << " " << c.x << " " << c.z;
+        EXPECT_EQ(w.call(zarn::get_function(0x8012A480), {a(), b(), c.h}), c.result)
+            << c.side << " " << c.x << " " << c.z;
     }
     // An actor beyond side 0's limit on the driven way: 2.
     point(a(), 153.0f, 0.0f);

@@ -58,9 +58,20 @@ AnimationSpec animation(s16 id, s16 frames, u8 counter_frame = 0) {
 class Pairs : public ::testing::Test {
 protected:
     Pairs()
-        : w({{90, 0x800F2628}, {91, 0x800F2700}, {92, 0x800F2070}, {93, 0x800F21B4}, {94, 0x800F2B4C},
-             {95, 0x800F2D9C}, {96, 0x800F2F44}, {97, 0x800F3130}, {98, 0x800F4054}, {99, 0x800F4194},
-             {110, 0x800F248C}, {111, 0x800F2568}, {112, 0x800F2798}, {113, 0x800F2804}}) {
+        : w({{90, 0x800F2628},
+             {91, 0x800F2700},
+             {92, 0x800F2070},
+             {93, 0x800F21B4},
+             {94, 0x800F2B4C},
+             {95, 0x800F2D9C},
+             {96, 0x800F2F44},
+             {97, 0x800F3130},
+             {98, 0x800F4054},
+             {99, 0x800F4194},
+             {110, 0x800F248C},
+             {111, 0x800F2568},
+             {112, 0x800F2798},
+             {113, 0x800F2804}}) {
         // Actor 0's current action is of kind 2, actor 1's of kind 3: kind k
         // animates 6619 + 100 k (the leader's) and 6620 + 100 k (the partner's).
         for (u32 k = 1; k <= 4; k++) {
@@ -100,7 +111,7 @@ TEST_F(Pairs, TheCounterWindowTurnsThePairRound) {
         w.put_u16(b() + actor::animation_id, 0);
         w.start_animation(b(), 7000, 0);
         w.put_u8(a() + actor::response_bits, 0);
-        w.put_u8(b() + actor::response_bits, 0x02);  // the partner asks to counter
+        w.put_u8(b() + actor::response_bits, 0x02); // the partner asks to counter
         w.put_u32(a() + actor::status_bits_b, 0x1234);
         w.put_u32(b() + actor::status_bits_b, 0);
         // The leader's animation starts; its counter frame is 5.
@@ -172,10 +183,10 @@ TEST_F(Pairs, TheHighestRequestBitChoosesTheActionOfThePartnersSet) {
         u32 any_press;
         u32 action, owner;
     } cases[] = {
-        {"bits 3 and 7", 0x0088, 0, 0, 199, 1}, {"bit 1", 0x0002, 0, 0, 187, 1},
-        {"bits 1 to 9", 0x03FE, 0, 0, 203, 1},  {"bit 9 with bit 0", 0x0201, 0, 0, 203, 1},
-        {"bit 0, even draw", 0x0001, 6, 0, 183, 0}, {"bit 0, odd draw", 0x0001, 7, 0, 184, 0},
-        {"none, a press", 0x0000, 0, 1, 181, 0}, {"none", 0x0000, 0, 0, 180, 0},
+        {"bits 3 and 7", 0x0088, 0, 0, 199, 1},          {"bit 1", 0x0002, 0, 0, 187, 1},
+        {"bits 1 to 9", 0x03FE, 0, 0, 203, 1},           {"bit 9 with bit 0", 0x0201, 0, 0, 203, 1},
+        {"bit 0, even draw", 0x0001, 6, 0, 183, 0},      {"bit 0, odd draw", 0x0001, 7, 0, 184, 0},
+        {"none, a press", 0x0000, 0, 1, 181, 0},         {"none", 0x0000, 0, 0, 180, 0},
         {"none, a high byte", 0x0000, 0, 0x100, 180, 0},
     };
     for (const auto& c : cases) {
@@ -247,7 +258,7 @@ TEST_F(Pairs, AFollowerOfAnActionInPlaceRunsItsLastSubStepAtOnce) {
 TEST_F(Pairs, RequestBitsChooseTheAnimationsOfBothSides) {
     const struct {
         u32 request;
-        s32 offset;  // -1: the current animation stays
+        s32 offset; // -1: the current animation stays
         u32 category;
     } cases[] = {{0x10000, 12, 38}, {0x18000, 12, 38}, {0x70000, 12, 39}, {0x08000, 8, 38}, {0x40000, 8, 39},
                  {0x0C000, 8, 38},  {0x04000, 4, 38},  {0x02000, 0, 38},  {0x20000, 0, 39}, {0x00000, -1, 38}};
@@ -417,7 +428,8 @@ TEST_F(Trio, ThePlacementTakesTenCallsAndSnapsOnTheEleventh) {
     }
     EXPECT_EQ(calls, 11);
     const u32 partner = OverlayBWorld::actor(1);
-    w.call(func_8013A758, {partner + actor::pair_offset, a() + actor::pair_offset, w.u32_at(partner + actor::facing), scratch_at});
+    w.call(func_8013A758,
+           {partner + actor::pair_offset, a() + actor::pair_offset, w.u32_at(partner + actor::facing), scratch_at});
     EXPECT_EQ(w.f32_at(a() + actor::position_x), w.f32_at(scratch_at));
     EXPECT_EQ(w.f32_at(a() + actor::position_z), w.f32_at(scratch_at + 8));
     EXPECT_EQ(w.u32_at(a() + actor::facing), w.u32_at(a() + actor::pair_facing));

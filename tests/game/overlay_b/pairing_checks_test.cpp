@@ -324,7 +324,8 @@ TEST_F(Pairing, TheTurnAwayNeedsThePartnerFacingAway) {
     const struct {
         s32 apart;
         s16 state;
-    } cases[] = {{0, 29}, {112, 29}, {113, 118}, {-112, 29}, {-113, 118}, {1935, 118}, {1936, 29}, {-1936, 29}, {2047, 29}};
+    } cases[] = {{0, 29},     {112, 29},  {113, 118},  {-112, 29}, {-113, 118},
+                 {1935, 118}, {1936, 29}, {-1936, 29}, {2047, 29}};
     for (const auto& k : cases) {
         reset_states();
         partner_at(500.0f, 300);

@@ -305,11 +305,18 @@ TEST_F(PauseMenu, ThePanelStepDrawsTheBackgroundAtItsOpening) {
         EXPECT_EQ(w.u8_at(pm::slide_step), c.next) << int{c.step};
         EXPECT_EQ(w.u32_at(cursor_word), list + 96);
         const u32 t = static_cast<u32>(opening_offsets[c.step]);
-        const std::vector<std::pair<u32, u32>> expected = {
-            {0xFA000000u, 0x00000080u}, {0xE200001Cu, 0x00504240u}, {0xFCFFFFFFu, 0xFFFDF6FBu},
-            {0xE3000A01u, 0},           fill(155, 115 - t, 240, 120), fill(240, 115 - t, 325, 120),
-            fill(155, 120, 240, 125 + t), fill(240, 120, 325, 125 + t), fill(240 - 3 * t, 183, 240 + 3 * t, 200),
-            fill(240 - 2 * t, 41, 240 + 2 * t, 58), {0xE7000000u, 0}, {0xE200001Cu, 0x0F0A7008u}};
+        const std::vector<std::pair<u32, u32>> expected = {{0xFA000000u, 0x00000080u},
+                                                           {0xE200001Cu, 0x00504240u},
+                                                           {0xFCFFFFFFu, 0xFFFDF6FBu},
+                                                           {0xE3000A01u, 0},
+                                                           fill(155, 115 - t, 240, 120),
+                                                           fill(240, 115 - t, 325, 120),
+                                                           fill(155, 120, 240, 125 + t),
+                                                           fill(240, 120, 325, 125 + t),
+                                                           fill(240 - 3 * t, 183, 240 + 3 * t, 200),
+                                                           fill(240 - 2 * t, 41, 240 + 2 * t, 58),
+                                                           {0xE7000000u, 0},
+                                                           {0xE200001Cu, 0x0F0A7008u}};
         w.put_u32(list + 96, 0xDF000000u);
         auto commands = w.list_at(list, 13);
         commands.pop_back();
@@ -326,21 +333,39 @@ TEST_F(PauseMenu, ThePanelStepDrawsTheBackgroundAtItsOpening) {
 TEST_F(PauseMenu, TheMenuDrawsItsItemsTheHighlightAndThePadsMarks) {
     open(3);
     step(3);
-    const u32 p = 2;  // pad 3
-    const std::vector<Drawn> menu = {
-        at_table(1332), at_table(1335), at_table(1333), at_table(1339), at_table(1336),
-        at_table(1340, pm::palette_unavailable), at_table(1357), arrow_at(1333),
-        at_table(1354, 1353), at_table(1356, 1355), at_table(1352, 1351), at_table(1342), at_table(1343),
-        at_table(1326, pm::palette_pads + p), at_table(1327 + p, pm::palette_pads + p)};
+    const u32 p = 2; // pad 3
+    const std::vector<Drawn> menu = {at_table(1332),
+                                     at_table(1335),
+                                     at_table(1333),
+                                     at_table(1339),
+                                     at_table(1336),
+                                     at_table(1340, pm::palette_unavailable),
+                                     at_table(1357),
+                                     arrow_at(1333),
+                                     at_table(1354, 1353),
+                                     at_table(1356, 1355),
+                                     at_table(1352, 1351),
+                                     at_table(1342),
+                                     at_table(1343),
+                                     at_table(1326, pm::palette_pads + p),
+                                     at_table(1327 + p, pm::palette_pads + p)};
     EXPECT_EQ(drawn_, menu);
     // The question over item 2 with the confirming answer chosen.
     w.put_u16(pm::cursor, 2);
     step(3, a_button);
     step(3, d_up);
-    const std::vector<Drawn> asked = {
-        at_table(1349), at_table(1350), at_table(1348), arrow_at(1349), at_table(1344),
-        at_table(1354, 1353), at_table(1356, 1355), at_table(1352, 1351), at_table(1342), at_table(1343),
-        at_table(1326, pm::palette_pads + p), at_table(1327 + p, pm::palette_pads + p)};
+    const std::vector<Drawn> asked = {at_table(1349),
+                                      at_table(1350),
+                                      at_table(1348),
+                                      arrow_at(1349),
+                                      at_table(1344),
+                                      at_table(1354, 1353),
+                                      at_table(1356, 1355),
+                                      at_table(1352, 1351),
+                                      at_table(1342),
+                                      at_table(1343),
+                                      at_table(1326, pm::palette_pads + p),
+                                      at_table(1327 + p, pm::palette_pads + p)};
     EXPECT_EQ(drawn_, asked);
 }
 

@@ -206,8 +206,11 @@ TEST_F(Geometry, DifferencesOfPoints) {
     const struct {
         u32 divisor;
         float x, z;
-    } scaled[] = {{0, -5.25f, -2.75f}, {0x10000, -5.25f, -2.75f}, {0xFFFFFFFEu, 2.625f, 1.375f},
-                  {3, -5.25f / 3.0f, -2.75f / 3.0f}, {0x7FFF0002, -2.625f, -1.375f}};
+    } scaled[] = {{0, -5.25f, -2.75f},
+                  {0x10000, -5.25f, -2.75f},
+                  {0xFFFFFFFEu, 2.625f, 1.375f},
+                  {3, -5.25f / 3.0f, -2.75f / 3.0f},
+                  {0x7FFF0002, -2.625f, -1.375f}};
     for (const auto& c : scaled) {
         w.put_u32(out + 4, 0x5A5A5A5A);
         w.call(func_8013A150, {point_a, point_b, c.divisor, out});
@@ -258,11 +261,11 @@ TEST_F(Geometry, MutualFacingClasses) {
         s32 p_facing, q_facing;
         u32 expected;
     } cases[] = {
-        {a, r, 5},                      // face to face
-        {wrap(a + 2048), wrap(r + 2048), 10},  // back to back
-        {a, wrap(r + 2048), 9},         // only the first faces the second
-        {wrap(a + 2048), r, 6},         // only the second faces the first
-        {wrap(a + 1024), wrap(r - 1024), 5},   // a quarter turn off still faces
+        {a, r, 5},                            // face to face
+        {wrap(a + 2048), wrap(r + 2048), 10}, // back to back
+        {a, wrap(r + 2048), 9},               // only the first faces the second
+        {wrap(a + 2048), r, 6},               // only the second faces the first
+        {wrap(a + 1024), wrap(r - 1024), 5},  // a quarter turn off still faces
         {wrap(a + 1025), wrap(r - 1025), 10},
         {wrap(a - 1024), wrap(r + 1025), 9},
     };
@@ -322,16 +325,13 @@ TEST_F(ZoneRadius, TheRadiusTowardAPointMatchesItsFormulaBitForBit) {
         s32 angle;
         Point p;
     } cases[] = {
-        {40.0f, 25.0f, 0, {30.0f, 0.0f, 7.0f}},
-        {40.0f, 25.0f, 700, {-12.0f, 50.0f, 20.0f}},
-        {18.5f, 33.0f, -1900, {5.5f, 0.0f, -60.0f}},
-        {33.0f, 33.0f, 2048, {100.0f, 0.0f, 100.0f}},
+        {40.0f, 25.0f, 0, {30.0f, 0.0f, 7.0f}},       {40.0f, 25.0f, 700, {-12.0f, 50.0f, 20.0f}},
+        {18.5f, 33.0f, -1900, {5.5f, 0.0f, -60.0f}},  {33.0f, 33.0f, 2048, {100.0f, 0.0f, 100.0f}},
         {60.0f, 10.0f, 3000, {-40.0f, 0.0f, -41.0f}},
     };
     for (const auto& c : cases) {
         put_zone(c.rx, c.rz, c.angle, centre);
-        EXPECT_EQ(bits(radius(c.p)), bits(expected(c.rx, c.rz, c.angle, centre, c.p, zone_boundary_value)))
-            << c.angle;
+        EXPECT_EQ(bits(radius(c.p)), bits(expected(c.rx, c.rz, c.angle, centre, c.p, zone_boundary_value))) << c.angle;
     }
     // A boundary term of its own, from the cartridge.
     w.rom().overlay().put_f64(zone_boundary_term, 1.21);

@@ -27,11 +27,11 @@ namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 namespace geo = game::plane_geometry;
 
-constexpr u32 walk_pairs = 0x8014EE74;     // level 0: f32 x, z
+constexpr u32 walk_pairs = 0x8014EE74; // level 0: f32 x, z
 constexpr u32 side_directions = 0x8014E600;
 constexpr u32 room_record = 0x80400000;
 constexpr u32 scratch = 0x80400100;
-constexpr u32 reach_13 = 0x8016EAE0 + 8 * 13;  // actor 0
+constexpr u32 reach_13 = 0x8016EAE0 + 8 * 13; // actor 0
 constexpr double room_margin = 10.0, room_reach = 0.0, room_base = 20.0, band_margin = 10.0, band_far = 300.0;
 constexpr u32 match_kind = 0x8009E98C;
 constexpr u32 countdown = 0x8016ECC0;
@@ -39,9 +39,12 @@ constexpr u32 countdown = 0x8016ECC0;
 class PositionScene : public DecisionScene {
 public:
     PositionScene() {
-        put_doubles({{0x801502C0, room_margin}, {0x801502C8, room_reach}, {0x801502D0, room_base},
-                     {0x801502B0, band_margin}, {0x801502B8, band_far}});
-        step(2.5f);  // a running step of 5
+        put_doubles({{0x801502C0, room_margin},
+                     {0x801502C8, room_reach},
+                     {0x801502D0, room_base},
+                     {0x801502B0, band_margin},
+                     {0x801502B8, band_far}});
+        step(2.5f); // a running step of 5
         w.put_f32(reach_13, 1000.0f);
         for (u32 s = 0; s < 4; s++) {
             w.put_u32(side_directions + 4 * s, 0);
@@ -100,11 +103,11 @@ TEST_F(PositionChecks, TheBandMeasureFailsOnBothEndsAndTouchesNothing) {
 }
 
 TEST_F(PositionChecks, OnlyTheLowByteOfTheStepCountIsKept) {
-    points(0.0f, 50.0f, 0.0f, 100.0f);  // e = 286
-    step(0.25f);                         // (286 - 10) / 0.5 = 552
+    points(0.0f, 50.0f, 0.0f, 100.0f); // e = 286
+    step(0.25f);                       // (286 - 10) / 0.5 = 552
     ASSERT_EQ(run(func_80103E5C, {}, {room_record}).result, 1u);
     EXPECT_EQ(room().second, 552 & 0xFF);
-    step(0.0f);  // no step: the count divides by zero
+    step(0.0f); // no step: the count divides by zero
     ASSERT_EQ(run(func_80103E5C, {}, {room_record}).result, 1u);
     EXPECT_EQ(room().second, static_cast<u8>(guest::trunc_w(std::numeric_limits<double>::infinity())));
 }
@@ -119,7 +122,7 @@ TEST_F(PositionChecks, TheInLineMeasure) {
     const auto angle = static_cast<s32>(w.u32_at(scratch + 0x10 + geo::offset_angle));
     struct Case {
         const char* name;
-        s32 direction;  // of side 2
+        s32 direction; // of side 2
         float reach;
         u32 result;
     };
@@ -187,9 +190,16 @@ TEST_F(PositionChecks, TheRunToTheEdgeDrawsOnlyAgainstClass13) {
 }
 
 TEST_F(PositionChecks, TheOffsetAlongASharedSide) {
-    put_doubles({{0x80150150, 200.0}, {0x80150158, 50.0}, {0x80150160, 0.5}, {0x80150168, 20.0},
-                 {0x80150170, 10.0}, {0x80150178, 2.0}, {0x80150180, 60.0}, {0x80150188, 30.0},
-                 {0x80150190, 15.0}, {0x80150198, 5.0}});
+    put_doubles({{0x80150150, 200.0},
+                 {0x80150158, 50.0},
+                 {0x80150160, 0.5},
+                 {0x80150168, 20.0},
+                 {0x80150170, 10.0},
+                 {0x80150178, 2.0},
+                 {0x80150180, 60.0},
+                 {0x80150188, 30.0},
+                 {0x80150190, 15.0},
+                 {0x80150198, 5.0}});
     constexpr u32 b79 = 0x8000, b80 = 0x10000;
     struct Case {
         const char* name;
@@ -202,14 +212,11 @@ TEST_F(PositionChecks, TheOffsetAlongASharedSide) {
         {"sides differ", 8, 0, 2, 100, 60.0f, 0.0f, b79 | b80, none()},
         {"close, far apart, estimate past half: 80", 8, 0, 0, 31, 60.0f, 0.0f, b80, chose(80)},
         {"close, far apart, estimate at half", 8, 0, 0, 30, 60.0f, 0.0f, b79 | b80, none()},
-        {"close, far apart, no 80, estimate past double: 79 by the centre", 8, 2, 2, 121, 60.0f, 4.0f, b79,
-         chose(79)},
+        {"close, far apart, no 80, estimate past double: 79 by the centre", 8, 2, 2, 121, 60.0f, 4.0f, b79, chose(79)},
         {"close, far apart, no 80, estimate past double, off centre", 8, 2, 2, 121, 60.0f, 5.0f, b79, none()},
         {"close, near: 79 by the wider centre", 9, 0, 0, 0, 10.0f, 8.0f, b79, chose(79)},
-        {"close, near, off the wide centre, past double, off the narrow one", 13, 0, 0, 31, 10.0f, 12.0f, b79,
-         none()},
-        {"close, between the bands, past double, on the narrow centre", 13, 0, 0, 41, 20.0f, -4.5f, b79,
-         chose(79)},
+        {"close, near, off the wide centre, past double, off the narrow one", 13, 0, 0, 31, 10.0f, 12.0f, b79, none()},
+        {"close, between the bands, past double, on the narrow centre", 13, 0, 0, 41, 20.0f, -4.5f, b79, chose(79)},
         {"close, between the bands, at double", 13, 0, 0, 40, 20.0f, -4.5f, b79, none()},
         {"other, far apart: 80", 6, 0, 0, 0, 61.0f, 0.0f, b80, chose(80)},
         {"other, far apart without 80: 79 by the narrow centre", 6, 0, 0, 0, 61.0f, 4.0f, b79, chose(79)},
@@ -257,7 +264,7 @@ TEST_F(PositionChecks, TheTargetNearACentreLine) {
         float tx, tz;
         s16 seen, estimate;
         u32 moves;
-        u32 action_flags;  // of records 265 and 266
+        u32 action_flags; // of records 265 and 266
         u8 meter, trait_27;
         Choice outcome;
     };

@@ -115,7 +115,7 @@ TEST_F(PostMatch, TheAddedTimeStaysUnderThirtyMinutesAndSixtySecondsAndWraps) {
         s16 minutes, seconds, r1, r2, minutes_after, seconds_after;
     };
     const Case cases[] = {
-        {0, 0, 29, 59, 29, 59}, {0, 0, 30, 60, 0, 0}, {50, 40, 999, 959, 59, 39},
+        {0, 0, 29, 59, 29, 59}, {0, 0, 30, 60, 0, 0},    {50, 40, 999, 959, 59, 39},
         {45, 30, 15, 30, 0, 0}, {10, 5, 989, 7, 39, 12},
     };
     put_levels({2, 1, 0, 0});

@@ -106,9 +106,9 @@ TEST_F(PressBranch, LPressThenHandlerFourteenThirtyFourOrThirtyFiveByADraw) {
         {51, 10, 20.0f, {0, 500}, frame(34, 0, 0, 0, 2)},
         {1, 10, 20.0f, {0, 749}, frame(34, 0, 0, 0, 2)},
         {1, 10, 20.0f, {0, 750}, frame(35, 0, 0, 0, 2)},
-        {1, 6, 20.0f, {0}, frame(0, 0, 0, 0, 1)},      // the situation is tested after the skill
-        {1, 10, 20.0f, {901}, frame(0, 0, 0, 0, 1)},    // the skill test fails
-        {1, 10, 55.0f, {}, frame(0, 0)},                // not within the limit: nothing drawn
+        {1, 6, 20.0f, {0}, frame(0, 0, 0, 0, 1)},    // the situation is tested after the skill
+        {1, 10, 20.0f, {901}, frame(0, 0, 0, 0, 1)}, // the skill test fails
+        {1, 10, 55.0f, {}, frame(0, 0)},             // not within the limit: nothing drawn
         {3, 10, 20.0f, {}, frame(0, 0)},
     };
     for (const Case& k : cases) {
@@ -148,7 +148,7 @@ TEST_F(PressBranch, TheTurningAPressAgainstSituationNine) {
         const char* name;
         u16 pair;
         u8 condition;
-        s32 target_facing;  // the target lies straight ahead of the actor
+        s32 target_facing; // the target lies straight ahead of the actor
         u32 mask;
         HandlerFrame first;
         u32 measures;

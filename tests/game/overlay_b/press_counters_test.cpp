@@ -27,7 +27,9 @@ constexpr u16 press_bit = 0x0010;
 class Presses : public ::testing::Test {
 protected:
     Presses() { a = w.put_actor(2, 0.0f, 0.0f); }
-    u32 counter(u32 input, s16 mode) { return w.call(func_8013EE44, {a, input, static_cast<u32>(static_cast<s32>(mode))}); }
+    u32 counter(u32 input, s16 mode) {
+        return w.call(func_8013EE44, {a, input, static_cast<u32>(static_cast<s32>(mode))});
+    }
     // A frame of mode 1 with or without a press.
     u32 frame(bool pressed) { return counter(pressed ? press_bit : 0x0F00, 1); }
     void settings(s16 selector, s16 level) {
@@ -47,13 +49,13 @@ protected:
 };
 
 TEST_F(Presses, APressCountsAndTheNextTwoFramesDoNot) {
-    w.put_u16(a + actor::state_id, 9);  // threshold 4
+    w.put_u16(a + actor::state_id, 9); // threshold 4
     counter(0, 0);
     const struct {
         bool pressed;
         u32 result;
-    } frames[] = {{true, 2}, {true, 0}, {true, 0}, {true, 2}, {false, 0}, {false, 0}, {false, 0}, {true, 2},
-                  {false, 0}, {false, 0}, {true, 1}, {true, 0}};
+    } frames[] = {{true, 2},  {true, 0}, {true, 0},  {true, 2},  {false, 0}, {false, 0},
+                  {false, 0}, {true, 2}, {false, 0}, {false, 0}, {true, 1},  {true, 0}};
     int k = 0;
     for (const auto& f : frames) {
         EXPECT_EQ(frame(f.pressed), f.result) << "frame " << k++;
@@ -70,11 +72,11 @@ TEST_F(Presses, APressCountsAndTheNextTwoFramesDoNot) {
 TEST_F(Presses, EachStateNeedsItsNumberOfPresses) {
     const struct {
         s16 state, selector, level;
-        int presses;      // until the result below
+        int presses; // until the result below
         u32 result;
     } cases[] = {
-        {74, 0, 0, 8, 1},  {9, 0, 0, 4, 1},   {72, 1, 0, 1, 1},  {78, 0, 0, 2, 1},
-        {72, 2, 15, 1, 3}, {78, 2, 16, 1, 4}, {72, 5, 0, 4, 1},  {78, -1, 0, 4, 1},
+        {74, 0, 0, 8, 1},  {9, 0, 0, 4, 1},   {72, 1, 0, 1, 1}, {78, 0, 0, 2, 1},
+        {72, 2, 15, 1, 3}, {78, 2, 16, 1, 4}, {72, 5, 0, 4, 1}, {78, -1, 0, 4, 1},
     };
     for (const auto& c : cases) {
         w.put_u16(a + actor::state_id, static_cast<u16>(c.state));
@@ -109,7 +111,7 @@ TEST_F(Presses, TheTallyAndOtherModes) {
 
 TEST_F(Presses, TheCountdownsLowerTheReleaseCounter) {
     w.put_u16(a + actor::state_id, 72);
-    settings(1, 0);  // every counted press completes
+    settings(1, 0); // every counted press completes
     counter(0, 0);
     w.put_u16(a + actor::recovery_count, 3);
     EXPECT_EQ(w.call(func_8013F06C, {a, press_bit}), 0u);
@@ -138,7 +140,7 @@ TEST_F(Presses, TheChancedCountdownGivesOneBackOnAPassAndStopsAtZero) {
         u8 clamp;
         u32 result;
         s16 after;
-    } cases[] = {{1, 750, 0, 0, 1}, {1, 751, 0, 1, 0}, {2, 751, 0, 0, 1}, {0, 0, 0, 1, 0},
+    } cases[] = {{1, 750, 0, 0, 1},  {1, 751, 0, 1, 0}, {2, 751, 0, 0, 1}, {0, 0, 0, 1, 0},
                  {0, 999, 0, 1, -1}, {0, 999, 1, 0, 0}, {1, 999, 1, 0, 0}};
     for (const auto& c : cases) {
         w.put_u16(a + actor::recovery_count, static_cast<u16>(c.before));
@@ -163,7 +165,7 @@ TEST_F(Holds, TheStartingButtonAndTheStateAreRecorded) {
         s16 state, sub_step;
         u16 flags;
     } cases[] = {
-        {0x0030, 9, 0, 0x0008 | 0x0001}, {0x0020, 54, 0, 0x0010 | 0x0001 | 0x0100},
+        {0x0030, 9, 0, 0x0008 | 0x0001},           {0x0020, 54, 0, 0x0010 | 0x0001 | 0x0100},
         {0x8000, 56, 0, 0x0004 | 0x0001 | 0x0080}, {0x8020, 53, 1, 0x0010 | 0x0001 | 0x0020},
         {0x8000, 53, 2, 0x0004 | 0x0001 | 0x0040}, {0x8010, 53, 0, 0x0008 | 0x0001 | 0x0040},
     };
@@ -189,7 +191,8 @@ TEST_F(Holds, AShortHoldOfTheStartingButtonFiresTheChance) {
     EXPECT_EQ(hold(0x0010, 0, 2), 1u) << "held one frame, code 2 for 0x0010";
     ASSERT_EQ(calls_of("func_80120BA0").size(), 1u);
     const std::vector<u32> args = calls_of("func_80120BA0")[0].args;
-    EXPECT_EQ(std::vector<u32>(args.begin(), args.begin() + 3), (std::vector<u32>{a, 0, 17})) << "class 17 for state 54";
+    EXPECT_EQ(std::vector<u32>(args.begin(), args.begin() + 3), (std::vector<u32>{a, 0, 17}))
+        << "class 17 for state 54";
     EXPECT_EQ(hold(0x0010, 0, 3), 0u) << "code 3 asks for 0x0020";
     EXPECT_EQ(hold(0x0010, 0, 4), 0u);
     hold(0x0010, 0, 1);

@@ -96,7 +96,7 @@ TEST_F(Proximity, TheSweepSkipsActorsOutOfPlayNotStandingOrMasked) {
         w.put_u16(actor::at(1) + actor::state_id, 30);
         w.put_u16(actor::at(1) + actor::pad_index, c.out ? 0xFFFF : 1);
         w.put_u16(actor::at(1) + actor::state_flags, c.flags);
-        w.put_u16(actor::at(0) + actor::pad_index, 0xFFFF);  // A's own pad does not matter
+        w.put_u16(actor::at(0) + actor::pad_index, 0xFFFF); // A's own pad does not matter
         w.leave_out(2);
         w.leave_out(3);
         sweep(c.mask, 0);
@@ -135,8 +135,8 @@ TEST_F(Proximity, TheFacingSideNotesBesideOrBehindAndTheLeft) {
     const struct {
         s32 facing;
         u16 bits;
-    } cases[] = {{-2048, 0x0006}, {2048, 0x0002}, {1024, 0x0002}, {1023, 0x0000}, {-1023, 0x0004},
-                 {-1024, 0x0006}, {0, 0x0000},    {-1, 0x0004}};
+    } cases[] = {{-2048, 0x0006}, {2048, 0x0002},  {1024, 0x0002}, {1023, 0x0000},
+                 {-1023, 0x0004}, {-1024, 0x0006}, {0, 0x0000},    {-1, 0x0004}};
     for (const auto& c : cases) {
         EXPECT_EQ(side(c.facing), 0x8000 | c.bits) << c.facing;
     }

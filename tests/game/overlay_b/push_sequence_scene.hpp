@@ -76,9 +76,8 @@ protected:
     }
     // The eighth from the actor's point toward the target's, by the geometry.
     s32 eighth_to_target() {
-        return static_cast<s32>(w.call(func_80139F68, {a + push_scene::actor::base_position,
-                                                       t + push_scene::actor::base_position}) &
-                                7);
+        return static_cast<s32>(
+            w.call(func_80139F68, {a + push_scene::actor::base_position, t + push_scene::actor::base_position}) & 7);
     }
 };
 

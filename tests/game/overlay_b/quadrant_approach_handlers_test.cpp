@@ -58,7 +58,7 @@ TEST_F(QuadrantApproach, TheQuadrantIsFreeUnlessAnotherActorOnItTakesIt) {
         u16 style;
         u32 free;
     } cases[] = {
-        {24, 4, 0, 0, 0}, {24, 5, 0, 0, 1}, {10, 0, 0, 0, 0}, {28, 0, 0, 0, 0}, {1, 0, 0x08, 0, 0},
+        {24, 4, 0, 0, 0},   {24, 5, 0, 0, 1},     {10, 0, 0, 0, 0},     {28, 0, 0, 0, 0},     {1, 0, 0x08, 0, 0},
         {1, 0, 0xF7, 0, 1}, {3, 0, 0, 0x0008, 0}, {3, 0, 0, 0xFFF7, 1}, {1, 0, 0, 0x0008, 1}, {24, 5, 0x08, 0, 0},
     };
     for (u32 j = 1; j < 4; j++) {
@@ -294,14 +294,22 @@ TEST_F(QuadrantApproach, EachStepOfTheLineUpByOwnState) {
         u16 own;
         HandlerFrame expected;
     } cases[] = {
-        {1, 51, 0, frame(line_up_index, 1)},     {1, 121, 0, frame(line_up_index, 1)},
-        {1, 158, 0, frame(line_up_index, 1)},    {1, 3, 0, frame(line_up_index, 1, 0x0A0C)},
-        {1, 162, 0, frame(line_up_index, 1, 0x0A0C)}, {1, 163, 0, frame(line_up_index, 1, 0x0A0C)},
-        {1, 4, 0, frame(line_up_index, 5)},      {1, 1, 0x0010, frame(line_up_index, 2)},
-        {1, 1, 0x0008, frame(0, 0)},             {1, 6, 0x0010, frame(0, 0)},
-        {4, 130, 0, frame(line_up_index, 4)},    {4, 1, 0, frame(0, 0)},
-        {5, 3, 0, frame(line_up_index, 5, 0, 0x0F00)}, {5, 4, 0, frame(line_up_index, 5)},
-        {5, 1, 0, frame(0, 0)},                  {6, 1, 0, frame(line_up_index, 6)},
+        {1, 51, 0, frame(line_up_index, 1)},
+        {1, 121, 0, frame(line_up_index, 1)},
+        {1, 158, 0, frame(line_up_index, 1)},
+        {1, 3, 0, frame(line_up_index, 1, 0x0A0C)},
+        {1, 162, 0, frame(line_up_index, 1, 0x0A0C)},
+        {1, 163, 0, frame(line_up_index, 1, 0x0A0C)},
+        {1, 4, 0, frame(line_up_index, 5)},
+        {1, 1, 0x0010, frame(line_up_index, 2)},
+        {1, 1, 0x0008, frame(0, 0)},
+        {1, 6, 0x0010, frame(0, 0)},
+        {4, 130, 0, frame(line_up_index, 4)},
+        {4, 1, 0, frame(0, 0)},
+        {5, 3, 0, frame(line_up_index, 5, 0, 0x0F00)},
+        {5, 4, 0, frame(line_up_index, 5)},
+        {5, 1, 0, frame(0, 0)},
+        {6, 1, 0, frame(line_up_index, 6)},
         {-1, 1, 0, frame(line_up_index, -1)},
     };
     for (const auto& k : cases) {
@@ -329,19 +337,16 @@ TEST_F(QuadrantApproach, AnAngleGapOfThreeFortyOneSteersWithoutAdvancing) {
     const u32 out = scratch_at + 0x20;
     w.call(func_8013A1A8, {a + actor::base_position, t + actor::base_position, out});
     const s32 toward = static_cast<s32>(w.u32_at(out + 12));
-    const u16 steer = (dq & 1) != 0 ? 0x0800 : 0x0100;  // the actor below the target on both axes: toward +
+    const u16 steer = (dq & 1) != 0 ? 0x0800 : 0x0100; // the actor below the target on both axes: toward +
     ASSERT_EQ(dq & 1, 0) << "quarter 0 here: steered on x";
     const struct {
         s32 gap;
         u16 target_flags;
         HandlerFrame expected;
     } cases[] = {
-        {341, 0x0008, frame(line_up_index, 2, steer)},
-        {-341, 0x0008, frame(line_up_index, 2, steer)},
-        {340, 0x0008, frame(line_up_index, 3)},
-        {-340, 0x0008, frame(line_up_index, 3)},
-        {0, 0x0009, frame(line_up_index, 2)},
-        {0, 0x0001, frame(0, 0)},
+        {341, 0x0008, frame(line_up_index, 2, steer)}, {-341, 0x0008, frame(line_up_index, 2, steer)},
+        {340, 0x0008, frame(line_up_index, 3)},        {-340, 0x0008, frame(line_up_index, 3)},
+        {0, 0x0009, frame(line_up_index, 2)},          {0, 0x0001, frame(0, 0)},
     };
     for (const auto& k : cases) {
         w.put_u32(0x8014E600 + 4 * static_cast<u32>(dq), static_cast<u32>(toward - k.gap));
@@ -363,15 +368,17 @@ TEST_F(QuadrantApproach, TheSteeringOnEachAxis) {
         float x, z, tx, tz;
         u16 held;
     } cases[] = {
-        {40.0f, 150.0f, 90.0f, 200.0f, 0x0100}, {90.0f, 150.0f, 40.0f, 200.0f, 0x0200},
-        {150.0f, 40.0f, 200.0f, 90.0f, 0x0800}, {150.0f, 90.0f, 200.0f, 40.0f, 0x0400},
+        {40.0f, 150.0f, 90.0f, 200.0f, 0x0100},
+        {90.0f, 150.0f, 40.0f, 200.0f, 0x0200},
+        {150.0f, 40.0f, 200.0f, 90.0f, 0x0800},
+        {150.0f, 90.0f, 200.0f, 40.0f, 0x0400},
     };
     for (const auto& k : cases) {
         place_actor(0, k.x, k.z);
         place_actor(1, k.tx, k.tz);
         const u32 out = scratch_at + 0x20;
         w.call(func_8013A1A8, {a + actor::base_position, t + actor::base_position, out});
-        const u32 away = w.u32_at(out + 12) + 1000;  // far from the direction toward the target
+        const u32 away = w.u32_at(out + 12) + 1000; // far from the direction toward the target
         for (u32 q = 0; q < 4; q++) {
             w.put_u32(0x8014E600 + 4 * q, away);
         }
@@ -398,10 +405,8 @@ TEST_F(QuadrantApproach, InASharedQuarterTheGapIsClosedThenA) {
         float x;
         HandlerFrame expected;
     } cases[] = {
-        {20.0f, frame(shared_quarter_index, 0, 0x0100)},
-        {30.0f, frame(shared_quarter_index, 0, 0x0100)},
-        {31.0f, frame(shared_quarter_index, 1)},
-        {89.0f, frame(shared_quarter_index, 1)},
+        {20.0f, frame(shared_quarter_index, 0, 0x0100)}, {30.0f, frame(shared_quarter_index, 0, 0x0100)},
+        {31.0f, frame(shared_quarter_index, 1)},         {89.0f, frame(shared_quarter_index, 1)},
         {90.0f, frame(shared_quarter_index, 0, 0x0200)},
     };
     for (const auto& k : cases) {

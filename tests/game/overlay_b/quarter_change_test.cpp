@@ -61,9 +61,9 @@ TEST_F(Quarters, TheQuartersInputBit) {
     const struct {
         u32 index;
         s16 quarter;
-        u16 mask;  // 0: any bits give 1
+        u16 mask; // 0: any bits give 1
     } cases[] = {{0, 2, 0x0100}, {0, 3, 0x0800}, {0, 0, 0}, {0, 1, 0}, {1, 2, 0x0100}, {2, 0, 0x0200},
-                 {2, 1, 0x0400}, {3, 1, 0x0400}, {2, 2, 0}, {3, 3, 0}, {0, -1, 0}, {2, 4, 0}};
+                 {2, 1, 0x0400}, {3, 1, 0x0400}, {2, 2, 0}, {3, 3, 0}, {0, -1, 0},     {2, 4, 0}};
     for (const auto& c : cases) {
         const u32 x = OverlayBWorld::actor(c.index);
         w.put_u16(x + actor::direction_quarter, static_cast<u16>(c.quarter));
@@ -89,12 +89,9 @@ TEST_F(Quarters, TheLinkedActorOnTheSameWallBlocks) {
         float ly, lx;
         u32 expected;
     } cases[] = {
-        {"close on the wall", 0x0080, 2, 20.0f, 35.0f, 0},
-        {"not on the wall", 0x0000, 2, 20.0f, 35.0f, 1},
-        {"another quarter", 0x0080, 3, 20.0f, 35.0f, 1},
-        {"at the height limit", 0x0080, 2, 30.0f, 35.0f, 1},
-        {"past the width limit", 0x0080, 2, 20.0f, 41.0f, 1},
-        {"below", 0x0080, 2, -29.0f, -39.0f, 0},
+        {"close on the wall", 0x0080, 2, 20.0f, 35.0f, 0},    {"not on the wall", 0x0000, 2, 20.0f, 35.0f, 1},
+        {"another quarter", 0x0080, 3, 20.0f, 35.0f, 1},      {"at the height limit", 0x0080, 2, 30.0f, 35.0f, 1},
+        {"past the width limit", 0x0080, 2, 20.0f, 41.0f, 1}, {"below", 0x0080, 2, -29.0f, -39.0f, 0},
     };
     for (const auto& c : cases) {
         neighbours().calls.clear();
@@ -118,8 +115,8 @@ TEST_F(Quarters, ABusyPadDrivenActorOnTheSameQuarter) {
         s16 state, sub;
         u8 marks;
         u32 expected;
-    } cases[] = {{24, 4, 0, 0}, {24, -1, 0, 0}, {24, 5, 0, 1}, {24, 5, 0x08, 0}, {10, 9, 0, 0}, {28, 0, 0, 0},
-                 {127, 0, 0, 0}, {9, 0, 0xF7, 1}, {9, 0, 0x08, 0}};
+    } cases[] = {{24, 4, 0, 0}, {24, -1, 0, 0}, {24, 5, 0, 1},   {24, 5, 0x08, 0}, {10, 9, 0, 0},
+                 {28, 0, 0, 0}, {127, 0, 0, 0}, {9, 0, 0xF7, 1}, {9, 0, 0x08, 0}};
     for (const auto& c : cases) {
         w.put_u16(x + actor::state_id, static_cast<u16>(c.state));
         w.put_u16(x + actor::sub_step, static_cast<u16>(c.sub));

@@ -39,8 +39,12 @@ TEST_F(QuarterMoves, ActorTwoKeepsToQuartersTwoAndThreeTheOthersToZeroAndOne) {
             answer("func_800F60EC", q);
             body_at(0x8012C774);
             const s16 target = half(a, actor::target_quarter);
-            const s16 expected = index == 2 ? (q == 0 ? 3 : q == 1 ? 2 : static_cast<s16>(q))
-                                            : (q == 2 ? 1 : q == 3 ? 0 : static_cast<s16>(q));
+            const s16 expected = index == 2 ? (q == 0   ? 3
+                                               : q == 1 ? 2
+                                                        : static_cast<s16>(q))
+                                            : (q == 2   ? 1
+                                               : q == 3 ? 0
+                                                        : static_cast<s16>(q));
             EXPECT_EQ(target, expected) << "actor " << index << " quarter " << q;
             EXPECT_EQ(step_of(a), 1);
         }
@@ -81,7 +85,7 @@ TEST_F(QuarterMovesDeath, ACornerTurnOfNoFramesBreaks) {
     w.put_u8(x + actor::base_frames, 0);
     EXPECT_EXIT(
         {
-            dup2(2, 1);  // the break reports on standard output
+            dup2(2, 1); // the break reports on standard output
             body_at(0x8012C8A4);
         },
         ::testing::ExitedWithCode(1), "Encountered break at original vram 0x8012C8A4");
@@ -91,7 +95,7 @@ TEST_F(QuarterMoves, TheCornerGlideDividesByTheBaseFrames) {
     w.put_f64(bodies::quarter_end_z0, 300.0);
     w.call(func_8013B744, {x, 5968, 6});
     w.put_u16(x + actor::target_quarter, 0);
-    w.put_u16(x + actor::motion_flags, 1);  // no half turn
+    w.put_u16(x + actor::motion_flags, 1); // no half turn
     w.put_u32(x + actor::facing, 0);
     w.put_point(x + actor::base_position, 5.0f, 0.0f, 100.0f);
     at_step(x, 1, 0);
@@ -99,7 +103,8 @@ TEST_F(QuarterMoves, TheCornerGlideDividesByTheBaseFrames) {
     ASSERT_GT(frames, 0);
     body_at(0x8012C8A4);
     EXPECT_EQ(step_of(x), 2);
-    EXPECT_EQ(static_cast<s32>(w.u32_at(x + actor::turn_step)), 1024 / static_cast<s32>(w.u8_at(x + actor::base_frames)));
+    EXPECT_EQ(static_cast<s32>(w.u32_at(x + actor::turn_step)),
+              1024 / static_cast<s32>(w.u8_at(x + actor::base_frames)));
     EXPECT_EQ(w.f32_at(x + actor::velocity_x), 0.0f);
     EXPECT_EQ(w.f32_at(x + actor::velocity_z),
               static_cast<float>((300.0 - 100.0) / static_cast<double>(w.u8_at(x + actor::base_frames))));

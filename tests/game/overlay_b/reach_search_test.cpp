@@ -71,7 +71,7 @@ TEST_F(Reach, OnlyFramesInsideTheWindowSearch) {
         s16 frame;
         u8 mark_a, mark_b;
         bool searched;
-    } cases[] = {{2, 2, 6, true}, {6, 2, 6, true}, {1, 2, 6, false}, {7, 2, 6, false},
+    } cases[] = {{2, 2, 6, true},     {6, 2, 6, true}, {1, 2, 6, false},   {7, 2, 6, false},
                  {-1, 0, 255, false}, {0, 0, 0, true}, {255, 0, 255, true}};
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
@@ -99,7 +99,7 @@ TEST_F(Reach, TheFirstCandidateWithinTheRadiusCountsEqualDistanceIncluded) {
         const char* name;
         u32 bits;
         u16 a_flags, w_flags;
-        u32 joint;  // the second reaching joint
+        u32 joint; // the second reaching joint
         float r;
     } paths[] = {
         {"raised", 0x20, 0x0000, 0x0000, 18, 35.0f},
@@ -131,7 +131,10 @@ TEST_F(Reach, AHoldingActorReachesAheadWithinItsFacing) {
         float tx, tz;
         s32 facing;
         bool within;
-    } cases[] = {{0.0f, 90.0f, 0, true}, {0.0f, 90.5f, 0, false}, {0.0f, 50.0f, 226, true}, {0.0f, 50.0f, -226, true},
+    } cases[] = {{0.0f, 90.0f, 0, true},
+                 {0.0f, 90.5f, 0, false},
+                 {0.0f, 50.0f, 226, true},
+                 {0.0f, 50.0f, -226, true},
                  {0.0f, 50.0f, 300, false}};
     for (const auto& c : cases) {
         w.put_u32(x + actor::facing, static_cast<u32>(c.facing));
@@ -156,7 +159,7 @@ TEST_F(Reach, TheReachAheadTestsTheChestThenTheBaseWithTheirHeightLimits) {
     } cases[] = {
         {"chest at the reach", 45.0f, 1000.0f, 0.0f, 0, 0, 2},
         {"chest beyond", 45.5f, 1000.0f, 0.0f, 0, 0, -1},
-        {"base at the reach", 1000.0f, 52.0f, 0.0f, 0, 0, 2},  // 3 x 4 + 10
+        {"base at the reach", 1000.0f, 52.0f, 0.0f, 0, 0, 2}, // 3 x 4 + 10
         {"base beyond", 1000.0f, 52.5f, 0.0f, 0, 0, -1},
         {"chest, high target at the limit", 45.0f, 1000.0f, 50.0f, 0x0008, 0x0080, 2},
         {"chest, high target above it", 45.0f, 1000.0f, 51.0f, 0x0008, 0x0080, -1},
@@ -241,7 +244,7 @@ TEST_F(Reach, ActorsNotFacingEachOtherMarkTheApproach) {
     const struct {
         s32 a_facing, t_facing;
         u32 bits;
-    } cases[] = {{0, 2048, 0}, {2048, 2048, 0}, {0, 0, 0x80}, {2048, 0, 0x80}};  // T straight ahead of A
+    } cases[] = {{0, 2048, 0}, {2048, 2048, 0}, {0, 0, 0x80}, {2048, 0, 0x80}}; // T straight ahead of A
     for (const auto& c : cases) {
         w.put_u32(x + actor::facing, static_cast<u32>(c.a_facing));
         w.put_u32(t + actor::facing, static_cast<u32>(c.t_facing));

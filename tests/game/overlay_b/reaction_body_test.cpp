@@ -22,9 +22,9 @@ namespace ar = game::action_records;
 namespace codes = game::direction_codes;
 namespace setup = game::overlay_b_setup_words;
 
-constexpr u32 source_record = data_at + 0x100;  // S's action record
+constexpr u32 source_record = data_at + 0x100; // S's action record
 constexpr u32 late_fraction = 0x80153178;
-constexpr s16 playing = 6100;  // the animation X plays when the contact comes
+constexpr s16 playing = 6100; // the animation X plays when the contact comes
 
 // The walls of every region kind, and the share of the base frames after
 // which a lying reaction is late.
@@ -36,14 +36,21 @@ void reaction_data(RomSegment data) {
 class Reaction : public ContactBodyMatch {
 protected:
     Reaction()
-        : ContactBodyMatch({{5888, 5891}, {5906, 5908}, {6100, 6101}, {6269, 6278}, {6302, 6311}, {6323, 6330},
-                            {6345, 6352}, {6546, 6547}, {6581, 6581}},
+        : ContactBodyMatch({{5888, 5891},
+                            {5906, 5908},
+                            {6100, 6101},
+                            {6269, 6278},
+                            {6302, 6311},
+                            {6323, 6330},
+                            {6345, 6352},
+                            {6546, 6547},
+                            {6581, 6581}},
                            reaction_data) {
         // S, the acting actor, is actor 2.
         w.put_u32(frame_context + game::actor_frame_context::leader_actor, t);
         w.put_u32(t + actor::action_record, source_record);
         w.put_u16(x + actor::gauge, 150);
-        w.put_u16(x + actor::gauge_max, 255);  // the landing keeps the gauge within it
+        w.put_u16(x + actor::gauge_max, 255); // the landing keeps the gauge within it
         draws(500);
         fresh(0);
     }
@@ -84,7 +91,8 @@ TEST_F(Reaction, TheClassTableOverridesInItsOrderAndAddsEightForAWeakGauge) {
     for (const auto& c : cases) {
         w.put_u32(x + actor::status_bits, c.bits);
         w.put_u16(x + actor::gauge, static_cast<u16>(c.gauge));
-        EXPECT_EQ(w.call(func_80132F80, {x, 4321}), static_cast<u32>(c.id)) << std::hex << c.bits << " gauge " << c.gauge;
+        EXPECT_EQ(w.call(func_80132F80, {x, 4321}), static_cast<u32>(c.id))
+            << std::hex << c.bits << " gauge " << c.gauge;
     }
     w.put_u32(x + actor::status_bits, 0);
     w.put_u16(x + actor::gauge, 150);
@@ -96,10 +104,10 @@ TEST_F(Reaction, AFixedContactGoesByTheActingSlot) {
         const char* name;
         s16 slot;
         u32 record_bits;
-        u32 bits;         // X's status_bits before
-        u16 x_flags;      // X's state_flags
+        u32 bits;    // X's status_bits before
+        u16 x_flags; // X's state_flags
         s16 draw;
-        std::optional<s16> state;  // the state entered, else sub-step 1
+        std::optional<s16> state; // the state entered, else sub-step 1
         s16 id;
         u32 bits_after;
     } cases[] = {
@@ -270,7 +278,7 @@ TEST_F(Playing, ACrossedWallTurnsTheRaisedActorInItsFirstFiveFrames) {
     w.put_u16(x + actor::sub_step, 1);
     w.put_point(x + actor::position, 220.0f, 0.0f, 0.0f);
     w.put_u16(x + actor::state_flags, 0x0008);
-    neighbours().answers["func_8012D340"] = {0x100};  // only the low byte counts
+    neighbours().answers["func_8012D340"] = {0x100}; // only the low byte counts
     play();
     EXPECT_EQ(half(x, actor::state_id), 48);
     ASSERT_EQ(calls_of("func_8012D340").size(), 1u);
@@ -282,8 +290,8 @@ TEST_F(Playing, TheAnimationMarksItsFlags) {
         s16 id;
         u8 marks;
         u16 entry;
-    } cases[] = {{5906, 0x08, 0}, {5888, 0x01, 0}, {5889, 0x01, 0}, {6308, 0, 0x0020}, {6309, 0, 0x0020},
-                 {6325, 0, 0x0020}, {6326, 0, 0x0020}, {5907, 0, 0}, {6310, 0, 0}};
+    } cases[] = {{5906, 0x08, 0},   {5888, 0x01, 0},   {5889, 0x01, 0}, {6308, 0, 0x0020}, {6309, 0, 0x0020},
+                 {6325, 0, 0x0020}, {6326, 0, 0x0020}, {5907, 0, 0},    {6310, 0, 0}};
     for (const auto& c : cases) {
         fresh(0);
         w.put_u16(x + actor::sub_step, 1);
@@ -306,7 +314,7 @@ TEST_F(Playing, ALyingActorIsMarkedLateFromItsShareOfTheBaseFrames) {
         fresh(0);
         w.put_u16(x + actor::sub_step, 1);
         w.put_u8(x + actor::anim_end_posture, c.posture);
-        w.put_u8(x + actor::base_frames, 19);  // 0.5 x 19 = 9.5: 9
+        w.put_u8(x + actor::base_frames, 19); // 0.5 x 19 = 9.5: 9
         w.put_u16(x + actor::animation_frame, static_cast<u16>(c.frame));
         w.put_u16(x + actor::motion_flags, 0);
         play();

@@ -74,9 +74,8 @@ protected:
     void set_flags(u32 f) { w.put_u32(game::match_state::match_flags, f); }
     void play() { w.call(func_8013D35C); }
     void put_entry(u32 i, u32 p, s16 id, u16 word, s16 x = 0, s16 y = 0, s16 z = 0, s16 facing = 0) {
-        w.put_halves(rc::actor_frame(i, p),
-                     {static_cast<u16>(x), static_cast<u16>(z), static_cast<u16>(y), static_cast<u16>(facing),
-                      static_cast<u16>(id), word});
+        w.put_halves(rc::actor_frame(i, p), {static_cast<u16>(x), static_cast<u16>(z), static_cast<u16>(y),
+                                             static_cast<u16>(facing), static_cast<u16>(id), word});
     }
     s16 slot_half(u32 i, u32 field) const { return static_cast<s16>(w.u16_at(slots::address(i) + field)); }
     bool hidden(u32 i) const {
@@ -87,7 +86,7 @@ protected:
 };
 
 TEST_F(Playback, TheViewBitsReachTheCameraAndTheHandOverStillsTheRope) {
-    const u32 strands = game::ropes::rope_strands;  // rope 0: side 0's in this cartridge
+    const u32 strands = game::ropes::rope_strands; // rope 0: side 0's in this cartridge
     for (const bool hand_over : {false, true}) {
         w.fill(strands, 0x5A, 120);
         w.put_u16(rc::control + rc::view_bits, 0x12FF);
@@ -145,8 +144,8 @@ TEST_F(Playback, TheObjectsArePlacedFromThePackedBlock) {
     set_field(rc::play_position, 5);
     const u32 block = rc::object_frame(5);
     for (u32 k = 0; k < 4; k++) {
-        w.put_bytes(block + 12 * k, {0xFF, static_cast<u8>(k + 1), 0x00, 0x50, 0xFF, 0xEC, 0x00, 0x0A, 0x01, 0xFE,
-                                     0x03, static_cast<u8>(0x80 + k)});
+        w.put_bytes(block + 12 * k, {0xFF, static_cast<u8>(k + 1), 0x00, 0x50, 0xFF, 0xEC, 0x00, 0x0A, 0x01, 0xFE, 0x03,
+                                     static_cast<u8>(0x80 + k)});
         put_instance(w, k, static_cast<s8>(k + 1), -1);
     }
     set_flags(rc::playing);
@@ -198,7 +197,7 @@ TEST_F(Playback, TwoRepeatsEndOnTheSecondArrival) {
     set_field(rc::repeat_count, 2);
     set_field(rc::start_position, 598);
     set_field(rc::play_position, 598);
-    set_field(rc::end_mark, 1);  // the window crosses the end of the ring
+    set_field(rc::end_mark, 1); // the window crosses the end of the ring
     w.put_u16(rc::control + rc::view_bits, 0x00DE);
     set_flags(rc::playing);
     for (int n = 0; n < 2; n++) {

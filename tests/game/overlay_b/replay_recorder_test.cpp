@@ -81,9 +81,9 @@ TEST_F(Recorder, TheFrameWordHoldsTheFrameBeforeAndTheModelMode) {
         u32 mode;
         u16 word;
     } cases[] = {
-        {0, 0, 0x0000},      {1, 0, 0x0000},  {2, 0, 0x0001},      {0x401, 0, 0x0000}, {0x3FF, 1, 0x03FE},
-        {5, 2, 0x8004},      {5, 3, 0x8004},  {5, 6, 0x4004},      {5, 4, 0x0004},     {5, 5, 0x0004},
-        {5, 7, 0x0004},      {0, 2, 0x8000},  {5, 0x80000002, 0x0004},
+        {0, 0, 0x0000}, {1, 0, 0x0000}, {2, 0, 0x0001},          {0x401, 0, 0x0000}, {0x3FF, 1, 0x03FE},
+        {5, 2, 0x8004}, {5, 3, 0x8004}, {5, 6, 0x4004},          {5, 4, 0x0004},     {5, 5, 0x0004},
+        {5, 7, 0x0004}, {0, 2, 0x8000}, {5, 0x80000002, 0x0004},
     };
     for (const auto& c : cases) {
         set_field(rc::write_index, 7);
@@ -167,7 +167,8 @@ TEST_F(Trigger, EveryConditionOfTheTriggerMustHold) {
         const char* what;
         std::function<void()> change;
     } cases[] = {
-        {"a frame before the key frame's 15", [this] { w.put_u16(OverlayBWorld::actor(2) + actor::animation_frame, 19); }},
+        {"a frame before the key frame's 15",
+         [this] { w.put_u16(OverlayBWorld::actor(2) + actor::animation_frame, 19); }},
         {"a frame after", [this] { w.put_u16(OverlayBWorld::actor(2) + actor::animation_frame, 21); }},
         {"a mask sharing no bit", [this] { set_flags(replay_bits[0] | replay_bits[1]); }},
         {"an unflagged partner", [this] { w.put_u8(OverlayBWorld::actor(0) + actor::actor_flags, 0x04); }},
@@ -192,8 +193,8 @@ TEST_F(Trigger, TheFewActorsOptionCountsFlaggedActorsInPlay) {
         std::initializer_list<u32> also_flagged;
         bool expected;
     } cases[] = {
-        {0x00400, {}, true},       {0x10000, {}, true},     {0x10400, {1}, false},  {0x00400, {1, 3}, false},
-        {0x00100, {1, 3}, true},   {0x00000, {}, false},
+        {0x00400, {}, true},      {0x10000, {}, true},     {0x10400, {1}, false},
+        {0x00400, {1, 3}, false}, {0x00100, {1, 3}, true}, {0x00000, {}, false},
     };
     for (const auto& c : cases) {
         arm();
@@ -284,13 +285,13 @@ TEST_F(EventSetUp, AnotherKindMarksTheSetUpOnlyAndTheOptionStopsIt) {
 TEST_F(EventSetUp, AnEventsReplayStartsBackAtAnAnimationsStart) {
     w.put_u32(setup::match_option, 0);
     set_field(rc::write_index, 140);
-    event(0, 1, 0x2000);  // start 80, offset -135: 545
+    event(0, 1, 0x2000); // start 80, offset -135: 545
     set_flags(flags() | rc::start_pending | rc::recording_off);
     for (const u32 p : {545u, 544u, 543u}) {
         frame_word(0, p, 0x0002);
     }
-    frame_word(0, 542, 0x8001);  // frame 2: bits 0x3FE clear
-    frame_word(1, 545, 0x0000);  // another actor's entry does not count
+    frame_word(0, 542, 0x8001); // frame 2: bits 0x3FE clear
+    frame_word(1, 545, 0x0000); // another actor's entry does not count
     record();
     EXPECT_EQ(field(rc::start_position), 542);
     EXPECT_EQ(field(rc::play_position), 542);
@@ -305,8 +306,8 @@ TEST_F(EventSetUp, TheBackSearchWrapsAndGivesUpAfterOneTurn) {
     }
     frame_word(2, 598, 0x0001);
     set_field(rc::write_index, 141);
-    event(2, 1, 0x2000);  // start 81, offset -135: 546
-    set_field(rc::start_offset, -80);  // 81 - 80 = 1
+    event(2, 1, 0x2000);              // start 81, offset -135: 546
+    set_field(rc::start_offset, -80); // 81 - 80 = 1
     set_flags(flags() | rc::start_pending | rc::recording_off);
     record();
     EXPECT_EQ(field(rc::start_position), 598) << "from 1 back through 0 to 599 and 598";

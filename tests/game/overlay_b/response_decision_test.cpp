@@ -89,7 +89,7 @@ TEST_F(Response, TheAngleWindowHoldsFrom23To2025) {
     } cases[] = {{0, 0}, {22, 0}, {23, 1}, {-23, 1}, {1000, 1}, {2025, 1}, {-2025, 1}, {2026, 0}, {-2026, 0}};
     for (const auto& c : cases) {
         w.put_u16(w.a() + actor::state_marks, 0);
-        w.put_u16(w.a() + actor::move_style_bits, 0x0004);  // the posture word's low bits: 4
+        w.put_u16(w.a() + actor::move_style_bits, 0x0004); // the posture word's low bits: 4
         w.put_word(w.a(), actor::facing, 500 + c.off);
         neighbours().answers["func_80139250"] = {0x00030100};
         neighbours().answers["func_8014BF70"] = {1};
@@ -105,7 +105,7 @@ TEST_F(Response, TheAngleWindowHoldsFrom23To2025) {
 }
 
 TEST_F(Response, ASituationHandlerThatDoesNothingFallsBack) {
-    w.put_u16(w.a() + actor::move_style_bits, 0x0012);  // steering and pushing
+    w.put_u16(w.a() + actor::move_style_bits, 0x0012); // steering and pushing
     neighbours().answers["func_80139250"] = {0x00050000};
     neighbours().answers["func_8014BF70"] = {0};
     EXPECT_EQ(decide_in(1), 1u);
@@ -127,7 +127,7 @@ TEST_F(Response, TheJointStateChoiceDrawsOnlyUnderTheWideRules) {
     };
     for (const auto& c : cases) {
         w.put_u32(0x8008DC00, c.options);
-        w.put_u16(w.a() + actor::move_style_bits, 0x01A2);  // steering, side held, 0x80 and 0x100
+        w.put_u16(w.a() + actor::move_style_bits, 0x01A2); // steering, side held, 0x80 and 0x100
         w.put_u16(w.a() + actor::state_flags, 0);
         w.put_u16(w.a() + actor::animation_frame, 19);
         neighbours().answers["func_80139250"] = {0x00000100};
@@ -183,12 +183,9 @@ TEST_F(Response, TakingHoldNeedsTheButtonTheLayersAndTheGuard) {
         u8 target;
         u32 result;
     } cases[] = {
-        {"takes hold", 0x0008, 0x0208, 0, 0x0004, 0xFF, 1},
-        {"already holds", 0x0008, 0x0208, 0, 0x0004, 1, 2},
-        {"side held", 0x0008, 0x0208, 0x0020, 0x0004, 0xFF, 0},
-        {"no button", 0x0008, 0x0208, 0, 0x8000, 0xFF, 0},
-        {"no shared layer", 0x0020, 0x0208, 0, 0x0004, 0xFF, 0},
-        {"no guard", 0x0008, 0x0008, 0, 0x0004, 0xFF, 0},
+        {"takes hold", 0x0008, 0x0208, 0, 0x0004, 0xFF, 1},      {"already holds", 0x0008, 0x0208, 0, 0x0004, 1, 2},
+        {"side held", 0x0008, 0x0208, 0x0020, 0x0004, 0xFF, 0},  {"no button", 0x0008, 0x0208, 0, 0x8000, 0xFF, 0},
+        {"no shared layer", 0x0020, 0x0208, 0, 0x0004, 0xFF, 0}, {"no guard", 0x0008, 0x0008, 0, 0x0004, 0xFF, 0},
     };
     for (const auto& c : cases) {
         w.put_u16(w.a() + actor::state_flags, c.a_flags);
@@ -243,8 +240,14 @@ TEST_F(Response, ContactWithoutHoldPairsFallsBackOrStops) {
         u32 a_status, t_status;
     } cases[] = {
         {"not free: back to state 3", 0x0000, 0x0000, 1, 1, {{MoveBodyWorld::a(), 3, 'p'}}, 0, 0},
-        {"free, the other open: both to 48", 0x0010, 0x0000, 1, 1,
-         {{MoveBodyWorld::a(), 48, 'u'}, {MoveBodyWorld::l(), 48, 'u'}}, 0x20200, 0x20400},
+        {"free, the other open: both to 48",
+         0x0010,
+         0x0000,
+         1,
+         1,
+         {{MoveBodyWorld::a(), 48, 'u'}, {MoveBodyWorld::l(), 48, 'u'}},
+         0x20200,
+         0x20400},
         {"free, the other closed, mode 1: back", 0x0010, 0x0040, 1, 1, {{MoveBodyWorld::a(), 3, 'p'}}, 0, 0},
         {"free, the other closed, mode 0: stops", 0x0010, 0x0001, 0, 0, {}, 0, 0},
     };
@@ -314,10 +317,10 @@ TEST_F(Response, TheSideTestsBandAndPush) {
         float x, z;
         u32 push;
         u32 result;
-        float dx, dz;  // the push added to the position
+        float dx, dz; // the push added to the position
     } cases[] = {
-        {0, 0.0f, 40.0f, 0, 1, 0, 0},    {0, 0.0f, 39.5f, 0, 0, 0, 0},   {0, 0.0f, 60.0f, 0, 0, 0, 0},
-        {1, 59.5f, 0.0f, 0, 1, 0, 0},    {2, 0.0f, -50.0f, 0, 1, 0, 0},  {3, 50.0f, 0.0f, 0, 0, 0, 0},
+        {0, 0.0f, 40.0f, 0, 1, 0, 0},    {0, 0.0f, 39.5f, 0, 0, 0, 0},    {0, 0.0f, 60.0f, 0, 0, 0, 0},
+        {1, 59.5f, 0.0f, 0, 1, 0, 0},    {2, 0.0f, -50.0f, 0, 1, 0, 0},   {3, 50.0f, 0.0f, 0, 0, 0, 0},
         {0, 0.0f, 99.0f, 1, 0, 0, 0},    {0, 0.0f, 130.0f, 1, 1, 0, -30}, {1, 110.0f, 0.0f, 1, 1, -10, 0},
         {2, 0.0f, -125.0f, 1, 1, 0, 25}, {3, -100.0f, 0.0f, 1, 1, 0, 0},  {3, -140.0f, 5.0f, 1, 1, 40, 0},
     };

@@ -14,8 +14,8 @@ namespace {
 
 using namespace overlay_b_test;
 
-constexpr u32 current_record = 0x80168430;  // word: the control record of this step
-constexpr u32 slope = 0x801513E0;           // f64
+constexpr u32 current_record = 0x80168430; // word: the control record of this step
+constexpr u32 slope = 0x801513E0;          // f64
 constexpr u32 stick_x = 0x0C;
 constexpr u32 stick_y = 0x0D;
 constexpr u32 own_gauge_estimate = 0x18;
@@ -33,7 +33,7 @@ TEST_F(Shared, TheStickIsPushedAlongTheAxisTheDrawPicks) {
     const struct {
         s16 draw;
         u8 x, y;
-    } cases[] = {{0, 0x00, 0x50}, {1, 0x00, 0xB0}, {2, 0x50, 0x00}, {3, 0xB0, 0x00},
+    } cases[] = {{0, 0x00, 0x50}, {1, 0x00, 0xB0},   {2, 0x50, 0x00},   {3, 0xB0, 0x00},
                  {4, 0x00, 0x50}, {998, 0x50, 0x00}, {999, 0xB0, 0x00}, {501, 0x00, 0xB0}};
     for (const auto& c : cases) {
         w.put_u8(record + stick_x, 0x11);
@@ -56,12 +56,13 @@ TEST_F(Shared, TheFactorIsTheGaugeBasePlusTheMeterSlope) {
         s16 meter;
         s32 q;
     } cases[] = {
-        {128, 0x3F266666, 50, 0}, {129, 0x3F0CCCCD, 50, 0}, {64, 0x3F400000, 50, 0}, {65, 0x3F266666, 50, 0},
-        {-300, 0x3F400000, 50, 0}, {32767, 0x3F0CCCCD, 50, 0},
-        {100, 0x3F266666, 6, -8}, {100, 0x3F266666, -7, -9}, {100, 0x3F266666, 0, -8}, {100, 0x3F266666, 100, 8},
-        {100, 0x3F266666, 99, 7}, {100, 0x3F266666, 1000, 152}, {100, 0x3F266666, -100, -24},
+        {128, 0x3F266666, 50, 0},     {129, 0x3F0CCCCD, 50, 0},  {64, 0x3F400000, 50, 0},
+        {65, 0x3F266666, 50, 0},      {-300, 0x3F400000, 50, 0}, {32767, 0x3F0CCCCD, 50, 0},
+        {100, 0x3F266666, 6, -8},     {100, 0x3F266666, -7, -9}, {100, 0x3F266666, 0, -8},
+        {100, 0x3F266666, 100, 8},    {100, 0x3F266666, 99, 7},  {100, 0x3F266666, 1000, 152},
+        {100, 0x3F266666, -100, -24},
     };
-    const u32 passed = data_at;  // the record in a0: only its gauge estimate counts
+    const u32 passed = data_at; // the record in a0: only its gauge estimate counts
     for (const auto& c : cases) {
         w.put_u16(passed + own_gauge_estimate, static_cast<u16>(c.gauge));
         w.put_u16(passed + own_meter_estimate, 77);

@@ -121,7 +121,7 @@ TEST_F(SidePlaneStep, TheHeldDirectionChoosesAnimationVectorAndCost) {
         bool second_form;
         s16 meter;
         s16 id;
-        float x, y, z;  // before the trait factor of the first form
+        float x, y, z; // before the trait factor of the first form
         s16 meter_after;
     };
     const Case cases[] = {
@@ -195,7 +195,9 @@ protected:
     }
     // Which events land the partner's action is what counts here, not the
     // action's effects: the landing is recorded only.
-    static void land_recorded_only() { neighbours().effects["func_8012018C"] = [](u8*, guest_context*) {}; }
+    static void land_recorded_only() {
+        neighbours().effects["func_8012018C"] = [](u8*, guest_context*) {};
+    }
     void events(u16 partner_bits, u16 own_bits, bool partner_second_form = false) {
         w.put_u16(l + actor::feedback_bits, partner_bits);
         w.put_u16(a + actor::feedback_bits, own_bits);
@@ -217,10 +219,10 @@ TEST_F(HitEvents, ChancesByColumnAndWhatEachEventLeads) {
         bool second_form;
         u32 moving;
         std::vector<s16> draws;
-        u16 state, sub_step;      // 170: nothing entered
+        u16 state, sub_step; // 170: nothing entered
         u16 partner_bits_after;
         u32 draws_made;
-        bool effects;             // the partner's action effects are applied
+        bool effects; // the partner's action effects are applied
     };
     const Case cases[] = {
         {"event 0, fall at 100", 0x0001, 0, false, 0, {100}, 172, 0, 0x0000, 1, false},
@@ -308,7 +310,11 @@ TEST(SidePlaneEntry, TheMoveOntoAPlane) {
         {.name = "B", .pressed = 0x4000, .held = 0x0100},
         {.name = "no strike", .pressed = 0x3FFE, .held = 0x0100, .result = 0},
         {.name = "partner on the floor", .pressed = 0x8000, .held = 0x0100, .partner_flags = 0xFF7F, .result = 0},
-        {.name = "near and low", .pressed = 0x8000, .held = 0x0100, .distance = 60.0f, .partner_height = 40.0f,
+        {.name = "near and low",
+         .pressed = 0x8000,
+         .held = 0x0100,
+         .distance = 60.0f,
+         .partner_height = 40.0f,
          .result = 0},
         {.name = "near and high", .pressed = 0x8000, .held = 0x0100, .distance = 60.0f, .partner_height = 40.5f},
         {.name = "not toward its side", .pressed = 0x8000, .held = 0x0200, .result = 0},

@@ -32,15 +32,29 @@ void place(RomSegment overlay, const std::map<u32, WallRectangle>& walls) {
         overlay.put_u32(0x8014E5F0 + 4 * s, static_cast<u32>(plane_side_angle[s]));
     }
     const std::pair<u32, double> doubles[] = {
-        {0x8014FA00, plane_reach},      {0x8014FA08, plane_height_limit},   {0x8014FA28, plane_drop_gravity},
-        {0x8014FA30, plane_drop_floor}, {0x8014FA38, plane_top},            {0x8014FA40, plane_climb_down_floor},
-        {0x8014FA60, plane_drive_limit}, {0x8014FA80, plane_leap_gravity},  {0x8014FA88, plane_leap_floor},
-        {0x8014FAA8, plane_meter_top},  {0x8014FAB0, plane_meter_step},     {0x8014FAB8, plane_trait_scale},
-        {0x8014FAC0, plane_trait_base}, {0x8014FAC8, plane_trait_factor},
+        {0x8014FA00, plane_reach},
+        {0x8014FA08, plane_height_limit},
+        {0x8014FA28, plane_drop_gravity},
+        {0x8014FA30, plane_drop_floor},
+        {0x8014FA38, plane_top},
+        {0x8014FA40, plane_climb_down_floor},
+        {0x8014FA60, plane_drive_limit},
+        {0x8014FA80, plane_leap_gravity},
+        {0x8014FA88, plane_leap_floor},
+        {0x8014FAA8, plane_meter_top},
+        {0x8014FAB0, plane_meter_step},
+        {0x8014FAB8, plane_trait_scale},
+        {0x8014FAC0, plane_trait_base},
+        {0x8014FAC8, plane_trait_factor},
         // The wall test's box widening, half extent, region bands and heights.
-        {0x801532F0, -5.0},             {0x801532F8, 5.0},                  {0x80153300, 0.5},
-        {0x80153308, 5000.0},           {0x80153310, 5000.0},               {0x80153318, 5001.0},
-        {0x80153320, -1000.0},          {0x80153328, 1000.0},
+        {0x801532F0, -5.0},
+        {0x801532F8, 5.0},
+        {0x80153300, 0.5},
+        {0x80153308, 5000.0},
+        {0x80153310, 5000.0},
+        {0x80153318, 5001.0},
+        {0x80153320, -1000.0},
+        {0x80153328, 1000.0},
     };
     for (const auto& [address, value] : doubles) {
         overlay.put_f64(address, value);

@@ -50,8 +50,7 @@ struct WallRectangle {
 class SidePlaneWorld : public OverlayBWorld {
 public:
     // Animations of other frame counts by id, and narrower walls by region kind.
-    explicit SidePlaneWorld(const std::map<s16, s16>& frames = {},
-                            const std::map<u32, WallRectangle>& walls = {});
+    explicit SidePlaneWorld(const std::map<s16, s16>& frames = {}, const std::map<u32, WallRectangle>& walls = {});
 
     u32 a() const { return actor(0); }
     u32 l() const { return actor(1); }

@@ -208,7 +208,7 @@ TEST_F(SideRun, TheTurnRunStepsBackOnEveryDifferenceBelow682) {
     const s32 facing = 300;
     const s16 q = quarter_ahead(w, facing);
     const struct {
-        s32 off;  // the linked actor's facing less the side angle
+        s32 off; // the linked actor's facing less the side angle
         bool back;
     } cases[] = {{681, true}, {682, false}, {0, true}, {-1, true}, {-2000, true}, {1500, false}};
     for (const auto& c : cases) {
@@ -230,7 +230,7 @@ TEST_F(SideRun, TheTurnRunTurnsOverExactlySixFramesThenRecovers) {
     const s16 q = quarter_ahead(w, facing);
     w.put_state(w.a(), 9, 0);
     w.put_word(w.a(), actor::facing, facing);
-    w.put_word(w.l(), actor::facing, along_angles[q] + 1500);  // no step back
+    w.put_word(w.l(), actor::facing, along_angles[q] + 1500); // no step back
     s32 diff = along_angles[q] - facing;
     diff = diff > 2048 ? diff - 4096 : diff < -2048 ? diff + 4096 : diff;
     const s32 rate = diff / 6;

@@ -29,18 +29,18 @@ std::map<s16, s16> plain_codes() {
         }
     };
     give({1, 27, 140}, 1);
-    give({3}, 2);  // moving bit clear
+    give({3}, 2); // moving bit clear
     give({7, 26, 31, 32, 33, 35, 36, 37, 38, 39}, 6);
     give({11}, 19);
     give({24, 55}, 14);
     give({49, 72, 76, 78, 86, 87}, 4);
-    give({52}, 8);  // sub-step 0
+    give({52}, 8); // sub-step 0
     give({53}, 9);
     give({54, 120}, 12);
     give({56}, 11);
     give({79}, 18);
     give({82}, 15);
-    give({83}, 1);  // sub-step 0
+    give({83}, 1); // sub-step 0
     give({84}, 16);
     give({91, 95}, 23);
     give({92}, 28);
@@ -92,9 +92,9 @@ TEST_F(SituationCodes, StatesReadTheirSubStepsAndBits) {
     const struct {
         const char* name;
         s16 state, sub_step;
-        u16 style;  // move_style_bits (+0x3E)
-        u8 block;   // mark_block_bits (+0x5C)
-        bool self;  // classified against itself
+        u16 style; // move_style_bits (+0x3E)
+        u8 block;  // mark_block_bits (+0x5C)
+        bool self; // classified against itself
         s16 code;
     } cases[] = {
         {"3 moving, pushed, other observer", 3, 0, 0x0028, 0, false, 25},
@@ -161,8 +161,11 @@ TEST_F(SituationCodes, TheGroupStateNeedsBothOptionWordsAndTheGroupBit) {
         u16 state_flags;
         s16 code;
     } cases[] = {
-        {0x0400, 0x0400, 0x0010, 34}, {0xFFFFFBFF, 0x0400, 0x0010, 0}, {0x0400, 0xFFFFFBFF, 0x0010, 0},
-        {0x0400, 0x0400, 0xFFEF, 0},  {0, 0, 0, 0},
+        {0x0400, 0x0400, 0x0010, 34},
+        {0xFFFFFBFF, 0x0400, 0x0010, 0},
+        {0x0400, 0xFFFFFBFF, 0x0010, 0},
+        {0x0400, 0x0400, 0xFFEF, 0},
+        {0, 0, 0, 0},
     };
     for (const auto& k : cases) {
         w.put_u32(setup::match_option, k.mode);

@@ -106,12 +106,9 @@ TEST_F(SituationGated, TheTimedRunWaitsOnTheAxisOfTheSidesPad) {
         s16 countdown;
         HandlerFrame expected;
     } cases[] = {
-        {1, 50.0f, 20.0f, 9, frame(timed_index, 1)},
-        {1, 50.0f, 20.5f, 9, frame(0, 0)},
-        {1, 50.0f, 20.0f, 3, frame(timed_index, 2)},
-        {0, 20.0f, 50.0f, 9, frame(timed_index, 1)},
-        {0, 21.0f, 50.0f, 9, frame(0, 0)},
-        {2, 19.0f, 150.0f, 2, frame(timed_index, 2)},
+        {1, 50.0f, 20.0f, 9, frame(timed_index, 1)}, {1, 50.0f, 20.5f, 9, frame(0, 0)},
+        {1, 50.0f, 20.0f, 3, frame(timed_index, 2)}, {0, 20.0f, 50.0f, 9, frame(timed_index, 1)},
+        {0, 21.0f, 50.0f, 9, frame(0, 0)},           {2, 19.0f, 150.0f, 2, frame(timed_index, 2)},
     };
     place_actor(1, 0.0f, 0.0f);
     timed_target();
@@ -386,10 +383,14 @@ TEST_F(SituationGated, TheQuarterWalksOtherStates) {
         s16 step, state, situation;
         HandlerFrame expected;
     } cases[] = {
-        {2, 126, 8, frame(quarter_walk_index, 3)}, {2, 126, 1, frame(quarter_walk_index, 3)},
-        {2, 1, 1, frame(0, 0)},                    {2, 3, 8, frame(0, 0)},
-        {3, 126, 8, frame(quarter_walk_index, 3)}, {3, 1, 8, frame(0, 0)},
-        {4, 1, 8, frame(quarter_walk_index, 4)},   {-1, 1, 8, frame(quarter_walk_index, -1)},
+        {2, 126, 8, frame(quarter_walk_index, 3)},
+        {2, 126, 1, frame(quarter_walk_index, 3)},
+        {2, 1, 1, frame(0, 0)},
+        {2, 3, 8, frame(0, 0)},
+        {3, 126, 8, frame(quarter_walk_index, 3)},
+        {3, 1, 8, frame(0, 0)},
+        {4, 1, 8, frame(quarter_walk_index, 4)},
+        {-1, 1, 8, frame(quarter_walk_index, -1)},
     };
     for (const auto& k : cases) {
         own_state(k.state);
@@ -415,14 +416,10 @@ TEST_F(SituationGated, TheCornerWalk) {
         float dx;
         HandlerFrame expected;
     } cases[] = {
-        {1, 39.0f, frame(corner_walk_index, 2)},
-        {1, 40.0f, frame(corner_walk_index, 1, start)},
-        {4, 0.0f, frame(corner_walk_index, 3)},
-        {3, 0.0f, frame(corner_walk_index, 1)},
-        {51, 0.0f, frame(corner_walk_index, 1)},
-        {162, 0.0f, frame(corner_walk_index, 1, start)},
-        {163, 0.0f, frame(corner_walk_index, 1, start)},
-        {6, 0.0f, frame(0, 0)},
+        {1, 39.0f, frame(corner_walk_index, 2)},         {1, 40.0f, frame(corner_walk_index, 1, start)},
+        {4, 0.0f, frame(corner_walk_index, 3)},          {3, 0.0f, frame(corner_walk_index, 1)},
+        {51, 0.0f, frame(corner_walk_index, 1)},         {162, 0.0f, frame(corner_walk_index, 1, start)},
+        {163, 0.0f, frame(corner_walk_index, 1, start)}, {6, 0.0f, frame(0, 0)},
     };
     for (const auto& k : cases) {
         place_actor(0, cx - k.dx, cz);

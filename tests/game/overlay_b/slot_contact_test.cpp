@@ -67,8 +67,8 @@ TEST_F(SlotContact, EachSlotHasItsContactKind) {
     const struct {
         s16 slot;
         u32 kind;
-    } cases[] = {{73, 26},  {265, 12}, {266, 12}, {268, 5},  {269, 6},  {270, 7}, {271, 8},
-                 {272, 8},  {273, 10}, {275, 10}, {274, 11}, {278, 9},  {281, 16}, {267, 7}, {100, 7}};
+    } cases[] = {{73, 26},  {265, 12}, {266, 12}, {268, 5}, {269, 6},  {270, 7}, {271, 8}, {272, 8},
+                 {273, 10}, {275, 10}, {274, 11}, {278, 9}, {281, 16}, {267, 7}, {100, 7}};
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
         w.put_u16(a + actor::action_slot, static_cast<u16>(c.slot));
@@ -104,7 +104,7 @@ TEST_F(SlotContact, KindElevenRaisesTheGuardOfABlockingActorAndItsPartnerForTheT
 }
 
 TEST_F(SlotContact, AReachedActorIsOfferedTheResponseFirst) {
-    neighbours().answers["func_8012D8E0"] = {0x101};  // only the low byte counts: actor 1
+    neighbours().answers["func_8012D8E0"] = {0x101}; // only the low byte counts: actor 1
     t_facing(true);
     chance(true);
     EXPECT_EQ(dispatch(), 0u) << "the counter took it";

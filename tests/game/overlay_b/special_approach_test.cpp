@@ -155,7 +155,8 @@ TEST_F(Special, TheClosingsPushFollowsTheFramesLeftAndSkipsTheMarksFrame) {
         s16 frame, left;
         u8 base, mark_b;
         bool tested;
-    } cases[] = {{4, 6, 10, 4, false}, {5, 5, 10, 4, true}, {9, 1, 10, 4, true}, {5, 3, 4, 4, true}, {5, 0, 4, 4, true}};
+    } cases[] = {
+        {4, 6, 10, 4, false}, {5, 5, 10, 4, true}, {9, 1, 10, 4, true}, {5, 3, 4, 4, true}, {5, 0, 4, 4, true}};
     for (const auto& c : cases) {
         neighbours() = Neighbours{};
         put_state(x, 128);
@@ -224,7 +225,7 @@ TEST_F(Waiting, AChoiceOfNoSlotMarksTheGiveUpAndTheNextFrameFinishesByVariant) {
         at_step(x, 3, 5);
         variant(c.k);
         w.put_u16(x + actor::state_marks, 0);
-        w.put_u16(l + actor::state_flags, 0);  // nothing to choose
+        w.put_u16(l + actor::state_flags, 0); // nothing to choose
         run(func_801458C8, x);
         EXPECT_EQ(w.u16_at(x + actor::state_marks) & 0x0002, 0x0002) << c.k;
         EXPECT_EQ(half(x, actor::sub_step), 3) << c.k << ": only the mark";

@@ -79,36 +79,81 @@ TEST_F(SpecialLists, APickerTriesAPreferredEntryByItsChanceThenAnOrdinaryOne) {
     };
     const Case cases[] = {
         {"empty list", func_80105308, list_6, false, {}, {}, none()},
-        {"only preferred, the chance fails", func_8010573C, list_1, false, {{261, true}, {274, true}}, {501},
-         none(1)},
-        {"only preferred: chance 1000 takes one", func_80105308, list_6, false, {{230, true}, {231, true}},
-         {999, 1}, chose(105, 2), 12},
-        {"only preferred, its id names nothing: the empty ordinary list gives 0", func_80105308, list_6, false,
-         {{240, true}}, {0, 0}, none(2)},
-        {"preferred and ordinary: chance 400 fails at 401", func_80105308, list_6, false,
-         {{231, true}, {233, false}}, {401, 0}, chose(105, 2), 14},
-        {"preferred and ordinary: chance 400 passes at 400", func_80105308, list_6, false,
-         {{231, true}, {233, false}}, {400, 0}, chose(105, 2), 12},
-        {"the first table entry of an id wins", func_80105308, list_6, false, {{230, false}}, {0}, chose(105, 1),
-         11},
-        {"picker 6 with no id of the table", func_80105308, list_6, false, {{229, false}, {300, true}}, {0, 0, 0},
+        {"only preferred, the chance fails", func_8010573C, list_1, false, {{261, true}, {274, true}}, {501}, none(1)},
+        {"only preferred: chance 1000 takes one",
+         func_80105308,
+         list_6,
+         false,
+         {{230, true}, {231, true}},
+         {999, 1},
+         chose(105, 2),
+         12},
+        {"only preferred, its id names nothing: the empty ordinary list gives 0",
+         func_80105308,
+         list_6,
+         false,
+         {{240, true}},
+         {0, 0},
+         none(2)},
+        {"preferred and ordinary: chance 400 fails at 401",
+         func_80105308,
+         list_6,
+         false,
+         {{231, true}, {233, false}},
+         {401, 0},
+         chose(105, 2),
+         14},
+        {"preferred and ordinary: chance 400 passes at 400",
+         func_80105308,
+         list_6,
+         false,
+         {{231, true}, {233, false}},
+         {400, 0},
+         chose(105, 2),
+         12},
+        {"the first table entry of an id wins", func_80105308, list_6, false, {{230, false}}, {0}, chose(105, 1), 11},
+        {"picker 6 with no id of the table",
+         func_80105308,
+         list_6,
+         false,
+         {{229, false}, {300, true}},
+         {0, 0, 0},
          none(3)},
-        {"picker 6 ignores the target's posture", func_80105308, list_6, true, {{232, false}}, {0}, chose(105, 1),
-         13},
+        {"picker 6 ignores the target's posture", func_80105308, list_6, true, {{232, false}}, {0}, chose(105, 1), 13},
         {"picker 5: the ordinary list alone", func_801054DC, list_5, true, {{211, false}}, {0}, chose(69, 1)},
-        {"picker 5: 209 far beyond the measure gives 40", func_801054DC, list_5, false, {{209, true}},
-         {999, 0}, chose(40, 2)},
+        {"picker 5: 209 far beyond the measure gives 40",
+         func_801054DC,
+         list_5,
+         false,
+         {{209, true}},
+         {999, 0},
+         chose(40, 2)},
         {"picker 1 without a standing target", func_8010573C, list_1, true, {{274, false}}, {}, none()},
         {"picker 1: 274 through its check", func_8010573C, list_1, false, {{274, false}}, {0}, chose(59, 1)},
-        {"picker 1: a preferred 261 with a chance of 500", func_8010573C, list_1, false,
-         {{261, true}, {270, false}}, {500, 0}, chose(57, 2)},
-        {"picker 1: a failed preferred chance goes on", func_8010573C, list_1, false, {{261, true}, {269, false}},
-         {501, 0}, chose(83, 2)},
+        {"picker 1: a preferred 261 with a chance of 500",
+         func_8010573C,
+         list_1,
+         false,
+         {{261, true}, {270, false}},
+         {500, 0},
+         chose(57, 2)},
+        {"picker 1: a failed preferred chance goes on",
+         func_8010573C,
+         list_1,
+         false,
+         {{261, true}, {269, false}},
+         {501, 0},
+         chose(83, 2)},
         {"picker 2 without a standing target", func_80106978, list_2, true, {{273, false}}, {}, none()},
         {"picker 2: 273 through its check", func_80106978, list_2, false, {{273, false}}, {0}, chose(59, 1)},
         {"picker 3 with a standing target", func_80106C58, list_3, false, {{268, false}}, {}, none()},
         {"picker 3: 268 sets 29", func_80106C58, list_3, true, {{268, false}}, {0}, chose(29, 1)},
-        {"picker 3: preferred chance 400", func_80106C58, list_3, true, {{268, true}, {264, false}}, {401, 0},
+        {"picker 3: preferred chance 400",
+         func_80106C58,
+         list_3,
+         true,
+         {{268, true}, {264, false}},
+         {401, 0},
          chose(57, 2)},
         {"picker 4 with a standing target", func_80106EA4, list_4, false, {{268, false}}, {}, none()},
         {"picker 4: 263 is its handler-57 id", func_80106EA4, list_4, true, {{263, false}}, {0}, chose(57, 1)},
@@ -166,28 +211,43 @@ TEST_F(SpecialLists, Handler57) {
         {"near the end, the target standing", ending(1, 3, false), {}, chose(57)},
         {"countdown 4", ending(2, 4, true), {}, chose(57)},
         {"an untimed match", ending(0, 0, true), {}, chose(57)},
-        {"the target beyond the line", [](ListScene& s) {
+        {"the target beyond the line",
+         [](ListScene& s) {
              s.put_estimate(31);
              s.w.put_f32(0x8016F140, 150.5f);
-         }, {}, none()},
-        {"the target on the line", [](ListScene& s) {
+         },
+         {},
+         none()},
+        {"the target on the line",
+         [](ListScene& s) {
              s.put_estimate(31);
              s.w.put_f32(0x8016F140, 150.0f);
-         }, {}, chose(57)},
-        {"pairs, the linked actor held", [](ListScene& s) {
+         },
+         {},
+         chose(57)},
+        {"pairs, the linked actor held",
+         [](ListScene& s) {
              s.put_estimate(31);
              s.w.put_u32(mode_word, 0x0200);
              s.w.put_u16(s.u + actor::state_id, 73);
-         }, {}, none()},
-        {"no pairs, the linked actor held", [](ListScene& s) {
+         },
+         {},
+         none()},
+        {"no pairs, the linked actor held",
+         [](ListScene& s) {
              s.put_estimate(31);
              s.w.put_u16(s.u + actor::state_id, 73);
-         }, {}, chose(57)},
-        {"pairs, the linked actor in state 72", [](ListScene& s) {
+         },
+         {},
+         chose(57)},
+        {"pairs, the linked actor in state 72",
+         [](ListScene& s) {
              s.put_estimate(31);
              s.w.put_u32(mode_word, 0x0200);
              s.w.put_u16(s.u + actor::state_id, 72);
-         }, {}, chose(57)},
+         },
+         {},
+         chose(57)},
         {"early: the chance of 200 passes", [](ListScene& s) { s.put_estimate(30); }, {200}, chose(57, 1)},
         {"early: the chance of 200 fails", [](ListScene& s) { s.put_estimate(30); }, {201}, none(1)},
     };
@@ -242,7 +302,7 @@ TEST_F(SpecialLists, TheEntryForTheCloseClasses) {
     struct Case {
         const char* name;
         s16 seen, gauge;
-        u32 trait;  // the copy that holds 2 (others hold 1)
+        u32 trait; // the copy that holds 2 (others hold 1)
         u8 meter;
         u32 moves_b;
         std::vector<s16> draws;
@@ -257,8 +317,7 @@ TEST_F(SpecialLists, TheEntryForTheCloseClasses) {
         {"class 9, weak: byte +0x1A is 2", 9, 99, 0x80166EA8, 0x04, 0x2000, {0, 500}, chose(57, 2)},
         {"class 8, strong: byte +0x1E", 8, 150, 0x8016EA70, 0x04, 0x4000, {0, 500}, chose(57, 2)},
         {"class 8, weak: byte +0x1F", 8, 0, 0x80168434, 0x04, 0x4000, {0, 500}, chose(57, 2)},
-        {"class 8 needs its own move bit, then picker 1", 8, 0, 0x80168434, 0x04, 0x2000, {0, 500, 0},
-         chose(59, 3)},
+        {"class 8 needs its own move bit, then picker 1", 8, 0, 0x80168434, 0x04, 0x2000, {0, 500, 0}, chose(59, 3)},
         {"class 9 without the meter bit: picker 2", 9, 100, 0x80166F94, 0x00, 0x2000, {0, 500, 0}, chose(57, 3)},
     };
     for (const Case& k : cases) {

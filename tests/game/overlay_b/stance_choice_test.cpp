@@ -73,8 +73,8 @@ TEST_F(Stances, ThePriorityIsTheHighestStanceBitOfTheProfile) {
     const struct {
         u32 bits;
         u32 priority;
-    } cases[] = {{0, 0},      {0x008, 0}, {0x007, 0}, {0x018, 1}, {0x010, 1}, {0x020, 2}, {0x040, 3},
-                 {0x080, 4},  {0x100, 5}, {0x200, 6}, {0x3F8, 6}, {0x0C0, 4}, {0xFFFFFC00, 0}, {0x408, 0}};
+    } cases[] = {{0, 0},     {0x008, 0}, {0x007, 0}, {0x018, 1}, {0x010, 1}, {0x020, 2},      {0x040, 3},
+                 {0x080, 4}, {0x100, 5}, {0x200, 6}, {0x3F8, 6}, {0x0C0, 4}, {0xFFFFFC00, 0}, {0x408, 0}};
     for (const auto& c : cases) {
         bits(c.bits);
         EXPECT_EQ(w.call(func_8013C694, {a}), c.priority) << std::hex << c.bits;
@@ -93,15 +93,15 @@ TEST_F(Stances, CodesOutsideTheRangeGiveZeroAndTheCodeIsTheLowHalf) {
 }
 
 TEST_F(Stances, CodeZeroStepsByTheTurnTowardTheAngle) {
-    bits(0x080);  // priority 4: base 5672 while the partner is near
+    bits(0x080); // priority 4: base 5672 while the partner is near
     w.put_f64(ani::code0_near, 60.0);
     const s32 facing = 1000;
     w.put_u32(a + actor::facing, static_cast<u32>(facing));
     const struct {
-        s32 difference;  // facing minus the angle
+        s32 difference; // facing minus the angle
         s32 step;
-    } cases[] = {{0, 0},     {340, 0},     {-340, 0},    {341, 3},     {-341, 1},   {1706, 3},
-                 {-1706, 1}, {1707, 2},    {-1707, 2},   {2048, 2},    {-2048, 2},  {1000, 3}};
+    } cases[] = {{0, 0},     {340, 0},  {-340, 0},  {341, 3},  {-341, 1},  {1706, 3},
+                 {-1706, 1}, {1707, 2}, {-1707, 2}, {2048, 2}, {-2048, 2}, {1000, 3}};
     for (const auto& c : cases) {
         EXPECT_EQ(choose(0, facing - c.difference), 5672 + c.step) << c.difference;
     }
@@ -110,7 +110,7 @@ TEST_F(Stances, CodeZeroStepsByTheTurnTowardTheAngle) {
 }
 
 TEST_F(Stances, CodeZeroBasesByHoldingWeaknessAndDistance) {
-    bits(0x020);  // priority 2: the near base 5664
+    bits(0x020); // priority 2: the near base 5664
     w.put_u32(a + actor::facing, 0);
     const struct {
         const char* what;
@@ -151,7 +151,7 @@ TEST_F(Stances, CodeZeroBasesByHoldingWeaknessAndDistance) {
 }
 
 TEST_F(Stances, CodesOneAndSevenByHoldingWeaknessAndDistance) {
-    bits(0x040);  // priority 3
+    bits(0x040); // priority 3
     const struct {
         const char* what;
         u32 code;
@@ -253,8 +253,8 @@ TEST_F(Stances, AKindsIdsCountFromItsBaseInSixteenBits) {
     } cases[] = {
         {3, 1, 6619 + 40 + 1},
         {3, 0xFFFFFFFF, 6619 + 40 - 1},
-        {4, 0x9000, 6619},             // 0x10000 + 6619 wraps to 6619
-        {4, 0x1000u - 6619u, 0xFFFF8000u},  // 0x8000 reads back negative
+        {4, 0x9000, 6619},                 // 0x10000 + 6619 wraps to 6619
+        {4, 0x1000u - 6619u, 0xFFFF8000u}, // 0x8000 reads back negative
         {5, 0, static_cast<u32>(6619 - 7000)},
     };
     for (const auto& c : cases) {

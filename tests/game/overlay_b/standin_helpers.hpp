@@ -18,13 +18,13 @@ using namespace guest;
 namespace actor = game::actor_record;
 
 // A stand-in's body runs with `answer` set when a test gave one for it.
-#define OVERLAY_B_STAND_IN(fn)                                                              \
-    static void fn##_contract(u8* rdram, guest_context* ctx, std::optional<u32> answer);   \
-    void fn(u8* rdram, guest_context* ctx) {                                                \
-        overlay_b_test::record_call(#fn, rdram, ctx);                                       \
-        overlay_b_test::run_effect(#fn, rdram, ctx);                                        \
-        fn##_contract(rdram, ctx, overlay_b_test::answer_for(#fn));                         \
-    }                                                                                       \
+#define OVERLAY_B_STAND_IN(fn)                                                                 \
+    static void fn##_contract(u8* rdram, guest_context* ctx, std::optional<u32> answer);       \
+    void fn(u8* rdram, guest_context* ctx) {                                                   \
+        overlay_b_test::record_call(#fn, rdram, ctx);                                          \
+        overlay_b_test::run_effect(#fn, rdram, ctx);                                           \
+        fn##_contract(rdram, ctx, overlay_b_test::answer_for(#fn));                            \
+    }                                                                                          \
     static void fn##_contract([[maybe_unused]] u8* rdram, [[maybe_unused]] guest_context* ctx, \
                               [[maybe_unused]] std::optional<u32> answer)
 
@@ -32,8 +32,8 @@ namespace actor = game::actor_record;
 // with an answer it enters the current actor into that state, to run again
 // in this frame.
 void state_body(u8* rdram, guest_context* ctx, std::optional<u32> answer);
-#define OVERLAY_B_STATE_BODY(fn) \
-    OVERLAY_B_STAND_IN(fn) {     \
+#define OVERLAY_B_STATE_BODY(fn)        \
+    OVERLAY_B_STAND_IN(fn) {            \
         state_body(rdram, ctx, answer); \
     }
 

@@ -43,10 +43,9 @@ inline constexpr u16 eighth_masks[8] = {0x0800, 0x0900, 0x0100, 0x0500, 0x0400, 
 inline constexpr s32 eighth_angles[9] = {0, 2048, -1536, 1024, 512, 0, -512, -1024, 1536};
 inline constexpr s32 side_facings[4] = {2048 - 1, 1024 + 8, 16, -1024 + 4};
 inline constexpr double limits[7] = {50.0, 58.0, 60.0, 68.0, 70.0, 78.0, 80.0};
-inline constexpr u32 limit_at[7] = {checks::close_pair_limit,    checks::marked_pair_limit,
-                                    checks::lifted_pair_limit,   checks::close_pair_limit_b,
-                                    checks::marked_pair_limit_b, checks::lifted_pair_limit_b,
-                                    checks::close_pair_limit_c};
+inline constexpr u32 limit_at[7] = {
+    checks::close_pair_limit,    checks::marked_pair_limit,   checks::lifted_pair_limit, checks::close_pair_limit_b,
+    checks::marked_pair_limit_b, checks::lifted_pair_limit_b, checks::close_pair_limit_c};
 
 } // namespace standing_scene
 
@@ -88,8 +87,8 @@ protected:
     }
     // The animations the turn and step bodies play, 20 frames each.
     void add_animations() {
-        for (const s16 id : {5981, 5982, 5983, 5984, 5985, 5988, 5989, 5990, 5997, 5998, 6002, 6003, 6051, 6052,
-                             6053, 6076, 6077, 6078, 6079, 5968, 5969, 5970, 5971, 5972, 5973}) {
+        for (const s16 id : {5981, 5982, 5983, 5984, 5985, 5988, 5989, 5990, 5997, 5998, 6002, 6003, 6051,
+                             6052, 6053, 6076, 6077, 6078, 6079, 5968, 5969, 5970, 5971, 5972, 5973}) {
             animations.add({.id = id, .frames = 20});
         }
     }

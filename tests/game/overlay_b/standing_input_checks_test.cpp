@@ -148,7 +148,7 @@ TEST_F(InputChecks, TheOptionModeAsksItsPairEntriesFirst) {
         u32 entry, condition, placed;
         s16 state;
         u32 result;
-        std::size_t linked;  // calls of the link helper
+        std::size_t linked; // calls of the link helper
     } cases[] = {
         {"the pair entry takes it", 1, 1, 0, 1, 1, 0},
         {"condition: linked, then the step off", 0, 1, 0, 122, 1, 1},
@@ -294,8 +294,8 @@ TEST_F(CornerChecks, TheWallPressKeepsItsQuarterWhenTheBusyTestRefuses) {
         s16 state;
     };
     // The turn test's 1 heads for the quarter before the own one.
-    const Case cases[] = {{0, 1, 1, 0, 10}, {1, 1, 0, 0x0004, 10}, {2, 1, 1, 0, 10},
-                          {0, 0, 1, 0, 1},  {1, 0, 0, 0x0004, 1}};
+    const Case cases[] = {
+        {0, 1, 1, 0, 10}, {1, 1, 0, 0x0004, 10}, {2, 1, 1, 0, 10}, {0, 0, 1, 0, 1}, {1, 0, 0, 0x0004, 1}};
     for (const Case& k : cases) {
         w.put_u16(c + actor::state_id, 1);
         w.put_u16(c + actor::motion_flags, 0x0004);
@@ -334,7 +334,7 @@ TEST_F(InputChecks, TheUpperHalfStepsTowardItsQuarter) {
     struct Case {
         const char* what;
         u16 h;
-        s16 state;  // the actor's state before
+        s16 state; // the actor's state before
         u16 held, pressed;
         u32 result;
         s16 target;

@@ -162,7 +162,7 @@ TEST_F(Standing, AMovementThatChangesTheStateStoresNothingAndTriggersNothing) {
     w.put_u16(a() + actor::animation_id, static_cast<u16>(game::side_plane::hanging));
     w.put_u16(a() + actor::animation_frames_left, 5);
     w.put_u8(a() + actor::meter_flags, game::side_plane::meter_empty);
-    w.put_u16(game::gauge_meter::of(game::gauge_meter::meter_empty_timer, 1), 300);  // frames left of it
+    w.put_u16(game::gauge_meter::of(game::gauge_meter::meter_empty_timer, 1), 300); // frames left of it
     walls(true, true);
     w.put_u16(a() + actor::state_flags, 0x0080);
     w.step(1);
@@ -325,61 +325,80 @@ TEST_F(Standing, TheChecksBeforeTheMovementLeaveTheStandingState) {
     struct Case {
         const char* name;
         std::function<void(StateHandlerWorld&, u32)> set;
-        u16 state;       // 1: stays
+        u16 state; // 1: stays
         bool moved;
-        u16 side;        // target_quarter afterwards
+        u16 side; // target_quarter afterwards
     };
     const Case cases[] = {
-        {"side request, layer a", [](StateHandlerWorld& m, u32 a) {
+        {"side request, layer a",
+         [](StateHandlerWorld& m, u32 a) {
              m.put_u16(a + actor::extra_flags, 0x1);
              m.put_u16(a + actor::state_flags, 0x08);
-         }, 154, false, 9},
-        {"side request, layer b", [](StateHandlerWorld& m, u32 a) {
+         },
+         154, false, 9},
+        {"side request, layer b",
+         [](StateHandlerWorld& m, u32 a) {
              m.put_u16(a + actor::extra_flags, 0x1);
              m.put_u16(a + actor::state_flags, 0x10);
-         }, 121, false, 1},
-        {"side request alone mirrors it", [](StateHandlerWorld& m, u32 a) {
-             m.put_u16(a + actor::extra_flags, 0x1);
-         }, 1, true, 9},
+         },
+         121, false, 1},
+        {"side request alone mirrors it", [](StateHandlerWorld& m, u32 a) { m.put_u16(a + actor::extra_flags, 0x1); },
+         1, true, 9},
         // The option mode's gates are shut for an actor that is not raised:
         // held long enough, it leaves for state 150.
-        {"option check, long held", [](StateHandlerWorld& m, u32 a) {
+        {"option check, long held",
+         [](StateHandlerWorld& m, u32 a) {
              m.put_u32(setup::match_option, game::option_gates::option_mode);
              m.put_u8(a + actor::mark_bits, game::option_gates::mark_held | game::option_gates::mark_long);
-         }, 150, false, 9},
-        {"option check, newly held", [](StateHandlerWorld& m, u32 a) {
+         },
+         150, false, 9},
+        {"option check, newly held",
+         [](StateHandlerWorld& m, u32 a) {
              m.put_u32(setup::match_option, game::option_gates::option_mode);
              m.put_u8(a + actor::mark_bits, 0);
-         }, 1, true, 9},
-        {"layer c with the option flag and the mode word", [](StateHandlerWorld& m, u32 a) {
+         },
+         1, true, 9},
+        {"layer c with the option flag and the mode word",
+         [](StateHandlerWorld& m, u32 a) {
              m.put_u32(setup::rule_flags, 0x4);
              m.put_u32(setup::match_option, 0x100);
              m.put_u8(a + actor::actor_flags, 0x08);
              m.put_u16(a + actor::state_flags, 0x20);
-         }, 137, false, 9},
-        {"layer c with option 0x200", [](StateHandlerWorld& m, u32 a) {
+         },
+         137, false, 9},
+        {"layer c with option 0x200",
+         [](StateHandlerWorld& m, u32 a) {
              m.put_u32(setup::rule_flags, 0x4);
              m.put_u32(setup::match_option, 0x200);
              m.put_u16(a + actor::state_flags, 0x20);
-         }, 137, false, 9},
-        {"layer c, mode word without the mode byte", [](StateHandlerWorld& m, u32 a) {
+         },
+         137, false, 9},
+        {"layer c, mode word without the mode byte",
+         [](StateHandlerWorld& m, u32 a) {
              m.put_u32(setup::rule_flags, 0x4);
              m.put_u32(setup::match_option, 0x100);
              m.put_u16(a + actor::state_flags, 0x20);
-         }, 1, true, 9},
-        {"control check fails, layer a", [](StateHandlerWorld& m, u32 a) {
+         },
+         1, true, 9},
+        {"control check fails, layer a",
+         [](StateHandlerWorld& m, u32 a) {
              m.put_u8(a + actor::actor_flags, 0x01);
              m.put_u16(a + actor::state_flags, 0x08);
-         }, 170, false, 9},
-        {"control check fails, layer b", [](StateHandlerWorld& m, u32 a) {
+         },
+         170, false, 9},
+        {"control check fails, layer b",
+         [](StateHandlerWorld& m, u32 a) {
              m.put_u8(a + actor::actor_flags, 0x02);
              m.put_u16(a + actor::state_flags, 0x10);
-         }, 121, false, 1},
-        {"control check holds", [](StateHandlerWorld& m, u32 a) {
+         },
+         121, false, 1},
+        {"control check holds",
+         [](StateHandlerWorld& m, u32 a) {
              m.put_u8(a + actor::actor_flags, 0x01);
              m.put_u16(a + actor::state_flags, 0x08);
              neighbours().answers["func_8012D5B0"] = {1};
-         }, 1, true, 9},
+         },
+         1, true, 9},
     };
     for (const Case& c : cases) {
         neighbours() = Neighbours{};

@@ -99,7 +99,7 @@ TEST_F(Cycle, TheRoomReactionWaitsForSituationFiveWhileStanding) {
         HandlerFrame next;
     };
     const Case cases[] = {
-        {1, 12, 0, frame(room_index, 0)}, {1, 4, 5, frame(room_index, 1)}, {1, 30, 0, frame(room_index, 1)},
+        {1, 12, 0, frame(room_index, 0)}, {1, 4, 5, frame(room_index, 1)},  {1, 30, 0, frame(room_index, 1)},
         {1, 7, 6, frame(0, 0)},           {51, 7, 6, frame(room_index, 0)}, {2, 4, 5, frame(0, 0)},
     };
     for (const Case& k : cases) {
@@ -125,8 +125,8 @@ TEST_F(Cycle, RoomAheadGivesHandler109OnlyAboveLevelZero) {
         std::vector<s16> draws;
         HandlerFrame next;
     };
-    const Case cases[] = {{0, {0}, frame(room_index, 1)}, {1, {450}, frame(109, 0, 0, 0, 1)},
-                          {2, {451}, frame(room_index, 1, 0, 0, 1)}};
+    const Case cases[] = {
+        {0, {0}, frame(room_index, 1)}, {1, {450}, frame(109, 0, 0, 0, 1)}, {2, {451}, frame(room_index, 1, 0, 0, 1)}};
     for (const Case& k : cases) {
         enter(room_index, 1);
         w.put_u16(c + rec::level, static_cast<u16>(k.level));
@@ -160,8 +160,10 @@ TEST_F(Cycle, RoomBehindGivesHandler82ByItsChance) {
         u16 handler;
     };
     const Case cases[] = {
-        {"200", 0, 0, false, 200, 82},          {"201 fails", 0, 0, false, 201, room_index},
-        {"flagged: 400", 0, 0, true, 400, 82},  {"flagged: 401 fails", 0, 0, true, 401, room_index},
+        {"200", 0, 0, false, 200, 82},
+        {"201 fails", 0, 0, false, 201, room_index},
+        {"flagged: 400", 0, 0, true, 400, 82},
+        {"flagged: 401 fails", 0, 0, true, 401, room_index},
         {"its own move: 1000", 1, 278, false, 1000, 82},
         {"choosing another move: 200", 1, 277, false, 201, room_index},
     };
@@ -179,7 +181,7 @@ TEST_F(Cycle, RoomBehindGivesHandler82ByItsChance) {
 }
 
 TEST_F(Cycle, TheTargetsSignalPicksFromAReactionList) {
-    w.put_f64(0x80150F40, -1000.0);  // room never below it: the short list
+    w.put_f64(0x80150F40, -1000.0); // room never below it: the short list
     w.put_u16(t + actor::move_style_bits, 0x0020);
     enter(room_index, 1);
     EXPECT_EQ(step({401, 5}), frame(60 + 5 % 3, 0, 0, 0, 2)) << "variant 0, three entries";
@@ -277,7 +279,7 @@ TEST_F(Cycle, TheWaitAgainstAWeakenedTargetIsEightToTwentyOne) {
 }
 
 TEST_F(Cycle, TheWaitByTheProfilesByteOrTheShortChance) {
-    w.put_u8(profile_at(0) + 0x15, 7);  // k = 2: base 50, spread 6
+    w.put_u8(profile_at(0) + 0x15, 7); // k = 2: base 50, spread 6
     enter(cycle_index);
     own_state(84);
     w.put_u8(c + rec::handler_byte, 80);
@@ -469,10 +471,18 @@ TEST_F(Cycle, AgainstAnAnsweringTargetTheDirectionChoicesAndSwitchTests) {
         u16 kept;
     };
     const Case cases[] = {
-        {"G: 75 passes, the first eighth candidate set", 0x000, 0, {101, 75}, frame(cycle_index, 2, 0, 0, 2),
+        {"G: 75 passes, the first eighth candidate set",
+         0x000,
+         0,
+         {101, 75},
+         frame(cycle_index, 2, 0, 0, 2),
          u16(direction_pad[5] | c_down)},
         {"F: C right under 0x20000", 0x000, 0x20000, {101, 76, 500}, frame(cycle_index, 2, 0, 0, 3), c_right},
-        {"F: 250, the roomier quarter", 0x000, 0x20000, {101, 76, 501, 250}, frame(cycle_index, 2, 0, 0, 4),
+        {"F: 250, the roomier quarter",
+         0x000,
+         0x20000,
+         {101, 76, 501, 250},
+         frame(cycle_index, 2, 0, 0, 4),
          u16(direction_pad[1] | c_down)},
         {"F to H: 18", 0x000, 0, {101, 76, 251}, frame(18, 0, 0, 0, 3), 0},
         {"W 0x080: E, 106 barred, 107's 150 fails: 18", 0x080, 0, {101, 151}, frame(18, 0, 0, 0, 2), 0},
@@ -507,7 +517,12 @@ TEST_F(Cycle, TheEighthChoiceAvoidsWhereOtherActorsOfALayerStand) {
     };
     const Case cases[] = {
         {"nothing blocked: the first set", 0x0000, 0x0000, {-1, static_cast<s8>(b0), 4}, {101, 0}, b0},
-        {"actor 2 on the layer: the next", 0x0008, 0x0000, {static_cast<s8>(b0), -1, static_cast<s8>(b1)}, {101, 0}, b1},
+        {"actor 2 on the layer: the next",
+         0x0008,
+         0x0000,
+         {static_cast<s8>(b0), -1, static_cast<s8>(b1)},
+         {101, 0},
+         b1},
         {"all blocked: 2 x (r mod 4)", 0x0008, 0x0010, {static_cast<s8>(b0), static_cast<s8>(b1), -1}, {101, 0, 7}, 6},
     };
     for (const Case& k : cases) {
@@ -712,16 +727,30 @@ TEST_F(Cycle, TheOwnMoveAnswer) {
         {"C 0x0008, W 0x005, id 70: stick", 0x0008, 0x005, 0x04, 70, {}, frame(cycle_index, 2), 0, 80},
         {"C 0x0008, W 0x007, id 71: stick", 0x0008, 0x007, 0x04, 71, {}, frame(cycle_index, 2), 0, 80},
         {"C 0x0008, W 0x005, id 72: A and B", 0x0008, 0x005, 0x04, 72, {}, frame(cycle_index, 2), 0xC000, 0},
-        {"C 0x1000, W 0x001: a corner button", 0x1000, 0x001, 0x00, 0, {6}, frame(cycle_index, 2, 0, 0, 1),
-         u16(corner_pad[2] | c_down), 0},
+        {"C 0x1000, W 0x001: a corner button",
+         0x1000,
+         0x001,
+         0x00,
+         0,
+         {6},
+         frame(cycle_index, 2, 0, 0, 1),
+         u16(corner_pad[2] | c_down),
+         0},
         {"C 0x1000, W 0x100: 18", 0x1000, 0x100, 0x00, 0, {}, frame(18, 0), 0, 0},
         {"C 0x1008, W 0x105, id 129: A and B", 0x1008, 0x105, 0x04, 129, {}, frame(cycle_index, 2), 0xC000, 0},
         {"C 0x1008, W 0x185, id 138: stick", 0x1008, 0x185, 0x04, 138, {}, frame(cycle_index, 2), 0, 80},
         {"C 0x0010, W 0x001: L", 0x0010, 0x001, 0x00, 0, {}, frame(cycle_index, 3, l_button, l_button), 0, 0},
         {"C 0x0010, W 0x081: 18", 0x0010, 0x081, 0x00, 0, {}, frame(18, 0), 0, 0},
         {"C 0x2000, W 0x005: 18", 0x2000, 0x005, 0x00, 0, {}, frame(18, 0), 0, 0},
-        {"C 0x0800, W 0x001: the roomier quarter", 0x0800, 0x001, 0x00, 0, {}, frame(cycle_index, 2),
-         u16(direction_pad[2] | c_down), 0},
+        {"C 0x0800, W 0x001: the roomier quarter",
+         0x0800,
+         0x001,
+         0x00,
+         0,
+         {},
+         frame(cycle_index, 2),
+         u16(direction_pad[2] | c_down),
+         0},
     };
     for (const Case& k : cases) {
         HandlerScene x;
@@ -818,8 +847,8 @@ TEST_F(Cycle, TheMovePressTakesTheListOfTheStateAndAbilities) {
         s16 state;
         u32 w;
         u32 list;
-    } cases[] = {{90, 0x185, 0}, {94, 0x000, 0}, {84, 0x000, 1}, {84, 0x004, 2}, {84, 0x080, 3}, {84, 0x084, 4},
-                 {84, 0x100, 5}, {84, 0x104, 6}, {84, 0x180, 7}, {84, 0x185, 8}};
+    } cases[] = {{90, 0x185, 0}, {94, 0x000, 0}, {84, 0x000, 1}, {84, 0x004, 2}, {84, 0x080, 3},
+                 {84, 0x084, 4}, {84, 0x100, 5}, {84, 0x104, 6}, {84, 0x180, 7}, {84, 0x185, 8}};
     for (const auto& k : cases) {
         HandlerScene x;
         x.install(press_index, func_8010EB94);
@@ -904,7 +933,15 @@ TEST_F(Cycle, TheShortWaitsAnswerWithTheFirstAbilityBit) {
         {"t 0, weak target, 100: A and B", 0, 0, 0, 9, 0, {0, 100}, frame(wait_index, 1, 0, 0xC000, 2), 0},
         {"t 0, P38 0x01: stick", 0, 0, 0, 50, 1, {0}, frame(wait_index, 1, 0, 0, 1), 80},
         {"t 0, nothing: 18", 0, 0, 0, 50, 0, {0}, frame(18, 0, 0, 0, 1), 0},
-        {"t 2, 300 not below: B with a move", 2, 0, 0, 50, 0, {300, 999, 3}, frame(wait_index, 1, 0x0404, b_button, 3), 0},
+        {"t 2, 300 not below: B with a move",
+         2,
+         0,
+         0,
+         50,
+         0,
+         {300, 999, 3},
+         frame(wait_index, 1, 0x0404, b_button, 3),
+         0},
     };
     for (const Case& k : cases) {
         HandlerScene x;

@@ -43,11 +43,16 @@ protected:
         bool operator==(const Entered&) const = default;
     };
     Entered entered(u32 a) {
-        return {w.u16_at(a + actor::state_id),       w.u16_at(a + actor::sub_step),
-                w.u16_at(a + actor::state_frames),   w.u16_at(a + actor::state_marks),
-                w.u16_at(a + actor::pair_step_bits), w.u16_at(a + actor::frame_flags),
-                w.u16_at(a + actor::state_flags),    w.u16_at(a + actor::motion_flags),
-                w.u16_at(a + actor::action_entry_flags), w.u16_at(a + actor::feedback_bits),
+        return {w.u16_at(a + actor::state_id),
+                w.u16_at(a + actor::sub_step),
+                w.u16_at(a + actor::state_frames),
+                w.u16_at(a + actor::state_marks),
+                w.u16_at(a + actor::pair_step_bits),
+                w.u16_at(a + actor::frame_flags),
+                w.u16_at(a + actor::state_flags),
+                w.u16_at(a + actor::motion_flags),
+                w.u16_at(a + actor::action_entry_flags),
+                w.u16_at(a + actor::feedback_bits),
                 w.u16_at(match::quarter_hold(w.u8_at(a + actor::index)))};
     }
     u8 slot_a(u32 i) { return w.u8_at(OverlayBWorld::actor(i) + actor::hold_partner_index); }

@@ -78,8 +78,7 @@ void StateHandlerWorld::place_actors() {
         const u32 a = put_actor(i, 40.0f * static_cast<float>(i), 0.0f);
         put_u32(a + actor::profile_record, profile(i));
         for (const u32 link : {actor::leader_index, actor::aux_link_index, actor::target_index,
-                               actor::second_link_index, actor::hold_partner_index,
-                               actor::hold_second_partner_index}) {
+                               actor::second_link_index, actor::hold_partner_index, actor::hold_second_partner_index}) {
             put_u8(a + link, actor::no_link);
         }
         put_u8(a + actor::linked_index, static_cast<u8>(i ^ 1));
@@ -136,8 +135,8 @@ void StateHandlerWorld::input(u32 i, u16 held, u16 pressed, s16 x, s16 y) {
     put_u16(n + input::buttons_b, pressed);
     put_u16(n + input::stick_x, static_cast<u16>(x));
     put_u16(n + input::stick_y, static_cast<u16>(y));
-    const bool active = x > input::stick_threshold || x < -input::stick_threshold ||
-                        y > input::stick_threshold || y < -input::stick_threshold;
+    const bool active = x > input::stick_threshold || x < -input::stick_threshold || y > input::stick_threshold ||
+                        y < -input::stick_threshold;
     put_u8(n + input::stick_active, active ? 1 : 0);
 }
 

@@ -39,7 +39,7 @@ namespace match = game::match_state;
 constexpr u32 state_table = 0x8014CD00;
 constexpr u32 mask_words = 0x8014EE38;
 constexpr u32 ctx_at = 0x801588F0;
-constexpr u32 no_record = 0x80166D4C;  // the record a link of -1 names
+constexpr u32 no_record = 0x80166D4C; // the record a link of -1 names
 
 class StateStep : public ::testing::Test {
 protected:
@@ -153,16 +153,11 @@ TEST_F(StateStep, FillsTheBlockAndClearsTheOneFrameFlags) {
     // The timers in their order, then the state's body on the block.
     const std::vector<Call>& calls = neighbours().calls;
     const std::vector<std::pair<std::string, std::vector<u32>>> expected = {
-        {"func_800F7BD8", {}},
-        {"func_8012FDBC", {r, 1}},
-        {"func_8012AA8C", {r, 0, 2}},
-        {"func_801433AC", {r}},
-        {"func_8014343C", {r}},
-        {"func_8012A6BC", {r}},
-        {"func_8012B390", {r}},
-        {"func_8013F314", {r, 0x8030, 0x8000, 0}},
-        {"func_80138C28", {ctx_at}},
-        {"func_8011CD90", {ctx_at}},
+        {"func_800F7BD8", {}},        {"func_8012FDBC", {r, 1}},
+        {"func_8012AA8C", {r, 0, 2}}, {"func_801433AC", {r}},
+        {"func_8014343C", {r}},       {"func_8012A6BC", {r}},
+        {"func_8012B390", {r}},       {"func_8013F314", {r, 0x8030, 0x8000, 0}},
+        {"func_80138C28", {ctx_at}},  {"func_8011CD90", {ctx_at}},
     };
     ASSERT_EQ(calls.size(), expected.size());
     for (std::size_t i = 0; i < calls.size(); i++) {
@@ -177,7 +172,7 @@ TEST_F(StateStep, DisabledInputClearsTheButtonsButKeepsTheStick) {
     // must ignore.
     const struct {
         const char* name;
-        u32 disabled;  // the low byte: the test's answer; above it: noise
+        u32 disabled; // the low byte: the test's answer; above it: noise
         u8 aux;
         u16 held;
         u16 state_flags, action_flags, ctx_held, ctx_pressed, ctx_active;
@@ -236,7 +231,7 @@ TEST_F(StateStep, AStateEnteredToRunAgainStepsTheActorAgain) {
         }
     }
     EXPECT_EQ(timers, (std::vector<std::string>{"func_8012FDBC", "func_80138C28", "func_8011CD90", "func_8012FDBC",
-                                                 "func_80138C28", "func_8011D2BC"}));
+                                                "func_80138C28", "func_8011D2BC"}));
 }
 
 TEST_F(StateStep, TwoActorsInOneStateShareTheHandlerAndAreToldApartByTheBlock) {

@@ -46,7 +46,8 @@ TEST_F(StatisticsSlots, AdvancingMovesEveryActorOnAndEmptiesTheSlotItReaches) {
     for (u32 i = 0; i < 4; i++) {
         EXPECT_EQ(w.u8_at(OverlayBWorld::actor(i) + 0x454), next[i]);
         for (u32 k = 0; k < 30; k++) {
-            EXPECT_EQ(pair_of(i, k), k == next[i] ? (std::vector<u8>{0, 0}) : (std::vector<u8>{9, 90})) << i << " " << k;
+            EXPECT_EQ(pair_of(i, k), k == next[i] ? (std::vector<u8>{0, 0}) : (std::vector<u8>{9, 90}))
+                << i << " " << k;
         }
     }
 }
@@ -60,13 +61,13 @@ TEST_F(StatisticsSlots, AddingCountsOnceAndSumsTheLowByte) {
         std::vector<u8> after;
     };
     const Case cases[] = {
-        {5, 0, {255, 255}},     // 250 + 5
-        {0x102, 0, {0, 1}},     // the count wraps; the sum takes 0x02
-        {256, 0, {1, 1}},       // the count only
-        {0, 0, {1, 1}},         // nothing for 0
-        {9, 1, {1, 1}},         // skipped
-        {9, 0xFFFF0000, {2, 10}},  // the skip flag is a half
-        {0xFFFF, 0, {3, 9}},    // -1: 255 added to the sum
+        {5, 0, {255, 255}},       // 250 + 5
+        {0x102, 0, {0, 1}},       // the count wraps; the sum takes 0x02
+        {256, 0, {1, 1}},         // the count only
+        {0, 0, {1, 1}},           // nothing for 0
+        {9, 1, {1, 1}},           // skipped
+        {9, 0xFFFF0000, {2, 10}}, // the skip flag is a half
+        {0xFFFF, 0, {3, 9}},      // -1: 255 added to the sum
     };
     for (const Case& c : cases) {
         w.call(func_80120098, {a, c.amount, c.skip});

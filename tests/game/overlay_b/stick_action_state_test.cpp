@@ -58,11 +58,14 @@ TEST_F(StickState, TheDirectionChoosesTheAction) {
         u16 layers;
         u8 mode;
         u16 sub_after;
-        s32 action;  // -1: none of the set
+        s32 action; // -1: none of the set
     } cases[] = {
-        {"up", 0, 80, 0, 0, 1, 227},        {"right", 80, 0, 0, 0, 1, 229},
-        {"left", -80, 0, 0, 0, 1, 228},     {"down", 0, -80, 0, 0, 7, -1},
-        {"down in layer b", 0, -80, 0x10, 0, 1, 234}, {"down with the pad bit", 0, -80, 0, 1, 1, -1},
+        {"up", 0, 80, 0, 0, 1, 227},
+        {"right", 80, 0, 0, 0, 1, 229},
+        {"left", -80, 0, 0, 0, 1, 228},
+        {"down", 0, -80, 0, 0, 7, -1},
+        {"down in layer b", 0, -80, 0x10, 0, 1, 234},
+        {"down with the pad bit", 0, -80, 0, 1, 1, -1},
         {"up in layer b", 0, 80, 0x10, 0, 1, 234},
     };
     for (const auto& c : cases) {
@@ -100,7 +103,7 @@ TEST_F(StickState, OnlyASecondLinkAmongTheFourActorsLendsItsActionSet) {
     };
     const struct {
         u8 index;
-        u8 owner;  // the set the action is taken from
+        u8 owner; // the set the action is taken from
     } cases[] = {{2, 2}, {3, 3}, {1, 1}, {0xFF, 1}, {4, 1}, {0x7F, 1}};
     for (const auto& c : cases) {
         for (u32 i = 2; i < 4; i++) {
@@ -136,11 +139,11 @@ TEST_F(StickState, TheStickReChoosesOnceWithinSixFrames) {
     w.animations.add(6619, 30);
     const struct {
         const char* name;
-        int frames_before;  // frames of sub-step 1 before the turn
+        int frames_before; // frames of sub-step 1 before the turn
         s16 x, y;
         bool rechosen;
     } cases[] = {
-        {"at once", 0, 0, -80, true},       {"on frame 6", 5, 0, -80, true}, {"on frame 7", 6, 0, -80, false},
+        {"at once", 0, 0, -80, true},        {"on frame 6", 5, 0, -80, true},    {"on frame 7", 6, 0, -80, false},
         {"a turn of 1536", 0, 80, 0, false}, {"stick released", 0, 0, 0, false},
     };
     for (const auto& c : cases) {
@@ -185,7 +188,8 @@ TEST_F(StickState, ATriggerEndsTheFrameAndOnlyItsOwnTriggerSkipsTheFollowUpTest)
                 }
             }
         }
-        EXPECT_EQ(called, std::vector<std::string>(triggers.begin(), triggers.begin() + static_cast<std::ptrdiff_t>(t + 1)));
+        EXPECT_EQ(called,
+                  std::vector<std::string>(triggers.begin(), triggers.begin() + static_cast<std::ptrdiff_t>(t + 1)));
         EXPECT_EQ(calls_of("func_800F7AC0").size(), triggers[t] == "func_80149F5C" ? 0u : 1u) << triggers[t];
         EXPECT_TRUE(calls_of("func_801389B8").empty());
     }

@@ -24,22 +24,19 @@ namespace codes = game::direction_codes;
 namespace geo = game::plane_geometry;
 namespace replay = game::replay_control;
 
-constexpr u32 replay_bit_of_x = 0x00000010;  // actor 0's bits in the replay flags
+constexpr u32 replay_bit_of_x = 0x00000010; // actor 0's bits in the replay flags
 constexpr u32 other_replay_bits = 0x00000F01;
 
 class Strikes : public ContactBodyMatch {
 protected:
-    Strikes()
-        : ContactBodyMatch({{6252, 6256}, {6482, 6482}, {6513, 6520}, {6527, 6527}, {6530, 6532}, {6590, 6592}}) {
+    Strikes() : ContactBodyMatch({{6252, 6256}, {6482, 6482}, {6513, 6520}, {6527, 6527}, {6530, 6532}, {6590, 6592}}) {
         w.put_u32(replay::actor_replay_bits, replay_bit_of_x);
         w.put_u32(replay::actor_replay_bits + 4, 0x100);
         w.put_u32(codes::quarter_angles_a, 0);
         w.put_u16(x + actor::direction_quarter, 0);
     }
     void replay_bits_set() { w.put_u32(game::match_state::match_flags, replay_bit_of_x | other_replay_bits); }
-    bool replay_bit_cleared() const {
-        return w.u32_at(game::match_state::match_flags) == other_replay_bits;
-    }
+    bool replay_bit_cleared() const { return w.u32_at(game::match_state::match_flags) == other_replay_bits; }
     // The contact test reaches actor c (or nobody for -1); the reaction is
     // only recorded: what it does to the receiver is its own tests' matter.
     void reaches(s32 c) {
@@ -83,7 +80,7 @@ TEST_F(Strikes, EachContactStepTestsItsKindAndHandsItsFlagsToTheReaction) {
         EXPECT_EQ(replay_bit_cleared(), c.clears_replay) << c.name;
 
         neighbours() = Neighbours{};
-        reaches(0x102);  // only the low byte counts: actor 2
+        reaches(0x102); // only the low byte counts: actor 2
         s16 step_seen = -1;
         neighbours().watchers["func_8012EB24"] = [&](const u8* rdram, const guest_context*) {
             step_seen = guest::read_s16(rdram, x + actor::sub_step);
@@ -157,8 +154,11 @@ TEST_F(Strikes, TheLowAndHighStrikesTakeTheSecondSlotOnTheSecondButton) {
         zarn::GuestFunction* body;
         u8 input;
         s16 slot;
-    } cases[] = {{func_80131F10, 0x00, 176}, {func_80131F10, 0x20, 177}, {func_80132128, 0x00, 178},
-                 {func_80132128, 0x20, 179}, {func_80132128, 0x1F, 178}};
+    } cases[] = {{func_80131F10, 0x00, 176},
+                 {func_80131F10, 0x20, 177},
+                 {func_80132128, 0x00, 178},
+                 {func_80132128, 0x20, 179},
+                 {func_80132128, 0x1F, 178}};
     for (const auto& c : cases) {
         at_step(x, 0, 0);
         w.put_u8(x + actor::input_match_bits, c.input);
@@ -180,7 +180,7 @@ TEST_F(Strikes, TheLowAndHighStrikesTakeTheSecondSlotOnTheSecondButton) {
 // The side of the partner decides the turning strike's animation.
 TEST_F(Strikes, TheTurningStrikeTakesTheSideAnimationUpTo1820) {
     const struct {
-        s32 linked_angle;  // d = 0 - linked_angle
+        s32 linked_angle; // d = 0 - linked_angle
         s16 animation;
         s16 slot;
     } cases[] = {{1820, 6530, 77}, {-1820, 6532, 79}, {1821, 6531, 78}, {-1821, 6531, 78}, {0, 6532, 79}};
@@ -235,7 +235,7 @@ TEST_F(Strikes, TheTurningStrikeTowardARaisedPartnerNarrowsTheStraightAndReverse
     const struct {
         s32 d;
         s16 animation;
-    } cases[] = {{113, 6513}, {114, 6514}, {-113, 6513}, {-114, 6520}, {0, 6513},   {768, 6515},
+    } cases[] = {{113, 6513},  {114, 6514},  {-113, 6513},  {-114, 6520},  {0, 6513},    {768, 6515},
                  {1933, 6516}, {1934, 6517}, {-1933, 6518}, {-1934, 6517}, {-1024, 6519}};
     for (const auto& c : cases) {
         place_at(c.d);

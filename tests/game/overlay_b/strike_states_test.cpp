@@ -36,8 +36,15 @@ std::vector<float> separations() {
 class Strikes : public ::testing::Test {
 protected:
     Strikes()
-        : w({{42, 0x800F0268}, {43, 0x800F46F8}, {44, 0x800F4888}, {45, 0x800F0138}, {46, 0x800F0414},
-             {47, 0x800F32A4}, {48, 0x800F380C}, {49, 0x800F38B0}, {50, 0x800F3968}}) {}
+        : w({{42, 0x800F0268},
+             {43, 0x800F46F8},
+             {44, 0x800F4888},
+             {45, 0x800F0138},
+             {46, 0x800F0414},
+             {47, 0x800F32A4},
+             {48, 0x800F380C},
+             {49, 0x800F38B0},
+             {50, 0x800F3968}}) {}
     u32 a() const { return OverlayBWorld::actor(1); }
     u32 other() const { return OverlayBWorld::actor(2); }
     // Actor 2 on actor 1's spot, both on layer a, so that its zone overlaps actor 1's.
@@ -187,7 +194,7 @@ TEST_F(Strikes, Animation5818ClosesIntoRecoveryOnCDown) {
 
 TEST_F(Strikes, Action232MovesAndIsReleasedWithTheActionApplied) {
     w.put_u16(0x80086210 + 1096 * 1 + 2 * 232, 9);
-    w.put_u16(0x80168440 + 2 * 9, 100);  // kind 9's animation: 6719
+    w.put_u16(0x80168440 + 2 * 9, 100); // kind 9's animation: 6719
     w.animations.add(6719, 4);
     w.put_state(1, 45);
     w.put_u16(a() + actor::action_entry_flags, 0x0080);
@@ -224,7 +231,8 @@ TEST_F(Strikes, Animation5816HandsOverToRecoveryAndCountsItsRepeats) {
         w.frame(1);
         EXPECT_EQ(w.u16_at(a() + actor::move_style_bits), 0x01A0u);
         EXPECT_EQ(w.u16_at(a() + actor::action_slot), 43u);
-        EXPECT_EQ(first_args(calls_of("func_8012018C").at(0), 3), (std::vector<u32>{a(), OverlayBWorld::actor(0), a()}));
+        EXPECT_EQ(first_args(calls_of("func_8012018C").at(0), 3),
+                  (std::vector<u32>{a(), OverlayBWorld::actor(0), a()}));
         EXPECT_EQ(first_args(calls_of("func_8011EFC0").at(0), 2), (std::vector<u32>{ctx_at, 1}));
         w.frame(1);
         w.frame(1);

@@ -35,27 +35,30 @@ namespace setup = game::overlay_b_setup_words;
 
 constexpr u32 ctx_at = game::actor_frame_context::address;
 
-s32 eighth(u32 k) { return wrapped(512 * static_cast<s32>(k) + static_cast<s32>(k) + 1); }
-s32 quarter(u32 q) { return 1024 * static_cast<s32>(q) + 10 + static_cast<s32>(q); }
-s32 corner(u32 q) { return wrapped(512 + 1024 * static_cast<s32>(q) + 20 + static_cast<s32>(q)); }
+s32 eighth(u32 k) {
+    return wrapped(512 * static_cast<s32>(k) + static_cast<s32>(k) + 1);
+}
+s32 quarter(u32 q) {
+    return 1024 * static_cast<s32>(q) + 10 + static_cast<s32>(q);
+}
+s32 corner(u32 q) {
+    return wrapped(512 + 1024 * static_cast<s32>(q) + 20 + static_cast<s32>(q));
+}
 
 // The position test's limits, each its own value.
 const std::map<u32, double> limits = {
-    {0x10, 100.0},  {0x18, 101.0},  {0x20, -102.0}, {0x28, -103.0}, {0x30, -104.0}, {0x38, 105.0},
-    {0x40, 150.0},  {0x48, 151.0},  {0x50, -152.0}, {0x58, -153.0},
-    {0x60, 200.0},  {0x68, 260.0},  {0x70, -20.0},  {0x78, 20.0},
-    {0x80, 200.5},  {0x88, 262.0},  {0x90, -21.0},  {0x98, 21.0},
-    {0xA0, -201.0}, {0xA8, -264.0}, {0xB0, -22.0},  {0xB8, 22.0},
-    {0xC0, -203.0}, {0xC8, -266.0}, {0xD0, -23.0},  {0xD8, 23.0},
-    {0xE0, 300.0},  {0xE8, 310.0},  {0xF0, -311.0}, {0xF8, 270.0},
-    {0x100, -30.0}, {0x108, 30.0},  {0x110, 210.0}, {0x118, -272.0}, {0x120, -273.0},
+    {0x10, 100.0},  {0x18, 101.0},  {0x20, -102.0}, {0x28, -103.0}, {0x30, -104.0}, {0x38, 105.0},   {0x40, 150.0},
+    {0x48, 151.0},  {0x50, -152.0}, {0x58, -153.0}, {0x60, 200.0},  {0x68, 260.0},  {0x70, -20.0},   {0x78, 20.0},
+    {0x80, 200.5},  {0x88, 262.0},  {0x90, -21.0},  {0x98, 21.0},   {0xA0, -201.0}, {0xA8, -264.0},  {0xB0, -22.0},
+    {0xB8, 22.0},   {0xC0, -203.0}, {0xC8, -266.0}, {0xD0, -23.0},  {0xD8, 23.0},   {0xE0, 300.0},   {0xE8, 310.0},
+    {0xF0, -311.0}, {0xF8, 270.0},  {0x100, -30.0}, {0x108, 30.0},  {0x110, 210.0}, {0x118, -272.0}, {0x120, -273.0},
 };
 
 class Swing : public CuePairs {
 protected:
     Swing() {
-        for (const s16 id : {5819, 5820, 5821, 5822, 5823, 5824, 5825, 5826, 5827, 5828, 5829, 5830, 5831, 5832,
-                             5833, 5835, 5837, 6501, 7000, 7001, 7002, 7003}) {
+        for (const s16 id : {5819, 5820, 5821, 5822, 5823, 5824, 5825, 5826, 5827, 5828, 5829,
+                             5830, 5831, 5832, 5833, 5835, 5837, 6501, 7000, 7001, 7002, 7003}) {
             w.animations.add(id, 100);
         }
         for (u32 k = 0; k < 8; k++) {
@@ -75,7 +78,8 @@ protected:
         answer("func_8012018C", {0});
         neighbours().watchers["func_8013A150"] = [this](const u8* rdram, const guest_context* ctx) {
             const u32 t = guest::reg_u32(ctx, guest::a1);
-            targets.push_back({guest::read_f32(rdram, t), guest::read_f32(rdram, t + 4), guest::read_f32(rdram, t + 8)});
+            targets.push_back(
+                {guest::read_f32(rdram, t), guest::read_f32(rdram, t + 4), guest::read_f32(rdram, t + 8)});
         };
     }
     void flags(u32 who, u32 f) { w.put_u32(who + actor::status_bits_b, f); }
@@ -123,7 +127,7 @@ TEST_F(Swing, TheDirectionComesFromTheDpadOrTheBackAndOneNearTheOwnFacingIsRepla
         s32 facing;
         u16 pad;
         u32 flags;
-        std::optional<s32> h;  // none: the best behind of the request's parity
+        std::optional<s32> h; // none: the best behind of the request's parity
         bool odd = false;
     };
     const Case cases[] = {
@@ -170,9 +174,9 @@ TEST_F(Swing, TheTurnStepDividesByTheAnimationsFrameCountAndAZeroCountIsTakenAsO
         states(st::swing, st::swung);
         flags(a(), 0);
         w.put_u32(a() + actor::facing, 0);
-        w.start_animation(a(), 7000);  // 5819 then loads its own record
+        w.start_animation(a(), 7000); // 5819 then loads its own record
         w.animations.add(5819, frames);
-        input(0, 0, 0, 0x0100);  // code 3: h = 2
+        input(0, 0, 0, 0x0100); // code 3: h = 2
         w.step(0);
         const s32 to_go = wrapped(eighth(2) - 2048);
         EXPECT_EQ(word(a(), actor::turn_step), frames == 0 ? to_go : to_go / 4) << frames;
@@ -184,13 +188,13 @@ TEST_F(Swing, TheTurnStepDividesByTheAnimationsFrameCountAndAZeroCountIsTakenAsO
 struct PositionCase {
     const char* name;
     u32 flags;
-    u16 group;  // A's state_flags
+    u16 group; // A's state_flags
     s32 h;
-    s32 facing_off;  // from the side's or corner's angle
+    s32 facing_off; // from the side's or corner's angle
     float x, z;
     u32 result;
     u16 cue;
-    std::vector<float> target;  // x, z of T (A's position at (5, 7, 9))
+    std::vector<float> target; // x, z of T (A's position at (5, 7, 9))
     s32 action = -1;
     s32 animation = 0;
     u32 settings = 0, options = 0;
@@ -231,7 +235,19 @@ TEST_F(Swing, ThePositionTestChoosesItsOutcomeByGroupDirectionAndPointWithStrict
         {"edge, facing 1536 off", corner_ok, edge, 0, -1536, 0.0f, 160.0f, 0, 0, {}},
         {"edge, no edges in the settings", near, edge, 0, -100, 0.0f, 160.0f, 0, 0, {}, -1, 0, 0x400},
         {"edge, no plain edge in the options", corner_ok, edge, 0, -100, 0.0f, 160.0f, 0, 0, {}, -1, 0, 0, 0x20000},
-        {"edge, near despite the options", near, edge, 0, -100, 0.0f, 160.0f, 1, 0x10, {5.0f, 180.0f}, -1, 6501, 0,
+        {"edge, near despite the options",
+         near,
+         edge,
+         0,
+         -100,
+         0.0f,
+         160.0f,
+         1,
+         0x10,
+         {5.0f, 180.0f},
+         -1,
+         6501,
+         0,
          0x20000},
         {"corner q0", corner_ok, edge, 1, -100, 110.0f, 110.0f, 1, 0x04, {190.0f, 190.0f}, 83, 5837},
         {"corner q1", corner_ok, edge, 3, 100, 110.0f, -110.0f, 1, 0x04, {190.0f, -190.0f}, 83, 5837},
@@ -417,7 +433,9 @@ TEST_F(Swing, SubStep3OfTheSwungSideReadsItsOwnFlagWord) {
         u32 own, other;
         u32 id;
         bool kept;
-    } cases[] = {{0x1000000, 0, 5826, true}, {0, 0x1000100, 5822, true}, {0x100, 0, 5822, false},
+    } cases[] = {{0x1000000, 0, 5826, true},
+                 {0, 0x1000100, 5822, true},
+                 {0x100, 0, 5822, false},
                  {0x1000100, 0x100, 5826, false}};
     for (const auto& c : cases) {
         states(12, st::swung, 99, 3);

@@ -47,13 +47,13 @@ TEST_F(TimedMoves, TheClimbOutChoosesByGaugeOnlyAbove127) {
 }
 
 TEST_F(TimedMoves, TheClimbInTakes5942AtGauge128WithoutTheStrengthBits) {
-    answer("func_8014156C", 1);  // the move ends this frame
+    answer("func_8014156C", 1); // the move ends this frame
     const struct {
         s16 gauge;
         u32 bits;
         s32 id;
-    } cases[] = {{128, 0x00000, 5942}, {128, 0x04000, 5945}, {128, 0x10000, 5945}, {127, 0x14000, 5942},
-                 {0, 0x08000, 5948},   {0, 0x40000, 5962}};
+    } cases[] = {{128, 0x00000, 5942}, {128, 0x04000, 5945}, {128, 0x10000, 5945},
+                 {127, 0x14000, 5942}, {0, 0x08000, 5948},   {0, 0x40000, 5962}};
     for (const auto& c : cases) {
         neighbours().calls.clear();
         at_step(x, 1);
@@ -68,7 +68,7 @@ TEST_F(TimedMoves, TheClimbInTakes5942AtGauge128WithoutTheStrengthBits) {
 }
 
 TEST_F(TimedMoves, TheRollsWindowInXIsOpenAtBothEnds) {
-    answer("func_800F571C", 0);  // the position stays where the test put it
+    answer("func_800F571C", 0); // the position stays where the test put it
     w.put_f64(bodies::timed_window_low, -40.0);
     w.put_f64(bodies::timed_window_high, 60.0);
     const struct {
@@ -77,8 +77,8 @@ TEST_F(TimedMoves, TheRollsWindowInXIsOpenAtBothEnds) {
         s16 quarter;
         s32 id;
     } cases[] = {
-        {-40.0f, 0, 0, 6583}, {60.0f, 0, 0, 6583}, {-39.5f, 0, 0, 6582}, {59.5f, 0, 0, 6582}, {0.0f, 0, 1, 6583},
-        {0.0f, 0x400, 1, 6582}, {0.0f, 0x1400, 0, 6585}, {100.0f, 0, 0, 6583},
+        {-40.0f, 0, 0, 6583}, {60.0f, 0, 0, 6583},    {-39.5f, 0, 0, 6582},    {59.5f, 0, 0, 6582},
+        {0.0f, 0, 1, 6583},   {0.0f, 0x400, 1, 6582}, {0.0f, 0x1400, 0, 6585}, {100.0f, 0, 0, 6583},
     };
     for (const auto& c : cases) {
         neighbours().calls.clear();

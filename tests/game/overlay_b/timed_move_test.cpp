@@ -33,7 +33,7 @@ constexpr s32 qc[4] = {30, 1050, -2020, -1000};
 constexpr s32 qd[4] = {40, 1060, -2010, -990};
 constexpr s32 a_facing = 500;
 constexpr s32 b_facing = -700;
-constexpr s32 b_round = 1348;  // b_facing + 2048
+constexpr s32 b_round = 1348; // b_facing + 2048
 
 class TimedMoves : public ::testing::Test {
 protected:
@@ -107,9 +107,9 @@ protected:
 };
 
 TEST_F(TimedMoves, EachStateHasItsTargetFacingAndLength) {
-    const Target bp{40.0f, 30.0f};   // B's position
-    const Target bb{42.0f, 31.0f};   // B's reference point
-    const Target ab{12.0f, -8.0f};   // A's reference point
+    const Target bp{40.0f, 30.0f}; // B's position
+    const Target bb{42.0f, 31.0f}; // B's reference point
+    const Target ab{12.0f, -8.0f}; // A's reference point
     const struct {
         s16 id, q;
         std::function<void()> setup;
@@ -118,38 +118,115 @@ TEST_F(TimedMoves, EachStateHasItsTargetFacingAndLength) {
         s16 n;
     } cases[] = {
         {10, 1, [] {}, [&] { return turned(qp[1][0], qp[1][1], std::bit_cast<float>(0x42931406u), qd[1]); }, qc[1], 8},
-        {28, 2, [&] { w.put_u32(action + 0x1C, 0x10); }, [&] { return turned(qp[2][0], qp[2][1], std::bit_cast<float>(0x42931406u), qd[2]); }, qd[2], 8},
-        {28, 2, [&] { w.put_u32(action + 0x1C, 0xFFFFFFE7u); }, [&] { return turned(qp[2][0], qp[2][1], std::bit_cast<float>(0x42931406u), qd[2]); }, qc[2], 8},
-        {61, 0, [&] { w.put_u16(b + actor::motion_flags, 0); }, [&] { return turned(bp.x, bp.z, 40.0f, b_facing); }, b_round, 12},
-        {61, 0, [&] { w.put_u16(b + actor::motion_flags, 1); }, [&] { return turned(bp.x, bp.z, 40.0f, b_round); }, b_facing, 12},
-        {63, 0, [&] { w.put_u16(b + actor::motion_flags, 0xFFFE); }, [&] { return turned(bp.x, bp.z, 40.0f, b_facing); }, b_round, 12},
+        {28, 2, [&] { w.put_u32(action + 0x1C, 0x10); },
+         [&] { return turned(qp[2][0], qp[2][1], std::bit_cast<float>(0x42931406u), qd[2]); }, qd[2], 8},
+        {28, 2, [&] { w.put_u32(action + 0x1C, 0xFFFFFFE7u); },
+         [&] { return turned(qp[2][0], qp[2][1], std::bit_cast<float>(0x42931406u), qd[2]); }, qc[2], 8},
+        {61, 0, [&] { w.put_u16(b + actor::motion_flags, 0); }, [&] { return turned(bp.x, bp.z, 40.0f, b_facing); },
+         b_round, 12},
+        {61, 0, [&] { w.put_u16(b + actor::motion_flags, 1); }, [&] { return turned(bp.x, bp.z, 40.0f, b_round); },
+         b_facing, 12},
+        {63, 0, [&] { w.put_u16(b + actor::motion_flags, 0xFFFE); },
+         [&] { return turned(bp.x, bp.z, 40.0f, b_facing); }, b_round, 12},
         {67, 0, [] {}, [&] { return turned(bp.x, bp.z, 40.0f, b_facing); }, b_round, 12},
         {90, 0, [] {}, [&] { return turned(bb.x, bb.z, 130.0f, b_facing); }, b_round, 6},
         {103, 0, [] {}, [&] { return turned(bb.x, bb.z, 80.0f, b_facing); }, b_round, 6},
         {112, 0, [] {}, [&] { return turned(bp.x, bp.z, 100.0f, b_facing); }, b_round, 6},
         {113, 0, [] {}, [&] { return turned(bb.x, bb.z, 100.0f, b_facing); }, b_round, 6},
-        {116, 0, [] {}, [&] { return ab; }, static_cast<s32>(w.call(func_8013A258, {a + actor::base_position, b + actor::base_position})), 6},
-        {121, 3, [] {}, [&] { return Target{-173.0f, ab.z}; }, qa[3], 6},
-        {122, 2, [] {}, [&] { return Target{ab.x, -335.0f}; }, qb[2], 6},
-        {123, 1, [&] { w.put_u32(a + actor::status_bits, 0x200000); }, [&] { return Target{174.0f, ab.z}; }, qa[1], 6},
-        {123, 1, [&] { w.put_u32(a + actor::status_bits, 0xFFDFFFFFu); }, [&] { return Target{174.0f, ab.z}; }, qb[1], 6},
-        {125, 0, [] {}, [&] { return Target{ab.x, 183.0f}; }, qa[0], 7},
-        {126, 2, [] {}, [&] { return Target{ab.x, -180.0f}; }, qa[2], 7},
+        {116, 0, [] {}, [&] { return ab; },
+         static_cast<s32>(w.call(func_8013A258, {a + actor::base_position, b + actor::base_position})), 6},
+        {121, 3, [] {},
+         [&] {
+             return Target{-173.0f, ab.z};
+         },
+         qa[3], 6},
+        {122, 2, [] {},
+         [&] {
+             return Target{ab.x, -335.0f};
+         },
+         qb[2], 6},
+        {123, 1, [&] { w.put_u32(a + actor::status_bits, 0x200000); },
+         [&] {
+             return Target{174.0f, ab.z};
+         },
+         qa[1], 6},
+        {123, 1, [&] { w.put_u32(a + actor::status_bits, 0xFFDFFFFFu); },
+         [&] {
+             return Target{174.0f, ab.z};
+         },
+         qb[1], 6},
+        {125, 0, [] {},
+         [&] {
+             return Target{ab.x, 183.0f};
+         },
+         qa[0], 7},
+        {126, 2, [] {},
+         [&] {
+             return Target{ab.x, -180.0f};
+         },
+         qa[2], 7},
         {127, 3, [] {}, [&] { return turned(qp[3][0], qp[3][1], std::bit_cast<float>(0x428D6BDEu), qd[3]); }, qc[3], 7},
         {139, 0, [] {}, [&] { return turned(bp.x, bp.z, 73.0f, b_facing); }, b_facing, 6},
-        {147, 0, [] {}, [&] { return turned(qp[0][0], qp[0][1], std::bit_cast<float>(0x42B7D907u), qd[0]); }, qc[0], 10},
-        {148, 1, [&] { w.put_u32(b + actor::status_bits_b, 0x80); }, [] { return Target{std::bit_cast<float>(0x43652666u), -std::bit_cast<float>(0x43652666u)}; }, qc[1], 6},
-        {148, 3, [&] { w.put_u32(b + actor::status_bits_b, 0xFFFFFF7Fu); }, [] { return Target{-std::bit_cast<float>(0x4366D99Au), std::bit_cast<float>(0x4366D99Au)}; }, qd[3], 6},
-        {149, 1, [] {}, [&] { return Target{473.0f, ab.z}; }, qa[1], 6},
-        {149, 0x2001, [] {}, [&] { return Target{85.0f, ab.z}; }, qa[1], 6},
-        {149, 0x2003, [] {}, [&] { return Target{-85.0f, ab.z}; }, qa[3], 6},
+        {147, 0, [] {}, [&] { return turned(qp[0][0], qp[0][1], std::bit_cast<float>(0x42B7D907u), qd[0]); }, qc[0],
+         10},
+        {148, 1, [&] { w.put_u32(b + actor::status_bits_b, 0x80); },
+         [] {
+             return Target{std::bit_cast<float>(0x43652666u), -std::bit_cast<float>(0x43652666u)};
+         },
+         qc[1], 6},
+        {148, 3, [&] { w.put_u32(b + actor::status_bits_b, 0xFFFFFF7Fu); },
+         [] {
+             return Target{-std::bit_cast<float>(0x4366D99Au), std::bit_cast<float>(0x4366D99Au)};
+         },
+         qd[3], 6},
+        {149, 1, [] {},
+         [&] {
+             return Target{473.0f, ab.z};
+         },
+         qa[1], 6},
+        {149, 0x2001, [] {},
+         [&] {
+             return Target{85.0f, ab.z};
+         },
+         qa[1], 6},
+        {149, 0x2003, [] {},
+         [&] {
+             return Target{-85.0f, ab.z};
+         },
+         qa[3], 6},
         {149, 0x2002, [] {}, [&] { return ab; }, qa[2], 6},
-        {152, 0, [&] { w.put_u16(a + actor::sub_step, 1); w.put_u16(b + actor::direction_quarter, 2); }, [&] { return turned(bb.x, bb.z, 80.0f, qb[2]); }, wrapped(qb[2] + 2048), 8},
-        {152, 0, [&] { w.put_u16(a + actor::sub_step, 2); w.put_u16(b + actor::target_quarter, 3); }, [&] { return turned(bb.x, bb.z, 80.0f, qd[3]); }, qc[3], 8},
-        {158, 1, [] {}, [&] { return Target{150.0f, ab.z}; }, qa[1], 6},
-        {159, 0, [] {}, [&] { return Target{ab.x, -335.0f}; }, qa[0], 6},
-        {159, 3, [] {}, [&] { return Target{335.0f, ab.z}; }, qa[3], 6},
-        {171, 2, [] {}, [&] { return Target{ab.x, -170.0f}; }, qa[2], 8},
+        {152, 0,
+         [&] {
+             w.put_u16(a + actor::sub_step, 1);
+             w.put_u16(b + actor::direction_quarter, 2);
+         },
+         [&] { return turned(bb.x, bb.z, 80.0f, qb[2]); }, wrapped(qb[2] + 2048), 8},
+        {152, 0,
+         [&] {
+             w.put_u16(a + actor::sub_step, 2);
+             w.put_u16(b + actor::target_quarter, 3);
+         },
+         [&] { return turned(bb.x, bb.z, 80.0f, qd[3]); }, qc[3], 8},
+        {158, 1, [] {},
+         [&] {
+             return Target{150.0f, ab.z};
+         },
+         qa[1], 6},
+        {159, 0, [] {},
+         [&] {
+             return Target{ab.x, -335.0f};
+         },
+         qa[0], 6},
+        {159, 3, [] {},
+         [&] {
+             return Target{335.0f, ab.z};
+         },
+         qa[3], 6},
+        {171, 2, [] {},
+         [&] {
+             return Target{ab.x, -170.0f};
+         },
+         qa[2], 8},
         {174, 0, [] {}, [&] { return turned(bb.x, bb.z, 50.0f, b_round); }, b_facing, 12},
         {121, 7, [] {}, [&] { return ab; }, static_cast<s32>(w.u32_at(codes::quarter_angles_a + 28)), 6},
     };
@@ -201,11 +278,11 @@ TEST_F(TimedMoves, TheBoundsOfStatesSeventeenAndNineteen) {
         u32 mask;
         float tx, tz;
     } cases[] = {
-        {0, -150.0f, 5.0f, 0x200, -125.0f, 5.0f}, {2, -150.0f, 5.0f, 0x100, -150.0f, 5.0f},
-        {0, 150.0f, 5.0f, 0x100, 125.0f, 5.0f},   {2, 150.0f, 5.0f, 0xD00, 125.0f, 5.0f},
-        {0, 150.0f, 5.0f, 0x200, 150.0f, 5.0f},   {0, -100.0f, 5.0f, 0xF00, -100.0f, 5.0f},
-        {1, 5.0f, -95.0f, 0x400, 5.0f, -125.0f},  {3, 5.0f, 95.0f, 0x800, 5.0f, 125.0f},
-        {1, 5.0f, 95.0f, 0x700, 5.0f, 95.0f},     {3, -150.0f, -95.0f, 0x300, -150.0f, -95.0f},
+        {0, -150.0f, 5.0f, 0x200, -125.0f, 5.0f},     {2, -150.0f, 5.0f, 0x100, -150.0f, 5.0f},
+        {0, 150.0f, 5.0f, 0x100, 125.0f, 5.0f},       {2, 150.0f, 5.0f, 0xD00, 125.0f, 5.0f},
+        {0, 150.0f, 5.0f, 0x200, 150.0f, 5.0f},       {0, -100.0f, 5.0f, 0xF00, -100.0f, 5.0f},
+        {1, 5.0f, -95.0f, 0x400, 5.0f, -125.0f},      {3, 5.0f, 95.0f, 0x800, 5.0f, 125.0f},
+        {1, 5.0f, 95.0f, 0x700, 5.0f, 95.0f},         {3, -150.0f, -95.0f, 0x300, -150.0f, -95.0f},
         {4, -150.0f, -95.0f, 0xF00, -150.0f, -95.0f}, {1, 150.0f, 95.0f, 0, 150.0f, 95.0f},
     };
     for (const s16 id : {s16{17}, s16{19}}) {
@@ -214,7 +291,8 @@ TEST_F(TimedMoves, TheBoundsOfStatesSeventeenAndNineteen) {
             w.put_point(a + actor::base_position, c.x, 0.0f, c.z);
             w.put_u8(a + actor::base_frames, 5);
             w.call(func_80140570, {a, 0, c.mask});
-            const std::string what = std::to_string(id) + " q " + std::to_string(c.q) + " mask " + std::to_string(c.mask);
+            const std::string what =
+                std::to_string(id) + " q " + std::to_string(c.q) + " mask " + std::to_string(c.mask);
             EXPECT_EQ(w.f32_at(a + actor::velocity_x), (c.tx - c.x) / 5.0f) << what;
             EXPECT_EQ(w.f32_at(a + actor::velocity_z), (c.tz - c.z) / 5.0f) << what;
             EXPECT_EQ(w.u32_at(a + actor::turn_step), 0u) << what << ": no turn";
@@ -267,7 +345,7 @@ TEST_F(TimedMoves, StateOneTwentyOneStandsBesideAPartnerOnTheSameWall) {
 
 TEST_F(TimedMoves, TheStepsReachTheTargetAndTurnBySteps) {
     state(90, 0);
-    w.put_u32(b + actor::facing, static_cast<u32>(a_facing + 100));  // f = b + 2048
+    w.put_u32(b + actor::facing, static_cast<u32>(a_facing + 100)); // f = b + 2048
     w.put_u32(a + actor::facing, static_cast<u32>(a_facing + 100 + 2048 - 4096 - 100));
     const s32 start = static_cast<s32>(w.u32_at(a + actor::facing));
     const Target t = turned(42.0f, 31.0f, 130.0f, a_facing + 100);
@@ -308,7 +386,7 @@ TEST_F(TimedMoves, ALengthOfZeroStopsAtTheDivisionCheck) {
         w.put_u8(a + actor::base_frames, 0);
         EXPECT_EXIT(
             {
-                dup2(2, 1);  // the trap reports on standard output
+                dup2(2, 1); // the trap reports on standard output
                 w.call(func_80140570, {a, 0, 0});
             },
             ::testing::ExitedWithCode(1), "Encountered break at original vram");

@@ -71,7 +71,7 @@ protected:
 
 TEST_F(TimedReaction, TheReactionToTheTargetInStateThree) {
     trait(0x23, 1);
-    w.put_u16(a + actor::meter, 40);  // own value 14: c = 80 + 150
+    w.put_u16(a + actor::meter, 40); // own value 14: c = 80 + 150
     target_state(3);
     const struct {
         std::vector<s16> draws;
@@ -113,9 +113,12 @@ TEST_F(TimedReaction, RFromAFrameBeforeTheMark) {
         u8 mark;
         HandlerFrame expected;
     } cases[] = {
-        {8, 9, 10, frame(reaction_index, 1, 0x0010)},  {8, 8, 10, frame(reaction_index, 1)},
-        {8, 30, 10, frame(reaction_index, 1, 0x0010)}, {8, 0, 0, frame(reaction_index, 1, 0x0010)},
-        {8, 0, 2, frame(reaction_index, 1)},           {3, 30, 10, frame(reaction_index, 1)},
+        {8, 9, 10, frame(reaction_index, 1, 0x0010)},
+        {8, 8, 10, frame(reaction_index, 1)},
+        {8, 30, 10, frame(reaction_index, 1, 0x0010)},
+        {8, 0, 0, frame(reaction_index, 1, 0x0010)},
+        {8, 0, 2, frame(reaction_index, 1)},
+        {3, 30, 10, frame(reaction_index, 1)},
         {1, 30, 10, frame(0, 0)},
     };
     for (const auto& k : cases) {
@@ -133,14 +136,11 @@ TEST_F(TimedReaction, TheChanceOfTheAAnswer) {
     const struct {
         s16 held_state, held_value, own_10, target_10, expected;
     } cases[] = {
-        {1, 0, 49, 120, 400 / 2},           // a = 1 (0 raised), b = 2
-        {1, 0, 150, 50, 400 * 3},           // 3 / 1
-        {91, 9, 100, 100, 450},             // the held value 9 takes entry 5
-        {95, 6, 100, 100, 450},
-        {99, 5, 100, 100, 450},
-        {99, 4, 100, 150, static_cast<s16>(440 * (2.0f / 3.0f))},
-        {91, 2, 0, 0, 420},
-        {1, 9, 100, 100, 400},              // not held: 0
+        {1, 0, 49, 120, 400 / 2}, // a = 1 (0 raised), b = 2
+        {1, 0, 150, 50, 400 * 3}, // 3 / 1
+        {91, 9, 100, 100, 450},   // the held value 9 takes entry 5
+        {95, 6, 100, 100, 450},   {99, 5, 100, 100, 450}, {99, 4, 100, 150, static_cast<s16>(440 * (2.0f / 3.0f))},
+        {91, 2, 0, 0, 420},       {1, 9, 100, 100, 400}, // not held: 0
     };
     for (const auto& k : cases) {
         target_state(k.held_state);
@@ -155,7 +155,7 @@ TEST_F(TimedReaction, TheChanceOfTheStickAnswer) {
         s8 trait;
         s16 target_10, expected;
     } cases[] = {
-        {0, 251, 0}, {0, 400, 0}, {0, 250, 0}, {1, 200, 10 * 4}, {0, 200, 10 * 3},
+        {0, 251, 0},     {0, 400, 0}, {0, 250, 0},      {1, 200, 10 * 4},  {0, 200, 10 * 3},
         {2, 0, 10 * 37}, {2, 226, 0}, {2, 225, 10 * 3}, {1, -25, 10 * 25},
     };
     for (const auto& k : cases) {
@@ -169,8 +169,8 @@ TEST_F(TimedReaction, TheAnswerComesOnTheFourthCallAtSubStepTwo) {
     own_state(98);
     w.put_u16(a + actor::sub_step, 2);
     w.put_u16(a + actor::gauge, 49);
-    w.put_u16(t + actor::gauge, 120);  // A chance 200
-    trait(0x27, 0);                    // stick chance 10 x trunc(5 x 1.5) = 70
+    w.put_u16(t + actor::gauge, 120); // A chance 200
+    trait(0x27, 0);                   // stick chance 10 x trunc(5 x 1.5) = 70
     enter(answer_index);
     EXPECT_EQ(step({0}), frame(answer_index, 1, 0, 0, 1));
     EXPECT_EQ(countdown(), 3);

@@ -89,12 +89,12 @@ TEST_F(TimedStateless, TheDelayByTheProfileUnlessTheChanceOfOneHundredPasses) {
         std::vector<s16> draws;
         s16 countdown;
     } cases[] = {
-        {0x04, 7, {13}, 15 - 7 + 13},         // quick: 15 and 7, r mod 14
-        {0x00, 7, {100, 13}, 15 - 5 + 3},     // the chance passes: 15 and 5, r mod 10
-        {0x00, 7, {101, 13}, 22 - 5 + 3},     // k = 2: 22 and 5
-        {0x00, 2, {999, 7}, 20 - 3 + 1},      // k = 0: 20 and 3, r mod 6
-        {0x00, 17, {999, 40}, 25 - 8 + 8},    // k = 5: 25 and 8, r mod 16
-        {0xFB, 9, {101, 40}, 23 - 6 + 4},     // bit 0x04 clear; k = 3
+        {0x04, 7, {13}, 15 - 7 + 13},      // quick: 15 and 7, r mod 14
+        {0x00, 7, {100, 13}, 15 - 5 + 3},  // the chance passes: 15 and 5, r mod 10
+        {0x00, 7, {101, 13}, 22 - 5 + 3},  // k = 2: 22 and 5
+        {0x00, 2, {999, 7}, 20 - 3 + 1},   // k = 0: 20 and 3, r mod 6
+        {0x00, 17, {999, 40}, 25 - 8 + 8}, // k = 5: 25 and 8, r mod 16
+        {0xFB, 9, {101, 40}, 23 - 6 + 4},  // bit 0x04 clear; k = 3
     };
     for (const auto& k : cases) {
         target_condition(k.quick);
@@ -106,7 +106,7 @@ TEST_F(TimedStateless, TheDelayByTheProfileUnlessTheChanceOfOneHundredPasses) {
 }
 
 TEST_F(TimedStateless, ASpreadOfZeroGivesTheBase) {
-    delay_byte(12);  // k = 4: base 24, spread 0
+    delay_byte(12); // k = 4: base 24, spread 0
     for (const s16 r : {0, 7, 999}) {
         enter(delay_index);
         EXPECT_EQ(step({101, r}), frame(delay_index, 1, 0, 0, 2)) << r;
@@ -146,10 +146,10 @@ TEST_F(TimedStateless, TheDelaysLastStepAndTheChosenHold) {
 }
 
 TEST_F(TimedStateless, ThePadDownIsStillHeldInTheFrameOfItsSwitch) {
-    for (const auto& [z, expected] : std::vector<std::pair<float, HandlerFrame>>{
-             {-49.0f, frame(pad_down_index, 0, 0x0400)},
-             {-50.0f, frame(pad_down_index, 0, 0x0400)},
-             {-50.5f, frame(0, 0, 0x0400)}}) {
+    for (const auto& [z, expected] :
+         std::vector<std::pair<float, HandlerFrame>>{{-49.0f, frame(pad_down_index, 0, 0x0400)},
+                                                     {-50.0f, frame(pad_down_index, 0, 0x0400)},
+                                                     {-50.5f, frame(0, 0, 0x0400)}}) {
         place_actor(0, 0.0f, z);
         enter(pad_down_index);
         EXPECT_EQ(step(), expected) << z;

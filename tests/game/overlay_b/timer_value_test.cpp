@@ -17,7 +17,7 @@ using namespace overlay_b_test;
 namespace actor = game::actor_record;
 
 constexpr u32 mode_options = 0x8008DC00;
-constexpr u32 last_change = 0x8016F080;  // s16 per actor
+constexpr u32 last_change = 0x8016F080; // s16 per actor
 constexpr u32 count_setting = 0x8009E98C;
 constexpr u32 count_remaining = 0x8016ECC0;
 constexpr u32 steps = 0x8014DFE4;
@@ -92,16 +92,16 @@ TEST_F(Timers, ModeZeroTakesTheWalkCountAndEachScaleUnderItsOwnBits) {
         s32 expected;
     } cases[] = {
         {0, 0, 0, 0, 160},
-        {0, 0x0004, 0, 0, 160 + 160},            // 80 * (0 - 2) taken off
+        {0, 0x0004, 0, 0, 160 + 160}, // 80 * (0 - 2) taken off
         {1, 0, 0, 0, 80},
-        {1, 0x0004, 0, 0, 240},                  // 80 * (1 - 2)
+        {1, 0x0004, 0, 0, 240}, // 80 * (1 - 2)
         {0, 0, 0x200, 0x0020, static_cast<s32>(0.75 * 160)},
         {0, 0, 0x200, 0x0000, 160},
         {0, 0, 0x000, 0x0020, 160},
         {0, 0, 0x000, 0x0010, static_cast<s32>(0.375 * 160)},
         {0, 0, 0x200, 0x0030, static_cast<s32>(0.375 * static_cast<s32>(0.75 * 160))},
         {0, 0, 0xFFFFFDFF, 0xFFEF, 160},
-        {3, 0, 0, 0, 0},                         // 160 - 240 below 0
+        {3, 0, 0, 0, 0}, // 160 - 240 below 0
         {5, 0x0004, 0, 0x0010, 0},
     };
     for (const auto& c : cases) {
@@ -139,12 +139,11 @@ TEST_F(Timers, ModeOneAddsTheAverageAbove15) {
         u32 pairs;
         s32 expected;
     } cases[] = {
-        {0, 200, 30, 73},     // no count: no average
-        {2, 30, 1, 73},       // average 15
-        {2, 32, 1, 73 + 1},   // average 16
-        {2, 40, 1, 73 + 5},
-        {3, 100, 2, 73 + 18},  // 200 / 6 = 33
-        {1, 255, 30, 73 + 240},  // 7650 / 30 = 255, summed in 16 bits
+        {0, 200, 30, 73},                             // no count: no average
+        {2, 30, 1, 73},                               // average 15
+        {2, 32, 1, 73 + 1},                           // average 16
+        {2, 40, 1, 73 + 5},     {3, 100, 2, 73 + 18}, // 200 / 6 = 33
+        {1, 255, 30, 73 + 240},                       // 7650 / 30 = 255, summed in 16 bits
     };
     for (const auto& c : cases) {
         stats(c.count, c.sum, c.pairs);
@@ -187,7 +186,7 @@ TEST_F(Timers, ModeFourNeedsSixLeftWhenTheCountIsSet) {
 }
 
 TEST_F(Timers, NegativesGiveZeroAndProductsWrapAt16Bits) {
-    set(a, actor::gauge, 400);  // 100 - (30 + 100) < 0
+    set(a, actor::gauge, 400); // 100 - (30 + 100) < 0
     EXPECT_EQ(value(2), 0);
     EXPECT_EQ(value(7), 0);
     EXPECT_EQ(value(8), 0);
@@ -209,11 +208,11 @@ TEST_F(Timers, NegativesGiveZeroAndProductsWrapAt16Bits) {
 }
 
 TEST_F(Timers, TheSecondActorsMeterEntersModesThreeFiveAndSix) {
-    set(b, actor::meter, 100);  // 300 + 50 - 115 = 235 / 2; 200 + 50 - 115 = 135 / 2
+    set(b, actor::meter, 100); // 300 + 50 - 115 = 235 / 2; 200 + 50 - 115 = 135 / 2
     EXPECT_EQ(value(3), 117);
     EXPECT_EQ(value(6), 117);
     EXPECT_EQ(value(5), 67);
-    set(b, actor::meter, -7);  // -7 / 2 = -3 toward zero
+    set(b, actor::meter, -7); // -7 / 2 = -3 toward zero
     EXPECT_EQ(value(3), (297 - 115) / 2);
 }
 

@@ -23,7 +23,7 @@ namespace ms = game::match_state;
 namespace setup = game::overlay_b_setup_words;
 
 constexpr u16 start = 0x1000, a_button = 0x8000, b_button = 0x4000, d_up = 0x0800, d_down = 0x0400;
-constexpr u32 fade_frames = 31;  // the opening fade's steps and the call that hides it
+constexpr u32 fade_frames = 31; // the opening fade's steps and the call that hides it
 
 std::array<u16, 4> on_pad(u32 i, u16 buttons) {
     std::array<u16, 4> pads{};
@@ -153,13 +153,12 @@ TEST_F(Tracks, TheActorTrackIsTheHighestFlaggedActorsLookupOn) {
         u16 ids[4];
         s16 track;
     } cases[] = {
-        {0x0, {0x1000, 0x1001, 0x1002, 0x1000}, 0},
-        {0x1, {0x1000, 0x1001, 0x1002, 0x1000}, 21},   // looks up 69
-        {0x3, {0x1000, 0x1001, 0x1002, 0x1000}, 27},   // actor 1: 5
-        {0x5, {0x1000, 0x1001, 0x1002, 0x1000}, 90},   // actor 2: 68
-        {0x9, {0x1000, 0x1001, 0x1002, 0}, 0},         // actor 3 has no character
-        {0x2, {0x1000, 0xFFFF, 0x1002, 0x1000}, 0},    // a negative id
-        {0x10, {0x1000, 0x1001, 0x1002, 0x1000}, 0},   // only bits 0..3 count
+        {0x0, {0x1000, 0x1001, 0x1002, 0x1000}, 0},  {0x1, {0x1000, 0x1001, 0x1002, 0x1000}, 21}, // looks up 69
+        {0x3, {0x1000, 0x1001, 0x1002, 0x1000}, 27},                                              // actor 1: 5
+        {0x5, {0x1000, 0x1001, 0x1002, 0x1000}, 90},                                              // actor 2: 68
+        {0x9, {0x1000, 0x1001, 0x1002, 0}, 0},       // actor 3 has no character
+        {0x2, {0x1000, 0xFFFF, 0x1002, 0x1000}, 0},  // a negative id
+        {0x10, {0x1000, 0x1001, 0x1002, 0x1000}, 0}, // only bits 0..3 count
     };
     for (const Case& c : cases) {
         w.put_u32(setup::result_word, c.flags);
@@ -259,7 +258,7 @@ TEST_F(TopLoop, NoPauseWhileFadingOpeningCountingDownOrEnding) {
 
 TEST_F(TopLoop, OnlyTheOwnersBOrStartResumes) {
     PadScript pads{{40, on_pad(2, start)}, {50, on_pad(0, b_button | start)}, {55, on_pad(2, b_button)},
-                   {60, on_pad(1, start)}, {65, on_pad(1, a_button)}, {66, on_pad(1, b_button)}};
+                   {60, on_pad(1, start)}, {65, on_pad(1, a_button)},         {66, on_pad(1, b_button)}};
     run_match(pads, ends_at(90));
     const std::vector<u32> o = owners();
     EXPECT_EQ(o[41], 3u);
@@ -369,8 +368,11 @@ TEST_F(TopLoop, ARestartRunsTheTeardownAndTheWholeSetUpAgain) {
     start_heap();
     const std::vector<heap_view::Block> before = allocated();
     // Pause, down to restart, confirm; the second match ends by the machine.
-    PadScript pads{{40, on_pad(0, start)}, {48, on_pad(0, d_down)}, {50, on_pad(0, a_button)},
-                   {52, on_pad(0, d_up)}, {54, on_pad(0, a_button)}};
+    PadScript pads{{40, on_pad(0, start)},
+                   {48, on_pad(0, d_down)},
+                   {50, on_pad(0, a_button)},
+                   {52, on_pad(0, d_up)},
+                   {54, on_pad(0, a_button)}};
     u32 runs = 0, second_from = 0;
     neighbours().watchers["func_800EA9B0"] = [&](const u8*, const guest_context*) {
         runs++;
@@ -400,8 +402,11 @@ TEST_F(TopLoop, ThePostStepCodeLeavesThroughTheCountdownAndRunsThePostStep) {
     w.put_u32(setup::match_option, 0x1000);
     neighbours().answers["func_80122E34"] = {0};
     w.put_u32(setup::result_word, 0x6);
-    PadScript pads{{40, on_pad(0, start)}, {48, on_pad(0, d_down)}, {50, on_pad(0, a_button)},
-                   {52, on_pad(0, d_down)}, {54, on_pad(0, a_button)}};
+    PadScript pads{{40, on_pad(0, start)},
+                   {48, on_pad(0, d_down)},
+                   {50, on_pad(0, a_button)},
+                   {52, on_pad(0, d_down)},
+                   {54, on_pad(0, a_button)}};
     run_match(pads, ends_at(0));
     const std::vector<u32> codes = end_codes();
     EXPECT_EQ(codes[54], 5u);
@@ -418,8 +423,8 @@ TEST_F(TopLoop, APlayerLeavesThroughThePauseMenuAndTheMatchReturns) {
     const std::vector<heap_view::Block> before = allocated();
     w.put_u32(setup::result_word, 0x3);
     // START on pad 2; the panel opens; down twice to leave, A, up to confirm, A.
-    PadScript pads{{40, on_pad(1, start)}, {48, on_pad(1, d_down)}, {50, on_pad(1, d_down)},
-                   {52, on_pad(1, a_button)}, {54, on_pad(1, d_up)}, {56, on_pad(1, a_button)}};
+    PadScript pads{{40, on_pad(1, start)},    {48, on_pad(1, d_down)}, {50, on_pad(1, d_down)},
+                   {52, on_pad(1, a_button)}, {54, on_pad(1, d_up)},   {56, on_pad(1, a_button)}};
     // The A of every opening frame is not taken.
     for (u32 n = 41; n <= 46; n++) {
         pads[n] = on_pad(1, n % 2 == 0 ? a_button : d_down);

@@ -119,10 +119,10 @@ TEST_F(Tracking, TheCornerRunsLastStep) {
 }
 
 TEST_F(Tracking, TheTurnTestsTheReachFromAFacingGapOf1025) {
-    target_state(3);  // situation 2
+    target_state(3); // situation 2
     const u32 slot = cc::move_slot(0, 10);
     w.put_f32(slot, 90.0f);
-    w.put_u16(slot + 4, 2);  // 90 + 5.5 x 2 = 101 against the distance 100
+    w.put_u16(slot + 4, 2); // 90 + 5.5 x 2 = 101 against the distance 100
     const struct {
         s32 own, other;
         HandlerFrame expected;
@@ -139,7 +139,7 @@ TEST_F(Tracking, TheTurnTestsTheReachFromAFacingGapOf1025) {
         EXPECT_EQ(step(), k.expected) << k.own << " " << k.other;
         EXPECT_EQ(angle_calls(), 1u);
     }
-    w.put_u16(slot + 4, 1);  // 95.5 is not beyond 100
+    w.put_u16(slot + 4, 1); // 95.5 is not beyond 100
     enter(turn_index);
     EXPECT_EQ(step(), frame(turn_index, 0));
 }
@@ -192,8 +192,8 @@ TEST_F(Tracking, TheSideWalkWayByQuarterAndIndex) {
         float x, z;
         u16 pad;
     } cases[] = {
-        {0, 0.0f, 150.0f, 0x0200}, {0, 150.0f, 0.0f, 0x0400}, {2, 0.0f, 150.0f, 0x0100}, {2, 150.0f, 0.0f, 0x0800},
-        {2, 0.0f, -150.0f, 0x0100}, {2, -150.0f, 0.0f, 0x0800},
+        {0, 0.0f, 150.0f, 0x0200}, {0, 150.0f, 0.0f, 0x0400},  {2, 0.0f, 150.0f, 0x0100},
+        {2, 150.0f, 0.0f, 0x0800}, {2, 0.0f, -150.0f, 0x0100}, {2, -150.0f, 0.0f, 0x0800},
     };
     for (const auto& k : cases) {
         place_actor(k.i, k.x, k.z);
@@ -245,7 +245,7 @@ TEST_F(Tracking, TheLegsEndNearTheSecondActorOrWithoutIt) {
         {30.0f, 39.0f, 1, 1, 0x0000, 0, frame(0, 0)},
     };
     for (const auto& k : cases) {
-        place_actor(2, k.x, k.z);  // 50 away at z = 40
+        place_actor(2, k.x, k.z); // 50 away at z = 40
         w.put_u16(second + actor::state_id, static_cast<u16>(k.second_state));
         w.put_u16(second + actor::state_flags, k.flags);
         own_state(k.own);
@@ -322,10 +322,14 @@ TEST_F(Tracking, TheTurnRoundTheTargetByOwnState) {
 
 TEST_F(Tracking, TheTurnRoundTheTargetsLastSteps) {
     const StepCase cases[] = {
-        {2, 3, 1, frame(round_index, 2, 0, 0x0F00)}, {2, 4, 1, frame(round_index, 2)},
-        {2, 6, 1, frame(round_index, 2)},            {2, 7, 1, frame(round_index, 2)},
-        {2, 42, 1, frame(round_index, 2)},           {2, 1, 1, frame(0, 0)},
-        {3, 3, 1, frame(0, 0)},                      {4, 1, 1, frame(round_index, 4)},
+        {2, 3, 1, frame(round_index, 2, 0, 0x0F00)},
+        {2, 4, 1, frame(round_index, 2)},
+        {2, 6, 1, frame(round_index, 2)},
+        {2, 7, 1, frame(round_index, 2)},
+        {2, 42, 1, frame(round_index, 2)},
+        {2, 1, 1, frame(0, 0)},
+        {3, 3, 1, frame(0, 0)},
+        {4, 1, 1, frame(round_index, 4)},
     };
     for (const StepCase& k : cases) {
         own_state(k.own_state);

@@ -40,8 +40,8 @@ TEST_F(TurnBodies, TheOpeningFollowsStanceMirrorAndMeter) {
         s16 id;
     };
     const Case cases[] = {
-        {0, 0, 0, 5981},      {0, 1, 0, 5988},      {0x0400, 0, 0, 6051}, {0x0400, 1, 0, 6076},
-        {0, 0, 0x04, 5997},   {0, 1, 0x04, 5998},   {0x0400, 0, 0x04, 6051}, {0x0400, 1, 0x04, 6076},
+        {0, 0, 0, 5981},    {0, 1, 0, 5988},    {0x0400, 0, 0, 6051},    {0x0400, 1, 0, 6076},
+        {0, 0, 0x04, 5997}, {0, 1, 0x04, 5998}, {0x0400, 0, 0x04, 6051}, {0x0400, 1, 0x04, 6076},
     };
     for (const s16 st : {1, 82}) {
         for (const Case& k : cases) {
@@ -65,9 +65,9 @@ TEST_F(TurnBodies, State82ShiftsTheOpeningByMarkAndGauge) {
         s16 offset;
     };
     const Case cases[] = {
-        {30, 0, 0, 3},     {30, 0, 0x0400, 2}, {100, 255, 0, 3}, {29, 255, 0, 2},  {22, 255, 0x0400, 2},
-        {21, 64, 0, 1},    {21, 63, 0, 2},     {15, 64, 0, 1},   {15, 500, 0, 1},  {14, 128, 0, 0},
-        {14, 127, 0, 1},   {14, 64, 0, 1},     {14, 63, 0, 2},   {0, 128, 0x0400, 0}, {-3, -1, 0, 2},
+        {30, 0, 0, 3},   {30, 0, 0x0400, 2}, {100, 255, 0, 3}, {29, 255, 0, 2},     {22, 255, 0x0400, 2},
+        {21, 64, 0, 1},  {21, 63, 0, 2},     {15, 64, 0, 1},   {15, 500, 0, 1},     {14, 128, 0, 0},
+        {14, 127, 0, 1}, {14, 64, 0, 1},     {14, 63, 0, 2},   {0, 128, 0x0400, 0}, {-3, -1, 0, 2},
     };
     w.put_u16(c + actor::state_id, 82);
     for (const Case& k : cases) {
@@ -122,9 +122,7 @@ TEST_F(TurnBodies, EveryFrameKeepsTheActorApartAndInsideFirst) {
         ASSERT_GE(names.size(), 2u) << s;
         EXPECT_EQ(names[0], "func_801389B8") << s;
         EXPECT_EQ(first_args(calls_of("func_801389B8")[0], 2), (std::vector<u32>{c, bits_of(4.0f)})) << s;
-        EXPECT_EQ(first_args(calls_of("func_80139250")[0], 4),
-                  (std::vector<u32>{c, bits_of(2.0f), 0, 0xFFFFE}))
-            << s;
+        EXPECT_EQ(first_args(calls_of("func_80139250")[0], 4), (std::vector<u32>{c, bits_of(2.0f), 0, 0xFFFFE})) << s;
     }
 }
 
@@ -230,7 +228,7 @@ TEST_F(TurnBodiesDeathTest, ATurnAnimationOfNoFramesBreaks) {
         at_step(3);
         EXPECT_EXIT(
             {
-                dup2(2, 1);  // the trap reports on standard output
+                dup2(2, 1); // the trap reports on standard output
                 run(body);
             },
             ::testing::ExitedWithCode(1), "Encountered break at original vram");
@@ -255,10 +253,8 @@ TEST_F(TurnBodies, TheHeldOpeningWaitsThenRisesOrTurns) {
         s16 animation;
     };
     const Case cases[] = {
-        {"the match's event", 1, 1, 0x0020, 0x0010, 3, 5981},
-        {"button released", 0, 1, 0x0020, 0x0000, 3, 5981},
-        {"held, the gate open", 0, 1, 0, 0x0010, 2, 6002},
-        {"held on layer c", 0, 0, 0x0020, 0x0010, 2, 6002},
+        {"the match's event", 1, 1, 0x0020, 0x0010, 3, 5981}, {"button released", 0, 1, 0x0020, 0x0000, 3, 5981},
+        {"held, the gate open", 0, 1, 0, 0x0010, 2, 6002},    {"held on layer c", 0, 0, 0x0020, 0x0010, 2, 6002},
         {"held, gate shut", 0, 0, 0x0008, 0x0010, 3, 5981},
     };
     for (const Case& k : cases) {
@@ -354,8 +350,8 @@ TEST_F(TurnBodies, TheHandOverPicksByButtonsWhenTheGateLets) {
         u16 layers, held;
         s16 state, step;
     };
-    const Case cases[] = {{0, 0, 0xC000, 51, 0},      {0, 0x0020, 0x4000, 34, 1}, {1, 0, 0x4000, 34, 1},
-                          {1, 0, 0xC000, 34, 1},      {1, 0, 0x8000, 83, 1},      {1, 0, 0x0000, 51, 0},
+    const Case cases[] = {{0, 0, 0xC000, 51, 0},     {0, 0x0020, 0x4000, 34, 1}, {1, 0, 0x4000, 34, 1},
+                          {1, 0, 0xC000, 34, 1},     {1, 0, 0x8000, 83, 1},      {1, 0, 0x0000, 51, 0},
                           {0, 0x0020, 0x0000, 51, 0}};
     for (const Case& k : cases) {
         w.put_u16(c + actor::state_id, 1);
@@ -435,8 +431,8 @@ TEST_F(TurnBodies, TheStepGlidesAlongItsHeading) {
         EXPECT_EQ(last_played(), (std::vector<u32>{c, static_cast<u32>(k.next), 1})) << k.id;
         const auto along = calls_of("func_8013A0D8");
         ASSERT_EQ(along.size(), 1u) << k.id;
-        EXPECT_EQ(first_args(along[0], 3), (std::vector<u32>{static_cast<u32>(k.heading), bits_of(4.5f),
-                                                             c + actor::velocity}))
+        EXPECT_EQ(first_args(along[0], 3),
+                  (std::vector<u32>{static_cast<u32>(k.heading), bits_of(4.5f), c + actor::velocity}))
             << k.id;
         EXPECT_EQ(step(c), 2) << k.id;
         // The glide: moved by the velocity until the animation ends.

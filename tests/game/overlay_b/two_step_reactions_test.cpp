@@ -50,7 +50,8 @@ TEST_F(Reactions, TheMovingBodiesStepAndApplyCodeZeroOnTheirFirstFrame) {
         w.put_u16(w.l() + actor::motion_flags, c.l_contact);
         neighbours().calls.clear();
         w.run(c.body);
-        EXPECT_EQ(steps(), (std::vector<std::string>{"func_8013B744", "func_80140570", "func_8014156C", "func_8013B5B0"}))
+        EXPECT_EQ(steps(),
+                  (std::vector<std::string>{"func_8013B744", "func_80140570", "func_8014156C", "func_8013B5B0"}))
             << std::hex << c.body;
         EXPECT_EQ(w.played(w.a()), (Played{{c.animation, 2}})) << std::hex << c.body;
         EXPECT_EQ(first_args(calls_of("func_80140570")[0], 3), (std::vector<u32>{w.a(), w.l(), 0}));
@@ -151,8 +152,8 @@ TEST_F(Reactions, TheReleaseBodyAppliesCode3018) {
 }
 
 TEST_F(Reactions, OtherSubStepsDoNothing) {
-    for (const u32 body : {0x8011C0F0u, 0x8011C188u, 0x8011C200u, 0x8011C298u, 0x8011C460u, 0x8011C714u, 0x8011CB24u,
-                           0x8011D964u}) {
+    for (const u32 body :
+         {0x8011C0F0u, 0x8011C188u, 0x8011C200u, 0x8011C298u, 0x8011C460u, 0x8011C714u, 0x8011CB24u, 0x8011D964u}) {
         w.put_state(w.a(), 40, 2);
         neighbours().calls.clear();
         w.run(body);

@@ -63,9 +63,7 @@ TEST_F(WaitMonitor, CDownWhileTheTargetIsInState24) {
 }
 
 TEST_F(WaitMonitor, TheWatchsCountdownIsEightToThirtyFive) {
-    const struct {
-        s16 r, countdown;
-    } cases[] = {{27, 35}, {28, 8}, {0, 8}, {999, 8 + 999 % 28}, {55, 35}};
+    const struct { s16 r, countdown; } cases[] = {{27, 35}, {28, 8}, {0, 8}, {999, 8 + 999 % 28}, {55, 35}};
     for (const auto& k : cases) {
         enter(watch_index);
         target_state(7);

@@ -114,8 +114,10 @@ TEST_F(WalkPress, TheRWalkHoldsRThroughStateFiftyNineUpToSubStepThree) {
         s16 state, sub_step;
         HandlerFrame next;
     } cases[] = {
-        {59, 0, frame(walk_r_index, 2, r_button)}, {59, 3, frame(walk_r_index, 2, r_button)},
-        {59, 4, frame(walk_r_index, 2)},           {58, 0, frame(0, 0)},
+        {59, 0, frame(walk_r_index, 2, r_button)},
+        {59, 3, frame(walk_r_index, 2, r_button)},
+        {59, 4, frame(walk_r_index, 2)},
+        {58, 0, frame(0, 0)},
         {1, 0, frame(0, 0)},
     };
     for (const auto& k : cases) {

@@ -75,7 +75,7 @@ protected:
         w.put_u32(a + actor::profile_record, profile::at(0));
         w.put_u32(l + actor::profile_record, profile::at(1));
         w.put_u8(a + actor::linked_index, 1);
-        speed(1, 50);  // level 1: toward 2.0, away 1.25
+        speed(1, 50); // level 1: toward 2.0, away 1.25
         place(a, 0.0f, 0.0f);
         place(l, 50.0f, 100.0f);
         set_context(a, l);
@@ -112,11 +112,11 @@ TEST_F(Walking, StepLengthsByWalkingLevelAndMode) {
         u16 mode, state;
         float f0, x, z;
     } cases[] = {
-        {1, 50, 0, 0, 2.0f, 2.0f, 1.25f},  {1, 35, 0, 0, 1.0f, 1.0f, 0.5f},   {2, 60, 0, 0, 2.0f, 2.0f, 1.25f},
-        {2, 75, 0, 0, 3.0f, 3.0f, 2.5f},   {2, 70, 0, 0, 3.0f, 3.0f, 2.5f},   {2, 49, 0, 0, 1.0f, 1.0f, 0.5f},
-        {3, 95, 0, 0, 4.0f, 4.0f, 3.5f},   {3, 10, 0, 0, 1.0f, 1.0f, 0.5f},   {3, 60, 0, 0, 3.0f, 3.0f, 2.5f},
-        {1, 50, 2, 0, 4.0f, 4.0f, 2.5f},   {1, 50, 3, 0, 1.5f, 1.5f, 1.25f},  {1, 50, 4, 0, 1.5f, 1.5f, 1.25f},
-        {1, 50, 5, 0, 8.0f, 2.0f, 1.25f},  {1, 50, 0, 0x10, 3.0f, 2.0f, 1.25f}, {1, 50, 2, 0x10, 12.0f, 4.0f, 2.5f},
+        {1, 50, 0, 0, 2.0f, 2.0f, 1.25f},    {1, 35, 0, 0, 1.0f, 1.0f, 0.5f},     {2, 60, 0, 0, 2.0f, 2.0f, 1.25f},
+        {2, 75, 0, 0, 3.0f, 3.0f, 2.5f},     {2, 70, 0, 0, 3.0f, 3.0f, 2.5f},     {2, 49, 0, 0, 1.0f, 1.0f, 0.5f},
+        {3, 95, 0, 0, 4.0f, 4.0f, 3.5f},     {3, 10, 0, 0, 1.0f, 1.0f, 0.5f},     {3, 60, 0, 0, 3.0f, 3.0f, 2.5f},
+        {1, 50, 2, 0, 4.0f, 4.0f, 2.5f},     {1, 50, 3, 0, 1.5f, 1.5f, 1.25f},    {1, 50, 4, 0, 1.5f, 1.5f, 1.25f},
+        {1, 50, 5, 0, 8.0f, 2.0f, 1.25f},    {1, 50, 0, 0x10, 3.0f, 2.0f, 1.25f}, {1, 50, 2, 0x10, 12.0f, 4.0f, 2.5f},
         {1, 50, 1, 0x10, 2.0f, 2.0f, 1.25f}, {1, 50, 5, 0x10, 8.0f, 2.0f, 1.25f},
     };
     for (const auto& c : cases) {
@@ -134,9 +134,7 @@ TEST_F(Walking, StepLengthsByWalkingLevelAndMode) {
 }
 
 TEST_F(Walking, ALevelWithoutThresholdsIsLevelZeroWithADiagnostic) {
-    const struct {
-        s8 speed_class, attribute;
-    } cases[] = {{0, 50}, {4, 50}, {-1, 50}, {1, 10}};
+    const struct { s8 speed_class, attribute; } cases[] = {{0, 50}, {4, 50}, {-1, 50}, {1, 10}};
     for (const auto& c : cases) {
         speed(c.speed_class, c.attribute);
         testing::internal::CaptureStderr();
@@ -175,8 +173,10 @@ TEST_F(Walking, TheQuarterModeStepsThreeOnEachAxis) {
         u32 input;
         float dx, dz;
         s16 id;
-    } cases[] = {{0x0900, 3, 3, walk::quarter_stepping}, {0x0800, 0, 3, walk::quarter_standing},
-                 {0x0C00, 0, -3, walk::quarter_standing}, {0x0300, -3, 0, walk::quarter_stepping},
+    } cases[] = {{0x0900, 3, 3, walk::quarter_stepping},
+                 {0x0800, 0, 3, walk::quarter_standing},
+                 {0x0C00, 0, -3, walk::quarter_standing},
+                 {0x0300, -3, 0, walk::quarter_stepping},
                  {0x0600, -3, -3, walk::quarter_stepping}};
     for (const auto& c : cases) {
         place(a, 0.0f, 0.0f);
@@ -241,8 +241,8 @@ TEST_F(Latch, FacingThePartnerLatchesTheApproach) {
         s32 facing;
         s32 up_angle;
         bool latched;
-    } cases[] = {{0, 0, true}, {22, 0, true}, {23, 0, false}, {-22, 0, true}, {-23, 0, false},
-                 {0, 256, true}, {0, 257, false}, {0, -257, false}};
+    } cases[] = {{0, 0, true},    {22, 0, true},  {23, 0, false},  {-22, 0, true},
+                 {-23, 0, false}, {0, 256, true}, {0, 257, false}, {0, -257, false}};
     for (const auto& c : cases) {
         place(a, 0.0f, 0.0f);
         w.put_u32(a + actor::facing, static_cast<u32>(c.facing));

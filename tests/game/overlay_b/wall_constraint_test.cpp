@@ -22,8 +22,8 @@ using namespace overlay_b_test;
 namespace actor = game::actor_record;
 namespace wall = game::wall_constraint;
 
-constexpr u32 points_at = data_at;        // a record of three point pairs
-constexpr u32 point_at = data_at + 0x40;  // a point
+constexpr u32 points_at = data_at;       // a record of three point pairs
+constexpr u32 point_at = data_at + 0x40; // a point
 constexpr u32 vector_at = data_at + 0x60;
 constexpr u32 full_box = 0xFFFFE;
 
@@ -54,7 +54,8 @@ protected:
         w.put_point(a + actor::base_position, x, y, z);
     }
     std::vector<float> where(u32 who) const {
-        return {w.f32_at(who + actor::position_x), w.f32_at(who + actor::position_y), w.f32_at(who + actor::position_z)};
+        return {w.f32_at(who + actor::position_x), w.f32_at(who + actor::position_y),
+                w.f32_at(who + actor::position_z)};
     }
 
     OverlayBWorld w;
@@ -69,7 +70,7 @@ TEST_F(Walls, MasksOfBoxesAndRegionKinds) {
         float base_x, base_y, base_z;
         float pos_x, pos_z;
         u32 flags;
-        u32 masks[4];  // wall_masks of kinds 3..6
+        u32 masks[4]; // wall_masks of kinds 3..6
         u32 expected;
     } cases[] = {
         {"kind 0 inside", 0x0008, 0, 0, 100, 0, 0, 100, 0, 0, {}, 0},
@@ -279,7 +280,7 @@ TEST_F(Walls, TheTableGivesEachStateItsParameters) {
     entry(0, 30, 31, 32, 5.0f, 0, 2.0f);
     entry(1, 40, 41, 42, 10.0f, 1u << 3, 4.0f);
     entry(2, -1, 0, 0, 0.0f, 0, 0.0f);
-    entry(3, 50, 0, 0, 1.0f, 0, 1.0f);  // past the end
+    entry(3, 50, 0, 0, 1.0f, 0, 1.0f); // past the end
     w.put_u16(a + actor::state_flags, 0x0008);
     w.put_u16(a + actor::animation_frame, 0);
     w.put_u8(a + actor::anim_frame_mark_d, 3);

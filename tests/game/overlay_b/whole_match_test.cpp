@@ -29,16 +29,16 @@ using namespace overlay_b_test;
 namespace actor = game::actor_record;
 namespace rules = game::match_rules;
 
-constexpr u32 deciding_frame = 100;  // a state handler marks the event in this frame
-constexpr u32 press_frame = 150;     // the player presses A from this frame
+constexpr u32 deciding_frame = 100; // a state handler marks the event in this frame
+constexpr u32 press_frame = 150;    // the player presses A from this frame
 
 class WholeMatch : public ::testing::Test {
 protected:
     WholeMatch() {
-        for (const char* hud : {"func_800E9490", "func_800EA5A8", "func_800E3A24", "func_800EA1A0", "func_800E9D8C",
-                                "func_800E91E4", "func_800E9504", "func_800E9E54", "func_800EA74C", "func_80015E3C",
-                                "func_8012B080", "func_800F6A48", "func_8014B73C",
-                                "func_8014B9A8", "func_8012A92C", "func_8012AA8C"}) {
+        for (const char* hud :
+             {"func_800E9490", "func_800EA5A8", "func_800E3A24", "func_800EA1A0", "func_800E9D8C", "func_800E91E4",
+              "func_800E9504", "func_800E9E54", "func_800EA74C", "func_80015E3C", "func_8012B080", "func_800F6A48",
+              "func_8014B73C", "func_8014B9A8", "func_8012A92C", "func_8012AA8C"}) {
             neighbours().effects[hud] = [](u8*, guest_context*) {};
         }
         neighbours().answers["func_800F6A48"] = {1};

@@ -75,11 +75,9 @@ TEST_F(WorldObjects, AFallEndsBelowItsFloorOnly) {
         float after;
         bool freed;
     } cases[] = {
-        {0x01, 2.5f, 0.0f, false},    // exactly on the floor: stays
-        {0x01, 2.0f, -0.5f, true},
-        {0x01, 91.0f, 88.5f, false},  // without 0x08 the floor is 0
-        {0x09, 92.5f, 90.0f, false},
-        {0x09, 92.0f, 89.5f, true},   // 0x09 falls to 90
+        {0x01, 2.5f, 0.0f, false},                                // exactly on the floor: stays
+        {0x01, 2.0f, -0.5f, true},   {0x01, 91.0f, 88.5f, false}, // without 0x08 the floor is 0
+        {0x09, 92.5f, 90.0f, false}, {0x09, 92.0f, 89.5f, true},  // 0x09 falls to 90
     };
     for (const auto& c : cases) {
         put_moving(0, c.flags, 4.0f, c.y, -6.0f);
@@ -126,7 +124,7 @@ TEST_F(WorldObjects, AFlightMovesAlongItsHeadingAndSlowsToTheLimit) {
 TEST_F(WorldObjects, ARecordFreedByItsFallDoesNotFlyThatFrame) {
     put_moving(3, objects::falls | objects::flies_low, 5.0f, 1.0f, 6.0f);
     put_flight(3, 0, 8.0f, 0.0f, 3.0f, 0.0f);
-    put_moving(0, 0, 1.0f, -40.0f, 2.0f);  // at rest: neither falls nor flies
+    put_moving(0, 0, 1.0f, -40.0f, 2.0f); // at rest: neither falls nor flies
     put_flight(0, 0, 8.0f, 0.0f, 3.0f, 0.0f);
     w.call(func_8014B73C);
     EXPECT_TRUE(is_free(3));
@@ -145,12 +143,9 @@ TEST_F(WorldObjects, AFreeRecordIsGivenOnlyWhileMoreAreFreeThanActorsOutOfPlay) 
         std::initializer_list<u32> taken;
         s32 expected;
     } cases[] = {
-        {4, {}, 0},
-        {4, {0, 1}, 2},
-        {4, {0, 1, 2, 3}, -1},
-        {2, {1}, 0},         // three free, two out of play
-        {2, {0, 1}, -1},     // two free, two out of play
-        {0, {}, -1},         // four out of play: never more free than that
+        {4, {}, 0},         {4, {0, 1}, 2}, {4, {0, 1, 2, 3}, -1}, {2, {1}, 0}, // three free, two out of play
+        {2, {0, 1}, -1},                                                        // two free, two out of play
+        {0, {}, -1}, // four out of play: never more free than that
         {0, {0, 1, 2}, -1},
     };
     for (const auto& c : cases) {
@@ -211,11 +206,10 @@ TEST_F(WorldObjects, PackingScalesAndTruncatesTowardZero) {
     w.call(func_8014BABC, {block_out});
     // -25.4 -> -25, 7.8 -> 7, 40000.5 -> 40000 (0x9C40); -6.25 -> -6, 6.25 -> 6,
     // 128.9375 -> 128 (0x80), -128.
-    EXPECT_EQ(w.bytes_at(block_out, 12), (std::vector<u8>{2, 9, 0xFF, 0xE7, 0x00, 0x07, 0x9C, 0x40, 0xFA, 0x06,
-                                                           0x80, 0x80}));
+    EXPECT_EQ(w.bytes_at(block_out, 12),
+              (std::vector<u8>{2, 9, 0xFF, 0xE7, 0x00, 0x07, 0x9C, 0x40, 0xFA, 0x06, 0x80, 0x80}));
     for (u32 i = 1; i < 4; i++) {
-        EXPECT_EQ(w.bytes_at(block_out + 12 * i, 12), (std::vector<u8>{0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}))
-            << i;
+        EXPECT_EQ(w.bytes_at(block_out + 12 * i, 12), (std::vector<u8>{0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})) << i;
     }
     EXPECT_EQ(w.u32_at(block_out + 48), 0xA5A5A5A5u) << "48 bytes only";
 }

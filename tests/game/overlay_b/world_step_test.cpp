@@ -142,7 +142,8 @@ TEST_F(WorldStep, AnActorWithoutAPadIsNeverTouched) {
     put_pad(1, 0x8000, 0x8000, 60, 60);
     step();
     step();
-    EXPECT_EQ(order, "023" "230");
+    EXPECT_EQ(order, "023"
+                     "230");
     EXPECT_EQ(w.bytes_at(input::at(1), input::size), std::vector<u8>(input::size, 0xA5));
     EXPECT_EQ(flags_b(1), b_leads) << "no stepped bit";
     EXPECT_TRUE(calls_of("func_800FA644").empty());
@@ -217,7 +218,7 @@ TEST_F(WorldStep, ZWithACButtonSwitchesComputerControlOnAndTheControlStepRunsAtO
         ASSERT_EQ(i, 2u);
         guest::write_u16(rdram, c + control::buttons_held, 0x8000);
         guest::write_u16(rdram, c + control::buttons_pressed, 0x0400);
-        guest::write_u8(rdram, c + control::stick_x, 0xD0);  // -48
+        guest::write_u8(rdram, c + control::stick_x, 0xD0); // -48
         guest::write_u8(rdram, c + control::stick_y, 12);
         if (asks-- > 0) {
             const u32 x = OverlayBWorld::actor(2);
@@ -247,13 +248,13 @@ TEST_F(WorldStep, ZWithACButtonSwitchesComputerControlOnAndTheControlStepRunsAtO
 
 struct GateCase {
     u32 options;
-    u8 role;  // bits 0-1 of role_flags before the press
+    u8 role; // bits 0-1 of role_flags before the press
     bool toggles;
 };
 constexpr GateCase gate_cases[] = {
-    {0x100, 0x00, false}, {0x100, 0x01, true}, {0x100, 0x02, true}, {0x200, 0x00, false},
+    {0x100, 0x00, false},   {0x100, 0x01, true},    {0x100, 0x02, true},    {0x200, 0x00, false},
     {0x10000, 0x00, false}, {0x20000, 0x00, false}, {0x30200, 0x03, false}, {0x400 | 0x800, 0x00, false},
-    {0x400, 0x00, true}, {0x800, 0x00, true}, {0x0, 0x00, true},
+    {0x400, 0x00, true},    {0x800, 0x00, true},    {0x0, 0x00, true},
 };
 
 TEST_F(WorldStep, TheToggleIsBarredByTheOptionGates) {
@@ -263,7 +264,8 @@ TEST_F(WorldStep, TheToggleIsBarredByTheOptionGates) {
         w.put_u8(a + actor::actor_flags, g.role);
         put_pad(0, 0x0008, 0x2000, 0, 0);
         step();
-        EXPECT_EQ((w.u8_at(a + actor::actor_flags) & 0x04) != 0, g.toggles) << std::hex << g.options << " " << int{g.role};
+        EXPECT_EQ((w.u8_at(a + actor::actor_flags) & 0x04) != 0, g.toggles)
+            << std::hex << g.options << " " << int{g.role};
     }
     // Z alone, or a C button without Z newly pressed, does nothing.
     w.put_u32(game::overlay_b_setup_words::match_option, 0);
@@ -308,20 +310,20 @@ struct FrameCase {
     s16 anim_frame;
     s16 animation;
     u8 limit, window_lo, window_hi;
-    bool window_set_by_step;  // flag half A 0x0001 set during the state step
-    u16 expected;             // flag half A bits 0x0201 after the step
+    bool window_set_by_step; // flag half A 0x0001 set during the state step
+    u16 expected;            // flag half A bits 0x0201 after the step
     bool limit_call;
 };
 constexpr FrameCase frame_cases[] = {
-    {0, 100, 1, 5, 9, false, a_limit, true},        // frame 0 counts as 1
-    {0, 100, 2, 1, 1, false, a_window, false},      // ... inside a window of 1..1
+    {0, 100, 1, 5, 9, false, a_limit, true},   // frame 0 counts as 1
+    {0, 100, 2, 1, 1, false, a_window, false}, // ... inside a window of 1..1
     {0, 100, 2, 0, 0, false, 0, false},
-    {3, 6257, 1, 0, 9, false, a_window, false},     // animation 6257 never sets the limit
+    {3, 6257, 1, 0, 9, false, a_window, false}, // animation 6257 never sets the limit
     {3, 6257, 1, 0, 9, true, a_window, false},
-    {3, 100, 3, 0, 9, false, a_limit, true},        // the limit keeps the window bit off
+    {3, 100, 3, 0, 9, false, a_limit, true}, // the limit keeps the window bit off
     {3, 100, 4, 0, 9, false, a_window, false},
     {3, 100, 4, 4, 9, false, 0, false},
-    {9, 100, 4, 0, 9, true, a_window | a_limit, false},  // window bit already set: the limit, no call
+    {9, 100, 4, 0, 9, true, a_window | a_limit, false}, // window bit already set: the limit, no call
     {2, 100, 4, 0, 9, true, a_window, false},
 };
 
@@ -378,7 +380,7 @@ TEST_F(WorldStep, TheHistoryRecordsAStateOnceAndAgainOnReEntry) {
     step();
     put_state(51);
     step();
-    put_state(7);  // the same state again: unchanged
+    put_state(7); // the same state again: unchanged
     step();
     EXPECT_EQ(history(0), (std::vector<u16>{7, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     for (u16 s = 100; s < 115; s++) {

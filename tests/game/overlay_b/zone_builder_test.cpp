@@ -84,14 +84,16 @@ protected:
         const auto theta = static_cast<float>(helper_double(k.turn_scale) * static_cast<double>(m));
         const float c = w.call_f(func_80030060, theta);
         const float s = w.call_f(func_800312B0, theta);
-        return {bits(36.0f), bits(0.0f), bits(rz), static_cast<u32>(m), bits(px + s * rz), bits(0.0f), bits(pz + c * rz)};
+        return {bits(36.0f),       bits(0.0f), bits(rz),         static_cast<u32>(m),
+                bits(px + s * rz), bits(0.0f), bits(pz + c * rz)};
     }
     Zone built(u32 quarter = 0) {
         w.put_u32(record + zone::extra_word, 0x5A5A5A5A);
         w.call(func_8013AA20, {a, record, quarter});
         EXPECT_EQ(w.u32_at(record + zone::extra_word), 0x5A5A5A5Au) << "the word after the centre is kept";
-        return {w.u32_at(record + zone::radius_x), w.u32_at(record + zone::radius_y), w.u32_at(record + zone::radius_z),
-                w.u32_at(record + zone::zone_angle), w.u32_at(record + zone::centre_x), w.u32_at(record + zone::centre_y),
+        return {w.u32_at(record + zone::radius_x), w.u32_at(record + zone::radius_y),
+                w.u32_at(record + zone::radius_z), w.u32_at(record + zone::zone_angle),
+                w.u32_at(record + zone::centre_x), w.u32_at(record + zone::centre_y),
                 w.u32_at(record + zone::centre_z)};
     }
     void place(u32 k, Point p) { w.put_point(a + actor::joint_point(k), p.x, 7.0f * static_cast<float>(k), p.z); }
@@ -131,10 +133,10 @@ TEST_F(ZoneBuilder, TheLongestSpanPairWinsAndTiesKeepTheEarlierChoice) {
         for (const u32 n : {1u, 5u, 8u, 9u, 15u, 17u}) {
             place(n, j[n]);
         }
-        const Span r[8] = {span(j[5], j[15], k.angle_scale), span(j[5], j[8], k.angle_scale),
-                           span(j[1], j[15], k.angle_scale), span(j[1], j[8], k.angle_scale),
+        const Span r[8] = {span(j[5], j[15], k.angle_scale),  span(j[5], j[8], k.angle_scale),
+                           span(j[1], j[15], k.angle_scale),  span(j[1], j[8], k.angle_scale),
                            span(j[15], j[17], k.angle_scale), span(j[8], j[9], k.angle_scale),
-                           span(j[5], j[17], k.angle_scale), span(j[5], j[9], k.angle_scale)};
+                           span(j[5], j[17], k.angle_scale),  span(j[5], j[9], k.angle_scale)};
         const Zone want = expected(k, r[c.p], r[c.q], j[c.pivot_a], j[c.pivot_b]);
         // The case tells the candidates apart.
         for (int other = 0; other < 8; other += 2) {

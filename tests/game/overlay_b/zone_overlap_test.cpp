@@ -29,7 +29,7 @@ namespace frame = game::actor_frame_context;
 constexpr u32 list_at = data_at;
 constexpr u32 vector_at = data_at + 0x200;
 constexpr double extra_reach = 7.0;
-constexpr u16 layer = 0x0008;  // the contact layer every actor here shares
+constexpr u16 layer = 0x0008; // the contact layer every actor here shares
 
 u32 bits(float f) {
     return std::bit_cast<u32>(f);
@@ -62,11 +62,12 @@ protected:
         return r;
     }
     s32 core(float divisor, u32 axes, s32 skip, s16 mode) {
-        return static_cast<s32>(w.call(func_80138D98, {a, bits(divisor), axes, static_cast<u32>(skip),
-                                                       static_cast<u32>(static_cast<s32>(mode))}));
+        return static_cast<s32>(w.call(
+            func_80138D98, {a, bits(divisor), axes, static_cast<u32>(skip), static_cast<u32>(static_cast<s32>(mode))}));
     }
     Xyz at(u32 who) const {
-        return {w.f32_at(who + actor::position_x), w.f32_at(who + actor::position_y), w.f32_at(who + actor::position_z)};
+        return {w.f32_at(who + actor::position_x), w.f32_at(who + actor::position_y),
+                w.f32_at(who + actor::position_z)};
     }
     void put_at(u32 who, Xyz p) {
         w.put_point(who + actor::position, p.x, p.y, p.z);
@@ -86,8 +87,10 @@ protected:
             if (w.u8_at(e) != i) {
                 continue;
             }
-            const float r1 = w.call_f(func_8013A818, 0, 0, {list_at + lists::own_zone, e + lists::entry_zone + zone::zone_centre});
-            const float r2 = w.call_f(func_8013A818, 0, 0, {e + lists::entry_zone, list_at + lists::own_zone + zone::zone_centre});
+            const float r1 =
+                w.call_f(func_8013A818, 0, 0, {list_at + lists::own_zone, e + lists::entry_zone + zone::zone_centre});
+            const float r2 =
+                w.call_f(func_8013A818, 0, 0, {e + lists::entry_zone, list_at + lists::own_zone + zone::zone_centre});
             float sum = r1 + r2;
             if (extra) {
                 sum = static_cast<float>(static_cast<double>(sum) + extra_reach);
@@ -109,7 +112,8 @@ protected:
     // that is within a quarter's half of it.
     Xyz floor_push(const Measure& m) {
         const u32 facing = w.u32_at(a + actor::facing);
-        const auto d = static_cast<s32>(w.call(func_80139E50, {w.call(func_80139F9C, {facing, static_cast<u32>(m.angle)})}));
+        const auto d =
+            static_cast<s32>(w.call(func_80139E50, {w.call(func_80139F9C, {facing, static_cast<u32>(m.angle)})}));
         return away(d < 512 ? static_cast<s32>(facing) : m.angle, m.overlap);
     }
 
@@ -174,13 +178,14 @@ TEST_F(Overlaps, TheFloorPushTakesTheFacingOrTheOthersDirectionAndItsAxes) {
         s32 facing;
         u32 axes;
         bool keep_x, keep_z;
-    } cases[] = {{0, 0, true, true}, {0, 0x0100, true, false}, {0, 0x0C00, false, true}, {0, 0xFFFF0000u, true, true},
-                 {1000, 0, true, true}, {-1200, 0x0300, true, false}};
+    } cases[] = {{0, 0, true, true},           {0, 0x0100, true, false}, {0, 0x0C00, false, true},
+                 {0, 0xFFFF0000u, true, true}, {1000, 0, true, true},    {-1200, 0x0300, true, false}};
     for (const auto& c : cases) {
         put_at(a, {0.0f, 0.0f, 0.0f});
         w.put_u32(a + actor::facing, static_cast<u32>(c.facing));
         const Measure m = measure(1, false);
-        const s32 d = w.call(func_80139E50, {w.call(func_80139F9C, {static_cast<u32>(c.facing), static_cast<u32>(m.angle)})});
+        const s32 d =
+            w.call(func_80139E50, {w.call(func_80139F9C, {static_cast<u32>(c.facing), static_cast<u32>(m.angle)})});
         const Xyz v = away(static_cast<s32>(d) < 512 ? c.facing : m.angle, m.overlap);
         EXPECT_EQ(core(4.0f, c.axes, -1, 1), 1);
         EXPECT_EQ(at(a), (Xyz{c.keep_x ? v.x / 4.0f : 0.0f, 0.0f, c.keep_z ? v.z / 4.0f : 0.0f}))
@@ -192,7 +197,10 @@ TEST_F(Overlaps, TheFloorPushTakesTheFacingOrTheOthersDirectionAndItsAxes) {
         put_at(a, {0.0f, 0.0f, 0.0f});
         w.put_u8(b + actor::actor_flags, straight);
         const Measure m = measure(1, false);
-        const s32 base = straight != 0 ? m.angle : static_cast<s32>(w.call(func_80139EB0, {static_cast<u32>(m.angle), static_cast<u32>(-512)}));
+        const s32 base =
+            straight != 0
+                ? m.angle
+                : static_cast<s32>(w.call(func_80139EB0, {static_cast<u32>(m.angle), static_cast<u32>(-512)}));
         const Xyz v = away(base, m.overlap);
         EXPECT_EQ(w.call(func_80138A58, {a, bits(2.0f)}), 1u);
         EXPECT_EQ(at(a), (Xyz{v.x / 2.0f, 0.0f, v.z / 2.0f})) << int(straight);
@@ -279,7 +287,7 @@ TEST_F(Overlaps, TheProbeTestsTheMovedActorAndPutsItBackBitForBit) {
 class GatedOverlaps : public Overlaps {
 protected:
     GatedOverlaps() {
-        l = actor_at(2, 50.0f, 0.0f);  // the linked actor, overlapping by 16
+        l = actor_at(2, 50.0f, 0.0f); // the linked actor, overlapping by 16
         w.put_u32(frame::address + frame::current_actor, a);
         w.put_u32(frame::address + frame::linked_actor, l);
         w.put_u16(l + actor::state_id, 77);
@@ -303,8 +311,8 @@ TEST_F(GatedOverlaps, TheSubStepMaskPicksTheSubSteps) {
         s16 sub_step;
         u32 mask;
         bool runs;
-    } cases[] = {{3, 0x8, true}, {3, 0x4, false}, {3, 0xFFF7, false}, {0, 0x1, true}, {0, 0x2, false},
-                 {-2, 0x1, true}, {1, 0x2, true},  {1, 0x1, false}};
+    } cases[] = {{3, 0x8, true},  {3, 0x4, false}, {3, 0xFFF7, false}, {0, 0x1, true},
+                 {0, 0x2, false}, {-2, 0x1, true}, {1, 0x2, true},     {1, 0x1, false}};
     for (const auto& c : cases) {
         w.put_u16(a + actor::sub_step, static_cast<u16>(c.sub_step));
         const u32 result = gated(5, 2, c.mask);
@@ -410,7 +418,7 @@ TEST_F(Overlaps, TheFixedEntriesAndThePostureDivisor) {
         u8 posture;
         float divisor;
         bool marks;
-    } cases[] = {{5, 30, 2.0f, false}, {6, 30, 4.0f, true}, {6, 2, 4.0f, true}, {6, 18, 4.0f, true},
+    } cases[] = {{5, 30, 2.0f, false}, {6, 30, 4.0f, true}, {6, 2, 4.0f, true},   {6, 18, 4.0f, true},
                  {6, 48, 4.0f, false}, {6, 1, 4.0f, false}, {-1, 30, 2.0f, false}};
     w.put_u8(a + actor::anim_frame_mark_b, 5);
     for (const auto& t : cases) {

@@ -111,8 +111,8 @@ TEST_F(S6Cast, ACharacterWordAsksForItsCharacterAndVariant) {
 }
 
 TEST_F(S6Cast, APathStartsAtItsFirstPointAndLoadsItsCharacter) {
-    const u32 p = path(0, {{7, 4, 120, 3, 10, 20, 30, 1024, 0x2023, 0x0102},
-                           {7, 0, 130, 0, 50, 60, 70, 0, 0x0003, 0x0102}});
+    const u32 p =
+        path(0, {{7, 4, 120, 3, 10, 20, 30, 1024, 0x2023, 0x0102}, {7, 0, 130, 0, 50, 60, 70, 0, 0x0003, 0x0102}});
     cast_words({p | 0, 0, 0, 0});
     ASSERT_NE(p & 0x80000000u, 0u);
     w.put_u32(backdrop_at + 4, 0x8000);
@@ -171,8 +171,14 @@ TEST_F(S6Cast, TheClassOfTheVariantStartsTheAnimation) {
     };
     w.put_u8(0x80106680 + 6, 0xF3);
     const ClassCase cases[] = {
-        {0x30, 0, 15}, {0x40, 0, 17}, {0x10, 0, 5}, {0x20, 0, 3}, {0x00, 0x0004, 0xFFFFFFF3},
-        {0x60, 0x0004, 0xFFFFFFF3}, {0x00, 0, 0xFFFFFFFF}, {0x80F0, 0x0000, 0xFFFFFFFF},
+        {0x30, 0, 15},
+        {0x40, 0, 17},
+        {0x10, 0, 5},
+        {0x20, 0, 3},
+        {0x00, 0x0004, 0xFFFFFFF3},
+        {0x60, 0x0004, 0xFFFFFFF3},
+        {0x00, 0, 0xFFFFFFFF},
+        {0x80F0, 0x0000, 0xFFFFFFFF},
     };
     const u32 m = w.slot(1);
     w.put_u8(m + ms::target_colours + 54, 6);
@@ -289,8 +295,9 @@ TEST(S6CastBadInput, WordsOfEveryKindStayInsideTheRecords) {
             w.fill_bytes(s6::cast_slots - 16, sentinel, 16);
             w.fill_bytes(s6::cast_slots + 4 * cast::size, sentinel, 16);
             const u32 p = paths_at;
-            w.put_halves(p, {0xFFFF, 0xFFFF, static_cast<u16>(r), 1, 0x8000, 0x7FFF, 0x8000,
-                             static_cast<u16>(0x8000 | v), static_cast<u16>(0x7000 | (v & 0xFF7)), static_cast<u16>(v)});
+            w.put_halves(p,
+                         {0xFFFF, 0xFFFF, static_cast<u16>(r), 1, 0x8000, 0x7FFF, 0x8000, static_cast<u16>(0x8000 | v),
+                          static_cast<u16>(0x7000 | (v & 0xFF7)), static_cast<u16>(v)});
             w.put_halves(p + 20, {0, 0, static_cast<u16>(r), 0, 1, 1, 1, 1, 3, static_cast<u16>(v)});
             const u32 step = s6::step_records + s6::step_size * step_index;
             // A word with bit 31 set is a path address of the overlay data, so only

@@ -86,14 +86,18 @@ TEST_F(S6Entry, InitSetsTheSequenceUpAtStepZero) {
     EXPECT_EQ(call_log::of("8011F4C0").at(0).a[0], 0x8011B208u);
     EXPECT_EQ(call_log::of("800EE730").at(0).a[0], 128u);
     EXPECT_EQ(call_log::of("800EE730").at(0).a[1], 128u);
-    struct Word { u32 address; int32_t value; };
-    for (const Word& w : {Word{sd::list_block, static_cast<int32_t>(block)}, Word{sd::list_half_index, 0},
-                          Word{game::menu::root_first_child, static_cast<int32_t>(0x80129FF8)}, Word{game::menu_commands::exit_request, 0},
-                          Word{game::menu_commands::fade, 255}, Word{game::model_slots::driver_kind, 1}, Word{st::current_step, 0},
-                          Word{st::entered_step, -1}, Word{st::sequence_clock, 0},
-                          Word{st::current_record, static_cast<int32_t>(game::s6_cast::step_records)}, Word{game::background_scene::requested_set, -1},
-                          Word{game::s6_cast::scene_id, -1}, Word{game::background_scene::fade_mode, 1}, Word{st::step_fade, 0},
-                          Word{st::fade_speed, 32}}) {
+    struct Word {
+        u32 address;
+        int32_t value;
+    };
+    for (const Word& w :
+         {Word{sd::list_block, static_cast<int32_t>(block)}, Word{sd::list_half_index, 0},
+          Word{game::menu::root_first_child, static_cast<int32_t>(0x80129FF8)},
+          Word{game::menu_commands::exit_request, 0}, Word{game::menu_commands::fade, 255},
+          Word{game::model_slots::driver_kind, 1}, Word{st::current_step, 0}, Word{st::entered_step, -1},
+          Word{st::sequence_clock, 0}, Word{st::current_record, static_cast<int32_t>(game::s6_cast::step_records)},
+          Word{game::background_scene::requested_set, -1}, Word{game::s6_cast::scene_id, -1},
+          Word{game::background_scene::fade_mode, 1}, Word{st::step_fade, 0}, Word{st::fade_speed, 32}}) {
         EXPECT_EQ(word(w.address), w.value) << std::hex << w.address;
     }
 }
@@ -214,7 +218,14 @@ TEST_F(S6Entry, CaptionsOutsideKinds129To178AreNotPosted) {
 }
 
 TEST_F(S6Entry, TheFirstFrameAfterPowerOnPostsTheStartCommand) {
-    struct Case { const char* what; u32 tv; int32_t pads; u16 held; int32_t command; int32_t tv_word; };
+    struct Case {
+        const char* what;
+        u32 tv;
+        int32_t pads;
+        u16 held;
+        int32_t command;
+        int32_t tv_word;
+    };
     for (const Case& c : {Case{"TV type 0", 0, 2, 0x1000, 87, 1}, Case{"no pad", 1, 0, 0x1000, 87, 0},
                           Case{"START", 1, 2, 0x1000, 57, 7}, Case{"nothing held", 2, 1, 0x0020, 0, 7}}) {
         call_log::reset();

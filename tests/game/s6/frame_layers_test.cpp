@@ -38,7 +38,8 @@ protected:
     S6Layers() {
         w.put_u32(rq::fade_table, fade_table);
         w.fill_bytes(fade_table, 0, fe::table_size);
-        for (u32 a : {game::background_scene::sequence_value, game::background_scene::sequence_next, game::menu_commands::caption_level, game::attract_screens::panel_alpha}) {
+        for (u32 a : {game::background_scene::sequence_value, game::background_scene::sequence_next,
+                      game::menu_commands::caption_level, game::attract_screens::panel_alpha}) {
             w.put_u32(a, 0);
         }
     }
@@ -68,9 +69,9 @@ struct FillCase {
 };
 
 TEST_F(S6Layers, FadeLevelFillsUnderAndOverTheLayer) {
-    for (const FillCase& c : {FillCase{300, {255}}, FillCase{255, {255}}, FillCase{-300, {-256, 44}},
-                              FillCase{-256, {-256, 0}}, FillCase{-255, {-255}}, FillCase{-40, {-40}},
-                              FillCase{0, {}}}) {
+    for (const FillCase& c :
+         {FillCase{300, {255}}, FillCase{255, {255}}, FillCase{-300, {-256, 44}}, FillCase{-256, {-256, 0}},
+          FillCase{-255, {-255}}, FillCase{-40, {-40}}, FillCase{0, {}}}) {
         SCOPED_TRACE(c.level);
         layer_2d(c.level);
         std::vector<s32> got;
@@ -115,8 +116,7 @@ TEST_F(S6Layers, FrontImageCrossFadesOverTheSecond) {
     EXPECT_EQ(w.u32_at(game::background_scene::sequence_value), 5u);
     const Commands got = w.long_list_commands();
     const Commands fade = emitted(w, func_800E5D64, {5, 6, 256});
-    EXPECT_EQ(got, (Commands({{0xDE000000, 0x00100158}, {0xDE000000, 0x00100210}}) + fade +
-                    Commands{{0xDF000000, 0}}));
+    EXPECT_EQ(got, (Commands({{0xDE000000, 0x00100158}, {0xDE000000, 0x00100210}}) + fade + Commands{{0xDF000000, 0}}));
 }
 
 TEST_F(S6Layers, BarsAndFramedPanelFollowTheirWords) {
@@ -136,19 +136,19 @@ TEST_F(S6Layers, BarsAndFramedPanelFollowTheirWords) {
 
 TEST_F(S6Layers, CaptionsFadeOutAndAreReleasedAfterTheirTime) {
     w.put_u32(game::main_loop::ticks, 1);
-    const u32 drawn = caption(0, 100, 2, 1);       // step 8
-    const u32 dropped = caption(1, 10, 0xA, 0);    // untouched with bit 3: at once to 0
-    const u32 kept = caption(2, 10, 0xA, 1);       // touched: drawn and lowered
-    const u32 ended = caption(3, 0, 2, 1);         // run out: counts down
-    const u32 released = caption(4, -5, 2, 0);     // long run out: released
-    const u32 overdrawn = caption(5, 20, 1, 1);    // step 255: not below 0
-    const u32 waiting = caption(6, -4, 2, 0);      // not yet released
+    const u32 drawn = caption(0, 100, 2, 1);    // step 8
+    const u32 dropped = caption(1, 10, 0xA, 0); // untouched with bit 3: at once to 0
+    const u32 kept = caption(2, 10, 0xA, 1);    // touched: drawn and lowered
+    const u32 ended = caption(3, 0, 2, 1);      // run out: counts down
+    const u32 released = caption(4, -5, 2, 0);  // long run out: released
+    const u32 overdrawn = caption(5, 20, 1, 1); // step 255: not below 0
+    const u32 waiting = caption(6, -4, 2, 0);   // not yet released
     layer_2d(0);
     const u32 h = requests;
     EXPECT_EQ(args_of("caption"), (std::vector<std::vector<u32>>{{list_pointer, h, 100, 2},
-                                                                  {list_pointer, h + 20, 0, 0xA},
-                                                                  {list_pointer, h + 40, 10, 0xA},
-                                                                  {list_pointer, h + 100, 20, 1}}));
+                                                                 {list_pointer, h + 20, 0, 0xA},
+                                                                 {list_pointer, h + 40, 10, 0xA},
+                                                                 {list_pointer, h + 100, 20, 1}}));
     EXPECT_EQ(args_of("release"), (std::vector<std::vector<u32>>{{released}}));
     const auto level = [&](u32 e) { return static_cast<s16>(w.u16_at(e + fe::level)); };
     EXPECT_EQ(level(drawn), 92);
@@ -216,15 +216,24 @@ TEST_F(S6Layers, TrailPicturesFadeInBehindThePulsingCopy) {
         return Command{0x02180000 | 2 * v, static_cast<u32>(x) << 18 | (static_cast<u32>(y) & 0x3FFF) << 2};
     };
     const auto quad = [&](s32 cx, s32 cy) {
-        return Commands{pos(0, cx - 24, cy - 8), pos(1, cx + 24, cy - 8), pos(2, cx - 24, cy + 8), pos(3, cx + 24, cy + 8),
-                        {0x02140000, 0}, {0x02140002, 32u << 21}, {0x02140004, 16u << 5},
-                        {0x02140006, 32u << 21 | 16u << 5}, {0x07000206, 0x00000604}};
+        return Commands{pos(0, cx - 24, cy - 8), pos(1, cx + 24, cy - 8),
+                        pos(2, cx - 24, cy + 8), pos(3, cx + 24, cy + 8),
+                        {0x02140000, 0},         {0x02140002, 32u << 21},
+                        {0x02140004, 16u << 5},  {0x02140006, 32u << 21 | 16u << 5},
+                        {0x07000206, 0x00000604}};
     };
     // 32 x 16 texels: 128 words, two words a row: dxt (2 + 0x7FF) / 2 = 0x400.
-    Commands want = {{0xDE000000, 0x00100210}, {0xDE000000, 0x001001D8}, {0xDE000000, 0x80102610},
-                     {0xDE000000, 0x00129B70}, {0xFD500000, phys(image)},  {0xF5500000, 0x07000000},
-                     {0xE6000000, 0},          {0xF3000000, 0x07000000 | 127u << 12 | 0x400},
-                     {0xE7000000, 0},          {0xF5400000 | 2u << 9, 0}, {0xF2000000, 31u * 4 << 12 | 15u * 4}};
+    Commands want = {{0xDE000000, 0x00100210},
+                     {0xDE000000, 0x001001D8},
+                     {0xDE000000, 0x80102610},
+                     {0xDE000000, 0x00129B70},
+                     {0xFD500000, phys(image)},
+                     {0xF5500000, 0x07000000},
+                     {0xE6000000, 0},
+                     {0xF3000000, 0x07000000 | 127u << 12 | 0x400},
+                     {0xE7000000, 0},
+                     {0xF5400000 | 2u << 9, 0},
+                     {0xF2000000, 31u * 4 << 12 | 15u * 4}};
     for (s32 t = 1; t <= 15; t++) {
         const s32 m = 3 + 2 * t - 32;
         const u32 colour = static_cast<u32>(t * 0xF0 / 16) << 24 | static_cast<u32>(t * 0xFF / 16) << 16 |
@@ -272,8 +281,8 @@ TEST_F(S6Layers, ACaptionIsDrawnOnlyWhileTheHalfHasRoomForItAndTheRestOfTheFrame
         u32 start; // where the layer starts in the half; its first command comes before the captions
         bool drawn;
     };
-    for (const Case& c : {Case{dr::list_half - keep - 8, true}, Case{dr::list_half - keep, false},
-                          Case{dr::list_half - 8, false}}) {
+    for (const Case& c :
+         {Case{dr::list_half - keep - 8, true}, Case{dr::list_half - keep, false}, Case{dr::list_half - 8, false}}) {
         SCOPED_TRACE(c.start);
         const u32 e = caption(0, 100, 1, 1);
         w.open_long_list();
@@ -304,8 +313,14 @@ TEST_F(S6Layers, WorstCaseFrameStaysInsideItsHalf) {
     w.cached_image(801);
     w.put_u32(game::main_loop::frame_counter, 3);
     for (u32 i = 0; i < 4; i++) {
-        const u32 d = w.def(i, {.key = 801, .width = 64, .height = 64, .offset = 0x311, .visible_width = 0x10,
-                                .flags = 0x8000 | 0x0400 | 0x1000 | 8, .centre_x = 240, .centre_y = 120});
+        const u32 d = w.def(i, {.key = 801,
+                                .width = 64,
+                                .height = 64,
+                                .offset = 0x311,
+                                .visible_width = 0x10,
+                                .flags = 0x8000 | 0x0400 | 0x1000 | 8,
+                                .centre_x = 240,
+                                .centre_y = 120});
         w.node(i, d, {.flags = 1, .frame = 9});
     }
     w.cached_image(710, 16, 16);
@@ -337,7 +352,8 @@ TEST_F(S6Layers, WorstCaseFrameStaysInsideItsHalf) {
         EXPECT_EQ(w.u16_at(fade_table + fe::size * i + fe::level), 0u) << "caption " << i << " aged";
     }
     // What the captions leave room for: the 3D layer and the 2D layer's tail.
-    const u32 tail = 8 * static_cast<u32>(emitted(w, func_800E561C, {44}).size() + emitted(w, func_800E5714, {0}).size() + 1);
+    const u32 tail =
+        8 * static_cast<u32>(emitted(w, func_800E561C, {44}).size() + emitted(w, func_800E5714, {0}).size() + 1);
     EXPECT_LE(w.list_end() - after_2d + tail, dr::tail_room);
 }
 

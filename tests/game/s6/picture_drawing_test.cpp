@@ -18,20 +18,22 @@ namespace so = game::scene_object;
 using overlay_a_test::list_pointer;
 using overlay_a_test::long_list_start;
 
-const Commands render_state = {{0xDE000000, 0x00100158},
-                               {0xE2001E01, 0x00000000},
-                               {0xE200001C, 0x005041C8},
-                               {0xE3001201, 0x00002000}};
+const Commands render_state = {
+    {0xDE000000, 0x00100158}, {0xE2001E01, 0x00000000}, {0xE200001C, 0x005041C8}, {0xE3001201, 0x00002000}};
 const Commands close_list = {{0xDE000000, 0x80100700}, {0xDF000000, 0}};
 
 Commands palette(u32 source, bool sixteen) {
-    return {{0xFD100000, phys(source)}, {0xE8000000, 0}, {0xF5000100, 0x07000000},
-            {0xE6000000, 0},            {0xF0000000, sixteen ? 0x0703C000u : 0x073FC000u}, {0xE7000000, 0}};
+    return {{0xFD100000, phys(source)},
+            {0xE8000000, 0},
+            {0xF5000100, 0x07000000},
+            {0xE6000000, 0},
+            {0xF0000000, sixteen ? 0x0703C000u : 0x073FC000u},
+            {0xE7000000, 0}};
 }
 
 // A 64 x 64 4-bit texture load of the texels at `t` into tile 0.
 Commands texels_64(u32 t) {
-    return {{0xFD500000, phys(t)}, {0xF5500000, 0x07000000}, {0xE6000000, 0}, {0xF3000000, 0x073FF200},
+    return {{0xFD500000, phys(t)}, {0xF5500000, 0x07000000}, {0xE6000000, 0},         {0xF3000000, 0x073FF200},
             {0xE7000000, 0},       {0xF5400800, 0},          {0xF2000000, 0x000FC0FC}};
 }
 
@@ -48,9 +50,7 @@ protected:
         w.call(func_80121764, {list_pointer, node});
         return node;
     }
-    float band(u32 node) const {
-        return w.f32_at(w.u32_at(node + so::first_node) + game::draw_node::depth_bias);
-    }
+    float band(u32 node) const { return w.f32_at(w.u32_at(node + so::first_node) + game::draw_node::depth_bias); }
     std::vector<std::vector<u32>> args(const std::string& name) const { return args_of(name); }
 };
 
@@ -77,8 +77,8 @@ TEST_F(S6PictureDrawing, HiddenNodeWithoutAPictureWritesOnlyAnEnd) {
 
 TEST_F(S6PictureDrawing, ShownNodeListIsStateEffectPictureAndClose) {
     const u32 image = w.cached_image(900);
-    const u32 d = w.def(0, {.key = 900, .width = 64, .height = 64, .offset = 7, .visible_width = 60,
-                            .flags = 0x8000 | 0x1000 | 9});
+    const u32 d = w.def(
+        0, {.key = 900, .width = 64, .height = 64, .offset = 7, .visible_width = 60, .flags = 0x8000 | 0x1000 | 9});
     const u32 n = w.node(0, d, {.x = 30, .y = 20, .scale = 512, .alpha = 0x1C0, .flags = 1});
     draw(n);
     const Commands got = w.long_list_commands();
@@ -162,10 +162,15 @@ struct LayoutCase {
 TEST_F(S6PictureDrawing, LayoutsPlaceThePictureByItsFlags) {
     w.cached_image(902);
     w.cached_image(905);
-    for (const LayoutCase& c : {LayoutCase{"centred", 0x0200, 481, 0, 7}, LayoutCase{"centred even", 0x0200, 100, 190, 7},
-                                LayoutCase{"beside", 0x0100, 100, 47, 20}, LayoutCase{"default", 0, 100, 40, 27}}) {
+    for (const LayoutCase& c :
+         {LayoutCase{"centred", 0x0200, 481, 0, 7}, LayoutCase{"centred even", 0x0200, 100, 190, 7},
+          LayoutCase{"beside", 0x0100, 100, 47, 20}, LayoutCase{"default", 0, 100, 40, 27}}) {
         SCOPED_TRACE(c.name);
-        const u32 d = w.def(0, {.key = 902, .width = 64, .height = 64, .offset = 7, .visible_width = c.visible_width,
+        const u32 d = w.def(0, {.key = 902,
+                                .width = 64,
+                                .height = 64,
+                                .offset = 7,
+                                .visible_width = c.visible_width,
                                 .flags = static_cast<u16>(0x8000 | 0x1000 | c.flags)});
         // Beside the node, the key moves on by the frame counter (902 + 3).
         const u32 n = w.node(0, d, {.x = 40, .y = 20, .flags = 1, .frame = 3});
@@ -214,11 +219,14 @@ struct MaskCase {
 TEST_F(S6PictureDrawing, WhiteMaskBandsFrameTheCentredBox) {
     for (const MaskCase& c : {
              MaskCase{"to the bottom", 0, 240, 200, {{0, 0, 140, 239}, {340, 0, 479, 239}}},
-             MaskCase{"inside", 10, 100, 200, {{0, 0, 479, 10}, {0, 110, 479, 239}, {0, 10, 140, 110}, {340, 10, 479, 110}}},
+             MaskCase{
+                 "inside", 10, 100, 200, {{0, 0, 479, 10}, {0, 110, 479, 239}, {0, 10, 140, 110}, {340, 10, 479, 110}}},
              MaskCase{"full width", 10, 100, 480, {{0, 0, 479, 10}, {0, 110, 479, 239}}},
          }) {
         SCOPED_TRACE(c.name);
-        const u32 d = w.def(0, {.height = static_cast<u16>(c.h), .offset = static_cast<u16>(c.y), .visible_width = c.w,
+        const u32 d = w.def(0, {.height = static_cast<u16>(c.h),
+                                .offset = static_cast<u16>(c.y),
+                                .visible_width = c.w,
                                 .flags = 0x4000 | 0x8000 | 1});
         const u32 n = w.node(0, d, {.alpha = 0x1A7, .flags = 1});
         draw(n);
@@ -255,13 +263,13 @@ TEST_F(S6PictureDrawing, SequenceImageCoversTheScreen) {
     const u32 image = w.cached_image(610);
     const u32 d = w.def(0, {.key = 600, .flags = 0x4000 | 0x8000 | 4});
     draw(w.node(0, d, {.flags = 1, .frame = 10}));
-    const Commands full = Commands{{0xDE000000, 0x00100210}, {0xDE000000, 0x001001D8}, {0xDE000000, 0x80102610},
-                                   {0xDE000000, 0x00129B48}} +
-                          texels_64(image) +
-                          Commands{{0x02180000, 0}, {0x02180002, 0x07800000}, {0x02180004, 0x000003C0},
-                                   {0x02180006, 0x078003C0}, {0x02140000, 0}, {0x02140002, 0x08000000},
-                                   {0x02140004, 0x00000800}, {0x02140006, 0x08000800}, {0x07000206, 0x00000604},
-                                   {0xDE000000, 0x801025D8}};
+    const Commands full =
+        Commands{
+            {0xDE000000, 0x00100210}, {0xDE000000, 0x001001D8}, {0xDE000000, 0x80102610}, {0xDE000000, 0x00129B48}} +
+        texels_64(image) +
+        Commands{{0x02180000, 0},          {0x02180002, 0x07800000}, {0x02180004, 0x000003C0}, {0x02180006, 0x078003C0},
+                 {0x02140000, 0},          {0x02140002, 0x08000000}, {0x02140004, 0x00000800}, {0x02140006, 0x08000800},
+                 {0x07000206, 0x00000604}, {0xDE000000, 0x801025D8}};
     EXPECT_EQ(w.long_list_commands(), render_state + full + close_list);
 }
 
@@ -324,8 +332,11 @@ TEST_F(S6PictureDrawing, CornerDiamondsTradeCornersEveryTwoFrames) {
 
 TEST_F(S6PictureDrawing, DiamondTurnsItsPointsASlotAStep) {
     w.put_bytes(dr::diamond_corners, {0x0, 0x3, 0x1, 0x2});
-    const Command texels[5] = {{0x02140000, 0}, {0x02140002, 64u << 21}, {0x02140004, 64u << 5},
-                               {0x02140006, 64u << 21 | 64u << 5}, {0x07000206, 0x00000604}};
+    const Command texels[5] = {{0x02140000, 0},
+                               {0x02140002, 64u << 21},
+                               {0x02140004, 64u << 5},
+                               {0x02140006, 64u << 21 | 64u << 5},
+                               {0x07000206, 0x00000604}};
     const auto pos = [](u32 v, s32 x, s32 y) {
         return Command{0x02180000 | 2 * v, static_cast<u32>(x) << 18 | (static_cast<u32>(y) & 0x3FFF) << 2};
     };

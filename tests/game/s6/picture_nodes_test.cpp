@@ -49,12 +49,8 @@ protected:
         return {w.s16_at(n + pn::offset_a), w.s16_at(n + pn::offset_b), w.s16_at(n + pn::scale),
                 w.s16_at(n + pn::level),    w.u16_at(n + pn::state),    w.s16_at(n + pn::frame_value)};
     }
-    std::array<s16, 4> levels() const {
-        return {node(0).level, node(1).level, node(2).level, node(3).level};
-    }
-    std::array<s16, 4> scales() const {
-        return {node(0).scale, node(1).scale, node(2).scale, node(3).scale};
-    }
+    std::array<s16, 4> levels() const { return {node(0).level, node(1).level, node(2).level, node(3).level}; }
+    std::array<s16, 4> scales() const { return {node(0).scale, node(1).scale, node(2).scale, node(3).scale}; }
 };
 
 TEST_F(S6Pictures, InitHangsSevenNodesUnderTheRoot) {

@@ -84,10 +84,11 @@ TEST_F(S6Quad, UprightCornersStretchAcrossByTheScreensPixelShape) {
 TEST_F(S6Quad, TurnedSquareSpreadsAcrossOneAndAHalfTimesItsHeight) {
     const Commands got = run({.w = 20, .h = 20, .mode = 2, .cx = 200, .cy = 100});
     const std::vector<Point> p = turned(std::bit_cast<float>(0x3F490FD0u), 10, 10, 200, 100);
-    EXPECT_EQ(got, Commands({opening_a, opening_b, opening_c, turning}) + image_quad(texels, 20, 20, p) +
-                       Commands{closing});
+    EXPECT_EQ(got,
+              Commands({opening_a, opening_b, opening_c, turning}) + image_quad(texels, 20, 20, p) + Commands{closing});
     const auto spread = [&](auto field) {
-        const auto [lo, hi] = std::minmax_element(p.begin(), p.end(), [&](Point a, Point b) { return field(a) < field(b); });
+        const auto [lo, hi] =
+            std::minmax_element(p.begin(), p.end(), [&](Point a, Point b) { return field(a) < field(b); });
         return field(*hi) - field(*lo);
     };
     const s32 across = spread([](Point a) { return a.x; });
@@ -114,13 +115,14 @@ TEST_F(S6Quad, PulseGrowsAndFadesRedThenWhiteOverIt) {
     for (const PulseCase& c : {PulseCase{0, 255, 10, 5}, PulseCase{1, 230, 13, 6}, PulseCase{11, 231, 53, 26}}) {
         SCOPED_TRACE(c.frame);
         const Commands got = run({.pulse = true, .frame = c.frame});
-        const std::vector<Point> p = {{100 - c.hw * 3 / 2, 50 - c.hh}, {100 + c.hw * 3 / 2, 50 - c.hh},
-                                      {100 - c.hw * 3 / 2, 50 + c.hh}, {100 + c.hw * 3 / 2, 50 + c.hh}};
-        const Commands want = Commands{opening_a, opening_b, opening_c, {0xDE000000, 0x00129B48},
-                                       {0xFA000000, 0xFF000000 | c.alpha}} +
-                              image_quad(texels, 20, 10, p) +
-                              Commands{turning, {0xFA000000, 0xFFFFFF00 | c.alpha}} + image_quad(second, 20, 10, p) +
-                              Commands{closing};
+        const std::vector<Point> p = {{100 - c.hw * 3 / 2, 50 - c.hh},
+                                      {100 + c.hw * 3 / 2, 50 - c.hh},
+                                      {100 - c.hw * 3 / 2, 50 + c.hh},
+                                      {100 + c.hw * 3 / 2, 50 + c.hh}};
+        const Commands want =
+            Commands{opening_a, opening_b, opening_c, {0xDE000000, 0x00129B48}, {0xFA000000, 0xFF000000 | c.alpha}} +
+            image_quad(texels, 20, 10, p) + Commands{turning, {0xFA000000, 0xFFFFFF00 | c.alpha}} +
+            image_quad(second, 20, 10, p) + Commands{closing};
         EXPECT_EQ(got, want);
     }
 }
@@ -146,8 +148,13 @@ TEST_F(S6Quad, ImageNotLoadedDrawsOnlyTheOpeningAndClosing) {
     const u32 second = w.cached_image(500, 20, 10);
     const Commands got = run({.pulse = true}, 0);
     const std::vector<Point> p = {{85, 45}, {115, 45}, {85, 55}, {115, 55}};
-    EXPECT_EQ(got, Commands({opening_a, opening_b, opening_c, {0xDE000000, 0x00129B48}, {0xFA000000, 0xFF0000FF},
-                             turning, {0xFA000000, 0xFFFFFFFF}}) +
+    EXPECT_EQ(got, Commands({opening_a,
+                             opening_b,
+                             opening_c,
+                             {0xDE000000, 0x00129B48},
+                             {0xFA000000, 0xFF0000FF},
+                             turning,
+                             {0xFA000000, 0xFFFFFFFF}}) +
                        image_quad(second, 20, 10, p) + Commands{closing});
 }
 
@@ -163,10 +170,12 @@ TEST_F(S6Quad, ShakeOffsetsComeFromOverlayAsTableTimesFour) {
     const s32 ox0 = 4 * static_cast<s32>(w.u32_at(pairs)), ox1 = 4 * static_cast<s32>(w.u32_at(pairs + 4));
     const s32 oy0 = 4 * static_cast<s32>(w.u32_at(pairs + 8)), oy1 = 4 * static_cast<s32>(w.u32_at(pairs + 12));
     const auto X = [](s32 x) { return 100 + x * 480 / 320; };
-    const std::vector<Point> p = {{X(ox0 - 10), 50 + oy0 - 5}, {X(ox1 + 10), 50 + oy0 - 5},
-                                  {X(ox0 - 10), 50 + oy1 + 5}, {X(ox1 + 10), 50 + oy1 + 5}};
-    EXPECT_EQ(got, Commands({opening_a, opening_b, opening_c, turning}) + image_quad(texels, 20, 10, p) +
-                       Commands{closing});
+    const std::vector<Point> p = {{X(ox0 - 10), 50 + oy0 - 5},
+                                  {X(ox1 + 10), 50 + oy0 - 5},
+                                  {X(ox0 - 10), 50 + oy1 + 5},
+                                  {X(ox1 + 10), 50 + oy1 + 5}};
+    EXPECT_EQ(got,
+              Commands({opening_a, opening_b, opening_c, turning}) + image_quad(texels, 20, 10, p) + Commands{closing});
 }
 
 // Entries inside the routine, run on the registers and frame it leaves at

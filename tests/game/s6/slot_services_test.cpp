@@ -102,10 +102,10 @@ TEST_F(S6SlotServices, LoadedSlotsRestreamWhenTheirAnimationOrCounterMoves) {
     w.animation(6100, 40);
     w.animation(6200, 50);
     const StreamCase cases[] = {
-        {6200, 3, 3, true},   // resolved id changed on a moving counter
-        {6200, 0, 0, false},  // changed, but the counter is back at 0 and was drawn
-        {6100, 7, 6, true},   // same id, the counter moved past the drawn frame
-        {6100, 7, 7, false},  // nothing moved
+        {6200, 3, 3, true},  // resolved id changed on a moving counter
+        {6200, 0, 0, false}, // changed, but the counter is back at 0 and was drawn
+        {6100, 7, 6, true},  // same id, the counter moved past the drawn frame
+        {6100, 7, 7, false}, // nothing moved
     };
     const u32 s = w.slot(3);
     for (const StreamCase& c : cases) {
@@ -147,8 +147,10 @@ TEST_F(S6SlotServices, TheLightGoesToTheFirstShownSlotFromTheIndex) {
         int lit;
     };
     const LightCase cases[] = {
-        {2, {false, false, false, false}, 2, -1}, {1, {false, false, false, true}, 3, 3},
-        {0, {true, false, true, false}, 0, 0},    {3, {false, true, false, false}, 1, 1},
+        {2, {false, false, false, false}, 2, -1},
+        {1, {false, false, false, true}, 3, 3},
+        {0, {true, false, true, false}, 0, 0},
+        {3, {false, true, false, false}, 1, 1},
     };
     for (const LightCase& c : cases) {
         w.put_u32(s6::light_slot, c.start);

@@ -98,7 +98,8 @@ TEST_F(S6Effects, Kind1PostsItsCaptionsSlidingDown) {
 
 TEST_F(S6Effects, Kind2AlternatesItsCuesThenAsksItsImages) {
     kind(2);
-    EXPECT_EQ(sounds_from(0, 320), (Played{{45, 1038}, {90, 1039}, {135, 1038}, {180, 1039}, {225, 1038}, {270, 1039}}));
+    EXPECT_EQ(sounds_from(0, 320),
+              (Played{{45, 1038}, {90, 1039}, {135, 1038}, {180, 1039}, {225, 1038}, {270, 1039}}));
     calls().clear();
     w.effects_at(299);
     EXPECT_TRUE(calls_named("image").empty());
@@ -171,9 +172,9 @@ struct SelectionCase {
 
 TEST(S6EffectSelection, KindsSetTheSelectionFromTimeOrFrames) {
     const SelectionCase cases[] = {
-        {0, 0, 37, 0, 37},   {68, 0, 10, 0, 40},  {68, 0, 30, 0, 0},   {78, 0, 29, 0, 8},   {78, 0, 30, 0, 0},
-        {86, 0, 21, 0, 42},  {87, 0, 5, 0, 10},   {33, 0, 12, 0, 18},  {33, 1, 12, 0, 0},   {20, 0, 50, 3, 7},
-        {20, 0, 50, 10, 0},  {128, 0, 9, 0, 9},   {129, 0, 9, 0, 555}, {200, 0, 9, 0, 555}, {98, 0, 9, 0, 9},
+        {0, 0, 37, 0, 37},  {68, 0, 10, 0, 40}, {68, 0, 30, 0, 0},   {78, 0, 29, 0, 8},   {78, 0, 30, 0, 0},
+        {86, 0, 21, 0, 42}, {87, 0, 5, 0, 10},  {33, 0, 12, 0, 18},  {33, 1, 12, 0, 0},   {20, 0, 50, 3, 7},
+        {20, 0, 50, 10, 0}, {128, 0, 9, 0, 9},  {129, 0, 9, 0, 555}, {200, 0, 9, 0, 555}, {98, 0, 9, 0, 9},
     };
     std::optional<StepWorld> fresh;
     for (const SelectionCase& c : cases) {
@@ -198,7 +199,7 @@ TEST(S6EffectKinds, KindsWithoutCodeKeepTheDefaults) {
         w.effects_at(300, 40);
         EXPECT_EQ(names(), (std::vector<std::string>{"slot_light", "colour"}));
         EXPECT_EQ(args_of("colour")[0], (std::vector<u32>{static_cast<u32>(-64), static_cast<u32>(-128),
-                                                           static_cast<u32>(-64), static_cast<u32>(-1)}));
+                                                          static_cast<u32>(-64), static_cast<u32>(-1)}));
         EXPECT_EQ(w.s32_at(bg::swing_counter), 77);
         EXPECT_EQ(w.s32_at(st::music_selector), 5);
         EXPECT_EQ(w.s32_at(st::once_flag), 0);
@@ -212,9 +213,9 @@ struct ColourCase {
 
 TEST(S6EffectColour, TheTopFlagBitsChooseTheSceneColour) {
     const ColourCase cases[] = {
-        {0x0000, 128, 128, 128}, {0x1000, 128, 64, 64},  {0x2000, 64, 128, 64},  {0x3000, 32, 64, 128},
-        {0x4000, 96, 32, 128},   {0x5000, 64, 128, 128}, {0x6000, 128, 96, 64},  {0x7000, 128, 48, 48},
-        {0x8FFF, 96, 96, 192},   {0x9000, 96, 96, 96},   {0xA000, 128, 128, 128}, {0xB000, 128, 128, 128},
+        {0x0000, 128, 128, 128}, {0x1000, 128, 64, 64},   {0x2000, 64, 128, 64},   {0x3000, 32, 64, 128},
+        {0x4000, 96, 32, 128},   {0x5000, 64, 128, 128},  {0x6000, 128, 96, 64},   {0x7000, 128, 48, 48},
+        {0x8FFF, 96, 96, 192},   {0x9000, 96, 96, 96},    {0xA000, 128, 128, 128}, {0xB000, 128, 128, 128},
         {0xC000, 128, 128, 128}, {0xD000, 128, 128, 128}, {0xE000, 128, 128, 128},
     };
     std::optional<StepWorld> fresh;
@@ -294,10 +295,7 @@ struct StateCase {
 
 TEST(S6EffectKinds, StateStepsFallOnTheirFrames) {
     const StateCase cases[] = {
-        {20, 0, {{8, 1}, {10, 12}}},
-        {32, 1, {{3, 7}, {22, 8}, {41, 9}}},
-        {32, 0, {}},
-        {42, 0, {{10, 1}}},
+        {20, 0, {{8, 1}, {10, 12}}}, {32, 1, {{3, 7}, {22, 8}, {41, 9}}}, {32, 0, {}}, {42, 0, {{10, 1}}},
         {82, 0, {{10, 11}}},
     };
     std::optional<StepWorld> fresh;
@@ -410,8 +408,10 @@ struct LightCase {
 };
 
 TEST(S6EffectLight, TheCastLightFollowsTheBackdrop) {
-    const LightCase cases[] = {{0x8000, 13, 0, 1000, 0, 128},     {0x0000, 13, -1000, 200, 0, 64},
-                               {0x4000, 5, 0, 500, 0, 128},       {0x0000, 7, 0, 1000, -1000, 128},
+    const LightCase cases[] = {{0x8000, 13, 0, 1000, 0, 128},
+                               {0x0000, 13, -1000, 200, 0, 64},
+                               {0x4000, 5, 0, 500, 0, 128},
+                               {0x0000, 7, 0, 1000, -1000, 128},
                                {0x0000, 0, 0, 1000, -1000, 128}};
     std::optional<StepWorld> fresh;
     for (const LightCase& c : cases) {
@@ -421,9 +421,8 @@ TEST(S6EffectLight, TheCastLightFollowsTheBackdrop) {
         w.put_u32(game::s6_cast::current_backdrop, st::backdrops + 8 * 3);
         w.step(0, {.kind = 140, .duration = 1000});
         w.effects_at(1);
-        const std::vector<std::vector<u32>> expected = {
-            {0xFFFFFFFFu, static_cast<u32>(c.x), static_cast<u32>(c.y), static_cast<u32>(c.z), 255,
-             static_cast<u32>(c.second)}};
+        const std::vector<std::vector<u32>> expected = {{0xFFFFFFFFu, static_cast<u32>(c.x), static_cast<u32>(c.y),
+                                                         static_cast<u32>(c.z), 255, static_cast<u32>(c.second)}};
         EXPECT_EQ(args_of("slot_light"), expected);
         // The slots take it.
         const u32 s = w.slot(3);

@@ -60,9 +60,8 @@ struct FadeCase {
 };
 
 TEST(S6StepFade, EndFadesRiseTowardsTheEndByType) {
-    const FadeCase cases[] = {{1, 16, -1}, {2, 16, 1},  {3, 32, -1}, {4, 32, 1},  {5, 64, -1}, {6, 64, 1},
-                              {7, 12, -1}, {8, 12, 1},  {0, 0, 0},   {9, 0, 0},   {10, 0, 0},  {12, 0, 0},
-                              {15, 0, 0}};
+    const FadeCase cases[] = {{1, 16, -1}, {2, 16, 1}, {3, 32, -1}, {4, 32, 1}, {5, 64, -1}, {6, 64, 1}, {7, 12, -1},
+                              {8, 12, 1},  {0, 0, 0},  {9, 0, 0},   {10, 0, 0}, {12, 0, 0},  {15, 0, 0}};
     std::optional<StepWorld> fresh;
     for (const FadeCase& c : cases) {
         SCOPED_TRACE(c.type);
@@ -226,8 +225,8 @@ struct ClampCase {
 };
 
 TEST(S6StepSelection, TheSelectionClampsAtZeroAndAtANonzeroBound) {
-    const ClampCase cases[] = {{-5, 0, 0}, {-5, 10, 0}, {500, 0, 500}, {500, 10, 10},
-                               {10, 10, 10}, {9, 10, 9}, {0, 1, 0},   {-1, 1, 0}};
+    const ClampCase cases[] = {{-5, 0, 0},   {-5, 10, 0}, {500, 0, 500}, {500, 10, 10},
+                               {10, 10, 10}, {9, 10, 9},  {0, 1, 0},     {-1, 1, 0}};
     std::optional<StepWorld> fresh;
     for (const ClampCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.selection << " bound " << c.bound);
@@ -334,8 +333,8 @@ struct DrawCase {
 };
 
 TEST(S6StepBackdrop, DrawParameterAndViewByBackdropFlags) {
-    const DrawCase cases[] = {{0x0001, 64, 10}, {0x0011, 64, 10}, {0x0010, 512, 33}, {0x0000, 256, 33},
-                              {0xC000, 256, 33}, {0x4010, 512, 33}};
+    const DrawCase cases[] = {{0x0001, 64, 10},  {0x0011, 64, 10},  {0x0010, 512, 33},
+                              {0x0000, 256, 33}, {0xC000, 256, 33}, {0x4010, 512, 33}};
     std::optional<StepWorld> fresh;
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(c.flags);
@@ -350,8 +349,11 @@ TEST(S6StepBackdrop, DrawParameterAndViewByBackdropFlags) {
 
 TEST_F(S6Steps, EntrySetsOverlayWordsByFlags) {
     w.backdrop(1, {.layer_set = 9});
-    w.step(0, {.kind = quiet_kind, .flags = 0x0080 | 0x0200 | 0x0400 | 0x0020 | 0x0100 | 0x0010,
-               .duration = 50, .camera = 0x33, .backdrop = 1});
+    w.step(0, {.kind = quiet_kind,
+               .flags = 0x0080 | 0x0200 | 0x0400 | 0x0020 | 0x0100 | 0x0010,
+               .duration = 50,
+               .camera = 0x33,
+               .backdrop = 1});
     w.step(1, {.kind = quiet_kind, .duration = 50, .backdrop = 1});
     w.put_u32(game::background_scene::swing_counter, 99);
     w.put_f32(game::sprites::sprite_scale, 0.5f);

@@ -33,8 +33,8 @@ StepWorld::StepWorld() {
     call(func_8011F4C0, {game::main_loop::second_chain, 0});
     for (u32 a : {st::current_step, st::once_flag, st::skip_flag, st::selection, st::music_start, st::frames,
                   st::cast_step, st::start_time, st::end_time, st::sequence_clock, st::scene_entry_index,
-                  game::overlay_b_setup_words::match_option, st::scene_state, st::entry_cleared_c, st::music_selector, st::step_fade,
-                  game::menu_commands::exit_request}) {
+                  game::overlay_b_setup_words::match_option, st::scene_state, st::entry_cleared_c, st::music_selector,
+                  st::step_fade, game::menu_commands::exit_request}) {
         put_u32(a, 0);
     }
     put_u32(st::entered_step, static_cast<u32>(-1));
@@ -50,7 +50,8 @@ void StepWorld::step(u32 i, const Step& s) {
     const u32 r = game::s6_cast::step_records + rec::size * i;
     put_u8(r + rec::kind, s.kind);
     put_u8(r + rec::parameter, s.parameter);
-    put_halves(r + rec::flags, {s.flags, s.duration, s.camera, static_cast<u16>(s.entry), static_cast<u16>(s.backdrop)});
+    put_halves(r + rec::flags,
+               {s.flags, s.duration, s.camera, static_cast<u16>(s.entry), static_cast<u16>(s.backdrop)});
     for (u32 k = 0; k < 4; k++) {
         put_u32(r + rec::cast_words + 4 * k, s.cast[k]);
     }

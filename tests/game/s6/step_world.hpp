@@ -76,13 +76,13 @@ std::vector<u32> sounds();
 
 // Wrappers of guest functions at the link (-Wl,--wrap): recorded only, or
 // recorded and then run.
-#define STEP_SPY(address, name, regs, stack)                                                                    \
-    extern "C" void __wrap__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {       \
-        slot_test::record_call(name, rdram, ctx, regs, stack);                                                      \
+#define STEP_SPY(address, name, regs, stack)                                                                 \
+    extern "C" void __wrap__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { \
+        slot_test::record_call(name, rdram, ctx, regs, stack);                                               \
     }
-#define STEP_PASS(address, name, regs, stack)                                                                   \
-    extern "C" void __real__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);        \
-    extern "C" void __wrap__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {       \
-        slot_test::record_call(name, rdram, ctx, regs, stack);                                                      \
-        __real__Z13func_##address##PhP13guest_context(rdram, ctx);                                                  \
+#define STEP_PASS(address, name, regs, stack)                                                                \
+    extern "C" void __real__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);  \
+    extern "C" void __wrap__Z13func_##address##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { \
+        slot_test::record_call(name, rdram, ctx, regs, stack);                                               \
+        __real__Z13func_##address##PhP13guest_context(rdram, ctx);                                           \
     }

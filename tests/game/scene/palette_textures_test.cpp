@@ -46,9 +46,9 @@ TEST_F(PaletteTextures, LoadBlockFieldsFollowTheImageSize) {
         u32 texels, dxt;
     };
     const Case cases[] = {
-        {3, 3, 15, 0x800},   // width 8: w / 16 is 0
-        {4, 4, 63, 0x800},   // width 16
-        {5, 5, 255, 0x400},  // width 32
+        {3, 3, 15, 0x800},    // width 8: w / 16 is 0
+        {4, 4, 63, 0x800},    // width 16
+        {5, 5, 255, 0x400},   // width 32
         {6, 6, 0x3FF, 0x200}, // width 64
         {7, 7, 0x7FF, 0x100}, // 128 x 128: count limited to 0x7FF
     };

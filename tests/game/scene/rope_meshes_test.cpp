@@ -27,8 +27,12 @@ namespace ropes = game::ropes;
 constexpr u32 buffer_at = 0x80500000;
 constexpr u32 list_at = 0x80501000;
 
-u32 side_node(u32 r) { return ropes::rope_side_objects + 220 * r; }
-u32 vertex(u32 k, u32 j, u32 v) { return buffer_at + 16 * (12 * k + 4 * j + v); }
+u32 side_node(u32 r) {
+    return ropes::rope_side_objects + 220 * r;
+}
+u32 vertex(u32 k, u32 j, u32 v) {
+    return buffer_at + 16 * (12 * k + 4 * j + v);
+}
 
 class RopeMeshes : public ::testing::Test {
 protected:
@@ -103,8 +107,7 @@ TEST_F(RopeMeshes, PulledStrandFollowsTheRatioAndBoundsTheSegments) {
     m.call(func_8001DD50, {buffer_at, 1});
     // Point 3 sits at x = -2: ratio (x + 224) / (P + 224) = 222 / 224.
     const float ratio = 222.0f / 224.0f;
-    EXPECT_EQ(static_cast<s16>(m.u16_at(vertex(3, 2, 0) + 2)),
-              static_cast<s16>(-28.0f * ratio + 60.0f + 1.0f));
+    EXPECT_EQ(static_cast<s16>(m.u16_at(vertex(3, 2, 0) + 2)), static_cast<s16>(-28.0f * ratio + 60.0f + 1.0f));
     const s16 depth = static_cast<s16>(56.0f * ratio);
     EXPECT_EQ(static_cast<s16>(m.u16_at(ropes::rope_side_records + 40 + 0x18 + 6)), depth);
     // Point 4 (x = 72) is past the pull: ratio (224 - x) / (224 - P).

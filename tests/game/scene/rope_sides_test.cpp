@@ -33,18 +33,18 @@ TEST(RopeSides, FacingComparesTheEndsOnScreen) {
     for (u32 i = 0; i < 16; i++) {
         m.put_u32(game::graphics::camera_matrix + 4 * i, 0);
     }
-    m.put_f32(game::graphics::camera_matrix + 0, 1.0f);          // M[0][0]
-    m.put_f32(game::graphics::camera_matrix + 16 * 2 + 8, 1.0f); // M[2][2]
+    m.put_f32(game::graphics::camera_matrix + 0, 1.0f);                    // M[0][0]
+    m.put_f32(game::graphics::camera_matrix + 16 * 2 + 8, 1.0f);           // M[2][2]
     m.put_u64(game::graphics::screen_depth_offset, 0x4024000000000000ull); // 10.0
     struct Side {
         Point first, second;
         u32 facing;
     };
     const std::array<Side, 4> sides{{
-        {{-50, 7, 0}, {50, -3, 0}, 5},   // plainly left of the second end
-        {{50, 0, 0}, {-50, 0, 0}, 0},    // right of it
-        {{1, 0, 0}, {2, 0, 20}, 0},      // smaller x, but 0.1 > 2/30 after the divide
-        {{30, 0, 0}, {30, 0, 0}, 0},     // level: not smaller
+        {{-50, 7, 0}, {50, -3, 0}, 5}, // plainly left of the second end
+        {{50, 0, 0}, {-50, 0, 0}, 0},  // right of it
+        {{1, 0, 0}, {2, 0, 20}, 0},    // smaller x, but 0.1 > 2/30 after the divide
+        {{30, 0, 0}, {30, 0, 0}, 0},   // level: not smaller
     }};
     for (u32 i = 0; i < 4; i++) {
         put_point(m, ropes::rope_side_first_ends + 12 * i, sides[i].first);

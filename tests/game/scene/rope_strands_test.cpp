@@ -15,7 +15,9 @@ using u32 = std::uint32_t;
 using u8 = std::uint8_t;
 namespace ropes = game::ropes;
 
-u32 strand(u32 rope, u32 k) { return ropes::rope_strands + 120 * rope + 40 * k; }
+u32 strand(u32 rope, u32 k) {
+    return ropes::rope_strands + 120 * rope + 40 * k;
+}
 u32 bits(float f) {
     u32 b;
     std::memcpy(&b, &f, 4);
@@ -57,8 +59,8 @@ TEST_F(RopeStrands, PullIsNegatedOnRopesZeroAndOneAndLimited) {
         u32 rope;
         float stored;
     };
-    const Case cases[] = {{0, 250.0f, 2, 180.0f}, {1, 250.0f, 1, -180.0f}, {2, 100.0f, 0, -100.0f},
-                          {3, -250.0f, 3, -180.0f}};
+    const Case cases[] = {
+        {0, 250.0f, 2, 180.0f}, {1, 250.0f, 1, -180.0f}, {2, 100.0f, 0, -100.0f}, {3, -250.0f, 3, -180.0f}};
     for (const Case& c : cases) {
         m.call(func_8001E7F0, {1, c.side, bits(c.pull)});
         EXPECT_EQ(m.f32_at(strand(c.rope, 2) + 0x04), c.stored) << c.side;

@@ -73,8 +73,8 @@ TEST_F(SceneExtras, LoadThenReleaseLeavesNoHeapBlock) {
 
 TEST_F(SceneExtras, LoadCreatesEveryNodeHiddenWithItsQuads) {
     w.call(func_80020460);
-    const std::vector<std::vector<int>> prop_quad{{-40, -40, 16, 0x3F0}, {40, -40, 0x3EF, 0x3F0}, {-40, 40, 16, 15},
-                                                  {40, 40, 0x3EF, 15}};
+    const std::vector<std::vector<int>> prop_quad{
+        {-40, -40, 16, 0x3F0}, {40, -40, 0x3EF, 0x3F0}, {-40, 40, 16, 15}, {40, 40, 0x3EF, 15}};
     for (u32 i = 0; i < 4; i++) {
         const u32 v = sx::prop_quad_vertices + 16 * i;
         const std::vector<int> got{static_cast<std::int16_t>(w.u16_at(v)), static_cast<std::int16_t>(w.u16_at(v + 2)),
@@ -184,10 +184,10 @@ class ScenePlacement : public SceneExtras {
 protected:
     ScenePlacement() {
         w.call(func_80020460);
-        sdk_test::place_trig(w, sdk_test::triangle_trig()); // exact at angle 0
-        w.put_u64(sx::prop_angle_scale, 0x3F50624DD2F1A9FCull);     // 0.001
-        w.put_u64(sx::height_limit_high, 0x4059000000004B83ull);    // a hair above 100.0
-        w.put_u64(sx::height_limit_low, 0x4049000000000000ull);     // 50.0
+        sdk_test::place_trig(w, sdk_test::triangle_trig());                      // exact at angle 0
+        w.put_u64(sx::prop_angle_scale, 0x3F50624DD2F1A9FCull);                  // 0.001
+        w.put_u64(sx::height_limit_high, 0x4059000000004B83ull);                 // a hair above 100.0
+        w.put_u64(sx::height_limit_low, 0x4049000000000000ull);                  // 50.0
         w.put_u64(game::figure_slots::square_half_width, 0x4070400000000000ull); // 260.0
         // Side facing words: low bytes 5, 0, 3, 0; side 1 is non-zero all the same.
         const u32 facing[] = {0x105, 0x200, 0x3, 0x0};

@@ -34,8 +34,9 @@ std::set<std::uint32_t> outstanding_blocks() {
 namespace {
 
 void record(const char* name, guest_context* ctx) {
-    venue_test::calls().push_back({name, {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1),
-                                          guest::reg_u32(ctx, guest::a2), guest::reg_u32(ctx, guest::a3)}});
+    venue_test::calls().push_back({name,
+                                   {guest::reg_u32(ctx, guest::a0), guest::reg_u32(ctx, guest::a1),
+                                    guest::reg_u32(ctx, guest::a2), guest::reg_u32(ctx, guest::a3)}});
 }
 
 } // namespace
@@ -74,7 +75,11 @@ void __wrap__Z13func_8000B94CPhP13guest_context(std::uint8_t* rdram, guest_conte
         guest::write_u32(rdram, node + 4 * k, guest::read_u32(rdram, stack + 0x10 + 4 * k));
     }
 }
-void __wrap__Z13func_8000BBACPhP13guest_context(std::uint8_t*, guest_context* ctx) { record("texture", ctx); }
-void __wrap__Z13func_8000C9E8PhP13guest_context(std::uint8_t*, guest_context* ctx) { record("unload", ctx); }
+void __wrap__Z13func_8000BBACPhP13guest_context(std::uint8_t*, guest_context* ctx) {
+    record("texture", ctx);
+}
+void __wrap__Z13func_8000C9E8PhP13guest_context(std::uint8_t*, guest_context* ctx) {
+    record("unload", ctx);
+}
 
 } // extern "C"

@@ -9,7 +9,7 @@
 namespace venue_test {
 
 struct Call {
-    std::string name; // "group", "ungroup", "bind", "load", "texture", "unload"
+    std::string name;                // "group", "ungroup", "bind", "load", "texture", "unload"
     std::vector<std::uint32_t> args; // a0..a3
 };
 

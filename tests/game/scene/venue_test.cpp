@@ -26,9 +26,15 @@ constexpr u32 top_venue = 0;
 constexpr u32 plain_venue = 1;
 constexpr u32 rig_vertex = 0x80440000;
 
-u32 node(u32 i) { return vn::venue_nodes + 220 * i; }
-u32 group2(u32 i) { return vn::group2_nodes + 220 * i; }
-u32 flat(u32 i) { return vn::flat_nodes + 220 * i; }
+u32 node(u32 i) {
+    return vn::venue_nodes + 220 * i;
+}
+u32 group2(u32 i) {
+    return vn::group2_nodes + 220 * i;
+}
+u32 flat(u32 i) {
+    return vn::flat_nodes + 220 * i;
+}
 u32 bits(float f) {
     u32 b;
     std::memcpy(&b, &f, 4);
@@ -170,9 +176,9 @@ TEST_F(Venue, SwitchFollowsTheVariantBit) {
 TEST_F(Venue, LightSwingShowsFromTheSecondCall) {
     variant(true);
     build(top_venue);
-    w.put_u64(vn::light_ceiling, 0x3FF0000000000000ull);      // 1.0
-    w.put_u64(vn::light_alpha_scale, 0x4069000000000000ull);  // 200.0
-    w.put_u64(vn::light_conversion, 0x41E0000000000000ull);   // 2^31
+    w.put_u64(vn::light_ceiling, 0x3FF0000000000000ull);     // 1.0
+    w.put_u64(vn::light_alpha_scale, 0x4069000000000000ull); // 200.0
+    w.put_u64(vn::light_conversion, 0x41E0000000000000ull);  // 2^31
     w.put_u64(vn::shake_threshold, 0x3F50624DD2F1A9FCull);
     w.call(func_8001BB78, {4});
     std::vector<int> swings;
@@ -218,9 +224,9 @@ TEST_F(Venue, BlinkPhaseFlipsEveryEighthFrameAndTheCounterWraps) {
 TEST_F(Venue, FlatPartsShowOnlyWhileTheCameraLooksUpAtThem) {
     variant(false);
     build(plain_venue);
-    w.put_u64(vn::flat_angle_limit, 0x4000000000000000ull);  // 2.0
-    w.put_u64(vn::flat_angle_scale, 0x3FF0000000000000ull);  // 1.0
-    w.put_u64(vn::flat_alpha_scale, 0x4050000000000000ull);  // 64.0
+    w.put_u64(vn::flat_angle_limit, 0x4000000000000000ull); // 2.0
+    w.put_u64(vn::flat_angle_scale, 0x3FF0000000000000ull); // 1.0
+    w.put_u64(vn::flat_alpha_scale, 0x4050000000000000ull); // 64.0
     w.put_u64(vn::flat_conversion, 0x41E0000000000000ull);
     const auto look = [&](float ey, float gy) {
         for (u32 i = 0; i < 12; i++) {

@@ -12,10 +12,10 @@
 
 namespace {
 
-using zarn::test::GuestMachine;
 using sdk_test::bits;
 using sdk_test::u32;
 using sdk_test::u64;
+using zarn::test::GuestMachine;
 
 u32 high(u64 value) {
     return static_cast<u32>(value >> 32);
@@ -126,8 +126,7 @@ TEST(SignedDivision, MatchesHostArithmeticOnRandomPairs) {
         if (n == INT64_MIN && d == -1) {
             continue;
         }
-        ASSERT_EQ(static_cast<std::int64_t>(call64(m, func_80038480, static_cast<u64>(n), static_cast<u64>(d))),
-                  n / d)
+        ASSERT_EQ(static_cast<std::int64_t>(call64(m, func_80038480, static_cast<u64>(n), static_cast<u64>(d))), n / d)
             << n << " / " << d;
     }
 }
@@ -181,9 +180,9 @@ TEST(IntegerToFloat, TruncatesTheTableValues) {
         u32 bits;
     };
     const Case cases[] = {
-        {0, 0x00000000u},          {1, 0x3F800000u},          {-1, 0xBF800000u},
-        {16777217, 0x4B800000u},   {-16777217, 0xCB800000u},  {INT64_MAX, 0x5EFFFFFFu},
-        {INT64_MIN, 0xDF000000u},  {16777215, 0x4B7FFFFFu},   {0x100000000ll, 0x4F800000u},
+        {0, 0x00000000u},         {1, 0x3F800000u},         {-1, 0xBF800000u},
+        {16777217, 0x4B800000u},  {-16777217, 0xCB800000u}, {INT64_MAX, 0x5EFFFFFFu},
+        {INT64_MIN, 0xDF000000u}, {16777215, 0x4B7FFFFFu},  {0x100000000ll, 0x4F800000u},
     };
     GuestMachine m;
     for (const Case& c : cases) {

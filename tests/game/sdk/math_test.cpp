@@ -50,13 +50,13 @@ TEST(SquareRoot, SpecialArguments) {
         u32 argument, result;
     };
     const Case cases[] = {
-        {0x00000000u, 0x00000000u},  // +0
-        {0x80000000u, 0x80000000u},  // -0 keeps its sign
-        {0xBF800000u, 0xFFC00000u},  // -1: the default NaN
-        {0xFF800000u, 0xFFC00000u},  // -infinity
-        {0x80000001u, 0xFFC00000u},  // the smallest negative subnormal
-        {0x7F800000u, 0x7F800000u},  // +infinity
-        {0x40100000u, 0x3FC00000u},  // 2.25 -> 1.5
+        {0x00000000u, 0x00000000u}, // +0
+        {0x80000000u, 0x80000000u}, // -0 keeps its sign
+        {0xBF800000u, 0xFFC00000u}, // -1: the default NaN
+        {0xFF800000u, 0xFFC00000u}, // -infinity
+        {0x80000001u, 0xFFC00000u}, // the smallest negative subnormal
+        {0x7F800000u, 0x7F800000u}, // +infinity
+        {0x40100000u, 0x3FC00000u}, // 2.25 -> 1.5
     };
     GuestMachine m;
     for (const Case& c : cases) {
@@ -71,8 +71,7 @@ TEST(SquareRoot, IsCorrectlyRounded) {
     for (int i = 0; i < 20000; i++) {
         const float x = from_bits(rng() % 0x7F800000u);
         // A double square root rounded once more to single is the correctly rounded result.
-        ASSERT_EQ(bits(call_f(m, func_8002FCB0, x)), bits(static_cast<float>(std::sqrt(static_cast<double>(x)))))
-            << x;
+        ASSERT_EQ(bits(call_f(m, func_8002FCB0, x)), bits(static_cast<float>(std::sqrt(static_cast<double>(x))))) << x;
     }
 }
 
@@ -108,18 +107,14 @@ const auto coefficient = [](int i) { return [i](TrigConstants& k) { k.coef[i] = 
 INSTANTIATE_TEST_SUITE_P(
     SineAndCosine, TriangleWave,
     testing::Values(
-        WaveCase{"cos0", nullptr, func_80030060, 0.0f, 1.0f},
-        WaveCase{"cos_half", nullptr, func_80030060, 0.5f, 0.5f},
-        WaveCase{"cos1", nullptr, func_80030060, 1.0f, 0.0f},
-        WaveCase{"cos2", nullptr, func_80030060, 2.0f, -1.0f},
-        WaveCase{"cos3", nullptr, func_80030060, 3.0f, 0.0f},
-        WaveCase{"cos4", nullptr, func_80030060, 4.0f, 1.0f},
+        WaveCase{"cos0", nullptr, func_80030060, 0.0f, 1.0f}, WaveCase{"cos_half", nullptr, func_80030060, 0.5f, 0.5f},
+        WaveCase{"cos1", nullptr, func_80030060, 1.0f, 0.0f}, WaveCase{"cos2", nullptr, func_80030060, 2.0f, -1.0f},
+        WaveCase{"cos3", nullptr, func_80030060, 3.0f, 0.0f}, WaveCase{"cos4", nullptr, func_80030060, 4.0f, 1.0f},
         WaveCase{"cos_minus_2", nullptr, func_80030060, -2.0f, -1.0f},
         WaveCase{"sin1", nullptr, func_800312B0, 1.0f, 1.0f},
         WaveCase{"sin_below_1_5_is_its_argument", nullptr, func_800312B0, 1.4999999f, 1.4999999f},
         WaveCase{"sin_1_5_is_reduced", nullptr, func_800312B0, 1.5f, 0.5f},
-        WaveCase{"sin2", nullptr, func_800312B0, 2.0f, 0.0f},
-        WaveCase{"sin3", nullptr, func_800312B0, 3.0f, -1.0f},
+        WaveCase{"sin2", nullptr, func_800312B0, 2.0f, 0.0f}, WaveCase{"sin3", nullptr, func_800312B0, 3.0f, -1.0f},
         WaveCase{"sin_minus_3", nullptr, func_800312B0, -3.0f, 1.0f},
         WaveCase{"sin5", nullptr, func_800312B0, 5.0f, 1.0f},
         // The sine rounds a positive product with one offset, a negative one with the other.
@@ -127,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         WaveCase{"sin_up_offset_spares_negative", [](TrigConstants& k) { k.sin_round_up = 0.875; }, func_800312B0,
                  -2.5f, 0.5f},
         WaveCase{"sin_down_offset", [](TrigConstants& k) { k.sin_round_down = 0.875; }, func_800312B0, -2.5f, 1.5f},
-        WaveCase{"sin_down_offset_spares_positive", [](TrigConstants& k) { k.sin_round_down = 0.875; },
-                 func_800312B0, 2.5f, -0.5f},
+        WaveCase{"sin_down_offset_spares_positive", [](TrigConstants& k) { k.sin_round_down = 0.875; }, func_800312B0,
+                 2.5f, -0.5f},
         // The cosine's count offset stands apart from its rounding offset.
         WaveCase{"cos_count_offset", [](TrigConstants& k) { k.cos_offset = 0.25; }, func_80030060, 0.0f, 1.5f},
         WaveCase{"cos_low_period_part", [](TrigConstants& k) { k.period_low = 0.5; }, func_80030060, 0.0f, 1.25f},

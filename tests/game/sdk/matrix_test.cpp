@@ -21,7 +21,7 @@ constexpr u32 mat_a = 0x80200000u;
 constexpr u32 mat_b = 0x80200040u;
 constexpr u32 mat_c = 0x80200080u;
 constexpr u32 mat_d = 0x802000C0u;
-constexpr u32 results = 0x80200100u;  // three f32 results
+constexpr u32 results = 0x80200100u; // three f32 results
 constexpr u32 norm_word = 0x80200120u;
 
 const Matrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -47,8 +47,8 @@ void spoil(GuestMachine& m, u32 address) {
 // Bit for bit: the builders are exact, a zero's sign included.
 void expect_matrix(const Matrix& actual, const Matrix& expected, const char* what) {
     for (int k = 0; k < 16; k++) {
-        EXPECT_EQ(bits(actual[k]), bits(expected[k])) << what << " element " << k << ": " << actual[k] << " for "
-                                                      << expected[k];
+        EXPECT_EQ(bits(actual[k]), bits(expected[k]))
+            << what << " element " << k << ": " << actual[k] << " for " << expected[k];
     }
 }
 
@@ -96,10 +96,10 @@ TEST(Product, AppliesTheLeftMatrixFirst) {
     GuestMachine m;
     m.call(func_800337A0, {mat_a, bits(1.0f), bits(2.0f), bits(3.0f)});
     m.call(func_800336E0, {mat_b, bits(2.0f), bits(3.0f), bits(4.0f)});
-    m.call(func_800335E0, {mat_a, mat_b, mat_c});  // translate, then scale
+    m.call(func_800335E0, {mat_a, mat_b, mat_c}); // translate, then scale
     transform(m, mat_c, 1, 1, 1);
     EXPECT_EQ(transformed(m), (std::array<float, 3>{4, 9, 16}));
-    m.call(func_800335E0, {mat_b, mat_a, mat_c});  // scale, then translate
+    m.call(func_800335E0, {mat_b, mat_a, mat_c}); // scale, then translate
     transform(m, mat_c, 1, 1, 1);
     EXPECT_EQ(transformed(m), (std::array<float, 3>{3, 5, 7}));
     // The point transform ignores the fourth column.
@@ -229,12 +229,12 @@ TEST(LookAt, DegenerateViewsGiveNans) {
     const auto column_nan = [](const Matrix& v, int c) {
         return std::isnan(v[c]) && std::isnan(v[4 + c]) && std::isnan(v[8 + c]) && std::isnan(v[12 + c]);
     };
-    look_at(m, func_800301B0, mat_a, {1, 2, 3, 1, 2, 3, 0, 1, 0});  // eye on the target
+    look_at(m, func_800301B0, mat_a, {1, 2, 3, 1, 2, 3, 0, 1, 0}); // eye on the target
     Matrix v = matrix_at(m, mat_a);
     EXPECT_TRUE(column_nan(v, 0) && column_nan(v, 1) && column_nan(v, 2));
     EXPECT_EQ((std::array<float, 4>{v[3], v[7], v[11], v[15]}), (std::array<float, 4>{0, 0, 0, 1}));
 
-    look_at(m, func_800301B0, mat_a, {0, 0, 5, 0, 0, 0, 0, 0, 1});  // up along the view
+    look_at(m, func_800301B0, mat_a, {0, 0, 5, 0, 0, 0, 0, 0, 1}); // up along the view
     v = matrix_at(m, mat_a);
     EXPECT_TRUE(column_nan(v, 0) && column_nan(v, 1));
     EXPECT_EQ((std::array<float, 4>{v[2], v[6], v[10], v[14]}), (std::array<float, 4>{0, 0, 1, -5}));
@@ -275,7 +275,7 @@ TEST(Perspective, BuildsTheProjection) {
     // Field of view 90: half a quarter turn, whose cosine and sine are both 0.5.
     perspective(m, func_80030B40, mat_a, norm_word, {90, 2, 1, 3, 1});
     expect_matrix(matrix_at(m, mat_a), {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2, -1, 0, 0, -3, 0}, "perspective");
-    perspective(m, func_80030B40, mat_a, 0, {90, 2, 1, 3, 2});  // no normalisation value wanted
+    perspective(m, func_80030B40, mat_a, 0, {90, 2, 1, 3, 2}); // no normalisation value wanted
     expect_matrix(matrix_at(m, mat_a), {1, 0, 0, 0, 0, 2, 0, 0, 0, 0, -4, -2, 0, 0, -6, 0}, "scaled");
 }
 
@@ -286,14 +286,13 @@ TEST(Perspective, NormalisationValue) {
         u32 expected;
     };
     const Case cases[] = {
-        {2.0, 131072.0, 0.5f, 1.5f, 0xFFFF},           // near + far not above the threshold
-        {2.0, 131072.0, NAN, 1.0f, 0xFFFF},            // nor a NaN sum
-        {2.0, 131072.0, 1.0f, 3.0f, 32768},
-        {2.0, 131072.0, 10.0f, 100.0f, 1191},          // 1191.56 truncated
-        {2.0, 393216.0, 1.0f, 2.0f, 1},                // 131072: a multiple of 65536
-        {2.0, 1.0, 1.0f, 3.0f, 1},                     // 0.25 truncates to 0
-        {2.0, 70000.0, 1.0f, 2.0f, 23333},  // below 65536 stays
-        {0.0, 2147483653.0, 0.5f, 0.5f, 5},            // above 2^31: converted with bit 31 set
+        {2.0, 131072.0, 0.5f, 1.5f, 0xFFFF},                                       // near + far not above the threshold
+        {2.0, 131072.0, NAN, 1.0f, 0xFFFF},                                        // nor a NaN sum
+        {2.0, 131072.0, 1.0f, 3.0f, 32768},  {2.0, 131072.0, 10.0f, 100.0f, 1191}, // 1191.56 truncated
+        {2.0, 393216.0, 1.0f, 2.0f, 1},                                            // 131072: a multiple of 65536
+        {2.0, 1.0, 1.0f, 3.0f, 1},                                                 // 0.25 truncates to 0
+        {2.0, 70000.0, 1.0f, 2.0f, 23333},                                         // below 65536 stays
+        {0.0, 2147483653.0, 0.5f, 0.5f, 5}, // above 2^31: converted with bit 31 set
     };
     for (const Case& c : cases) {
         GuestMachine m;
@@ -352,9 +351,9 @@ TEST(FixedPoint, ConvertsByTruncation) {
     const Case cases[] = {
         {1.0f, 0x0001, 0x0000},
         {-0.5f, 0xFFFF, 0x8000},
-        {40000.0f, 0x8000, 0x0000},   // outside 16.16
+        {40000.0f, 0x8000, 0x0000}, // outside 16.16
         {-40000.0f, 0x8000, 0x0000},
-        {1.5f / 131072.0f, 0x0000, 0x0000},  // 0.75 of a step: truncated, not rounded
+        {1.5f / 131072.0f, 0x0000, 0x0000}, // 0.75 of a step: truncated, not rounded
         {-1.5f / 131072.0f, 0x0000, 0x0000},
         {-32768.0f, 0x8000, 0x0000},
         {2.75f, 0x0002, 0xC000},
@@ -381,8 +380,8 @@ TEST(FixedPoint, ElementKSitsAtHalfwordKOfEachHalf) {
     put_matrix(m, mat_a, source);
     m.call(func_80033560, {mat_a, mat_b});
     for (u32 k = 0; k < 16; k++) {
-        const auto fixed = static_cast<std::int32_t>((static_cast<u32>(m.u16_at(mat_b + 2 * k)) << 16) |
-                                                     m.u16_at(mat_b + 32 + 2 * k));
+        const auto fixed =
+            static_cast<std::int32_t>((static_cast<u32>(m.u16_at(mat_b + 2 * k)) << 16) | m.u16_at(mat_b + 32 + 2 * k));
         EXPECT_EQ(static_cast<float>(fixed) / 65536.0f, source[k]) << k;
     }
 }
@@ -417,32 +416,31 @@ TEST_P(FixedTwin, EqualsTheFloatBuilderConverted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Builders, FixedTwin,
-    testing::Values(
-        TwinCase{"alignment",
-                 [](GuestMachine& m, zarn::GuestFunction* f, u32 out) {
-                     call_with_stack(m, f, {out, bits(30.0f), bits(0.3f), bits(-0.5f)}, {bits(0.8f)});
-                 },
-                 func_8002FCC0, func_8002FE8C},
-        TwinCase{"look_at",
-                 [](GuestMachine& m, zarn::GuestFunction* f, u32 out) {
-                     look_at(m, f, out, {3, -2, 7, -1, 4, 0.5f, 0.2f, 1, -0.1f});
-                 },
-                 func_800301B0, func_80030530},
-        TwinCase{"orthographic",
-                 [](GuestMachine& m, zarn::GuestFunction* f, u32 out) {
-                     ortho(m, f, out, {-160, 160, -120, 120, 10, 1000, 0.5f});
-                 },
-                 func_800308C0, func_800309F0},
-        TwinCase{"perspective",
-                 [](GuestMachine& m, zarn::GuestFunction* f, u32 out) {
-                     perspective(m, f, out, norm_word, {45, 1.333f, 10, 4000, 1});
-                 },
-                 func_80030B40, func_80030CF0},
-        TwinCase{"rotation",
-                 [](GuestMachine& m, zarn::GuestFunction* f, u32 out) {
-                     rotate(m, f, out, {37, -120, 200, 1.5f, 10, -20, 30});
-                 },
-                 func_80030EC0, func_80031098}),
+    testing::Values(TwinCase{"alignment",
+                             [](GuestMachine& m, zarn::GuestFunction* f, u32 out) {
+                                 call_with_stack(m, f, {out, bits(30.0f), bits(0.3f), bits(-0.5f)}, {bits(0.8f)});
+                             },
+                             func_8002FCC0, func_8002FE8C},
+                    TwinCase{"look_at",
+                             [](GuestMachine& m, zarn::GuestFunction* f, u32 out) {
+                                 look_at(m, f, out, {3, -2, 7, -1, 4, 0.5f, 0.2f, 1, -0.1f});
+                             },
+                             func_800301B0, func_80030530},
+                    TwinCase{"orthographic",
+                             [](GuestMachine& m, zarn::GuestFunction* f, u32 out) {
+                                 ortho(m, f, out, {-160, 160, -120, 120, 10, 1000, 0.5f});
+                             },
+                             func_800308C0, func_800309F0},
+                    TwinCase{"perspective",
+                             [](GuestMachine& m, zarn::GuestFunction* f, u32 out) {
+                                 perspective(m, f, out, norm_word, {45, 1.333f, 10, 4000, 1});
+                             },
+                             func_80030B40, func_80030CF0},
+                    TwinCase{"rotation",
+                             [](GuestMachine& m, zarn::GuestFunction* f, u32 out) {
+                                 rotate(m, f, out, {37, -120, 200, 1.5f, 10, -20, 30});
+                             },
+                             func_80030EC0, func_80031098}),
     [](const testing::TestParamInfo<TwinCase>& p) { return std::string(p.param.name); });
 
 TEST(FixedTwinConstants, AreTheTwinsOwnCopy) {
@@ -485,8 +483,8 @@ struct Reference {
         Matrix out{};
         for (int i = 0; i < 4; i++) {
             for (int j = 0; j < 4; j++) {
-                out[4 * i + j] = ((a[4 * i] * b[j] + a[4 * i + 1] * b[4 + j]) + a[4 * i + 2] * b[8 + j]) +
-                                 a[4 * i + 3] * b[12 + j];
+                out[4 * i + j] =
+                    ((a[4 * i] * b[j] + a[4 * i + 1] * b[4 + j]) + a[4 * i + 2] * b[8 + j]) + a[4 * i + 3] * b[12 + j];
             }
         }
         return out;
@@ -514,10 +512,22 @@ struct Reference {
         Matrix m = identity;
         if (h != 0.0f) {
             const float k = 1.0f / h;
-            m = {((-z) * c - x * (y * s)) * k, s * h, (c * x - (y * s) * z) * k, 0,
-                 (s * z - (c * y) * x) * k, h * c, ((-s) * x - (c * y) * z) * k, 0,
-                 -x, -y, -z, 0,
-                 0, 0, 0, 1};
+            m = {((-z) * c - x * (y * s)) * k,
+                 s * h,
+                 (c * x - (y * s) * z) * k,
+                 0,
+                 (s * z - (c * y) * x) * k,
+                 h * c,
+                 ((-s) * x - (c * y) * z) * k,
+                 0,
+                 -x,
+                 -y,
+                 -z,
+                 0,
+                 0,
+                 0,
+                 0,
+                 1};
         }
         return m;
     }
@@ -530,13 +540,24 @@ struct Reference {
         const auto [xe, ye, ze, xa, ya, za, xu, yu, zu] = v;
         const auto l = scaled(xa - xe, ya - ye, za - ze, view_scale);
         const auto r = scaled(l[2] * yu - l[1] * zu, zu * l[0] - l[2] * xu, l[1] * xu - l[0] * yu, side_scale);
-        const auto u = scaled(l[1] * r[2] - l[2] * r[1], r[0] * l[2] - r[2] * l[0], l[0] * r[1] - r[0] * l[1],
-                              side_scale);
-        return {r[0], u[0], l[0], 0,
-                r[1], u[1], l[1], 0,
-                r[2], u[2], l[2], 0,
-                -((xe * r[0] + ye * r[1]) + ze * r[2]), -((xe * u[0] + ye * u[1]) + ze * u[2]),
-                -((xe * l[0] + ye * l[1]) + ze * l[2]), 1};
+        const auto u =
+            scaled(l[1] * r[2] - l[2] * r[1], r[0] * l[2] - r[2] * l[0], l[0] * r[1] - r[0] * l[1], side_scale);
+        return {r[0],
+                u[0],
+                l[0],
+                0,
+                r[1],
+                u[1],
+                l[1],
+                0,
+                r[2],
+                u[2],
+                l[2],
+                0,
+                -((xe * r[0] + ye * r[1]) + ze * r[2]),
+                -((xe * u[0] + ye * u[1]) + ze * u[2]),
+                -((xe * l[0] + ye * l[1]) + ze * l[2]),
+                1};
     }
     static Matrix ortho(const std::array<float, 7>& v) {
         const auto [l, r, b, t, n, f, scale] = v;
@@ -584,10 +605,22 @@ struct Reference {
         const float s1 = sin(a1 * angle_scale), c1 = cos(a1 * angle_scale);
         const float s2 = sin(a2 * angle_scale), c2 = cos(a2 * angle_scale);
         const float s3 = sin(a3 * angle_scale), c3 = cos(a3 * angle_scale);
-        return {(c2 * c3) * scale, (c2 * s3) * scale, (-s2) * scale, 0,
-                ((c3 * s2) * s1 - s3 * c1) * scale, ((s2 * s1) * s3 + c3 * c1) * scale, (c2 * s1) * scale, 0,
-                ((c3 * c1) * s2 + s3 * s1) * scale, ((c1 * s2) * s3 - c3 * s1) * scale, (c2 * c1) * scale, 0,
-                x, y, z, 1.0f};
+        return {(c2 * c3) * scale,
+                (c2 * s3) * scale,
+                (-s2) * scale,
+                0,
+                ((c3 * s2) * s1 - s3 * c1) * scale,
+                ((s2 * s1) * s3 + c3 * c1) * scale,
+                (c2 * s1) * scale,
+                0,
+                ((c3 * c1) * s2 + s3 * s1) * scale,
+                ((c1 * s2) * s3 - c3 * s1) * scale,
+                (c2 * c1) * scale,
+                0,
+                x,
+                y,
+                z,
+                1.0f};
     }
 };
 

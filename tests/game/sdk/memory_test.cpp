@@ -11,8 +11,8 @@
 
 namespace {
 
-using zarn::test::GuestMachine;
 using sdk_test::u32;
+using zarn::test::GuestMachine;
 
 constexpr u32 window = 0x80100000u;
 constexpr u32 window_size = 256;
@@ -89,8 +89,8 @@ TEST(BlockCopy, LongCopiesAtEveryOffsetMatchTheLaneRule) {
                 std::memmove(expected.data() + (destination - low), expected.data() + (source - low), length);
                 if ((zarn::test::lane_bytes(m.rdram(), low, size) != expected || result != destination) &&
                     ++mismatches <= 5) {
-                    ADD_FAILURE() << "source 0x" << std::hex << source << " destination 0x" << destination
-                                  << std::dec << " length " << length;
+                    ADD_FAILURE() << "source 0x" << std::hex << source << " destination 0x" << destination << std::dec
+                                  << " length " << length;
                 }
             }
         }

@@ -23,7 +23,7 @@ using u64 = std::uint64_t;
 
 // The constants sine and cosine read from the game's data.
 struct TrigConstants {
-    double half_periods;  // reciprocal of the half period
+    double half_periods; // reciprocal of the half period
     double period_high;
     double period_low;
     double coef[4];
@@ -46,8 +46,9 @@ inline constexpr u32 nan_word = 0x7F812345u;
 inline TrigConstants smooth_trig() {
     const double pi = std::numbers::pi;
     const double high = static_cast<float>(pi);
-    return {1.0 / pi, high, pi - high, {-1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880},
-            0.5, 0.5, 0.5, 0.5, cos_huge_word, sin_huge_word, nan_word};
+    return {1.0 / pi,      high,          pi - high, {-1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880},
+            0.5,           0.5,           0.5,       0.5,
+            cos_huge_word, sin_huge_word, nan_word};
 }
 
 // A real sine whose every constant differs from the cosine's above (the half
@@ -57,9 +58,17 @@ inline TrigConstants smooth_sine_trig() {
     const double pi = std::numbers::pi;
     const double high = static_cast<double>(static_cast<float>(pi)) - 0x1p-20;
     const double tweak = 1.0 + 0x1p-20;
-    return {(1.0 / pi) * (1.0 + 0x1p-40), high, pi - high,
+    return {(1.0 / pi) * (1.0 + 0x1p-40),
+            high,
+            pi - high,
             {-tweak / 6, tweak / 120, -tweak / 5040, tweak / 362880},
-            0.5, 0.5, 0.5 - 0x1p-6, 0.5 + 0x1p-6, cos_huge_word, sin_huge_word, nan_word};
+            0.5,
+            0.5,
+            0.5 - 0x1p-6,
+            0.5 + 0x1p-6,
+            cos_huge_word,
+            sin_huge_word,
+            nan_word};
 }
 
 // Half period 2 and no polynomial terms: both functions become triangle waves of

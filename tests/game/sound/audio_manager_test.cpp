@@ -129,9 +129,9 @@ TEST_F(AudioHeapServices, CopyKeepsOverlappingRangesWhole) {
         u32 destination, source;
         std::vector<std::uint8_t> expected;
     };
-    for (const Case& c : {Case{region + 2, region, {10, 11, 10, 11, 12, 13, 14, 15}},
-                          Case{region, region + 2, {12, 13, 14, 15, 16, 17, 16, 17}},
-                          Case{region + 1, region + 1, bytes}}) {
+    for (const Case& c :
+         {Case{region + 2, region, {10, 11, 10, 11, 12, 13, 14, 15}},
+          Case{region, region + 2, {12, 13, 14, 15, 16, 17, 16, 17}}, Case{region + 1, region + 1, bytes}}) {
         m.put_bytes(region, bytes);
         m.call(func_8002716C, {c.destination, c.source, 6});
         EXPECT_EQ(m.bytes_at(region, 8), c.expected) << std::hex << c.destination << " <- " << c.source;

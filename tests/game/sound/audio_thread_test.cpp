@@ -246,11 +246,12 @@ protected:
     }
 
     void run_with(bool with_player, const std::function<void()>& host_part) {
-        run([this, with_player](u8* mem) { start_up(mem, with_player); }, 8, [this, &host_part] {
-            wait_for_guest();
-            host_part();
-            vetrin::enqueue_external_message(finish, 0, false, false);
-        });
+        run([this, with_player](u8* mem) { start_up(mem, with_player); }, 8,
+            [this, &host_part] {
+                wait_for_guest();
+                host_part();
+                vetrin::enqueue_external_message(finish, 0, false, false);
+            });
     }
 
     vetrin::test::FakeRuntime runtime;
@@ -304,8 +305,8 @@ TEST_F(AudioThread, TheInterfaceGetsEachFrameOnePassLaterAndBuffersRotate) {
     EXPECT_EQ(queued_after, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6}));
     for (std::size_t k = 0; k < host.buffers.size(); k++) {
         const u32 e = entry(static_cast<u32>(k % 3));
-        EXPECT_EQ(host.buffers[k], reinterpret_cast<const std::int16_t*>(
-                                       guest::word_ptr(rdram(), machine.u32_at(e + out::buffer))))
+        EXPECT_EQ(host.buffers[k],
+                  reinterpret_cast<const std::int16_t*>(guest::word_ptr(rdram(), machine.u32_at(e + out::buffer))))
             << k;
         EXPECT_EQ(host.counts[k], 2u * produced[k]) << k;
     }

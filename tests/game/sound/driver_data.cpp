@@ -14,11 +14,21 @@ struct Handler {
 };
 
 const Handler handlers[] = {
-    {cmd_end, 0x80025630},        {cmd_instrument, 0x80025650},     {cmd_loop, 0x80025AD4},
-    {cmd_loop_end, 0x800227EC},   {cmd_tempo, 0x800257D4},          {cmd_envelope, 0x800226A0},
-    {cmd_drum_map, 0x80025BC8},   {cmd_spawn, 0x80025DA4},          {cmd_fixed_velocity, 0x80025B90},
-    {cmd_velocity_bytes, 0x80025B74}, {cmd_fixed_length, 0x800259E4}, {cmd_inline_envelope, 0x800256AC},
-    {cmd_volume, 0x80025D94},     {cmd_pan, 0x80025BA4},            {cmd_transpose, 0x80025A24},
+    {cmd_end, 0x80025630},
+    {cmd_instrument, 0x80025650},
+    {cmd_loop, 0x80025AD4},
+    {cmd_loop_end, 0x800227EC},
+    {cmd_tempo, 0x800257D4},
+    {cmd_envelope, 0x800226A0},
+    {cmd_drum_map, 0x80025BC8},
+    {cmd_spawn, 0x80025DA4},
+    {cmd_fixed_velocity, 0x80025B90},
+    {cmd_velocity_bytes, 0x80025B74},
+    {cmd_fixed_length, 0x800259E4},
+    {cmd_inline_envelope, 0x800256AC},
+    {cmd_volume, 0x80025D94},
+    {cmd_pan, 0x80025BA4},
+    {cmd_transpose, 0x80025A24},
     {cmd_marker, 0x80025F04},
 };
 

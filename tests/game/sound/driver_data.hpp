@@ -30,7 +30,7 @@ enum Command : std::uint8_t {
 };
 
 // Our values for the driver's f64 constants.
-inline constexpr double envelope_scale = 1.0; // envelope select, drum maps, inline envelopes
+inline constexpr double envelope_scale = 1.0;                     // envelope select, drum maps, inline envelopes
 inline constexpr double semitone_exponent = 0.057762265046662105; // ln 2 / 12
 inline constexpr double max_ratio = 1.99996;
 inline constexpr double bend_centre = 64.0;

@@ -79,8 +79,14 @@ TEST_F(Globals, QueueSlotsAreClamped) {
 std::vector<u8> reset_image(u16 increment, u8 in_use, u32 bank) {
     std::vector<u8> b(316, 0);
     auto put8 = [&](u32 at, u8 v) { b[at] = v; };
-    auto put16 = [&](u32 at, u16 v) { b[at] = static_cast<u8>(v >> 8); b[at + 1] = static_cast<u8>(v); };
-    auto put32 = [&](u32 at, u32 v) { put16(at, static_cast<u16>(v >> 16)); put16(at + 2, static_cast<u16>(v)); };
+    auto put16 = [&](u32 at, u16 v) {
+        b[at] = static_cast<u8>(v >> 8);
+        b[at + 1] = static_cast<u8>(v);
+    };
+    auto put32 = [&](u32 at, u32 v) {
+        put16(at, static_cast<u16>(v >> 16));
+        put16(at + 2, static_cast<u16>(v));
+    };
     put32(0x10, 0xFFFFFFFF);
     put32(0x28, 0x42C7CCCD);
     put32(0x58, 0x3F800000);
@@ -131,8 +137,10 @@ TEST_F(Globals, ResetKeepsTheVoiceInUseByteAndSetsEveryOtherByte) {
 
 TEST_F(Globals, MasterVolumesByFlag) {
     start_up();
-    for (const auto& [flags, effects, music] :
-         {std::tuple<u32, u16, u16>{1, 0x63FF, 0x7FFF}, {2, 0x7FFF, 0x63FF}, {0, 0x7FFF, 0x7FFF}, {3, 0x63FF, 0x63FF}}) {
+    for (const auto& [flags, effects, music] : {std::tuple<u32, u16, u16>{1, 0x63FF, 0x7FFF},
+                                                {2, 0x7FFF, 0x63FF},
+                                                {0, 0x7FFF, 0x7FFF},
+                                                {3, 0x63FF, 0x63FF}}) {
         m.put_u16(sound::sound_effect_volume, 0x7FFF);
         m.put_u16(sound::sound_music_volume, 0x7FFF);
         m.call(func_80022B48, {flags, 0x163FF});

@@ -35,8 +35,7 @@ protected:
 // A 64-frame looped square wave of period 32 samples.
 TEST_P(DriverRender, AOneNoteSongSoundsAtItsPitch) {
     const NoteCase c = GetParam();
-    const synth_scene::Wave w =
-        synth_scene::place_square_wave(m.rdram(), data_at + 0x3000, sample_rom, 64, 1, true);
+    const synth_scene::Wave w = synth_scene::place_square_wave(m.rdram(), data_at + 0x3000, sample_rom, 64, 1, true);
     synth_scene::publish_rom(m.rdram(), 2 * sample_rom);
     guest::fill_guest(m.rdram(), synth_scene::rom_window, 0, 2 * sample_rom); // only the ROM holds the wave now
     start_up();

@@ -131,15 +131,15 @@ void start_thread_ctx(std::uint8_t*, guest_context*) {}
 // Voice requests, watched at the link and passed on.
 extern "C" {
 
-#define WATCH(addr, name, n)                                                                                    \
-    void __real__Z13func_##addr##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);                  \
-    void __wrap__Z13func_##addr##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) {                 \
-        std::vector<std::uint32_t> args;                                                                        \
-        for (unsigned i = 1; i < 1 + (n); i++) {                                                                \
-            args.push_back(guest::reg_u32(ctx, guest::a0 + i));                                                 \
-        }                                                                                                       \
-        requests().push_back({name, guest::reg_u32(ctx, guest::a0), args});                                     \
-        __real__Z13func_##addr##PhP13guest_context(rdram, ctx);                                                 \
+#define WATCH(addr, name, n)                                                                   \
+    void __real__Z13func_##addr##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx);  \
+    void __wrap__Z13func_##addr##PhP13guest_context(std::uint8_t* rdram, guest_context* ctx) { \
+        std::vector<std::uint32_t> args;                                                       \
+        for (unsigned i = 1; i < 1 + (n); i++) {                                               \
+            args.push_back(guest::reg_u32(ctx, guest::a0 + i));                                \
+        }                                                                                      \
+        requests().push_back({name, guest::reg_u32(ctx, guest::a0), args});                    \
+        __real__Z13func_##addr##PhP13guest_context(rdram, ctx);                                \
     }
 
 WATCH(80029AC0, "start", 1)

@@ -17,13 +17,13 @@
 
 namespace events_test {
 
-using kernel_test::KernelMachine;
-using kernel_test::neighbours;
 using guest::s16;
 using guest::s32;
 using guest::u16;
 using guest::u32;
 using guest::u8;
+using kernel_test::KernelMachine;
+using kernel_test::neighbours;
 using Args = std::vector<u32>;
 
 // Sequence files of the archive.

@@ -25,7 +25,7 @@ const Track tracks[] = {
     {0, -1, 30},
     {1, static_cast<s32>(song_a), 40},
     {2, static_cast<s32>(song_b), 50},
-    {3, 5, 0x2001},  // four times the volume overflows 16 bits
+    {3, 5, 0x2001}, // four times the volume overflows 16 bits
     {4, static_cast<s32>(song_lowest), 64},
     {5, -7, 10},
     {68, 6, 10},

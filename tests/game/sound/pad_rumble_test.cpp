@@ -46,10 +46,14 @@ TEST_F(Rumble, RequestsAndTheirBoost) {
         std::vector<u8> request;
     };
     const Case cases[] = {
-        {3, 2, 1, false, {3, 2, 1, 0}},   {0x83, 2, 1, false, {3, 2, 1, 0}}, // the motor bit is never asked for
-        {0, 5, 6, false, {0, 5, 6, 0}},   {0, 5, 6, true, {2, 5, 6, 0}},
-        {1, 5, 6, true, {3, 5, 6, 0}},    {2, 5, 6, true, {3, 6, 7, 0}},
-        {4, 0xFF, 6, true, {5, 0, 7, 0}}, {0x81, 5, 6, true, {3, 5, 6, 0}},
+        {3, 2, 1, false, {3, 2, 1, 0}},
+        {0x83, 2, 1, false, {3, 2, 1, 0}}, // the motor bit is never asked for
+        {0, 5, 6, false, {0, 5, 6, 0}},
+        {0, 5, 6, true, {2, 5, 6, 0}},
+        {1, 5, 6, true, {3, 5, 6, 0}},
+        {2, 5, 6, true, {3, 6, 7, 0}},
+        {4, 0xFF, 6, true, {5, 0, 7, 0}},
+        {0x81, 5, 6, true, {3, 5, 6, 0}},
         {0x105, 0x102, 0x103, false, {5, 2, 3, 0}},
     };
     for (const Case& c : cases) {
@@ -79,11 +83,8 @@ TEST_F(Rumble, PulseCountsOfBoostedTrains) {
         std::string train;
     };
     const Case cases[] = {
-        {0, false, 0, ""},
-        {0, true, 2, "1010"},
-        {1, true, 3, "101010"},
-        {1, false, 1, "10"},
-        {2, true, 3, "11001100110"},  // one more pulse, each phase a frame longer
+        {0, false, 0, ""},   {0, true, 2, "1010"},        {1, true, 3, "101010"},
+        {1, false, 1, "10"}, {2, true, 3, "11001100110"}, // one more pulse, each phase a frame longer
     };
     for (const Case& c : cases) {
         m.put_u8(ev::rumble_boost_flags + 3, c.boosted ? 1 : 0);

@@ -157,8 +157,8 @@ TEST_F(SampleDma, ABufferIsFreedAtTheSecondCollectionAfterItsLastUse) {
     for (int frame = 0; frame < 4; frame++) {
         collect();
         EXPECT_EQ(pending(), 0u);
-        const std::vector<u32> expected = frame == 0 ? std::vector<u32>{samples, samples + 0x4000}
-                                                     : std::vector<u32>{samples};
+        const std::vector<u32> expected =
+            frame == 0 ? std::vector<u32>{samples, samples + 0x4000} : std::vector<u32>{samples};
         EXPECT_EQ(in_use(), expected) << "collection " << frame + 1;
         fetch(samples + 8, 16);
     }

@@ -13,8 +13,8 @@ namespace {
 using namespace sound_test;
 namespace wave = game::wave_table;
 
-constexpr u32 out_at = 0x80180010u;  // the s16 output position, 0
-constexpr u32 pos_at = 0x80180020u;  // an s16 DMEM position for direct decodes
+constexpr u32 out_at = 0x80180010u; // the s16 output position, 0
+constexpr u32 pos_at = 0x80180020u; // an s16 DMEM position for direct decodes
 constexpr u32 sample_rom = 0x1000;
 
 class SampleLoading : public SynthWorld {
@@ -24,8 +24,8 @@ protected:
         v = source(0);
     }
     synth_scene::Wave take(u32 frames, bool looped, u32 count = 0xFFFFFFFFu, u32 rom = sample_rom) {
-        const synth_scene::Wave w = synth_scene::place_square_wave(m.rdram(), synth_scene::tables_at, rom, frames, 1,
-                                                                   looped, count);
+        const synth_scene::Wave w =
+            synth_scene::place_square_wave(m.rdram(), synth_scene::tables_at, rom, frames, 1, looped, count);
         m.call(func_800286E8, {v, 5, w.table});
         codebook = w.codebook;
         return w;
@@ -62,19 +62,15 @@ protected:
 TEST_F(SampleLoading, AtUnityPitchAChunkIsDecodedAndMovedWithoutResampling) {
     take(40, false);
     m.put_u32(v + pv::unity, 1);
-    EXPECT_EQ(chunk(), (std::vector<Command>{book(),
-                                             {0x04070000, 0x00401000},
-                                             {decoder(), 0x11800170},
-                                             {0x0A000190, 0x00000170}}));
+    EXPECT_EQ(chunk(), (std::vector<Command>{
+                           book(), {0x04070000, 0x00401000}, {decoder(), 0x11800170}, {0x0A000190, 0x00000170}}));
     EXPECT_EQ(position(), 184u);
     EXPECT_EQ(m.u32_at(v + pv::frame_phase), 8u);
     EXPECT_EQ(m.u32_at(v + pv::next_rom), sample_rom + 108);
     EXPECT_EQ(m.u32_at(v + pv::first_decode), 0u);
     // 176 more samples in 11 frames from an address 4 bytes into its word pair.
-    EXPECT_EQ(chunk(), (std::vector<Command>{book(),
-                                             {0x04068000, 0x00401068},
-                                             {decoder(), 0x01604170},
-                                             {0x0A000180, 0x00000170}}));
+    EXPECT_EQ(chunk(), (std::vector<Command>{
+                           book(), {0x04068000, 0x00401068}, {decoder(), 0x01604170}, {0x0A000180, 0x00000170}}));
     EXPECT_EQ(synth_scene::fetches().size(), 2u);
     EXPECT_EQ(synth_scene::fetches()[1].length, 99u);
 }
@@ -203,11 +199,10 @@ TEST_F(SampleLoading, PastTheEndOfASampleNothingIsFetchedAndTheRestIsCleared) {
     take(20, false);
     m.put_u32(v + pv::unity, 1);
     chunk();
-    EXPECT_EQ(chunk(), (std::vector<Command>{book(),
-                                             {0x04050000, 0x00401068},
-                                             {decoder(), 0x01004170},
-                                             {0x02000290, 96},
-                                             {0x0A000180, 0x00000170}}));
+    EXPECT_EQ(
+        chunk(),
+        (std::vector<Command>{
+            book(), {0x04050000, 0x00401068}, {decoder(), 0x01004170}, {0x02000290, 96}, {0x0A000180, 0x00000170}}));
     EXPECT_EQ(synth_scene::fetches().back().length, 72u);
     EXPECT_EQ(position(), 368u);
     EXPECT_EQ(m.u32_at(v + pv::frame_phase), 0u);

@@ -9,7 +9,8 @@ class Songs : public DriverWorld {
 protected:
     Songs() {
         start_up();
-        place_bank(data_at + 0x2000, synth_scene::place_square_wave(m.rdram(), data_at + 0x3000, 0x1000, 64, 1, true).table);
+        place_bank(data_at + 0x2000,
+                   synth_scene::place_square_wave(m.rdram(), data_at + 0x3000, 0x1000, 64, 1, true).table);
     }
     static constexpr u32 stream = data_at + 0x800;
 };

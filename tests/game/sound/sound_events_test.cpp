@@ -25,22 +25,24 @@ namespace vn = game::venue;
 s32 effect_of_event(s32 n) {
     switch (n) {
     case 5: return -1;
-    case 20: return 33;  // the landing effect under another event number
+    case 20: return 33; // the landing effect under another event number
     case 21: return 35;
     case 22: return 40;
     case 23: return 41;
     case 33: return 33;
     case 34: return 34;
     case 35: return 35;
-    case 51: return -2;  // a tracked event without an effect
+    case 51: return -2; // a tracked event without an effect
     default: return 70 + n;
     }
 }
 constexpr s32 effect_of_event_77 = 148;
 // Sound codes 0x401.. remap to 100.., but for the two below.
 u32 remapped(u32 code) {
-    if (code == 0x42A) return 150;
-    if (code == 0x42B) return 149;
+    if (code == 0x42A)
+        return 150;
+    if (code == 0x42B)
+        return 149;
     return 100 + (code - 0x401);
 }
 
@@ -93,12 +95,12 @@ TEST_F(Events, MenuSoundsRemapOnlyTheirCodeRange) {
         s32 effect; // -1: nothing starts
     };
     const Case cases[] = {
-        {5, 5},          {0, 0},          {149, 149},           {150, -1},
-        {0x400, -1},     // below the range: taken as it is, past the effects
-        {0x401, 100},    {0x402, 101},    {0x42B, 149},          // the last remapped code
-        {0x42A, -1},     // remapped past the effects
-        {0x42C, -1},     // above the range
-        {0x10005, 5},    // only the low 16 bits count
+        {5, 5},       {0, 0},       {149, 149},
+        {150, -1},    {0x400, -1},                // below the range: taken as it is, past the effects
+        {0x401, 100}, {0x402, 101}, {0x42B, 149}, // the last remapped code
+        {0x42A, -1},                              // remapped past the effects
+        {0x42C, -1},                              // above the range
+        {0x10005, 5},                             // only the low 16 bits count
         {0xFFFF, -1},
     };
     for (const Case& c : cases) {
@@ -131,17 +133,15 @@ TEST_F(Events, DefaultStartsByEventNumber) {
         s32 effect; // -1: nothing, v0 0
     };
     const Case cases[] = {
-        {0, -1},   {1, 71},  {76, 146},
-        {77, effect_of_event_77},  // its own word
-        {78, -1},  {0xFFFF, -1}, {5, -1}, // a negative entry
+        {0, -1},       {1, 71},      {76, 146}, {77, effect_of_event_77}, // its own word
+        {78, -1},      {0xFFFF, -1}, {5, -1},                             // a negative entry
         {0x10001, 71},
     };
     for (const Case& c : cases) {
         forget_calls();
         const u32 started = m.call(func_80015BAC, {c.number});
         EXPECT_EQ(started, c.effect < 0 ? 0u : 1u) << c.number;
-        const auto expected =
-            c.effect < 0 ? std::vector<Args>{} : std::vector<Args>{{static_cast<u32>(c.effect)}};
+        const auto expected = c.effect < 0 ? std::vector<Args>{} : std::vector<Args>{{static_cast<u32>(c.effect)}};
         EXPECT_EQ(calls("play"), expected) << c.number;
     }
 }
@@ -269,33 +269,31 @@ TEST_P(FigureEvents, PlayTheEffectOfTheEventAfterItsChange) {
 constexpr float low = 99.0f;
 constexpr float high = 100.0f; // the threshold itself counts as high
 
-INSTANTIATE_TEST_SUITE_P(
-    Codes, FigureEvents,
-    ::testing::Values(
-        FigureCase{"CodesBelow256AreEffects", 12, low, {12}, -1},
-        FigureCase{"ANegativeCodeStartsNothing", 0xFFFF, low, {}, -1},
-        FigureCase{"AnEvent", 256 + 10, low, {80}, -1},
-        FigureCase{"EventWithoutEffect", 256 + 5, low, {}, -1},
-        FigureCase{"Event6LowBecomesEvent0", 256 + 6, low, {70}, -1},
-        FigureCase{"Event6High", 256 + 6, high, {76}, -1},
-        FigureCase{"Event13LowBecomesEvent0", 256 + 13, low, {70}, -1},
-        FigureCase{"Event25LowPlaysEvent8", 256 + 25, low, {78}, -1},
-        FigureCase{"Event25HighShakes", 256 + 25, high, {95}, 0},
-        FigureCase{"Event24LowPlaysEvent8", 256 + 24, low, {78}, -1},
-        FigureCase{"Event27LowPlaysEvent8", 256 + 27, low, {78}, -1},
-        FigureCase{"Event28LowPlaysEvent9", 256 + 28, low, {79}, -1},
-        FigureCase{"Event29HighShakesHardest", 256 + 29, high, {99}, 2},
-        FigureCase{"Event26HighShakes", 256 + 26, high, {96}, 1},
-        FigureCase{"Event30HighDoesNotShake", 256 + 30, high, {100}, -1},
-        FigureCase{"TrackedEventThenEvent0", 256 + 50, low, {120, 70}, -1},
-        FigureCase{"TrackedRangeStartsAt45", 256 + 45, low, {115, 70}, -1},
-        FigureCase{"TrackedRangeEndsAt63", 256 + 63, low, {133, 70}, -1},
-        FigureCase{"Event64IsPlain", 256 + 64, low, {134}, -1},
-        FigureCase{"TrackedEventWithoutEffect", 256 + 51, low, {70}, -1},
-        FigureCase{"Event35AddsEffect147", 256 + 35, low, {35, 147}, -1},
-        FigureCase{"Effect35UnderEvent21", 256 + 21, low, {35, 147}, -1},
-        FigureCase{"Code35DirectAddsEffect147", 35, low, {35, 147}, -1},
-        FigureCase{"Effect33AtLevel50", 256 + 33, low, {33}, -1}));
+INSTANTIATE_TEST_SUITE_P(Codes, FigureEvents,
+                         ::testing::Values(FigureCase{"CodesBelow256AreEffects", 12, low, {12}, -1},
+                                           FigureCase{"ANegativeCodeStartsNothing", 0xFFFF, low, {}, -1},
+                                           FigureCase{"AnEvent", 256 + 10, low, {80}, -1},
+                                           FigureCase{"EventWithoutEffect", 256 + 5, low, {}, -1},
+                                           FigureCase{"Event6LowBecomesEvent0", 256 + 6, low, {70}, -1},
+                                           FigureCase{"Event6High", 256 + 6, high, {76}, -1},
+                                           FigureCase{"Event13LowBecomesEvent0", 256 + 13, low, {70}, -1},
+                                           FigureCase{"Event25LowPlaysEvent8", 256 + 25, low, {78}, -1},
+                                           FigureCase{"Event25HighShakes", 256 + 25, high, {95}, 0},
+                                           FigureCase{"Event24LowPlaysEvent8", 256 + 24, low, {78}, -1},
+                                           FigureCase{"Event27LowPlaysEvent8", 256 + 27, low, {78}, -1},
+                                           FigureCase{"Event28LowPlaysEvent9", 256 + 28, low, {79}, -1},
+                                           FigureCase{"Event29HighShakesHardest", 256 + 29, high, {99}, 2},
+                                           FigureCase{"Event26HighShakes", 256 + 26, high, {96}, 1},
+                                           FigureCase{"Event30HighDoesNotShake", 256 + 30, high, {100}, -1},
+                                           FigureCase{"TrackedEventThenEvent0", 256 + 50, low, {120, 70}, -1},
+                                           FigureCase{"TrackedRangeStartsAt45", 256 + 45, low, {115, 70}, -1},
+                                           FigureCase{"TrackedRangeEndsAt63", 256 + 63, low, {133, 70}, -1},
+                                           FigureCase{"Event64IsPlain", 256 + 64, low, {134}, -1},
+                                           FigureCase{"TrackedEventWithoutEffect", 256 + 51, low, {70}, -1},
+                                           FigureCase{"Event35AddsEffect147", 256 + 35, low, {35, 147}, -1},
+                                           FigureCase{"Effect35UnderEvent21", 256 + 21, low, {35, 147}, -1},
+                                           FigureCase{"Code35DirectAddsEffect147", 35, low, {35, 147}, -1},
+                                           FigureCase{"Effect33AtLevel50", 256 + 33, low, {33}, -1}));
 
 TEST_F(Events, Effect33AddsEffect149BelowLevel20) {
     struct Case {
@@ -305,13 +303,13 @@ TEST_F(Events, Effect33AddsEffect149BelowLevel20) {
         std::vector<u32> effects;
     };
     const Case cases[] = {
-        {256 + 33, 5, 19, {33, 149}},   {256 + 33, 5, 20, {33}},
-        {256 + 20, 5, 19, {33, 149}},   // the effect counts, not the event
-        {33, 5, 19, {33, 149}},         {256 + 33, 5, -5, {33, 149}},
-        {256 + 33, 266, 19, {33}},      {256 + 33, 265, 19, {33, 149}},
+        {256 + 33, 5, 19, {33, 149}},    {256 + 33, 5, 20, {33}},
+        {256 + 20, 5, 19, {33, 149}}, // the effect counts, not the event
+        {33, 5, 19, {33, 149}},          {256 + 33, 5, -5, {33, 149}},
+        {256 + 33, 266, 19, {33}},       {256 + 33, 265, 19, {33, 149}},
         {256 + 33, 2559, 19, {33, 149}}, {256 + 33, 2560, 19, {33}},
-        {256 + 33, -1, 19, {33, 149}},  // an empty slot is below 2560
-        {256 + 35, 2560, 19, {35}},     {256 + 35, 266, 19, {35}},
+        {256 + 33, -1, 19, {33, 149}}, // an empty slot is below 2560
+        {256 + 35, 2560, 19, {35}},      {256 + 35, 266, 19, {35}},
     };
     for (const Case& c : cases) {
         let_everything_end();
@@ -407,7 +405,7 @@ TEST_F(Events, CharacterSoundLookup) {
     constexpr u32 flags = 0x80460000;
     m.put_u32(ev::character_sound_tables + 4 * 2, flags);
     put_s16(game::figures::slot_character_ids + 2 * slot, 0x0203);
-    put_s16(flags + 2 * 5, 7);  // k = 1: 1 + 2 * 3 - 2
+    put_s16(flags + 2 * 5, 7); // k = 1: 1 + 2 * 3 - 2
     struct Case {
         u32 k;
         u32 result;

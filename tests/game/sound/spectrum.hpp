@@ -16,7 +16,8 @@ inline double peak_frequency(const std::vector<double>& signal, double rate) {
     const std::size_t n = signal.size();
     std::vector<std::complex<double>> x(n);
     for (std::size_t i = 0; i < n; i++) {
-        const double window = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
+        const double window =
+            0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(n));
         x[i] = signal[i] * window;
     }
     for (std::size_t i = 1, j = 0; i < n; i++) {

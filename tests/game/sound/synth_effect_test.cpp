@@ -158,7 +158,8 @@ TEST_F(SynthEffect, ModulatedAndFilteredSectionsShareOneChorusAndOneFilter) {
     }
     const u32 filter = m.u32_at(sound::fx_lowpass);
     EXPECT_EQ(m.u16_at(filter + game::low_pass_filter::cutoff), 0x3000u) << "the last section's cutoff";
-    EXPECT_EQ(m.u32_at(m.u32_at(sound::fx_chorus_resampler) + game::resampler::state), m.u32_at(sound::fx_chorus_state));
+    EXPECT_EQ(m.u32_at(m.u32_at(sound::fx_chorus_resampler) + game::resampler::state),
+              m.u32_at(sound::fx_chorus_state));
 }
 
 TEST_F(SynthEffect, APresetLoadNeverWritesPastTheBuffers) {
@@ -212,8 +213,9 @@ TEST_F(SynthEffect, TheSpareSectionHandlerUsesTheLiveDriversRate) {
 }
 
 TEST_F(SynthEffect, ThePresetScanFindsTheLargestCountAndLength) {
-    synth_scene::place_presets(m.rdram(), {synth_scene::effect_table(500, {{}, {}}), synth_scene::effect_table(900, {{}}),
-                                           synth_scene::effect_table(100, {{}, {}, {}})});
+    synth_scene::place_presets(m.rdram(),
+                               {synth_scene::effect_table(500, {{}, {}}), synth_scene::effect_table(900, {{}}),
+                                synth_scene::effect_table(100, {{}, {}, {}})});
     EXPECT_EQ(m.call(func_800266E8), 3u);
     EXPECT_EQ(m.call(func_8002672C), 900u);
 }

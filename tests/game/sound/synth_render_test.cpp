@@ -40,7 +40,8 @@ protected:
 TEST_P(SynthRender, ASquareWaveVoicePlaysAtItsFrequency) {
     const RenderCase c = GetParam();
     build(24, 256, synth_scene::output_rate, synth_scene::create_sample_dma_cache(m.rdram(), m.ctx()));
-    const synth_scene::Wave w = synth_scene::place_square_wave(m.rdram(), synth_scene::tables_at, sample_rom, 64, 1, true);
+    const synth_scene::Wave w =
+        synth_scene::place_square_wave(m.rdram(), synth_scene::tables_at, sample_rom, 64, 1, true);
     synth_scene::publish_rom(m.rdram(), 2 * sample_rom);
     guest::fill_guest(m.rdram(), synth_scene::rom_window, 0, 2 * sample_rom); // only the ROM holds the wave now
     const u32 v = synth_scene::bind_voice(m.rdram(), m.ctx(), 0, 80);

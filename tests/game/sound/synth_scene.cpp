@@ -84,7 +84,8 @@ void place_game_data(u8* rdram) {
                         sdk::handler_depth_divisor}) {
         put_f64(rdram, divisor, depth_divisor);
     }
-    for (u32 wrap : {fx_depth_wrap, chain_depth_wrap, spare_depth_wrap, sdk::setup_depth_wrap, sdk::handler_depth_wrap}) {
+    for (u32 wrap :
+         {fx_depth_wrap, chain_depth_wrap, spare_depth_wrap, sdk::setup_depth_wrap, sdk::handler_depth_wrap}) {
         put_f64(rdram, wrap, span_wrap);
     }
     put_f64(rdram, sdk::modulation_limit, synth_scene::modulation_limit);
@@ -202,7 +203,8 @@ u32 bind_voice(u8* rdram, guest_context* ctx, u32 n, s32 priority) {
 }
 
 std::vector<Command> frame(u8* rdram, guest_context* ctx, s32 n, u32 out) {
-    const u32 end = guest::call(rdram, ctx, func_80029E40, {list_at, count_at, guest::physical(out), static_cast<u32>(n)});
+    const u32 end =
+        guest::call(rdram, ctx, func_80029E40, {list_at, count_at, guest::physical(out), static_cast<u32>(n)});
     std::vector<Command> list;
     for (u32 at = list_at; at < end; at += 8) {
         list.push_back({guest::read_u32(rdram, at), guest::read_u32(rdram, at + 4)});

@@ -106,14 +106,30 @@ TEST_F(SynthWorld, APhysicalVoiceStartsSilentAtUnityGain) {
         bool half;
     };
     const Field fields[] = {
-        {pv::owner, 0, false},        {pv::frame_phase, 0, false},    {pv::first_decode, 1, false},
-        {pv::next_rom, 0, false},     {pv::pitch, 0x3F800000, false}, {pv::unity, 0, false},
-        {pv::pitch_carry, 0, false},  {pv::resampler_first, 1, false}, {pv::pan, 0, true},
-        {pv::volume, 1, true},        {pv::gain_a, 1, true},          {pv::gain_b, 1, true},
-        {pv::dry, 0, true},           {pv::wet, 0, true},             {pv::step_a_fraction, 0, true},
-        {pv::step_a, 1, true},        {pv::target_a, 1, true},        {pv::target_b, 1, true},
-        {pv::ramp_elapsed, 0, false}, {pv::ramp_length, 0, false},    {pv::ramps_due, 1, false},
-        {pv::first_update, 0, false}, {pv::last_update, 0, false},    {pv::playing, 0, false},
+        {pv::owner, 0, false},
+        {pv::frame_phase, 0, false},
+        {pv::first_decode, 1, false},
+        {pv::next_rom, 0, false},
+        {pv::pitch, 0x3F800000, false},
+        {pv::unity, 0, false},
+        {pv::pitch_carry, 0, false},
+        {pv::resampler_first, 1, false},
+        {pv::pan, 0, true},
+        {pv::volume, 1, true},
+        {pv::gain_a, 1, true},
+        {pv::gain_b, 1, true},
+        {pv::dry, 0, true},
+        {pv::wet, 0, true},
+        {pv::step_a_fraction, 0, true},
+        {pv::step_a, 1, true},
+        {pv::target_a, 1, true},
+        {pv::target_b, 1, true},
+        {pv::ramp_elapsed, 0, false},
+        {pv::ramp_length, 0, false},
+        {pv::ramps_due, 1, false},
+        {pv::first_update, 0, false},
+        {pv::last_update, 0, false},
+        {pv::playing, 0, false},
     };
     for (const Field& f : fields) {
         EXPECT_EQ(f.half ? m.u16_at(v + f.offset) : m.u32_at(v + f.offset), f.value) << "+0x" << std::hex << f.offset;
@@ -160,7 +176,8 @@ protected:
 
 TEST_F(SecondChain, WithoutAnEffectTheOutputFilterIsTheVoiceBus) {
     start(0);
-    EXPECT_EQ(m.u32_at(driver_word(driver::output_filter) + game::audio_filter::pull_handler), sound::voice_bus_handler);
+    EXPECT_EQ(m.u32_at(driver_word(driver::output_filter) + game::audio_filter::pull_handler),
+              sound::voice_bus_handler);
     EXPECT_EQ(m.u32_at(sound::fx_driver_pointer), 0u);
     EXPECT_EQ(m.u8_at(synth_scene::config_at + config::effect_kind), 0u) << "no effect is forced";
     EXPECT_EQ(driver_list(driver::free_voices).size(), 2u);
@@ -168,8 +185,8 @@ TEST_F(SecondChain, WithoutAnEffectTheOutputFilterIsTheVoiceBus) {
 
 TEST_F(SecondChain, ItsEffectHasRecordsOfItsOwnPerSection) {
     // Two modulated, filtered sections in the kind-1 table.
-    const std::vector<u32> table =
-        synth_scene::effect_table(500, {{0, 368, 0, 0, 0x1000, 8000, 100, 0x2000}, {8, 200, 0, 0, 0x1000, 8000, 100, 0x3000}});
+    const std::vector<u32> table = synth_scene::effect_table(
+        500, {{0, 368, 0, 0, 0x1000, 8000, 100, 0x2000}, {8, 200, 0, 0, 0x1000, 8000, 100, 0x3000}});
     for (std::size_t i = 0; i < table.size(); i++) {
         m.put_u32(sound::chain_fx_table_kind1 + 4 * static_cast<u32>(i), table[i]);
     }

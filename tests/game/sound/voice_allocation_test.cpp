@@ -152,8 +152,12 @@ TEST_F(VoiceRequests, EachRequestPostsItsKindAndValue) {
         u32 value;
     };
     const Case cases[] = {
-        {func_80029850, 200, 16, 127}, {func_80029850, 127, 16, 127},    {func_80029850, 0x305, 16, 5},
-        {func_800298F0, 200, 12, 200}, {func_800298F0, 0x1FF, 12, 0xFF}, {func_80029980, 0x3FC00000, 7, 0x3FC00000},
+        {func_80029850, 200, 16, 127},
+        {func_80029850, 127, 16, 127},
+        {func_80029850, 0x305, 16, 5},
+        {func_800298F0, 200, 12, 200},
+        {func_800298F0, 0x1FF, 12, 0xFF},
+        {func_80029980, 0x3FC00000, 7, 0x3FC00000},
         {func_80029AC0, 0x80380000, 14, 0x80380000},
     };
     for (const Case& c : cases) {

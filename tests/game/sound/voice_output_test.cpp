@@ -29,8 +29,8 @@ TEST_F(Output, VolumeIsTheProductOfItsScales) {
     m.put_u8(c + ch::volume, 127);
     m.put_u8(c + ch::envelope_level, 127);
     m.put_u8(c + ch::velocity, 127);
-    for (const VolumeCase v : {VolumeCase{0x8000, -1, 0, 32005}, VolumeCase{0x7FFF, -1, 0, 32004},
-                               VolumeCase{0x8000, 15, 30, 16002}}) {
+    for (const VolumeCase v :
+         {VolumeCase{0x8000, -1, 0, 32005}, VolumeCase{0x7FFF, -1, 0, 32004}, VolumeCase{0x8000, 15, 30, 16002}}) {
         m.put_u16(sound::sound_effect_volume, v.master);
         m.put_u32(c + ch::stop_countdown, static_cast<u32>(v.countdown));
         m.put_u32(c + ch::fade_length, static_cast<u32>(v.fade));

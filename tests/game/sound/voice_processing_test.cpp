@@ -216,7 +216,7 @@ TEST_F(VoiceProcessing, RampsEndWithinOneOfTheirTarget) {
         s32 n;
     };
     const Case cases[] = {{1, 32765, 184}, {32765, 1, 184}, {1, 20000, 5520}, {12000, 3000, 1104},
-                          {500, 501, 368},  {0, 8000, 736},  {300, 0, 368}};
+                          {500, 501, 368}, {0, 8000, 736},  {300, 0, 368}};
     for (const Case& c : cases) {
         std::uint16_t fraction = 0;
         const s32 step = ramp_step(m, c.from, c.to, c.n, fraction);

@@ -29,8 +29,7 @@ TEST(CombinerFormulaTest, ColourAndAlphaOfEachCycle) {
     EXPECT_EQ(combinerColorFormula(words, 0), "(C_TEXEL0(1) - C_ZERO(15)) * C_SHADE(4) + C_ZERO(7)");
     EXPECT_EQ(combinerColorFormula(words, 1), "(C_ONE(6) - C_KEY_CENTER(6)) * C_ZERO(31) + C_ONE(6)");
     EXPECT_EQ(combinerAlphaFormula(words, 0), "(A_TEXEL0(1) - A_ZERO(7)) * A_LOD_FRACTION(0) + A_SHADE(4)");
-    EXPECT_EQ(combinerAlphaFormula(words, 1),
-              "(A_ONE(6) - A_TEXEL1(2)) * A_PRIM_LOD_FRAC(6) + A_ENVIRONMENT(5)");
+    EXPECT_EQ(combinerAlphaFormula(words, 1), "(A_ONE(6) - A_TEXEL1(2)) * A_PRIM_LOD_FRAC(6) + A_ENVIRONMENT(5)");
 }
 
 TEST(CombinerFormulaTest, InputMappings) {

@@ -73,9 +73,9 @@ TEST_F(DebuggerWindowTest, StatisticsAndTheOpenedPairName) {
 }
 
 TEST_F(DebuggerWindowTest, NamesOfFormatsSizesReasonsAndAddressing) {
-    const std::pair<std::uint32_t, const char*> formats[] = {
-        {0, "G_IM_FMT_RGBA"}, {1, "Unknown (1)"}, {2, "G_IM_FMT_CI"}, {3, "G_IM_FMT_IA"}, {4, "G_IM_FMT_I"},
-        {7, "Unknown (7)"}};
+    const std::pair<std::uint32_t, const char*> formats[] = {{0, "G_IM_FMT_RGBA"}, {1, "Unknown (1)"},
+                                                             {2, "G_IM_FMT_CI"},   {3, "G_IM_FMT_IA"},
+                                                             {4, "G_IM_FMT_I"},    {7, "Unknown (7)"}};
     for (const auto& [value, name] : formats) {
         EXPECT_EQ(imageFormatName(value), name);
     }
@@ -103,7 +103,8 @@ TEST_F(DebuggerWindowTest, WithoutPairsTheFramebufferViewStaysOffAndDepthDisable
     EXPECT_EQ(inspector.viewFramebufferIndex, -1);
     ImVec2 at;
     bool disabled = false;
-    ASSERT_TRUE(test::locate(depth, [&] { draw(); }, at, &disabled));
+    ASSERT_TRUE(test::locate(
+        depth, [&] { draw(); }, at, &disabled));
     EXPECT_TRUE(disabled);
 
     // With a pair to view the checkbox works, and the viewed address follows.
@@ -111,7 +112,8 @@ TEST_F(DebuggerWindowTest, WithoutPairsTheFramebufferViewStaysOffAndDepthDisable
     workload.framebufferPairs[1].colorImage.address = 0x1234;
     workload.framebufferPairs[1].depthAddress = 0x5678;
     inspector.viewFramebufferIndex = 1;
-    ASSERT_TRUE(test::locate(depth, [&] { draw(); }, at, &disabled));
+    ASSERT_TRUE(test::locate(
+        depth, [&] { draw(); }, at, &disabled));
     EXPECT_FALSE(disabled);
     EXPECT_EQ(inspector.viewedImageAddress, 0x1234u);
     imgui.click(at, [&] { inspector.drawDebugger(vi, workload, framebuffers, nullptr, key, keyReady); });
@@ -139,8 +141,9 @@ TEST_F(DebuggerWindowTest, HoldingF4TogglesAtTheKeyRepeatRate) {
         draw();
         toggles += inspector.paused != before ? 1 : 0;
         // The press itself, then the library's typematic repeats.
-        expected += frame == 0 ? 1 : ImGui::CalcTypematicRepeatAmount(held, held + io.DeltaTime, io.KeyRepeatDelay,
-                                                                        io.KeyRepeatRate);
+        expected += frame == 0 ? 1
+                               : ImGui::CalcTypematicRepeatAmount(held, held + io.DeltaTime, io.KeyRepeatDelay,
+                                                                  io.KeyRepeatRate);
         held = frame == 0 ? 0.0f : held + io.DeltaTime;
     }
     imgui.io().KeysDown[F4] = false;

@@ -196,8 +196,8 @@ TEST_F(DrawCallDetailsTest, ApproximationsAreShownWhenNotSimple) {
     DrawCall& call = workload.framebufferPairs[0].projections[0].drawCalls[0].call;
     call.otherMode[1] = TwoCycle;
     click({"Other mode low"});
-    for (const auto& [low, approximation] : {std::pair{blender(0, 0, 1, 0, 0, 0, 1, 0, true), 1},
-                                            {blender(2, 1, 1, 0, 0, 2, 1, 0, true), 2}}) {
+    for (const auto& [low, approximation] :
+         {std::pair{blender(0, 0, 1, 0, 0, 0, 1, 0, true), 1}, {blender(2, 1, 1, 0, 0, 2, 1, 0, true), 2}}) {
         call.otherMode[0] = low;
         draw();
         EXPECT_TRUE(text.shows("Blender approximation: " + std::to_string(approximation))) << text.lastFrame;

@@ -212,12 +212,12 @@ TEST_F(GameEditorTest, AntialiasingIsDisabledWithoutSampleLocations) {
     device.capabilities.sampleLocations = false;
     ImVec2 at;
     bool disabled = false;
-    ASSERT_TRUE(test::locate(inTab("Configuration", {"Antialiasing"}), [&] { frame(); }, at, &disabled,
-                             ImVec2(800, 600), 6.0f));
+    ASSERT_TRUE(test::locate(
+        inTab("Configuration", {"Antialiasing"}), [&] { frame(); }, at, &disabled, ImVec2(800, 600), 6.0f));
     EXPECT_TRUE(disabled);
     device.capabilities.sampleLocations = true;
-    ASSERT_TRUE(test::locate(inTab("Configuration", {"Antialiasing"}), [&] { frame(); }, at, &disabled,
-                             ImVec2(800, 600), 6.0f));
+    ASSERT_TRUE(test::locate(
+        inTab("Configuration", {"Antialiasing"}), [&] { frame(); }, at, &disabled, ImVec2(800, 600), 6.0f));
     EXPECT_FALSE(disabled);
 }
 
@@ -274,8 +274,8 @@ TEST_F(GameEditorTest, CancellingTheDumpFolderLeavesDumpingOffAndEmptiesTheHashe
 
 TEST_F(GameEditorTest, WithoutPacksTheTexturesTabShowsOnlyItsButtons) {
     openTab("Textures");
-    for (const char* label : {"Load pack", "Load directory", "Save directory", "Start dumping textures",
-                              "Load packs", "Load directories"}) {
+    for (const char* label : {"Load pack", "Load directory", "Save directory", "Start dumping textures", "Load packs",
+                              "Load directories"}) {
         EXPECT_TRUE(text->shows(label)) << label;
     }
     EXPECT_FALSE(text->shows("Unload textures"));

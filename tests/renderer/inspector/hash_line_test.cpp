@@ -86,15 +86,17 @@ protected:
         std::filesystem::remove_all(pack, error);
     }
 
-    void choose(const std::filesystem::path& file) { FileDialog::setProvider(std::make_unique<ChosenFile>(file, &dialogs)); }
+    void choose(const std::filesystem::path& file) {
+        FileDialog::setProvider(std::make_unique<ChosenFile>(file, &dialogs));
+    }
 
     void drawLine() { DebuggerInspector::drawReplacementPopup(context, Hash, 2); }
 
     // Where a button of the line is: after the hash text and the buttons before it.
     ImVec2 button(int index) {
         const ImGuiStyle& style = ImGui::GetStyle();
-        float x = style.WindowPadding.x + ImGui::CalcTextSize(replacementHashLabel(Hash).c_str()).x +
-                  style.ItemSpacing.x;
+        float x =
+            style.WindowPadding.x + ImGui::CalcTextSize(replacementHashLabel(Hash).c_str()).x + style.ItemSpacing.x;
         const char* labels[] = {"Replace", "Copy hash"};
         for (int i = 0; i < index; i++) {
             x += ImGui::CalcTextSize(labels[i]).x + style.FramePadding.x * 2.0f + style.ItemSpacing.x;

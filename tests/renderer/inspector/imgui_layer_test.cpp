@@ -69,15 +69,15 @@ protected:
     // and reads it back as B8G8R8A8 words.
     std::vector<std::uint32_t> drawOverClearedImage(ImGuiLayer& layer) {
         const RenderFormat format = static_cast<VulkanSwapChain*>(swapChain.get())->format;
-        auto texture = device->createTexture(kestra::test::textureDesc(Width, Height, format,
-                                                                       RenderTextureFlags::RENDER_TARGET));
+        auto texture =
+            device->createTexture(kestra::test::textureDesc(Width, Height, format, RenderTextureFlags::RENDER_TARGET));
         const RenderTexture* attachments[] = {texture.get()};
         RenderFramebufferDesc framebufferDesc;
         framebufferDesc.colorAttachments = attachments;
         framebufferDesc.colorAttachmentsCount = 1;
         auto framebuffer = device->createFramebuffer(framebufferDesc);
-        auto readback = device->createBuffer(kestra::test::bufferDesc(Width * Height * 4, RenderHeapType::READBACK,
-                                                                      RenderBufferFlags::NONE));
+        auto readback = device->createBuffer(
+            kestra::test::bufferDesc(Width * Height * 4, RenderHeapType::READBACK, RenderBufferFlags::NONE));
         list->begin();
         RenderTextureBarrier toTarget{texture.get(), RenderTextureLayout::RENDER_TARGET};
         list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
@@ -221,8 +221,7 @@ TEST(ImGuiLayerResultTest, OnlyFailuresArePrinted) {
     ::testing::internal::CaptureStderr();
     ImGuiLayer::checkVulkanResult(VK_SUCCESS);
     ImGuiLayer::checkVulkanResult(VK_ERROR_DEVICE_LOST);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "ImGui Vulkan Backend failed with error code 0xFFFFFFFC.\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "ImGui Vulkan Backend failed with error code 0xFFFFFFFC.\n");
 }
 
 } // namespace

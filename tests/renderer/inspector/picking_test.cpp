@@ -33,8 +33,12 @@ TEST(PickingTest, RectanglesAndTrianglesUnderThePoint) {
     build.triangles(perspective, {{90, 90, 0.5f, 1}, {130, 90, 0.5f, 1}, {90, 130, 0.5f, 1}});
     build.triangles(perspective, {{90, 90, 1.5f, 1}, {130, 90, 1.5f, 1}, {90, 130, 1.5f, 1}});
     // Call 2: a degenerate triangle over the same place; then a second triangle that hits nearer.
-    build.triangles(perspective, {{90, 90, 0.1f, 1}, {130, 130, 0.1f, 1}, {110, 110, 0.1f, 1},
-                                  {95, 95, 0.2f, 1}, {120, 95, 0.2f, 1}, {95, 120, 0.2f, 1}});
+    build.triangles(perspective, {{90, 90, 0.1f, 1},
+                                  {130, 130, 0.1f, 1},
+                                  {110, 110, 0.1f, 1},
+                                  {95, 95, 0.2f, 1},
+                                  {120, 95, 0.2f, 1},
+                                  {95, 120, 0.2f, 1}});
     build.addPair();
     Projection& raw = build.projection(ProjectionType::Triangle);
     // Raw triangles: depth ramps from 0 at x = 200 to 1 at x = 240.

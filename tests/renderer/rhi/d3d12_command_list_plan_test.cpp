@@ -49,11 +49,16 @@ TEST(D3D12CommandListPlan, TextureStatesOverEveryLayout) {
         std::uint32_t plain, unorderedAccess;
     };
     const Case cases[] = {
-        {RenderTextureLayout::UNKNOWN, 0, 0},           {RenderTextureLayout::GENERAL, 0, 0x8},
-        {RenderTextureLayout::RENDER_TARGET, 0x4, 0x4}, {RenderTextureLayout::DEPTH_WRITE, 0x10, 0x10},
-        {RenderTextureLayout::DEPTH_READ, 0xE0, 0xE0},  {RenderTextureLayout::COPY_SOURCE, 0x800, 0x800},
-        {RenderTextureLayout::COPY_DEST, 0x400, 0x400}, {RenderTextureLayout::RESOLVE_SOURCE, 0x2000, 0x2000},
-        {RenderTextureLayout::RESOLVE_DEST, 0x1000, 0x1000}, {RenderTextureLayout::PRESENT, 0, 0},
+        {RenderTextureLayout::UNKNOWN, 0, 0},
+        {RenderTextureLayout::GENERAL, 0, 0x8},
+        {RenderTextureLayout::RENDER_TARGET, 0x4, 0x4},
+        {RenderTextureLayout::DEPTH_WRITE, 0x10, 0x10},
+        {RenderTextureLayout::DEPTH_READ, 0xE0, 0xE0},
+        {RenderTextureLayout::COPY_SOURCE, 0x800, 0x800},
+        {RenderTextureLayout::COPY_DEST, 0x400, 0x400},
+        {RenderTextureLayout::RESOLVE_SOURCE, 0x2000, 0x2000},
+        {RenderTextureLayout::RESOLVE_DEST, 0x1000, 0x1000},
+        {RenderTextureLayout::PRESENT, 0, 0},
         {static_cast<RenderTextureLayout>(11), 0, 0},
     };
     for (const Case& c : cases) {
@@ -96,8 +101,7 @@ TEST(D3D12CommandListPlan, BarriersComeOutInOrder) {
          RenderTextureLayout::RENDER_TARGET},
         {0x0, RenderTextureLayout::UNKNOWN, RenderTextureFlags::DEPTH_TARGET, &msaa, RenderTextureLayout::DEPTH_WRITE},
         {0x80, RenderTextureLayout::SHADER_READ, RenderTextureFlags::NONE, &plain, RenderTextureLayout::SHADER_READ},
-        {0x8, RenderTextureLayout::GENERAL, RenderTextureFlags::UNORDERED_ACCESS, &plain,
-         RenderTextureLayout::GENERAL},
+        {0x8, RenderTextureLayout::GENERAL, RenderTextureFlags::UNORDERED_ACCESS, &plain, RenderTextureLayout::GENERAL},
     };
     D3D12BarrierPlan plan;
     planD3D12Barriers(G, buffers, 4, textures, 4, false, plan);
@@ -115,7 +119,7 @@ TEST(D3D12CommandListPlan, BarriersComeOutInOrder) {
         std::uint32_t before, after;
     };
     const Expected batch[] = {
-        {false, 0, false, 0x0, 0x1}, {false, 1, true, 0, 0},   {false, 3, false, 0x0, 0x400000},
+        {false, 0, false, 0x0, 0x1}, {false, 1, true, 0, 0}, {false, 3, false, 0x0, 0x400000},
         {true, 0, false, 0x0, 0x4},  {true, 3, true, 0, 0},
     };
     ASSERT_EQ(plan.batch.size(), std::size(batch));

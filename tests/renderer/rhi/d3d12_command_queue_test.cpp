@@ -58,7 +58,8 @@ TEST_F(D3D12QueueObjects, QueuesOfEachTypeAndTheirLists) {
 
         testing::internal::CaptureStderr();
         std::unique_ptr<RenderCommandList> list = queue->createCommandList();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "CreateCommandAllocator failed with error code 0x8007000E.\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "CreateCommandAllocator failed with error code 0x8007000E.\n");
         EXPECT_EQ(static_cast<D3D12CommandList*>(list.get())->d3d, nullptr);
         // Nothing to submit: a queue without a native queue does nothing.
         const RenderCommandList* lists[] = {list.get()};

@@ -628,9 +628,10 @@ private:
                 continue;
             }
             const auto* association = static_cast<const D3D12_SUBOBJECT_TO_EXPORTS_ASSOCIATION*>(subobject.pDesc);
-            auto& names = association->pSubobjectToAssociate->Type == D3D12_STATE_SUBOBJECT_TYPE_RAYTRACING_SHADER_CONFIG
-                              ? lastShaderConfigExports
-                              : lastLocalSignatureExports;
+            auto& names =
+                association->pSubobjectToAssociate->Type == D3D12_STATE_SUBOBJECT_TYPE_RAYTRACING_SHADER_CONFIG
+                    ? lastShaderConfigExports
+                    : lastLocalSignatureExports;
             for (UINT n = 0; n < association->NumExports; n++) {
                 names.emplace_back(association->pExports[n]);
             }

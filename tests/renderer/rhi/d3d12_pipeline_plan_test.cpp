@@ -22,8 +22,8 @@ TEST(D3D12PipelinePlan, OperationsComparisonsAndStencilOps) {
         std::uint32_t blendOp, logicOp, comparison, stencilOp;
     };
     const Case cases[] = {
-        {0, 1, 0, 1, 1},  {1, 1, 0, 1, 1},   {2, 2, 1, 2, 2},   {3, 3, 2, 3, 3},  {4, 4, 3, 4, 4},
-        {5, 5, 4, 5, 5},  {6, 1, 5, 6, 6},   {7, 1, 6, 7, 7},   {8, 1, 7, 8, 8},  {9, 1, 8, 1, 1},
+        {0, 1, 0, 1, 1},   {1, 1, 0, 1, 1},   {2, 2, 1, 2, 2},  {3, 3, 2, 3, 3},  {4, 4, 3, 4, 4},
+        {5, 5, 4, 5, 5},   {6, 1, 5, 6, 6},   {7, 1, 6, 7, 7},  {8, 1, 7, 8, 8},  {9, 1, 8, 1, 1},
         {12, 1, 11, 1, 1}, {16, 1, 15, 1, 1}, {17, 1, 0, 1, 1}, {99, 1, 0, 1, 1},
     };
     for (const Case& c : cases) {
@@ -41,10 +41,10 @@ TEST(D3D12PipelinePlan, TopologiesOverEveryContractValue) {
         std::uint32_t type, bind, stripCut;
     };
     const Case cases[] = {
-        {RenderPrimitiveTopology::UNKNOWN, 0, 0, 0},        {RenderPrimitiveTopology::POINT_LIST, 1, 1, 0},
-        {RenderPrimitiveTopology::LINE_LIST, 2, 2, 0},      {RenderPrimitiveTopology::LINE_STRIP, 2, 3, 1},
-        {RenderPrimitiveTopology::TRIANGLE_LIST, 3, 4, 0},  {RenderPrimitiveTopology::TRIANGLE_STRIP, 3, 5, 1},
-        {RenderPrimitiveTopology::TRIANGLE_FAN, 3, 0, 0},   {static_cast<RenderPrimitiveTopology>(7), 0, 0, 0},
+        {RenderPrimitiveTopology::UNKNOWN, 0, 0, 0},       {RenderPrimitiveTopology::POINT_LIST, 1, 1, 0},
+        {RenderPrimitiveTopology::LINE_LIST, 2, 2, 0},     {RenderPrimitiveTopology::LINE_STRIP, 2, 3, 1},
+        {RenderPrimitiveTopology::TRIANGLE_LIST, 3, 4, 0}, {RenderPrimitiveTopology::TRIANGLE_STRIP, 3, 5, 1},
+        {RenderPrimitiveTopology::TRIANGLE_FAN, 3, 0, 0},  {static_cast<RenderPrimitiveTopology>(7), 0, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(d3d12TopologyTypeValue(c.topology), c.type) << static_cast<int>(c.topology);
@@ -84,8 +84,8 @@ TEST(D3D12PipelinePlan, DepthStencilTable) {
     desc.stencilWriteMask = 0x30F;
     desc.stencilFrontFace = {RenderStencilOp::REPLACE, static_cast<RenderStencilOp>(0), RenderStencilOp::INVERT,
                              RenderComparisonFunction::GREATER};
-    desc.stencilBackFace = {RenderStencilOp::DECREMENT_AND_WRAP, RenderStencilOp::ZERO,
-                            static_cast<RenderStencilOp>(9), static_cast<RenderComparisonFunction>(9)};
+    desc.stencilBackFace = {RenderStencilOp::DECREMENT_AND_WRAP, RenderStencilOp::ZERO, static_cast<RenderStencilOp>(9),
+                            static_cast<RenderComparisonFunction>(9)};
     D3D12GraphicsPipelinePlan plan;
     ASSERT_TRUE(planD3D12GraphicsPipeline(desc, plan));
     EXPECT_TRUE(plan.depthEnable);
@@ -116,11 +116,22 @@ TEST(D3D12PipelinePlan, EachTargetBlendsWithItsOwnSettings) {
     desc.renderTargetCount = 2;
     desc.renderTargetFormat[0] = RenderFormat::R8G8B8A8_UNORM;
     desc.renderTargetFormat[1] = RenderFormat::R16G16B16A16_FLOAT;
-    desc.renderTargetBlend[0] = {true,  RenderBlend::SRC_ALPHA, RenderBlend::INV_SRC_ALPHA, RenderBlendOperation::ADD,
-                                 RenderBlend::ONE, RenderBlend::ZERO, RenderBlendOperation::MAX, 0x7};
-    desc.renderTargetBlend[1] = {false, RenderBlend::SRC1_COLOR, RenderBlend::BLEND_FACTOR,
-                                 RenderBlendOperation::REV_SUBTRACT, RenderBlend::INV_SRC1_ALPHA,
-                                 RenderBlend::UNKNOWN, static_cast<RenderBlendOperation>(0), 0xF};
+    desc.renderTargetBlend[0] = {true,
+                                 RenderBlend::SRC_ALPHA,
+                                 RenderBlend::INV_SRC_ALPHA,
+                                 RenderBlendOperation::ADD,
+                                 RenderBlend::ONE,
+                                 RenderBlend::ZERO,
+                                 RenderBlendOperation::MAX,
+                                 0x7};
+    desc.renderTargetBlend[1] = {false,
+                                 RenderBlend::SRC1_COLOR,
+                                 RenderBlend::BLEND_FACTOR,
+                                 RenderBlendOperation::REV_SUBTRACT,
+                                 RenderBlend::INV_SRC1_ALPHA,
+                                 RenderBlend::UNKNOWN,
+                                 static_cast<RenderBlendOperation>(0),
+                                 0xF};
     desc.logicOpEnabled = true;
     desc.logicOp = RenderLogicOperation::XOR;
     desc.alphaToCoverageEnabled = true;

@@ -16,12 +16,22 @@ TEST(D3D12Pipeline, GraphicsRecordsCarryTheApiValues) {
     desc.renderTargetCount = 2;
     desc.renderTargetFormat[0] = RenderFormat::B8G8R8A8_UNORM;
     desc.renderTargetFormat[1] = RenderFormat::R16G16B16A16_FLOAT;
-    desc.renderTargetBlend[0] = {true,  RenderBlend::SRC1_ALPHA, RenderBlend::INV_BLEND_FACTOR,
-                                 RenderBlendOperation::REV_SUBTRACT, RenderBlend::SRC_ALPHA_SAT,
-                                 RenderBlend::INV_SRC1_COLOR, RenderBlendOperation::MIN, 0x3};
-    desc.renderTargetBlend[1] = {false, static_cast<RenderBlend>(0), static_cast<RenderBlend>(40),
-                                 static_cast<RenderBlendOperation>(9), RenderBlend::ONE, RenderBlend::ZERO,
-                                 RenderBlendOperation::ADD, 0xF};
+    desc.renderTargetBlend[0] = {true,
+                                 RenderBlend::SRC1_ALPHA,
+                                 RenderBlend::INV_BLEND_FACTOR,
+                                 RenderBlendOperation::REV_SUBTRACT,
+                                 RenderBlend::SRC_ALPHA_SAT,
+                                 RenderBlend::INV_SRC1_COLOR,
+                                 RenderBlendOperation::MIN,
+                                 0x3};
+    desc.renderTargetBlend[1] = {false,
+                                 static_cast<RenderBlend>(0),
+                                 static_cast<RenderBlend>(40),
+                                 static_cast<RenderBlendOperation>(9),
+                                 RenderBlend::ONE,
+                                 RenderBlend::ZERO,
+                                 RenderBlendOperation::ADD,
+                                 0xF};
     desc.logicOpEnabled = true;
     desc.logicOp = RenderLogicOperation::COPY;
     desc.cullMode = RenderCullMode::BACK;

@@ -30,8 +30,8 @@ TEST(D3D12SwapChainPlan, PresentArguments) {
         std::uint32_t interval, presentFlags;
     };
     const Case cases[] = {
-        {true, false, tearing, 1, 0},       {true, true, tearing, 0, 0},   {false, false, tearing, 0, 0x200},
-        {false, true, tearing, 0, 0x200},   {false, false, noTearing, 0, 0}, {true, false, noTearing, 1, 0},
+        {true, false, tearing, 1, 0},     {true, true, tearing, 0, 0},     {false, false, tearing, 0, 0x200},
+        {false, true, tearing, 0, 0x200}, {false, false, noTearing, 0, 0}, {true, false, noTearing, 1, 0},
     };
     for (const Case& c : cases) {
         D3D12PresentArgs args = d3d12PresentArgs(c.vsync, c.presentWait, c.flags);
@@ -120,7 +120,7 @@ TEST(D3D12SwapChainPlan, ViewsGiveTheirFormatSliceAndRange) {
 
 TEST(D3D12SwapChainPlan, DimensionValues) {
     using K = D3D12TargetViewKind;
-    const K kinds[] = {K::UNKNOWN,     K::TEXTURE1D,   K::TEXTURE1DARRAY,   K::TEXTURE2D,
+    const K kinds[] = {K::UNKNOWN,        K::TEXTURE1D,   K::TEXTURE1DARRAY,   K::TEXTURE2D,
                        K::TEXTURE2DARRAY, K::TEXTURE2DMS, K::TEXTURE2DMSARRAY, K::TEXTURE3D};
     const std::uint32_t renderTarget[] = {0, 2, 3, 4, 5, 6, 7, 8};
     const std::uint32_t depthStencil[] = {0, 1, 2, 3, 4, 5, 6, 0};

@@ -13,8 +13,8 @@ VKAPI_ATTR VkBool32 VKAPI_CALL failOnValidationMessage(VkDebugUtilsMessageSeveri
 
 bool waitForFence(RenderCommandQueue& queue, RenderCommandFence& fence, std::chrono::nanoseconds timeout) {
     auto& native = static_cast<VulkanCommandFence&>(fence);
-    VkResult result = vkWaitForFences(native.device->vk, 1, &native.vk, VK_TRUE,
-                                      static_cast<std::uint64_t>(timeout.count()));
+    VkResult result =
+        vkWaitForFences(native.device->vk, 1, &native.vk, VK_TRUE, static_cast<std::uint64_t>(timeout.count()));
     if (result == VK_TIMEOUT) {
         ADD_FAILURE() << "the fence did not signal within "
                       << std::chrono::duration_cast<std::chrono::milliseconds>(timeout).count() << " ms";

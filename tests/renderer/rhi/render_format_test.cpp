@@ -16,7 +16,8 @@ struct FormatRow {
     std::int32_t dxgi;
 };
 
-#define FORMAT_ROW(value, name, vulkan, dxgi) {RenderFormat::name, value, #name, vulkan, dxgi}
+#define FORMAT_ROW(value, name, vulkan, dxgi) \
+    { RenderFormat::name, value, #name, vulkan, dxgi }
 
 // Every value with its name, its Vulkan format and its DXGI number.
 const FormatRow formatRows[] = {

@@ -99,9 +99,11 @@ TEST(VulkanBarriers, DepthTexturesBarrierTheirPlanes) {
         VulkanBarrierPlan plan;
         planVulkanBarriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &barrier, 1, vulkanBarrierStageMasks(true, false),
                            plan);
-        EXPECT_EQ(plan.imageBarriers[0].subresourceRange.aspectMask, c.aspect) << "format " << static_cast<std::uint32_t>(c.format);
+        EXPECT_EQ(plan.imageBarriers[0].subresourceRange.aspectMask, c.aspect)
+            << "format " << static_cast<std::uint32_t>(c.format);
         EXPECT_EQ(plan.imageBarriers[0].subresourceRange.layerCount, 6u);
-        EXPECT_EQ(vulkanFootprintAspect(texture.desc), c.footprintAspect) << "format " << static_cast<std::uint32_t>(c.format);
+        EXPECT_EQ(vulkanFootprintAspect(texture.desc), c.footprintAspect)
+            << "format " << static_cast<std::uint32_t>(c.format);
     }
 }
 
@@ -153,8 +155,8 @@ TEST(VulkanBarriers, DepthImagesAtTheirOwnSamplePositionsNameThemInEveryLayoutCh
     };
     for (const Case& c : cases) {
         VulkanTexture texture;
-        describe(texture, c.flags == RenderTextureFlags::DEPTH_TARGET ? RenderFormat::D32_FLOAT
-                                                                      : RenderFormat::R8G8B8A8_UNORM,
+        describe(texture,
+                 c.flags == RenderTextureFlags::DEPTH_TARGET ? RenderFormat::D32_FLOAT : RenderFormat::R8G8B8A8_UNORM,
                  c.flags);
         texture.desc.multisampling = placedSamples();
         texture.desc.multisampling.sampleCount = c.sampleCount;
@@ -188,7 +190,8 @@ TEST(VulkanBarriers, EachPlacedImageOfABatchHasItsOwnPositions) {
                  depth ? RenderTextureFlags::DEPTH_TARGET : RenderTextureFlags::RENDER_TARGET);
         textures[i].desc.multisampling = placedSamples();
         textures[i].desc.multisampling.sampleLocations[0].x = static_cast<std::int8_t>(-8 + static_cast<int>(i));
-        barriers.push_back({&textures[i], depth ? RenderTextureLayout::DEPTH_WRITE : RenderTextureLayout::RENDER_TARGET});
+        barriers.push_back(
+            {&textures[i], depth ? RenderTextureLayout::DEPTH_WRITE : RenderTextureLayout::RENDER_TARGET});
     }
     VulkanBarrierPlan plan;
     const VulkanBarrierStageMasks masks = vulkanBarrierStageMasks(true, false);

@@ -160,7 +160,8 @@ TEST(VulkanCommandLists, WholeTextureCopiesCarryEveryMipLevel) {
 
 TEST(VulkanCommandLists, DepthUploadsAndReadbacksMoveTheDepthPlaneOfADepthStencilTarget) {
     RenderDevice& device = SharedLavapipeEnvironment::device();
-    auto depth = device.createTexture(textureDesc(4, 4, RenderFormat::D32_FLOAT_S8_UINT, RenderTextureFlags::DEPTH_TARGET));
+    auto depth =
+        device.createTexture(textureDesc(4, 4, RenderFormat::D32_FLOAT_S8_UINT, RenderTextureFlags::DEPTH_TARGET));
     auto upload = device.createBuffer(bufferDesc(64, RenderHeapType::UPLOAD, RenderBufferFlags::NONE));
     // Depths that survive the plane unchanged, bit for bit.
     std::vector<float> depths(16);
@@ -175,7 +176,8 @@ TEST(VulkanCommandLists, DepthUploadsAndReadbacksMoveTheDepthPlaneOfADepthStenci
     recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, &toWrite, 1);
     recorder->copyTextureRegion(
         RenderTextureCopyLocation::Subresource(depth.get()),
-        RenderTextureCopyLocation::PlacedFootprint(upload.get(), RenderFormat::D32_FLOAT, 4, 4, 1, 4), 0, 0, 0, nullptr);
+        RenderTextureCopyLocation::PlacedFootprint(upload.get(), RenderFormat::D32_FLOAT, 4, 4, 1, 4), 0, 0, 0,
+        nullptr);
     RenderTextureBarrier toRead{depth.get(), RenderTextureLayout::COPY_SOURCE};
     recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, &toRead, 1);
     auto readback = readTexture(recorder, *depth, RenderFormat::D32_FLOAT, 4, 4, 4);

@@ -188,8 +188,8 @@ protected:
         VulkanAllocationCreateInfo createInfo;
         createInfo.request = vulkanMemoryRequest(RenderHeapType::DEFAULT);
         VulkanAllocation* allocation = nullptr;
-        lastResult = allocator->allocate({size, 256, bits}, VulkanResourceKind::Buffer, false, nullptr, createInfo,
-                                         &allocation);
+        lastResult =
+            allocator->allocate({size, 256, bits}, VulkanResourceKind::Buffer, false, nullptr, createInfo, &allocation);
         return allocation;
     }
 

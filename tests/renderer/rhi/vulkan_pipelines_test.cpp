@@ -139,16 +139,16 @@ struct SampledDraw {
     // A 1x1 texture holding texel, uploaded and ready to be sampled once the recording has run.
     std::unique_ptr<RenderTexture> texture(Recorder& recorder, const std::uint8_t (&texel)[4]) {
         auto created = device.createTexture(textureDesc(1, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE));
-        auto& upload = uploads.emplace_back(
-            device.createBuffer(bufferDesc(256, RenderHeapType::UPLOAD, RenderBufferFlags::NONE)));
+        auto& upload =
+            uploads.emplace_back(device.createBuffer(bufferDesc(256, RenderHeapType::UPLOAD, RenderBufferFlags::NONE)));
         std::memcpy(upload->map(), texel, 4);
         upload->unmap();
         RenderTextureBarrier toCopy{created.get(), RenderTextureLayout::COPY_DEST};
         recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
         recorder->copyTextureRegion(
             RenderTextureCopyLocation::Subresource(created.get()),
-            RenderTextureCopyLocation::PlacedFootprint(upload.get(), RenderFormat::R8G8B8A8_UNORM, 1, 1, 1, 1), 0, 0,
-            0, nullptr);
+            RenderTextureCopyLocation::PlacedFootprint(upload.get(), RenderFormat::R8G8B8A8_UNORM, 1, 1, 1, 1), 0, 0, 0,
+            nullptr);
         RenderTextureBarrier toRead{created.get(), RenderTextureLayout::SHADER_READ};
         recorder->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toRead, 1);
         return created;
@@ -240,8 +240,8 @@ TEST(VulkanDescriptorSets, BoundlessRangesBecomeFixedRangesWithinTheDeviceLimit)
     // Within both the sampled-image limit and the limit on all resources of a
     // stage, less the colour attachments a pixel stage counts; the sampler is no resource.
     const VkPhysicalDeviceLimits& limits = SharedLavapipeEnvironment::vulkan().physicalDeviceProperties.limits;
-    const std::uint32_t expected = std::min(limits.maxPerStageDescriptorSampledImages,
-                                            limits.maxPerStageResources - limits.maxColorAttachments);
+    const std::uint32_t expected =
+        std::min(limits.maxPerStageDescriptorSampledImages, limits.maxPerStageResources - limits.maxColorAttachments);
     EXPECT_EQ(native.setLayout->setBindings[1].descriptorCount, expected);
     EXPECT_TRUE(native.setLayout->fixedBoundless);
     EXPECT_EQ(native.descriptorCapacity, 1 + expected);
@@ -251,7 +251,8 @@ TEST(VulkanDescriptorSets, AWritePastTheFixedRangeIsReportedOnce) {
     SampledDraw sampled;
     const VkPhysicalDeviceLimits& limits = SharedLavapipeEnvironment::vulkan().physicalDeviceProperties.limits;
     const std::uint32_t capacity = 1 + limits.maxPerStageResources - limits.maxColorAttachments;
-    auto texture = sampled.device.createTexture(textureDesc(1, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE));
+    auto texture =
+        sampled.device.createTexture(textureDesc(1, 1, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE));
     ::testing::internal::CaptureStderr();
     sampled.set->setTexture(capacity - 1, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
     sampled.set->setTexture(capacity, texture.get(), RenderTextureLayout::SHADER_READ, nullptr);
@@ -268,7 +269,9 @@ protected:
     const VkPhysicalDeviceLimits& limits() { return vulkan().physicalDeviceProperties.limits; }
 
     std::uint32_t boundCount(const RenderPipelineLayout& layout, std::uint32_t set) {
-        return static_cast<const VulkanPipelineLayout&>(layout).descriptorSetLayouts[set]->setBindings.back()
+        return static_cast<const VulkanPipelineLayout&>(layout)
+            .descriptorSetLayouts[set]
+            ->setBindings.back()
             .descriptorCount;
     }
 
@@ -287,7 +290,8 @@ protected:
     }
 
     // Binds sets made after the layout at their places in it, and submits.
-    void bindAndSubmit(const RenderPipelineLayout& layout, const std::vector<std::pair<RenderDescriptorSet*, std::uint32_t>>& sets) {
+    void bindAndSubmit(const RenderPipelineLayout& layout,
+                       const std::vector<std::pair<RenderDescriptorSet*, std::uint32_t>>& sets) {
         auto queue = device->createCommandQueue(RenderCommandListType::DIRECT);
         auto list = queue->createCommandList();
         auto fence = device->createCommandFence();

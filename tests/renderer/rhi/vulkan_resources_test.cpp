@@ -218,7 +218,8 @@ TEST_F(VulkanResourcesTest, MemoryBeyondAHeapOrAPoolFailsTheCreation) {
     // without the device ever being asked for more than its heap.
     const VkDeviceSize heap = vulkan().allocator->memoryProperties().memoryHeaps[0].size;
     ::testing::internal::CaptureStderr();
-    auto tooLarge = device->createBuffer(bufferDesc(heap + (1u << 20), RenderHeapType::DEFAULT, RenderBufferFlags::NONE));
+    auto tooLarge =
+        device->createBuffer(bufferDesc(heap + (1u << 20), RenderHeapType::DEFAULT, RenderBufferFlags::NONE));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "vmaCreateBuffer failed with error code 0xFFFFFFFE.\n");
     EXPECT_EQ(native(tooLarge).vk, VK_NULL_HANDLE);
     EXPECT_EQ(native(tooLarge).allocation, nullptr);

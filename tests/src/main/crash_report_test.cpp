@@ -25,8 +25,8 @@ TEST(StackFrameLines, SymbolAndDisplacementOrTheModuleOffset) {
     const auto marker = reinterpret_cast<const char*>(&host_test_write_through);
     const platform::CodeLocation where = platform::describe_code_address(marker);
     char expected[256];
-    std::snprintf(expected, sizeof(expected), "  # 3  %-20s  host_test_write_through(int*)+0x2  (0x%llX)\n", where.module.c_str(),
-                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(marker + 2)));
+    std::snprintf(expected, sizeof(expected), "  # 3  %-20s  host_test_write_through(int*)+0x2  (0x%llX)\n",
+                  where.module.c_str(), static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(marker + 2)));
     testing::internal::CaptureStderr();
     zarn_host::print_stack_frame(3, marker + 2);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);

@@ -65,11 +65,11 @@ constexpr const char* window_class = "zarn_game_run_tests";
 // Every display list on its way into the renderer: its digest, and whether the
 // menus had started (S7's display-list area word is set by its init).
 extern "C" void __real__ZN5Lanth11Application19processDisplayListsEPhjjb(Lanth::Application* self, std::uint8_t* rdram,
-                                                                        std::uint32_t start, std::uint32_t end,
-                                                                        bool hle);
+                                                                         std::uint32_t start, std::uint32_t end,
+                                                                         bool hle);
 extern "C" void __wrap__ZN5Lanth11Application19processDisplayListsEPhjjb(Lanth::Application* self, std::uint8_t* rdram,
-                                                                        std::uint32_t start, std::uint32_t end,
-                                                                        bool hle) {
+                                                                         std::uint32_t start, std::uint32_t end,
+                                                                         bool hle) {
     static std::FILE* out = [] {
         const char* path = std::getenv(digests_variable);
         return path != nullptr ? std::fopen(path, "w") : nullptr;
@@ -238,8 +238,9 @@ std::vector<double> sounding_stretch(const std::vector<std::int16_t>& audio, std
     constexpr std::size_t block = 512;
     constexpr int swing = 2000;
     const auto sounds = [&](std::size_t first_frame) {
-        const auto [low, high] = std::minmax_element(audio.begin() + static_cast<std::ptrdiff_t>(2 * first_frame),
-                                                     audio.begin() + static_cast<std::ptrdiff_t>(2 * (first_frame + block)));
+        const auto [low, high] =
+            std::minmax_element(audio.begin() + static_cast<std::ptrdiff_t>(2 * first_frame),
+                                audio.begin() + static_cast<std::ptrdiff_t>(2 * (first_frame + block)));
         return *high - *low > swing;
     };
     for (std::size_t last = end / 2; last >= frames; last -= block) {
@@ -270,8 +271,8 @@ testing::AssertionResult never_says(const std::string& log, const std::string& t
     if (at == std::string::npos) {
         return testing::AssertionSuccess();
     }
-    return testing::AssertionFailure() << "the log says \"" << text << "\": "
-                                       << log.substr(at >= 300 ? at - 300 : 0, 1200);
+    return testing::AssertionFailure() << "the log says \"" << text
+                                       << "\": " << log.substr(at >= 300 ? at - 300 : 0, 1200);
 }
 
 std::size_t colours_of(const Shot& shot) {
@@ -355,17 +356,17 @@ protected:
     static std::vector<std::string> child_variables(const ScratchDir& work, const ScratchDir& data,
                                                     const std::filesystem::path& rom, bool validation) {
         std::vector<std::string> variables = {std::string(child_variable) + "=1",
-                "XDG_DATA_HOME=" + data.path().string(),
-                "QZV_AUTOBOOT=" + rom.string(),
-                std::string(pad_variable) + "=" + (work / "start.pad").string(),
-                std::string(digests_variable) + "=" + (work / "digests.txt").string(),
-                "SDL_AUDIODRIVER=disk",
-                "SDL_DISKAUDIOFILE=" + (work / "audio.raw").string(),
-                "QZV_AUDIO_LOG=1",
-                "QZV_PRESENT_LUM=1",
-                "QZV_BMP_START=" + std::to_string(first_capture),
-                "QZV_BMP_COUNT=" + std::to_string(captures),
-                "QZV_LUM_END=" + std::to_string(first_capture + captures)};
+                                              "XDG_DATA_HOME=" + data.path().string(),
+                                              "QZV_AUTOBOOT=" + rom.string(),
+                                              std::string(pad_variable) + "=" + (work / "start.pad").string(),
+                                              std::string(digests_variable) + "=" + (work / "digests.txt").string(),
+                                              "SDL_AUDIODRIVER=disk",
+                                              "SDL_DISKAUDIOFILE=" + (work / "audio.raw").string(),
+                                              "QZV_AUDIO_LOG=1",
+                                              "QZV_PRESENT_LUM=1",
+                                              "QZV_BMP_START=" + std::to_string(first_capture),
+                                              "QZV_BMP_COUNT=" + std::to_string(captures),
+                                              "QZV_LUM_END=" + std::to_string(first_capture + captures)};
         if (validation) {
             variables.push_back("VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation");
         }
@@ -406,7 +407,8 @@ protected:
         const auto digests = [&] { return read_digests(work / "digests.txt"); };
         const auto menu_count = [&] {
             const std::vector<Digest> all = digests();
-            return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [](const Digest& d) { return d.menu; }));
+            return static_cast<std::size_t>(
+                std::count_if(all.begin(), all.end(), [](const Digest& d) { return d.menu; }));
         };
 
         std::vector<unsigned long> windows;
@@ -480,9 +482,9 @@ TEST_F(GameRun, TheProgramBootsTheCartridgeAndLoadsItsOverlaysByCartridgeDma) {
     // From the entry: the boot thread, the kernel's system threads, the game
     // thread and its graphics and audio threads, in the order the boot makes them.
     std::size_t at = 0;
-    for (const char* thread : {"id=1 entry=0x800004D0", "id=4 entry=0x80000EDC", "id=18 entry=0x80001024",
-                               "id=17 entry=0x80001180", "id=6 entry=0x800222D8", "id=3 entry=0x800033D4",
-                               "id=3 entry=0x80026F18"}) {
+    for (const char* thread :
+         {"id=1 entry=0x800004D0", "id=4 entry=0x80000EDC", "id=18 entry=0x80001024", "id=17 entry=0x80001180",
+          "id=6 entry=0x800222D8", "id=3 entry=0x800033D4", "id=3 entry=0x80026F18"}) {
         at = log.find(std::string("[qzv][thread] ") + thread, at);
         ASSERT_NE(at, std::string::npos) << thread;
     }
@@ -528,9 +530,9 @@ TEST_F(GameRun, EveryFrameReachesTheRendererAndTheWindowShowsItsOutput) {
     ASSERT_FALSE(run.captures.empty()) << "no capture of the renderer's frames among " << run.files;
     ASSERT_FALSE(run.intro.pixels.empty());
     EXPECT_GT(colours_of(run.intro), 16u) << "the intro is not one flat colour";
-    EXPECT_TRUE(std::any_of(run.captures.begin(), run.captures.end(),
-                            [&](const Shot& capture) { return same_pixels(capture, run.intro); }))
-        << "the window's pixels are none of the renderer's frames";
+    EXPECT_TRUE(std::any_of(run.captures.begin(), run.captures.end(), [&](const Shot& capture) {
+        return same_pixels(capture, run.intro);
+    })) << "the window's pixels are none of the renderer's frames";
 }
 
 // The menus' first screen: panel 0's item, which the menu's camera faces from
@@ -620,9 +622,8 @@ TEST_F(GameRun, TheIntroDrawsTheSameFramesInBothRunsAsFarAsItsClockLetsIt) {
     }
     const Intro& shorter = a.opening.size() <= b.opening.size() ? a : b;
     const Intro& longer = a.opening.size() <= b.opening.size() ? b : a;
-    const std::vector<std::string> longer_start(longer.opening.begin(),
-                                                longer.opening.begin() +
-                                                    static_cast<std::ptrdiff_t>(shorter.opening.size()));
+    const std::vector<std::string> longer_start(
+        longer.opening.begin(), longer.opening.begin() + static_cast<std::ptrdiff_t>(shorter.opening.size()));
     EXPECT_EQ(shorter.opening, longer_start);
     EXPECT_EQ(a.last, b.last);
 }
@@ -721,11 +722,11 @@ TEST(GameRunRefusal, ACartridgeChangedAfterItsDigestIsRefused) {
     write_bytes(rom, changed);
     const std::filesystem::path log = work / "program.log";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    const pid_t pid = start_program(self, work.path(),
-                                    {std::string(child_variable) + "=1", "XDG_DATA_HOME=" + data.path().string(),
-                                     "QZV_AUTOBOOT=" + rom.string(),
-                                     std::string(pad_variable) + "=" + (work / "start.pad").string()},
-                                    log);
+    const pid_t pid =
+        start_program(self, work.path(),
+                      {std::string(child_variable) + "=1", "XDG_DATA_HOME=" + data.path().string(),
+                       "QZV_AUTOBOOT=" + rom.string(), std::string(pad_variable) + "=" + (work / "start.pad").string()},
+                      log);
     ASSERT_GT(pid, 0);
     int raw = 0;
     const bool ended = poll_until([&] { return waitpid(pid, &raw, WNOHANG) == pid; }, 60);

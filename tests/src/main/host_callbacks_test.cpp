@@ -55,8 +55,8 @@ TEST_F(RspRouting, TasksOtherThanAudioRunTheNoOpMicrocode) {
         zarn::MicrocodeFn* chosen = zarn_host::route_rsp_task(&task);
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(chosen, &zarn_host::noop_ucode) << type;
-        EXPECT_THAT(log, HasSubstr("[rsp] unknown task type=" + std::to_string(type) +
-                                   " \u2014 running no-op ucode\n"));
+        EXPECT_THAT(log,
+                    HasSubstr("[rsp] unknown task type=" + std::to_string(type) + " \u2014 running no-op ucode\n"));
     }
     EXPECT_EQ(zarn_host::noop_ucode(nullptr, 0), 1);
 }
@@ -109,8 +109,8 @@ TEST_F(RspRouting, AudioLogSelectsTheDumpAndListsTheFirstTwoCommandLists) {
                                "  02 000140 00000120\n"
                                "  04 123456 89ABCDEF\n"
                                "  1F 000001 00000002\n"));
-    EXPECT_EQ(log.find("[rsp][acmd] list", log.find("[rsp][acmd] list") + 1),
-              log.rfind("[rsp][acmd] list")) << "two lists at most";
+    EXPECT_EQ(log.find("[rsp][acmd] list", log.find("[rsp][acmd] list") + 1), log.rfind("[rsp][acmd] list"))
+        << "two lists at most";
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2 + 2 * 4);
 }
 
@@ -299,9 +299,8 @@ TEST(VirtualPads, EachPadHoldsItsOwnButtonAQuarterOfTheTime) {
         std::uint64_t t;
         bool pad1;
         bool pad2;
-    } cases[] = {{0, true, true},       {249, true, true},    {250, true, false}, {300, true, false},
-                 {500, false, false},   {1750, false, true},  {1800, false, true}, {1999, false, true},
-                 {2000, true, true}};
+    } cases[] = {{0, true, true},     {249, true, true},   {250, true, false},  {300, true, false}, {500, false, false},
+                 {1750, false, true}, {1800, false, true}, {1999, false, true}, {2000, true, true}};
     for (const auto& c : cases) {
         zarn_host::serve_virtual_pads(c.t);
         SDL_JoystickUpdate();

@@ -161,7 +161,7 @@ struct FakeMods {
     }
     static std::string latest_mode() { return latest; }
 };
-const LauncherModQueries fake_mod_queries{&FakeMods::count,   &FakeMods::details,   &FakeMods::enabled,
+const LauncherModQueries fake_mod_queries{&FakeMods::count,        &FakeMods::details,   &FakeMods::enabled,
                                           &FakeMods::auto_enabled, &FakeMods::thumbnail, &FakeMods::latest_mode};
 
 class LauncherTest : public prompt_test::Prompt {
@@ -376,7 +376,8 @@ TEST_F(LauncherTest, RomChecksShowTheirTextTheFileAndWhyAndKeepTheLoadOption) {
         SCOPED_TRACE(c.name);
         zarn::set_data_folder(c.data_folder);
         in_launcher([&] {
-            menu().init_game_options_menu(c.game, "launchertest", "Launcher Test", {}, GameOptionsMenuLayout::Center)
+            menu()
+                .init_game_options_menu(c.game, "launchertest", "Launcher Test", {}, GameOptionsMenuLayout::Center)
                 ->add_start_game_or_load_rom_option("Load ROM", "Start Game");
         });
         queue_dialog_answer(c.rom);
@@ -462,8 +463,9 @@ TEST_F(LauncherTest, WhileTheChooserIsOpenFramesGoOnAndKeysTypedIntoItNeverReach
     EXPECT_TRUE(is_file_dialog_open());
     // The UI's frames go on, and what is typed meanwhile is the chooser's: a
     // Down, Down, Return would otherwise open the settings.
-    for (const auto& [code, scancode] : {std::pair{SDLK_DOWN, SDL_SCANCODE_DOWN}, std::pair{SDLK_DOWN, SDL_SCANCODE_DOWN},
-                                         std::pair{SDLK_RETURN, SDL_SCANCODE_RETURN}}) {
+    for (const auto& [code, scancode] :
+         {std::pair{SDLK_DOWN, SDL_SCANCODE_DOWN}, std::pair{SDLK_DOWN, SDL_SCANCODE_DOWN},
+          std::pair{SDLK_RETURN, SDL_SCANCODE_RETURN}}) {
         key(code, scancode);
         frame();
     }
@@ -758,7 +760,8 @@ void write_mod(const std::filesystem::path& mods, const std::string& id) {
 TEST_F(PlayerFilesTest, OnAFullDiskAChangeKeepsTheOldFileAndIsToldOnceInTheWindow) {
     const std::filesystem::path folder = data / "full";
     std::string why_not;
-    const std::unique_ptr<zarn::test::ScopedMount> disk = zarn::test::ScopedMount::small_tmpfs(folder, 64 << 10, why_not);
+    const std::unique_ptr<zarn::test::ScopedMount> disk =
+        zarn::test::ScopedMount::small_tmpfs(folder, 64 << 10, why_not);
     if (disk == nullptr) {
         GTEST_SKIP() << "no tmpfs can be mounted for the full disk: " << why_not;
     }
@@ -796,8 +799,7 @@ TEST_F(PlayerFilesTest, OnAFullDiskAChangeKeepsTheOldFileAndIsToldOnceInTheWindo
              close_window();
          },
          [&] { zarninput::set_binding(0, zarninput::GameInput::A, 1, binding); }},
-        {"a mod switched on in the mod list", "mods.json", [] { zarn::mods::enable_mod("stored_mod", true); },
-         [] {}},
+        {"a mod switched on in the mod list", "mods.json", [] { zarn::mods::enable_mod("stored_mod", true); }, [] {}},
     };
     std::map<std::string, std::vector<std::uint8_t>> before;
     for (const Case& c : cases) {
@@ -931,8 +933,8 @@ TEST_F(LauncherDeathTest, StartWithAStoredRomStartsTheBaseGameAndHidesTheLaunche
             zarn::test::write_bytes(zarn::stored_rom_path(game_id), good_rom());
             zarn::check_all_stored_roms();
             in_launcher([&] {
-                menu().init_game_options_menu(game_id, "launchertest", "Launcher Test", {},
-                                              GameOptionsMenuLayout::Center)
+                menu()
+                    .init_game_options_menu(game_id, "launchertest", "Launcher Test", {}, GameOptionsMenuLayout::Center)
                     ->add_start_game_or_load_rom_option("Load ROM", "Start Game");
             });
             const bool reads_start = text_of(options().get_start_option()->get_label()) == "Start Game";
@@ -973,7 +975,8 @@ TEST_F(GameModeMenuTest, StartWithGameModeModsOpensTheMenuInsteadOfStarting) {
     zarn::test::write_bytes(zarn::stored_rom_path(game_id), good_rom());
     zarn::check_all_stored_roms();
     in_launcher([&] {
-        menu().init_game_options_menu(game_id, "launchertest", "Launcher Test", {}, GameOptionsMenuLayout::Center)
+        menu()
+            .init_game_options_menu(game_id, "launchertest", "Launcher Test", {}, GameOptionsMenuLayout::Center)
             ->add_start_game_or_load_rom_option("Load ROM", "Start Game");
     });
     click(options().get_start_option());

@@ -269,7 +269,7 @@ void serve_commands(const fs::path folder) {
             std::uint64_t players = 0;
             words >> players;
             answer = poll_until([&] { return zarninput::get_pending_player_count() >= players; }, 300) ? "joined"
-                                                                                                      : "not joined";
+                                                                                                       : "not joined";
         } else if (verb == "tab" || verb == "rows" || verb == "row" || verb == "focused" || verb == "page") {
             answer = mods_page_answer(verb, words);
         } else if (verb == "profile") {
@@ -279,7 +279,8 @@ void serve_commands(const fs::path folder) {
                 zarninput::get_profile_name(zarninput::get_player_profile(player, zarninput::InputDevice::Keyboard));
         } else if (verb == "players") {
             for (std::uint64_t i = 0; i < zarninput::get_assigned_player_count(); i++) {
-                const zarninput::InputDevice device = zarninput::get_player_slot_state(static_cast<std::int32_t>(i), false);
+                const zarninput::InputDevice device =
+                    zarninput::get_player_slot_state(static_cast<std::int32_t>(i), false);
                 answer += device == zarninput::InputDevice::Controller ? "pad "
                           : device == zarninput::InputDevice::Keyboard ? "keyboard "
                                                                        : "none ";
@@ -768,7 +769,8 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
         [&] {
             const Shot now = run.shot();
             // Undimmed again below the cards, and a keyboard drawn in player 1's box.
-            return now.at(700, 780) == page.at(700, 780) && lit_pixels(now, 130, 330, 325, 515, page.at(130, 330)) > 1000;
+            return now.at(700, 780) == page.at(700, 780) &&
+                   lit_pixels(now, 130, 330, 325, 515, page.at(130, 330)) > 1000;
         },
         patience))
         << "no keyboard on player 1's card";
@@ -827,7 +829,7 @@ TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
     std::vector<int> rows;
     std::string players; // the committed players' devices in the run
     int runs = 0;
-    int pads = 0;        // pads plugged in so far in the run
+    int pads = 0; // pads plugged in so far in the run
     // From the launcher, the focus on "Controls" or above it: the controls page,
     // then "Assign Players" over it. The page as it showed before.
     const auto open_window = [&]() -> Shot {
@@ -1338,8 +1340,8 @@ TEST_F(Program, TheDesktopsFileChooserLeavesTheWindowDrawingAndKeepsItsKeys) {
             run_command(to_chooser + "Escape 2>/dev/null");
             closed = poll_until([&] { return run.boxes().empty(); }, patience / 3);
         }
-        EXPECT_TRUE(closed) << "Escape did not close the chooser " << chooser << "; the keyboard's focus: "
-                            << run_command("xdotool getwindowfocus 2>&1");
+        EXPECT_TRUE(closed) << "Escape did not close the chooser " << chooser
+                            << "; the keyboard's focus: " << run_command("xdotool getwindowfocus 2>&1");
     };
     expect_chooser_beside_the_window(run, opened, close);
 }
@@ -1431,8 +1433,8 @@ TEST_F(Program, OnAReadOnlyDataFolderTheLauncherStartsAndSaysSo) {
         ProgramRun run(self(), scratch.path(), variables({}), scratch / "program.log");
         ASSERT_TRUE(run.started());
         ASSERT_NE(run.find_window(), 0u) << run.output();
-        EXPECT_TRUE(run.output_has("The data folder \"" + folder.string() +
-                                   "\" cannot be written (Read-only file system)"))
+        EXPECT_TRUE(
+            run.output_has("The data folder \"" + folder.string() + "\" cannot be written (Read-only file system)"))
             << run.output();
         close_report_box(run, "Some changes could not be saved");
         if (stored == Stored::Bad) {
@@ -1716,11 +1718,10 @@ TEST_F(Program, TheModsOptionOpensAPageWhoseKeysAndDragOrderAndSwitchModsForGood
     constexpr int pad_a = 0;
     constexpr int pad_down = 12;
     ASSERT_EQ(commands->send("attach"), "attached");
-    const auto pad_press = [&](int button) {
-        return commands->send("press 0 " + std::to_string(button)) == "pressed";
-    };
+    const auto pad_press = [&](int button) { return commands->send("press 0 " + std::to_string(button)) == "pressed"; };
     ASSERT_TRUE(pad_press(pad_down));
-    ASSERT_TRUE(poll_until([&] { return commands->send("focused") == "row 0"; }, patience)) << commands->send("focused");
+    ASSERT_TRUE(poll_until([&] { return commands->send("focused") == "row 0"; }, patience))
+        << commands->send("focused");
     ASSERT_TRUE(pad_press(pad_a));
     ASSERT_TRUE(pad_press(pad_down));
     EXPECT_TRUE(poll_until([&] { return commands->send("rows") == "Alpha Mod:off Beta Mod:on "; }, patience))
@@ -1736,8 +1737,8 @@ TEST_F(Program, TheModsOptionOpensAPageWhoseKeysAndDragOrderAndSwitchModsForGood
     ASSERT_GT(width, 0);
     const std::string window_id = std::to_string(run->window);
     const std::string to = " mousemove --window " + window_id + " " + std::to_string(left + width / 2) + " ";
-    std::string stroke = "xdotool windowraise " + window_id + to + std::to_string(top + height / 2) +
-                         " sleep 0.3 mousedown 1";
+    std::string stroke =
+        "xdotool windowraise " + window_id + to + std::to_string(top + height / 2) + " sleep 0.3 mousedown 1";
     for (int y = top + height / 2; y > top - height; y -= 8) {
         stroke += to + std::to_string(y) + " sleep 0.05";
     }

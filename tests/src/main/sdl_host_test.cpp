@@ -275,9 +275,8 @@ TEST_F(DiskAudio, EveryGapBetweenTwoBuffersIsCountedOnce) {
     testing::internal::CaptureStderr();
     zarn_host::report_audio_totals();
     const zarn_host::AudioRunTotals after = zarn_host::audio_run_totals();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "[audio] " + std::to_string(after.underruns) + " underruns in " + std::to_string(after.buffers) +
-                  " buffers\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[audio] " + std::to_string(after.underruns) + " underruns in " +
+                                                          std::to_string(after.buffers) + " buffers\n");
 }
 
 } // namespace

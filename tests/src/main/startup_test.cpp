@@ -122,8 +122,7 @@ TEST(Startup, OnlyTheExactConsoleSwitchAfterTheProgramNameCounts) {
         {{"--show-console"}, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(zarn_host::wants_console(static_cast<int>(c.args.size()), c.args.data()), c.console)
-            << c.args.back();
+        EXPECT_EQ(zarn_host::wants_console(static_cast<int>(c.args.size()), c.args.data()), c.console) << c.args.back();
     }
 }
 
@@ -357,7 +356,8 @@ protected:
         // The UI's assets in the working folder, as beside an installed
         // program: without them the program stops at its missing-assets box.
         std::filesystem::create_directories(work / "assets" / "promptfont");
-        for (const char* asset : {"InterVariable.ttf", "NotoEmoji-Regular.ttf", "zarn.rcss", "promptfont/promptfont.ttf"}) {
+        for (const char* asset :
+             {"InterVariable.ttf", "NotoEmoji-Regular.ttf", "zarn.rcss", "promptfont/promptfont.ttf"}) {
             std::filesystem::copy_file(std::filesystem::path(ZARN_ASSETS_DIR) / asset, work / "assets" / asset);
         }
     }
@@ -439,8 +439,7 @@ TEST_F(ProgramRun, AByteSwappedRomBootsTheGameAndTheProgramEndsWithZero) {
 // the working folder first; without one nothing is said about it.
 TEST_F(ProgramRun, TheControllerMappingsFileIsReadWhereFoundAndItsAbsenceIsNoError) {
     zarn::test::write_bytes(work / "game.z64", synthetic_rom());
-    EXPECT_EXIT(run("game.z64", false, mapping_entry), testing::ExitedWithCode(0),
-                "\\[test\\] mapping: none\n");
+    EXPECT_EXIT(run("game.z64", false, mapping_entry), testing::ExitedWithCode(0), "\\[test\\] mapping: none\n");
     zarn::test::write_text(work / zarn_host::controller_database_name, std::string(made_up_mapping) + "\n");
     EXPECT_EXIT(run("game.z64", false, mapping_entry), testing::ExitedWithCode(0),
                 "\\[test\\] mapping: 05000000e2e20000e2e2000001000000,Made Up Pad,");

@@ -48,9 +48,9 @@ TEST(WriteWatchAddress, HexadecimalWithOrWithoutPrefix) {
         const char* text;
         std::optional<std::uint32_t> address;
     } cases[] = {
-        {"80123450", 0x80123450u}, {"0x8012abcd", 0x8012ABCDu}, {"0X10", 0x10u},   {"ffffffff", 0xFFFFFFFFu},
-        {"", std::nullopt},         {"0x", std::nullopt},        {"zz", std::nullopt}, {"80123450 ", std::nullopt},
-        {"-10", std::nullopt},      {"123456789", std::nullopt},
+        {"80123450", 0x80123450u}, {"0x8012abcd", 0x8012ABCDu}, {"0X10", 0x10u},      {"ffffffff", 0xFFFFFFFFu},
+        {"", std::nullopt},        {"0x", std::nullopt},        {"zz", std::nullopt}, {"80123450 ", std::nullopt},
+        {"-10", std::nullopt},     {"123456789", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(zarn_host::parse_watch_address(c.text), c.address) << '"' << c.text << '"';

@@ -32,19 +32,19 @@ inline constexpr u32 list_204 = 0x204;
 inline constexpr u32 list_20C = 0x20C;
 inline constexpr u32 list_214 = 0x214;
 
-inline constexpr u32 fixed_models = 0x224; // eight pairs of s16 ids
-inline constexpr u32 flags = 0x244;        // u32
-inline constexpr u32 colour_choices = 0x248; // two u8
-inline constexpr u32 attachment_codes = 0x24A; // three s16
+inline constexpr u32 fixed_models = 0x224;        // eight pairs of s16 ids
+inline constexpr u32 flags = 0x244;               // u32
+inline constexpr u32 colour_choices = 0x248;      // two u8
+inline constexpr u32 attachment_codes = 0x24A;    // three s16
 inline constexpr u32 accessory_copy_code = 0x250; // s16
-inline constexpr u32 model_value_0 = 0x252; // three s8
+inline constexpr u32 model_value_0 = 0x252;       // three s8
 inline constexpr u32 model_value_1 = 0x253;
 inline constexpr u32 model_value_2 = 0x254;
 inline constexpr u32 palette_variant = 0x255; // u8
 inline constexpr u32 colour_variant = 0x256;  // u8
 
 // Flag bits.
-inline constexpr u32 fixed_set = 0x01;     // fixed parts 4, 5, 20; no fixed models
+inline constexpr u32 fixed_set = 0x01; // fixed parts 4, 5, 20; no fixed models
 inline constexpr u32 blended_part = 0x02;
 inline constexpr u32 special_kind = 0x04;
 inline constexpr u32 extra_value_list = 0x08;

@@ -20,10 +20,10 @@ inline constexpr std::uint32_t piece_size = 98;
 
 // ---- Tables and stream state ----
 
-inline constexpr std::uint32_t pi_handle = 0x8005B11Cu;         // u32: the streams' cartridge handle
-inline constexpr std::uint32_t head_table = 0x8005B420u;        // u32: AnimHeadTable heap block
+inline constexpr std::uint32_t pi_handle = 0x8005B11Cu;  // u32: the streams' cartridge handle
+inline constexpr std::uint32_t head_table = 0x8005B420u; // u32: AnimHeadTable heap block
 inline constexpr std::uint32_t head_table_size = 18684;
-inline constexpr std::uint32_t descriptor_table = 0x8005B424u;  // u32: the loaded descriptor file
+inline constexpr std::uint32_t descriptor_table = 0x8005B424u;   // u32: the loaded descriptor file
 inline constexpr std::uint32_t head_table_pending = 0x800414D8u; // u32: nonzero until the head table is built
 
 // Per-slot attachment entries: a cell of the attachment table by column and row.
@@ -36,8 +36,8 @@ inline constexpr std::uint32_t variant_codes = 0x800414CCu;  // s8 per variant c
 inline constexpr std::uint32_t scale_settings = 0x8006E278u; // s16 per slot
 inline constexpr std::int16_t scale_setting_clamped = 0x80;  // what a setting above 8 bits becomes
 
-inline constexpr std::uint32_t sounds_enabled = 0x800951B4u;  // u16: animation sound events fire
-inline constexpr std::uint32_t setup_cleared = 0x8009EDE0u;   // u8: cleared by set-up
+inline constexpr std::uint32_t sounds_enabled = 0x800951B4u; // u16: animation sound events fire
+inline constexpr std::uint32_t setup_cleared = 0x8009EDE0u;  // u8: cleared by set-up
 
 // Game data (f64).
 inline constexpr std::uint32_t duration_scale = 0x8004AC90u;
@@ -52,17 +52,17 @@ inline constexpr std::uint32_t joint_count = 20;
 
 // ---- Skeleton (game data) ----
 
-inline constexpr std::uint32_t pivots = 0x800413D0u;        // s8 x, s8 y per joint
-inline constexpr std::uint32_t joint_order = 0x800413F8u;   // s8 per step; a parent before its children
-inline constexpr std::uint32_t parents = 0x8004140Cu;       // s8 per joint, 0 = the root
-inline constexpr std::uint32_t scale_groups = 0x80041440u;  // s8 per joint, -1 none
+inline constexpr std::uint32_t pivots = 0x800413D0u;          // s8 x, s8 y per joint
+inline constexpr std::uint32_t joint_order = 0x800413F8u;     // s8 per step; a parent before its children
+inline constexpr std::uint32_t parents = 0x8004140Cu;         // s8 per joint, 0 = the root
+inline constexpr std::uint32_t scale_groups = 0x80041440u;    // s8 per joint, -1 none
 inline constexpr std::uint32_t variant_scale_x = 0x80041454u; // f32 per body variant
 inline constexpr std::uint32_t variant_scale_y = 0x80041464u;
 inline constexpr std::uint32_t variant_scale_z = 0x80041474u;
 inline constexpr std::uint32_t variant_y_offsets = 0x800414A4u; // f32 per body variant
 inline constexpr std::uint32_t variant_z_offsets = 0x800414B4u;
-inline constexpr std::uint32_t group_x_offsets = 0x800414C4u;   // u32 per scale group: f32 per body variant
-inline constexpr std::uint32_t ease_factors = 0x800414DCu;      // f32 per step of a new animation (5)
+inline constexpr std::uint32_t group_x_offsets = 0x800414C4u;       // u32 per scale group: f32 per body variant
+inline constexpr std::uint32_t ease_factors = 0x800414DCu;          // f32 per step of a new animation (5)
 inline constexpr std::uint32_t interpolation_factors = 0x800414F0u; // f32 per phase (3)
 inline constexpr std::uint32_t ease_steps = 5;
 inline constexpr std::int32_t interpolation_phases = 3;
@@ -71,9 +71,9 @@ inline constexpr std::int32_t interpolation_phases = 3;
 inline constexpr std::uint32_t last_absolute_position = 0x8005B110u;
 
 // Game data (f64) of the pose builder.
-inline constexpr std::uint32_t centroid_scale = 0x8004AC88u;   // numerator of the per-vertex weight
-inline constexpr std::uint32_t facing_scale = 0x8004AC98u;     // facing units to degrees
-inline constexpr std::uint32_t override_offset = 0x8004ACA0u;  // added to the override's first angle
+inline constexpr std::uint32_t centroid_scale = 0x8004AC88u;  // numerator of the per-vertex weight
+inline constexpr std::uint32_t facing_scale = 0x8004AC98u;    // facing units to degrees
+inline constexpr std::uint32_t override_offset = 0x8004ACA0u; // added to the override's first angle
 // Angle wrapping while easing and while interpolating: above the limit subtract
 // the period, at or below the floor add it; a turn beyond the flip limit on x
 // and z is taken the other way round.
@@ -101,16 +101,16 @@ inline constexpr std::int32_t ease_last_frame = 4;
 
 // ---- Frame events (game data) ----
 
-inline constexpr std::uint32_t event_objects = 0x80041420u;      // s8 object code per event code 200 + i
-inline constexpr std::uint32_t event_releases = 0x80041434u;     // s8 attachment entry per event code 240 + i
-inline constexpr std::uint32_t attachment_joints = 0x80041438u;  // s8 joint placing attachment entry e
-inline constexpr std::uint32_t event_facing_offset = 0x8004ACF8u; // f64
-inline constexpr std::uint32_t event_facing_scale = 0x8004AD00u;  // f64
-inline constexpr std::uint32_t event_entry_scale = 0x8004AD08u;   // f64, codes 221 to 229
+inline constexpr std::uint32_t event_objects = 0x80041420u;          // s8 object code per event code 200 + i
+inline constexpr std::uint32_t event_releases = 0x80041434u;         // s8 attachment entry per event code 240 + i
+inline constexpr std::uint32_t attachment_joints = 0x80041438u;      // s8 joint placing attachment entry e
+inline constexpr std::uint32_t event_facing_offset = 0x8004ACF8u;    // f64
+inline constexpr std::uint32_t event_facing_scale = 0x8004AD00u;     // f64
+inline constexpr std::uint32_t event_entry_scale = 0x8004AD08u;      // f64, codes 221 to 229
 inline constexpr std::uint32_t event_entry_scale_high = 0x8004AD10u; // f64, codes 231 to 239
 
-inline constexpr std::uint16_t sound_family = 0x100;   // or-ed into an event's sound code
-inline constexpr std::int32_t anchored_object = 10;    // placed only while the body is off the ground
-inline constexpr std::int32_t facing_object = 9;       // placed by the facing alone
+inline constexpr std::uint16_t sound_family = 0x100; // or-ed into an event's sound code
+inline constexpr std::int32_t anchored_object = 10;  // placed only while the body is off the ground
+inline constexpr std::int32_t facing_object = 9;     // placed by the facing alone
 
 } // namespace game::animation

@@ -45,7 +45,7 @@ inline constexpr std::uint32_t pi_manager_slot_count = 64;
 
 // ---- Scheduler ----
 
-inline constexpr std::uint32_t scheduler = 0x8004C020u; // SchedulerRecord
+inline constexpr std::uint32_t scheduler = 0x8004C020u;         // SchedulerRecord
 inline constexpr std::uint32_t scheduler_pointer = 0x80052770u; // u32: the SchedulerRecord's address
 inline constexpr std::uint32_t retraces_per_event = 1;
 inline constexpr std::uint32_t vi_manager_priority = 254;
@@ -91,7 +91,7 @@ inline constexpr std::uint16_t countdown_pal = 25;
 inline constexpr std::uint16_t countdown_margin = 5;
 
 // Word of the game image: nonzero until the first frame is shown.
-inline constexpr std::uint32_t first_frame = 0x8003BAC0u; // u32
+inline constexpr std::uint32_t first_frame = 0x8003BAC0u;      // u32
 inline constexpr std::uint32_t pal_y_scale_bits = 0x3F553F7Du; // 0.833
 
 } // namespace game::boot

@@ -23,7 +23,7 @@ inline constexpr std::uint32_t field_record_size = 60; // the intermediate recor
 inline constexpr std::uint32_t field_record_flags = 48;
 
 // Game data: the 32-bit masks ORed into the flag word, indexed by the field value.
-inline constexpr std::uint32_t kind_masks = 0x8003DC74;    // field 0
+inline constexpr std::uint32_t kind_masks = 0x8003DC74; // field 0
 inline constexpr std::uint32_t field1_masks = 0x8003B60C;
 inline constexpr std::uint32_t field2_masks = 0x8003DC94;
 inline constexpr std::uint32_t field5_masks = 0x8003DC9C;
@@ -39,9 +39,9 @@ inline constexpr std::uint32_t field12_codes = 0x8003DCB0;
 
 // Game data: move lists per kind and the move categories.
 inline constexpr std::uint32_t kind_count = 3;
-inline constexpr std::uint32_t move_entry_size = 10;          // u16 slot, 4 x u16 category
+inline constexpr std::uint32_t move_entry_size = 10; // u16 slot, 4 x u16 category
 inline constexpr std::uint32_t move_list_end = 0xFFFF;
-inline constexpr std::uint32_t category_ranges = 0x8003CCA4;  // u16 first id per category, next = past
+inline constexpr std::uint32_t category_ranges = 0x8003CCA4; // u16 first id per category, next = past
 
 // The code block after the main segment's data that finishes the field conversion.
 inline constexpr std::uint32_t conversion_setup = 0x8003B628;

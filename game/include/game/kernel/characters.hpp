@@ -25,11 +25,11 @@ inline constexpr std::uint32_t definition_table = 0x800411B0; // 76 x u32 defini
 inline constexpr std::uint32_t index_list_b = 0x8004136C;
 
 // Record tables.
-inline constexpr std::uint32_t regular_record_block = 0x8004138C;  // u32 heap pointer, 76 records
+inline constexpr std::uint32_t regular_record_block = 0x8004138C; // u32 heap pointer, 76 records
 inline constexpr std::uint32_t regular_record_block_size = 14288;
 inline constexpr std::uint32_t custom_sub_record_block = 0x80041390; // u32 heap pointer, 16 x 4 sub-records
 inline constexpr std::uint32_t custom_sub_record_block_size = 4224;
-inline constexpr std::uint32_t custom_record_block = 0x80041394;   // u32 heap pointer, 16 records
+inline constexpr std::uint32_t custom_record_block = 0x80041394; // u32 heap pointer, 16 records
 inline constexpr std::uint32_t custom_record_block_size = 3008;
 inline constexpr std::uint32_t default_sub_record = 0x8005A930;
 inline constexpr std::uint32_t default_record = 0x8005A978;
@@ -40,9 +40,9 @@ inline constexpr std::uint32_t sub_records_per_index = 264;
 inline constexpr std::uint32_t group_count = 11;
 inline constexpr std::uint32_t group_source_table = 0x800412E0; // 11 x 12-byte entries (game data)
 inline constexpr std::uint32_t group_source_size = 12;
-inline constexpr std::uint32_t group_source_indices = 0x0; // u32 pointer to index bytes
-inline constexpr std::uint32_t group_source_count = 0x4;   // u8
-inline constexpr std::uint32_t group_source_name = 0x8;    // u32 pointer to 20 name bytes
+inline constexpr std::uint32_t group_source_indices = 0x0;           // u32 pointer to index bytes
+inline constexpr std::uint32_t group_source_count = 0x4;             // u8
+inline constexpr std::uint32_t group_source_name = 0x8;              // u32 pointer to 20 name bytes
 inline constexpr std::uint32_t group_default_id = 0x8003DFE0;        // u16
 inline constexpr std::uint32_t group_default_companion = 0x8003DFE2; // u16
 
@@ -54,7 +54,7 @@ inline constexpr std::uint32_t match_height = 0x8008DC33; // byte of entry i at 
 inline constexpr std::int32_t match_height_missing = 128;
 
 // Mode overlay A's data read here.
-inline constexpr std::uint32_t overlay_style_bytes = 0x80112436;  // byte of entry n at + 12 (n - 1)
+inline constexpr std::uint32_t overlay_style_bytes = 0x80112436; // byte of entry n at + 12 (n - 1)
 inline constexpr std::uint32_t overlay_style_entry_size = 12;
 
 // Mode overlay A's routines, reached through the function lookup.

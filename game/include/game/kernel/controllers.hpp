@@ -20,10 +20,10 @@ inline constexpr std::uint32_t startup_message = 1;
 // Four 6-byte controller data records filled by each read.
 inline constexpr std::uint32_t data_records = 0x80057210u;
 inline constexpr std::uint32_t data_record_size = 6;
-inline constexpr std::uint32_t data_buttons = 0;  // u16
-inline constexpr std::uint32_t data_stick_x = 2;  // s8
-inline constexpr std::uint32_t data_stick_y = 3;  // s8
-inline constexpr std::uint32_t data_error = 4;    // u8, nonzero = no data
+inline constexpr std::uint32_t data_buttons = 0; // u16
+inline constexpr std::uint32_t data_stick_x = 2; // s8
+inline constexpr std::uint32_t data_stick_y = 3; // s8
+inline constexpr std::uint32_t data_error = 4;   // u8, nonzero = no data
 
 // Four 4-byte controller status records.
 inline constexpr std::uint32_t status_records = 0x80057248u;

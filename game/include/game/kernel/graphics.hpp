@@ -23,7 +23,7 @@ inline constexpr std::uint32_t request_queue = 0x800559A0;
 inline constexpr std::uint32_t request_queue_slot = 0x800559B8;
 inline constexpr std::uint32_t reply_queue = 0x800559C0;
 inline constexpr std::uint32_t reply_queue_slot = 0x800559D8;
-inline constexpr std::uint32_t request_word = 0x800559DC;     // u32: FrameRequest of the next frame, or 0
+inline constexpr std::uint32_t request_word = 0x800559DC; // u32: FrameRequest of the next frame, or 0
 
 // Kinds of the scheduler messages (first halfword of the record a message points at).
 inline constexpr std::int16_t message_retrace = 1;
@@ -34,8 +34,8 @@ inline constexpr std::int16_t message_pre_nmi = 4;
 inline constexpr std::int32_t max_tasks_in_flight = 2;
 inline constexpr std::int32_t retraces_per_frame = 2;
 
-inline constexpr std::uint32_t setup_flag = 0x8003BAD4;    // u8: start-up runs while it is 1
-inline constexpr std::uint32_t pre_nmi_seen = 0x8003BAD2;  // u16
+inline constexpr std::uint32_t setup_flag = 0x8003BAD4;   // u8: start-up runs while it is 1
+inline constexpr std::uint32_t pre_nmi_seen = 0x8003BAD2; // u16
 
 // ---- Video mode and frame buffers ----
 
@@ -60,21 +60,21 @@ inline constexpr std::uint32_t frame_buffer_size = screen_width * screen_height 
 
 inline constexpr std::uint32_t display_list_buffers = 0x80052780; // two u32 buffer addresses
 inline constexpr std::uint32_t display_list_buffer_size = 10520;
-inline constexpr std::uint32_t buffer_index = 0x8003BAD0;        // s16: buffer being filled, 0 or 1
+inline constexpr std::uint32_t buffer_index = 0x8003BAD0; // s16: buffer being filled, 0 or 1
 // Inside a buffer: the display list from 0, then the task request and its reply message.
 inline constexpr std::uint32_t buffer_task_request = 0x28A0;
-inline constexpr std::uint32_t buffer_reply_kind = 0x28F8;        // s16 kind of the reply message
+inline constexpr std::uint32_t buffer_reply_kind = 0x28F8; // s16 kind of the reply message
 
-inline constexpr std::uint32_t static_block = 0x800B1384;  // u32: heap copy of the static display list
+inline constexpr std::uint32_t static_block = 0x800B1384; // u32: heap copy of the static display list
 inline constexpr std::uint32_t static_block_rom = 0x4C0C0;
 inline constexpr std::uint32_t static_block_size = 160;
 
 // The frame task's microcode and buffers.
 inline constexpr std::uint32_t ucode_boot = 0x80038840;
 inline constexpr std::uint32_t ucode_boot_size = 0xD0;
-inline constexpr std::uint32_t ucode_main = 0x80039570;   // selector 0
+inline constexpr std::uint32_t ucode_main = 0x80039570; // selector 0
 inline constexpr std::uint32_t ucode_main_data = 0x80049FA0;
-inline constexpr std::uint32_t ucode_alt = 0x8003A910;    // any other selector
+inline constexpr std::uint32_t ucode_alt = 0x8003A910; // any other selector
 inline constexpr std::uint32_t ucode_alt_data = 0x8004A3C0;
 inline constexpr std::uint32_t ucode_size = 0x1000;
 inline constexpr std::uint32_t ucode_data_size = 0x800;
@@ -89,7 +89,7 @@ inline constexpr std::uint32_t last_request_flags = 0x63; // the frame's last ta
 
 // ---- Screen clear ----
 
-inline constexpr std::uint32_t band_colours = 0x800559E0;   // 120 u32 (two runs of 60)
+inline constexpr std::uint32_t band_colours = 0x800559E0; // 120 u32 (two runs of 60)
 inline constexpr std::uint32_t band_colours_b = 0x80055AD0;
 inline constexpr std::uint32_t band_count = 60;
 inline constexpr std::uint32_t band_colour_a = 0x1BFE1BFE;
@@ -107,29 +107,29 @@ inline constexpr std::uint32_t initial_environment = 0xFFFFFFFF;
 
 // ---- Draw nodes, object table and draw list ----
 
-inline constexpr std::uint32_t draw_node_pool = 0x80055C10;  // u32 pool address
+inline constexpr std::uint32_t draw_node_pool = 0x80055C10; // u32 pool address
 inline constexpr std::uint32_t pool_capacity = 600;
-inline constexpr std::uint32_t node_count = 0x80056580;      // s16, nodes taken from the pool
-inline constexpr std::uint32_t object_count = 0x80056582;    // s16, object-table entries
-inline constexpr std::uint32_t draw_count = 0x80056584;      // s16, draw-list entries this frame
-inline constexpr std::uint32_t object_table = 0x80055C20;    // 600 u32 DrawNode addresses
-inline constexpr std::uint32_t entry_classes = 0x80056588;   // u8 per object-table entry
+inline constexpr std::uint32_t node_count = 0x80056580;    // s16, nodes taken from the pool
+inline constexpr std::uint32_t object_count = 0x80056582;  // s16, object-table entries
+inline constexpr std::uint32_t draw_count = 0x80056584;    // s16, draw-list entries this frame
+inline constexpr std::uint32_t object_table = 0x80055C20;  // 600 u32 DrawNode addresses
+inline constexpr std::uint32_t entry_classes = 0x80056588; // u8 per object-table entry
 inline constexpr std::uint8_t class_taken = 0xFF;
-inline constexpr std::uint32_t draw_list = 0x800567E0;       // u32 DrawNode addresses in drawing order
-inline constexpr std::uint32_t class_remap = 0x8003BAD8;     // u8 per class, game data
-inline constexpr std::uint32_t view_limit = 0x8004A808;      // f64 game data
+inline constexpr std::uint32_t draw_list = 0x800567E0;   // u32 DrawNode addresses in drawing order
+inline constexpr std::uint32_t class_remap = 0x8003BAD8; // u8 per class, game data
+inline constexpr std::uint32_t view_limit = 0x8004A808;  // f64 game data
 inline constexpr float view_depth_offset = 150.0f;
 
 // ---- Scene passes and lighting ----
 
 inline constexpr std::uint32_t camera_matrix = 0x80057198;
-inline constexpr std::uint32_t light_scale = 0x80057140;     // f32
-inline constexpr std::uint32_t light_ambient = 0x80057144;   // f32
-inline constexpr std::uint32_t light_position = 0x80057148;  // 3 x f32
-inline constexpr std::uint32_t centre_scale = 0x8004A7E8;    // f64 game data
-inline constexpr std::uint32_t light_limit = 0x8004A7F0;     // f64 game data
+inline constexpr std::uint32_t light_scale = 0x80057140;         // f32
+inline constexpr std::uint32_t light_ambient = 0x80057144;       // f32
+inline constexpr std::uint32_t light_position = 0x80057148;      // 3 x f32
+inline constexpr std::uint32_t centre_scale = 0x8004A7E8;        // f64 game data
+inline constexpr std::uint32_t light_limit = 0x8004A7F0;         // f64 game data
 inline constexpr std::uint32_t screen_depth_offset = 0x8004A7F8; // f64 game data
-inline constexpr std::uint32_t depth_key_scale = 0x8004A800; // f64 game data
+inline constexpr std::uint32_t depth_key_scale = 0x8004A800;     // f64 game data
 
 // Arc tangent (f64 game data): thresholds beyond which it works on 1/t, and the
 // constants the result is then taken from.
@@ -140,7 +140,7 @@ struct AtanConstants {
     std::uint32_t lower_offset;
 };
 inline constexpr AtanConstants atan_constants{0x8004A810, 0x8004A818, 0x8004A820, 0x8004A828};
-inline constexpr std::uint32_t half_turn_bits = 0x40490FDB;         // f32 pi
+inline constexpr std::uint32_t half_turn_bits = 0x40490FDB; // f32 pi
 
 // ---- Game data at addresses the build cannot check ----
 //
@@ -158,8 +158,8 @@ inline constexpr std::uint32_t angle_quarter_turn_neg = 0x8004A858; // f64, when
 
 inline constexpr std::uint32_t perspective_matrix = 0x8005AA40;
 inline constexpr std::uint32_t look_at_matrix = 0x8005AA80;
-inline constexpr std::uint32_t camera_eye = 0x8005AAC0;     // 3 x f32
-inline constexpr std::uint32_t camera_target = 0x8005AACC;  // 3 x f32
+inline constexpr std::uint32_t camera_eye = 0x8005AAC0;          // 3 x f32
+inline constexpr std::uint32_t camera_target = 0x8005AACC;       // 3 x f32
 inline constexpr std::uint32_t rolled_camera_count = 0x800413AC; // u16
 inline constexpr std::uint32_t horizon_distance = 0x8004AC50;    // f64 game data
 inline constexpr std::uint32_t horizon_depth_limit = 0x8004AC58; // f64 game data
@@ -178,7 +178,7 @@ inline constexpr std::uint8_t neutral_tint[4] = {128, 128, 128, 255};
 
 // ---- Rotations ----
 
-inline constexpr std::uint32_t degrees_to_radians = 0x800413C0; // f32 game data
+inline constexpr std::uint32_t degrees_to_radians = 0x800413C0;            // f32 game data
 inline constexpr std::uint32_t inverse_perspective_numerator = 0x8004AC70; // f64 game data
 
 } // namespace game::graphics

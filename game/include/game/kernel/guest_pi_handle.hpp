@@ -7,15 +7,15 @@
 
 namespace game::guest_pi_handle {
 
-inline constexpr std::uint32_t next = 0x00;          // u32: next handle in the game's list
-inline constexpr std::uint32_t type = 0x04;          // u8
-inline constexpr std::uint32_t latency = 0x05;       // u8
-inline constexpr std::uint32_t page_size = 0x06;     // u8
-inline constexpr std::uint32_t release = 0x07;       // u8: release duration
-inline constexpr std::uint32_t pulse_width = 0x08;   // u8
-inline constexpr std::uint32_t domain = 0x09;        // u8
-inline constexpr std::uint32_t base = 0x0C;          // u32
-inline constexpr std::uint32_t speed = 0x10;         // u32
+inline constexpr std::uint32_t next = 0x00;        // u32: next handle in the game's list
+inline constexpr std::uint32_t type = 0x04;        // u8
+inline constexpr std::uint32_t latency = 0x05;     // u8
+inline constexpr std::uint32_t page_size = 0x06;   // u8
+inline constexpr std::uint32_t release = 0x07;     // u8: release duration
+inline constexpr std::uint32_t pulse_width = 0x08; // u8
+inline constexpr std::uint32_t domain = 0x09;      // u8
+inline constexpr std::uint32_t base = 0x0C;        // u32
+inline constexpr std::uint32_t speed = 0x10;       // u32
 
 // Transfer record: 96 bytes from here.
 inline constexpr std::uint32_t transfer = 0x14;

@@ -21,7 +21,7 @@ inline constexpr std::uint32_t colour_slot = 0x1A;  // u8: nonzero also turns ve
 inline constexpr std::uint32_t vertex_count = 0x1B; // u8
 inline constexpr std::uint32_t local_matrix = 0x1C;
 inline constexpr std::uint32_t world_matrix = 0x5C;
-inline constexpr std::uint32_t view_matrix = 0x9C;  // world x camera
+inline constexpr std::uint32_t view_matrix = 0x9C; // world x camera
 
 // Draw class bit: the object only carries a matrix and is never drawn.
 inline constexpr std::uint8_t class_matrix_only = 0x80;
@@ -32,12 +32,12 @@ namespace game::scene_vertex {
 
 inline constexpr std::uint32_t size = 16;
 
-inline constexpr std::uint32_t x = 0;         // s16
-inline constexpr std::uint32_t y = 2;         // s16
-inline constexpr std::uint32_t z = 4;         // s16
-inline constexpr std::uint32_t flag = 6;      // u16
-inline constexpr std::uint32_t s = 8;         // s16 texture coordinates
-inline constexpr std::uint32_t t = 10;        // s16
+inline constexpr std::uint32_t x = 0;    // s16
+inline constexpr std::uint32_t y = 2;    // s16
+inline constexpr std::uint32_t z = 4;    // s16
+inline constexpr std::uint32_t flag = 6; // u16
+inline constexpr std::uint32_t s = 8;    // s16 texture coordinates
+inline constexpr std::uint32_t t = 10;   // s16
 // Unlit vertices carry a colour where lit ones carry their normal.
 inline constexpr std::uint32_t red = 12;      // u8
 inline constexpr std::uint32_t green = 13;    // u8

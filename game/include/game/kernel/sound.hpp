@@ -59,23 +59,23 @@ namespace config {
 inline constexpr std::uint32_t size = 0x40;
 // The driver also reads the word just past the record.
 inline constexpr std::uint32_t size_read = 0x44;
-inline constexpr std::uint32_t word_00 = 0x00;      // 0
-inline constexpr std::uint32_t word_04 = 0x04;      // 24
-inline constexpr std::uint32_t scheduler = 0x08;    // the scheduler record
-inline constexpr std::uint32_t word_0c = 0x0C;      // 80
-inline constexpr std::uint32_t heap = 0x10;         // driver memory
+inline constexpr std::uint32_t word_00 = 0x00;   // 0
+inline constexpr std::uint32_t word_04 = 0x04;   // 24
+inline constexpr std::uint32_t scheduler = 0x08; // the scheduler record
+inline constexpr std::uint32_t word_0c = 0x0C;   // 80
+inline constexpr std::uint32_t heap = 0x10;      // driver memory
 inline constexpr std::uint32_t heap_size = 0x14;
-inline constexpr std::uint32_t bank_a = 0x18;       // data block a
+inline constexpr std::uint32_t bank_a = 0x18; // data block a
 inline constexpr std::uint32_t bank_a_rom_end = 0x1C;
-inline constexpr std::uint32_t bank_b = 0x20;       // data block b
-inline constexpr std::uint32_t queue_slots = 0x24;  // not written: the driver clamps it
-inline constexpr std::uint32_t word_28 = 0x28;      // 256
-inline constexpr std::uint32_t output_rate = 0x2C;  // Hz
-inline constexpr std::uint32_t word_30 = 0x30;      // 2048
-inline constexpr std::uint32_t word_34 = 0x34;      // 1
-inline constexpr std::uint32_t word_38 = 0x38;      // 256
-inline constexpr std::uint32_t word_3c = 0x3C;      // 384
-inline constexpr std::uint32_t sample_base = 0x40;  // read by the driver for sample addresses whose top byte is 0xFF
+inline constexpr std::uint32_t bank_b = 0x20;      // data block b
+inline constexpr std::uint32_t queue_slots = 0x24; // not written: the driver clamps it
+inline constexpr std::uint32_t word_28 = 0x28;     // 256
+inline constexpr std::uint32_t output_rate = 0x2C; // Hz
+inline constexpr std::uint32_t word_30 = 0x30;     // 2048
+inline constexpr std::uint32_t word_34 = 0x34;     // 1
+inline constexpr std::uint32_t word_38 = 0x38;     // 256
+inline constexpr std::uint32_t word_3c = 0x3C;     // 384
+inline constexpr std::uint32_t sample_base = 0x40; // read by the driver for sample addresses whose top byte is 0xFF
 } // namespace config
 
 } // namespace game::sound

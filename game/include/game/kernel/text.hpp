@@ -29,7 +29,7 @@ inline constexpr std::uint32_t outline_colour = 0x8005A922;
 inline constexpr std::uint32_t margin = 0x8005A924; // u32
 
 // Players' characters, read by the name codes.
-inline constexpr std::uint32_t current_player = 0x8003DFD4;        // u32
+inline constexpr std::uint32_t current_player = 0x8003DFD4; // u32
 
 // The sprite cache.
 inline constexpr std::uint32_t slot_table = 0x80088458;   // u32 pointer to 128 TextSpriteSlots

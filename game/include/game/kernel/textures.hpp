@@ -9,8 +9,8 @@
 
 namespace game::textures {
 
-inline constexpr std::uint32_t grey_mode = 0x800413A0;      // u16: 1 = palettes are greyed as they load [grey_palette_mode]
-inline constexpr std::uint32_t texture_cache = 0x800413A4;  // u32: first TextureCacheEntry, 0 = empty
+inline constexpr std::uint32_t grey_mode = 0x800413A0; // u16: 1 = palettes are greyed as they load [grey_palette_mode]
+inline constexpr std::uint32_t texture_cache = 0x800413A4; // u32: first TextureCacheEntry, 0 = empty
 
 // Grey weights (f64 game data); red weighs 1.
 inline constexpr std::uint32_t grey_green_weight = 0x8004AC30;

@@ -14,13 +14,13 @@
 namespace game::menu_actions {
 
 // ---- Shared words ----
-inline constexpr std::uint32_t cancel_buttons = 0x80171980u;  // u16: screen 13's button bits
-inline constexpr std::uint32_t saved_depth = 0x8016EB20u;     // u16: history depth kept by 0x457
-inline constexpr std::uint32_t header_records = 0x8016EA90u;  // 52-byte records, +3 the option
+inline constexpr std::uint32_t cancel_buttons = 0x80171980u; // u16: screen 13's button bits
+inline constexpr std::uint32_t saved_depth = 0x8016EB20u;    // u16: history depth kept by 0x457
+inline constexpr std::uint32_t header_records = 0x8016EA90u; // 52-byte records, +3 the option
 inline constexpr std::uint32_t header_record_size = 52;
 inline constexpr std::uint32_t header_option = 3;
-inline constexpr std::uint32_t slot_row_ids = 0x800B102Au;    // u16 per 56-byte row: nonzero when used
-inline constexpr std::uint32_t slot_row_names = 0x800B1037u;  // the row's name copied by the kind-11 pick
+inline constexpr std::uint32_t slot_row_ids = 0x800B102Au;   // u16 per 56-byte row: nonzero when used
+inline constexpr std::uint32_t slot_row_names = 0x800B1037u; // the row's name copied by the kind-11 pick
 inline constexpr std::uint32_t slot_row_size = 56;
 inline constexpr std::uint32_t character_table = 0x8011A80Cu; // u16 per entry, written by a kind-10 pick
 
@@ -64,8 +64,8 @@ inline constexpr std::uint16_t highlight_full = 0xFF;
 inline constexpr std::uint16_t start_item_0_kind = 0x608;
 inline constexpr std::uint16_t start_item_1_flag = 1;
 inline constexpr std::uint16_t start_item_7_flag = 2;
-inline constexpr std::uint32_t picked_item = 20;    // panel 28's item whose +0x62 picks the table entry
-inline constexpr std::uint32_t row_record_11 = 11;  // save records the kind-11 pick copies
+inline constexpr std::uint32_t picked_item = 20;   // panel 28's item whose +0x62 picks the table entry
+inline constexpr std::uint32_t row_record_11 = 11; // save records the kind-11 pick copies
 inline constexpr std::uint32_t row_record_13 = 13;
 
 // ---- Item actions (func_80125110, 40-byte frame) ----

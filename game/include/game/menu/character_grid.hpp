@@ -24,9 +24,9 @@ inline constexpr std::int32_t cancel_first = -0x81;
 inline constexpr std::int32_t cancel_second = -0x82;
 
 // ---- Items of a grid panel ----
-inline constexpr std::uint32_t members = 8;   // items 0..7
-inline constexpr std::uint32_t preview = 8;   // the character under the cursor
-inline constexpr std::uint32_t action = 11;   // edit offered / done
+inline constexpr std::uint32_t members = 8; // items 0..7
+inline constexpr std::uint32_t preview = 8; // the character under the cursor
+inline constexpr std::uint32_t action = 11; // edit offered / done
 inline constexpr std::uint32_t last_item = 11;
 
 inline constexpr std::uint16_t member_kind = 0x3000;  // + (column << 4) + colour

@@ -10,8 +10,8 @@
 namespace game::menu_models {
 
 // ---- Per-slot words (overlay A data), word n at base + 4 n ----
-inline constexpr std::uint32_t next_paths = 0x8011BF58u;       // low byte: the path after this one
-inline constexpr std::uint32_t second_codes = 0x8011B0C4u;     // mode -10: second base code, 0 = none
+inline constexpr std::uint32_t next_paths = 0x8011BF58u;   // low byte: the path after this one
+inline constexpr std::uint32_t second_codes = 0x8011B0C4u; // mode -10: second base code, 0 = none
 
 inline constexpr std::uint32_t slot_word(std::uint32_t base, std::uint32_t n) {
     return base + 4 * n;
@@ -20,7 +20,7 @@ inline constexpr std::uint32_t slot_word(std::uint32_t base, std::uint32_t n) {
 // ---- Single words (overlay A data) ----
 inline constexpr std::uint32_t stick_y = 0x8011C383u;        // s8
 inline constexpr std::uint32_t walk_speed = 0x8011BF65u;     // u8, top three bits
-inline constexpr std::uint32_t object_records = 0x8011B788u;    // 60 bytes per slot for the model object
+inline constexpr std::uint32_t object_records = 0x8011B788u; // 60 bytes per slot for the model object
 inline constexpr std::uint32_t object_record_size = 60;
 
 inline constexpr std::uint32_t zoom_toggle = 0x01000000u;
@@ -39,19 +39,19 @@ inline constexpr std::uint32_t path_short = 0x8000u;
 inline constexpr std::uint32_t path_switch_keep = 0xFF00u;
 
 // ---- Section data (read as loaded) ----
-inline constexpr std::uint32_t mode6_codes = 0x801620F8u;     // u16 by slot + table_offset
-inline constexpr std::uint32_t extra_spots = 0x80162B14u;     // s16 x, s16 z, u16 heading, 8 bytes each
+inline constexpr std::uint32_t mode6_codes = 0x801620F8u; // u16 by slot + table_offset
+inline constexpr std::uint32_t extra_spots = 0x80162B14u; // s16 x, s16 z, u16 heading, 8 bytes each
 inline constexpr std::uint32_t extra_spot_size = 8;
-inline constexpr std::uint32_t path_table = 0x80162A54u;      // u32 path address by path number
-inline constexpr std::uint32_t orbit_entries = 0x801620ACu;   // s16 x, y, z, radius; mode m at - 8 m
-inline constexpr std::uint32_t mode6_spots = 0x801620B0u;     // s16 x, y, z, heading, 8 bytes each
-inline constexpr std::uint32_t mode7_spots = 0x801621BCu;     // s16 x, y, z, heading at + 2 w
+inline constexpr std::uint32_t path_table = 0x80162A54u;    // u32 path address by path number
+inline constexpr std::uint32_t orbit_entries = 0x801620ACu; // s16 x, y, z, radius; mode m at - 8 m
+inline constexpr std::uint32_t mode6_spots = 0x801620B0u;   // s16 x, y, z, heading, 8 bytes each
+inline constexpr std::uint32_t mode7_spots = 0x801621BCu;   // s16 x, y, z, heading at + 2 w
 inline constexpr std::uint32_t spot_size = 8;
-inline constexpr std::uint32_t heading_degrees = 0x8016DF20u;  // f64
-inline constexpr std::uint32_t turn_degrees = 0x8016DF28u;     // f64, on a heading times 360
-inline constexpr std::uint32_t zoom_rate = 0x8016DF60u;        // f64 per stick unit
-inline constexpr std::uint32_t orbit_degrees = 0x8016DF68u;    // f64, on a heading times 360
-inline constexpr std::uint32_t dispatch_table = 0x8016DFB0u;   // the dispatch's jump table
+inline constexpr std::uint32_t heading_degrees = 0x8016DF20u; // f64
+inline constexpr std::uint32_t turn_degrees = 0x8016DF28u;    // f64, on a heading times 360
+inline constexpr std::uint32_t zoom_rate = 0x8016DF60u;       // f64 per stick unit
+inline constexpr std::uint32_t orbit_degrees = 0x8016DF68u;   // f64, on a heading times 360
+inline constexpr std::uint32_t dispatch_table = 0x8016DFB0u;  // the dispatch's jump table
 inline constexpr std::uint32_t dispatch_at = 0x8012DC50u;
 inline constexpr std::uint32_t dispatch_entry = 0x8012DC3Cu; // where the section-2 fragment continues
 

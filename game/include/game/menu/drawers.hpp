@@ -14,12 +14,12 @@ inline constexpr std::uint32_t player_names = 0x8009EE72u;  // texts, one per 56
 inline constexpr std::uint32_t player_size = 56;
 
 // ---- Section data (comes with the overlay) ----
-inline constexpr std::uint32_t image_files = 0x80161480u;  // u16 file id per entry
-inline constexpr std::uint32_t frame_file = 0x801614A2u;   // entry 17: the highlight frame's texture
-inline constexpr std::uint32_t frame_slices = 0x80167DA8u; // four bytes: texel lines of the frame grid
+inline constexpr std::uint32_t image_files = 0x80161480u;     // u16 file id per entry
+inline constexpr std::uint32_t frame_file = 0x801614A2u;      // entry 17: the highlight frame's texture
+inline constexpr std::uint32_t frame_slices = 0x80167DA8u;    // four bytes: texel lines of the frame grid
 inline constexpr std::uint32_t frame_grid_list = 0x00162BD0u; // physical address of the list drawing the frame grid
 inline constexpr std::uint32_t number_card_list = 0x80167D80u;
-inline constexpr std::uint32_t panel_pulse = 0x80167D00u;  // 16 s32
+inline constexpr std::uint32_t panel_pulse = 0x80167D00u;     // 16 s32
 inline constexpr std::uint32_t highlight_rects = 0x8016711Cu; // 8 bytes each: s16 top, bottom, left, right
 inline constexpr std::uint32_t highlight_rect_size = 8;
 inline constexpr std::uint32_t highlight_target = 0x8016E000u; // f64 top, bottom, left, right

@@ -14,10 +14,10 @@
 namespace game::menu_entry {
 
 // ---- S7 data tables (game data, read in place) ----
-inline constexpr std::uint32_t mode_buttons = 0x80168864u;      // u16 x 4 per mode, 0 = none
-inline constexpr std::uint32_t month_lengths = 0x80168884u;     // u8 per month 1..12
-inline constexpr std::uint32_t value_steps = 0x80168890u;       // s16, 3 columns of 2 bytes per row
-inline constexpr std::uint32_t fill_pair = 0x80168908u;         // two bytes: the fill character
+inline constexpr std::uint32_t mode_buttons = 0x80168864u;  // u16 x 4 per mode, 0 = none
+inline constexpr std::uint32_t month_lengths = 0x80168884u; // u8 per month 1..12
+inline constexpr std::uint32_t value_steps = 0x80168890u;   // s16, 3 columns of 2 bytes per row
+inline constexpr std::uint32_t fill_pair = 0x80168908u;     // two bytes: the fill character
 
 // Entry flags (byte 1 of a parameter entry).
 inline constexpr std::uint32_t flag_date = 0x01;
@@ -46,23 +46,23 @@ inline constexpr std::uint32_t row_text_code = 0x5116;
 // ---- Targets ----
 inline constexpr std::uint32_t record_text = 34;
 inline constexpr std::uint32_t panel3_cursor = 0x8016F04Cu; // s16
-inline constexpr std::uint32_t slot_records = 0x8016EA78u; // 52-byte records
+inline constexpr std::uint32_t slot_records = 0x8016EA78u;  // 52-byte records
 inline constexpr std::uint32_t slot_record_size = 52;
 inline constexpr std::uint32_t slot_second_text = 28;
-inline constexpr std::uint32_t slot_date = 0x18;           // u16 0x8016EA90 - 0x8016EA78
-inline constexpr std::uint32_t slot_byte = 0x1A;           // u8 0x8016EA92 - 0x8016EA78
+inline constexpr std::uint32_t slot_date = 0x18; // u16 0x8016EA90 - 0x8016EA78
+inline constexpr std::uint32_t slot_byte = 0x1A; // u8 0x8016EA92 - 0x8016EA78
 inline constexpr std::uint32_t card_record_size = 56;
 inline constexpr std::uint32_t row_text_size = 22;
-inline constexpr std::uint32_t row_index = 0x8016EB6Cu;    // s32
+inline constexpr std::uint32_t row_index = 0x8016EB6Cu; // s32
 
 // ---- EntryPanelWords ----
-inline constexpr std::uint32_t code = 0x8016EC00u;        // s32
-inline constexpr std::uint32_t column = 0x8016EBF8u;      // s32: on the command row < 8 OK, >= 8 cancel
-inline constexpr std::uint32_t row = 0x8016EBFCu;         // s32: 6 = the command row
-inline constexpr std::uint32_t step = 0x8016EC04u;        // s32
-inline constexpr std::uint32_t rows = 0x8016EB54u;        // s32
-inline constexpr std::uint32_t original = 0x8011B030u;    // 29 bytes
-inline constexpr std::uint32_t buffer = 0x8011B052u;      // 29 bytes
+inline constexpr std::uint32_t code = 0x8016EC00u;     // s32
+inline constexpr std::uint32_t column = 0x8016EBF8u;   // s32: on the command row < 8 OK, >= 8 cancel
+inline constexpr std::uint32_t row = 0x8016EBFCu;      // s32: 6 = the command row
+inline constexpr std::uint32_t step = 0x8016EC04u;     // s32
+inline constexpr std::uint32_t rows = 0x8016EB54u;     // s32
+inline constexpr std::uint32_t original = 0x8011B030u; // 29 bytes
+inline constexpr std::uint32_t buffer = 0x8011B052u;   // 29 bytes
 inline constexpr std::uint32_t buffer_size = 29;
 inline constexpr std::uint32_t longest = buffer_size - 1; // characters a buffer holds before its terminator
 inline constexpr std::uint32_t year = 0x80171758u;        // s32: also the first part of a number
@@ -72,23 +72,23 @@ inline constexpr std::uint32_t packed = 0x80171764u;      // s32
 inline constexpr std::uint32_t command_row = 6;
 inline constexpr std::uint32_t cancel_column = 8;
 inline constexpr std::uint32_t visible_rows = 6;
-inline constexpr std::uint32_t text_clear = 48;           // argument of the kernel text routine
+inline constexpr std::uint32_t text_clear = 48; // argument of the kernel text routine
 
 // ---- Panel 23 ----
 inline constexpr std::uint32_t panel_id = 23;
 inline constexpr std::uint32_t panel = menu_panel::at(panel_id);
 inline constexpr std::uint32_t items = panel + menu_panel::items;
-inline constexpr std::uint32_t mode = panel + menu_panel::state;     // u16: 0 text, 1 date, 2 pair, 3 number
+inline constexpr std::uint32_t mode = panel + menu_panel::state;      // u16: 0 text, 1 date, 2 pair, 3 number
 inline constexpr std::uint32_t cursor = panel + menu_panel::selected; // s16: 4 cancel, 5 OK, 8 grid
 inline constexpr std::uint32_t cancel_item = 4;
 inline constexpr std::uint32_t ok_item = 5;
 inline constexpr std::uint32_t preview_item = 6;
 inline constexpr std::uint32_t header_item = 7;
 inline constexpr std::uint32_t grid_item = 8;
-inline constexpr std::uint32_t header_x = 0x44;       // f32 of the header and preview items
-inline constexpr std::uint32_t description_x = 2;     // s16 of the item description
+inline constexpr std::uint32_t header_x = 0x44;   // f32 of the header and preview items
+inline constexpr std::uint32_t description_x = 2; // s16 of the item description
 inline constexpr std::uint32_t second_description = 0x68;
-inline constexpr std::uint32_t day_count = 0x74;      // s16 of the grid item: days of the month shown
+inline constexpr std::uint32_t day_count = 0x74; // s16 of the grid item: days of the month shown
 inline constexpr std::uint16_t ok_kind = 0x663;
 inline constexpr std::uint16_t ok_empty_kind = 0x664;
 inline constexpr std::uint16_t text_kind = 0x7C00;
@@ -114,7 +114,7 @@ inline constexpr std::int32_t lowest_value = 1;
 inline constexpr std::int32_t highest_value = 1000;
 
 // ---- Title entries ----
-inline constexpr std::uint32_t scratch_name = title_record::scratch + 7;   // 11 bytes
+inline constexpr std::uint32_t scratch_name = title_record::scratch + 7; // 11 bytes
 inline constexpr std::uint32_t scratch_name_size = 11;
 inline constexpr std::uint32_t list_panel_id = 10;
 inline constexpr std::uint32_t list_stored_item = 10;

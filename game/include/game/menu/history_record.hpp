@@ -12,15 +12,15 @@
 
 namespace game::history_record {
 
-inline constexpr std::uint32_t size = group_record::size;             // 128
+inline constexpr std::uint32_t size = group_record::size;                // 128
 inline constexpr std::uint32_t area_size = 5 * group_record::group_size; // 5120: every record there is
-inline constexpr std::uint32_t entries = group_record::members;       // six HistoryEntry
+inline constexpr std::uint32_t entries = group_record::members;          // six HistoryEntry
 inline constexpr std::uint32_t entry_count = group_record::member_count;
 inline constexpr std::uint32_t entry_size = group_record::member_size; // 18
-inline constexpr std::uint32_t title = 0x6C;                          // text up to +0x79; 0 first: empty
-inline constexpr std::uint32_t count = 0x7A;                          // u16: entries ever added
-inline constexpr std::uint32_t highlight = 0x7C;                      // u8: row image 85, else 86
-inline constexpr std::uint32_t icon = 0x7D;                           // u8: icon index, 0-9 valid
+inline constexpr std::uint32_t title = 0x6C;                           // text up to +0x79; 0 first: empty
+inline constexpr std::uint32_t count = 0x7A;                           // u16: entries ever added
+inline constexpr std::uint32_t highlight = 0x7C;                       // u8: row image 85, else 86
+inline constexpr std::uint32_t icon = 0x7D;                            // u8: icon index, 0-9 valid
 inline constexpr std::uint32_t icon_count = 10;
 
 static_assert(title == group_record::kept && count == group_record::value && highlight == group_record::flag &&

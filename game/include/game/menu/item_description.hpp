@@ -8,10 +8,10 @@ namespace game::item_description {
 
 inline constexpr std::uint32_t size = 22;
 
-inline constexpr std::uint32_t x = 0x00;          // s16
-inline constexpr std::uint32_t y = 0x02;          // s16
-inline constexpr std::uint32_t scale = 0x04;      // s16 (u16 where sizes are compared)
-inline constexpr std::uint32_t up = 0x06;         // u8: item index reached by up
+inline constexpr std::uint32_t x = 0x00;     // s16
+inline constexpr std::uint32_t y = 0x02;     // s16
+inline constexpr std::uint32_t scale = 0x04; // s16 (u16 where sizes are compared)
+inline constexpr std::uint32_t up = 0x06;    // u8: item index reached by up
 inline constexpr std::uint32_t down = 0x07;
 inline constexpr std::uint32_t left = 0x08;
 inline constexpr std::uint32_t right = 0x09;
@@ -22,7 +22,7 @@ inline constexpr std::uint32_t value_type = 0x0F; // u8: low nibble the type, hi
 inline constexpr std::uint32_t linked = 0x10;     // s16: linked item index, -1 = none
 inline constexpr std::uint32_t action = 0x12;     // s16: action code
 inline constexpr std::uint32_t flags = 0x14;      // u16, below; its low byte is the value byte
-inline constexpr std::uint32_t value = 0x15;      // u8: high nibble initial value and lower bound, low nibble upper bound
+inline constexpr std::uint32_t value = 0x15; // u8: high nibble initial value and lower bound, low nibble upper bound
 
 // Bits of the value-type byte.
 inline constexpr std::uint8_t type_mask = 0x0F;

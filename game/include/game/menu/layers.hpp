@@ -14,7 +14,7 @@ inline constexpr std::uint32_t current_code = 0x80161FF4u;   // s32
 inline constexpr std::uint32_t countdown = 0x80161FF8u;      // s32: 32 when a change starts
 inline constexpr std::uint32_t step = 0x80161FFCu;           // s32
 inline constexpr std::int32_t countdown_start = 32;
-inline constexpr std::uint32_t picture_sets = 0x80161E7Cu;   // ten u16 image ids per set
+inline constexpr std::uint32_t picture_sets = 0x80161E7Cu; // ten u16 image ids per set
 inline constexpr std::uint32_t picture_set_size = 20;
 inline constexpr std::uint32_t strips = 10;
 inline constexpr std::uint32_t strip_rows = 24;
@@ -23,11 +23,11 @@ inline constexpr std::uint32_t drawn_width = 480;
 inline constexpr std::uint32_t palette_bytes = 32;
 
 // ---- Front layer inputs (overlay A data unless said) ----
-inline constexpr std::uint32_t plate_records = 0x80102428u;  // 12-byte plate source records
+inline constexpr std::uint32_t plate_records = 0x80102428u; // 12-byte plate source records
 inline constexpr std::uint32_t plate_record_size = 12;
-inline constexpr std::uint32_t plate_text_number = 0x08;     // u32: low four bits
+inline constexpr std::uint32_t plate_text_number = 0x08; // u32: low four bits
 inline constexpr std::uint32_t plate_message_base = 777;
-inline constexpr std::uint32_t plate_no_text = 0x80161BA0u;  // section texts
+inline constexpr std::uint32_t plate_no_text = 0x80161BA0u; // section texts
 inline constexpr std::uint32_t plate_pair_prefix = 0x80161BC8u;
 inline constexpr std::uint32_t plate_name_prefix = 0x80161BD0u;
 inline constexpr std::uint16_t mode_name_plate = 0x10;

@@ -8,9 +8,9 @@
 namespace game::match_character_list {
 
 inline constexpr std::uint32_t count = 40;
-inline constexpr std::uint32_t ids = 0x800B0FC0u;      // u16 at + 2i
-inline constexpr std::uint32_t colours = 0x8009E8F0u;  // u8 at + i
-inline constexpr std::uint32_t records = 0x8008DC30u;  // 244 bytes at + 244i
+inline constexpr std::uint32_t ids = 0x800B0FC0u;     // u16 at + 2i
+inline constexpr std::uint32_t colours = 0x8009E8F0u; // u8 at + i
+inline constexpr std::uint32_t records = 0x8008DC30u; // 244 bytes at + 244i
 inline constexpr std::uint32_t record_size = 244;
 inline constexpr std::uint32_t entry_bytes = 0x8009EDE8u; // u8 at + i, derived per listed character
 inline constexpr std::uint16_t empty_id = 0x00FF;

@@ -22,4 +22,4 @@ inline constexpr std::uint32_t screen_mask = 0xFF;
 
 namespace game {
 namespace screen_history = menu_history;
-}
+} // namespace game

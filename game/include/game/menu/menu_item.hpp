@@ -31,7 +31,7 @@ inline constexpr std::uint32_t scale = 0x5C;        // s16: size
 inline constexpr std::uint32_t depth = 0x5E;        // s16: render depth of its node
 inline constexpr std::uint32_t kind = 0x60;         // u16: high byte the drawer, low byte its variant
 inline constexpr std::uint32_t parameter = 0x62;    // u16
-inline constexpr std::uint32_t description = 0x64; // u32: its ItemDescription
+inline constexpr std::uint32_t description = 0x64;  // u32: its ItemDescription
 inline constexpr std::uint32_t model = 0x68;        // u32: its ItemModel
 inline constexpr std::uint32_t slot = 0x6C;         // u32: its ItemNodeSlot, 0 = none
 inline constexpr std::uint32_t linked = 0x70;       // u32: linked MenuItem of the panel, 0 = none

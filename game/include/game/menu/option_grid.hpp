@@ -9,14 +9,14 @@
 namespace game::option_grid {
 
 inline constexpr std::uint32_t panel = 29;
-inline constexpr std::uint32_t panel_at = 0x80170FF8u;          // MenuPanel 29
-inline constexpr std::uint32_t cursor = 0x80170FFCu;            // s16
-inline constexpr std::uint32_t column = 0x80171002u;            // u16: 0 left, 1 right
-inline constexpr std::uint32_t items = 0x8017100Cu;             // u32: its MenuItem array
+inline constexpr std::uint32_t panel_at = 0x80170FF8u; // MenuPanel 29
+inline constexpr std::uint32_t cursor = 0x80170FFCu;   // s16
+inline constexpr std::uint32_t column = 0x80171002u;   // u16: 0 left, 1 right
+inline constexpr std::uint32_t items = 0x8017100Cu;    // u32: its MenuItem array
 inline constexpr std::uint32_t option_record_size = 10;
-inline constexpr std::uint32_t option_record_index = 4;         // u16: the halfword index
-inline constexpr std::uint32_t id_list = 0x80167CFCu;           // u32: 12 u16 ids
-inline constexpr std::uint32_t chosen_option = 40;              // the id chosen in list 29
+inline constexpr std::uint32_t option_record_index = 4; // u16: the halfword index
+inline constexpr std::uint32_t id_list = 0x80167CFCu;   // u32: 12 u16 ids
+inline constexpr std::uint32_t chosen_option = 40;      // the id chosen in list 29
 inline constexpr std::uint32_t chosen_other_option = 43;
 
 inline constexpr std::uint16_t button_up = 0x0800;
@@ -30,8 +30,8 @@ inline constexpr std::uint32_t stored_items = 12; // 0..11
 inline constexpr std::uint32_t top = 0;
 inline constexpr std::uint32_t middle = 5;
 inline constexpr std::uint32_t bottom = 12;
-inline constexpr std::uint32_t box_first = 13;    // items 1 and 2
-inline constexpr std::uint32_t box_second = 14;   // items 3 and 4
+inline constexpr std::uint32_t box_first = 13;  // items 1 and 2
+inline constexpr std::uint32_t box_second = 14; // items 3 and 4
 
 inline constexpr std::uint16_t list_kind = 0x6236;
 inline constexpr std::uint16_t list_kind_other = 0x6239;
@@ -62,7 +62,7 @@ inline constexpr std::uint32_t depth_front = 0xFFFFFFFEu; // -2
 inline constexpr std::uint32_t depth_back = 0;
 
 inline constexpr std::uint32_t sound_moved = 1025;
-inline constexpr std::uint32_t screen_ids = 27;           // the list item opens screen 27
+inline constexpr std::uint32_t screen_ids = 27; // the list item opens screen 27
 inline constexpr std::uint32_t no_result = 0xFFFFFFFFu;
 
 } // namespace game::option_grid

@@ -11,8 +11,12 @@ namespace game::option_halfwords {
 
 inline constexpr std::uint32_t count = 50;
 inline constexpr std::uint32_t live_copy = 0x8011C890u; // u16 x 50
-inline constexpr std::uint32_t edit(std::uint32_t n) { return game::character_edit::profile_view + 2 * n; }
-inline constexpr std::uint32_t live(std::uint32_t n) { return live_copy + 2 * n; }
+inline constexpr std::uint32_t edit(std::uint32_t n) {
+    return game::character_edit::profile_view + 2 * n;
+}
+inline constexpr std::uint32_t live(std::uint32_t n) {
+    return live_copy + 2 * n;
+}
 
 // The per-id halfwords the id screen changes, and the menu's saved copy.
 inline constexpr std::uint32_t id_halfword_count = 169;
@@ -22,7 +26,9 @@ inline constexpr std::uint32_t record_size = 10;
 inline constexpr std::uint32_t record_values = 2; // u16: number of values
 inline constexpr std::uint32_t record_index = 4;  // u16: option index into the copies
 inline constexpr std::uint32_t record_extra = 6;  // u16: to the item's +0x5A
-inline constexpr std::uint32_t record(std::uint32_t id) { return game::menu_options::option_records + record_size * (id & 0xFFu); }
+inline constexpr std::uint32_t record(std::uint32_t id) {
+    return game::menu_options::option_records + record_size * (id & 0xFFu);
+}
 
 inline constexpr std::uint32_t list_28 = 0x80167CF8u; // u32: 16 u16 option ids
 inline constexpr std::uint32_t items_28 = 16;

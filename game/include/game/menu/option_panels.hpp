@@ -27,7 +27,7 @@ inline constexpr std::uint32_t sound_item = 6;
 // ---- Button layouts ----
 inline constexpr std::uint32_t layout_records = 0x8009DD98u; // 9 bytes per controller
 inline constexpr std::uint32_t layout_record_size = 9;
-inline constexpr std::uint32_t layout_lists = 0x801717A8u;   // ten u16 per controller
+inline constexpr std::uint32_t layout_lists = 0x801717A8u; // ten u16 per controller
 inline constexpr std::uint32_t layout_list_size = 32;
 inline constexpr std::uint32_t layout_entries = 10;
 inline constexpr std::uint32_t layout_actions = 8;
@@ -40,10 +40,10 @@ inline constexpr std::uint32_t rule_count = 19;
 inline constexpr std::uint32_t edit_rules = 0x8016E870u;
 inline constexpr std::uint32_t option_records = 0x801679C4u; // 10 bytes per option number
 inline constexpr std::uint32_t option_record_size = 10;
-inline constexpr std::uint32_t option_value_count = 2;       // u16
-inline constexpr std::uint32_t option_rule = 4;              // u16: rule byte index
-inline constexpr std::uint32_t option_extra = 6;             // u16: to the item's +0x5A
-inline constexpr std::uint32_t option_lists = 0x80167CE0u;   // u32 pointers to u16 item kind lists
+inline constexpr std::uint32_t option_value_count = 2;         // u16
+inline constexpr std::uint32_t option_rule = 4;                // u16: rule byte index
+inline constexpr std::uint32_t option_extra = 6;               // u16: to the item's +0x5A
+inline constexpr std::uint32_t option_lists = 0x80167CE0u;     // u32 pointers to u16 item kind lists
 inline constexpr std::uint32_t kind_1_rule_sets = 0x801685A0u; // u8 set number per preset byte value
 inline constexpr std::uint32_t preset_rules = 0x1F;            // 19 rule bytes of a PresetSetupRecord
 inline constexpr std::uint32_t preset_kind = 0x1E;             // u8
@@ -55,11 +55,11 @@ inline constexpr std::uint16_t first_rule_kind = 0x6200;
 // ---- Slot assignment ----
 inline constexpr std::uint32_t choice_table = 0x8016759Cu; // 6 bytes per choice code
 inline constexpr std::uint32_t choice_size = 6;
-inline constexpr std::uint32_t choice_needs = 0;            // u8: controllers the choice needs
-inline constexpr std::uint32_t choice_controllers = 2;      // u8 per slot
+inline constexpr std::uint32_t choice_needs = 0;               // u8: controllers the choice needs
+inline constexpr std::uint32_t choice_controllers = 2;         // u8 per slot
 inline constexpr std::uint32_t marker_positions = 0x801688E0u; // s16, three rows of four
 inline constexpr std::uint32_t first_marker = 9;
-inline constexpr std::uint32_t choice_items = 8;            // items 1..8
+inline constexpr std::uint32_t choice_items = 8; // items 1..8
 inline constexpr std::uint16_t empty_choice = 0xFFFF;
 inline constexpr std::uint16_t choice_kind = 0x0700;
 inline constexpr std::uint16_t marker_kind = 0x2400;
@@ -81,7 +81,7 @@ inline constexpr std::uint32_t list_preset_20 = 0x80168600u;
 inline constexpr std::uint32_t list_preset_40 = 0x8016860Cu;
 
 // ---- Input words (overlay A and the controller records) ----
-inline constexpr std::uint32_t pad_pressed = 0x80095186u;      // u16 per controller record (12 bytes)
+inline constexpr std::uint32_t pad_pressed = 0x80095186u; // u16 per controller record (12 bytes)
 inline constexpr std::uint32_t pad_record_size = 12;
 
 // Sounds.

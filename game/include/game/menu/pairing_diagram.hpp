@@ -36,10 +36,10 @@ inline constexpr std::uint32_t blink = 0x8016AB20u;      // s32: bit 0
 inline constexpr std::uint32_t laid_total = 0x8016AB28u; // s32
 inline constexpr std::uint32_t laid_n0 = 0x8016AB2Cu;
 inline constexpr std::uint32_t laid_n1 = 0x8016AB30u;
-inline constexpr std::uint32_t step = 0x8016AB34u;        // s32: -1 finished
-inline constexpr std::uint32_t frames = 0x8016AB38u;      // s32
-inline constexpr std::uint32_t start_mode = 0x8016AB3Cu;  // s32: 0, 1 or 2
-inline constexpr std::uint32_t pad = 0x800951AAu;         // u16, main segment
+inline constexpr std::uint32_t step = 0x8016AB34u;       // s32: -1 finished
+inline constexpr std::uint32_t frames = 0x8016AB38u;     // s32
+inline constexpr std::uint32_t start_mode = 0x8016AB3Cu; // s32: 0, 1 or 2
+inline constexpr std::uint32_t pad = 0x800951AAu;        // u16, main segment
 inline constexpr std::uint16_t pad_toggle = 0x2000;
 inline constexpr std::uint16_t pad_start = 0x8000;
 inline constexpr std::uint16_t pad_start_b_low = 0x4000;
@@ -48,9 +48,9 @@ inline constexpr std::int32_t step_frames = 64;
 inline constexpr std::int32_t half_step = 32;
 
 // Colour tables, four u32 (one per quad corner): the first while unmarked.
-inline constexpr std::uint32_t colours_low = 0x8016A3C0u;         // entry types 0 and 1
+inline constexpr std::uint32_t colours_low = 0x8016A3C0u; // entry types 0 and 1
 inline constexpr std::uint32_t colours_low_marked = 0x8016A4C0u;
-inline constexpr std::uint32_t colours_high = 0x8016A440u;        // entry types 2 and 3
+inline constexpr std::uint32_t colours_high = 0x8016A440u; // entry types 2 and 3
 inline constexpr std::uint32_t colours_high_marked = 0x8016A540u;
 
 // The diagram record: the two group counts and the alpha of the diagram.

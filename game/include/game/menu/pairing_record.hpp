@@ -18,7 +18,7 @@ inline constexpr std::uint32_t played = 0x00; // s8: nonzero once played
 inline constexpr std::uint32_t side_a = 0x02; // s8: negative = no pairing
 inline constexpr std::uint32_t side_b = 0x03; // s8
 
-inline constexpr std::uint32_t current = 0x800974E0u;       // s32: -1 none
+inline constexpr std::uint32_t current = 0x800974E0u;        // s32: -1 none
 inline constexpr std::uint32_t column_1_count = 0x800974C8u; // s32: entries below it lie in column 1
 inline constexpr std::uint32_t column_2_count = 0x800974CCu; // s32
 

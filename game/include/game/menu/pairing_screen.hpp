@@ -17,8 +17,8 @@ inline constexpr std::uint32_t panel = menu_match::pairing_panel;
 
 // Items of panel 9.
 inline constexpr std::uint32_t value_item = 0;
-inline constexpr std::uint32_t column_1 = 1;    // items 1..8
-inline constexpr std::uint32_t column_2 = 9;    // items 9..16
+inline constexpr std::uint32_t column_1 = 1; // items 1..8
+inline constexpr std::uint32_t column_2 = 9; // items 9..16
 inline constexpr std::uint32_t column_size = 8;
 inline constexpr std::uint32_t entry_items = 16;
 inline constexpr std::uint32_t spare_items = 17; // items 17 and 18
@@ -60,9 +60,9 @@ inline constexpr std::int32_t max_entries = 16;
 
 // The exchange of two entries.
 inline constexpr std::int32_t exchange_frames = 12;
-inline constexpr std::uint32_t first_position = 0x8016EB50u;  // s32: cursor - 1, -1 none
+inline constexpr std::uint32_t first_position = 0x8016EB50u; // s32: cursor - 1, -1 none
 // Assumed: each position's start pair follows its words.
-inline constexpr std::uint32_t first_start = 0x8016EB58u;  // s32 x, y
+inline constexpr std::uint32_t first_start = 0x8016EB58u; // s32 x, y
 inline constexpr std::int16_t scale_rest = 0x400;
 inline constexpr std::int16_t scale_picked = 0x500;
 

@@ -8,14 +8,14 @@
 namespace game::menu_panels {
 
 // ---- ROM data of the section ----
-inline constexpr std::uint32_t presets = 0x80166E74u;   // PanelPresetEntry list, ends at screen id 34
+inline constexpr std::uint32_t presets = 0x80166E74u; // PanelPresetEntry list, ends at screen id 34
 inline constexpr std::uint32_t preset_size = 8;
-inline constexpr std::uint32_t preset_screen = 0x00;     // u16
-inline constexpr std::uint32_t preset_item = 0x02;       // u16
-inline constexpr std::uint32_t preset_value = 0x05;      // s8
+inline constexpr std::uint32_t preset_screen = 0x00; // u16
+inline constexpr std::uint32_t preset_item = 0x02;   // u16
+inline constexpr std::uint32_t preset_value = 0x05;  // s8
 inline constexpr std::uint16_t presets_end = 34;
-inline constexpr std::uint32_t panel_pose = 0x80166E38u; // six s16: translation x, y, z, then angles
-inline constexpr std::uint32_t glyph_codes = 0x80161754u;    // u16 pairs per kind from 0x100: code, text flags
+inline constexpr std::uint32_t panel_pose = 0x80166E38u;  // six s16: translation x, y, z, then angles
+inline constexpr std::uint32_t glyph_codes = 0x80161754u; // u16 pairs per kind from 0x100: code, text flags
 inline constexpr std::uint32_t glyph_flags = 0x80161756u;
 inline constexpr std::uint16_t glyph_kinds_end = 0x1A7;
 

@@ -13,12 +13,12 @@ namespace game::menu_key_grid {
 // ---- Section data (comes with the overlay) ----
 // Key sets, one 10-byte record per kind low byte (the option records' table).
 inline constexpr std::uint32_t set_size = menu_options::option_record_size;
-inline constexpr std::uint32_t set_first_key = 0; // u16: index into the key table
-inline constexpr std::uint32_t set_key_count = 2; // u16
-inline constexpr std::uint32_t set_icon = 8;      // u16: index into the icon table
+inline constexpr std::uint32_t set_first_key = 0;  // u16: index into the key table
+inline constexpr std::uint32_t set_key_count = 2;  // u16
+inline constexpr std::uint32_t set_icon = 8;       // u16: index into the icon table
 inline constexpr std::uint32_t keys = 0x80167680u; // 4 bytes each: u16 character code, u16 text flags
 inline constexpr std::uint32_t key_size = 4;
-inline constexpr std::uint32_t frame_rect = 0x8016712Cu;  // s16 top, bottom, left, right of the cursor frame
+inline constexpr std::uint32_t frame_rect = 0x8016712Cu;   // s16 top, bottom, left, right of the cursor frame
 inline constexpr std::uint32_t column_scale = 0x8016E0C0u; // f64 D1
 inline constexpr std::uint32_t column_step = 0x8016E0C8u;  // f64 D2
 
@@ -48,7 +48,7 @@ inline constexpr std::uint32_t entry_template = 0x80165134u; // u32: address of 
 inline constexpr std::uint32_t cleared_word = 0x8016E830u;   // u32: cleared by the bracket drawer
 
 // ---- Game state ----
-inline constexpr std::uint32_t drawn_alpha = 0x800974D0u;  // u32: written, the bracket item's alpha
+inline constexpr std::uint32_t drawn_alpha = 0x800974D0u; // u32: written, the bracket item's alpha
 inline constexpr std::uint32_t name_size = 22;
 
 // Row flags.
@@ -86,7 +86,7 @@ inline constexpr std::uint32_t bar_w1 = 0x448E7F3Fu;
 namespace game::menu_image_box {
 
 // ---- Section data ----
-inline constexpr std::uint32_t backgrounds = 0x801619F0u; // 4 bytes per sub-kind & 0x7F: u16 background code
+inline constexpr std::uint32_t backgrounds = 0x801619F0u;  // 4 bytes per sub-kind & 0x7F: u16 background code
 inline constexpr std::uint32_t strip_frames = 0x80167DB0u; // three 6-byte entries: s16 offset, id A, id B
 inline constexpr std::uint32_t strip_frame_size = 6;
 inline constexpr std::uint32_t strip_rect = 0x8016718Cu;   // s16 top, bottom, left, right of the cursor frame
@@ -215,11 +215,11 @@ inline constexpr std::uint32_t image_request = 0x20;
 namespace game::menu_record_list {
 
 // ---- Section data ----
-inline constexpr std::uint32_t titles = 0x801670ACu;     // u16 title code per kind 0x57 low byte
+inline constexpr std::uint32_t titles = 0x801670ACu;         // u16 title code per kind 0x57 low byte
 inline constexpr std::uint32_t cursor_rect_58 = 0x801671C4u; // s16 top, bottom, left, right
 inline constexpr std::uint32_t cursor_rect_59 = 0x801671CCu;
 inline constexpr std::uint32_t cursor_rect_5a = 0x801671D4u;
-inline constexpr std::uint32_t grades = 0x801670F8u;     // six words: grade mark image by level bracket
+inline constexpr std::uint32_t grades = 0x801670F8u; // six words: grade mark image by level bracket
 // Images in the section's data, named by their address.
 inline constexpr std::uint32_t disabled_grade = 0x801670BCu;
 inline constexpr std::uint32_t mark_c = 0x801670C0u;
@@ -245,7 +245,7 @@ inline constexpr std::uint32_t cell_fit = 0x0002;
 inline constexpr std::uint32_t cell_inset = 0x8000;
 inline constexpr std::uint32_t cell_request_mask = 0xF734;
 
-inline constexpr std::uint32_t list_disabled = 0x8000; // item word bit of kinds 0x59 and 0x5A
+inline constexpr std::uint32_t list_disabled = 0x8000;    // item word bit of kinds 0x59 and 0x5A
 inline constexpr std::uint32_t alternate_record = 0x1000; // record flags word bit
 
 } // namespace game::menu_record_list

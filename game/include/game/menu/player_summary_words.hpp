@@ -17,7 +17,7 @@ inline constexpr std::uint32_t at(std::uint32_t p, std::uint32_t i) {
 }
 
 inline constexpr std::uint32_t score = 10;
-inline constexpr std::uint32_t groups = 10;       // words 0..9
+inline constexpr std::uint32_t groups = 10; // words 0..9
 inline constexpr std::uint32_t two_sided = 0x01000000u;
 inline constexpr std::uint32_t side_1_shift = 6;
 inline constexpr std::uint32_t extra_shift = 12;

@@ -7,7 +7,7 @@
 namespace game::point_editor {
 
 inline constexpr std::uint32_t panel = 28;
-inline constexpr std::uint32_t focus = 0x80170EC4u;     // s16
+inline constexpr std::uint32_t focus = 0x80170EC4u; // s16
 inline constexpr std::uint16_t button_up = 0x0800;
 inline constexpr std::uint16_t button_down = 0x0400;
 inline constexpr std::uint16_t button_left = 0x0200;
@@ -23,8 +23,8 @@ inline constexpr std::uint32_t header_item = 19;
 inline constexpr std::uint32_t editor_item = 20;
 inline constexpr std::uint32_t last_option_item = 15;
 inline constexpr std::uint16_t editor_busy_flags = 0x000F;
-inline constexpr std::uint32_t character_mode = 2;  // item 20's value: group 1083
-inline constexpr std::int32_t skipped_row = 3;      // not shown in mode 2
+inline constexpr std::uint32_t character_mode = 2; // item 20's value: group 1083
+inline constexpr std::int32_t skipped_row = 3;     // not shown in mode 2
 inline constexpr std::int32_t last_row = 4;
 inline constexpr std::uint8_t no_row = 0xFF;
 
@@ -42,7 +42,7 @@ inline constexpr std::uint32_t entries_bytes = 600;
 inline constexpr std::uint32_t saved_entries = 0x8016E888u;
 inline constexpr std::uint32_t current_entry = 0x801709EAu; // u16: panel 24's value
 inline constexpr std::uint32_t group_row_size = 56;
-inline constexpr std::uint32_t group_members = 0x20;        // u16
+inline constexpr std::uint32_t group_members = 0x20; // u16
 inline constexpr std::uint32_t grid_mode_entrants = 0x80;
 inline constexpr std::uint32_t entrants_result = 19;
 
@@ -58,7 +58,7 @@ inline constexpr std::uint32_t sound_open = 1066;
 inline constexpr std::uint32_t cursor_screen = 28;
 inline constexpr std::uint32_t last_button = 18;
 inline constexpr std::uint32_t position_item = 2;
-inline constexpr std::uint32_t group_options = 21;         // + 5 m
+inline constexpr std::uint32_t group_options = 21; // + 5 m
 inline constexpr std::uint32_t character_last_option = 34;
 inline constexpr std::uint16_t editor_kind = 0x5B00;
 inline constexpr std::uint16_t move_in = 0x10;

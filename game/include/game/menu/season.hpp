@@ -23,17 +23,17 @@ inline constexpr std::uint32_t summary_index_a = 0x00; // u8: 0 = empty slot
 inline constexpr std::uint32_t summary_index_b = 0x01; // u8
 inline constexpr std::uint32_t summary_colour_a = 0x02;
 inline constexpr std::uint32_t summary_colour_b = 0x03;
-inline constexpr std::uint32_t summary_week = 0x18;     // u16
-inline constexpr std::uint32_t summary_byte_1b = 0x1B;  // u8
-inline constexpr std::uint32_t summary_byte_1c = 0x1C;  // u8
+inline constexpr std::uint32_t summary_week = 0x18;    // u16
+inline constexpr std::uint32_t summary_byte_1b = 0x1B; // u8
+inline constexpr std::uint32_t summary_byte_1c = 0x1C; // u8
 
 // ---- Screen words ----
-inline constexpr std::uint32_t slot = 0x8009FDB4u;          // s8: current save slot 0..2
+inline constexpr std::uint32_t slot = 0x8009FDB4u; // s8: current save slot 0..2
 inline constexpr std::uint32_t slot_count = 3;
-inline constexpr std::uint32_t panel = 13;                  // the slot screen
-inline constexpr std::uint32_t cursor = 0x8016FC7Cu;        // s16: panel 13 +4
-inline constexpr std::uint32_t screen_state = 0x8016FC82u;  // u16: panel 13 +0x0A
-inline constexpr std::uint32_t items = 0x8016FC8Cu;         // u32: panel 13 +0x14
+inline constexpr std::uint32_t panel = 13;                 // the slot screen
+inline constexpr std::uint32_t cursor = 0x8016FC7Cu;       // s16: panel 13 +4
+inline constexpr std::uint32_t screen_state = 0x8016FC82u; // u16: panel 13 +0x0A
+inline constexpr std::uint32_t items = 0x8016FC8Cu;        // u32: panel 13 +0x14
 inline constexpr std::uint16_t state_choosing = 0;
 inline constexpr std::uint16_t state_new = 1;
 inline constexpr std::uint16_t state_open = 2;
@@ -48,7 +48,7 @@ inline constexpr std::uint32_t item_footer = 11;    // two footer buttons
 inline constexpr std::uint16_t list_kind = 0x6900;
 inline constexpr std::uint16_t list_scrolled_kind = 0x68FE; // + the selected record from 3 on
 inline constexpr std::uint32_t list_rows = 3;
-inline constexpr std::uint16_t button_kind = 0x6B00;        // + the button
+inline constexpr std::uint16_t button_kind = 0x6B00; // + the button
 inline constexpr std::uint16_t card_button_kind = 0x6800;
 inline constexpr std::uint32_t season_button_data = 0x801651A0u;
 inline constexpr std::uint32_t card_mode = 11;
@@ -86,14 +86,14 @@ inline constexpr std::uint32_t record(std::uint32_t r) {
 }
 inline constexpr std::uint32_t record_origin = 0x00; // u8: 0xFF = taken from a title record
 inline constexpr std::uint8_t from_title_record = 0xFF;
-inline constexpr std::uint32_t record_ids = 0x12;     // 4 x s16 character id per place, 0 free
+inline constexpr std::uint32_t record_ids = 0x12;      // 4 x s16 character id per place, 0 free
 inline constexpr std::uint32_t record_controls = 0x1A; // 4 x u8 control byte per place
-inline constexpr std::uint32_t record_kind = 0x1E;    // u8: bits 0-2 kind, bits 4-6 title, bit 7
-inline constexpr std::uint32_t record_result = 0x34;  // u8: 0 = not yet played
+inline constexpr std::uint32_t record_kind = 0x1E;     // u8: bits 0-2 kind, bits 4-6 title, bit 7
+inline constexpr std::uint32_t record_result = 0x34;   // u8: 0 = not yet played
 inline constexpr std::uint32_t places = 4;
 inline constexpr std::uint8_t kind_mask = 0x07;
 inline constexpr std::uint8_t kind_pair = 1;
-inline constexpr std::uint8_t kind_three = 3;         // a single match with a third place
+inline constexpr std::uint8_t kind_three = 3; // a single match with a third place
 inline constexpr std::uint8_t kind_many = 4;
 inline constexpr std::uint8_t kind_eight = 5;
 inline constexpr std::uint8_t kind_flag_c = 0x80;
@@ -118,29 +118,29 @@ inline constexpr shared_word pair_mask = menu_entry::year;               // 4 x 
 inline constexpr std::uint32_t mask_words = 4;
 
 // ---- Season tables ----
-inline constexpr std::uint32_t default_pairs = 0x80167FA4u;  // 21 rows of 7 bytes
+inline constexpr std::uint32_t default_pairs = 0x80167FA4u; // 21 rows of 7 bytes
 inline constexpr std::uint32_t default_row_size = 7;
-inline constexpr std::uint32_t row_index = 0;  // u8 (pairs: bytes 0 and 1)
-inline constexpr std::uint32_t row_wins = 3;   // u8: wins needed to take the place
+inline constexpr std::uint32_t row_index = 0; // u8 (pairs: bytes 0 and 1)
+inline constexpr std::uint32_t row_wins = 3;  // u8: wins needed to take the place
 inline constexpr std::uint32_t row_percentage = 4;
-inline constexpr std::uint32_t row_threshold_first = 2; // bytes 2..4 all zero end a move walk
-inline constexpr std::uint32_t row_weight = 6; // u8: challenger pick weight
+inline constexpr std::uint32_t row_threshold_first = 2;       // bytes 2..4 all zero end a move walk
+inline constexpr std::uint32_t row_weight = 6;                // u8: challenger pick weight
 inline constexpr std::uint32_t default_holders = 0x80168050u; // 6 entries of 3 bytes
 inline constexpr std::uint32_t default_holder_size = 3;
-inline constexpr std::uint32_t week_table = 0x80168064u;      // u16 per week
+inline constexpr std::uint32_t week_table = 0x80168064u; // u16 per week
 inline constexpr std::uint16_t week_block_start = 0x4000;
 inline constexpr std::uint16_t week_block_end = 0x8000;
 inline constexpr std::uint32_t week_class_shift = 8;
 inline constexpr std::uint16_t week_class_mask = 0x0700;
 inline constexpr std::uint16_t week_qualification = 0x000E;
-inline constexpr std::uint32_t pick_groups = 0x801680FCu;     // 2 bytes per slot-code group: count, first
-inline constexpr std::uint32_t event_rows = 0x80168130u;      // 10 x s16 slot codes per event
-inline constexpr std::uint32_t roster_groups = 0x80167F88u;   // 2 bytes per group: count, first place
-inline constexpr std::uint32_t roster_exchanges = 0x80167F94u; // {x, y} until x = 0xFF
-inline constexpr std::uint32_t pair_groups = 0x80168038u;     // 2 bytes per group: count, first pair
-inline constexpr std::uint32_t pair_exchanges = 0x80168044u;  // {x, y} until x = 0xFF
-inline constexpr std::uint32_t challenger_groups = 0x801684F0u; // 4 bytes per title index
-inline constexpr std::uint32_t move_wins_group = 0x80168904u;  // u8 per list: result group of the wins
+inline constexpr std::uint32_t pick_groups = 0x801680FCu;           // 2 bytes per slot-code group: count, first
+inline constexpr std::uint32_t event_rows = 0x80168130u;            // 10 x s16 slot codes per event
+inline constexpr std::uint32_t roster_groups = 0x80167F88u;         // 2 bytes per group: count, first place
+inline constexpr std::uint32_t roster_exchanges = 0x80167F94u;      // {x, y} until x = 0xFF
+inline constexpr std::uint32_t pair_groups = 0x80168038u;           // 2 bytes per group: count, first pair
+inline constexpr std::uint32_t pair_exchanges = 0x80168044u;        // {x, y} until x = 0xFF
+inline constexpr std::uint32_t challenger_groups = 0x801684F0u;     // 4 bytes per title index
+inline constexpr std::uint32_t move_wins_group = 0x80168904u;       // u8 per list: result group of the wins
 inline constexpr std::uint32_t move_percentage_group = 0x80168906u; // u8 per list
 inline constexpr std::uint32_t shuffled_roster_groups = 5;
 inline constexpr std::uint32_t shuffled_pair_groups = 4;
@@ -156,16 +156,16 @@ inline constexpr std::uint32_t pair_opponents_code = 0x1700;
 inline constexpr std::uint32_t single_opponents_code = 0x0A00;
 
 // ---- The week's card and its hand-over ----
-inline constexpr std::uint32_t code_kinds = 0x801680E4u;   // u8 kind byte per slot code & 0x1F
+inline constexpr std::uint32_t code_kinds = 0x801680E4u; // u8 kind byte per slot code & 0x1F
 inline constexpr std::uint32_t code_kind_mask = 0x1F;
 inline constexpr std::uint32_t pass_patterns = 0x801680D4u; // u8 per pass
 inline constexpr std::uint32_t passes = 16;
-inline constexpr std::uint32_t mode_bases = 0x80168594u;   // u16 mode halfword per match kind
+inline constexpr std::uint32_t mode_bases = 0x80168594u; // u16 mode halfword per match kind
 inline constexpr std::uint32_t list_entry_size = 28;
 inline constexpr std::uint32_t finish_row_size = 12;
-inline constexpr std::uint32_t record_result_first = 0x32;  // u8 pair from the last finish row
+inline constexpr std::uint32_t record_result_first = 0x32; // u8 pair from the last finish row
 inline constexpr std::uint32_t record_result_second = 0x33;
-inline constexpr std::uint32_t record_finish = 0x35;        // u8: the finish number
+inline constexpr std::uint32_t record_finish = 0x35; // u8: the finish number
 inline constexpr std::uint16_t footer_card_played = 13;
 inline constexpr std::uint16_t footer_card_mode = 10;
 inline constexpr std::uint16_t footer_card_user = 12;
@@ -198,16 +198,16 @@ inline constexpr std::uint32_t season_end_week = 54;
 // ---- Card mode ----
 inline constexpr std::uint32_t detail_offsets = 0x801688B4u; // 4 x (s16 dx, s16 dy) from a slot button
 inline constexpr std::uint32_t detail_items = 4;
-inline constexpr std::uint32_t summary_byte_1a = 0x1A;       // u8
+inline constexpr std::uint32_t summary_byte_1a = 0x1A; // u8
 inline constexpr std::uint32_t footer_card_empty = 0x80168534u;
 inline constexpr std::uint16_t footer_card_empty_state = 0x103;
 inline constexpr std::uint32_t footer_card_played_pair = 0x80168530u;
 inline constexpr std::uint16_t footer_card_played_state = 0x102;
-inline constexpr std::uint8_t cleared_slot = 0xFF;           // summary +0x1B of a cleared card slot
+inline constexpr std::uint8_t cleared_slot = 0xFF; // summary +0x1B of a cleared card slot
 
 // ---- Title runs and the event screen's words ----
-inline constexpr std::uint32_t title_run = 0x80096264u;  // u8 at + 2 (t - 1)
-inline constexpr std::uint32_t event_value_b = 0x8011BC8Cu;  // s32
+inline constexpr std::uint32_t title_run = 0x80096264u;     // u8 at + 2 (t - 1)
+inline constexpr std::uint32_t event_value_b = 0x8011BC8Cu; // s32
 
 // ---- Character indexes of fixed meaning ----
 inline constexpr std::uint8_t barred_index_4 = 4;

@@ -7,9 +7,9 @@
 
 namespace game::section8 {
 
-inline constexpr std::uint32_t panel_1_cursor = 0x8016EDDCu;        // s16
+inline constexpr std::uint32_t panel_1_cursor = 0x8016EDDCu; // s16
 inline constexpr std::uint32_t record_size = 524;
-inline constexpr std::uint32_t record_option_at = 22656 + 502;      // byte of record b: +524 b
+inline constexpr std::uint32_t record_option_at = 22656 + 502; // byte of record b: +524 b
 
 // Screens and codes the routines test for.
 inline constexpr std::uint32_t option_screen = 29;
@@ -22,8 +22,8 @@ inline constexpr std::uint32_t open_kind_group = 0x62;
 inline constexpr std::uint32_t code_copy = 1087;
 inline constexpr std::uint32_t code_editor = 1085;
 inline constexpr std::uint32_t entry_stop = 12;
-inline constexpr std::uint32_t description_code = 18;               // s16 of an ItemDescription
-inline constexpr std::uint32_t panel_27_choice = 7 * 136 + 0x62;   // item 7's parameter
+inline constexpr std::uint32_t description_code = 18;            // s16 of an ItemDescription
+inline constexpr std::uint32_t panel_27_choice = 7 * 136 + 0x62; // item 7's parameter
 inline constexpr std::uint32_t prompt_29 = 1191;
 inline constexpr std::uint32_t prompt_other = 1197;
 inline constexpr std::uint32_t item_step_result = 1280;

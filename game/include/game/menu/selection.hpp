@@ -18,16 +18,16 @@
 namespace game::menu_selection {
 
 // ---- Set-up tables (main-segment data) ----
-inline constexpr std::uint32_t side_choice = 0x8016EA70u;      // s32: -1 none, else 0..3 (sub-overlay data)
+inline constexpr std::uint32_t side_choice = 0x8016EA70u; // s32: -1 none, else 0..3 (sub-overlay data)
 inline constexpr std::uint32_t result_size = 8;
-inline constexpr std::uint32_t result_byte = 0;                // s8
-inline constexpr std::uint32_t result_kind = 1;                // u8: kind of set-up
-inline constexpr std::uint32_t result_a = 4;                   // u8
-inline constexpr std::uint32_t result_b = 5;                   // u8
-inline constexpr std::uint32_t result_c = 6;                   // u16
-inline constexpr std::uint32_t setup_records = 0x8009D998u;    // 12-byte records, 1-based
+inline constexpr std::uint32_t result_byte = 0;             // s8
+inline constexpr std::uint32_t result_kind = 1;             // u8: kind of set-up
+inline constexpr std::uint32_t result_a = 4;                // u8
+inline constexpr std::uint32_t result_b = 5;                // u8
+inline constexpr std::uint32_t result_c = 6;                // u16
+inline constexpr std::uint32_t setup_records = 0x8009D998u; // 12-byte records, 1-based
 inline constexpr std::uint32_t setup_record_size = 12;
-inline constexpr std::uint32_t category_sizes = 0x8009029Cu;   // four u8
+inline constexpr std::uint32_t category_sizes = 0x8009029Cu; // four u8
 
 // The mode halfword and the fields the side rules test.
 inline constexpr std::uint16_t mode_single = menu_selection_state::sub_single; // 0x10
@@ -46,11 +46,11 @@ inline constexpr std::uint32_t slot_entry_count = character_group_row::count; //
 inline constexpr std::uint32_t slot_record(std::uint32_t slot) {
     return game::character_group_table::table + slot_record_size * slot;
 }
-inline constexpr std::uint32_t slide = 0x8009EAB8u;     // s16: slide offset; screen 9's horizontal position
-inline constexpr std::uint32_t scroll_y = 0x8009EABAu;  // s16: screen 9's vertical position
-inline constexpr std::uint32_t slide_velocity = 0x8009EABCu; // s16
+inline constexpr std::uint32_t slide = 0x8009EAB8u;             // s16: slide offset; screen 9's horizontal position
+inline constexpr std::uint32_t scroll_y = 0x8009EABAu;          // s16: screen 9's vertical position
+inline constexpr std::uint32_t slide_velocity = 0x8009EABCu;    // s16
 inline constexpr std::uint32_t scroll_y_velocity = 0x8009EABEu; // s16
-inline constexpr std::uint32_t twin_setup = 0x8016EB40u; // u32: passed to the twin screens' transforms
+inline constexpr std::uint32_t twin_setup = 0x8016EB40u;        // u32: passed to the twin screens' transforms
 inline constexpr std::int32_t menu_mode_open_slots = 130;       // slots of 7 or fewer entries are taken
 inline constexpr std::uint32_t menu_mode_one_slot = 0x80;       // one four-slot value per character
 inline constexpr std::int16_t slide_step = 6;
@@ -70,9 +70,9 @@ inline constexpr std::uint16_t pick_kind = 0x8200;
 
 // ---- Screen 9 rows ----
 inline constexpr std::uint32_t row_screen = 9;
-inline constexpr std::uint32_t row_targets = 0x80161464u;     // s16 per row (section data)
-inline constexpr std::uint32_t row_base_x = 0x8016D540u;      // f64: item 0
-inline constexpr std::uint32_t row_bar_x = 0x8016D548u;       // f64: item 18
+inline constexpr std::uint32_t row_targets = 0x80161464u; // s16 per row (section data)
+inline constexpr std::uint32_t row_base_x = 0x8016D540u;  // f64: item 0
+inline constexpr std::uint32_t row_bar_x = 0x8016D548u;   // f64: item 18
 inline constexpr std::int16_t row_step = 8;
 inline constexpr std::uint32_t row_last_item = 18;
 inline constexpr std::uint32_t row_bar_item = 17;
@@ -114,7 +114,7 @@ inline constexpr std::uint32_t preset_kind = 1;
 inline constexpr std::uint32_t preset_title_byte = 0x1E; // of the 56-byte preset record
 inline constexpr std::uint32_t preset_title_shift = 4;
 inline constexpr std::uint32_t title_holders = season_work_area::holders - 1; // u8 holder by title number
-inline constexpr std::uint32_t title_colour_sets = 0x8003A160u; // u8 colour set by title number
+inline constexpr std::uint32_t title_colour_sets = 0x8003A160u;               // u8 colour set by title number
 inline constexpr std::uint32_t pair_colour_set = 5;
 inline constexpr std::uint32_t preset_record_offset = 0x480; // the record nine on, given the preset's holders
 
@@ -134,9 +134,9 @@ inline constexpr std::uint32_t start_frame_ra = 0x34;
 inline constexpr std::uint32_t start_move_sound = 0x401;
 inline constexpr std::uint32_t start_commit = 0x42A;
 inline constexpr std::uint32_t start_first = 0xF;
-inline constexpr std::uint32_t start_epilogue = 0x801227C0u;   // where section 3 goes on
-inline constexpr std::uint32_t slot_column_kind = 0x5B00;      // t0: the moved-from item's value is cleared
-inline constexpr std::uint32_t start_s7 = 0x5B00;              // s7 as section 3 leaves it
+inline constexpr std::uint32_t start_epilogue = 0x801227C0u; // where section 3 goes on
+inline constexpr std::uint32_t slot_column_kind = 0x5B00;    // t0: the moved-from item's value is cleared
+inline constexpr std::uint32_t start_s7 = 0x5B00;            // s7 as section 3 leaves it
 inline constexpr std::uint8_t cleared_value = 0xFF;
 
 } // namespace game::menu_selection

@@ -16,8 +16,8 @@ inline constexpr std::uint32_t at(std::uint32_t i) {
     return menu_selection_state::entry(i);
 }
 
-inline constexpr std::uint32_t id = menu_selection_state::entry_id;            // s16: -1 empty, > 0 filled
-inline constexpr std::uint32_t slot_value = menu_selection_state::entry_colour; // u8: four-slot value 0..3
+inline constexpr std::uint32_t id = menu_selection_state::entry_id;              // s16: -1 empty, > 0 filled
+inline constexpr std::uint32_t slot_value = menu_selection_state::entry_colour;  // u8: four-slot value 0..3
 inline constexpr std::uint32_t controller = menu_selection_state::entry_control; // u8: controller + 1, 0 none
 inline constexpr std::uint32_t settings = menu_selection_state::entry_settings;  // 8 setting bytes
 

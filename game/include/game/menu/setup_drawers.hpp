@@ -17,7 +17,7 @@ namespace game::menu_setup_drawers {
 inline constexpr std::uint32_t player_images = 0x8016148Au; // u16 image id per player number
 inline constexpr std::uint32_t pool_label = 0x8016E154u;    // text of the pool item's label
 inline constexpr std::uint32_t bar_background = 85;
-inline constexpr std::uint32_t first_player_glyph = 615;    // + player number
+inline constexpr std::uint32_t first_player_glyph = 615; // + player number
 inline constexpr std::uint32_t glyph_pad = 678;
 inline constexpr std::uint32_t glyph_no_pad = 680;
 inline constexpr std::uint32_t grid_columns = 5;
@@ -51,10 +51,10 @@ inline constexpr std::int32_t mesh_height = 240;
 
 // ---- Set-up entry list (kinds 0x69, 0x6C) ----
 inline constexpr std::uint32_t entry_size = preset_setup_record::size;
-inline constexpr std::uint32_t cells_two = 0x80167368u;   // {y0 vertex, y1 vertex, column} per cell
+inline constexpr std::uint32_t cells_two = 0x80167368u; // {y0 vertex, y1 vertex, column} per cell
 inline constexpr std::uint32_t cells_four = 0x8016736Eu;
 inline constexpr std::uint32_t cells_three = 0x8016737Au;
-inline constexpr std::uint32_t cursor_rect = 0x80167234u;   // four s16: top, bottom, left, right
+inline constexpr std::uint32_t cursor_rect = 0x80167234u; // four s16: top, bottom, left, right
 inline constexpr std::uint32_t title_record_size = 128;
 inline constexpr std::uint32_t title_name = 0x6C;
 inline constexpr std::uint32_t title_image = 0x7D;
@@ -66,7 +66,7 @@ inline constexpr std::uint32_t empty_entry_glyph = 690;
 
 // ---- Season summary and title holders (kinds 0x6D, 0x6E) ----
 inline constexpr std::uint32_t summary_background = 85;
-inline constexpr std::uint32_t separator = 0x80167110u; // text
+inline constexpr std::uint32_t separator = 0x80167110u;      // text
 inline constexpr std::uint32_t season_values = 0x8009625Fu;  // u8 values, two per row from +4
 inline constexpr std::uint32_t season_total_a = 0x8009624Eu; // u8
 inline constexpr std::uint32_t season_total_b = 0x80096252u; // u8

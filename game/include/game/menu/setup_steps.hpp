@@ -16,8 +16,8 @@
 namespace game::menu_setup {
 
 // ---- Selection state ----
-inline constexpr std::uint32_t flag_word = 0x8009EAACu;                           // u32: bit 0 cleared on reset
-inline constexpr std::uint32_t slot_pads = 0x8009EACFu;                           // u8 per 12-byte slot
+inline constexpr std::uint32_t flag_word = 0x8009EAACu; // u32: bit 0 cleared on reset
+inline constexpr std::uint32_t slot_pads = 0x8009EACFu; // u8 per 12-byte slot
 inline constexpr std::uint32_t slot_size = menu_selection_state::entry_size;
 inline constexpr std::uint32_t slot_total = menu_selection_state::entry_total;
 
@@ -32,7 +32,7 @@ inline constexpr std::uint16_t variant_halves = 0x0200;
 inline constexpr std::uint16_t variant_default = 0x0410;
 
 // ---- Menu words ----
-inline constexpr std::uint32_t pad_pressed = 0x8011C382u;            // u16 at + 2p for pad p = 1..4
+inline constexpr std::uint32_t pad_pressed = 0x8011C382u; // u16 at + 2p for pad p = 1..4
 inline constexpr std::uint32_t sound_count_moved = 0x404;
 
 // ---- Panels and items ----
@@ -44,7 +44,7 @@ inline constexpr std::uint32_t spinner_panel = 8;
 inline constexpr std::uint32_t slot_panel_a = 19;
 inline constexpr std::uint32_t slot_panel_b = 20;
 inline constexpr std::uint32_t shared_panel = 31;
-inline constexpr std::uint32_t shared_code_item = 7;  // +0x62 carries the screen code
+inline constexpr std::uint32_t shared_code_item = 7; // +0x62 carries the screen code
 inline constexpr std::uint16_t shared_code_kind = 0x82FF;
 inline constexpr std::uint32_t entry_items = 6;
 inline constexpr std::uint32_t variant_items = 5;
@@ -71,10 +71,10 @@ inline constexpr std::uint32_t entry_record(std::uint32_t r) {
     return game::menu_options::choice_table + entry_record_size * r;
 }
 // The pad lists of the mode-11 set-up: the pad bytes of records 0, 4, 15 and 21.
-inline constexpr std::uint32_t pads_single = entry_record(0) + entry_pads;  // 0x8016759E
-inline constexpr std::uint32_t pads_80 = entry_record(4) + entry_pads;      // 0x801675B6
-inline constexpr std::uint32_t pads_other = entry_record(15) + entry_pads;  // 0x801675F8
-inline constexpr std::uint32_t pads_many = entry_record(21) + entry_pads;   // 0x8016761C
+inline constexpr std::uint32_t pads_single = entry_record(0) + entry_pads; // 0x8016759E
+inline constexpr std::uint32_t pads_80 = entry_record(4) + entry_pads;     // 0x801675B6
+inline constexpr std::uint32_t pads_other = entry_record(15) + entry_pads; // 0x801675F8
+inline constexpr std::uint32_t pads_many = entry_record(21) + entry_pads;  // 0x8016761C
 
 // ---- Screen results ----
 inline constexpr std::uint32_t leave_screen = 512;

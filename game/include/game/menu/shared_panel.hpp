@@ -26,7 +26,7 @@ inline constexpr std::int32_t record_items = 8; // the record items of panel 10
 inline constexpr std::uint32_t entry_panel = 24;
 inline constexpr std::uint32_t entry_index = menu_panel::at(entry_panel) + menu_panel::state; // u16
 inline constexpr std::uint32_t state_panel = 33;
-inline constexpr std::uint32_t state_word = menu_panel::at(state_panel) + menu_panel::state;  // u16
+inline constexpr std::uint32_t state_word = menu_panel::at(state_panel) + menu_panel::state; // u16
 inline constexpr std::uint32_t option_record_size = 10;
 inline constexpr std::uint32_t option_record_kind = 8; // u16
 
@@ -49,9 +49,9 @@ inline constexpr std::uint32_t description_type = item_description::model;  // u
 inline constexpr std::uint16_t held = 0x0001;
 inline constexpr std::uint16_t hidden = 0x0002;
 inline constexpr std::uint16_t shown_mask = 0x0003;
-inline constexpr std::uint16_t sliding_in = 0x0050;   // state 5 with the motion bit
+inline constexpr std::uint16_t sliding_in = 0x0050; // state 5 with the motion bit
 inline constexpr std::uint16_t sliding_keep = 0xFF5F;
-inline constexpr std::uint16_t returning = 0x0030;    // state 3
+inline constexpr std::uint16_t returning = 0x0030; // state 3
 inline constexpr std::uint16_t animation_clear = 0xFF0F;
 
 // Popup opening options.

@@ -41,7 +41,7 @@ inline constexpr std::uint32_t extra_suffix = 0x8016DCF0u;
 inline constexpr std::uint32_t move_separator = 0x8016DCF8u;
 inline constexpr std::uint32_t quote_open = 0x8016DD00u;
 inline constexpr std::uint32_t minute_suffix = 0x8016DD0Cu;
-inline constexpr std::uint32_t option_names = 0x80161AD8u;  // six text addresses
+inline constexpr std::uint32_t option_names = 0x80161AD8u;   // six text addresses
 inline constexpr std::uint32_t option_lengths = 0x80161AF0u; // six bytes: their character counts
 inline constexpr std::uint32_t fixed_grid = 0x80161B88u;     // six addresses of 64-byte rows
 inline constexpr std::uint32_t move_names = 0x80161BD8u;     // 16 u16 message ids
@@ -84,10 +84,10 @@ inline constexpr std::uint32_t icons = 0x801614B0u;       // u16 image id, u16 w
 inline constexpr std::uint32_t icon_label = 0x03;         // u8 of an icon entry
 inline constexpr std::uint32_t image_pairs = 0x80161A48u; // u16 left, u16 right image id
 inline constexpr std::uint32_t label_fallback = 0x8016E0E0u;
-inline constexpr std::uint32_t picture_image = 90;         // the panel picture behind a two-half picture
-inline constexpr std::uint32_t grey_flags_kept = 0x08CA;   // a grey label's text flags keep these
+inline constexpr std::uint32_t picture_image = 90;       // the panel picture behind a two-half picture
+inline constexpr std::uint32_t grey_flags_kept = 0x08CA; // a grey label's text flags keep these
 inline constexpr std::uint32_t grey_flags_set = 0x0035;
-inline constexpr std::uint32_t grey_item = 0x20;           // description value-type bit
+inline constexpr std::uint32_t grey_item = 0x20; // description value-type bit
 
 // ---- Text panels ----
 // Section data.
@@ -95,7 +95,7 @@ inline constexpr std::uint32_t message_entries = 0x80161354u; // u16 message id,
 inline constexpr std::uint32_t panel_icon = 0x801614A8u;      // u16 image file id
 inline constexpr std::uint32_t panel_rows = 0x80161E60u;      // u32 row list per row set
 inline constexpr std::uint32_t panel_row_size = 12;
-inline constexpr std::uint32_t markers_80 = 0x80161BFCu;      // s16 x, dy per kind
+inline constexpr std::uint32_t markers_80 = 0x80161BFCu; // s16 x, dy per kind
 inline constexpr std::uint32_t markers_40 = 0x80161BF4u;
 inline constexpr std::uint32_t bracket_texture = 0x00161C10u; // physical: 16 x 32 texels, 4-bit
 inline constexpr std::uint32_t tint_list = 0x00162008u;       // physical

@@ -16,9 +16,9 @@ namespace game::title_record {
 inline constexpr std::uint32_t area = 0x80099CA0u;
 inline constexpr std::uint32_t size = group_record::size; // 128
 inline constexpr std::uint32_t count = 40;
-inline constexpr std::uint32_t area_size = size * count;  // 5120
+inline constexpr std::uint32_t area_size = size * count;                  // 5120
 inline constexpr std::uint32_t cartridge_count = group_record::per_group; // records 0..7
-inline constexpr std::uint32_t pak_first = cartridge_count;              // records 8..15 of pak file 0
+inline constexpr std::uint32_t pak_first = cartridge_count;               // records 8..15 of pak file 0
 inline constexpr std::uint32_t at(std::uint32_t n) {
     return area + size * n;
 }
@@ -27,12 +27,12 @@ inline constexpr std::uint32_t at(std::uint32_t n) {
 inline constexpr std::uint32_t holders = group_record::members; // six TitleHolderEntry
 inline constexpr std::uint32_t holder_count = group_record::member_count;
 inline constexpr std::uint32_t holder_size = group_record::member_size; // 18
-inline constexpr std::uint32_t name = 0x6C;         // 12 bytes; nonzero first byte: in use
+inline constexpr std::uint32_t name = 0x6C;                             // 12 bytes; nonzero first byte: in use
 inline constexpr std::uint32_t name_size = 12;
-inline constexpr std::uint32_t counter = 0x7A;      // u16: holder entries ever added
-inline constexpr std::uint32_t mode_flag = 0x7C;    // u8: 0 or 1
-inline constexpr std::uint32_t choice = 0x7D;       // u8: title choice
-inline constexpr std::uint32_t use_status = 0x7E;   // s16: worked out on unpack
+inline constexpr std::uint32_t counter = 0x7A;    // u16: holder entries ever added
+inline constexpr std::uint32_t mode_flag = 0x7C;  // u8: 0 or 1
+inline constexpr std::uint32_t choice = 0x7D;     // u8: title choice
+inline constexpr std::uint32_t use_status = 0x7E; // s16: worked out on unpack
 inline constexpr std::uint32_t counter_limit = 120;
 
 static_assert(name == group_record::kept && counter == group_record::value && mode_flag == group_record::flag &&
@@ -44,13 +44,13 @@ inline constexpr std::int16_t status_current = group_record::location_setup; // 
 
 // TitleHolderEntry (18 bytes).
 namespace holder {
-inline constexpr std::uint32_t date = 0;         // u16
-inline constexpr std::uint32_t first = 2;        // u8: character table index
-inline constexpr std::uint32_t second = 3;       // u8: character table index, 0 none
-inline constexpr std::uint32_t first_attr = 4;   // u8
-inline constexpr std::uint32_t second_attr = 5;  // u8
-inline constexpr std::uint32_t repeat = 6;       // u8: 0..99
-inline constexpr std::uint32_t name = 7;         // 10 bytes
+inline constexpr std::uint32_t date = 0;        // u16
+inline constexpr std::uint32_t first = 2;       // u8: character table index
+inline constexpr std::uint32_t second = 3;      // u8: character table index, 0 none
+inline constexpr std::uint32_t first_attr = 4;  // u8
+inline constexpr std::uint32_t second_attr = 5; // u8
+inline constexpr std::uint32_t repeat = 6;      // u8: 0..99
+inline constexpr std::uint32_t name = 7;        // 10 bytes
 inline constexpr std::uint32_t name_size = 10;
 inline constexpr std::uint32_t terminator = 17;
 inline constexpr std::uint32_t repeat_limit = 99;

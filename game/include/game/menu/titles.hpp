@@ -26,11 +26,11 @@ inline constexpr std::uint16_t pad_right = menu_logic::pad_right;
 inline constexpr std::uint16_t c_up = menu_logic::c_up;
 inline constexpr std::uint16_t c_down = menu_logic::c_down;
 inline constexpr std::uint16_t mode_number = 0x000F;
-inline constexpr std::uint16_t mode_pairs = 0x0020;                 // bit 5
-inline constexpr std::uint16_t mode_list = 0x0040;                  // bit 6
+inline constexpr std::uint16_t mode_pairs = 0x0020; // bit 5
+inline constexpr std::uint16_t mode_list = 0x0040;  // bit 6
 inline constexpr std::uint32_t mode_season = 5;
 inline constexpr std::uint32_t mode_card = 11;
-inline constexpr std::uint32_t status_pak = 2;                      // u8 of that record: 1 = usable pak
+inline constexpr std::uint32_t status_pak = 2; // u8 of that record: 1 = usable pak
 inline constexpr std::uint8_t pak_usable = 1;
 
 // Sounds.
@@ -57,8 +57,8 @@ inline constexpr std::uint32_t lock_shown = 0x0F;
 inline constexpr std::uint32_t lock_swap = 0x80;
 inline constexpr std::uint32_t card_record_count = 15;
 inline constexpr std::uint32_t card_record_size = preset_setup_record::size;
-inline constexpr std::uint8_t card_title = 0xFF;      // byte +0 of a card naming a record
-inline constexpr std::uint32_t card_record = 1;       // u8: the record it names
+inline constexpr std::uint8_t card_title = 0xFF; // byte +0 of a card naming a record
+inline constexpr std::uint32_t card_record = 1;  // u8: the record it names
 
 // ---- Overlay A's command codes ----
 inline constexpr std::uint32_t ask_delete_current = 0x409;
@@ -69,10 +69,10 @@ inline constexpr std::uint32_t pak_write_failed = 0x200;
 
 // ---- Screen 10: the title list ----
 inline constexpr std::uint32_t list_panel = menu_panel::at(10);
-inline constexpr std::uint32_t list_cursor = list_panel + menu_panel::selected;  // s16
-inline constexpr std::uint32_t list_items = list_panel + menu_panel::items;      // u32
-inline constexpr std::uint32_t record_items = 8;     // items 0..7
-inline constexpr std::uint32_t first_button = 8;     // items 8 and 9
+inline constexpr std::uint32_t list_cursor = list_panel + menu_panel::selected; // s16
+inline constexpr std::uint32_t list_items = list_panel + menu_panel::items;     // u32
+inline constexpr std::uint32_t record_items = 8;                                // items 0..7
+inline constexpr std::uint32_t first_button = 8;                                // items 8 and 9
 inline constexpr std::uint32_t second_button = 9;
 inline constexpr std::uint32_t history_item = 10;
 inline constexpr std::uint16_t record_kind = 0x7800; // + record index
@@ -127,11 +127,11 @@ inline constexpr std::uint16_t shown_bits = 0x0003;
 inline constexpr std::uint16_t low_bits = 0x000F;
 
 // Holder entry sources: mode overlay B's words for the side that won.
-inline constexpr std::uint32_t partner_ids = game::overlay_b_setup_words::slot_ids + 4;                        // u32 per side
+inline constexpr std::uint32_t partner_ids = game::overlay_b_setup_words::slot_ids + 4; // u32 per side
 inline constexpr std::uint32_t partner_colours = game::overlay_b_setup_words::slot_colours + 4;
 inline constexpr std::uint32_t list_slot_size = menu_logic::match_slot_size;
-inline constexpr std::uint32_t default_names = 700;                    // resource id of name 0
-inline constexpr std::uint32_t text_buffer = 0x8011B550u;              // the entry screen's text
+inline constexpr std::uint32_t default_names = 700;       // resource id of name 0
+inline constexpr std::uint32_t text_buffer = 0x8011B550u; // the entry screen's text
 inline constexpr std::uint32_t text_buffer_size = 11;
 inline constexpr std::uint32_t entry_state = menu_panel::at(22) + menu_panel::state; // u16
 inline constexpr std::uint32_t shared_history_item = 10;
@@ -155,7 +155,7 @@ inline constexpr std::uint32_t entry_word_count = 4;
 inline constexpr std::int32_t none = -1;
 
 // Items.
-inline constexpr std::uint32_t operation_items = 3;   // items 0..2
+inline constexpr std::uint32_t operation_items = 3; // items 0..2
 inline constexpr std::uint32_t cartridge_item = 3;
 inline constexpr std::uint32_t pak_item = 4;
 inline constexpr std::uint32_t detail_item = 5;
@@ -174,15 +174,15 @@ inline constexpr std::uint16_t cartridge_characters_kind = 0x7A80;
 inline constexpr std::uint16_t pak_column_bit = 0x0001;
 inline constexpr std::uint16_t no_pak_bits = 0x0009;
 inline constexpr std::uint16_t pak_column_value = 8;
-inline constexpr std::uint16_t detail_offset = 7;      // item 5 lifted by this while viewing
+inline constexpr std::uint16_t detail_offset = 7; // item 5 lifted by this while viewing
 inline constexpr std::uint32_t view_action_a = 6;
-inline constexpr std::uint32_t view_action_b = 7;      // the main logic's; leaves the depth
+inline constexpr std::uint32_t view_action_b = 7; // the main logic's; leaves the depth
 inline constexpr std::uint32_t slot_action = 5;
 
 // Created characters.
 inline constexpr std::uint32_t cartridge_first_id = 0xC01;
 inline constexpr std::uint32_t pak_first_id = 0xD01;
-inline constexpr std::uint32_t character_slots = 16;   // per column
+inline constexpr std::uint32_t character_slots = 16; // per column
 inline constexpr std::uint32_t text_records = 4;
 inline constexpr std::uint32_t text_record_size = 66;
 inline constexpr std::uint32_t character_record_size = 188;
@@ -193,7 +193,7 @@ inline constexpr std::uint32_t edit_control = 5;
 inline constexpr std::uint32_t title_rows = 8;
 inline constexpr std::uint32_t character_rows = 16;
 inline constexpr std::uint32_t column_step = 8;
-inline constexpr std::uint32_t column_cursor_base = 3;  // panel 11's cursor = column + 3
+inline constexpr std::uint32_t column_cursor_base = 3; // panel 11's cursor = column + 3
 inline constexpr std::uint16_t character_detail_kind = 0x3300;
 inline constexpr std::uint16_t character_second_kind = 0x3100;
 
@@ -206,13 +206,13 @@ inline constexpr std::uint32_t choice_panel = menu_panel::at(12);
 inline constexpr std::uint32_t choice_cursor = choice_panel + menu_panel::selected; // s16: row 0..5
 inline constexpr std::uint32_t choice_window = choice_panel + menu_panel::state;    // u16: first shown
 inline constexpr std::uint32_t choice_items = choice_panel + menu_panel::items;     // u32
-inline constexpr std::uint32_t choice_count = 0x8016EB30u; // s32
+inline constexpr std::uint32_t choice_count = 0x8016EB30u;                          // s32
 inline constexpr std::uint32_t choice_rows = 6;
-inline constexpr std::uint32_t choice_bits = 10;           // bits 0..9 of the mask
+inline constexpr std::uint32_t choice_bits = 10; // bits 0..9 of the mask
 inline constexpr std::uint32_t preview_item = 6;
 inline constexpr std::uint32_t bar_item = 7;
-inline constexpr std::uint16_t choice_kind = 0x7B00;       // + bit number
-inline constexpr std::uint16_t bar_kind = 0x0C00;          // + window start
+inline constexpr std::uint16_t choice_kind = 0x7B00; // + bit number
+inline constexpr std::uint16_t bar_kind = 0x0C00;    // + window start
 inline constexpr std::uint32_t last_row = choice_rows - 1;
 
 } // namespace game::menu_titles

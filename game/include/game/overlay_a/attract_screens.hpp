@@ -25,12 +25,12 @@ inline constexpr std::uint32_t key_list_121 = 0x8010237Cu;
 inline constexpr std::uint32_t key_list_122 = 0x801023A8u;
 inline constexpr std::uint32_t layer_set_kinds = 0x80108300u; // u8 per layer-set id
 inline constexpr std::uint32_t special_kind = 8;
-inline constexpr std::uint32_t single_words_0 = 0x80108310u;  // u8 by a 4-bit field
-inline constexpr std::uint32_t single_words_2 = 0x80108318u;  // u8 by a 4-bit field
-inline constexpr std::uint32_t pair_words_bc = 0x80108324u;   // u8 pairs
-inline constexpr std::uint32_t pair_words_d01 = 0x80108330u;  // u8 pairs
-inline constexpr std::uint32_t pair_words_d23 = 0x80108344u;  // u8 pairs
-inline constexpr std::uint32_t scene_tracks = 0x80108308u;    // u8 per scene id
+inline constexpr std::uint32_t single_words_0 = 0x80108310u; // u8 by a 4-bit field
+inline constexpr std::uint32_t single_words_2 = 0x80108318u; // u8 by a 4-bit field
+inline constexpr std::uint32_t pair_words_bc = 0x80108324u;  // u8 pairs
+inline constexpr std::uint32_t pair_words_d01 = 0x80108330u; // u8 pairs
+inline constexpr std::uint32_t pair_words_d23 = 0x80108344u; // u8 pairs
+inline constexpr std::uint32_t scene_tracks = 0x80108308u;   // u8 per scene id
 
 // Overlay A's words of the screen.
 inline constexpr std::uint32_t group_index = 0x8011A7B4u;     // s32

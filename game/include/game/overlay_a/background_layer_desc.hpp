@@ -28,14 +28,14 @@ inline constexpr std::uint32_t base_angle = rotation_y;
 
 // Flags, as the scene loader reads them.
 inline constexpr std::uint16_t item_node = 0x8000;
-inline constexpr std::uint16_t far_key = 0x0800;       // draw-order key 20000.0
-inline constexpr std::uint16_t no_geometry = 0x0200;   // no geometry-mode command
-inline constexpr std::uint16_t counted = 0x0100;       // counted in the loader's node counter
+inline constexpr std::uint16_t far_key = 0x0800;     // draw-order key 20000.0
+inline constexpr std::uint16_t no_geometry = 0x0200; // no geometry-mode command
+inline constexpr std::uint16_t counted = 0x0100;     // counted in the loader's node counter
 // The same word as the layer builder reads it.
-inline constexpr std::uint16_t triggered = item_node;  // uses the next layer record
+inline constexpr std::uint16_t triggered = item_node;   // uses the next layer record
 inline constexpr std::uint16_t hidden_unswung = 0x2000; // hidden while the swing counter is 0
-inline constexpr std::uint16_t animated = 0x1000;      // frame-animated
-inline constexpr std::uint16_t near_class = far_key;   // draw class 0 while the reference depth is negative
+inline constexpr std::uint16_t animated = 0x1000;       // frame-animated
+inline constexpr std::uint16_t near_class = far_key;    // draw class 0 while the reference depth is negative
 inline constexpr std::uint16_t swinging = 0x0400;
 inline constexpr std::uint16_t no_culling = no_geometry; // no back-face culling command
 inline constexpr std::uint16_t own_drawer = counted;
@@ -54,7 +54,7 @@ inline constexpr std::uint16_t item_idle = 0x2000;       // otherwise also key 0
 inline constexpr std::uint32_t trigger_flags = item_flags;
 inline constexpr std::uint16_t not_rotated = item_key_zero;
 inline constexpr std::uint16_t accepts_triggers = item_idle;
-inline constexpr std::uint32_t sub_id = 0x05; // u8
+inline constexpr std::uint32_t sub_id = 0x05;           // u8
 inline constexpr std::uint8_t sub_id_no_restart = 0x80; // trigger code 5 leaves the layer alone
 inline constexpr std::uint8_t sub_id_delay = 0x0F;      // trigger code 5's delay, in pairs of frames
 

@@ -18,20 +18,20 @@ inline constexpr std::uint32_t requested_set = 0x8011C15Cu; // s32, negative = n
 inline constexpr std::uint32_t current_set = 0x80117518u;   // s32: 0..15, or the two below
 inline constexpr std::int32_t no_set = -1;
 inline constexpr std::int32_t fading_out = -2;
-inline constexpr std::uint32_t last_request = 0x8011751Cu;  // s32
+inline constexpr std::uint32_t last_request = 0x8011751Cu; // s32
 inline constexpr std::uint32_t set_count = scene_models::descriptor_count;
 
-inline constexpr std::uint32_t fade_mode = 0x8011B0F0u;           // s32
-inline constexpr std::uint32_t root_translation = 0x8011B100u;    // f32 x 3
-inline constexpr std::uint32_t root_angles = 0x8011B110u;         // f32 x 3, degrees
-inline constexpr std::uint32_t alpha = 0x8011B5DCu;               // s32
-inline constexpr std::uint32_t swing_counter = 0x8011BF70u;       // s32
-inline constexpr std::uint32_t list_half = 0x80106124u;           // s32, 0 or 1
-inline constexpr std::uint32_t list_buffer = 0x80117840u;         // u32: 0x4000 bytes, two halves
+inline constexpr std::uint32_t fade_mode = 0x8011B0F0u;        // s32
+inline constexpr std::uint32_t root_translation = 0x8011B100u; // f32 x 3
+inline constexpr std::uint32_t root_angles = 0x8011B110u;      // f32 x 3, degrees
+inline constexpr std::uint32_t alpha = 0x8011B5DCu;            // s32
+inline constexpr std::uint32_t swing_counter = 0x8011BF70u;    // s32
+inline constexpr std::uint32_t list_half = 0x80106124u;        // s32, 0 or 1
+inline constexpr std::uint32_t list_buffer = 0x80117840u;      // u32: 0x4000 bytes, two halves
 inline constexpr std::uint32_t list_buffer_bytes = 0x4000;
 inline constexpr std::uint32_t list_half_bytes = 0x2000;
 inline constexpr std::uint32_t cleared_at_setup = 0x80117838u; // u32, only cleared here
-inline constexpr std::uint32_t image_list_word = 0x0C;                 // u32 of an entry: its list
+inline constexpr std::uint32_t image_list_word = 0x0C;         // u32 of an entry: its list
 
 // s16 colour levels L0, L1, L2 (128 neutral), then the glow.
 inline constexpr std::uint32_t glow = 0x8011B0DEu;
@@ -52,25 +52,25 @@ inline constexpr std::uint16_t duration_frames = 0x0FFF;
 inline constexpr std::uint16_t duration_blends = 0x8000;
 
 // Layer triggers.
-inline constexpr std::uint32_t last_trigger = 0x8011B0D0u;            // s32
-inline constexpr std::uint32_t build_cleared = 0x80117CD4u;           // s32, 0 at every build
+inline constexpr std::uint32_t last_trigger = 0x8011B0D0u;  // s32
+inline constexpr std::uint32_t build_cleared = 0x80117CD4u; // s32, 0 at every build
 inline constexpr std::uint32_t layer_record_capacity = item_objects::record_capacity;
 inline constexpr std::uint32_t layer_count = scene_models::node_count;
 
 // Overlay A data.
-inline constexpr std::uint32_t base_list = 0x801002D0u;       // what the fixed nodes call with no set
+inline constexpr std::uint32_t base_list = 0x801002D0u;           // what the fixed nodes call with no set
 inline constexpr std::uint32_t record_drawer_value = 0x80108814u; // s16 handed to the record drawer
 inline constexpr std::uint32_t swing_amplitudes = 0x8010612Cu;    // s16 x 4
 inline constexpr std::uint32_t tint_node = sprites::trailing_node(0);
 
 // f64 constants of overlay A data.
-inline constexpr std::uint32_t fade_in_step = 0x80108888u;  // K_in
-inline constexpr std::uint32_t fade_in_limit = 0x80108890u; // K_max
-inline constexpr std::uint32_t fade_out_step = 0x80108880u; // K_out
+inline constexpr std::uint32_t fade_in_step = 0x80108888u;    // K_in
+inline constexpr std::uint32_t fade_in_limit = 0x80108890u;   // K_max
+inline constexpr std::uint32_t fade_out_step = 0x80108880u;   // K_out
 inline constexpr std::uint32_t fade_mode_scale = 0x80108878u; // K_m
-inline constexpr std::uint32_t spread_scale = 0x80108860u;  // C1, particle mode 2
-inline constexpr std::uint32_t ring_angle = 0x80108868u;    // C2, particle mode 3
-inline constexpr std::uint32_t fan_angle = 0x80108870u;     // C3, other modes
+inline constexpr std::uint32_t spread_scale = 0x80108860u;    // C1, particle mode 2
+inline constexpr std::uint32_t ring_angle = 0x80108868u;      // C2, particle mode 3
+inline constexpr std::uint32_t fan_angle = 0x80108870u;       // C3, other modes
 inline constexpr std::int32_t particle_pre_run = sprites::warm_up_steps;
 
 // Banner.

@@ -11,13 +11,13 @@ namespace game::background_set {
 
 inline constexpr std::uint32_t size = 52;
 
-inline constexpr std::uint32_t mesh_file = 0x00;    // u16 asset id, loaded into the mesh-file word [multi_image_file]
-inline constexpr std::uint32_t texture_file = 0x02; // u16 asset id, loaded into the texture-file word [banner_file]
-inline constexpr std::uint32_t mesh_count = 0x04;   // u16 [image_count]
-inline constexpr std::uint32_t value = 0x06;        // u16, answered to menu code
-inline constexpr std::uint32_t mesh_headers = 0x08; // u32: array of mesh-header addresses, one per mesh [image_list]
-inline constexpr std::uint32_t node_table = 0x0C;   // u32: the background_layer_desc entries [layer_descriptors]
-inline constexpr std::uint32_t banner_entries = 0x10;     // u32
+inline constexpr std::uint32_t mesh_file = 0x00;      // u16 asset id, loaded into the mesh-file word [multi_image_file]
+inline constexpr std::uint32_t texture_file = 0x02;   // u16 asset id, loaded into the texture-file word [banner_file]
+inline constexpr std::uint32_t mesh_count = 0x04;     // u16 [image_count]
+inline constexpr std::uint32_t value = 0x06;          // u16, answered to menu code
+inline constexpr std::uint32_t mesh_headers = 0x08;   // u32: array of mesh-header addresses, one per mesh [image_list]
+inline constexpr std::uint32_t node_table = 0x0C;     // u32: the background_layer_desc entries [layer_descriptors]
+inline constexpr std::uint32_t banner_entries = 0x10; // u32
 inline constexpr std::uint32_t particle_period = 0x14;    // s16 frames, 0 = no particles
 inline constexpr std::uint32_t particle_spread = 0x16;    // s16
 inline constexpr std::uint32_t particle_x_offset = 0x18;  // s16

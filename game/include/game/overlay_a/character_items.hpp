@@ -14,10 +14,10 @@ inline constexpr std::uint32_t item_field_table = 0x80106E40u;     // 169 x 5 by
 inline constexpr std::uint32_t item_field_size = 5;
 inline constexpr std::uint32_t item_field_width = 0;
 inline constexpr std::uint32_t item_field_categories = 1;
-inline constexpr std::uint32_t item_list_table = 0x8010718Cu;      // 3 x u32, zero-terminated item byte lists
+inline constexpr std::uint32_t item_list_table = 0x8010718Cu; // 3 x u32, zero-terminated item byte lists
 inline constexpr std::uint32_t item_list_count = 3;
-inline constexpr std::uint32_t item_slot_table = 0x80106B38u;      // u16 animation slot per item
-inline constexpr std::uint32_t animation_id_table = 0x80107198u;   // u16 animation id per choice record
+inline constexpr std::uint32_t item_slot_table = 0x80106B38u;    // u16 animation slot per item
+inline constexpr std::uint32_t animation_id_table = 0x80107198u; // u16 animation id per choice record
 
 inline constexpr std::uint32_t profile_field_count = 50;
 inline constexpr std::uint32_t item_count = 169;
@@ -32,13 +32,13 @@ inline constexpr std::uint16_t item_flag_1 = 0x4000;
 inline constexpr std::uint16_t item_flag_2 = 0x8000;
 
 // Profile fields with a meaning of their own.
-inline constexpr std::uint32_t field_list = 0;         // item list 0, 1, 2
+inline constexpr std::uint32_t field_list = 0; // item list 0, 1, 2
 inline constexpr std::uint32_t field_build = 1;
 inline constexpr std::uint32_t field_variant = 2;
 inline constexpr std::uint32_t field_stance = 8;
 inline constexpr std::uint32_t first_character_field = 31; // 31..34: character table indices
 inline constexpr std::uint32_t last_character_field = 34;
-inline constexpr std::uint32_t slot_field_a = 40;          // item numbers (animation slots when stored)
+inline constexpr std::uint32_t slot_field_a = 40; // item numbers (animation slots when stored)
 inline constexpr std::uint32_t slot_field_b = 43;
 
 // List 1 names four slots by fixed items.
@@ -65,16 +65,16 @@ inline constexpr std::uint32_t choice_index_asset = 148;
 inline constexpr std::uint32_t choice_source_asset = 941;
 
 // Expanded images of the stored character data.
-inline constexpr std::uint32_t profile_image_size = 100;   // 50 x u16
-inline constexpr std::uint32_t slot_image_size = 1752;     // 292 x 6 bytes
+inline constexpr std::uint32_t profile_image_size = 100; // 50 x u16
+inline constexpr std::uint32_t slot_image_size = 1752;   // 292 x 6 bytes
 inline constexpr std::uint32_t slot_image_entry = 6;
-inline constexpr std::uint32_t slot_image_id = 0;          // u16 choice id
-inline constexpr std::uint32_t slot_image_flag_0 = 2;      // u8
+inline constexpr std::uint32_t slot_image_id = 0;     // u16 choice id
+inline constexpr std::uint32_t slot_image_flag_0 = 2; // u8
 inline constexpr std::uint32_t slot_image_flag_1 = 3;
 inline constexpr std::uint32_t slot_image_flag_2 = 4;
 // Where the stored images go in the block the report fills.
-inline constexpr std::uint32_t report_slot_data = 4;       // 200 bytes
-inline constexpr std::uint32_t report_profile_data = 204;  // 40 bytes
+inline constexpr std::uint32_t report_slot_data = 4;      // 200 bytes
+inline constexpr std::uint32_t report_profile_data = 204; // 40 bytes
 
 // The model description's entries and the section 3 block between them.
 inline constexpr std::uint32_t description_field1_block = 0x8003B5B0u;

@@ -12,7 +12,7 @@ inline constexpr std::uint32_t size = 180;
 inline constexpr std::int32_t first_index = 51;
 inline constexpr std::int32_t last_index = 66;
 
-inline constexpr std::uint32_t items = 0x00;   // CharacterRecord bytes 12 to 165
+inline constexpr std::uint32_t items = 0x00; // CharacterRecord bytes 12 to 165
 inline constexpr std::uint32_t items_size = 154;
 inline constexpr std::uint32_t profile = 0x9A; // CharacterRecord bytes 166 to 184
 inline constexpr std::uint32_t profile_size = 19;

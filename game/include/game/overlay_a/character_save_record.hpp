@@ -14,12 +14,12 @@ inline constexpr std::uint32_t count = 67; // table indices 0 to 66
 // Part j (0 to 3) at 64 j, from sub-record j: bytes 0..27, 29..42, 44, 45..65.
 inline constexpr std::uint32_t part_size = 64;
 inline constexpr std::uint32_t part_count = 4;
-inline constexpr std::uint32_t part_head = 0x00;     // 28 bytes from sub-record byte 0
+inline constexpr std::uint32_t part_head = 0x00; // 28 bytes from sub-record byte 0
 inline constexpr std::uint32_t part_head_size = 28;
-inline constexpr std::uint32_t part_middle = 0x1C;   // 14 bytes from sub-record byte 29
+inline constexpr std::uint32_t part_middle = 0x1C; // 14 bytes from sub-record byte 29
 inline constexpr std::uint32_t part_middle_size = 14;
-inline constexpr std::uint32_t part_look = 0x2A;     // sub-record byte 44
-inline constexpr std::uint32_t part_tail = 0x2B;     // 21 bytes from sub-record byte 45
+inline constexpr std::uint32_t part_look = 0x2A; // sub-record byte 44
+inline constexpr std::uint32_t part_tail = 0x2B; // 21 bytes from sub-record byte 45
 inline constexpr std::uint32_t part_tail_size = 21;
 inline constexpr std::uint32_t sub_middle = 29;
 inline constexpr std::uint32_t sub_look = 44;

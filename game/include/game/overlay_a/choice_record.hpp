@@ -14,7 +14,7 @@ inline constexpr std::uint32_t byte_0 = 0x0; // u8, byte 6 of the source
 inline constexpr std::uint32_t flag_b = 0x1; // u8, byte 9 of the source; nonzero sets item flag 0x4000
 inline constexpr std::uint32_t flag_a = 0x2; // u8, byte 10 of the source; nonzero sets item flag 0x2000
 // +0x3 is not written.
-inline constexpr std::uint32_t word = 0x4;   // u32, the source's word +28
+inline constexpr std::uint32_t word = 0x4; // u32, the source's word +28
 
 // Bits of the word the menus and the model description test.
 inline constexpr std::uint32_t word_model_bit = 0x1000000;

@@ -15,7 +15,7 @@ inline constexpr std::uint32_t group_size = size * per_group; // 1024
 inline constexpr std::uint32_t members = 0x00; // six GroupMemberEntry of 18 bytes
 inline constexpr std::uint32_t member_count = 6;
 inline constexpr std::uint32_t member_size = 18;
-inline constexpr std::uint32_t kept = 108;     // 12 bytes moved verbatim
+inline constexpr std::uint32_t kept = 108; // 12 bytes moved verbatim
 inline constexpr std::uint32_t kept_size = 12;
 inline constexpr std::uint32_t value = 122;    // u16, 15 bits saved
 inline constexpr std::uint32_t flag = 124;     // u8, saved as one bit
@@ -41,21 +41,21 @@ inline constexpr std::uint32_t kept_size = 10;
 // The saved form (112 bytes).
 namespace saved {
 inline constexpr std::uint32_t size = 112;
-inline constexpr std::uint32_t kept = 0;       // the record's 12 bytes from 108
-inline constexpr std::uint32_t members = 12;   // six saved members of 16 bytes
+inline constexpr std::uint32_t kept = 0;     // the record's 12 bytes from 108
+inline constexpr std::uint32_t members = 12; // six saved members of 16 bytes
 inline constexpr std::uint32_t member_size = 16;
-inline constexpr std::uint32_t value = 108;    // u16: value in bits 0..14, flag in bit 15
-inline constexpr std::uint32_t extra = 110;    // u8
+inline constexpr std::uint32_t value = 108; // u16: value in bits 0..14, flag in bit 15
+inline constexpr std::uint32_t extra = 110; // u8
 inline constexpr std::uint32_t flag_bit = 0x8000;
 inline constexpr std::uint32_t flag_shift = 15;
 inline constexpr std::uint32_t value_mask = 0x7FFF;
 
 // A saved member.
-inline constexpr std::uint32_t member_kept = 0;    // 10 bytes
-inline constexpr std::uint32_t member_second = 10; // u16
+inline constexpr std::uint32_t member_kept = 0;     // 10 bytes
+inline constexpr std::uint32_t member_second = 10;  // u16
 inline constexpr std::uint32_t member_nibbles = 12; // u8: high << 4 + low
-inline constexpr std::uint32_t member_byte = 13;   // u8
-inline constexpr std::uint32_t member_first = 14;  // u16
+inline constexpr std::uint32_t member_byte = 13;    // u8
+inline constexpr std::uint32_t member_first = 14;   // u16
 } // namespace saved
 
 } // namespace game::group_record

@@ -12,8 +12,8 @@ namespace game::group_records {
 inline constexpr std::uint32_t saved_groups = 0x5200;       // eight 112-byte forms
 inline constexpr std::uint32_t saved_member_lists = 0x6260; // eleven 28-byte forms
 inline constexpr std::uint32_t saved_list_size = 28;
-inline constexpr std::uint32_t saved_list_kept = 0;         // 20 bytes from the row's name
-inline constexpr std::uint32_t saved_list_members = 20;     // one index byte per member
+inline constexpr std::uint32_t saved_list_kept = 0;     // 20 bytes from the row's name
+inline constexpr std::uint32_t saved_list_members = 20; // one index byte per member
 
 inline constexpr std::uint32_t groups_block = 2;
 inline constexpr std::uint32_t member_lists_block = 10;

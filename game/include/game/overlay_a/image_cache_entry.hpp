@@ -9,7 +9,8 @@ namespace game::image_cache_entry {
 
 inline constexpr std::uint32_t size = 16;
 
-inline constexpr std::uint32_t key = 0x0;   // s32: -1 free; 1..10311 asset file id; any other negative value the text slot
+inline constexpr std::uint32_t key =
+    0x0; // s32: -1 free; 1..10311 asset file id; any other negative value the text slot
 inline constexpr std::uint32_t data = 0x4;  // u32: the image (heap block or text slot); 0 while the file waits to load
 inline constexpr std::uint32_t keep = 0x8;  // s32: raised by requests, lowered by the ageing pass; released below 0
 inline constexpr std::uint32_t flags = 0xC; // u32

@@ -12,17 +12,17 @@ namespace game::item_object {
 
 inline constexpr std::uint32_t size = 24;
 
-inline constexpr std::uint32_t description = 0x00; // u32: the node description entry of the scene model
-inline constexpr std::uint32_t node = 0x04;        // u32: its scene object
-inline constexpr std::uint32_t descriptor = 0x08;  // u32: its item descriptor
-inline constexpr std::uint32_t kind = 0x0C;        // u16
-inline constexpr std::uint32_t layer_state = 0x0E; // u16: 0 while the layer is drawn normally
-inline constexpr std::uint32_t frame = 0x10;       // s16: -1 = idle or finished
+inline constexpr std::uint32_t description = 0x00;  // u32: the node description entry of the scene model
+inline constexpr std::uint32_t node = 0x04;         // u32: its scene object
+inline constexpr std::uint32_t descriptor = 0x08;   // u32: its item descriptor
+inline constexpr std::uint32_t kind = 0x0C;         // u16
+inline constexpr std::uint32_t layer_state = 0x0E;  // u16: 0 while the layer is drawn normally
+inline constexpr std::uint32_t frame = 0x10;        // s16: -1 = idle or finished
 inline constexpr std::uint32_t colour_index = 0x12; // u16
-inline constexpr std::uint32_t red = 0x14;         // u8
-inline constexpr std::uint32_t green = 0x15;       // u8
-inline constexpr std::uint32_t blue = 0x16;        // u8
-inline constexpr std::uint32_t alpha = 0x17;       // u8
+inline constexpr std::uint32_t red = 0x14;          // u8
+inline constexpr std::uint32_t green = 0x15;        // u8
+inline constexpr std::uint32_t blue = 0x16;         // u8
+inline constexpr std::uint32_t alpha = 0x17;        // u8
 
 inline constexpr std::int16_t frame_idle = -1;
 
@@ -33,12 +33,12 @@ namespace game::item_description {
 
 namespace entry = game::background_layer_desc;
 
-inline constexpr std::uint32_t kind = entry::item_kind;   // u8
+inline constexpr std::uint32_t kind = entry::item_kind; // u8
 // u16: low byte start delay of kinds 4 and 8, low 4 bits of kind 5
 inline constexpr std::uint32_t flags = entry::item_flags;
-inline constexpr std::uint32_t x = entry::x;              // s16
-inline constexpr std::uint32_t y = entry::y;              // s16
-inline constexpr std::uint32_t z = entry::z;              // s16
+inline constexpr std::uint32_t x = entry::x;                // s16
+inline constexpr std::uint32_t y = entry::y;                // s16
+inline constexpr std::uint32_t z = entry::z;                // s16
 inline constexpr std::uint32_t options = entry::rotation_y; // u16
 
 inline constexpr std::uint16_t option_toward_minus_x = 0x0001; // kind 7 flies toward -x

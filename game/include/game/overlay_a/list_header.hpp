@@ -8,11 +8,11 @@ namespace game::list_header {
 
 inline constexpr std::uint32_t size = 52;
 
-inline constexpr std::uint32_t title = 0;      // 20 bytes, kept verbatim
+inline constexpr std::uint32_t title = 0; // 20 bytes, kept verbatim
 inline constexpr std::uint32_t title_size = 20;
-inline constexpr std::uint32_t value = 24;     // u16
+inline constexpr std::uint32_t value = 24;      // u16
 inline constexpr std::uint32_t empty_mark = 27; // u8: 0xFF marks an empty list
-inline constexpr std::uint32_t tail = 28;      // 20 bytes, kept verbatim
+inline constexpr std::uint32_t tail = 28;       // 20 bytes, kept verbatim
 inline constexpr std::uint32_t tail_size = 20;
 inline constexpr std::uint8_t empty = 0xFF;
 

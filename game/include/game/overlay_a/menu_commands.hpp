@@ -25,7 +25,7 @@ inline constexpr std::uint32_t zeroed_floats[] = {0x8011B100u, 0x8011B104u, 0x80
                                                   0x8011B110u, 0x8011B114u, 0x8011B118u};
 
 // Main-segment words.
-inline constexpr std::uint32_t exit_request = 0x8003DD00u;    // s32
+inline constexpr std::uint32_t exit_request = 0x8003DD00u; // s32
 
 // Menu buttons, the OR over the four pads.
 inline constexpr std::uint32_t buttons_held = 0x8011C37Cu;     // u16
@@ -43,9 +43,9 @@ inline constexpr std::uint32_t keyed_lists = 0x801082CCu; // u32 x 2: lists of s
 
 // S7's words and tables.
 inline constexpr std::uint32_t s7_screen_size = 12;
-inline constexpr std::uint32_t s7_screen_code = 5;       // s8
+inline constexpr std::uint32_t s7_screen_code = 5; // s8
 inline constexpr std::uint32_t s7_menu_part = 0x440;
-inline constexpr std::uint32_t s7_names = 0x8016EA94u;       // 52-byte records
+inline constexpr std::uint32_t s7_names = 0x8016EA94u; // 52-byte records
 inline constexpr std::uint32_t s7_record_size = 52;
 
 // S7's code, reached through the function lookup.
@@ -80,15 +80,15 @@ inline constexpr std::uint32_t event_lists = 0x80108650u;   // u32 per list numb
 inline constexpr std::uint32_t caption_times = 0x80108374u; // u16 per event index
 inline constexpr std::uint32_t caption_times_set_8 = 0x80108358u;
 inline constexpr std::uint32_t title_text = 0x80108A54u;
-inline constexpr std::uint32_t title_styles = 0x80099D1Du;     // u8, 128-byte records
+inline constexpr std::uint32_t title_styles = 0x80099D1Du; // u8, 128-byte records
 inline constexpr std::uint32_t title_style_size = 128;
 
 // A demo script entry (ROM data).
 namespace demo_entry {
 inline constexpr std::uint32_t size = 8;
-inline constexpr std::uint32_t slots = 0;  // s16 x 3
-inline constexpr std::uint32_t flags = 6;  // u16
-inline constexpr std::uint32_t kind = 7;   // u8
+inline constexpr std::uint32_t slots = 0; // s16 x 3
+inline constexpr std::uint32_t flags = 6; // u16
+inline constexpr std::uint32_t kind = 7;  // u8
 } // namespace demo_entry
 
 // A demo event (ROM data).

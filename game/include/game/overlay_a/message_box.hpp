@@ -20,7 +20,7 @@ inline constexpr std::uint32_t sound_request = 0x8011A7A0u;   // s32: -1 none
 inline constexpr std::uint32_t button_prompt = 0x8011A7A4u;   // s32
 
 // Menu buttons, the OR over the four pads.
-inline constexpr std::uint32_t buttons_pressed = 0x8011C37Eu;  // u16: newly this frame
+inline constexpr std::uint32_t buttons_pressed = 0x8011C37Eu; // u16: newly this frame
 
 inline constexpr std::uint32_t mode_mask = 0xF;
 inline constexpr std::uint32_t mode_without_music = 10;

@@ -8,22 +8,22 @@
 
 namespace game::model_slots {
 
-inline constexpr std::uint32_t slot_block = 0x8011B5D8u;   // u32: address of the four records
-inline constexpr std::uint32_t load_at_once = 0x8010668Cu; // u32: a slot's whole load in one call
-inline constexpr std::uint32_t load_lock = 0x80106690u;    // u32: one load step a frame
-inline constexpr std::uint32_t mode_copy = 0x80106694u;    // u32: the mode word, refreshed every frame
-inline constexpr std::uint32_t menu_mode = 0x8011B0E0u;    // s32, written by the sub-overlays
-inline constexpr std::uint32_t driver_kind = 0x8011B0F4u;  // s32: 1 S6, 2 S7 two slots, else S7 four
-inline constexpr std::uint32_t driver_ids = 0x8011C0F0u;   // s32 x 4
+inline constexpr std::uint32_t slot_block = 0x8011B5D8u;      // u32: address of the four records
+inline constexpr std::uint32_t load_at_once = 0x8010668Cu;    // u32: a slot's whole load in one call
+inline constexpr std::uint32_t load_lock = 0x80106690u;       // u32: one load step a frame
+inline constexpr std::uint32_t mode_copy = 0x80106694u;       // u32: the mode word, refreshed every frame
+inline constexpr std::uint32_t menu_mode = 0x8011B0E0u;       // s32, written by the sub-overlays
+inline constexpr std::uint32_t driver_kind = 0x8011B0F4u;     // s32: 1 S6, 2 S7 two slots, else S7 four
+inline constexpr std::uint32_t driver_ids = 0x8011C0F0u;      // s32 x 4
 inline constexpr std::uint32_t driver_variants = 0x8011C390u; // s32 x 4
 inline constexpr std::uint32_t light_direction = 0x8011BF88u; // f32 x 3
 
 // Menu modes the slots tell apart.
 inline constexpr std::int32_t mode_edit_keep = -17; // -17 and -16 keep triple 17's byte 0
 inline constexpr std::int32_t mode_edit = -16;
-inline constexpr std::int32_t mode_records = -9;    // from here up colours come from the records
+inline constexpr std::int32_t mode_records = -9; // from here up colours come from the records
 inline constexpr std::int32_t mode_s6 = -5;
-inline constexpr std::int32_t mode_raised = -4;     // -4 and -3 draw the floor matrices at 0
+inline constexpr std::int32_t mode_raised = -4; // -4 and -3 draw the floor matrices at 0
 inline constexpr std::int32_t mode_raised_last = -3;
 inline constexpr std::int32_t mode_at_once_first = -10;
 inline constexpr std::int32_t mode_at_once_last = -3;

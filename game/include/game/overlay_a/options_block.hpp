@@ -9,12 +9,12 @@
 namespace game::options_block {
 
 // Image offsets.
-inline constexpr std::uint32_t saved_word = 0x5180;   // u32, from the live word below
-inline constexpr std::uint32_t kept_word = 0x5184;    // u32, set in place
-inline constexpr std::uint32_t kept_half = 0x5188;    // u16, set in place
-inline constexpr std::uint32_t button_rows = 0x5196;  // two u16 per port, 4 bytes apart
-inline constexpr std::uint32_t option_bits = 0x51A6;  // u16
-inline constexpr std::uint32_t names = 0x51A8;        // seven texts of 12 bytes
+inline constexpr std::uint32_t saved_word = 0x5180;  // u32, from the live word below
+inline constexpr std::uint32_t kept_word = 0x5184;   // u32, set in place
+inline constexpr std::uint32_t kept_half = 0x5188;   // u16, set in place
+inline constexpr std::uint32_t button_rows = 0x5196; // two u16 per port, 4 bytes apart
+inline constexpr std::uint32_t option_bits = 0x51A6; // u16
+inline constexpr std::uint32_t names = 0x51A8;       // seven texts of 12 bytes
 inline constexpr std::uint32_t name_size = 12;
 inline constexpr std::uint32_t name_count = 7;
 

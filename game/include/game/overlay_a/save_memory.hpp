@@ -33,12 +33,12 @@ inline constexpr std::uint32_t image = 0x80106474u;         // u32: address of t
 inline constexpr std::uint32_t pak_file_list = 0x80106478u; // u32: heap block of the pak file list, 0 when none
 inline constexpr std::uint32_t result = 0x80118528u;        // u32: result of the last guarded operation
 inline constexpr std::uint32_t pak_file_number = 0x8011852Cu;
-inline constexpr std::uint32_t guard_queue = 0x80118530u;   // u32: the queue the guard's first half answers
-inline constexpr std::uint32_t pak_buffer = 0x80118534u;    // u32: image + 0x8000
-inline constexpr std::uint32_t handle = 0x80118544u;        // u32: the SRAM handle
-inline constexpr std::uint32_t request = 0x80118548u;       // the one game::pi_io_request of the save code
-inline constexpr std::uint32_t reply_slot = 0x80118560u;    // one message
-inline constexpr std::uint32_t reply_queue = 0x80118568u;   // a guest message queue of one slot
+inline constexpr std::uint32_t guard_queue = 0x80118530u; // u32: the queue the guard's first half answers
+inline constexpr std::uint32_t pak_buffer = 0x80118534u;  // u32: image + 0x8000
+inline constexpr std::uint32_t handle = 0x80118544u;      // u32: the SRAM handle
+inline constexpr std::uint32_t request = 0x80118548u;     // the one game::pi_io_request of the save code
+inline constexpr std::uint32_t reply_slot = 0x80118560u;  // one message
+inline constexpr std::uint32_t reply_queue = 0x80118568u; // a guest message queue of one slot
 
 // The game::save_block_entry table (ROM data): blocks 0 to 12 carry checksums,
 // entry 13 is the range written after a format or a repair, entry 15 the block

@@ -13,7 +13,7 @@ inline constexpr std::uint32_t descriptors = 0x80105D70u;
 inline constexpr std::uint32_t descriptor_count = 16;
 inline constexpr std::uint32_t descriptor_only = 15; // selects its descriptor and loads nothing
 
-inline constexpr std::uint32_t nodes = 0x80117504u;             // u32: the 64 scene nodes, 220 bytes each
+inline constexpr std::uint32_t nodes = 0x80117504u; // u32: the 64 scene nodes, 220 bytes each
 inline constexpr std::uint32_t node_count = 64;
 inline constexpr std::uint32_t current_descriptor = 0x80117510u; // u32
 inline constexpr std::uint32_t current_node_table = 0x80117514u; // u32

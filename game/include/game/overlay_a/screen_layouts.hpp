@@ -8,8 +8,8 @@
 
 namespace game::screen_layouts {
 
-inline constexpr std::uint32_t table = 0x80117E00u;         // u32
-inline constexpr std::uint32_t entry_index = 0x80117E58u;   // s32
+inline constexpr std::uint32_t table = 0x80117E00u;          // u32
+inline constexpr std::uint32_t entry_index = 0x80117E58u;    // s32
 inline constexpr std::uint32_t current_screen = 0x801061C4u; // s32, -1 none
 inline constexpr std::uint32_t field_of_view = 0x801061C0u;  // s32 degrees, or the channel-driven view
 inline constexpr std::int32_t channel_view = 33;
@@ -25,9 +25,9 @@ inline constexpr std::uint32_t spline_bytes = 256;
 // Position x, y, z, then angles a, b, c in degrees (f32).
 inline constexpr std::uint32_t camera_vector = 0x80117E08u;
 inline constexpr std::uint32_t camera_angles = camera_vector + 12;
-inline constexpr std::uint32_t eye = 0x80117E20u;          // f32 x 3
-inline constexpr std::uint32_t look_at = 0x80117E2Cu;      // f32 x 3
-inline constexpr std::uint32_t follow_angles = 0x80117E38u; // f32 x 3
+inline constexpr std::uint32_t eye = 0x80117E20u;            // f32 x 3
+inline constexpr std::uint32_t look_at = 0x80117E2Cu;        // f32 x 3
+inline constexpr std::uint32_t follow_angles = 0x80117E38u;  // f32 x 3
 inline constexpr std::uint32_t followed_point = 0x80117E44u; // f32 x 3
 inline constexpr std::uint32_t follow_cleared = 0x80117E50u; // u32
 inline constexpr std::uint32_t follow_restart = 0x80117E5Cu; // s32: 0 = take the angles from the channels

@@ -14,13 +14,13 @@ inline constexpr std::uint32_t double_block = 7;
 inline constexpr std::uint32_t entry_count = 16;
 
 // SetupState.
-inline constexpr std::uint32_t mode_kept = 0xF80F;       // bits a load leaves alone
+inline constexpr std::uint32_t mode_kept = 0xF80F; // bits a load leaves alone
 inline constexpr std::uint32_t mode_single = 0x0010;
 inline constexpr std::uint32_t mode_double = 0x0020;
 inline constexpr std::uint32_t setup_entry_size = 12;
-inline constexpr std::uint32_t entry_id = 0;      // u16
-inline constexpr std::uint32_t entry_first = 2;   // u8, 0 to 3
-inline constexpr std::uint32_t entry_second = 3;  // u8, 0 to 3
+inline constexpr std::uint32_t entry_id = 0;     // u16
+inline constexpr std::uint32_t entry_first = 2;  // u8, 0 to 3
+inline constexpr std::uint32_t entry_second = 3; // u8, 0 to 3
 
 // The setup word (u32 at image offset setup_word).
 inline constexpr std::uint32_t word_double = 1u << 0;
@@ -33,11 +33,11 @@ inline constexpr std::uint32_t group_none_stored = 15;
 // Block 9 in the image.
 inline constexpr std::uint32_t setup_area = 0x61E0;
 inline constexpr std::uint32_t setup_area_size = 120;
-inline constexpr std::uint32_t triples = 0x61E0;         // sixteen 3-byte triples
+inline constexpr std::uint32_t triples = 0x61E0; // sixteen 3-byte triples
 inline constexpr std::uint32_t triple_size = 3;
-inline constexpr std::uint32_t setup_options = 0x6210;   // sixteen packed entry option records
-inline constexpr std::uint32_t setup_settings = 0x6250;  // packed settings record
-inline constexpr std::uint32_t setup_word = 0x6254;      // u32
+inline constexpr std::uint32_t setup_options = 0x6210;  // sixteen packed entry option records
+inline constexpr std::uint32_t setup_settings = 0x6250; // packed settings record
+inline constexpr std::uint32_t setup_word = 0x6254;     // u32
 
 // The live kind of a two-character set-up's settings record.
 inline constexpr std::uint32_t double_kind = 2;
@@ -46,16 +46,16 @@ inline constexpr std::uint32_t double_kind = 2;
 inline constexpr std::uint32_t table_header = 0x8009DDE0u; // 40 bytes
 inline constexpr std::uint32_t table_header_size = 40;
 inline constexpr std::uint32_t table_entry_size = 22;
-inline constexpr std::uint32_t entry_values = 0x8009ED24u;  // one 4-bit value per entry
+inline constexpr std::uint32_t entry_values = 0x8009ED24u; // one 4-bit value per entry
 
 // EntryTableEntry.
-inline constexpr std::uint32_t table_kept = 0;        // 10 bytes; byte 0 non-zero when in use
+inline constexpr std::uint32_t table_kept = 0; // 10 bytes; byte 0 non-zero when in use
 inline constexpr std::uint32_t table_kept_size = 10;
-inline constexpr std::uint32_t table_first_id = 12;   // u16
-inline constexpr std::uint32_t table_second_id = 14;  // u16
-inline constexpr std::uint32_t table_first = 16;      // u8, 0 to 3
-inline constexpr std::uint32_t table_second = 17;     // u8, 0 to 3
-inline constexpr std::uint32_t table_tail = 18;       // 3 bytes, verbatim
+inline constexpr std::uint32_t table_first_id = 12;  // u16
+inline constexpr std::uint32_t table_second_id = 14; // u16
+inline constexpr std::uint32_t table_first = 16;     // u8, 0 to 3
+inline constexpr std::uint32_t table_second = 17;    // u8, 0 to 3
+inline constexpr std::uint32_t table_tail = 18;      // 3 bytes, verbatim
 inline constexpr std::uint32_t table_tail_size = 3;
 
 // The two saved forms of the table, by image offset of the block.

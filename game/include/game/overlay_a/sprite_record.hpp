@@ -11,8 +11,8 @@ namespace game::sprite_record {
 
 inline constexpr std::uint32_t size = 0x178;
 
-inline constexpr std::uint32_t list_a = 0xE0;   // 40 bytes: the list of even frames
-inline constexpr std::uint32_t list_b = 0x120;  // 40 bytes: the list of odd frames
+inline constexpr std::uint32_t list_a = 0xE0;  // 40 bytes: the list of even frames
+inline constexpr std::uint32_t list_b = 0x120; // 40 bytes: the list of odd frames
 inline constexpr std::uint32_t list_size = 40;
 inline constexpr std::uint32_t list_stride = list_b - list_a;
 inline constexpr std::uint32_t list_colour = 8; // the primitive-colour command inside a list
@@ -23,12 +23,12 @@ inline constexpr std::uint32_t vertical_speed = 0x162; // s16: lowered by 1 each
 inline constexpr std::uint32_t size_factor = 0x164;    // s16
 inline constexpr std::uint32_t age_step = 0x166;       // s16: added to the age each step
 inline constexpr std::uint32_t lifetime = 0x168;       // s16: freed when the age reaches it
-inline constexpr std::uint32_t spread = 0x16A;         // s16: outward travel over the life is 4 x spread; the floor factor
-inline constexpr std::uint32_t origin_x = 0x16C;       // s16
-inline constexpr std::uint32_t origin_z = 0x16E;       // s16
-inline constexpr std::uint32_t height = 0x170;         // s16: sixths of a unit
-inline constexpr std::uint32_t heading = 0x172;        // s16: 2048ths of a turn
-inline constexpr std::uint32_t growth = 0x174;         // f32: scale over life, drives size and fade
+inline constexpr std::uint32_t spread = 0x16A;   // s16: outward travel over the life is 4 x spread; the floor factor
+inline constexpr std::uint32_t origin_x = 0x16C; // s16
+inline constexpr std::uint32_t origin_z = 0x16E; // s16
+inline constexpr std::uint32_t height = 0x170;   // s16: sixths of a unit
+inline constexpr std::uint32_t heading = 0x172;  // s16: 2048ths of a turn
+inline constexpr std::uint32_t growth = 0x174;   // f32: scale over life, drives size and fade
 
 // What the background's emitter stores in the motion fields.
 inline constexpr std::uint32_t emitted_x = origin_x;

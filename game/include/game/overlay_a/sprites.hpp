@@ -27,8 +27,8 @@ inline constexpr std::uint32_t quad_draw_list = 0x001007C0u; // physical
 
 // Draw-order keys of the render nodes.
 inline constexpr float sprite_key = -256.0f;
-inline constexpr float near_key = 32767.0f;  // trailing nodes 0 and 2
-inline constexpr float far_key = -32767.0f;  // trailing node 1
+inline constexpr float near_key = 32767.0f; // trailing nodes 0 and 2
+inline constexpr float far_key = -32767.0f; // trailing node 1
 
 inline constexpr std::uint32_t step_counter = 0x80106120u; // u32: drives the quads' spin
 inline constexpr std::int32_t warm_up_steps = 300;
@@ -40,7 +40,7 @@ inline constexpr std::uint32_t screen_tint = 0x8011B0D8u;
 // f64 constants of overlay A data.
 inline constexpr std::uint32_t degree_factor = 0x801087A0u; // degrees to radians
 inline constexpr std::uint32_t quad_radius = 0x801087A8u;
-inline constexpr std::uint32_t fade_in_end = 0x801087B0u;   // growth below this fades in
+inline constexpr std::uint32_t fade_in_end = 0x801087B0u; // growth below this fades in
 inline constexpr std::uint32_t fade_in_base = 0x801087B8u;
 inline constexpr std::uint32_t fade_out_start = 0x801087C0u; // growth above this fades out
 inline constexpr std::uint32_t fade_out_top = 0x801087C8u;

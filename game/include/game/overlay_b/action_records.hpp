@@ -13,16 +13,16 @@
 namespace game::action_records {
 
 inline constexpr std::uint32_t slot_count = 548;
-inline constexpr std::uint32_t primary_slots = 292;  // slots 0..291; 292..547 hold variants
+inline constexpr std::uint32_t primary_slots = 292; // slots 0..291; 292..547 hold variants
 inline constexpr std::uint32_t variant_count = slot_count - primary_slots;
 
 // Per-actor arrays, n = actor table index 0..3.
-inline constexpr std::uint32_t action_kinds = 0x80086210u;          // s16, 0 empty
-inline constexpr std::uint32_t action_record_ids = 0x80096370u;     // u16
+inline constexpr std::uint32_t action_kinds = 0x80086210u;      // s16, 0 empty
+inline constexpr std::uint32_t action_record_ids = 0x80096370u; // u16
 inline constexpr std::uint32_t half_table_stride = 0x448;
-inline constexpr std::uint32_t action_variant_slots = 0x8009C530u;  // u8
+inline constexpr std::uint32_t action_variant_slots = 0x8009C530u; // u8
 inline constexpr std::uint32_t variant_table_stride = 0x224;
-inline constexpr std::uint32_t action_records = 0x8009FDC0u;        // ActionRecord
+inline constexpr std::uint32_t action_records = 0x8009FDC0u; // ActionRecord
 inline constexpr std::uint32_t record_table_stride = 0x4480;
 
 inline constexpr std::uint32_t kind_at(std::uint32_t n, std::uint32_t slot) {
@@ -43,17 +43,17 @@ inline constexpr std::uint32_t record_at(std::uint32_t n, std::uint32_t slot) {
 // Each field has one name; where other routines of the overlay know a field
 // by another name or by what they use it for, that stands in brackets after
 // its comment.
-inline constexpr std::uint32_t reach = 0x02;           // s16: in scale units
-inline constexpr std::uint32_t pairing_kind = 0x04;    // s16: the pair start's kind, the follow-up's hit [record_hit]
-inline constexpr std::uint32_t cleared_bytes = 0x06;   // +0x06..+0x1A cleared by the builder
+inline constexpr std::uint32_t reach = 0x02;         // s16: in scale units
+inline constexpr std::uint32_t pairing_kind = 0x04;  // s16: the pair start's kind, the follow-up's hit [record_hit]
+inline constexpr std::uint32_t cleared_bytes = 0x06; // +0x06..+0x1A cleared by the builder
 inline constexpr std::uint32_t cleared_byte_count = 21;
-inline constexpr std::uint32_t strength = 0x06;               // s8
-inline constexpr std::uint32_t own_meter_change = 0x07;       // s8
-inline constexpr std::uint32_t receiver_meter_change = 0x08;  // s8
-inline constexpr std::uint32_t level_byte_b = 0x09;    // u8: non-zero enables the statistics' first test [action_level]
-inline constexpr std::uint32_t level_byte_a = 0x0A;    // u8 [action_chance]
-inline constexpr std::uint32_t own_trait = 0x0B;       // s8: index of the actor's trait the action raises
-inline constexpr std::uint32_t receiver_trait = 0x0C;  // s8: index of the receiver's trait [the trait slot]
+inline constexpr std::uint32_t strength = 0x06;              // s8
+inline constexpr std::uint32_t own_meter_change = 0x07;      // s8
+inline constexpr std::uint32_t receiver_meter_change = 0x08; // s8
+inline constexpr std::uint32_t level_byte_b = 0x09;   // u8: non-zero enables the statistics' first test [action_level]
+inline constexpr std::uint32_t level_byte_a = 0x0A;   // u8 [action_chance]
+inline constexpr std::uint32_t own_trait = 0x0B;      // s8: index of the actor's trait the action raises
+inline constexpr std::uint32_t receiver_trait = 0x0C; // s8: index of the receiver's trait [the trait slot]
 // s8[]: the first entry is the glide's start joint and names the model node
 // of the contact point [contact_node]
 inline constexpr std::uint32_t contact_parts = 0x0D;
@@ -75,17 +75,17 @@ inline constexpr std::uint32_t packed_block_size = 244;
 inline constexpr std::uint32_t packed_profile = 0xC8;
 
 // Main-segment sources of the builder.
-inline constexpr std::uint32_t action_schema_lists = 0x8003CB94u;  // three u32 addresses
-inline constexpr std::uint32_t schema_entry_size = 10;             // {s16 slot, s16 table[4]}
-inline constexpr std::uint32_t action_value_widths = 0x8003CBA0u;  // s16 per code table
-inline constexpr std::uint32_t action_code_tables = 0x8003DA70u;   // u32 address of u16 kinds per code table
+inline constexpr std::uint32_t action_schema_lists = 0x8003CB94u; // three u32 addresses
+inline constexpr std::uint32_t schema_entry_size = 10;            // {s16 slot, s16 table[4]}
+inline constexpr std::uint32_t action_value_widths = 0x8003CBA0u; // s16 per code table
+inline constexpr std::uint32_t action_code_tables = 0x8003DA70u;  // u32 address of u16 kinds per code table
 
 // Overlay lists.
-inline constexpr std::uint32_t fixed_action_list = 0x8014EFA0u;    // {s16 slot, s16 table, s16 value}
+inline constexpr std::uint32_t fixed_action_list = 0x8014EFA0u; // {s16 slot, s16 table, s16 value}
 inline constexpr std::uint32_t fixed_action_list_b = 0x8014EFF4u;
-inline constexpr std::uint32_t derived_action_list = 0x8014F018u;  // {s16 source, s16 k, u16 step}
+inline constexpr std::uint32_t derived_action_list = 0x8014F018u; // {s16 source, s16 k, u16 step}
 inline constexpr std::uint32_t list_entry_size = 6;
-inline constexpr std::uint32_t presence_list = 0x8014F108u;        // {s16 slot, 2 bytes, u32 bits}
+inline constexpr std::uint32_t presence_list = 0x8014F108u; // {s16 slot, 2 bytes, u32 bits}
 inline constexpr std::uint32_t feature_list = 0x8014F190u;
 inline constexpr std::uint32_t bits_entry_size = 8;
 inline constexpr std::int16_t list_end = -1;
@@ -95,7 +95,7 @@ inline constexpr std::uint16_t record_asset = 941;
 inline constexpr std::uint16_t index_asset = 943;
 inline constexpr std::uint32_t record_buffer_size = 0xD4E0;
 inline constexpr std::uint32_t index_buffer_size = 0x6632;
-inline constexpr std::uint32_t record_capacity = record_buffer_size / record_size;  // 1703
+inline constexpr std::uint32_t record_capacity = record_buffer_size / record_size; // 1703
 inline constexpr std::uint32_t kind_capacity = index_buffer_size / 2;              // 13081
 
 // profile_bits that choose the schema list and the extra steps.

@@ -17,8 +17,8 @@ inline constexpr float circle_size = 33.0f;
 inline constexpr float floor_edge = 265.0f;
 
 // f32 per animation frame, overlay data: how far the side shift moves.
-inline constexpr std::uint32_t shift_table_a = 0x8014D010u;  // animations 5807 and 5809
-inline constexpr std::uint32_t shift_table_b = 0x8014D028u;  // animations 5808 and 5810
+inline constexpr std::uint32_t shift_table_a = 0x8014D010u; // animations 5807 and 5809
+inline constexpr std::uint32_t shift_table_b = 0x8014D028u; // animations 5808 and 5810
 inline constexpr std::int16_t shift_animation_first = 5807;
 inline constexpr std::int16_t shift_animation_last = 5810;
 

@@ -28,37 +28,37 @@ inline constexpr std::uint32_t figure_record(std::uint32_t i) {
 inline constexpr std::uint32_t extra_goal = 0x80158878u;
 inline constexpr std::uint32_t extra_value = 0x8015887Cu;
 inline constexpr std::uint32_t zoom = 0x80158880u;
-inline constexpr std::uint32_t current = 0x80158884u;  // C0..C5: eye x, y, z, target x, y, z (z mirrored)
-inline constexpr std::uint32_t goal = 0x8015889Cu;     // G0..G5
+inline constexpr std::uint32_t current = 0x80158884u; // C0..C5: eye x, y, z, target x, y, z (z mirrored)
+inline constexpr std::uint32_t goal = 0x8015889Cu;    // G0..G5
 inline constexpr std::uint32_t current_copy = 0x801588B8u;
-inline constexpr std::uint32_t render_camera = 0x80158854u;  // eye x, y, z, target x, y, z (z as drawn)
+inline constexpr std::uint32_t render_camera = 0x80158854u; // eye x, y, z, target x, y, z (z as drawn)
 inline constexpr std::uint32_t component(std::uint32_t base, std::uint32_t k) {
     return base + 4 * k;
 }
 
 // The frame function's request halves and run flags.
-inline constexpr std::uint32_t camera_enabled = 0x8014CCC0u;  // s16
-inline constexpr std::uint32_t close_up_run = 0x80158700u;    // s16
+inline constexpr std::uint32_t camera_enabled = 0x8014CCC0u; // s16
+inline constexpr std::uint32_t close_up_run = 0x80158700u;   // s16
 
 // The pair camera.
-inline constexpr std::uint32_t shot_kind = 0x8014CCC4u;       // s16: 0 none, 1..18, 19 follow
-inline constexpr std::uint32_t kind_active = 0x8014CCC6u;     // s16
-inline constexpr std::uint32_t last_random_kind = 0x8014CCC2u;  // s16
-inline constexpr std::uint32_t kind_frames = 0x80158702u;     // s16
-inline constexpr std::uint32_t side_angle = 0x80158704u;      // f32, radians
+inline constexpr std::uint32_t shot_kind = 0x8014CCC4u;        // s16: 0 none, 1..18, 19 follow
+inline constexpr std::uint32_t kind_active = 0x8014CCC6u;      // s16
+inline constexpr std::uint32_t last_random_kind = 0x8014CCC2u; // s16
+inline constexpr std::uint32_t kind_frames = 0x80158702u;      // s16
+inline constexpr std::uint32_t side_angle = 0x80158704u;       // f32, radians
 inline constexpr std::int16_t follow_kind = 19;
 
 // The close-up camera.
-inline constexpr std::uint32_t last_shot = 0x8014CCECu;       // s16
-inline constexpr std::uint32_t current_shot = 0x8014CCEEu;    // s16: 20..36
-inline constexpr std::uint32_t shot_lift = 0x8014CCF0u;       // s16: shots 31 and 32
-inline constexpr std::uint32_t side_index = 0x8014CCF2u;      // s16: 0..3
-inline constexpr std::uint32_t shot_angle = 0x80158708u;      // f32, radians
-inline constexpr std::uint32_t shot_radii = 0x8014CC48u;      // s16 per shot, overlay data
-inline constexpr std::uint32_t shot_heights = 0x8014CC6Cu;    // s16 per shot, overlay data
-inline constexpr std::uint32_t side_quarters = 0x8014CCE8u;   // u8 per side, overlay data
-inline constexpr std::uint32_t side_fallbacks = 0x8014CCC8u;  // f32 per side, overlay data
-inline constexpr std::uint32_t extra_values = 0x8014CCD8u;    // f32[3], overlay data
+inline constexpr std::uint32_t last_shot = 0x8014CCECu;      // s16
+inline constexpr std::uint32_t current_shot = 0x8014CCEEu;   // s16: 20..36
+inline constexpr std::uint32_t shot_lift = 0x8014CCF0u;      // s16: shots 31 and 32
+inline constexpr std::uint32_t side_index = 0x8014CCF2u;     // s16: 0..3
+inline constexpr std::uint32_t shot_angle = 0x80158708u;     // f32, radians
+inline constexpr std::uint32_t shot_radii = 0x8014CC48u;     // s16 per shot, overlay data
+inline constexpr std::uint32_t shot_heights = 0x8014CC6Cu;   // s16 per shot, overlay data
+inline constexpr std::uint32_t side_quarters = 0x8014CCE8u;  // u8 per side, overlay data
+inline constexpr std::uint32_t side_fallbacks = 0x8014CCC8u; // f32 per side, overlay data
+inline constexpr std::uint32_t extra_values = 0x8014CCD8u;   // f32[3], overlay data
 
 // The option byte whose bit 2 makes the group camera take the actor mask as it is.
 inline constexpr std::uint32_t option_byte_mask = 0x8008DC02u;

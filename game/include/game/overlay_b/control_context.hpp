@@ -14,11 +14,11 @@
 namespace game::control_context {
 
 // u32 words, each the guest address of a record; set before any measuring.
-inline constexpr std::uint32_t current_record = 0x80168430u;  // ActorControlRecord
+inline constexpr std::uint32_t current_record = 0x80168430u; // ActorControlRecord
 inline constexpr std::uint32_t controlled_actor = 0x8016F088u;
-inline constexpr std::uint32_t target = 0x80166F90u;          // named by the actor's linked_index
-inline constexpr std::uint32_t second_actor = 0x8016F0A8u;    // named by its second_link_index
-inline constexpr std::uint32_t second_target = 0x8016EEECu;   // named by the second actor's linked_index
+inline constexpr std::uint32_t target = 0x80166F90u;        // named by the actor's linked_index
+inline constexpr std::uint32_t second_actor = 0x8016F0A8u;  // named by its second_link_index
+inline constexpr std::uint32_t second_target = 0x8016EEECu; // named by the second actor's linked_index
 
 // Copies of the two reference points (x, y, z and the word after them).
 inline constexpr std::uint32_t actor_point = 0x80166FD8u;
@@ -51,15 +51,15 @@ inline constexpr std::uint32_t trait_sources[trait_count] = {
 };
 
 // Per actor i, outside the control record.
-inline constexpr std::uint32_t profile_ids = 0x8016ECCAu;        // s16: the profile's first own action
+inline constexpr std::uint32_t profile_ids = 0x8016ECCAu; // s16: the profile's first own action
 inline constexpr std::uint32_t profile_id(std::uint32_t i) {
     return profile_ids + 2 * i;
 }
-inline constexpr std::uint32_t profile_values_20 = 0x8016EA72u;  // u16: its second, or 236
+inline constexpr std::uint32_t profile_values_20 = 0x8016EA72u; // u16: its second, or 236
 inline constexpr std::uint32_t profile_value_20(std::uint32_t i) {
     return profile_values_20 + 2 * i;
 }
-inline constexpr std::uint32_t move_choice_flags = 0x8016EEE8u;  // s8
+inline constexpr std::uint32_t move_choice_flags = 0x8016EEE8u; // s8
 inline constexpr std::uint32_t move_choice_flag(std::uint32_t i) {
     return move_choice_flags + i;
 }
@@ -69,8 +69,8 @@ inline constexpr std::uint32_t move_slot_count = 15;
 inline constexpr std::uint32_t move_slot(std::uint32_t i, std::uint32_t slot) {
     return move_slots + 120 * i + 8 * slot;
 }
-inline constexpr std::uint32_t move_slot_reach = 0;  // f32
-inline constexpr std::uint32_t move_slot_uses = 4;   // s16
+inline constexpr std::uint32_t move_slot_reach = 0; // f32
+inline constexpr std::uint32_t move_slot_uses = 4;  // s16
 // Ten s16 handler indexes, newest first; 0 is never recorded.
 inline constexpr std::uint32_t handler_histories = 0x8016ECD8u;
 inline constexpr std::uint32_t handler_history_length = 10;
@@ -111,16 +111,16 @@ inline constexpr std::uint32_t offset_measure_bias = 0x8014FAD0u;
 // Overlay data for the plane point of an actor on a side plane: s8 lane
 // codes by row and side (4 per row), and the f64 lane offsets.
 inline constexpr std::uint32_t lane_codes = 0x8014D210u;
-inline constexpr std::uint32_t lane_offset_below = 0x8014FA90u;  // added left of the centre line
-inline constexpr std::uint32_t lane_offset_above = 0x8014FA98u;  // taken off right of it
-inline constexpr std::uint32_t lane_unit = 0x8014FAA0u;          // times the lane code otherwise
+inline constexpr std::uint32_t lane_offset_below = 0x8014FA90u; // added left of the centre line
+inline constexpr std::uint32_t lane_offset_above = 0x8014FA98u; // taken off right of it
+inline constexpr std::uint32_t lane_unit = 0x8014FAA0u;         // times the lane code otherwise
 inline constexpr std::int8_t centre_lane = 2;
 
 // Main segment: the computer level chosen in the menus, u16 per actor.
 inline constexpr std::uint32_t level_setting(std::uint32_t i) {
     return game::overlay_b_setup_words::slot_halfwords + 2 * i;
 }
-inline constexpr std::uint16_t level_count = 3;  // a setting above 2 becomes 1
+inline constexpr std::uint16_t level_count = 3; // a setting above 2 becomes 1
 inline constexpr std::uint16_t level_fallback = 1;
 
 // The action tables the control code reads (main segment): per actor i the
@@ -141,7 +141,7 @@ inline constexpr std::uint32_t blur_a = 0x80150D30u;
 inline constexpr std::uint32_t blur_b = 0x80150D38u;
 inline constexpr std::uint32_t blur_c = 0x80150D40u;
 // Overlay data, f64: where the four sides lie for the side distances.
-inline constexpr std::uint32_t side_far = 0x80150D20u;   // sides 0 and 1 (+z, +x)
-inline constexpr std::uint32_t side_near = 0x80150D28u;  // sides 2 and 3 (-z, -x)
+inline constexpr std::uint32_t side_far = 0x80150D20u;  // sides 0 and 1 (+z, +x)
+inline constexpr std::uint32_t side_near = 0x80150D28u; // sides 2 and 3 (-z, -x)
 
 } // namespace game::control_context

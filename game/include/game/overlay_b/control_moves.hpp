@@ -22,11 +22,11 @@ inline constexpr std::uint32_t list_flag = 2;
 inline constexpr std::int16_t empty_list = -1;
 
 struct MoveList {
-    std::uint32_t table;       // the move table it is built from
-    std::int32_t entries;      // entries read from it
-    std::uint32_t lists;       // actor i's list at lists + stride * i
+    std::uint32_t table;  // the move table it is built from
+    std::int32_t entries; // entries read from it
+    std::uint32_t lists;  // actor i's list at lists + stride * i
     std::uint32_t stride;
-    bool by_flag;              // list 6: moves whose flag byte has bit 1
+    bool by_flag; // list 6: moves whose flag byte has bit 1
 };
 inline constexpr std::uint32_t list_count = 7;
 inline constexpr MoveList move_lists[list_count] = {

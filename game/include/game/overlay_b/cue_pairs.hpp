@@ -33,11 +33,11 @@ inline constexpr std::uint32_t carry_distance_of(std::uint32_t i) {
 // Two u16 masks per axis b (0 or 1), 4 bytes apart.
 inline constexpr std::uint32_t carry_axis_masks = 0x8014E2C0u;
 inline constexpr std::uint32_t carry_axis_masks_b = 0x8014E2C2u;
-inline constexpr std::uint32_t carry_diagonal_factor = 0x801519C0u;  // f64
+inline constexpr std::uint32_t carry_diagonal_factor = 0x801519C0u; // f64
 
 // ---- Aimed swing ----
-inline constexpr std::uint32_t swing_distance = 0x80158A00u;    // f32 per actor
-inline constexpr std::uint32_t swing_distance_2 = 0x80158A10u;  // f32 per actor, the follow-ups'
+inline constexpr std::uint32_t swing_distance = 0x80158A00u;   // f32 per actor
+inline constexpr std::uint32_t swing_distance_2 = 0x80158A10u; // f32 per actor, the follow-ups'
 inline constexpr std::uint32_t swing_distance_of(std::uint32_t i) {
     return swing_distance + 4 * i;
 }
@@ -51,16 +51,16 @@ inline constexpr std::uint32_t swing_limit(std::uint32_t n) {
 }
 
 // ---- Paired drive ----
-inline constexpr std::uint32_t drive_direction = 0x80158A20u;  // u16 per actor: the drive's D-pad bits
+inline constexpr std::uint32_t drive_direction = 0x80158A20u; // u16 per actor: the drive's D-pad bits
 inline constexpr std::uint32_t drive_direction_of(std::uint32_t i) {
     return drive_direction + 2 * i;
 }
-inline constexpr std::uint32_t drive_masks_a = 0x8014E2D0u;  // u16 per side
-inline constexpr std::uint32_t drive_masks_b = 0x8014E2D8u;  // u16 per side
-inline constexpr std::uint32_t drive_beyond_upper = 0x80151B58u;  // f64: others counted beyond it (sides 0, 1)
-inline constexpr std::uint32_t drive_beyond_lower = 0x80151B60u;  // f64: (sides 2, 3)
-inline constexpr std::uint32_t drive_limit_x_low = 0x80151B68u;   // f64
-inline constexpr std::uint32_t drive_limit_z_low = 0x80151B70u;   // f64
-inline constexpr std::uint32_t drive_limit_high = 0x80151B78u;    // f64
+inline constexpr std::uint32_t drive_masks_a = 0x8014E2D0u;      // u16 per side
+inline constexpr std::uint32_t drive_masks_b = 0x8014E2D8u;      // u16 per side
+inline constexpr std::uint32_t drive_beyond_upper = 0x80151B58u; // f64: others counted beyond it (sides 0, 1)
+inline constexpr std::uint32_t drive_beyond_lower = 0x80151B60u; // f64: (sides 2, 3)
+inline constexpr std::uint32_t drive_limit_x_low = 0x80151B68u;  // f64
+inline constexpr std::uint32_t drive_limit_z_low = 0x80151B70u;  // f64
+inline constexpr std::uint32_t drive_limit_high = 0x80151B78u;   // f64
 
 } // namespace game::cue_pairs

@@ -10,14 +10,14 @@
 namespace game::gauge_meter {
 
 // s16 per actor, by the actor's index byte.
-inline constexpr std::uint32_t gauge_tick_count = 0x80158A30u;    // mode-1 tick calls since the last tick
-inline constexpr std::uint32_t meter_drift_timer = 0x80158A38u;   // frames to the next drift step
-inline constexpr std::uint32_t meter_empty_timer = 0x80158A40u;   // frames left of the emptied state
-inline constexpr std::uint32_t meter_full_timer = 0x80158A48u;    // frames left of the full state
-inline constexpr std::uint32_t meter_hold_a_timer = 0x80158A50u;  // frames left of held state A
-inline constexpr std::uint32_t meter_hold_b_timer = 0x80158A58u;  // frames left of held state B
-inline constexpr std::uint32_t gauge_drop_frames = 0x80158A60u;   // frames condition bit 0x20 stays set [flag_countdown]
-inline constexpr std::uint32_t gauge_last_change = 0x8016F080u;   // size of the last recorded change
+inline constexpr std::uint32_t gauge_tick_count = 0x80158A30u;   // mode-1 tick calls since the last tick
+inline constexpr std::uint32_t meter_drift_timer = 0x80158A38u;  // frames to the next drift step
+inline constexpr std::uint32_t meter_empty_timer = 0x80158A40u;  // frames left of the emptied state
+inline constexpr std::uint32_t meter_full_timer = 0x80158A48u;   // frames left of the full state
+inline constexpr std::uint32_t meter_hold_a_timer = 0x80158A50u; // frames left of held state A
+inline constexpr std::uint32_t meter_hold_b_timer = 0x80158A58u; // frames left of held state B
+inline constexpr std::uint32_t gauge_drop_frames = 0x80158A60u;  // frames condition bit 0x20 stays set [flag_countdown]
+inline constexpr std::uint32_t gauge_last_change = 0x8016F080u;  // size of the last recorded change
 inline constexpr std::uint32_t of(std::uint32_t array, std::int32_t index) {
     return array + 2 * static_cast<std::uint32_t>(index);
 }
@@ -36,7 +36,7 @@ inline constexpr std::uint8_t emptied = 0x01;
 inline constexpr std::uint8_t full = 0x02;
 inline constexpr std::uint8_t held = 0x04;
 inline constexpr std::uint8_t held_b = 0x08;
-inline constexpr std::uint8_t held_either = 0x0C;  // fixed trait value, gauge read as gauge_max
+inline constexpr std::uint8_t held_either = 0x0C; // fixed trait value, gauge read as gauge_max
 inline constexpr std::uint8_t shown_mark = 0x10;
 inline constexpr std::uint8_t dropping = 0x20;
 

@@ -12,10 +12,10 @@ namespace game::joint_record {
 inline constexpr std::uint32_t size = 124;
 inline constexpr std::uint32_t per_character = 20;
 inline constexpr std::uint32_t character_size = size * per_character; // 2480
-inline constexpr std::uint32_t first = 0x800974F0u; // character 0, joint 0
+inline constexpr std::uint32_t first = 0x800974F0u;                   // character 0, joint 0
 
-inline constexpr std::uint32_t rotation = 0x00;       // key-frame angle units
-inline constexpr std::uint32_t position = 0x0C;       // joint 0: the body's world position, x negated
+inline constexpr std::uint32_t rotation = 0x00; // key-frame angle units
+inline constexpr std::uint32_t position = 0x0C; // joint 0: the body's world position, x negated
 inline constexpr std::uint32_t shown_rotation = 0x18;
 inline constexpr std::uint32_t shown_position = 0x24;
 inline constexpr std::uint32_t box_max = 0x30;

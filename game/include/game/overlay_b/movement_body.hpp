@@ -17,27 +17,27 @@ inline constexpr std::uint32_t target_angle(std::uint32_t index) {
 
 // The response decision: two situation masks and two angles (by bit 0 of
 // the side), four points of two f32, the side limits.
-inline constexpr std::uint32_t response_masks = 0x8014DF60u;   // u32 x 2
-inline constexpr std::uint32_t response_angles = 0x8014DF68u;  // s32 x 2
-inline constexpr std::uint32_t response_points = 0x8014DF70u;  // {f32 x, f32 z} x 4
+inline constexpr std::uint32_t response_masks = 0x8014DF60u;  // u32 x 2
+inline constexpr std::uint32_t response_angles = 0x8014DF68u; // s32 x 2
+inline constexpr std::uint32_t response_points = 0x8014DF70u; // {f32 x, f32 z} x 4
 inline constexpr std::uint32_t response_point_size = 8;
-inline constexpr std::uint32_t side_band_low = 0x80151810u;    // f64
-inline constexpr std::uint32_t side_band_high = 0x80151818u;   // f64
-inline constexpr std::uint32_t side_push_limit = 0x80151820u;  // f64
+inline constexpr std::uint32_t side_band_low = 0x80151810u;   // f64
+inline constexpr std::uint32_t side_band_high = 0x80151818u;  // f64
+inline constexpr std::uint32_t side_push_limit = 0x80151820u; // f64
 
 // The steering step's side test: +z, +x, and the negative sides.
-inline constexpr std::uint32_t steer_limit_z = 0x80151700u;    // f64
-inline constexpr std::uint32_t steer_limit_x = 0x80151708u;    // f64
-inline constexpr std::uint32_t steer_limit_low = 0x80151710u;  // f64
+inline constexpr std::uint32_t steer_limit_z = 0x80151700u;   // f64
+inline constexpr std::uint32_t steer_limit_x = 0x80151708u;   // f64
+inline constexpr std::uint32_t steer_limit_low = 0x80151710u; // f64
 
 // The action choices: the reach slack, the distance to the partner, the
 // side point band, and the limits of the side and corner checks (0x80151738
 // to 0x80151808, 8 bytes apart).
-inline constexpr std::uint32_t reach_slack = 0x80151718u;      // f64
-inline constexpr std::uint32_t close_distance = 0x80151720u;   // f64
-inline constexpr std::uint32_t side_point_low = 0x80151728u;   // f64
-inline constexpr std::uint32_t side_point_high = 0x80151730u;  // f64
-inline constexpr std::uint32_t side_limits = 0x80151738u;      // f64 x 27
+inline constexpr std::uint32_t reach_slack = 0x80151718u;     // f64
+inline constexpr std::uint32_t close_distance = 0x80151720u;  // f64
+inline constexpr std::uint32_t side_point_low = 0x80151728u;  // f64
+inline constexpr std::uint32_t side_point_high = 0x80151730u; // f64
+inline constexpr std::uint32_t side_limits = 0x80151738u;     // f64 x 27
 inline constexpr std::uint32_t side_limit(std::uint32_t k) {
     return side_limits + 8 * k;
 }

@@ -13,9 +13,9 @@ inline constexpr std::uint32_t list_entries = 4;
 // ActorDistanceEntry: 12 bytes.
 inline constexpr std::uint32_t distance_entry_size = 12;
 inline constexpr std::uint32_t distance_list_size = 48;
-inline constexpr std::uint32_t entry_index = 0x0;     // u8, 0xFF empty
-inline constexpr std::uint32_t entry_angle = 0x4;     // s32
-inline constexpr std::uint32_t entry_distance = 0x8;  // f32
+inline constexpr std::uint32_t entry_index = 0x0;    // u8, 0xFF empty
+inline constexpr std::uint32_t entry_angle = 0x4;    // s32
+inline constexpr std::uint32_t entry_distance = 0x8; // f32
 
 // ActorReachEntry: 44 bytes, the listed actor's zone at +0x0C. The zone part
 // of the fourth entry holds the measuring actor's own zone.

@@ -12,9 +12,9 @@ namespace game::option_gates {
 inline constexpr std::uint32_t option_mode = 0x200;
 inline constexpr std::uint32_t option_mode_off = 0x40;
 
-inline constexpr std::uint32_t mark_hold_frames = 0x80166D60u;   // s16 per actor
-inline constexpr std::uint32_t mark_hold_limits = 0x8014EF68u;   // s16 by mark_limit_select
-inline constexpr std::uint32_t index_pair_quarters = 0x8014EF60u;  // two s16 quarters per pair of actors
+inline constexpr std::uint32_t mark_hold_frames = 0x80166D60u;    // s16 per actor
+inline constexpr std::uint32_t mark_hold_limits = 0x8014EF68u;    // s16 by mark_limit_select
+inline constexpr std::uint32_t index_pair_quarters = 0x8014EF60u; // two s16 quarters per pair of actors
 
 // mark_bits
 inline constexpr std::uint8_t mark_held = 0x01;
@@ -25,7 +25,7 @@ inline constexpr std::uint8_t mark_pair = 0x10;
 
 // The paired entry: quarter input masks, the pair's two input masks and the
 // bounds of the placement tests (f64 of the overlay's data).
-inline constexpr std::uint32_t pair_input_mask_b = 0x8014E644u;    // u16, actor_flags 0x10 clear
+inline constexpr std::uint32_t pair_input_mask_b = 0x8014E644u; // u16, actor_flags 0x10 clear
 inline constexpr std::uint32_t own_placement_high = 0x801538F0u;
 inline constexpr std::uint32_t own_placement_low = 0x801538F8u;
 inline constexpr std::uint32_t partner_placement_high = 0x80153900u;

@@ -9,14 +9,14 @@
 namespace game::option_tests {
 
 // mode_options bits.
-inline constexpr std::uint32_t re_entry_mode = 0x100;   // also counts the engaged actors
+inline constexpr std::uint32_t re_entry_mode = 0x100; // also counts the engaged actors
 inline constexpr std::uint32_t option_mode = 0x200;
 inline constexpr std::uint32_t state_169_rule = 0x400;
 inline constexpr std::uint32_t short_form = 0x10400;
 // play_options bits.
 inline constexpr std::uint32_t re_entry_play = 0x200;
-inline constexpr std::uint16_t blocking_play = 0x0404;  // of the word's low half
-inline constexpr std::uint8_t keep_sub_step = 0x80;     // of the byte 0x8009EE1A (word bit 0x8000)
+inline constexpr std::uint16_t blocking_play = 0x0404; // of the word's low half
+inline constexpr std::uint8_t keep_sub_step = 0x80;    // of the byte 0x8009EE1A (word bit 0x8000)
 // control_lock_bits bit that blocks the re-entry.
 inline constexpr std::uint8_t re_entry_locked = 0x40;
 
@@ -31,7 +31,7 @@ inline constexpr std::int16_t chance_re_entry = 500;
 
 // Quarter choice: the codes of the plain quarters and of the diagonals, by
 // the quarter they give, and the angle bands.
-inline constexpr std::uint32_t in_contact = 0x200000;  // status_bits
+inline constexpr std::uint32_t in_contact = 0x200000; // status_bits
 inline constexpr std::int32_t turn_from = 513;
 inline constexpr std::int32_t turn_to = 1535;
 inline constexpr std::int32_t near_limit = 227;

@@ -28,24 +28,25 @@ inline constexpr std::uint32_t slot(std::uint32_t table, std::uint32_t i) {
 inline constexpr std::uint32_t results = 0x8008DC08u;
 inline constexpr std::uint32_t result_size = 8;
 
-inline constexpr std::uint32_t argument = 0x8003DD1Cu;      // s32
-inline constexpr std::uint32_t setup_kind = 0x8009D990u;    // s32 SetupKindWord
-inline constexpr std::uint32_t match_option = 0x8008DC00u;  // s32 MatchOptionWord [mode_options, option_word, game_option_word, match_options]
-inline constexpr std::uint32_t rule_flags = 0x8009EE18u;    // s32 RuleFlagsWord [play_options, option_flags]
-inline constexpr std::uint32_t match_style = 0x8009E98Cu;   // u8: 0, 1 or 2 [count_setting]
-inline constexpr std::uint32_t rule_value = 0x800961D2u;    // u8: from the rule value table [time_limit_setting]
-inline constexpr std::uint32_t pair_value = 0x800B1360u;    // u8: from the pair rule table [mark_limit_select]
-inline constexpr std::uint32_t option_copy = 0x800B1014u;   // u8: copy of option byte 0x8009E99B [rope_style_choice]
+inline constexpr std::uint32_t argument = 0x8003DD1Cu;   // s32
+inline constexpr std::uint32_t setup_kind = 0x8009D990u; // s32 SetupKindWord
+inline constexpr std::uint32_t match_option =
+    0x8008DC00u; // s32 MatchOptionWord [mode_options, option_word, game_option_word, match_options]
+inline constexpr std::uint32_t rule_flags = 0x8009EE18u;     // s32 RuleFlagsWord [play_options, option_flags]
+inline constexpr std::uint32_t match_style = 0x8009E98Cu;    // u8: 0, 1 or 2 [count_setting]
+inline constexpr std::uint32_t rule_value = 0x800961D2u;     // u8: from the rule value table [time_limit_setting]
+inline constexpr std::uint32_t pair_value = 0x800B1360u;     // u8: from the pair rule table [mark_limit_select]
+inline constexpr std::uint32_t option_copy = 0x800B1014u;    // u8: copy of option byte 0x8009E99B [rope_style_choice]
 inline constexpr std::uint32_t slot_halfwords = 0x80090290u; // u16 per slot
-inline constexpr std::uint32_t step_value = 0x800974C0u;    // u8: random step 1..6 or 0 [base_music_track]
+inline constexpr std::uint32_t step_value = 0x800974C0u;     // u8: random step 1..6 or 0 [base_music_track]
 
 // The result word handed back: bits 0..3 one per actor, bit 20 read by the
 // match's on-screen elements; cleared when a match is abandoned.
-inline constexpr std::uint32_t result_word = 0x800974B4u;  // u32 [result_bits]
+inline constexpr std::uint32_t result_word = 0x800974B4u; // u32 [result_bits]
 
 // The rule word's low half and its lowest byte, read alone.
-inline constexpr std::uint32_t rule_flags_low = rule_flags + 2;     // u16
-inline constexpr std::uint32_t rule_flags_lowest = rule_flags + 3;  // u8
+inline constexpr std::uint32_t rule_flags_low = rule_flags + 2;    // u16
+inline constexpr std::uint32_t rule_flags_lowest = rule_flags + 3; // u8
 
 // MatchOptionWord bits.
 inline constexpr std::uint32_t option_ordinary = 0x120;

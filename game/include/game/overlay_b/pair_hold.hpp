@@ -16,7 +16,7 @@ inline constexpr std::uint32_t at_side = 0x200;
 inline constexpr std::uint32_t in_place = 0x400;
 inline constexpr std::uint32_t far_glide = 0x80000;
 inline constexpr std::uint32_t handed_on = 0x200000;
-inline constexpr std::uint32_t close = 0x80;          // with turning or facing_partner: the close variant
+inline constexpr std::uint32_t close = 0x80; // with turning or facing_partner: the close variant
 inline constexpr std::uint32_t heavy_pair = 0x10000000;
 
 inline constexpr std::int16_t short_glide = 6;
@@ -35,9 +35,9 @@ inline constexpr std::uint32_t params_of(std::uint32_t i) {
 inline constexpr std::uint32_t pair_shift_masks = 0x8014E560u;
 inline constexpr std::uint32_t pair_shift_masks_second = 0x8014E568u;
 // Action slots the follow-up decision chooses (s16).
-inline constexpr std::uint32_t hold_codes_plain = 0x8014E570u;   // 16
-inline constexpr std::uint32_t hold_codes_marked = 0x8014E590u;  // 8
-inline constexpr std::uint32_t hold_codes_early = 0x8014E5A0u;   // 8
+inline constexpr std::uint32_t hold_codes_plain = 0x8014E570u;  // 16
+inline constexpr std::uint32_t hold_codes_marked = 0x8014E590u; // 8
+inline constexpr std::uint32_t hold_codes_early = 0x8014E5A0u;  // 8
 
 // The leading actor's pair_step_bits in a hold.
 inline constexpr std::uint16_t hold_over = 0x0001;

@@ -7,11 +7,11 @@
 
 namespace game::press_counters {
 
-inline constexpr std::uint32_t press_counts = 0x80166CE0u;   // s16 per actor
-inline constexpr std::uint32_t press_tally = 0x80166CE8u;    // s16 per actor
-inline constexpr std::uint32_t press_wait = 0x80166CF0u;     // s16 per actor
-inline constexpr std::uint32_t hold_frames = 0x80166CF8u;    // s16 per actor
-inline constexpr std::uint32_t hold_step_flags = 0x80166D00u;  // u16 per actor
+inline constexpr std::uint32_t press_counts = 0x80166CE0u;    // s16 per actor
+inline constexpr std::uint32_t press_tally = 0x80166CE8u;     // s16 per actor
+inline constexpr std::uint32_t press_wait = 0x80166CF0u;      // s16 per actor
+inline constexpr std::uint32_t hold_frames = 0x80166CF8u;     // s16 per actor
+inline constexpr std::uint32_t hold_step_flags = 0x80166D00u; // u16 per actor
 
 // Per actor 6 bytes: the threshold selector of states 72 and 78, and a value compared with 15.
 inline constexpr std::uint32_t press_settings_size = 6;
@@ -35,15 +35,15 @@ inline constexpr std::int16_t default_threshold = 4;
 
 // hold_step_flags
 inline constexpr std::uint16_t armed = 0x0001;
-inline constexpr std::uint16_t started_a = 0x0004;  // by 0x8000
-inline constexpr std::uint16_t started_b = 0x0008;  // by 0x0010
-inline constexpr std::uint16_t started_c = 0x0010;  // by 0x0020
+inline constexpr std::uint16_t started_a = 0x0004; // by 0x8000
+inline constexpr std::uint16_t started_b = 0x0008; // by 0x0010
+inline constexpr std::uint16_t started_c = 0x0010; // by 0x0020
 inline constexpr std::uint16_t in_53_first = 0x0020;
 inline constexpr std::uint16_t in_53 = 0x0040;
 inline constexpr std::uint16_t in_56 = 0x0080;
 inline constexpr std::uint16_t in_54 = 0x0100;
 inline constexpr std::uint16_t hold_buttons = 0x8030;
-inline constexpr std::int16_t short_hold = 3;  // a hold shorter than this fires
+inline constexpr std::int16_t short_hold = 3; // a hold shorter than this fires
 inline constexpr std::int32_t release_chance = 750;
 // assumed: an armed hold without a state bit draws no chance and does not fire.
 

@@ -15,7 +15,7 @@ inline constexpr std::uint32_t step_mask_size = 4;
 
 inline constexpr std::int16_t mode_clear = 0;
 inline constexpr std::int16_t mode_check = 1;
-inline constexpr std::int16_t turn_frames = 9;  // frames the turn must be held
+inline constexpr std::int16_t turn_frames = 9; // frames the turn must be held
 inline constexpr std::int16_t quarter_state = 2;
 inline constexpr std::uint16_t step_buttons = 0x0009;
 

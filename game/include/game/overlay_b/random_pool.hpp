@@ -8,9 +8,9 @@
 
 namespace game::random_pool {
 
-inline constexpr std::uint32_t random_seed = 0x80158B20u;       // u32: the overlay generator's state
-inline constexpr std::uint32_t random_increment = 0x80158B24u;  // u32: odd, fixed at seeding
-inline constexpr std::uint32_t slots = 0x80158B28u;             // s16[32]
+inline constexpr std::uint32_t random_seed = 0x80158B20u;      // u32: the overlay generator's state
+inline constexpr std::uint32_t random_increment = 0x80158B24u; // u32: odd, fixed at seeding
+inline constexpr std::uint32_t slots = 0x80158B28u;            // s16[32]
 inline constexpr std::uint32_t slot_count = 32;
 inline constexpr std::uint32_t slot(std::uint32_t i) {
     return slots + 2 * i;

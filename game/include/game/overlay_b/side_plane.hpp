@@ -29,9 +29,9 @@ inline constexpr std::uint8_t second_form = 0x04;
 inline constexpr std::int16_t hanging = 6482;
 inline constexpr std::int16_t first_form_base = 6485;
 inline constexpr std::int16_t second_form_base = 6492;
-inline constexpr std::int16_t climbing_up_base = 6496;  // + the meter's fifth, at most 4
+inline constexpr std::int16_t climbing_up_base = 6496; // + the meter's fifth, at most 4
 inline constexpr std::int16_t leaving = 6539;
-inline constexpr std::int16_t held_fall_base = 6550;    // + 4 for the second fall
+inline constexpr std::int16_t held_fall_base = 6550; // + 4 for the second fall
 // The playback mode of the climbing animations.
 inline constexpr std::uint32_t climb_mode = 14;
 
@@ -54,7 +54,7 @@ inline constexpr std::uint32_t knock_chances[3] = {0x8014D258u, 0x8014D25Cu, 0x8
 // facing of an actor on its plane.
 
 // f64 of the overlay's data.
-inline constexpr std::uint32_t reach_limit = 0x8014FA00u;     // the move onto a plane
+inline constexpr std::uint32_t reach_limit = 0x8014FA00u; // the move onto a plane
 inline constexpr std::uint32_t height_limit = 0x8014FA08u;
 inline constexpr std::uint32_t drop_gravity = 0x8014FA28u;
 inline constexpr std::uint32_t drop_floor = 0x8014FA30u;
@@ -63,9 +63,9 @@ inline constexpr std::uint32_t climb_down_floor = 0x8014FA40u;
 inline constexpr std::uint32_t drive_limit = 0x8014FA60u;
 inline constexpr std::uint32_t leap_gravity = 0x8014FA80u;
 inline constexpr std::uint32_t leap_floor = 0x8014FA88u;
-inline constexpr std::uint32_t up_meter_top = 0x8014FAA8u;     // speed = base - FAB0 x (FAA8 - n)
+inline constexpr std::uint32_t up_meter_top = 0x8014FAA8u; // speed = base - FAB0 x (FAA8 - n)
 inline constexpr std::uint32_t up_meter_step = 0x8014FAB0u;
-inline constexpr std::uint32_t trait_scale = 0x8014FAB8u;      // factor = FAC8 x (FAC0 + FAB8 x traits)
+inline constexpr std::uint32_t trait_scale = 0x8014FAB8u; // factor = FAC8 x (FAC0 + FAB8 x traits)
 inline constexpr std::uint32_t trait_base = 0x8014FAC0u;
 inline constexpr std::uint32_t trait_factor = 0x8014FAC8u;
 

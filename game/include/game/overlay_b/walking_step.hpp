@@ -22,13 +22,13 @@ inline constexpr std::uint32_t diagonal_factor = 0x801534E0u;
 inline constexpr std::uint32_t slow_factor = 0x801534E8u;
 inline constexpr std::uint32_t shared_push_factor = 0x801534F0u;
 
-inline constexpr std::uint32_t walk_attribute = 3;  // the attribute the levels are measured by
+inline constexpr std::uint32_t walk_attribute = 3; // the attribute the levels are measured by
 
 inline constexpr std::int16_t quarter_standing = 5649;
 inline constexpr std::int16_t quarter_stepping = 5684;
 inline constexpr std::int16_t approach_latched = 5703;
 
-inline constexpr std::uint16_t approach_latch = 0x0020;  // motion_flags
+inline constexpr std::uint16_t approach_latch = 0x0020; // motion_flags
 inline constexpr std::int16_t latch_partner_state = 53;
 inline constexpr std::int32_t latch_heading = 23;    // a heading closer than this to the partner...
 inline constexpr std::int32_t latch_direction = 257; // ...and an input closer than this latches

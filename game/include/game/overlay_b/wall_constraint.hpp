@@ -29,31 +29,31 @@ inline constexpr std::uint32_t first_box_joint = 2;
 
 // Region kinds.
 inline constexpr std::uint32_t kind_special = 0;
-inline constexpr std::uint32_t kind_floor = 3;        // + quarter
-inline constexpr std::uint32_t kind_raised = 7;       // + quarter, state_flags 0x10 mode
-inline constexpr std::uint32_t kind_vertical = 11;    // + direction_quarter, state_flags 0x80 mode
-inline constexpr std::uint32_t kind_far_side = 15;    // split off kind 3
-inline constexpr std::uint32_t kind_near_band = 16;   // split off kind 3
+inline constexpr std::uint32_t kind_floor = 3;      // + quarter
+inline constexpr std::uint32_t kind_raised = 7;     // + quarter, state_flags 0x10 mode
+inline constexpr std::uint32_t kind_vertical = 11;  // + direction_quarter, state_flags 0x80 mode
+inline constexpr std::uint32_t kind_far_side = 15;  // split off kind 3
+inline constexpr std::uint32_t kind_near_band = 16; // split off kind 3
 
 // Overlay data.
-inline constexpr std::uint32_t wall_rectangles = 0x8014EC1Cu;  // {z upper, x upper, z lower, x lower} f32 by kind
+inline constexpr std::uint32_t wall_rectangles = 0x8014EC1Cu; // {z upper, x upper, z lower, x lower} f32 by kind
 inline constexpr std::uint32_t wall_rectangle_size = 16;
 inline constexpr std::uint32_t rect_z_upper = 0x0;
 inline constexpr std::uint32_t rect_x_upper = 0x4;
 inline constexpr std::uint32_t rect_z_lower = 0x8;
 inline constexpr std::uint32_t rect_x_lower = 0xC;
-inline constexpr std::uint32_t wall_masks = 0x8014EC00u;       // u32 by kind 3..6
-inline constexpr std::uint32_t region_reference_point = 0x8014ED2Cu;  // x +0, z +8
+inline constexpr std::uint32_t wall_masks = 0x8014EC00u;             // u32 by kind 3..6
+inline constexpr std::uint32_t region_reference_point = 0x8014ED2Cu; // x +0, z +8
 inline constexpr std::uint32_t wall_test_list = 0x8014E824u;
 
 // wall_test_list entries: 20 bytes, ended by a state id of -1.
 inline constexpr std::uint32_t test_entry_size = 20;
-inline constexpr std::uint32_t test_state = 0x00;            // s16
-inline constexpr std::uint32_t test_b_state = 0x02;          // s16
-inline constexpr std::uint32_t test_c_state = 0x04;          // s16
-inline constexpr std::uint32_t test_partner_divisor = 0x08;  // f32
-inline constexpr std::uint32_t test_box_flags = 0x0C;        // u32
-inline constexpr std::uint32_t test_alone_divisor = 0x10;    // f32
+inline constexpr std::uint32_t test_state = 0x00;           // s16
+inline constexpr std::uint32_t test_b_state = 0x02;         // s16
+inline constexpr std::uint32_t test_c_state = 0x04;         // s16
+inline constexpr std::uint32_t test_partner_divisor = 0x08; // f32
+inline constexpr std::uint32_t test_box_flags = 0x0C;       // u32
+inline constexpr std::uint32_t test_alone_divisor = 0x10;   // f32
 
 // f64 of the overlay's data.
 inline constexpr std::uint32_t widen_lower = 0x801532F0u;

@@ -18,20 +18,20 @@ inline constexpr std::uint32_t records = 0x80166D90u;
 inline constexpr std::uint32_t record_at(std::uint32_t i) {
     return records + record_size * i;
 }
-inline constexpr std::uint32_t kind = 0x00;          // u8: free_kind when free
-inline constexpr std::uint32_t model_kind = 0x01;    // s8: shown by the instance, -1 none
-inline constexpr std::uint32_t owner_index = 0x02;   // s8: the holding actor, -1 nobody
-inline constexpr std::uint32_t object_flags = 0x03;  // u8
-inline constexpr std::uint32_t position = 0x04;      // f32 x, y, z
+inline constexpr std::uint32_t kind = 0x00;         // u8: free_kind when free
+inline constexpr std::uint32_t model_kind = 0x01;   // s8: shown by the instance, -1 none
+inline constexpr std::uint32_t owner_index = 0x02;  // s8: the holding actor, -1 nobody
+inline constexpr std::uint32_t object_flags = 0x03; // u8
+inline constexpr std::uint32_t position = 0x04;     // f32 x, y, z
 inline constexpr std::uint32_t position_x = 0x04;
 inline constexpr std::uint32_t position_y = 0x08;
 inline constexpr std::uint32_t position_z = 0x0C;
-inline constexpr std::uint32_t angles = 0x10;        // s32[3]
-inline constexpr std::uint32_t heading = 0x1C;       // s32: direction of flight
-inline constexpr std::uint32_t speed = 0x20;         // f32
-inline constexpr std::uint32_t speed_step = 0x24;    // f32
-inline constexpr std::uint32_t rise = 0x28;          // f32
-inline constexpr std::uint32_t rise_step = 0x2C;     // f32
+inline constexpr std::uint32_t angles = 0x10;     // s32[3]
+inline constexpr std::uint32_t heading = 0x1C;    // s32: direction of flight
+inline constexpr std::uint32_t speed = 0x20;      // f32
+inline constexpr std::uint32_t speed_step = 0x24; // f32
+inline constexpr std::uint32_t rise = 0x28;       // f32
+inline constexpr std::uint32_t rise_step = 0x2C;  // f32
 // The words the instance reads and, on a release, writes back: position,
 // angles and heading.
 inline constexpr std::uint32_t placement_words = 7;
@@ -39,8 +39,8 @@ inline constexpr std::uint32_t placement_words = 7;
 inline constexpr std::uint8_t free_kind = 0xFF;
 inline constexpr std::uint8_t nobody = 0xFF;
 inline constexpr std::uint8_t falls = 0x01;
-inline constexpr std::uint8_t flies_low = 0x02;   // launched kind 22
-inline constexpr std::uint8_t flies_high = 0x04;  // launched kind 21
+inline constexpr std::uint8_t flies_low = 0x02;  // launched kind 22
+inline constexpr std::uint8_t flies_high = 0x04; // launched kind 21
 inline constexpr std::uint8_t raised_floor = 0x08;
 inline constexpr std::uint8_t launched_kind = 21;
 inline constexpr std::uint8_t launched_kind_b = 22;
@@ -58,9 +58,9 @@ inline constexpr std::uint32_t instance_size = 92;
 inline constexpr std::uint32_t instance(std::uint32_t i) {
     return game::scene_extras::prop_states + instance_size * i;
 }
-inline constexpr std::uint32_t instance_done = 0x00;    // u8: 1 once finished
-inline constexpr std::uint32_t instance_points = 0x01;  // s8: attachment point count
-inline constexpr std::uint32_t instance_point_list = 0x2C;  // 12 bytes a point: -x, y, z
+inline constexpr std::uint32_t instance_done = 0x00;       // u8: 1 once finished
+inline constexpr std::uint32_t instance_points = 0x01;     // s8: attachment point count
+inline constexpr std::uint32_t instance_point_list = 0x2C; // 12 bytes a point: -x, y, z
 inline constexpr std::uint32_t instance_point_size = 12;
 
 // stance_flags of the holding actor.

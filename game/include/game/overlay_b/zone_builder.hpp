@@ -21,8 +21,8 @@ inline constexpr ModeConstants floor_mode = {0x801533D0u, 0x801533D8u, 0x801533E
 inline constexpr ModeConstants vertical_mode = {0x801533A8u, 0x801533B0u, 0x801533B8u, 0x801533C0u, 0x801533C8u};
 
 inline constexpr float body_radius_x = 36.0f;
-inline constexpr float least_radius_z = 29.7f;  // when the span gives less than the threshold
+inline constexpr float least_radius_z = 29.7f; // when the span gives less than the threshold
 
-inline constexpr std::uint16_t vertical_state = 0x0080;  // state_flags
+inline constexpr std::uint16_t vertical_state = 0x0080; // state_flags
 
 } // namespace game::zone_builder

@@ -11,10 +11,10 @@
 namespace game::s6_entry {
 
 // S6 data.
-inline constexpr std::uint32_t layout_table = 0x80128FD8u;    // ScreenLayoutTable
-inline constexpr std::uint32_t caption_table = 0x80129808u;   // u32 by step kind: caption list
+inline constexpr std::uint32_t layout_table = 0x80128FD8u;  // ScreenLayoutTable
+inline constexpr std::uint32_t caption_table = 0x80129808u; // u32 by step kind: caption list
 inline constexpr std::uint32_t list_block_size = 0x10000;
-inline constexpr std::uint32_t cleared_pair = 0x80129F4Cu;    // s32, cleared with the current step
+inline constexpr std::uint32_t cleared_pair = 0x80129F4Cu; // s32, cleared with the current step
 // Where the step table ends: the caption-pair table follows it directly.
 inline constexpr std::uint32_t step_records_end = s6_steps::caption_pairs;
 
@@ -27,8 +27,8 @@ inline constexpr std::uint32_t caption_flagged = 32, caption_plain = 0x8020;
 inline constexpr std::uint32_t caption_mode = 0xC02;
 
 // Main segment.
-inline constexpr std::uint32_t has_run = 0x8003DD10u;        // s32
-inline constexpr std::uint32_t cleared_main = 0x8003DD18u;   // s32
+inline constexpr std::uint32_t has_run = 0x8003DD10u;      // s32
+inline constexpr std::uint32_t cleared_main = 0x8003DD18u; // s32
 
 // Overlay A.
 
@@ -36,7 +36,7 @@ inline constexpr std::uint32_t cleared_main = 0x8003DD18u;   // s32
 inline constexpr std::int32_t first_command = 87, start_command = 57;
 inline constexpr std::int32_t step_command_a = 58, step_command_b = 88;
 inline constexpr std::uint16_t start_button = 0x1000;
-inline constexpr std::uint16_t skip_buttons = 0x9000;        // A or START
+inline constexpr std::uint16_t skip_buttons = 0x9000; // A or START
 inline constexpr std::int32_t fade_full = 255, fade_out_step = 16, fade_in_fall = 32, fade_in_rise = 16;
 inline constexpr std::uint32_t layout_scale = 128;
 inline constexpr std::uint32_t exit_music_track = 0, exit_music_fade = 1, exit_music_volume = 80;

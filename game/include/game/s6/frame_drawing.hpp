@@ -12,9 +12,9 @@
 namespace game::s6_drawing {
 
 // S6 data.
-inline constexpr std::uint32_t list_block = 0x80129F40u;        // u32: the two halves of the frame's lists
-inline constexpr std::uint32_t list_pointer = 0x80129F44u;      // u32: next free address of the frame's half
-inline constexpr std::uint32_t list_half_index = 0x80129F48u;   // s32: 0 or 1
+inline constexpr std::uint32_t list_block = 0x80129F40u;      // u32: the two halves of the frame's lists
+inline constexpr std::uint32_t list_pointer = 0x80129F44u;    // u32: next free address of the frame's half
+inline constexpr std::uint32_t list_half_index = 0x80129F48u; // s32: 0 or 1
 inline constexpr std::uint32_t list_half = 0x8000;
 // Room the caption pass keeps free in the frame's half: a caption is drawn only
 // while one more caption and the rest of the frame (the 2D layer's fill over
@@ -23,26 +23,26 @@ inline constexpr std::uint32_t list_half = 0x8000;
 // rest of the frame at most tail_room.
 inline constexpr std::uint32_t caption_room = 0x800;
 inline constexpr std::uint32_t tail_room = 0x3000;
-inline constexpr std::uint32_t trail_lists = 0x80129C3Cu;       // u32 by kind: the kind's trail list
-inline constexpr std::uint32_t trail_directions = 0x80129C5Cu;  // eight (s8 x, s8 y) steps
-inline constexpr std::uint32_t trail_pulse = 0x80129EF0u;       // f64: angle a pulse frame
-inline constexpr std::uint32_t trail_backdrop_y = 0x80129EF8u;  // f64: taken from a backdrop's y
-inline constexpr std::uint32_t trail_backdrop_x = 0x80129F00u;  // f64: taken from a backdrop's x
-inline constexpr std::uint32_t diamond_corners = 0x80129C84u;   // u8 by diamond: bit 0 right, bit 1 top
-inline constexpr std::uint32_t drift_steps = 0x80129C88u;       // (s8 x, s8 y) by drift index
-inline constexpr std::uint32_t turning_factor = 0x80129F30u;    // f64: angle a quarter frame in mode 3
-inline constexpr std::uint32_t warm_list = 0x00129B48u;         // S6's lists, called physically
+inline constexpr std::uint32_t trail_lists = 0x80129C3Cu;      // u32 by kind: the kind's trail list
+inline constexpr std::uint32_t trail_directions = 0x80129C5Cu; // eight (s8 x, s8 y) steps
+inline constexpr std::uint32_t trail_pulse = 0x80129EF0u;      // f64: angle a pulse frame
+inline constexpr std::uint32_t trail_backdrop_y = 0x80129EF8u; // f64: taken from a backdrop's y
+inline constexpr std::uint32_t trail_backdrop_x = 0x80129F00u; // f64: taken from a backdrop's x
+inline constexpr std::uint32_t diamond_corners = 0x80129C84u;  // u8 by diamond: bit 0 right, bit 1 top
+inline constexpr std::uint32_t drift_steps = 0x80129C88u;      // (s8 x, s8 y) by drift index
+inline constexpr std::uint32_t turning_factor = 0x80129F30u;   // f64: angle a quarter frame in mode 3
+inline constexpr std::uint32_t warm_list = 0x00129B48u;        // S6's lists, called physically
 inline constexpr std::uint32_t cool_list = 0x00129B70u;
 inline constexpr std::uint32_t turning_list = 0x00129B98u;
 
 // Trail list entries (12 bytes), ended by key end_key.
 inline constexpr std::uint32_t trail_size = 12;
-inline constexpr std::uint32_t trail_key = 0;      // u16
-inline constexpr std::uint32_t trail_flags = 2;    // u16: bits 0-2 direction, bit 7 backdrop
-inline constexpr std::uint32_t trail_width = 4;    // u16
-inline constexpr std::uint32_t trail_height = 6;   // u16
-inline constexpr std::uint32_t trail_x = 8;        // s16
-inline constexpr std::uint32_t trail_y = 10;       // s16
+inline constexpr std::uint32_t trail_key = 0;    // u16
+inline constexpr std::uint32_t trail_flags = 2;  // u16: bits 0-2 direction, bit 7 backdrop
+inline constexpr std::uint32_t trail_width = 4;  // u16
+inline constexpr std::uint32_t trail_height = 6; // u16
+inline constexpr std::uint32_t trail_x = 8;      // s16
+inline constexpr std::uint32_t trail_y = 10;     // s16
 inline constexpr std::uint16_t end_key = 0xFF;
 inline constexpr std::uint16_t direction_mask = 7;
 inline constexpr std::uint16_t trail_backdrop = 0x80;
@@ -55,8 +55,8 @@ inline constexpr std::uint32_t first_block_node = s6_steps::scene_nodes + s6_ste
 
 // Overlay A.
 inline constexpr std::uint32_t caption_level = 256;
-inline constexpr std::uint32_t indirect_codes = 0x80161354u;     // (u16 code, u16 bits) pairs
-inline constexpr std::uint32_t small_images = 0x80161480u;       // u16 by code
+inline constexpr std::uint32_t indirect_codes = 0x80161354u; // (u16 code, u16 bits) pairs
+inline constexpr std::uint32_t small_images = 0x80161480u;   // u16 by code
 // Overlay A's fixed lists, by the address the commands carry.
 inline constexpr std::uint32_t setup_list = 0x00100158u;
 inline constexpr std::uint32_t clip_list = 0x001001D8u;
@@ -99,9 +99,9 @@ inline constexpr std::uint32_t environment_colour = 0xFB000000u;
 inline constexpr std::uint32_t palette_tile = 0xF5000100u; // tile 7 at texture word 0x100
 inline constexpr std::uint32_t load_palette = 0xF0000000u;
 inline constexpr std::uint32_t palette_16 = 0x0703C000u, palette_256 = 0x073FC000u;
-inline constexpr std::uint32_t block_64 = 0x073FF200u;      // 1024 words, dxt 0x200
-inline constexpr std::uint32_t tile_64 = 0xF5400800u;       // 4-bit, 4 words a row
-inline constexpr std::uint32_t tile_64_size = 0x000FC0FCu;  // 64 x 64
+inline constexpr std::uint32_t block_64 = 0x073FF200u;     // 1024 words, dxt 0x200
+inline constexpr std::uint32_t tile_64 = 0xF5400800u;      // 4-bit, 4 words a row
+inline constexpr std::uint32_t tile_64_size = 0x000FC0FCu; // 64 x 64
 inline constexpr std::uint32_t screen_quad[] = {0x00000000u, 0x07800000u, 0x000003C0u, 0x078003C0u};
 inline constexpr std::uint32_t whole_texture[] = {0x00000000u, 0x08000000u, 0x00000800u, 0x08000800u};
 inline constexpr std::uint32_t position_command = 0x02180000u;

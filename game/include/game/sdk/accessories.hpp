@@ -16,8 +16,8 @@ inline constexpr std::uint8_t accessory_type_low = 0x00;
 inline constexpr std::uint8_t accessory_type_high = 0x01;
 
 // Status bits.
-inline constexpr std::uint8_t accessory_busy = 1u << 0;        // not ready in the answer check
-inline constexpr std::uint8_t accessory_not_ready = 1u << 1;   // after the configuration
+inline constexpr std::uint8_t accessory_busy = 1u << 0;      // not ready in the answer check
+inline constexpr std::uint8_t accessory_not_ready = 1u << 1; // after the configuration
 inline constexpr std::uint8_t accessory_address_error = 1u << 2;
 // Bit of the answer's first byte that says not ready.
 inline constexpr std::uint8_t accessory_answer_not_ready = 1u << 6;

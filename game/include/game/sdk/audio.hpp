@@ -25,15 +25,15 @@ inline constexpr std::uint32_t effect_table_kind5 = 0x80048630u;
 inline constexpr std::uint32_t effect_table_default = 0x800486A8u; // kinds 0 and 7 to 255
 
 // f64 constants of the effect.
-inline constexpr std::uint32_t low_pass_scale = 0x8004B160u;          // the coefficient routine's
-inline constexpr std::uint32_t setup_low_pass_scale = 0x8004B180u;    // the standard set-up's
+inline constexpr std::uint32_t low_pass_scale = 0x8004B160u;       // the coefficient routine's
+inline constexpr std::uint32_t setup_low_pass_scale = 0x8004B180u; // the standard set-up's
 inline constexpr std::uint32_t setup_depth_divisor = 0x8004B188u;
-inline constexpr std::uint32_t setup_depth_wrap = 0x8004B190u;        // added to a negative span
+inline constexpr std::uint32_t setup_depth_wrap = 0x8004B190u; // added to a negative span
 inline constexpr std::uint32_t handler_depth_divisor = 0x8004B2E0u;
 inline constexpr std::uint32_t handler_depth_wrap = 0x8004B2E8u;
-inline constexpr std::uint32_t modulation_limit = 0x8004B2F8u;        // the phase wraps above it
-inline constexpr std::uint32_t modulation_period = 0x8004B300u;       // by this much
-inline constexpr std::uint32_t modulation_centre = 0x8004B308u;       // taken off the phase's magnitude
+inline constexpr std::uint32_t modulation_limit = 0x8004B2F8u;  // the phase wraps above it
+inline constexpr std::uint32_t modulation_period = 0x8004B300u; // by this much
+inline constexpr std::uint32_t modulation_centre = 0x8004B308u; // taken off the phase's magnitude
 
 // f64 constants of the microseconds-to-samples conversions.
 inline constexpr std::uint32_t samples_divisor = 0x8004B090u;

@@ -37,7 +37,7 @@ inline constexpr std::uint32_t op_loop_state = 0x0F000000;
 // Fields of the compact forms the game's own synthesizer writes.
 inline constexpr std::uint32_t low24 = 0xFFFFFF;
 inline constexpr std::uint32_t dmem_field = 0xFFF;
-inline constexpr std::uint32_t count_field = 0xFFE000;  // even byte counts, bits 13-23
+inline constexpr std::uint32_t count_field = 0xFFE000; // even byte counts, bits 13-23
 inline constexpr std::uint32_t rdram_mask = 0x1FFFFFFF;
 inline constexpr std::uint32_t decode_count_field = 0x0FFE0000;
 inline constexpr std::uint32_t envelope_first = 0x00010000;
@@ -56,15 +56,15 @@ inline constexpr std::uint32_t chunk_bytes = 368;
 inline constexpr std::uint32_t stereo_chunk_bytes = 736;
 
 // DMEM of the compact layout.
-inline constexpr std::uint32_t dmem_frame = 0x000;     // the interleaved chunk
+inline constexpr std::uint32_t dmem_frame = 0x000; // the interleaved chunk
 inline constexpr std::uint32_t dmem_main_left = 0x4E0;
 inline constexpr std::uint32_t dmem_main_right = 0x650;
 inline constexpr std::uint32_t dmem_wet_left = 0x7C0;
 inline constexpr std::uint32_t dmem_wet_right = 0x930;
 
 // Fixed words of the compact frame.
-inline constexpr std::uint32_t clear_wet = op_clear | dmem_wet_left;     // both wet buffers, 736 bytes
-inline constexpr std::uint32_t clear_main = op_clear | dmem_main_left;   // both main buffers, 736 bytes
+inline constexpr std::uint32_t clear_wet = op_clear | dmem_wet_left;   // both wet buffers, 736 bytes
+inline constexpr std::uint32_t clear_main = op_clear | dmem_main_left; // both main buffers, 736 bytes
 inline constexpr std::uint32_t mix_unity = op_mix | 0x7FFF;
 inline constexpr std::uint32_t wet_left_into_main = (dmem_wet_left << 16) | dmem_main_left;
 inline constexpr std::uint32_t wet_right_into_main = (dmem_wet_right << 16) | dmem_main_right;

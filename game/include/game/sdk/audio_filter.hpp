@@ -9,12 +9,12 @@ namespace game::audio_filter {
 
 inline constexpr std::uint32_t size = 20;
 
-inline constexpr std::uint32_t source = 0x00;          // u32: the stage pulled from, 0 = none
-inline constexpr std::uint32_t pull_handler = 0x04;    // u32: guest code address
+inline constexpr std::uint32_t source = 0x00;            // u32: the stage pulled from, 0 = none
+inline constexpr std::uint32_t pull_handler = 0x04;      // u32: guest code address
 inline constexpr std::uint32_t parameter_handler = 0x08; // u32: guest code address
-inline constexpr std::uint32_t input_offset = 0x0C;    // s16: DMEM
-inline constexpr std::uint32_t output_offset = 0x0E;   // s16: DMEM
-inline constexpr std::uint32_t kind = 0x10;            // s32, below
+inline constexpr std::uint32_t input_offset = 0x0C;      // s16: DMEM
+inline constexpr std::uint32_t output_offset = 0x0E;     // s16: DMEM
+inline constexpr std::uint32_t kind = 0x10;              // s32, below
 
 inline constexpr std::int32_t kind_sample_loader = 0;
 inline constexpr std::int32_t kind_resampler = 1;

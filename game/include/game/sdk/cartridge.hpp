@@ -16,18 +16,18 @@ inline constexpr std::uint8_t pi_timing_record_type = 7;
 
 // The device manager's record.
 inline constexpr std::uint32_t pi_manager = 0x800484D0u;
-inline constexpr std::uint32_t pi_manager_active = 0x00;        // s32
+inline constexpr std::uint32_t pi_manager_active = 0x00; // s32
 inline constexpr std::uint32_t pi_manager_thread = 0x04;
-inline constexpr std::uint32_t pi_manager_commands = 0x08;      // message queue of PiIoRequest addresses
-inline constexpr std::uint32_t pi_manager_events = 0x0C;        // message queue of completion events
-inline constexpr std::uint32_t pi_manager_access = 0x10;        // the access lock's queue
-inline constexpr std::uint32_t pi_manager_dma = 0x14;           // guest code: raw DMA routine
-inline constexpr std::uint32_t pi_manager_handle_dma = 0x18;    // guest code: handle DMA routine
+inline constexpr std::uint32_t pi_manager_commands = 0x08;   // message queue of PiIoRequest addresses
+inline constexpr std::uint32_t pi_manager_events = 0x0C;     // message queue of completion events
+inline constexpr std::uint32_t pi_manager_access = 0x10;     // the access lock's queue
+inline constexpr std::uint32_t pi_manager_dma = 0x14;        // guest code: raw DMA routine
+inline constexpr std::uint32_t pi_manager_handle_dma = 0x18; // guest code: handle DMA routine
 
 // The cartridge-bus access lock: one message in a one-slot queue.
 inline constexpr std::uint32_t pi_access_queue = 0x8009B0A8u;
 inline constexpr std::uint32_t pi_access_slot = 0x80084E90u;
-inline constexpr std::uint32_t pi_access_ready = 0x80048510u;   // s32, 1 once the queue exists
+inline constexpr std::uint32_t pi_access_ready = 0x80048510u; // s32, 1 once the queue exists
 
 // The cartridge ROM's base address, left by the boot code, is the runtime's
 // zarn::low_memory::rom_base.

@@ -19,7 +19,7 @@ inline constexpr std::uint32_t feed_forward = 3;
 inline constexpr std::uint32_t gain = 4;
 inline constexpr std::uint32_t modulation_rate = 5; // 0 = no modulation
 inline constexpr std::uint32_t modulation_depth = 6;
-inline constexpr std::uint32_t cutoff = 7;          // 0 = no filter
+inline constexpr std::uint32_t cutoff = 7; // 0 = no filter
 inline constexpr std::uint32_t words_per_section = 8;
 
 } // namespace game::effect_parameters

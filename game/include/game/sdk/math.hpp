@@ -13,10 +13,10 @@ inline constexpr std::uint32_t cos_coef1 = 0x8004B338u;
 inline constexpr std::uint32_t cos_coef2 = 0x8004B340u;
 inline constexpr std::uint32_t cos_coef3 = 0x8004B348u;
 inline constexpr std::uint32_t cos_coef4 = 0x8004B350u;
-inline constexpr std::uint32_t cos_half_periods = 0x8004B358u;  // reciprocal of the half period
+inline constexpr std::uint32_t cos_half_periods = 0x8004B358u; // reciprocal of the half period
 inline constexpr std::uint32_t cos_period_high = 0x8004B360u;
 inline constexpr std::uint32_t cos_period_low = 0x8004B368u;
-inline constexpr std::uint32_t cos_huge_result = 0x8004B370u;   // f32
+inline constexpr std::uint32_t cos_huge_result = 0x8004B370u; // f32
 inline constexpr std::uint32_t cos_round_offset = 0x8004B378u;
 inline constexpr std::uint32_t cos_count_offset = 0x8004B380u;
 
@@ -28,9 +28,9 @@ inline constexpr std::uint32_t sin_coef4 = 0x8004B410u;
 inline constexpr std::uint32_t sin_half_periods = 0x8004B418u;
 inline constexpr std::uint32_t sin_period_high = 0x8004B420u;
 inline constexpr std::uint32_t sin_period_low = 0x8004B428u;
-inline constexpr std::uint32_t sin_huge_result = 0x8004B430u;   // f32
-inline constexpr std::uint32_t sin_round_up = 0x8004B438u;      // added to a product of 0 or more
-inline constexpr std::uint32_t sin_round_down = 0x8004B440u;    // subtracted from a negative product
+inline constexpr std::uint32_t sin_huge_result = 0x8004B430u; // f32
+inline constexpr std::uint32_t sin_round_up = 0x8004B438u;    // added to a product of 0 or more
+inline constexpr std::uint32_t sin_round_down = 0x8004B440u;  // subtracted from a negative product
 
 // Result of sine and cosine for a NaN argument (f32).
 inline constexpr std::uint32_t trig_nan_result = 0x8004B4B0u;

@@ -13,7 +13,7 @@ namespace game::sdk {
 
 inline constexpr std::uint32_t float_matrix_size = 64;
 inline constexpr std::uint32_t fixed_matrix_size = 64;
-inline constexpr std::uint32_t fixed_matrix_fraction = 32;  // offset of the fraction halves
+inline constexpr std::uint32_t fixed_matrix_fraction = 32; // offset of the fraction halves
 
 // Angle scales (f32).
 inline constexpr std::uint32_t align_angle_scale = 0x80048810u;
@@ -35,9 +35,7 @@ struct PerspectiveConstants {
     std::uint32_t norm_numerator;
     std::uint32_t unsigned_step;
 };
-inline constexpr PerspectiveConstants perspective_float_constants{0x8004B3B0u, 0x8004B3B8u, 0x8004B3C0u,
-                                                                  0x8004B3C8u};
-inline constexpr PerspectiveConstants perspective_fixed_constants{0x8004B3D0u, 0x8004B3D8u, 0x8004B3E0u,
-                                                                  0x8004B3E8u};
+inline constexpr PerspectiveConstants perspective_float_constants{0x8004B3B0u, 0x8004B3B8u, 0x8004B3C0u, 0x8004B3C8u};
+inline constexpr PerspectiveConstants perspective_fixed_constants{0x8004B3D0u, 0x8004B3D8u, 0x8004B3E0u, 0x8004B3E8u};
 
 } // namespace game::sdk

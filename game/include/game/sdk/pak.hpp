@@ -56,15 +56,15 @@ inline constexpr std::uint16_t pak_id_copies[] = {3, 4, 6};
 inline constexpr std::uint16_t pak_label_block = 7;
 
 // The id block.
-inline constexpr std::uint32_t pak_id_rebuilt = 0x00;   // u32, 0xFFFFFFFF once rebuilt
-inline constexpr std::uint32_t pak_id_serial = 0x04;    // u32, the CPU count at the rebuild
-inline constexpr std::uint32_t pak_id_kept = 0x08;      // 16 bytes kept by a rebuild
+inline constexpr std::uint32_t pak_id_rebuilt = 0x00; // u32, 0xFFFFFFFF once rebuilt
+inline constexpr std::uint32_t pak_id_serial = 0x04;  // u32, the CPU count at the rebuild
+inline constexpr std::uint32_t pak_id_kept = 0x08;    // 16 bytes kept by a rebuild
 inline constexpr std::uint32_t pak_id_kept_size = 16;
-inline constexpr std::uint32_t pak_id_device = 0x18;    // u16
-inline constexpr std::uint32_t pak_id_banks = 0x1A;     // u8
-inline constexpr std::uint32_t pak_id_version = 0x1B;   // u8
-inline constexpr std::uint32_t pak_id_sum = 0x1C;       // u16
-inline constexpr std::uint32_t pak_id_inverted = 0x1E;  // u16
+inline constexpr std::uint32_t pak_id_device = 0x18;   // u16
+inline constexpr std::uint32_t pak_id_banks = 0x1A;    // u8
+inline constexpr std::uint32_t pak_id_version = 0x1B;  // u8
+inline constexpr std::uint32_t pak_id_sum = 0x1C;      // u16
+inline constexpr std::uint32_t pak_id_inverted = 0x1E; // u16
 inline constexpr std::uint32_t pak_id_summed_halves = 14;
 inline constexpr std::uint16_t pak_device_usable = 1u << 0;
 // A rebuild probes banks below this.

@@ -14,9 +14,9 @@ inline constexpr std::uint32_t pan_table = 0x800486D0u;
 inline constexpr std::int32_t pan_span = 127;
 
 // f64 constants of the mixer's exponent split (no callers).
-inline constexpr std::uint32_t split_limit = 0x8004B1E8u;  // the value is scaled down while at or above it
+inline constexpr std::uint32_t split_limit = 0x8004B1E8u; // the value is scaled down while at or above it
 inline constexpr std::uint32_t split_scale = 0x8004B1F0u;
-inline constexpr std::uint32_t split_floor = 0x8004B1F8u;  // and doubled while below this
+inline constexpr std::uint32_t split_floor = 0x8004B1F8u; // and doubled while below this
 
 // f64 constants of the volume ramp ratio (Kxxx: the f64 at 0x8004Bxxx).
 inline constexpr std::uint32_t ramp_log_table = 0x8004B200u; // 8 f64

@@ -7,12 +7,12 @@
 
 namespace game::sdk {
 
-inline constexpr std::uint32_t vi_contexts = 0x80049B90u;      // two ViContext records
+inline constexpr std::uint32_t vi_contexts = 0x80049B90u; // two ViContext records
 inline constexpr std::uint32_t vi_second_context = 0x80049BC0u;
-inline constexpr std::uint32_t vi_current_context = 0x80049BF0u; // u32
-inline constexpr std::uint32_t vi_next_context = 0x80049BF4u;    // u32
+inline constexpr std::uint32_t vi_current_context = 0x80049BF0u;   // u32
+inline constexpr std::uint32_t vi_next_context = 0x80049BF4u;      // u32
 inline constexpr std::uint32_t vi_retrace_countdown = 0x80084EF0u; // u16
-inline constexpr std::uint32_t vi_extra_lines = 0x800488ACu;     // s32 game data
+inline constexpr std::uint32_t vi_extra_lines = 0x800488ACu;       // s32 game data
 
 // Mode records (game data) by TV type: 0, 2 and any other.
 inline constexpr std::uint32_t vi_mode_tv0 = 0x80049C50u;

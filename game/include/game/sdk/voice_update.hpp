@@ -23,16 +23,16 @@ inline constexpr std::uint32_t start_mix = 0x13;        // u8
 inline constexpr std::uint32_t start_ramp = 0x14;       // s32: samples
 inline constexpr std::uint32_t start_wave_table = 0x18; // u32
 
-inline constexpr std::int16_t kind_release = 0;  // value: the physical voice to release
-inline constexpr std::int16_t kind_restart = 4;  // through the loader's parameters
+inline constexpr std::int16_t kind_release = 0; // value: the physical voice to release
+inline constexpr std::int16_t kind_restart = 4; // through the loader's parameters
 inline constexpr std::int16_t kind_wave_table = 5;
-inline constexpr std::int16_t kind_pitch = 7;    // value: f32 ratio
+inline constexpr std::int16_t kind_pitch = 7; // value: f32 ratio
 inline constexpr std::int16_t kind_unity = 8;
-inline constexpr std::int16_t kind_play = 9;     // through the voice's parameter entry
-inline constexpr std::int16_t kind_volume = 11;  // value: s16 target; ramp in samples
+inline constexpr std::int16_t kind_play = 9;    // through the voice's parameter entry
+inline constexpr std::int16_t kind_volume = 11; // value: s16 target; ramp in samples
 inline constexpr std::int16_t kind_pan = 12;
 inline constexpr std::int16_t kind_start = 13;
-inline constexpr std::int16_t kind_sample = 14;  // value: wave table, with the unity flag
+inline constexpr std::int16_t kind_sample = 14; // value: wave table, with the unity flag
 inline constexpr std::int16_t kind_stop = 15;
 inline constexpr std::int16_t kind_mix = 16;
 

@@ -12,13 +12,13 @@ namespace game::sound {
 
 // ---- Audio manager ----
 
-inline constexpr std::uint32_t audio_scheduler = 0x80083AD0u;      // u32: scheduler record retrace clients join
-inline constexpr std::uint32_t audio_client = 0x80083AD4u;         // u32: the audio thread's AudioSchedulerClient
-inline constexpr std::uint32_t audio_thread_record = 0x80083AE0u;  // GuestThread
-inline constexpr std::uint32_t audio_thread_stack = 0x80083C90u;   // u32: base of the thread's stack
-inline constexpr std::uint32_t audio_output_buffers = 0x80083C94u; // u32: three AudioOutputBuffer entries
-inline constexpr std::uint32_t audio_command_buffer = 0x80083C98u; // u32
-inline constexpr std::uint32_t audio_heap = 0x80083CA0u;           // AudioHeap
+inline constexpr std::uint32_t audio_scheduler = 0x80083AD0u;         // u32: scheduler record retrace clients join
+inline constexpr std::uint32_t audio_client = 0x80083AD4u;            // u32: the audio thread's AudioSchedulerClient
+inline constexpr std::uint32_t audio_thread_record = 0x80083AE0u;     // GuestThread
+inline constexpr std::uint32_t audio_thread_stack = 0x80083C90u;      // u32: base of the thread's stack
+inline constexpr std::uint32_t audio_output_buffers = 0x80083C94u;    // u32: three AudioOutputBuffer entries
+inline constexpr std::uint32_t audio_command_buffer = 0x80083C98u;    // u32
+inline constexpr std::uint32_t audio_heap = 0x80083CA0u;              // AudioHeap
 inline constexpr std::uint32_t audio_frame_samples = 0x80083CB0u;     // u32: a multiple of the chunk
 inline constexpr std::uint32_t audio_frame_samples_min = 0x80083CB4u; // u32
 inline constexpr std::uint32_t audio_frame_samples_max = 0x80083CB8u; // u32

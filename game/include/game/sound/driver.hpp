@@ -47,13 +47,13 @@ inline constexpr std::uint32_t bend_centre = 0x8004AED0u;           // C
 inline constexpr std::uint32_t exp_negative = 0x8004AED8u;          // B1, B2, B3, B4, B0, B5, B6
 inline constexpr std::uint32_t exp_positive = 0x8004AF10u;          // A1, A2, A3, A4, A0, A5, A6
 inline constexpr std::uint32_t fine_tune_divisor = 0x8004AF48u;
-inline constexpr std::uint32_t inline_envelope_scale = 0x8004AF50u; // K1
-inline constexpr std::uint32_t vibrato_depth_divisor = 0x8004AF58u; // K2
-inline constexpr std::uint32_t vibrato_step_scale = 0x8004AF60u;    // K3
-inline constexpr std::uint32_t vibrato_down_step_scale = 0x8004AF68u; // K4
+inline constexpr std::uint32_t inline_envelope_scale = 0x8004AF50u;      // K1
+inline constexpr std::uint32_t vibrato_depth_divisor = 0x8004AF58u;      // K2
+inline constexpr std::uint32_t vibrato_step_scale = 0x8004AF60u;         // K3
+inline constexpr std::uint32_t vibrato_down_step_scale = 0x8004AF68u;    // K4
 inline constexpr std::uint32_t vibrato_down_depth_divisor = 0x8004AF70u; // K5
-inline constexpr std::uint32_t detune_divisor = 0x8004AF78u;        // K6
-inline constexpr std::uint32_t bend_range_scale = 0x8004AF80u;      // K7
+inline constexpr std::uint32_t detune_divisor = 0x8004AF78u;             // K6
+inline constexpr std::uint32_t bend_range_scale = 0x8004AF80u;           // K7
 
 // ---- Code and fixed values ----
 

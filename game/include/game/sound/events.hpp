@@ -72,10 +72,10 @@ inline constexpr u32 all_effects_fade = 4;
 // ---- Music ----
 
 inline constexpr u32 track_count = 69;
-inline constexpr u32 music_track_assets = 0x800419B0;  // s16 per track: negative = silence
-inline constexpr u32 music_track_volumes = 0x80041A3C; // s16 per track
-inline constexpr u32 music_current_track = 0x80041ED0; // s16, -1 while a fade runs
-inline constexpr u32 music_buffer_index = 0x80041ECE;  // s16, 0 or 1
+inline constexpr u32 music_track_assets = 0x800419B0;      // s16 per track: negative = silence
+inline constexpr u32 music_track_volumes = 0x80041A3C;     // s16 per track
+inline constexpr u32 music_current_track = 0x80041ED0;     // s16, -1 while a fade runs
+inline constexpr u32 music_buffer_index = 0x80041ECE;      // s16, 0 or 1
 inline constexpr std::int32_t first_sequence_asset = 1078; // lower ids are effects
 inline constexpr u32 sequence_buffers = 0x8005B470;
 inline constexpr u32 sequence_buffer_size = 0x9700;

@@ -40,9 +40,9 @@ inline constexpr std::uint32_t pan_gain_table = 0x800483B0u;
 inline constexpr std::int32_t pan_span = 127;
 
 // f64 constants of the ramp step.
-inline constexpr std::uint32_t ramp_unit = 0x8004B018u;           // the unit gain and least start
-inline constexpr std::uint32_t ramp_interval = 0x8004B020u;       // samples per gain step
-inline constexpr std::uint32_t ramp_fraction_scale = 0x8004B028u; // a step's fraction to 16 bits
+inline constexpr std::uint32_t ramp_unit = 0x8004B018u;            // the unit gain and least start
+inline constexpr std::uint32_t ramp_interval = 0x8004B020u;        // samples per gain step
+inline constexpr std::uint32_t ramp_fraction_scale = 0x8004B028u;  // a step's fraction to 16 bits
 inline constexpr std::uint32_t ramp_fraction_offset = 0x8004B030u; // large fractions convert from it
 
 // f64 constants of sample loading and of the effect.

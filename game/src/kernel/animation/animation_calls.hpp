@@ -32,7 +32,8 @@ GUEST_INLINE u32 joint_at(s32 slot, s32 joint) {
            joint_record::size * static_cast<u32>(joint);
 }
 GUEST_INLINE u32 part_at(s32 slot, s32 joint) {
-    return game::figure_slots::figure_nodes + body_character_size * static_cast<u32>(slot) + scene_object::size * static_cast<u32>(joint);
+    return game::figure_slots::figure_nodes + body_character_size * static_cast<u32>(slot) +
+           scene_object::size * static_cast<u32>(joint);
 }
 GUEST_INLINE u32 attachment_entry(s32 slot, s32 entry) {
     return attachment_entries * static_cast<u32>(slot) + static_cast<u32>(entry);

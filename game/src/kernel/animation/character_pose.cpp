@@ -76,8 +76,7 @@ void func_8001098C(u8* rdram, guest_context* ctx) {
             sum[axis] += c;
         }
     }
-    const float weight =
-        static_cast<float>(read_f64(rdram, centroid_scale) / static_cast<double>(static_cast<u32>(n)));
+    const float weight = static_cast<float>(read_f64(rdram, centroid_scale) / static_cast<double>(static_cast<u32>(n)));
     for (u32 axis = 0; axis < 3; axis++) {
         write_f32(rdram, centroid_out + 4 * axis, static_cast<float>(sum[axis]) * weight);
         write_f32(rdram, max_out + 4 * axis, static_cast<float>(high[axis]));
@@ -90,7 +89,8 @@ void func_80011310(u8* rdram, guest_context* ctx) {
     const s32 slot = reg_s16(ctx, a0);
     for (s32 j = 1; j < static_cast<s32>(joint_count); j++) {
         const u32 at = joint_at(slot, j);
-        call(rdram, ctx, func_8001098C, {part_at(slot, j), at + joint::centroid, at + joint::box_max, at + joint::box_min});
+        call(rdram, ctx, func_8001098C,
+             {part_at(slot, j), at + joint::centroid, at + joint::box_max, at + joint::box_min});
         write_f32(rdram, at + joint::top + joint::x, read_f32(rdram, at + joint::centroid + joint::x));
         write_f32(rdram, at + joint::top + joint::y, read_f32(rdram, at + joint::box_max + joint::y));
         write_f32(rdram, at + joint::top + joint::z, read_f32(rdram, at + joint::centroid + joint::z));
@@ -184,9 +184,9 @@ void func_80011488(u8* rdram, guest_context* ctx) {
     }
 
     const u32 j0 = joint_at(slot, 0);
-    write_vec3(rdram, j0 + joint::position,
-               {-read_f32(rdram, req + request::x), read_f32(rdram, req + request::y),
-                read_f32(rdram, req + request::z)});
+    write_vec3(
+        rdram, j0 + joint::position,
+        {-read_f32(rdram, req + request::x), read_f32(rdram, req + request::y), read_f32(rdram, req + request::z)});
     root_matrix(rdram, ctx, slot, root, facing);
     multiply(rdram, ctx, scale, root, part0 + object::local_matrix);
     call(rdram, ctx, func_80002568, {part0});
@@ -242,8 +242,8 @@ void func_800122A8(u8* rdram, guest_context* ctx) {
                   read_u32(rdram, variant_scale_z + k)});
             const u32 group_offsets = read_u32(rdram, group_x_offsets + 4 * static_cast<u32>(group));
             call(rdram, ctx, func_800106B4,
-                 {offset, bits(read_f32(rdram, group_offsets + k) - px), bits(read_f32(rdram, variant_y_offsets + k) - py),
-                  read_u32(rdram, variant_z_offsets + k)});
+                 {offset, bits(read_f32(rdram, group_offsets + k) - px),
+                  bits(read_f32(rdram, variant_y_offsets + k) - py), read_u32(rdram, variant_z_offsets + k)});
         }
         multiply(rdram, ctx, offset, local(j), part_at(slot, j) + object::local_matrix);
         move_words(rdram, at + joint::shown_rotation, at + joint::rotation, 24);

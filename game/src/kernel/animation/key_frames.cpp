@@ -139,8 +139,7 @@ void func_80012C94(u8* rdram, guest_context* ctx) {
     for (s32 j = 1; j < static_cast<s32>(joint_count); j++) {
         source = call(rdram, ctx, func_800132CC, {source, entry(j), entry(j) + 12});
     }
-    const float t =
-        read_f32(rdram, interpolation_factors + 4 * static_cast<u32>(rem_s32(phase, interpolation_phases)));
+    const float t = read_f32(rdram, interpolation_factors + 4 * static_cast<u32>(rem_s32(phase, interpolation_phases)));
     const Wrap w = wrap_constants(rdram, interpolation_wrap);
     for (u32 step = 1; step < joint_count; step++) {
         const s32 j = joint_in_order(rdram, step);
@@ -170,8 +169,8 @@ void func_800132CC(u8* rdram, guest_context* ctx) {
     const u32 w = byte(0) << 16 | byte(1) << 8 | byte(2);
     const double unit = read_f64(rdram, rotation_unit);
     const auto angle = [&](u32 steps) { return static_cast<float>(static_cast<double>(steps) * unit); };
-    write_vec3(rdram, rotation_out, {angle((byte(2) & 3) << 8 | byte(3)), angle((w >> 2) & 0x3FF),
-                                     angle((w >> 12) & 0x3FF)});
+    write_vec3(rdram, rotation_out,
+               {angle((byte(2) & 3) << 8 | byte(3)), angle((w >> 2) & 0x3FF), angle((w >> 12) & 0x3FF)});
     source += 4;
     if ((w & position_follows) != 0) {
         if ((w & position_is_delta) == 0) {

@@ -36,7 +36,8 @@ void func_800004D0(u8* rdram, guest_context* ctx) {
     const Frame frame(ctx, boot_frame.size);
     save_frame(rdram, ctx, frame.address(), boot_frame);
 
-    call(rdram, ctx, noop_8002A380_ctx, {pi_manager_priority, pi_manager_queue, pi_manager_slots, pi_manager_slot_count});
+    call(rdram, ctx, noop_8002A380_ctx,
+         {pi_manager_priority, pi_manager_queue, pi_manager_slots, pi_manager_slot_count});
     write_u32(rdram, rom_dma::cart_handle, call(rdram, ctx, init_cart_rom_ctx));
     call(rdram, ctx, init_drive_rom_ctx);
     write_u32(rdram, rom_dma::save_handle + game::guest_pi_handle::base, 0);

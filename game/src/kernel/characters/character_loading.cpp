@@ -150,8 +150,8 @@ void func_8000A9E0(u8* rdram, guest_context* ctx) {
     const u32 name = frame.address(frame_records);
     const u32 scratch = name + name_scratch_size;
     const u32 source = read_u32(rdram, def + definition::name);
-    const u32 kept = whole_characters(rdram, source, string_length(rdram, source, name_scratch_size),
-                                      name_scratch_size - 1);
+    const u32 kept =
+        whole_characters(rdram, source, string_length(rdram, source, name_scratch_size), name_scratch_size - 1);
     for (u32 i = 0; i < kept; i++) {
         write_u8(rdram, name + i, read_u8(rdram, source + i));
     }

@@ -77,8 +77,8 @@ GUEST_INLINE u32 record_of(u8* rdram, guest_context* ctx, u32 id) {
 GUEST_INLINE void pick_style_byte(u8* rdram, guest_context* ctx) {
     const u32 rec = reg_u32(ctx, v0);
     const s32 n = read_s32(rdram, game::attract_screens::pair_word);
-    const u32 address = n > 0 ? overlay_style_bytes + overlay_style_entry_size * static_cast<u32>(n - 1)
-                              : rec + record::style;
+    const u32 address =
+        n > 0 ? overlay_style_bytes + overlay_style_entry_size * static_cast<u32>(n - 1) : rec + record::style;
     set_reg(ctx, v0, read_u8(rdram, address));
     func_80009BEC(rdram, ctx);
 }
@@ -147,7 +147,8 @@ void func_80009B00(u8* rdram, guest_context* ctx) {
 void func_80009B24(u8* rdram, guest_context* ctx) {
     const u32 fallback = reg_u32(ctx, a1);
     const u32 rec = read_u32(rdram, regular_record_block) != 0 ? record_of(rdram, ctx, reg_u32(ctx, a0)) : fallback;
-    set_reg(ctx, v0, static_cast<u32>(read_u8(rdram, rec + record::byte_5)) << 8 | read_u8(rdram, rec + record::byte_4));
+    set_reg(ctx, v0,
+            static_cast<u32>(read_u8(rdram, rec + record::byte_5)) << 8 | read_u8(rdram, rec + record::byte_4));
 }
 
 // Style of a character, as mode overlay A overrides it; during a match from the
@@ -164,7 +165,9 @@ void func_80009B7C(u8* rdram, guest_context* ctx) {
         return;
     }
     const s32 i = match_entry(rdram, id);
-    set_reg(ctx, v0, i < 0 ? 0xFFFFFFFFu : read_u8(rdram, game::match_character_list::records + match_entry_size * static_cast<u32>(i)));
+    set_reg(ctx, v0,
+            i < 0 ? 0xFFFFFFFFu
+                  : read_u8(rdram, game::match_character_list::records + match_entry_size * static_cast<u32>(i)));
     func_80009BF0(rdram, ctx);
 }
 

@@ -54,8 +54,7 @@ GUEST_INLINE void reset_writer(u8* rdram, guest_context* ctx, u32 buffer) {
 }
 
 GUEST_INLINE u32 write_bits(u8* rdram, guest_context* ctx, u32 buffer, u64 value, u32 n) {
-    return call(rdram, ctx, func_80004D60,
-                {buffer, 0, static_cast<u32>(value >> 32), static_cast<u32>(value), n, 1});
+    return call(rdram, ctx, func_80004D60, {buffer, 0, static_cast<u32>(value >> 32), static_cast<u32>(value), n, 1});
 }
 
 GUEST_INLINE void reset_reader(u8* rdram, guest_context* ctx, u32 buffer) {
@@ -76,12 +75,11 @@ struct RecordField {
 };
 
 constexpr std::array<RecordField, 44> record_fields = {{
-    {0, 3, 1},   {1, 4, 1},   {2, 3, 1},   {3, 4, 1},   {4, 4, 1},   {5, 3, 1},   {6, 3, 1},   {7, 3, 1},
-    {8, 5, 1},   {9, 4, 1},   {10, 4, 1},  {11, 4, 1},  {12, 4, 1},  {13, 4, 1},  {14, 4, 1},  {15, 4, 1},
-    {16, 4, 1},  {17, 4, 1},  {18, 4, 1},  {19, 4, 1},  {20, 3, 1},  {21, 5, 1},  {22, 3, 1},  {23, 3, 1},
-    {24, 4, 1},  {25, 3, 1},  {26, 3, 1},  {28, 9, 2},  {30, 4, 1},  {31, 4, 1},  {32, 9, 2},  {34, 4, 1},
-    {35, 3, 1},  {36, 3, 1},  {37, 4, 1},  {38, 4, 1},  {39, 3, 1},  {40, 12, 2}, {42, 12, 2}, {44, 12, 2},
-    {46, 12, 2}, {48, 32, 4}, {52, 1, 4},  {56, 1, 4},
+    {0, 3, 1},  {1, 4, 1},   {2, 3, 1},   {3, 4, 1},   {4, 4, 1},   {5, 3, 1},   {6, 3, 1},  {7, 3, 1},  {8, 5, 1},
+    {9, 4, 1},  {10, 4, 1},  {11, 4, 1},  {12, 4, 1},  {13, 4, 1},  {14, 4, 1},  {15, 4, 1}, {16, 4, 1}, {17, 4, 1},
+    {18, 4, 1}, {19, 4, 1},  {20, 3, 1},  {21, 5, 1},  {22, 3, 1},  {23, 3, 1},  {24, 4, 1}, {25, 3, 1}, {26, 3, 1},
+    {28, 9, 2}, {30, 4, 1},  {31, 4, 1},  {32, 9, 2},  {34, 4, 1},  {35, 3, 1},  {36, 3, 1}, {37, 4, 1}, {38, 4, 1},
+    {39, 3, 1}, {40, 12, 2}, {42, 12, 2}, {44, 12, 2}, {46, 12, 2}, {48, 32, 4}, {52, 1, 4}, {56, 1, 4},
 }};
 
 constexpr u32 stream_bit_count() {
@@ -106,16 +104,22 @@ struct Pair {
 
 struct FieldRule {
     Store store;
-    u8 offset = 0;  // record offset for the non-flag forms
-    u32 table = 0;  // byte codes (coded) or 32-bit masks (flags)
+    u8 offset = 0; // record offset for the non-flag forms
+    u32 table = 0; // byte codes (coded) or 32-bit masks (flags)
     std::array<Pair, 7> pairs{};
     u8 pair_count = 0;
     u8 fallback = 0; // flags: the value when none of the bits is set
 };
 
-constexpr FieldRule byte_at(u8 offset) { return {Store::byte, offset}; }
-constexpr FieldRule half_at(u8 offset) { return {Store::half, offset}; }
-constexpr FieldRule plus_one_at(u8 offset) { return {Store::plus_one, offset}; }
+constexpr FieldRule byte_at(u8 offset) {
+    return {Store::byte, offset};
+}
+constexpr FieldRule half_at(u8 offset) {
+    return {Store::half, offset};
+}
+constexpr FieldRule plus_one_at(u8 offset) {
+    return {Store::plus_one, offset};
+}
 template <std::size_t N>
 constexpr FieldRule coded_at(u8 offset, u32 table, const Pair (&pairs)[N]) {
     FieldRule rule{Store::coded, offset, table};
@@ -247,7 +251,8 @@ GUEST_INLINE u16 decode_field(const u8* rdram, const guest_context* ctx, const F
         return value;
     }
     case Store::flags:
-        return decode_flags(ctx, rule, conversion_flags(rdram, ctx), 0, rule.pair_count, loop_value(ctx, rule.fallback));
+        return decode_flags(ctx, rule, conversion_flags(rdram, ctx), 0, rule.pair_count,
+                            loop_value(ctx, rule.fallback));
     }
     return 0;
 }

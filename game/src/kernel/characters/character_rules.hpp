@@ -56,8 +56,9 @@ GUEST_INLINE guest::u32 sub_record_of_index(const guest::u8* rdram, guest::s32 i
     const guest::u32 variant = character_sub_record::size * (sub & 3u);
     const guest::u32 custom = guest::read_u32(rdram, custom_sub_record_block);
     if (is_custom_index(index) && custom != 0) {
-        return custom + character_sub_record::size * character_sub_record::per_character *
-                            static_cast<guest::u32>(index - custom_first) +
+        return custom +
+               character_sub_record::size * character_sub_record::per_character *
+                   static_cast<guest::u32>(index - custom_first) +
                variant;
     }
     if (is_regular_index(index)) {

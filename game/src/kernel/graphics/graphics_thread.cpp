@@ -52,12 +52,8 @@ struct ThreadState {
 // also blanks the screen first.
 void handle_message(u8* rdram, guest_context* ctx, u32 message, ThreadState& state, bool starting_tasks) {
     switch (read_s16(rdram, message)) {
-    case message_task_done:
-        state.in_flight -= 1;
-        break;
-    case message_retrace:
-        state.retraces += 1;
-        break;
+    case message_task_done: state.in_flight -= 1; break;
+    case message_retrace: state.retraces += 1; break;
     case message_pre_nmi:
         write_u16(rdram, pre_nmi_seen, 1);
         // No further task is started.
@@ -69,8 +65,7 @@ void handle_message(u8* rdram, guest_context* ctx, u32 message, ThreadState& sta
         call(rdram, ctx, func_800039A4);
         call(rdram, ctx, func_800036B4);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -122,8 +117,7 @@ void func_80001410(u8* rdram, guest_context* ctx) {
             write_u32(rdram, display_list_buffers + 4 * i, buffer);
             write_u16(rdram, buffer + buffer_reply_kind, static_cast<u16>(message_task_done));
             write_u32(rdram, buffer + buffer_task_request + task_request::reply_queue, thread_queue);
-            write_u32(rdram, buffer + buffer_task_request + task_request::reply_message,
-                      buffer + buffer_reply_kind);
+            write_u32(rdram, buffer + buffer_task_request + task_request::reply_message, buffer + buffer_reply_kind);
         }
 
         const u32 pool_bytes = pool_capacity * game::draw_node::size;

@@ -30,11 +30,11 @@ void func_80010488(u8* rdram, guest_context* ctx) {
     Frame frame(ctx, check_frame_size);
     const u32 m = frame.address(check_matrix);
     call(rdram, ctx, func_8002FCC0, {m, bits(0.0f), bits(0.0f), bits(1.0f), bits(0.0f)});
-    call(rdram, ctx, func_80030EC0, {m + 64, bits(0.0f), bits(0.0f), bits(0.0f), bits(1.0f), bits(0.0f), bits(0.0f),
-                                     bits(0.0f)});
+    call(rdram, ctx, func_80030EC0,
+         {m + 64, bits(0.0f), bits(0.0f), bits(0.0f), bits(1.0f), bits(0.0f), bits(0.0f), bits(0.0f)});
     call(rdram, ctx, func_800336E0, {m + 128, bits(1.0f), bits(1.0f), bits(1.0f)});
-    call(rdram, ctx, func_800308C0, {m + 192, bits(-160.0f), bits(160.0f), bits(-120.0f), bits(120.0f), bits(100.0f),
-                                     bits(4000.0f), bits(1.0f)});
+    call(rdram, ctx, func_800308C0,
+         {m + 192, bits(-160.0f), bits(160.0f), bits(-120.0f), bits(120.0f), bits(100.0f), bits(4000.0f), bits(1.0f)});
 }
 
 // Rotation from three angles in degrees (x, y, z), no translation.
@@ -52,10 +52,22 @@ void func_80010540(u8* rdram, guest_context* ctx) {
     const float ccsb = cc * sb;
     const float sbsc = sb * sc;
     const float elements[16] = {
-        cc * cb, sc * ca + sa * ccsb, sc * sa - ccsb * ca, 0.0f,
-        -sc * cb, cc * ca - sbsc * sa, cc * sa + sbsc * ca, 0.0f,
-        sb, -cb * sa, cb * ca, 0.0f,
-        0.0f, 0.0f, 0.0f, 1.0f,
+        cc * cb,
+        sc * ca + sa * ccsb,
+        sc * sa - ccsb * ca,
+        0.0f,
+        -sc * cb,
+        cc * ca - sbsc * sa,
+        cc * sa + sbsc * ca,
+        0.0f,
+        sb,
+        -cb * sa,
+        cb * ca,
+        0.0f,
+        0.0f,
+        0.0f,
+        0.0f,
+        1.0f,
     };
     for (u32 k = 0; k < 16; k++) {
         set_element(rdram, m, k, elements[k]);
@@ -77,10 +89,7 @@ void func_800106C4(u8* rdram, guest_context* ctx) {
     const float s = sine(rdram, ctx, angle);
     const float c = cosine(rdram, ctx, angle);
     const float elements[16] = {
-        c, 0.0f, -s, 0.0f,
-        0.0f, 1.0f, 0.0f, 0.0f,
-        s, 0.0f, c, 0.0f,
-        0.0f, 0.0f, 0.0f, 1.0f,
+        c, 0.0f, -s, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, s, 0.0f, c, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f,
     };
     for (u32 k = 0; k < 16; k++) {
         set_element(rdram, m, k, elements[k]);
@@ -131,9 +140,8 @@ void func_800108E4(u8* rdram, guest_context* ctx) {
     const u32 columns[2] = {0, 2};
     for (u32 i = 0; i < 2; i++) {
         const u32 j = columns[i];
-        const float value =
-            ((element(rdram, m, 4 + j) * y + element(rdram, m, j) * x) + element(rdram, m, 8 + j) * z) +
-            element(rdram, m, 12 + j);
+        const float value = ((element(rdram, m, 4 + j) * y + element(rdram, m, j) * x) + element(rdram, m, 8 + j) * z) +
+                            element(rdram, m, 12 + j);
         write_f32(rdram, stack_arg(rdram, ctx, 0x10 + 4 * i), value);
     }
 }

@@ -104,8 +104,8 @@ void func_80001740(u8* rdram, guest_context* ctx) {
     const u32 y = reg_u32(ctx, a3);
     const u32 z = stack_arg(rdram, ctx, 0x10);
     const OriginalDepth stack_depth(ctx, 0x20);
-    for (u32 field : {object::parent, object::first_child, object::next_sibling, object::vertices,
-                      object::display_list, object::first_node}) {
+    for (u32 field : {object::parent, object::first_child, object::next_sibling, object::vertices, object::display_list,
+                      object::first_node}) {
         write_u32(rdram, s + field, 0);
     }
     write_u8(rdram, s + object::no_colour, 0);
@@ -236,8 +236,8 @@ void func_80001D50(u8* rdram, guest_context* ctx) {
         const u32 first = read_u32(rdram, s + object::first_node);
         if (first != 0 && read_u8(rdram, s + object::colour_slot) != 0) {
             const Point centre = read_point(rdram, first + node::centre);
-            transform_point(rdram, ctx, s + object::world_matrix, centre.x, centre.y, centre.z,
-                            frame.address(result_x), frame.address(result_y), frame.address(result_z));
+            transform_point(rdram, ctx, s + object::world_matrix, centre.x, centre.y, centre.z, frame.address(result_x),
+                            frame.address(result_y), frame.address(result_z));
             const Point c = read_point(rdram, frame.address(result_x));
             const Point light = read_point(rdram, light_position);
             write_point(rdram, frame.address(light_x), {light.x - c.x, light.y - c.y, light.z - c.z});

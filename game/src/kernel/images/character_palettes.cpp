@@ -108,12 +108,15 @@ void paint_character(u8* rdram, guest_context* ctx, s32 k, u16 colour) {
 
 // v0 = the signed word of slot a0.
 void func_80013C8C(u8* rdram, guest_context* ctx) {
-    set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s16(rdram, game::figures::slot_character_ids + 2 * reg_u32(ctx, a0)))));
+    set_reg(
+        ctx, v0,
+        static_cast<u32>(static_cast<s32>(read_s16(rdram, game::figures::slot_character_ids + 2 * reg_u32(ctx, a0)))));
 }
 
 // v0 = the signed word of index a0.
 void func_80013CA4(u8* rdram, guest_context* ctx) {
-    set_reg(ctx, v0, static_cast<u32>(static_cast<s32>(read_s16(rdram, game::figures::slot_body_codes + 2 * reg_u32(ctx, a0)))));
+    set_reg(ctx, v0,
+            static_cast<u32>(static_cast<s32>(read_s16(rdram, game::figures::slot_body_codes + 2 * reg_u32(ctx, a0)))));
 }
 
 // Restores character a0's first texture and its palette from the copies kept
@@ -166,9 +169,8 @@ void func_80013E20(u8* rdram, guest_context* ctx) {
     const u32 slot = static_cast<u32>(k) * extra_palette_slots + static_cast<u32>(i);
     const u32 word = game::figure_slots::part_buffers + 4 * slot;
     release_if_held(rdram, ctx, read_u32(rdram, word));
-    const u32 block = allocate(rdram, ctx, size > game::textures::min_palette_buffer
-                                               ? size
-                                               : game::textures::min_palette_buffer);
+    const u32 block =
+        allocate(rdram, ctx, size > game::textures::min_palette_buffer ? size : game::textures::min_palette_buffer);
     write_u32(rdram, word, block);
     // A palette the heap could not hold has no entries.
     u16 entries = 0;

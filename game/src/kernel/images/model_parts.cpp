@@ -79,8 +79,8 @@ void func_8000F804(u8* rdram, guest_context* ctx) {
     const u32 palettes = reg_u32(ctx, a2);
     const s32 count = reg_s32(ctx, a3);
     const OriginalDepth stack_depth(ctx, 0x28);
-    const u32 list_address = allocate(rdram, ctx, mul_u32(static_cast<u32>(count), list_bytes_per_part) +
-                                                      list_bytes_extra);
+    const u32 list_address =
+        allocate(rdram, ctx, mul_u32(static_cast<u32>(count), list_bytes_per_part) + list_bytes_extra);
     for (s32 i = 0; i < count; i++) {
         const u32 mesh = part(records, i);
         const u16 palette_id = read_u16(rdram, palettes + 2 * static_cast<u32>(i));

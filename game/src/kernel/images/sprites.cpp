@@ -116,8 +116,7 @@ void put_cell_load(ListWriter& list, const CellLoad& c) {
 
 // Keeps the block at field while a file of size fits below keep_below, else
 // replaces it with one of at least minimum bytes; then loads the file.
-void load_reusing(u8* rdram, guest_context* ctx, u32 description, u16 id, u32 field, u32 keep_below,
-                  u32 minimum) {
+void load_reusing(u8* rdram, guest_context* ctx, u32 description, u16 id, u32 field, u32 keep_below, u32 minimum) {
     const u32 size = file_size(rdram, ctx, description, id);
     u32 block = read_u32(rdram, field);
     if (block != 0 && size >= keep_below) {
@@ -143,7 +142,8 @@ GUEST_INLINE u32 cells_along(u32 texels, s32 cell) {
     return quot_u32(texels + static_cast<u32>(cell) - 1, static_cast<u32>(cell));
 }
 GUEST_INLINE u32 sprite_list_commands(u32 width, u32 height, s32 cell_width) {
-    return sprite_state_commands + cell_commands * cells_along(width, cell_width) * cells_along(height, sprite_cell_height) +
+    return sprite_state_commands +
+           cell_commands * cells_along(width, cell_width) * cells_along(height, sprite_cell_height) +
            sprite_closing_commands;
 }
 
@@ -193,10 +193,10 @@ void func_8000E8A8(u8* rdram, guest_context* ctx) {
                                  smaller_unsigned(ta + cell_height, end_row - 1)});
             const s32 right = at_most(smaller_unsigned(x + cell_width, x + (end_column - sa)), screen_right);
             const s32 bottom = at_most(smaller_unsigned(y + cell_height, y + (end_row - ta)), screen_bottom);
-            list.put(cmd_rectangle | (static_cast<u32>(right) & 0x3FFu) << 14 | (static_cast<u32>(bottom) & 0x3FFu) << 2,
+            list.put(cmd_rectangle | (static_cast<u32>(right) & 0x3FFu) << 14 |
+                         (static_cast<u32>(bottom) & 0x3FFu) << 2,
                      (static_cast<u32>(x) & 0x3FFu) << 14 | (static_cast<u32>(y) & 0x3FFu) << 2);
-            list.put(cmd_rectangle_st,
-                     start_coordinate(sa, offset) << 16 | (start_coordinate(ta, offset) & 0xFFFFu));
+            list.put(cmd_rectangle_st, start_coordinate(sa, offset) << 16 | (start_coordinate(ta, offset) & 0xFFFFu));
             list.put(cmd_rectangle_steps, one_texel_steps);
         }
     }
@@ -269,8 +269,7 @@ void func_8000EF44(u8* rdram, guest_context* ctx) {
         write_u32(rdram, cursor, list.cursor());
         call(rdram, ctx, func_8000E8A8,
              {cursor, physical(texture + file::texels), sprite_format, eight ? mode_8 : mode_4, width, height,
-              static_cast<u32>(cell_width), static_cast<u32>(sprite_cell_height), 0, 0, width, height, x_bits,
-              y_bits});
+              static_cast<u32>(cell_width), static_cast<u32>(sprite_cell_height), 0, 0, width, height, x_bits, y_bits});
         list = ListWriter(rdram, read_u32(rdram, cursor));
         list.put(cmd_pipe_sync, 0);
         list.put(cmd_perspective, perspective_on);

@@ -96,8 +96,7 @@ GUEST_INLINE u32 moved_4(u32 index, u32 first) {
 }
 
 // Paints the 8-bit overlay's rows into the record's texture and copies its palette.
-void paint_8(u8* rdram, guest_context* ctx, u32 mesh, const Overlay& o, u32 first, s32 count, s32 shift,
-             s32 start) {
+void paint_8(u8* rdram, guest_context* ctx, u32 mesh, const Overlay& o, u32 first, s32 count, s32 shift, s32 start) {
     const s32 w = read_u16(rdram, mesh + record::texture_width);
     const s32 h = read_u16(rdram, mesh + record::texture_height);
     if (static_cast<s32>(texture_width(rdram, o.texture)) != w) {

@@ -42,8 +42,7 @@ void func_8000D394(u8* rdram, guest_context* ctx) {
     const OriginalDepth stack_depth(ctx, 0x18);
     write_u16(rdram, r + ring::in_use, 1);
     write_u16(rdram, r + ring::current, 0);
-    const u32 vertices =
-        call(rdram, ctx, func_80010024, {0, ring::buffer_count * ring::buffer_vertices});
+    const u32 vertices = call(rdram, ctx, func_80010024, {0, ring::buffer_count * ring::buffer_vertices});
     write_u32(rdram, r + ring::vertex_block, vertices);
     const u32 lists = call(rdram, ctx, func_8001008C, {0, ring::buffer_count * ring::list_commands});
     write_u32(rdram, r + ring::list_block, lists);

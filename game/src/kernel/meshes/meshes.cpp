@@ -235,8 +235,8 @@ void func_8000B6DC(u8* rdram, guest_context* ctx) {
     const s32 triangles = read_s8(rdram, mesh + record::triangle_count);
     if (pool == 0 && vertices > 0 && triangles > 0) {
         const u32 vertex_bytes = vertex::size * static_cast<u32>(vertices);
-        const u32 block = call(rdram, ctx, func_80000898,
-                               {vertex_bytes + 4 * (static_cast<u32>(triangles) & 0x7E) + block_extra});
+        const u32 block =
+            call(rdram, ctx, func_80000898, {vertex_bytes + 4 * (static_cast<u32>(triangles) & 0x7E) + block_extra});
         // Without a block the mesh stays without vertices and lists.
         if (block != 0) {
             write_u32(rdram, mesh + record::block, block);

@@ -100,8 +100,8 @@ void func_8000FFDC(u8* rdram, guest_context* ctx) {
     call(rdram, ctx, func_800009A0, {read_u32(rdram, record + buffers::commands)});
     write_u32(rdram, record + buffers::vertices, 0);
     write_u32(rdram, record + buffers::commands, 0);
-    for (u32 field : {buffers::vertex_capacity, buffers::vertices_used, buffers::command_capacity,
-                      buffers::commands_used}) {
+    for (u32 field :
+         {buffers::vertex_capacity, buffers::vertices_used, buffers::command_capacity, buffers::commands_used}) {
         write_u16(rdram, record + field, 0);
     }
 }

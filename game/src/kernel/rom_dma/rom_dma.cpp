@@ -87,8 +87,8 @@ void func_80000744(u8* rdram, guest_context* ctx) {
 
     if (ctx->gpr[sp] != sp_in) {
         std::fprintf(stderr, "[vosk][spprobe] func_80000744 LEAK in=%016llX out=%016llX a0=%08X a1=%08X\n",
-                     static_cast<unsigned long long>(sp_in), static_cast<unsigned long long>(ctx->gpr[sp]),
-                     rom_start, rom_end);
+                     static_cast<unsigned long long>(sp_in), static_cast<unsigned long long>(ctx->gpr[sp]), rom_start,
+                     rom_end);
     }
 }
 

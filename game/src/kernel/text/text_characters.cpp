@@ -134,5 +134,6 @@ void func_800071B0(u8* rdram, guest_context* ctx) {
     } else {
         k = one_byte_glyph(rdram, c);
     }
-    set_reg(ctx, v0, large ? large_font + game::large_font_glyph::size * k : small_font + game::small_font_glyph::size * k);
+    set_reg(ctx, v0,
+            large ? large_font + game::large_font_glyph::size * k : small_font + game::small_font_glyph::size * k);
 }

@@ -79,9 +79,9 @@ struct Pen {
 };
 
 GUEST_INLINE s32 draw_glyph(u8* rdram, guest_context* ctx, const Pen& pen, u32 character, s32 x, s32 y) {
-    return static_cast<s32>(call(rdram, ctx, func_800075A4,
-                                 {character, pen.pixels, static_cast<u32>(x), static_cast<u32>(y),
-                                  static_cast<u32>(pen.row_width), pen.flags}));
+    return static_cast<s32>(call(
+        rdram, ctx, func_800075A4,
+        {character, pen.pixels, static_cast<u32>(x), static_cast<u32>(y), static_cast<u32>(pen.row_width), pen.flags}));
 }
 
 GUEST_INLINE void draw_icon(u8* rdram, guest_context* ctx, const Pen& pen, s32 number, s32 x, s32 y) {

@@ -80,8 +80,7 @@ GUEST_INLINE guest::s32 measured_glyph_width(const guest::u8* rdram, guest::u32 
     return right - left + 1;
 }
 
-GUEST_INLINE guest::s32 character_width(guest::u8* rdram, guest_context* ctx, guest::u32 character,
-                                        guest::u32 flags) {
+GUEST_INLINE guest::s32 character_width(guest::u8* rdram, guest_context* ctx, guest::u32 character, guest::u32 flags) {
     const guest::u32 glyph = guest::call(rdram, ctx, func_800071B0, {character, flags});
     return measured_glyph_width(rdram, glyph, flags);
 }
@@ -111,9 +110,7 @@ GUEST_INLINE Markup read_markup(const guest::u8* rdram, guest::u32 address) {
     case '@': m = {next == '@' ? Token::glyph : Token::colour, 2, next}; break;
     case '$': m = {next == '$' ? Token::glyph : Token::icon, 2, next}; break;
     case '#': m = {next == '#' ? Token::glyph : Token::blank, 2, next}; break;
-    case '%':
-        m = next == '%' ? Markup{Token::glyph, 2, next} : Markup{Token::name, 4, next};
-        break;
+    case '%': m = next == '%' ? Markup{Token::glyph, 2, next} : Markup{Token::name, 4, next}; break;
     default: m.length = is_lead_byte(c) ? 2 : 1; break;
     }
     m.length = bounded_length(rdram, address, m.length);

@@ -72,8 +72,8 @@ void analyze_addu(const Instruction& instruction, RegisterTracks& registers) {
 
 } // namespace
 
-bool analyze_instruction(const Instruction& instruction, std::vector<JumpTable>& jump_tables,
-                         RegisterTracks& registers, std::vector<RegisterTrack>& stack_slots) {
+bool analyze_instruction(const Instruction& instruction, std::vector<JumpTable>& jump_tables, RegisterTracks& registers,
+                         std::vector<RegisterTrack>& stack_slots) {
     const std::uint8_t rs = instruction.rs();
     const std::uint8_t rt = instruction.rt();
     const std::uint8_t rd = instruction.rd();
@@ -126,9 +126,7 @@ bool analyze_instruction(const Instruction& instruction, std::vector<JumpTable>&
             jump_tables.push_back(std::move(table));
         }
         break;
-    case InstructionId::Addu:
-        analyze_addu(instruction, registers);
-        break;
+    case InstructionId::Addu: analyze_addu(instruction, registers); break;
     case InstructionId::Or:
     case InstructionId::Daddu:
         if (rs == reg_zero) {
@@ -163,7 +161,7 @@ bool analyze_function(const Context& context, const FunctionEntry& function, std
 
     // Stable: tables at one address stay in the order of their jumps.
     std::stable_sort(jump_tables.begin(), jump_tables.end(),
-              [](const JumpTable& a, const JumpTable& b) { return a.table_vram < b.table_vram; });
+                     [](const JumpTable& a, const JumpTable& b) { return a.table_vram < b.table_vram; });
 
     const std::uint64_t code_start = function.vram;
     const std::uint64_t code_end = code_start + 4 * std::uint64_t{function.words.size()};

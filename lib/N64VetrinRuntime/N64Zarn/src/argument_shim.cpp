@@ -27,7 +27,9 @@ ArgumentShim::ArgumentShim(ShimTarget* target, std::uint64_t value) {
     entry = reinterpret_cast<zarn::GuestFunction*>(block.base);
 }
 
-ArgumentShim::ArgumentShim(ArgumentShim&& other) noexcept { *this = std::move(other); }
+ArgumentShim::ArgumentShim(ArgumentShim&& other) noexcept {
+    *this = std::move(other);
+}
 
 ArgumentShim& ArgumentShim::operator=(ArgumentShim&& other) noexcept {
     if (this != &other) {
@@ -42,7 +44,9 @@ ArgumentShim& ArgumentShim::operator=(ArgumentShim&& other) noexcept {
     return *this;
 }
 
-ArgumentShim::~ArgumentShim() { release(); }
+ArgumentShim::~ArgumentShim() {
+    release();
+}
 
 void ArgumentShim::release() {
     release_code(code, mapped_size_);

@@ -4,7 +4,9 @@
 
 namespace N64Zarn {
 
-Context::Context(Context&& other) noexcept { *this = std::move(other); }
+Context::Context(Context&& other) noexcept {
+    *this = std::move(other);
+}
 
 // Every field taken from the other context, which is left as freshly made.
 Context& Context::operator=(Context&& other) noexcept {

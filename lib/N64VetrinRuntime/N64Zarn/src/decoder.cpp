@@ -102,12 +102,16 @@ struct Decoder::Session {
     }
 };
 
-Decoder::Decoder() : session_(std::make_unique<Session>()) { candidates(); }
+Decoder::Decoder() : session_(std::make_unique<Session>()) {
+    candidates();
+}
 Decoder::~Decoder() = default;
 Decoder::Decoder(Decoder&& other) noexcept = default;
 Decoder& Decoder::operator=(Decoder&& other) noexcept = default;
 
-bool Decoder::valid() const { return session_ != nullptr && session_->insn != nullptr; }
+bool Decoder::valid() const {
+    return session_ != nullptr && session_->insn != nullptr;
+}
 
 Instruction Decoder::decode(std::uint32_t word, std::uint32_t vram) {
     Instruction instruction{word, vram, InstructionId::Invalid};

@@ -165,11 +165,10 @@ std::string unhandled_mnemonic(Decoder& decoder, const Instruction& instruction)
 
 class InstructionTranslation {
 public:
-    InstructionTranslation(const FunctionWalk& walk, std::size_t index, std::size_t link_index,
-                           std::size_t reloc_index, InstructionFlags& flags)
+    InstructionTranslation(const FunctionWalk& walk, std::size_t index, std::size_t link_index, std::size_t reloc_index,
+                           InstructionFlags& flags)
         : walk_(walk), generator_(walk.generator), function_(walk.function), index_(index),
-          instruction_(walk.instructions[index]), link_index_(link_index), reloc_index_(reloc_index),
-          flags_(flags) {}
+          instruction_(walk.instructions[index]), link_index_(link_index), reloc_index_(reloc_index), flags_(flags) {}
 
     bool translate(bool link_pending) {
         flags_ = {};
@@ -277,15 +276,14 @@ private:
             std::uint32_t section =
                 view_.present && view_.section < first_reserved_section ? view_.section : function_.section_index;
             switch (find_context_function(context, section, target, local_index)) {
-            case FunctionLookup::Found:
-                call = Call::Local;
-                break;
+            case FunctionLookup::Found: call = Call::Local; break;
             case FunctionLookup::InsideSection:
                 call = Call::Named;
                 name = fmt::format("static_{}_{:08X}", function_.section_index, target);
                 break;
             case FunctionLookup::Ambiguous:
-                fmt::print(stderr, "[Info] Ambiguous jal target 0x{:08X} in function {}, falling back to function lookup\n",
+                fmt::print(stderr,
+                           "[Info] Ambiguous jal target 0x{:08X} in function {}, falling back to function lookup\n",
                            target, function_label(function_));
                 call = Call::Lookup;
                 break;
@@ -308,15 +306,9 @@ private:
             generator_.emit_call_reference_symbol(context, static_cast<std::uint16_t>(view_.section),
                                                   view_.symbol_index, view_.offset);
             break;
-        case Call::Lookup:
-            generator_.emit_call_by_lookup(target);
-            break;
-        case Call::Named:
-            generator_.emit_call_named(name);
-            break;
-        case Call::Local:
-            generator_.emit_call_local(context, local_index);
-            break;
+        case Call::Lookup: generator_.emit_call_by_lookup(target); break;
+        case Call::Named: generator_.emit_call_named(name); break;
+        case Call::Local: generator_.emit_call_local(context, local_index); break;
         }
         emit_link_goto();
         return true;
@@ -418,9 +410,7 @@ private:
         case Id::Div:
         case Id::Divu:
         case Id::Ddiv:
-        case Id::Ddivu:
-            generator_.emit_mul_div(id_, fields_.rs, fields_.rt);
-            return true;
+        case Id::Ddivu: generator_.emit_mul_div(id_, fields_.rs, fields_.rt); return true;
         case Id::Add:
         case Id::Addu:
             if (const JumpTable* table = table_where(&JumpTable::add_vram)) {
@@ -428,14 +418,10 @@ private:
             }
             handled = false; // on to the operation tables
             return true;
-        case Id::J:
-            return translate_jump(instruction_.jump_target());
-        case Id::B:
-            return translate_jump(instruction_.branch_target());
-        case Id::Jal:
-            return process_jal(instruction_.jump_target(), false);
-        case Id::Jr:
-            return translate_jr();
+        case Id::J: return translate_jump(instruction_.jump_target());
+        case Id::B: return translate_jump(instruction_.branch_target());
+        case Id::Jal: return process_jal(instruction_.jump_target(), false);
+        case Id::Jr: return translate_jr();
         case Id::Jalr:
             if (fields_.rd != link_reg) {
                 fmt::print(stderr, "Invalid return address reg for jalr: f{}\n", fields_.rd);
@@ -447,11 +433,8 @@ private:
             generator_.emit_syscall(vram());
             emit_return();
             return true;
-        case Id::Break:
-            generator_.emit_break(vram());
-            return true;
-        case Id::Nop:
-            return true;
+        case Id::Break: generator_.emit_break(vram()); return true;
+        case Id::Nop: return true;
         case Id::Mfc0:
         case Id::Mtc0: {
             const bool read = id_ == Id::Mfc0;
@@ -481,9 +464,7 @@ private:
             }
             return true;
         }
-        default:
-            handled = false;
-            return true;
+        default: handled = false; return true;
         }
     }
 

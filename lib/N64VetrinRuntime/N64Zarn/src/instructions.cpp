@@ -13,13 +13,21 @@ using detail::InstructionRow;
 using Id = InstructionId;
 
 // Field layouts of the CPU's instruction formats.
-constexpr Encoding op(std::uint32_t opcode) { return {0xFC000000u, opcode << 26}; }
-constexpr Encoding special(std::uint32_t function) { return {0xFC00003Fu, function}; }
-constexpr Encoding regimm(std::uint32_t rt) { return {0xFC1F0000u, (1u << 26) | (rt << 16)}; }
+constexpr Encoding op(std::uint32_t opcode) {
+    return {0xFC000000u, opcode << 26};
+}
+constexpr Encoding special(std::uint32_t function) {
+    return {0xFC00003Fu, function};
+}
+constexpr Encoding regimm(std::uint32_t rt) {
+    return {0xFC1F0000u, (1u << 26) | (rt << 16)};
+}
 constexpr Encoding cop_rs(std::uint32_t unit, std::uint32_t rs) {
     return {0xFFE00000u, ((0x10u + unit) << 26) | (rs << 21)};
 }
-constexpr Encoding cop0_fn(std::uint32_t function) { return {0xFE00003Fu, 0x42000000u | function}; }
+constexpr Encoding cop0_fn(std::uint32_t function) {
+    return {0xFE00003Fu, 0x42000000u | function};
+}
 constexpr Encoding bc(std::uint32_t unit, std::uint32_t likely, std::uint32_t on_true) {
     return {0xFFE30000u, ((0x10u + unit) << 26) | (8u << 21) | (likely << 17) | (on_true << 16)};
 }
@@ -263,21 +271,32 @@ static_assert(rows_in_id_order());
 
 // The disassembler prints these shorthands under ids of their own.
 constexpr AliasRow aliases[] = {
-    {MIPS_INS_MOVE, Id::Or},   {MIPS_INS_MOVE, Id::Addu}, {MIPS_INS_MOVE, Id::Daddu},
-    {MIPS_INS_BEQZ, Id::Beq},  {MIPS_INS_BNEZ, Id::Bne},  {MIPS_INS_NOT, Id::Nor},
-    {MIPS_INS_BAL, Id::Bgezal}, {MIPS_INS_NEG, Id::Sub},
+    {MIPS_INS_MOVE, Id::Or},
+    {MIPS_INS_MOVE, Id::Addu},
+    {MIPS_INS_MOVE, Id::Daddu},
+    {MIPS_INS_BEQZ, Id::Beq},
+    {MIPS_INS_BNEZ, Id::Bne},
+    {MIPS_INS_NOT, Id::Nor},
+    {MIPS_INS_BAL, Id::Bgezal},
+    {MIPS_INS_NEG, Id::Sub},
     // jalr with rd zero.
     {MIPS_INS_JR, Id::Jalr},
     // sll zero,zero,n for n of 1, 3 and 5.
-    {MIPS_INS_SSNOP, Id::Sll}, {MIPS_INS_EHB, Id::Sll}, {MIPS_INS_PAUSE, Id::Sll},
+    {MIPS_INS_SSNOP, Id::Sll},
+    {MIPS_INS_EHB, Id::Sll},
+    {MIPS_INS_PAUSE, Id::Sll},
 };
 
 } // namespace
 
 namespace detail {
 
-std::span<const InstructionRow> instruction_rows() { return rows; }
-std::span<const AliasRow> alias_rows() { return aliases; }
+std::span<const InstructionRow> instruction_rows() {
+    return rows;
+}
+std::span<const AliasRow> alias_rows() {
+    return aliases;
+}
 
 } // namespace detail
 

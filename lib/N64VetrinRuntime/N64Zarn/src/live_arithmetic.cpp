@@ -32,9 +32,13 @@ bool names_r0(OperandKind kind, const InstructionContext& instruction) {
            (kind == O::Rt && instruction.rt == 0);
 }
 
-bool is_immediate_kind(OperandKind kind) { return kind == O::ImmU16 || kind == O::ImmS16; }
+bool is_immediate_kind(OperandKind kind) {
+    return kind == O::ImmU16 || kind == O::ImmS16;
+}
 
-bool is_load(BinaryOpKind kind) { return kind >= B::Ld && kind <= B::Lwr; }
+bool is_load(BinaryOpKind kind) {
+    return kind >= B::Ld && kind <= B::Lwr;
+}
 
 Place in_register(const x86::Gp& reg) {
     Place place;
@@ -286,7 +290,7 @@ void LiveGenerator::emit_binary_op(const BinaryOp& op, const InstructionContext&
     case B::Xor:
     case B::Nor: {
         static constexpr x86::Inst::Id ids[] = {x86::Inst::kIdAdd, x86::Inst::kIdSub, x86::Inst::kIdAnd,
-                                                x86::Inst::kIdOr, x86::Inst::kIdXor, x86::Inst::kIdOr};
+                                                x86::Inst::kIdOr,  x86::Inst::kIdXor, x86::Inst::kIdOr};
         const B kinds[] = {B::Add64, B::Sub64, B::And, B::Or, B::Xor, B::Nor};
         std::size_t k = 0;
         while (kinds[k] != op.kind) {

@@ -26,9 +26,13 @@ Place reg(const x86::Gp& r) {
     return place;
 }
 
-Place gpr(int r) { return r == 0 ? immediate(0) : memory(x86::ptr(context_reg, gpr_offset(r))); }
+Place gpr(int r) {
+    return r == 0 ? immediate(0) : memory(x86::ptr(context_reg, gpr_offset(r)));
+}
 
-Place fpr(int f) { return memory(x86::ptr(context_reg, fpr_offset(f))); }
+Place fpr(int f) {
+    return memory(x86::ptr(context_reg, fpr_offset(f)));
+}
 
 // Words of odd registers go through the view the FR bit chose.
 Place word_view(x86::Assembler& a, int f) {
@@ -84,7 +88,9 @@ void LiveCompiler::emit_prolog() {
     a.sub(memory_base, asmjit::imm(-memory_bias));
 }
 
-void LiveCompiler::emit_epilog() { a.emitEpilog(frame_); }
+void LiveCompiler::emit_epilog() {
+    a.emitEpilog(frame_);
+}
 
 void LiveCompiler::call_address(std::uintptr_t address) {
     a.mov(x86::rax, asmjit::imm(address));
@@ -235,6 +241,8 @@ void add_u32(x86::Assembler& a, const x86::Gp& reg, std::uint32_t value) {
     }
 }
 
-x86::Mem guest_memory(const x86::Gp& reg) { return x86::ptr(memory_base, reg); }
+x86::Mem guest_memory(const x86::Gp& reg) {
+    return x86::ptr(memory_base, reg);
+}
 
 } // namespace N64Zarn::live

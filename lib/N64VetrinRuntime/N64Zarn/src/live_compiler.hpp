@@ -37,8 +37,12 @@ inline constexpr x86::Gp table_pointer = x86::r10;
 // Distance from rdram to the host address of guest address 0 sign-extended.
 inline constexpr std::int64_t memory_bias = 0x80000000ll;
 
-inline constexpr std::int32_t gpr_offset(int reg) { return 8 * reg; }
-inline constexpr std::int32_t fpr_offset(int fpr) { return 256 + 8 * fpr; }
+inline constexpr std::int32_t gpr_offset(int reg) {
+    return 8 * reg;
+}
+inline constexpr std::int32_t fpr_offset(int fpr) {
+    return 256 + 8 * fpr;
+}
 inline constexpr std::int32_t odd_pointer_offset = 528;
 
 // Where the host's calling convention passes three integer arguments (the first

@@ -27,13 +27,14 @@ Place gpr_place(x86::Assembler& a, int reg) {
     return load_operand(a, OperandKind::Rs, fields);
 }
 
-std::string case_label(std::uint32_t target) { return fmt::format("L_{:08X}", target); }
+std::string case_label(std::uint32_t target) {
+    return fmt::format("L_{:08X}", target);
+}
 
 } // namespace
 
 LiveGenerator::LiveGenerator(std::size_t function_count, const LiveGeneratorInputs& inputs)
-    : compiler_(std::make_unique<LiveCompiler>()), inputs_(inputs),
-      context_(std::make_unique<LiveGeneratorContext>()) {
+    : compiler_(std::make_unique<LiveCompiler>()), inputs_(inputs), context_(std::make_unique<LiveGeneratorContext>()) {
     context_->function_starts.resize(function_count);
     context_->started.resize(function_count, false);
 }
@@ -179,7 +180,9 @@ void LiveGenerator::emit_call_local(const Context&, std::uint64_t function_index
     a.call(entry);
 }
 
-void LiveGenerator::emit_call_named(std::string_view) { errored_ = true; }
+void LiveGenerator::emit_call_named(std::string_view) {
+    errored_ = true;
+}
 
 // ---- Gotos and labels ----
 

@@ -126,7 +126,9 @@ LiveGeneratorOutput LiveGenerator::finish() {
     return output;
 }
 
-LiveGeneratorOutput::LiveGeneratorOutput(LiveGeneratorOutput&& other) noexcept { *this = std::move(other); }
+LiveGeneratorOutput::LiveGeneratorOutput(LiveGeneratorOutput&& other) noexcept {
+    *this = std::move(other);
+}
 
 LiveGeneratorOutput& LiveGeneratorOutput::operator=(LiveGeneratorOutput&& other) noexcept {
     if (this != &other) {
@@ -149,7 +151,9 @@ LiveGeneratorOutput& LiveGeneratorOutput::operator=(LiveGeneratorOutput&& other)
     return *this;
 }
 
-LiveGeneratorOutput::~LiveGeneratorOutput() { release(); }
+LiveGeneratorOutput::~LiveGeneratorOutput() {
+    release();
+}
 
 void LiveGeneratorOutput::release() {
     release_code(code, mapped_size_);

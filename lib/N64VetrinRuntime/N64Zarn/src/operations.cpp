@@ -25,8 +25,7 @@ constexpr BinaryOp float_binary(B kind, O output, O first, O second, bool nan_ch
     return binary(kind, output, first, second, U::Copy, U::Copy, fr, nan_check);
 }
 
-constexpr ConditionalBranchOp branch(B comparison, O first, O second, U first_conversion, bool link,
-                                     bool likely) {
+constexpr ConditionalBranchOp branch(B comparison, O first, O second, U first_conversion, bool link, bool likely) {
     return {comparison, {first_conversion, U::Copy}, {first, second}, link, likely};
 }
 

@@ -63,9 +63,7 @@ public:
     explicit StringData(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     std::size_t size() const { return bytes_.size(); }
-    bool holds(std::uint32_t start, std::uint32_t size) const {
-        return std::uint64_t{start} + size <= bytes_.size();
-    }
+    bool holds(std::uint32_t start, std::uint32_t size) const { return std::uint64_t{start} + size <= bytes_.size(); }
     std::string text(std::uint32_t start, std::uint32_t size) const {
         return std::string(reinterpret_cast<const char*>(bytes_.data()) + start, size);
     }
@@ -90,8 +88,8 @@ class V1Reader {
 public:
     V1Reader(std::span<const std::uint8_t> file, std::size_t image_size, const zarn::SectionMap& game_sections,
              Context& context)
-        : file_(file), image_size_(image_size), game_sections_(game_sections), context_(context),
-          strings_({}), cursor_(file, 0) {}
+        : file_(file), image_size_(image_size), game_sections_(game_sections), context_(context), strings_({}),
+          cursor_(file, 0) {}
 
     ModSymbolsError read() {
         if (file_.size() < symbol_file_header_size) {
@@ -273,8 +271,8 @@ private:
         } else if ((target_section & target_local_section) != 0) {
             auto local = static_cast<std::uint16_t>(target_section & 0xFFFF);
             if (local >= counts_.sections) {
-                fmt::print("Reloc {} in section {} references local section {}, but only {} exist\n", j,
-                           section_index, local, counts_.sections);
+                fmt::print("Reloc {} in section {} references local section {}, but only {} exist\n", j, section_index,
+                           local, counts_.sections);
                 return false;
             }
             reloc.target_section = local;
@@ -452,8 +450,8 @@ private:
                 return false;
             }
             if (function_index >= context_.functions.size()) {
-                fmt::print("Callback {} uses function {}, but only {} functions were specified\n", n,
-                           function_index, context_.functions.size());
+                fmt::print("Callback {} uses function {}, but only {} functions were specified\n", n, function_index,
+                           context_.functions.size());
                 return false;
             }
             if (event_of_record_[event] == not_recorded) {
@@ -517,8 +515,9 @@ bool read_mod_symbols_v1(std::span<const std::uint8_t> symbol_file, std::size_t 
     return V1Reader(symbol_file, code_image_size, game_sections, context).read() == ModSymbolsError::Ok;
 }
 
-ModSymbolsError read_mod_symbol_file(std::span<const std::uint8_t> symbol_file, std::span<const std::uint8_t> code_image,
-                                     const zarn::SectionMap& game_sections, Context& context) {
+ModSymbolsError read_mod_symbol_file(std::span<const std::uint8_t> symbol_file,
+                                     std::span<const std::uint8_t> code_image, const zarn::SectionMap& game_sections,
+                                     Context& context) {
     context = Context{};
     if (symbol_file.size() < 12 || std::memcmp(symbol_file.data(), magic, sizeof(magic)) != 0) {
         return ModSymbolsError::NotSymbolFile;

@@ -81,8 +81,8 @@ bool translate_function(Generator& generator, const Context& context, std::size_
     const std::vector<RelocEntry>& relocs =
         function.section_index < context.sections.size() ? context.sections[function.section_index].relocs : no_relocs;
 
-    const FunctionWalk walk{generator, context, function, function_index, tables, table_load_vrams, instructions,
-                            decoder};
+    const FunctionWalk walk{generator, context,          function,     function_index,
+                            tables,    table_load_vrams, instructions, decoder};
     std::size_t next_label = 0;
     std::size_t link_index = 0;
     std::size_t skip_index = 0;

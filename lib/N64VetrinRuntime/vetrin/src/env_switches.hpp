@@ -7,10 +7,10 @@
 
 namespace vetrin::detail {
 
-#define VETRIN_ENV_SWITCH(fn, name)                                  \
-    inline bool fn() {                                               \
+#define VETRIN_ENV_SWITCH(fn, name)                                    \
+    inline bool fn() {                                                 \
         static const bool on = platform::debug_switches::is_set(name); \
-        return on;                                                   \
+        return on;                                                     \
     }
 
 VETRIN_ENV_SWITCH(block_log_enabled, platform::debug_switches::block_log)

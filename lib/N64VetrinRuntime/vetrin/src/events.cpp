@@ -21,9 +21,8 @@ namespace {
 
 // Shown before the game sets a mode of its own: 320 x 240, 16-bit colour.
 constexpr std::array<std::uint32_t, vi_mode::word_count> placeholder_mode = {
-    0x02000000u, 0x311Eu,      0x140u,      0x03E52239u, 0x20Du, 0xC15u,       0x0C150C15u,
-    0x006C02ECu, 0x200u,       0u,          0x280u,      0x400u, 0x002501FFu, 0x000E0204u,
-    2u,          0x280u,       0x400u,      0x002501FFu, 0x000E0204u, 2u};
+    0x02000000u, 0x311Eu, 0x140u,      0x03E52239u, 0x20Du, 0xC15u, 0x0C150C15u, 0x006C02ECu, 0x200u,      0u,
+    0x280u,      0x400u,  0x002501FFu, 0x000E0204u, 2u,     0x280u, 0x400u,      0x002501FFu, 0x000E0204u, 2u};
 
 // The guest address of the game's mode word, shown in the tick line.
 constexpr std::uint32_t game_mode_word = 0x80034834u;
@@ -178,8 +177,8 @@ void scan_statistics(ViThreadState& t, const ViRegisters& r) {
             t.origin_lines++;
             if (log) {
                 std::fprintf(stderr, "[qzv][scan] vi=%llu origin 0x%08X -> 0x%08X hstart=0x%X\n",
-                             static_cast<unsigned long long>(t.counter.load(std::memory_order_relaxed)),
-                             t.last_origin, r.origin, r.h_start);
+                             static_cast<unsigned long long>(t.counter.load(std::memory_order_relaxed)), t.last_origin,
+                             r.origin, r.h_start);
             }
         }
         t.last_origin = r.origin;
@@ -214,9 +213,9 @@ void post_retrace_messages(ViThreadState& t) {
                      "[qzv][vi] tick %d: gamemode=0x%X fb=0x%08X | state=0x%X hstart=0x%X origin=0x%X dpc=%d | "
                      "vimq=0x%X vimsg=0x%X rc=%d aimq=0x%X\n",
                      static_cast<int>(t.started_ticks + 1),
-                     rdram != nullptr ? guest::read_u32(rdram, game_mode_word) : 0u, current.framebuffer,
-                     current.flags, s.registers.h_start, s.registers.origin, static_cast<int>(s.dp_done),
-                     current.queue, current.message, static_cast<int>(current.retrace_count), s.ai.queue);
+                     rdram != nullptr ? guest::read_u32(rdram, game_mode_word) : 0u, current.framebuffer, current.flags,
+                     s.registers.h_start, s.registers.origin, static_cast<int>(s.dp_done), current.queue,
+                     current.message, static_cast<int>(current.retrace_count), s.ai.queue);
     }
     t.started_ticks++;
     if (t.countdown > 1) {
@@ -241,20 +240,11 @@ void osSetEventMesg(std::uint8_t*, std::int32_t event, std::uint32_t queue, std:
     EventsState& s = events();
     std::lock_guard lock(s.mutex);
     switch (event) {
-    case os_event::sp:
-        s.sp = {queue, message};
-        break;
-    case os_event::si:
-        s.si = {queue, message};
-        break;
-    case os_event::ai:
-        s.ai = {queue, message};
-        break;
-    case os_event::dp:
-        s.dp = {queue, message};
-        break;
-    default:
-        break;
+    case os_event::sp: s.sp = {queue, message}; break;
+    case os_event::si: s.si = {queue, message}; break;
+    case os_event::ai: s.ai = {queue, message}; break;
+    case os_event::dp: s.dp = {queue, message}; break;
+    default: break;
     }
 }
 

@@ -226,9 +226,9 @@ std::int32_t send_message(std::uint8_t* rdram, std::uint32_t queue, std::uint32_
     if (trace_enabled()) {
         std::uint32_t buffer = read_u32(rdram, queue + mq::buffer);
         if (in_range(queue, 0x80083800u, 0x800839FFu) || in_range(buffer, 0x80083800u, 0x800839FFu)) {
-            std::fprintf(stderr, "[qzvx][send] mq=0x%08X buf=0x%08X valid=%d msg=0x%08X sender=0x%08X game=%d\n",
-                         queue, buffer, valid_count(rdram, queue), message,
-                         is_game_thread() ? get_current_thread() : 0, is_game_thread() ? 1 : 0);
+            std::fprintf(stderr, "[qzvx][send] mq=0x%08X buf=0x%08X valid=%d msg=0x%08X sender=0x%08X game=%d\n", queue,
+                         buffer, valid_count(rdram, queue), message, is_game_thread() ? get_current_thread() : 0,
+                         is_game_thread() ? 1 : 0);
         }
     }
     if (!is_game_thread()) {

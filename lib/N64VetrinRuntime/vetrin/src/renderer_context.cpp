@@ -31,8 +31,7 @@ void set_callbacks(const RendererCallbacks* callbacks) {
     renderer_table = callbacks != nullptr ? *callbacks : RendererCallbacks{};
 }
 
-std::unique_ptr<RendererContext> create_render_context(std::uint8_t* rdram, NativeWindow window,
-                                                       bool developer_mode) {
+std::unique_ptr<RendererContext> create_render_context(std::uint8_t* rdram, NativeWindow window, bool developer_mode) {
     if (renderer_table.create_render_context == nullptr) {
         zarn::show_error_message("[Error] The mandatory render callback `create_render_context` was not registered");
         error_exit(source_file, __LINE__, "create_render_context", 1);
@@ -45,16 +44,11 @@ std::string get_graphics_api_name(std::int32_t api) {
         return renderer_table.get_graphics_api_name(api);
     }
     switch (api) {
-    case api_auto:
-        return "Auto";
-    case api_d3d12:
-        return "D3D12";
-    case api_vulkan:
-        return "Vulkan";
-    case api_metal:
-        return "Metal";
-    default:
-        return "[Unknown graphics API]";
+    case api_auto: return "Auto";
+    case api_d3d12: return "D3D12";
+    case api_vulkan: return "Vulkan";
+    case api_metal: return "Metal";
+    default: return "[Unknown graphics API]";
     }
 }
 

@@ -251,10 +251,8 @@ std::string renderer_setup_error_text(std::int32_t setup_result, std::int32_t ap
                " is not supported on this platform. Please select a different graphics API.";
     case renderer::setup_api_init_failed:
         return "Unable to initialize " + renderer::get_graphics_api_name(api) + "." + driver_hint;
-    case renderer::setup_no_compatible_device:
-        return "Unable to find compatible graphics device." + driver_hint;
-    default:
-        return {};
+    case renderer::setup_no_compatible_device: return "Unable to find compatible graphics device." + driver_hint;
+    default: return {};
     }
 }
 

@@ -176,8 +176,8 @@ OmbraThreadContext* read_thread_context_field(const std::uint8_t* rdram, std::ui
     return context;
 }
 
-void osCreateThread(std::uint8_t* rdram, std::uint32_t thread, std::int32_t id, std::uint32_t entry,
-                    std::uint32_t arg, std::uint32_t stack_top, std::int32_t priority) {
+void osCreateThread(std::uint8_t* rdram, std::uint32_t thread, std::int32_t id, std::uint32_t entry, std::uint32_t arg,
+                    std::uint32_t stack_top, std::int32_t priority) {
     if (read_thread_context_field(rdram, thread) != nullptr) {
         // The old host thread stays parked: only the context in the map is ever signalled.
         std::fprintf(stderr,
@@ -201,8 +201,7 @@ void osCreateThread(std::uint8_t* rdram, std::uint32_t thread, std::int32_t id, 
         map_changed(map);
     }
     live_host_threads.fetch_add(1, std::memory_order_acq_rel);
-    context->host_thread =
-        platform::start_thread([=] { game_thread_entry(rdram, thread, entry, arg, context); });
+    context->host_thread = platform::start_thread([=] { game_thread_entry(rdram, thread, entry, arg, context); });
     context->ready.wait();
 }
 
@@ -229,8 +228,8 @@ void osDestroyThread(std::uint8_t* rdram, std::uint32_t thread) {
         thread = self;
     }
     std::uint16_t state = thread != 0 ? read_u16(rdram, thread + guest_thread::state) : 0;
-    std::fprintf(stderr, "[qzvx][thread] osDestroyThread target=0x%08X id=%d state=%d ctx=%s (self=0x%08X)\n",
-                 thread, thread != 0 ? read_s32(rdram, thread + guest_thread::id) : 0, state,
+    std::fprintf(stderr, "[qzvx][thread] osDestroyThread target=0x%08X id=%d state=%d ctx=%s (self=0x%08X)\n", thread,
+                 thread != 0 ? read_s32(rdram, thread + guest_thread::id) : 0, state,
                  thread != 0 && read_thread_context_field(rdram, thread) != nullptr ? "live" : "null", self);
     if (thread == self) {
         throw thread_terminated();
@@ -315,8 +314,7 @@ OmbraThreadContext* check_thread_record(std::uint8_t* rdram, std::uint32_t threa
         std::fprintf(stderr,
                      "[qzvx][thread] repaired clobbered TCB for struct 0x%08X (read id=%d pri=%d ctx=%p; restoring "
                      "id=%d pri=%d)\n",
-                     thread, record_id, record_priority, static_cast<void*>(in_record), expected.id,
-                     expected.priority);
+                     thread, record_id, record_priority, static_cast<void*>(in_record), expected.id, expected.priority);
         write_context_field(rdram, thread, expected.context);
         write_u32(rdram, thread + guest_thread::priority, static_cast<std::uint32_t>(expected.priority));
         write_u32(rdram, thread + guest_thread::id, static_cast<std::uint32_t>(expected.id));

@@ -16,8 +16,7 @@ const std::int64_t start_time = steady_clock_ns();
 } // namespace
 
 std::int64_t steady_clock_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 

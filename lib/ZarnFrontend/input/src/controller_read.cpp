@@ -94,17 +94,10 @@ float get_binding_value(int controller, std::span<const InputField> bindings) {
     float sum = 0.0f;
     for (const InputField& field : bindings) {
         switch (field.input_type) {
-        case InputType::Keyboard:
-            sum += key_held(field) ? 1.0f : 0.0f;
-            break;
-        case InputType::ControllerButton:
-            sum += get_controller_button(controller, field.input_id) ? 1.0f : 0.0f;
-            break;
-        case InputType::ControllerAxis:
-            sum += get_controller_axis(controller, field.input_id);
-            break;
-        default:
-            break;
+        case InputType::Keyboard: sum += key_held(field) ? 1.0f : 0.0f; break;
+        case InputType::ControllerButton: sum += get_controller_button(controller, field.input_id) ? 1.0f : 0.0f; break;
+        case InputType::ControllerAxis: sum += get_controller_axis(controller, field.input_id); break;
+        default: break;
         }
     }
     return std::clamp(sum, 0.0f, 1.0f);
@@ -128,8 +121,7 @@ bool get_binding_pressed(int controller, std::span<const InputField> bindings) {
                 return true;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return false;

@@ -145,7 +145,7 @@ json to_json_device(InputDevice device) {
 
 InputDevice from_json_device(const json& value) {
     return value.is_string() && value.get<std::string>() == "Keyboard" ? InputDevice::Keyboard
-                                                                         : InputDevice::Controller;
+                                                                       : InputDevice::Controller;
 }
 
 json to_json_controller_guid(const ControllerGuid& guid) {
@@ -181,8 +181,7 @@ ControllerGuid from_json_controller_guid(const json& value) {
                                                  : std::nullopt;
         }
         if (!field) {
-            throw json::out_of_range::create(406, std::string("\"") + name + "\" is outside the 32-bit range",
-                                             &member);
+            throw json::out_of_range::create(406, std::string("\"") + name + "\" is outside the 32-bit range", &member);
         }
         return *field;
     };
@@ -241,8 +240,7 @@ bool write_controls_file(const std::filesystem::path& path, const json& document
 
 bool load_controls(const std::filesystem::path& path) {
     const std::int32_t keyboard_sp = add_profile("keyboard_sp", "Keyboard (SP)", InputDevice::Keyboard, false);
-    const std::int32_t controller_sp =
-        add_profile("controller_sp", "Controller (SP)", InputDevice::Controller, false);
+    const std::int32_t controller_sp = add_profile("controller_sp", "Controller (SP)", InputDevice::Controller, false);
     set_builtin_profiles(keyboard_sp, controller_sp);
     reset_player_profiles(keyboard_sp, controller_sp);
 
@@ -307,8 +305,8 @@ bool save_controls(const std::filesystem::path& path) {
         controllers.push_back(
             json{{"guid", to_json_controller_guid(entry.guid)}, {"profile", get_profile(entry.profile).key}});
     }
-    const json document{{"version", controls_file_version}, {"profiles", std::move(profiles)},
-                        {"controllers", std::move(controllers)}};
+    const json document{
+        {"version", controls_file_version}, {"profiles", std::move(profiles)}, {"controllers", std::move(controllers)}};
     return write_controls_file(path, document);
 }
 

@@ -221,9 +221,7 @@ int handle_event(SDL_Event& event) {
             ui.open_quit_game_prompt();
         }
         break;
-    case SDL_KEYDOWN:
-        handle_key_down(event);
-        break;
+    case SDL_KEYDOWN: handle_key_down(event); break;
     case SDL_CONTROLLERAXISMOTION:
         if (scan_accepts_controller(event.caxis.which)) {
             scan_axis_motion(event.caxis);
@@ -238,17 +236,10 @@ int handle_event(SDL_Event& event) {
             forward_event_to_ui(event);
         }
         break;
-    case SDL_CONTROLLERBUTTONUP:
-        queue_to_ui(event);
-        break;
-    case SDL_CONTROLLERDEVICEADDED:
-        controller_added(event.cdevice);
-        break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        controller_removed(event.cdevice);
-        break;
-    case SDL_CONTROLLERSENSORUPDATE:
-        break;
+    case SDL_CONTROLLERBUTTONUP: queue_to_ui(event); break;
+    case SDL_CONTROLLERDEVICEADDED: controller_added(event.cdevice); break;
+    case SDL_CONTROLLERDEVICEREMOVED: controller_removed(event.cdevice); break;
+    case SDL_CONTROLLERSENSORUPDATE: break;
     case SDL_DROPFILE: {
         std::u16string path = utf8_to_utf16(event.drop.file);
         SDL_free(event.drop.file);
@@ -267,9 +258,7 @@ int handle_event(SDL_Event& event) {
             ui.drop_files(get_dropped_files());
         }
         break;
-    default:
-        forward_event_to_ui(event);
-        break;
+    default: forward_event_to_ui(event); break;
     }
     handle_assignment_event(event);
     return 0;

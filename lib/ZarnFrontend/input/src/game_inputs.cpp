@@ -10,21 +10,78 @@ namespace zarninput {
 namespace {
 
 const std::array<std::string, game_input_count> enum_names{
-    "Y_AXIS_POS", "Y_AXIS_NEG", "X_AXIS_NEG", "X_AXIS_POS", "A",         "B",
-    "Z",          "L",          "R",          "START",      "C_UP",      "C_DOWN",
-    "C_LEFT",     "C_RIGHT",    "DPAD_UP",    "DPAD_DOWN",  "DPAD_LEFT", "DPAD_RIGHT",
-    "TOGGLE_MENU", "ACCEPT_MENU", "BACK_MENU", "APPLY_MENU", "TAB_LEFT_MENU", "TAB_RIGHT_MENU",
+    "Y_AXIS_POS",
+    "Y_AXIS_NEG",
+    "X_AXIS_NEG",
+    "X_AXIS_POS",
+    "A",
+    "B",
+    "Z",
+    "L",
+    "R",
+    "START",
+    "C_UP",
+    "C_DOWN",
+    "C_LEFT",
+    "C_RIGHT",
+    "DPAD_UP",
+    "DPAD_DOWN",
+    "DPAD_LEFT",
+    "DPAD_RIGHT",
+    "TOGGLE_MENU",
+    "ACCEPT_MENU",
+    "BACK_MENU",
+    "APPLY_MENU",
+    "TAB_LEFT_MENU",
+    "TAB_RIGHT_MENU",
 };
 
 const std::array<std::string, game_input_count> display_names{
-    "Up",        "Down",       "Left",        "Right",        "A",          "B",
-    "Z",         "L",          "R",           "Start",        "C Up",       "C Down",
-    "C Left",    "C Right",    "D-Pad Up",    "D-Pad Down",   "D-Pad Left", "D-Pad Right",
-    "Toggle Menu", "Accept (Menu)", "Back (Menu)", "Apply (Menu)", "Tab Left (Menu)", "Tab Right (Menu)",
+    "Up",
+    "Down",
+    "Left",
+    "Right",
+    "A",
+    "B",
+    "Z",
+    "L",
+    "R",
+    "Start",
+    "C Up",
+    "C Down",
+    "C Left",
+    "C Right",
+    "D-Pad Up",
+    "D-Pad Down",
+    "D-Pad Left",
+    "D-Pad Right",
+    "Toggle Menu",
+    "Accept (Menu)",
+    "Back (Menu)",
+    "Apply (Menu)",
+    "Tab Left (Menu)",
+    "Tab Right (Menu)",
 };
 
 const std::array<std::string, game_input_count> descriptions{
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
     "Open or close this configuration menu from in game.",
     "In the zarn interface, performs the action for the currently highlighted item. Like pressing a button, or "
     "toggling a switch.",
@@ -74,10 +131,9 @@ std::unordered_map<std::int32_t, std::string> make_key_glyphs() {
         glyphs[code] = "F" + std::to_string(code - 104 + 13);
     }
     const std::pair<std::int32_t, char32_t> others[] = {
-        {40, 0x242E}, {41, 0x242F}, {42, 0x242D}, {43, 0x242B}, {44, 0x243A}, {57, 0x242C},
-        {70, 0x2430}, {71, 0x2431}, {72, 0x2432}, {73, 0x2434}, {74, 0x2435}, {75, 0x2436},
-        {76, 0x2437}, {77, 0x2438}, {78, 0x2439}, {79, 0x23F5}, {80, 0x23F4}, {81, 0x23F7},
-        {82, 0x23F6}, {83, 0x2433},
+        {40, 0x242E}, {41, 0x242F}, {42, 0x242D}, {43, 0x242B}, {44, 0x243A}, {57, 0x242C}, {70, 0x2430},
+        {71, 0x2431}, {72, 0x2432}, {73, 0x2434}, {74, 0x2435}, {75, 0x2436}, {76, 0x2437}, {77, 0x2438},
+        {78, 0x2439}, {79, 0x23F5}, {80, 0x23F4}, {81, 0x23F7}, {82, 0x23F6}, {83, 0x2433},
     };
     for (const auto& [code, glyph] : others) {
         glyphs[code] = utf8(glyph);
@@ -164,8 +220,7 @@ bool is_input_hidden(GameInput input) {
 
 std::string binding_to_string(const InputField& field) {
     switch (field.input_type) {
-    case InputType::None:
-        return "";
+    case InputType::None: return "";
     case InputType::Keyboard: {
         auto found = key_glyphs.find(field.input_id);
         return found != key_glyphs.end() ? found->second : unknown;

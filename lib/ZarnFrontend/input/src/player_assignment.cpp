@@ -91,7 +91,9 @@ bool stop_assignment_on_escape() {
     return true;
 }
 
-bool take_escape_stop() { return player_state().escape_stopped.exchange(false); }
+bool take_escape_stop() {
+    return player_state().escape_stopped.exchange(false);
+}
 
 void add_keyboard_player() {
     PlayerState& s = player_state();

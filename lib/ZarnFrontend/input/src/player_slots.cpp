@@ -107,7 +107,9 @@ bool has_pending_keyboard_player() {
     return false;
 }
 
-bool any_player_pending() { return has_pending_keyboard_player(); }
+bool any_player_pending() {
+    return has_pending_keyboard_player();
+}
 
 std::int64_t get_player_assign_time(std::int32_t player) {
     if (!is_player_index_valid(player, true)) {

@@ -132,16 +132,15 @@ std::vector<std::int32_t> get_custom_profiles(InputDevice device) {
     ProfileRegistry& r = registry();
     std::shared_lock lock(r.mutex);
     switch (device) {
-    case InputDevice::Controller:
-        return r.custom_controller;
-    case InputDevice::Keyboard:
-        return r.custom_keyboard;
-    default:
-        return {};
+    case InputDevice::Controller: return r.custom_controller;
+    case InputDevice::Keyboard: return r.custom_keyboard;
+    default: return {};
     }
 }
 
-std::vector<std::int32_t> get_profile_key(InputDevice device) { return get_custom_profiles(device); }
+std::vector<std::int32_t> get_profile_key(InputDevice device) {
+    return get_custom_profiles(device);
+}
 
 std::int32_t get_keyboard_sp_profile() {
     ProfileRegistry& r = registry();
@@ -258,12 +257,9 @@ std::int32_t get_player_profile(std::int32_t player, InputDevice device) {
         return -1;
     }
     switch (device) {
-    case InputDevice::Controller:
-        return entry->controller_profile;
-    case InputDevice::Keyboard:
-        return entry->keyboard_profile;
-    default:
-        return -1;
+    case InputDevice::Controller: return entry->controller_profile;
+    case InputDevice::Keyboard: return entry->keyboard_profile;
+    default: return -1;
     }
 }
 

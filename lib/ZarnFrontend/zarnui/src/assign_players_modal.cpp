@@ -32,8 +32,7 @@ ContextId modal_context = ContextId::null();
 
 // Assigning and the pending list below the maximum: presses join players.
 bool can_assign_more_players() {
-    return zarninput::is_assigning_players() &&
-           zarninput::get_pending_player_count() < zarninput::get_player_count();
+    return zarninput::is_assigning_players() && zarninput::get_pending_player_count() < zarninput::get_player_count();
 }
 
 } // namespace
@@ -165,7 +164,9 @@ AssignPlayersModal::~AssignPlayersModal() {
     }
 }
 
-std::string_view AssignPlayersModal::get_type_name() { return "AssignPlayersModal"; }
+std::string_view AssignPlayersModal::get_type_name() {
+    return "AssignPlayersModal";
+}
 
 void AssignPlayersModal::render_player_cards() {
     const ContextId ui = get_current_context();

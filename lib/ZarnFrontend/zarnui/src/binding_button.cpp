@@ -194,6 +194,8 @@ void BindingButton::process_event(const Event& event) {
     }
 }
 
-std::string_view BindingButton::get_type_name() { return "BindingButton"; }
+std::string_view BindingButton::get_type_name() {
+    return "BindingButton";
+}
 
 } // namespace zarnui

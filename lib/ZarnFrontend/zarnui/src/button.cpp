@@ -16,7 +16,9 @@ namespace {
 constexpr std::uint32_t button_events = event_bit(EventType::Click) | event_bit(EventType::Focus) |
                                         event_bit(EventType::Hover) | event_bit(EventType::Enable);
 
-constexpr int alpha_quarter(int alpha) { return alpha / 4; }
+constexpr int alpha_quarter(int alpha) {
+    return alpha / 4;
+}
 
 // Border and background alphas of a button's looks.
 struct ButtonAlphas {
@@ -204,7 +206,9 @@ Button::Button(ResourceId resource, Element* in_parent, const std::string& text,
     set_border_radius(12.0f, Unit::Dp);
     add_focus_ring(12.0f + 4.0f * border_width);
 
-    const LabelStyle typography = size == 32 ? LabelStyle::Annotation : size == 48 ? LabelStyle::Body : LabelStyle::Label2;
+    const LabelStyle typography = size == 32   ? LabelStyle::Annotation
+                                  : size == 48 ? LabelStyle::Body
+                                               : LabelStyle::Label2;
     label = get_current_context().create_element<Label>(this, text, typography);
 
     set_cursor(Cursor::Pointer);
@@ -232,9 +236,13 @@ void Button::apply_style_colors(ThemeColor color, bool basic) {
     apply_styles();
 }
 
-std::string_view Button::get_type_name() { return "Button"; }
+std::string_view Button::get_type_name() {
+    return "Button";
+}
 
-void Button::set_text(std::string_view text) { label->set_text(text); }
+void Button::set_text(std::string_view text) {
+    label->set_text(text);
+}
 
 // IconButton.
 
@@ -275,6 +283,8 @@ void IconButton::show_icon_color(ThemeColor color) {
     icon->set_color(color);
 }
 
-std::string_view IconButton::get_type_name() { return "IconButton"; }
+std::string_view IconButton::get_type_name() {
+    return "IconButton";
+}
 
 } // namespace zarnui

@@ -59,7 +59,9 @@ void Clickable::process_event(const Event& event) {
     }
 }
 
-std::string_view Clickable::get_type_name() { return "Clickable"; }
+std::string_view Clickable::get_type_name() {
+    return "Clickable";
+}
 
 void Clickable::add_pressed_callback(std::function<void(float, float)> callback) {
     pressed_callbacks.push_back(std::move(callback));

@@ -60,7 +60,9 @@ ScrollBuffer::ScrollBuffer(ResourceId resource, Element* in_parent, float extent
     set_pointer_events(PointerEvents::None);
 }
 
-std::string_view ScrollBuffer::get_type_name() { return "ScrollBuffer"; }
+std::string_view ScrollBuffer::get_type_name() {
+    return "ScrollBuffer";
+}
 
 // GameInputRow.
 
@@ -68,8 +70,7 @@ GameInputRow::GameInputRow(ResourceId resource, Element* in_parent, const GameIn
                            std::function<void()> hover, std::function<void(GameInput, std::int32_t)> bind,
                            std::function<void(GameInput, bool)> clear_or_reset)
     : Element(resource, in_parent, event_bit(EventType::Focus) | event_bit(EventType::Hover), "div", false),
-      input(context.input),
-      hover_callback(std::move(hover)) {
+      input(context.input), hover_callback(std::move(hover)) {
     const ContextId ui = get_current_context();
     set_display(Display::Flex);
     set_position(Position::Relative);
@@ -135,7 +136,9 @@ GameInputRow::GameInputRow(ResourceId resource, Element* in_parent, const GameIn
 
 GameInputRow::~GameInputRow() = default;
 
-std::string_view GameInputRow::get_type_name() { return "GameInputRow"; }
+std::string_view GameInputRow::get_type_name() {
+    return "GameInputRow";
+}
 
 void GameInputRow::process_event(const Event& event) {
     if (event.type == EventType::Focus) {
@@ -180,15 +183,16 @@ GameInputRowsWrapper::GameInputRowsWrapper(ResourceId resource, Element* in_pare
     }
 }
 
-std::string_view GameInputRowsWrapper::get_type_name() { return "GameInputRowsWrapper"; }
+std::string_view GameInputRowsWrapper::get_type_name() {
+    return "GameInputRowsWrapper";
+}
 
 // ConfigPageControls.
 
 ConfigPageControls::ConfigPageControls(ResourceId resource, Element* in_parent)
     : ConfigPage(resource, in_parent, event_bit(EventType::Update)),
       player_count(zarninput::is_single_player_mode() ? 1 : zarninput::get_player_count()),
-      multiplayer(!zarninput::is_single_player_mode()),
-      editing(!multiplayer) {
+      multiplayer(!zarninput::is_single_player_mode()), editing(!multiplayer) {
     {
         std::lock_guard lock(page_mutex());
         current_page = this;
@@ -206,7 +210,9 @@ ConfigPageControls::~ConfigPageControls() {
     }
 }
 
-std::string_view ConfigPageControls::get_type_name() { return "ConfigPageControls"; }
+std::string_view ConfigPageControls::get_type_name() {
+    return "ConfigPageControls";
+}
 
 void ConfigPageControls::mark_bindings_changed() {
     std::lock_guard lock(page_mutex());
@@ -272,8 +278,7 @@ void ConfigPageControls::render_header() {
         }
         editing_label->set_display(Display::Block);
         if (go_back_button == nullptr) {
-            go_back_button =
-                ui.create_element<Button>(bar->right, "Go back", ButtonStyle::Tertiary, bar_button_size);
+            go_back_button = ui.create_element<Button>(bar->right, "Go back", ButtonStyle::Tertiary, bar_button_size);
             go_back_button->add_pressed_callback([this] {
                 editing = false;
                 refocus_player_card = true;
@@ -564,8 +569,7 @@ namespace config {
 void create_controls_tab(const std::string& name) {
     register_tab(
         name, "controls",
-        [](ContextId context, Element* parent) { context.create_element<ConfigPageControls>(parent); },
-        nullptr,
+        [](ContextId context, Element* parent) { context.create_element<ConfigPageControls>(parent); }, nullptr,
         [](TabCloseContext) { zarninput::save_controls(zarn::get_data_folder() / zarninput::controls_file_name); });
 }
 

@@ -23,7 +23,9 @@ zarn::config::Config& general_page() {
     return get_config("general");
 }
 
-zarn::config::ConfigValue general_value(const char* id) { return general_page().get_option_value(id); }
+zarn::config::ConfigValue general_value(const char* id) {
+    return general_page().get_option_value(id);
+}
 
 } // namespace
 
@@ -102,11 +104,17 @@ double get_joystick_deadzone() {
     return read_through_input_layer(zarninput::get_joystick_deadzone);
 }
 
-bool get_background_input_mode() { return std::get<std::uint32_t>(general_value("background_input_mode")) == 1; }
+bool get_background_input_mode() {
+    return std::get<std::uint32_t>(general_value("background_input_mode")) == 1;
+}
 
 // Weak: the UI frame's tests answer for it.
-__attribute__((weak)) bool get_debug_mode() { return std::get<bool>(general_value("debug_mode")); }
+__attribute__((weak)) bool get_debug_mode() {
+    return std::get<bool>(general_value("debug_mode"));
+}
 
-void reset_general_page() { general_created.store(false); }
+void reset_general_page() {
+    general_created.store(false);
+}
 
 } // namespace zarnui::config

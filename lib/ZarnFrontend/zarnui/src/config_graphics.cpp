@@ -127,8 +127,7 @@ Config* create_graphics_tab(const std::string& name) {
         "cause the game to render <zarn-color warning>at almost 4k internal resolution</zarn-color>.",
         {{ds_off, "Off", "Off"}, {ds_2x, "2x", "2x"}, {ds_4x, "4x", "4x"}}, ds_off);
     config.add_option_change_callback("ds_option", [](ConfigValue, ConfigValue, OptionChangeContext context) {
-        const ConfigValue resolution =
-            get_graphics_option("res_option", context == OptionChangeContext::Pending);
+        const ConfigValue resolution = get_graphics_option("res_option", context == OptionChangeContext::Pending);
         update_downsampling_option(std::get<std::uint32_t>(resolution), context);
     });
     config.add_disable_dependency("ds_option", "res_option", res_auto);
@@ -286,6 +285,8 @@ void toggle_fullscreen() {
     send_locked(config);
 }
 
-void reset_graphics_page() { graphics_created.store(false); }
+void reset_graphics_page() {
+    graphics_created.store(false);
+}
 
 } // namespace zarnui::config

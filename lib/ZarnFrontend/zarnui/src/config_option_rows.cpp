@@ -31,11 +31,8 @@ ConfigOptionElement::ConfigOptionElement(ResourceId resource, Element* in_parent
                                          std::size_t in_option_index, const zarn::config::Config* in_config,
                                          OptionChangeHandler on_change, OptionFocusHandler on_focus)
     : Element(resource, in_parent, event_bit(EventType::Focus) | event_bit(EventType::Hover), "div", false),
-      option_id(std::move(in_option_id)),
-      option_index(in_option_index),
-      config(in_config),
-      change_callback(std::move(on_change)),
-      focus_callback(std::move(on_focus)) {
+      option_id(std::move(in_option_id)), option_index(in_option_index), config(in_config),
+      change_callback(std::move(on_change)), focus_callback(std::move(on_focus)) {
     set_display(Display::Flex);
     set_position(Position::Relative);
     set_flex_direction(FlexDirection::Column);
@@ -58,7 +55,9 @@ ConfigOptionElement::ConfigOptionElement(ResourceId resource, Element* in_parent
 
 ConfigOptionElement::~ConfigOptionElement() = default;
 
-std::string_view ConfigOptionElement::get_type_name() { return "ConfigOptionElement"; }
+std::string_view ConfigOptionElement::get_type_name() {
+    return "ConfigOptionElement";
+}
 
 zarn::config::ConfigValue ConfigOptionElement::shown_value() const {
     return config->requires_confirmation() ? config->get_temp_option_value(option_id)
@@ -95,11 +94,8 @@ void ConfigOptionElement::process_event(const Event& event) {
             scroll_into_view(false);
         }
         break;
-    case EventType::Hover:
-        report_focus(std::get<EventHover>(event.variant).active);
-        break;
-    default:
-        break;
+    case EventType::Hover: report_focus(std::get<EventHover>(event.variant).active); break;
+    default: break;
     }
 }
 
@@ -141,7 +137,9 @@ ConfigOptionEnum::ConfigOptionEnum(ResourceId resource, Element* in_parent, std:
     set_option_enabled();
 }
 
-std::string_view ConfigOptionEnum::get_type_name() { return "ConfigOptionEnum"; }
+std::string_view ConfigOptionEnum::get_type_name() {
+    return "ConfigOptionEnum";
+}
 
 void ConfigOptionEnum::update_from_config() {
     const auto& entries = std::get<zarn::config::EnumOptionData>(config->get_option(option_index).data).options;
@@ -176,8 +174,8 @@ ConfigOptionNumber::ConfigOptionNumber(ResourceId resource, Element* in_parent, 
     : ConfigOptionElement(resource, in_parent, std::move(in_option_id), in_option_index, in_config,
                           std::move(on_change), std::move(on_focus)) {
     const auto& data = std::get<zarn::config::NumberOptionData>(config->get_option(option_index).data);
-    slider = get_current_context().create_element<Slider>(this, data.percent ? SliderType::Percent
-                                                                              : SliderType::Decimal);
+    slider =
+        get_current_context().create_element<Slider>(this, data.percent ? SliderType::Percent : SliderType::Decimal);
     slider->set_width(100.0f, Unit::Percent);
     slider->set_max_width(slider_max_width, Unit::Dp);
     slider->set_min_value(data.min);
@@ -190,7 +188,9 @@ ConfigOptionNumber::ConfigOptionNumber(ResourceId resource, Element* in_parent, 
     set_option_enabled();
 }
 
-std::string_view ConfigOptionNumber::get_type_name() { return "ConfigOptionNumber"; }
+std::string_view ConfigOptionNumber::get_type_name() {
+    return "ConfigOptionNumber";
+}
 
 void ConfigOptionNumber::update_from_config() {
     // A hand-edited value past the range shows as its nearest end; the option
@@ -201,7 +201,9 @@ void ConfigOptionNumber::update_from_config() {
     slider->set_value(zarn::config::clamp_to_range(number, value_as<double>(shown_value())));
 }
 
-void ConfigOptionNumber::set_option_enabled() { slider->set_enabled(!config->is_option_disabled(option_index)); }
+void ConfigOptionNumber::set_option_enabled() {
+    slider->set_enabled(!config->is_option_disabled(option_index));
+}
 
 ConfigOptionString::ConfigOptionString(ResourceId resource, Element* in_parent, std::string in_option_id,
                                        std::size_t in_option_index, const zarn::config::Config* in_config,
@@ -218,11 +220,17 @@ ConfigOptionString::ConfigOptionString(ResourceId resource, Element* in_parent, 
     text_input->set_focus_callback([this](bool active) { report_focus(active); });
 }
 
-std::string_view ConfigOptionString::get_type_name() { return "ConfigOptionString"; }
+std::string_view ConfigOptionString::get_type_name() {
+    return "ConfigOptionString";
+}
 
-void ConfigOptionString::update_from_config() { text_input->set_text(value_as<std::string>(shown_value())); }
+void ConfigOptionString::update_from_config() {
+    text_input->set_text(value_as<std::string>(shown_value()));
+}
 
-void ConfigOptionString::set_option_enabled() { text_input->set_enabled(!config->is_option_disabled(option_index)); }
+void ConfigOptionString::set_option_enabled() {
+    text_input->set_enabled(!config->is_option_disabled(option_index));
+}
 
 ConfigOptionBool::ConfigOptionBool(ResourceId resource, Element* in_parent, std::string in_option_id,
                                    std::size_t in_option_index, const zarn::config::Config* in_config,
@@ -235,10 +243,16 @@ ConfigOptionBool::ConfigOptionBool(ResourceId resource, Element* in_parent, std:
     toggle->add_checked_callback([this](bool checked) { report_change(zarn::config::ConfigValue(checked)); });
 }
 
-std::string_view ConfigOptionBool::get_type_name() { return "ConfigOptionBool"; }
+std::string_view ConfigOptionBool::get_type_name() {
+    return "ConfigOptionBool";
+}
 
-void ConfigOptionBool::update_from_config() { toggle->set_checked(value_as<bool>(shown_value())); }
+void ConfigOptionBool::update_from_config() {
+    toggle->set_checked(value_as<bool>(shown_value()));
+}
 
-void ConfigOptionBool::set_option_enabled() { toggle->set_enabled(!config->is_option_disabled(option_index)); }
+void ConfigOptionBool::set_option_enabled() {
+    toggle->set_enabled(!config->is_option_disabled(option_index));
+}
 
 } // namespace zarnui

@@ -21,8 +21,7 @@ ConfigPageOptionsMenu::ConfigPageOptionsMenu(ResourceId resource, Element* in_pa
                                              bool markup)
     : ConfigPage(resource, in_parent,
                  event_bit(EventType::Hover) | event_bit(EventType::Update) | event_bit(EventType::MenuAction)),
-      config(in_config),
-      descriptions_are_markup(markup) {
+      config(in_config), descriptions_are_markup(markup) {
     set_as_navigation_container(NavigationType::Vertical);
     render_config_options();
 
@@ -39,7 +38,9 @@ ConfigPageOptionsMenu::ConfigPageOptionsMenu(ResourceId resource, Element* in_pa
 
 ConfigPageOptionsMenu::~ConfigPageOptionsMenu() = default;
 
-std::string_view ConfigPageOptionsMenu::get_type_name() { return "ConfigPageOptionsMenu"; }
+std::string_view ConfigPageOptionsMenu::get_type_name() {
+    return "ConfigPageOptionsMenu";
+}
 
 void ConfigPageOptionsMenu::show_description(const std::string& text) {
     if (descriptions_are_markup) {
@@ -153,8 +154,7 @@ void ConfigPageOptionsMenu::process_event(const Event& event) {
             show_description("");
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -181,12 +181,8 @@ void ConfigPageOptionsMenu::process_option_notifications() {
         }
         for (const zarn::config::OptionUpdateType type : update.types) {
             switch (type) {
-            case zarn::config::OptionUpdateType::Disabled:
-                row->set_option_enabled();
-                break;
-            case zarn::config::OptionUpdateType::Hidden:
-                row->update_visibility();
-                break;
+            case zarn::config::OptionUpdateType::Disabled: row->set_option_enabled(); break;
+            case zarn::config::OptionUpdateType::Hidden: row->update_visibility(); break;
             case zarn::config::OptionUpdateType::DisabledReason:
                 if (auto* enum_row = dynamic_cast<ConfigOptionEnum*>(row)) {
                     enum_row->update_disabled_reason();
@@ -197,16 +193,13 @@ void ConfigPageOptionsMenu::process_option_notifications() {
                     enum_row->set_option_enabled();
                 }
                 break;
-            case zarn::config::OptionUpdateType::Value:
-                row->update_from_config();
-                break;
+            case zarn::config::OptionUpdateType::Value: row->update_from_config(); break;
             case zarn::config::OptionUpdateType::Description:
                 if (description_element != nullptr && current_description_option == option_id) {
                     show_description(config->get_option_description(update.option_index));
                 }
                 break;
-            default:
-                break;
+            default: break;
             }
         }
     }

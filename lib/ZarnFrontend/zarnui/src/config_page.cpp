@@ -58,7 +58,9 @@ ConfigHeaderFooter::ConfigHeaderFooter(ResourceId resource, Element* in_parent, 
 
 ConfigHeaderFooter::~ConfigHeaderFooter() = default;
 
-std::string_view ConfigHeaderFooter::get_type_name() { return "ConfigHeaderFooter"; }
+std::string_view ConfigHeaderFooter::get_type_name() {
+    return "ConfigHeaderFooter";
+}
 
 ConfigBody::ConfigBody(ResourceId resource, Element* in_parent) : Element(resource, in_parent, 0u, "div", false) {
     set_display(Display::Flex);
@@ -82,7 +84,9 @@ ConfigBody::ConfigBody(ResourceId resource, Element* in_parent) : Element(resour
 
 ConfigBody::~ConfigBody() = default;
 
-std::string_view ConfigBody::get_type_name() { return "ConfigBody"; }
+std::string_view ConfigBody::get_type_name() {
+    return "ConfigBody";
+}
 
 ConfigPage::ConfigPage(ResourceId resource, Element* in_parent, std::uint32_t mask)
     : Element(resource, in_parent, mask, "div", false) {
@@ -106,14 +110,18 @@ ConfigPage::ConfigPage(ResourceId resource, Element* in_parent, std::uint32_t ma
 
 ConfigPage::~ConfigPage() = default;
 
-std::string_view ConfigPage::get_type_name() { return "ConfigPage"; }
+std::string_view ConfigPage::get_type_name() {
+    return "ConfigPage";
+}
 
 ConfigHeaderFooter* ConfigPage::add_header() {
     header->set_display(Display::Flex);
     return header;
 }
 
-void ConfigPage::remove_header() { header->set_display(Display::None); }
+void ConfigPage::remove_header() {
+    header->set_display(Display::None);
+}
 
 ConfigHeaderFooter* ConfigPage::add_footer() {
     footer->set_display(Display::Flex);

@@ -178,10 +178,10 @@ void init_modal() {
         }
         modal->set_active_tab(0);
         Element* right = modal->header->right;
-        auto* quit = modal->context.create_element<IconButton>(right, "icons/Quit.svg", ButtonStyle::Basic,
-                                                               header_button_size);
-        auto* close = modal->context.create_element<IconButton>(right, "icons/X.svg", ButtonStyle::Basic,
-                                                                header_button_size);
+        auto* quit =
+            modal->context.create_element<IconButton>(right, "icons/Quit.svg", ButtonStyle::Basic, header_button_size);
+        auto* close =
+            modal->context.create_element<IconButton>(right, "icons/X.svg", ButtonStyle::Basic, header_button_size);
         quit->add_pressed_callback([] {
             if (zarn::is_game_started()) {
                 open_quit_game_prompt();
@@ -202,9 +202,13 @@ __attribute__((weak)) ContextId get_config_modal_context() {
     return modal != nullptr ? modal->context : ContextId::null();
 }
 
-bool configurations_loaded() { return registries().loaded.load(); }
+bool configurations_loaded() {
+    return registries().loaded.load();
+}
 
-TabbedModal* get_config_modal() { return &require_modal(); }
+TabbedModal* get_config_modal() {
+    return &require_modal();
+}
 
 __attribute__((weak)) void open_config_modal() {
     TabbedModal& modal = require_modal();
@@ -238,8 +242,9 @@ void reset_config_menus() {
 } // namespace config
 
 void open_quit_game_prompt() {
-    open_choice_prompt("Are you sure you want to quit?", "Any progress since your last save will be lost.", "Quit",
-                       "Cancel", [] { zarn::quit(); }, {}, ButtonStyle::Danger, ButtonStyle::Tertiary, true);
+    open_choice_prompt(
+        "Are you sure you want to quit?", "Any progress since your last save will be lost.", "Quit", "Cancel",
+        [] { zarn::quit(); }, {}, ButtonStyle::Danger, ButtonStyle::Tertiary, true);
 }
 
 } // namespace zarnui

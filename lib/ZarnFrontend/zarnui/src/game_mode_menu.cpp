@@ -15,16 +15,20 @@ constexpr std::uint32_t menu_events = event_bit(EventType::MenuAction);
 constexpr std::uint32_t option_events =
     event_bit(EventType::Click) | event_bit(EventType::Focus) | event_bit(EventType::Hover);
 
-std::string game_thumbnail_source(const std::string& game_id) { return "?/game/" + game_id + "/thumb"; }
-std::string mod_thumbnail_source(const std::string& mod_id) { return "?/mods/" + mod_id + "/thumb"; }
+std::string game_thumbnail_source(const std::string& game_id) {
+    return "?/game/" + game_id + "/thumb";
+}
+std::string mod_thumbnail_source(const std::string& mod_id) {
+    return "?/mods/" + mod_id + "/thumb";
+}
 
 } // namespace
 
 // GameModeOption.
 
-GameModeOption::GameModeOption(ResourceId resource, Element* in_parent,
-                               std::function<void(const std::string&)> chosen, const std::string& in_game_mode_id,
-                               const std::string& name, const std::string& thumbnail_source)
+GameModeOption::GameModeOption(ResourceId resource, Element* in_parent, std::function<void(const std::string&)> chosen,
+                               const std::string& in_game_mode_id, const std::string& name,
+                               const std::string& thumbnail_source)
     : Element(resource, in_parent, option_events, "div", false), game_mode_id(in_game_mode_id),
       chosen_callback(std::move(chosen)) {
     set_display(Display::Flex);
@@ -88,7 +92,9 @@ void GameModeOption::process_event(const Event& event) {
     }
 }
 
-std::string_view GameModeOption::get_type_name() { return "GameModeOption"; }
+std::string_view GameModeOption::get_type_name() {
+    return "GameModeOption";
+}
 
 // GameModeMenu.
 
@@ -158,9 +164,13 @@ GameModeMenu::GameModeMenu(ResourceId resource, Element* in_parent)
     go_back = back;
 }
 
-GameModeMenu::~GameModeMenu() { release_loaded_images(); }
+GameModeMenu::~GameModeMenu() {
+    release_loaded_images();
+}
 
-std::string_view GameModeMenu::get_type_name() { return "GameModeMenu"; }
+std::string_view GameModeMenu::get_type_name() {
+    return "GameModeMenu";
+}
 
 void GameModeMenu::release_loaded_images() {
     for (const std::string& name : loaded_images) {

@@ -29,7 +29,9 @@ Label::Label(ResourceId resource, Element* in_parent, std::string_view text, Lab
     set_text(text);
 }
 
-std::string_view Label::get_type_name() { return "Label"; }
+std::string_view Label::get_type_name() {
+    return "Label";
+}
 
 Container::Container(ResourceId resource, Element* in_parent, FlexDirection direction, JustifyContent justify,
                      std::uint32_t mask)
@@ -39,7 +41,9 @@ Container::Container(ResourceId resource, Element* in_parent, FlexDirection dire
     set_justify_content(justify);
 }
 
-std::string_view Container::get_type_name() { return "Container"; }
+std::string_view Container::get_type_name() {
+    return "Container";
+}
 
 PseudoBorder::PseudoBorder(ResourceId resource, Element* in_parent, bool inside, float width, float gap)
     : Element(resource, in_parent, 0, "div", false) {
@@ -56,7 +60,9 @@ PseudoBorder::PseudoBorder(ResourceId resource, Element* in_parent, bool inside,
     set_bottom(inset, Unit::Dp);
 }
 
-std::string_view PseudoBorder::get_type_name() { return "PseudoBorder"; }
+std::string_view PseudoBorder::get_type_name() {
+    return "PseudoBorder";
+}
 
 FocusBorder::FocusBorder(ResourceId resource, Element* in_parent, bool wide)
     : PseudoBorder(resource, in_parent, false, 2.0f * border_width, (wide ? 2.0f : 1.0f) * 2.0f * border_width) {
@@ -75,6 +81,8 @@ void FocusBorder::process_event(const Event& event) {
     }
 }
 
-std::string_view FocusBorder::get_type_name() { return "FocusBorder"; }
+std::string_view FocusBorder::get_type_name() {
+    return "FocusBorder";
+}
 
 } // namespace zarnui

@@ -55,7 +55,7 @@ std::vector<std::uint8_t> mod_thumbnail_copy(const std::string& mod_id) {
     return zarn::mods::get_mod_thumbnail(mod_id);
 }
 
-const LauncherModQueries mod_context_queries{&zarn::mods::count_mods,  &zarn::mods::get_mod_details,
+const LauncherModQueries mod_context_queries{&zarn::mods::count_mods,     &zarn::mods::get_mod_details,
                                              &zarn::mods::is_mod_enabled, &zarn::mods::is_mod_auto_enabled,
                                              &mod_thumbnail_copy,         &zarn::mods::get_latest_game_mode};
 std::atomic<const LauncherModQueries*> mod_queries{&mod_context_queries};
@@ -131,7 +131,9 @@ void set_launcher_mod_queries(const LauncherModQueries* queries) {
     mod_queries.store(queries != nullptr ? queries : &mod_context_queries);
 }
 
-const LauncherModQueries& launcher_mod_queries() { return *mod_queries.load(); }
+const LauncherModQueries& launcher_mod_queries() {
+    return *mod_queries.load();
+}
 
 void pulse_focus_style(Element& element, Style& focus_style) {
     if (element.is_style_enabled("focus")) {
@@ -150,7 +152,9 @@ Image::Image(ResourceId resource, Element* in_parent, const std::string& source)
 
 Image::~Image() = default;
 
-std::string_view Image::get_type_name() { return "ImageView"; }
+std::string_view Image::get_type_name() {
+    return "ImageView";
+}
 
 // GameOption.
 
@@ -231,14 +235,18 @@ void GameOption::process_event(const Event& event) {
     }
 }
 
-std::string_view GameOption::get_type_name() { return "GameOption"; }
+std::string_view GameOption::get_type_name() {
+    return "GameOption";
+}
 
 void GameOption::set_text(std::string_view new_text) {
     text = std::string(new_text);
     label->set_text(text);
 }
 
-void GameOption::set_pressed_callback(std::function<void()> callback) { pressed_callback = std::move(callback); }
+void GameOption::set_pressed_callback(std::function<void()> callback) {
+    pressed_callback = std::move(callback);
+}
 
 // GameOptionsMenu.
 
@@ -277,7 +285,9 @@ GameOptionsMenu::GameOptionsMenu(ResourceId resource, Element* in_parent, const 
 
 GameOptionsMenu::~GameOptionsMenu() = default;
 
-std::string_view GameOptionsMenu::get_type_name() { return "GameOptionsMenu"; }
+std::string_view GameOptionsMenu::get_type_name() {
+    return "GameOptionsMenu";
+}
 
 GameOption* GameOptionsMenu::add_option(const std::string& text, std::function<void()> pressed) {
     GameOption* option = get_current_context().create_element<GameOption>(this, text, std::move(pressed), layout);
@@ -333,9 +343,13 @@ GameOption* GameOptionsMenu::add_setup_controls_option(const std::string& text) 
     return add_config_option(text, "controls");
 }
 
-GameOption* GameOptionsMenu::add_settings_option(const std::string& text) { return add_config_option(text, "general"); }
+GameOption* GameOptionsMenu::add_settings_option(const std::string& text) {
+    return add_config_option(text, "general");
+}
 
-GameOption* GameOptionsMenu::add_mods_option(const std::string& text) { return add_config_option(text, "mods"); }
+GameOption* GameOptionsMenu::add_mods_option(const std::string& text) {
+    return add_config_option(text, "mods");
+}
 
 GameOption* GameOptionsMenu::add_exit_option(const std::string& text) {
     return add_option(text, [] { zarn::quit(); });
@@ -375,9 +389,8 @@ void GameOptionsMenu::select_rom(const std::function<void(bool)>& callback) {
             if (result != zarn::RomCheckResult::Success && !text.empty()) {
                 show_box_beside_window(text.c_str());
             }
-            post_ui_task([this, result, callback] {
-                finish_rom_check(result == zarn::RomCheckResult::Success, callback);
-            });
+            post_ui_task(
+                [this, result, callback] { finish_rom_check(result == zarn::RomCheckResult::Success, callback); });
         }).detach();
     });
 }
@@ -443,8 +456,8 @@ LauncherMenu::LauncherMenu(ResourceId resource, Element* in_parent, ContextId co
     options_area->set_bottom(24.0f, Unit::Dp);
     options_area->set_left(24.0f, Unit::Dp);
 
-    version_label = context.create_element<Label>(
-        this, "v" + zarn::Version::to_string(zarn::get_project_version()), LabelSize::Normal);
+    version_label = context.create_element<Label>(this, "v" + zarn::Version::to_string(zarn::get_project_version()),
+                                                  LabelSize::Normal);
     version_label->set_position(Position::Absolute);
     version_label->set_bottom(4.0f, Unit::Dp);
     version_label->set_left(4.0f, Unit::Dp);
@@ -452,7 +465,9 @@ LauncherMenu::LauncherMenu(ResourceId resource, Element* in_parent, ContextId co
 
 LauncherMenu::~LauncherMenu() = default;
 
-std::string_view LauncherMenu::get_type_name() { return "LauncherMenu"; }
+std::string_view LauncherMenu::get_type_name() {
+    return "LauncherMenu";
+}
 
 GameOptionsMenu* LauncherMenu::init_game_options_menu(const std::string& game_id, const std::string& mod_game_id,
                                                       const std::string& display_name,
@@ -493,7 +508,9 @@ void LauncherMenu::open_game_mode_menu(const std::string& game_id, const std::st
 
 // The launcher's life.
 
-void set_launcher_init_callback(LauncherCallback callback) { launcher().init_callback = std::move(callback); }
+void set_launcher_init_callback(LauncherCallback callback) {
+    launcher().init_callback = std::move(callback);
+}
 
 void init_launcher_menu() {
     LauncherState& state = launcher();
@@ -523,9 +540,13 @@ void update_launcher_menu() {
     }
 }
 
-ContextId get_launcher_context() { return launcher().context; }
+ContextId get_launcher_context() {
+    return launcher().context;
+}
 
-LauncherMenu* get_launcher_menu() { return launcher().menu; }
+LauncherMenu* get_launcher_menu() {
+    return launcher().menu;
+}
 
 void build_default_launcher_menu(LauncherMenu& menu) {
     if (supported_games.empty()) {

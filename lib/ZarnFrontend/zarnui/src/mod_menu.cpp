@@ -109,7 +109,9 @@ void ModEntryView::process_event(const Event& event) {
     }
 }
 
-std::string_view ModEntryView::get_type_name() { return "ModEntryView"; }
+std::string_view ModEntryView::get_type_name() {
+    return "ModEntryView";
+}
 
 void ModEntryView::show_entry(const zarn::mods::ModDetails& entry, const std::string& source, bool shown_enabled) {
     name_label->set_text(entry.display_name);
@@ -177,7 +179,9 @@ void ModEntryButton::process_event(const Event& event) {
     }
 }
 
-std::string_view ModEntryButton::get_type_name() { return "ModEntryButton"; }
+std::string_view ModEntryButton::get_type_name() {
+    return "ModEntryButton";
+}
 
 // ModEntrySpacer.
 
@@ -190,7 +194,9 @@ ModEntrySpacer::ModEntrySpacer(ResourceId resource, Element* in_parent)
 
 ModEntrySpacer::~ModEntrySpacer() = default;
 
-void ModEntrySpacer::apply_height() { set_height(current_height, Unit::Dp); }
+void ModEntrySpacer::apply_height() {
+    set_height(current_height, Unit::Dp);
+}
 
 void ModEntrySpacer::animate_to_height(float height) {
     target_height = height;
@@ -238,7 +244,9 @@ void ModEntrySpacer::process_event(const Event& event) {
     }
 }
 
-std::string_view ModEntrySpacer::get_type_name() { return "ModEntrySpacer"; }
+std::string_view ModEntrySpacer::get_type_name() {
+    return "ModEntrySpacer";
+}
 
 // ModDetailsPanel.
 
@@ -285,10 +293,12 @@ ModDetailsPanel::ModDetailsPanel(ResourceId resource, Element* in_parent)
 
 ModDetailsPanel::~ModDetailsPanel() = default;
 
-std::string_view ModDetailsPanel::get_type_name() { return "ModDetailsPanel"; }
+std::string_view ModDetailsPanel::get_type_name() {
+    return "ModDetailsPanel";
+}
 
-void ModDetailsPanel::set_mod_details(const zarn::mods::ModDetails& in_details, const std::string& source,
-                                      bool checked, bool toggle_enabled, bool notice_shown, bool configure_enabled,
+void ModDetailsPanel::set_mod_details(const zarn::mods::ModDetails& in_details, const std::string& source, bool checked,
+                                      bool toggle_enabled, bool notice_shown, bool configure_enabled,
                                       std::int32_t block_reason) {
     details = in_details;
     thumbnail->set_src(source);
@@ -381,9 +391,13 @@ ModMenu::~ModMenu() {
     }
 }
 
-std::string_view ModMenu::get_type_name() { return "ModMenu"; }
+std::string_view ModMenu::get_type_name() {
+    return "ModMenu";
+}
 
-std::string ModMenu::thumbnail_name(const zarn::mods::ModDetails& entry) { return "?/mods/" + entry.mod_id + "/thumb"; }
+std::string ModMenu::thumbnail_name(const zarn::mods::ModDetails& entry) {
+    return "?/mods/" + entry.mod_id + "/thumb";
+}
 
 bool ModMenu::shown_enabled(const std::string& mod_id) const {
     return zarn::mods::is_mod_enabled(mod_id) || zarn::mods::is_mod_auto_enabled(mod_id);
@@ -775,9 +789,13 @@ void ModMenu::open_install_dialog() {
     });
 }
 
-void ModMenu::open_mods_folder() { platform::open_folder(zarn::get_mods_folder()); }
+void ModMenu::open_mods_folder() {
+    platform::open_folder(zarn::get_mods_folder());
+}
 
-ModMenu* get_mod_menu() { return menu_slot(); }
+ModMenu* get_mod_menu() {
+    return menu_slot();
+}
 
 namespace {
 

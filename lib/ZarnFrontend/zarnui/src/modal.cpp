@@ -30,7 +30,7 @@ constexpr float prompt_gap = 4.0f;
 constexpr std::uint16_t binding_font_weight = 400;
 
 // The order the footer names the actions in.
-constexpr std::array<MenuAction, 6> prompt_order = {MenuAction::Accept, MenuAction::Back,    MenuAction::Toggle,
+constexpr std::array<MenuAction, 6> prompt_order = {MenuAction::Accept,  MenuAction::Back,     MenuAction::Toggle,
                                                     MenuAction::TabLeft, MenuAction::TabRight, MenuAction::Apply};
 
 struct PromptSource {
@@ -83,11 +83,12 @@ ModalOverlay::ModalOverlay(ResourceId resource, Element* in_parent)
     set_background_color(ThemeColor::BGOverlay);
 }
 
-std::string_view ModalOverlay::get_type_name() { return "ModalOverlay"; }
+std::string_view ModalOverlay::get_type_name() {
+    return "ModalOverlay";
+}
 
 Modal::Modal(ResourceId resource, Element* in_parent, ContextId in_context, ModalType type)
-    : Element(resource, in_parent, event_bit(EventType::MenuAction), "div", false),
-      modal_type(type),
+    : Element(resource, in_parent, event_bit(EventType::MenuAction), "div", false), modal_type(type),
       context(in_context) {
     set_display(Display::None);
     fill_inset(*this);
@@ -137,12 +138,15 @@ Modal::Modal(ResourceId resource, Element* in_parent, ContextId in_context, Moda
     body->set_width(100.0f, Unit::Percent);
 
     // Through the virtual slot, so a tabbed modal's own close runs.
-    set_menu_action(MenuAction::Toggle, [this] { (void)this->close(); }, "Close");
+    set_menu_action(
+        MenuAction::Toggle, [this] { (void)this->close(); }, "Close");
 }
 
 Modal::~Modal() = default;
 
-std::string_view Modal::get_type_name() { return "Modal"; }
+std::string_view Modal::get_type_name() {
+    return "Modal";
+}
 
 void Modal::open() {
     if (!is_context_shown(context)) {
@@ -231,8 +235,8 @@ void Modal::render_menu_prompts() {
         prompt->set_color(ThemeColor::TextA80);
         current.create_element<Label>(prompt, found->second.label + ":", LabelStyle::Label3);
         for (const zarninput::InputField& binding : shown) {
-            Label* glyph = current.create_element<Label>(prompt, zarninput::binding_to_string(binding),
-                                                         LabelStyle::Label3);
+            Label* glyph =
+                current.create_element<Label>(prompt, zarninput::binding_to_string(binding), LabelStyle::Label3);
             glyph->set_font_family("promptfont");
             glyph->set_font_style(FontStyle::Normal);
             glyph->set_font_weight(binding_font_weight);
@@ -260,8 +264,7 @@ void Modal::process_event(const Event& event) {
         }
         queue_update();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -275,11 +278,15 @@ TabbedModal::TabbedModal(ResourceId resource, Element* in_parent, ContextId in_c
             }
         },
         "Back");
-    set_menu_action(MenuAction::TabLeft, [this] { step_tab(-1); }, "Previous Tab");
-    set_menu_action(MenuAction::TabRight, [this] { step_tab(1); }, "Next Tab");
+    set_menu_action(
+        MenuAction::TabLeft, [this] { step_tab(-1); }, "Previous Tab");
+    set_menu_action(
+        MenuAction::TabRight, [this] { step_tab(1); }, "Next Tab");
 }
 
-std::string_view TabbedModal::get_type_name() { return "TabbedModal"; }
+std::string_view TabbedModal::get_type_name() {
+    return "TabbedModal";
+}
 
 bool TabbedModal::is_tab_index(std::int32_t index) const {
     return index >= 0 && static_cast<std::size_t>(index) < tabs.size();
@@ -415,8 +422,12 @@ ModalKind* create_modal_in_own_context(ModalType type) {
 
 } // namespace
 
-TabbedModal* create_tabbed_modal(ModalType type) { return create_modal_in_own_context<TabbedModal>(type); }
+TabbedModal* create_tabbed_modal(ModalType type) {
+    return create_modal_in_own_context<TabbedModal>(type);
+}
 
-Modal* create_modal(ModalType type) { return create_modal_in_own_context<Modal>(type); }
+Modal* create_modal(ModalType type) {
+    return create_modal_in_own_context<Modal>(type);
+}
 
 } // namespace zarnui

@@ -55,6 +55,8 @@ void PillButton::show_icon_color(ThemeColor color) {
     }
 }
 
-std::string_view PillButton::get_type_name() { return "PillButton"; }
+std::string_view PillButton::get_type_name() {
+    return "PillButton";
+}
 
 } // namespace zarnui

@@ -104,12 +104,13 @@ PlayerCard::PlayerCard(ResourceId resource, Element* in_parent, std::uint32_t in
     Label* profile_label = context.create_element<Label>(this, "Profile", LabelSize::Normal);
     profile_label->set_margin_top(profile_label_margin, Unit::Dp);
 
-    const bool controller =
-        zarninput::get_player_slot_state(player(), false) == zarninput::InputDevice::Controller;
-    const zarninput::InputDevice kind = controller ? zarninput::InputDevice::Controller : zarninput::InputDevice::Keyboard;
+    const bool controller = zarninput::get_player_slot_state(player(), false) == zarninput::InputDevice::Controller;
+    const zarninput::InputDevice kind =
+        controller ? zarninput::InputDevice::Controller : zarninput::InputDevice::Keyboard;
     std::vector<SelectOption> options;
     const auto add = [&options](std::int32_t profile) {
-        options.push_back(SelectOption{zarninput::get_profile_name(profile), std::to_string(profile), profile_option_data});
+        options.push_back(
+            SelectOption{zarninput::get_profile_name(profile), std::to_string(profile), profile_option_data});
     };
     if (controller) {
         const std::int32_t own =
@@ -153,7 +154,9 @@ PlayerCard::PlayerCard(ResourceId resource, Element* in_parent, std::uint32_t in
 
 PlayerCard::~PlayerCard() = default;
 
-bool PlayerCard::reads_pending() const { return compact && zarninput::is_assigning_players(); }
+bool PlayerCard::reads_pending() const {
+    return compact && zarninput::is_assigning_players();
+}
 
 void PlayerCard::update_icon() {
     const bool pending = reads_pending();
@@ -261,6 +264,8 @@ void PlayerCard::process_event(const Event& event) {
     }
 }
 
-std::string_view PlayerCard::get_type_name() { return "PlayerCard"; }
+std::string_view PlayerCard::get_type_name() {
+    return "PlayerCard";
+}
 
 } // namespace zarnui

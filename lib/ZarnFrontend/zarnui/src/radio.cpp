@@ -11,8 +11,8 @@ namespace zarnui {
 namespace {
 
 constexpr std::uint32_t radio_option_events = event_bit(EventType::Click) | event_bit(EventType::Focus) |
-                                        event_bit(EventType::Hover) | event_bit(EventType::Enable) |
-                                        event_bit(EventType::Update) | event_bit(EventType::MouseButton);
+                                              event_bit(EventType::Hover) | event_bit(EventType::Enable) |
+                                              event_bit(EventType::Update) | event_bit(EventType::MouseButton);
 constexpr std::uint32_t radio_events =
     event_bit(EventType::Focus) | event_bit(EventType::Enable) | event_bit(EventType::Update);
 
@@ -97,7 +97,9 @@ void RadioOption::process_event(const Event& event) {
     }
 }
 
-std::string_view RadioOption::get_type_name() { return "LabelRadioOption"; }
+std::string_view RadioOption::get_type_name() {
+    return "LabelRadioOption";
+}
 
 Radio::Radio(ResourceId resource, Element* in_parent)
     : Container(resource, in_parent, FlexDirection::Row, JustifyContent::FlexStart, radio_events) {
@@ -188,13 +190,17 @@ void Radio::set_index_internal(std::uint32_t index, bool force, bool notify) {
     }
 }
 
-void Radio::set_selected_index(std::uint32_t index) { set_index_internal(index, false, false); }
+void Radio::set_selected_index(std::uint32_t index) {
+    set_index_internal(index, false, false);
+}
 
 void Radio::add_index_changed_callback(std::function<void(std::uint32_t)> callback) {
     index_changed_callbacks.push_back(std::move(callback));
 }
 
-ElementValue Radio::get_input_value() { return selected_index; }
+ElementValue Radio::get_input_value() {
+    return selected_index;
+}
 
 void Radio::set_input_value(const ElementValue& value) {
     if (const auto* index = std::get_if<std::uint32_t>(&value)) {
@@ -224,6 +230,8 @@ void Radio::process_event(const Event& event) {
     }
 }
 
-std::string_view Radio::get_type_name() { return "LabelRadio"; }
+std::string_view Radio::get_type_name() {
+    return "LabelRadio";
+}
 
 } // namespace zarnui

@@ -15,7 +15,7 @@ namespace zarnui {
 namespace {
 
 constexpr std::uint32_t select_option_events = event_bit(EventType::Click) | event_bit(EventType::Focus) |
-                                        event_bit(EventType::Hover) | event_bit(EventType::Enable);
+                                               event_bit(EventType::Hover) | event_bit(EventType::Enable);
 constexpr std::uint32_t select_events = event_bit(EventType::Click) | event_bit(EventType::Focus) |
                                         event_bit(EventType::Hover) | event_bit(EventType::Enable) |
                                         event_bit(EventType::Text);
@@ -36,7 +36,9 @@ constexpr float caret_open_degrees = 180.0f;
 
 const std::string select_value_part = "selectvalue";
 
-int quarter_alpha(ThemeColor color) { return get_theme_color(color).alpha / 4; }
+int quarter_alpha(ThemeColor color) {
+    return get_theme_color(color).alpha / 4;
+}
 
 } // namespace
 
@@ -102,7 +104,9 @@ void Option::process_event(const Event& event) {
     }
 }
 
-std::string_view Option::get_type_name() { return "Option"; }
+std::string_view Option::get_type_name() {
+    return "Option";
+}
 
 Select::Select(ResourceId resource, Element* in_parent, std::vector<SelectOption> in_options,
                std::string in_initial_value)
@@ -154,7 +158,8 @@ Select::Select(ResourceId resource, Element* in_parent, std::vector<SelectOption
     set_color(ThemeColor::Text);
     set_background_color(ThemeColor::Transparent);
     set_cursor(Cursor::Pointer);
-    for (const NavDirection direction : {NavDirection::Up, NavDirection::Right, NavDirection::Down, NavDirection::Left}) {
+    for (const NavDirection direction :
+         {NavDirection::Up, NavDirection::Right, NavDirection::Down, NavDirection::Left}) {
         set_nav_auto(direction);
     }
 
@@ -279,6 +284,8 @@ void Select::process_event(const Event& event) {
     }
 }
 
-std::string_view Select::get_type_name() { return "Select"; }
+std::string_view Select::get_type_name() {
+    return "Select";
+}
 
 } // namespace zarnui

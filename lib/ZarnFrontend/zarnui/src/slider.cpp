@@ -143,15 +143,21 @@ void Slider::set_value_internal(double new_value, bool force, bool notify) {
     }
 }
 
-void Slider::set_value(double new_value) { set_value_internal(new_value, false, false); }
+void Slider::set_value(double new_value) {
+    set_value_internal(new_value, false, false);
+}
 
-void Slider::update_value_text() { value_label->set_text(format_slider_value(type, value, precision)); }
+void Slider::update_value_text() {
+    value_label->set_text(format_slider_value(type, value, precision));
+}
 
 void Slider::add_value_changed_callback(std::function<void(double)> callback) {
     value_changed_callbacks.push_back(std::move(callback));
 }
 
-ElementValue Slider::get_input_value() { return value; }
+ElementValue Slider::get_input_value() {
+    return value;
+}
 
 void Slider::set_input_value(const ElementValue& input) {
     if (const auto* u = std::get_if<std::uint32_t>(&input)) {
@@ -214,6 +220,8 @@ void Slider::process_event(const Event& event) {
     }
 }
 
-std::string_view Slider::get_type_name() { return "Slider"; }
+std::string_view Slider::get_type_name() {
+    return "Slider";
+}
 
 } // namespace zarnui

@@ -9,6 +9,8 @@ Svg::Svg(ResourceId resource, Element* in_parent, const std::string& source)
 
 Svg::~Svg() = default;
 
-std::string_view Svg::get_type_name() { return "Svg"; }
+std::string_view Svg::get_type_name() {
+    return "Svg";
+}
 
 } // namespace zarnui

@@ -108,7 +108,9 @@ void Tab::process_event(const Event& event) {
     }
 }
 
-std::string_view Tab::get_type_name() { return "Tab"; }
+std::string_view Tab::get_type_name() {
+    return "Tab";
+}
 
 TabSet::TabSet(ResourceId resource, Element* in_parent) : Element(resource, in_parent, 0u, "div", false) {
     set_display(Display::Flex);
@@ -121,7 +123,9 @@ TabSet::TabSet(ResourceId resource, Element* in_parent) : Element(resource, in_p
 
 TabSet::~TabSet() = default;
 
-std::string_view TabSet::get_type_name() { return "TabSet"; }
+std::string_view TabSet::get_type_name() {
+    return "TabSet";
+}
 
 std::int32_t TabSet::add_tab(std::string_view name) {
     const std::int32_t index = tab_count();

@@ -52,7 +52,9 @@ void TextInput::process_event(const Event& event) {
     }
 }
 
-std::string_view TextInput::get_type_name() { return "TextInput"; }
+std::string_view TextInput::get_type_name() {
+    return "TextInput";
+}
 
 void TextInput::set_text(std::string_view new_text) {
     text = std::string(new_text);

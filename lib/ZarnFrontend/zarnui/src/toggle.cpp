@@ -22,7 +22,9 @@ struct ToggleSize {
 constexpr ToggleSize small_size{64, 36, 24, 6, 6, 34, 12, 12};
 constexpr ToggleSize large_size{144, 72, 56, 8, 8, 80, 40, 16};
 
-const ToggleSize& size_of(bool large) { return large ? large_size : small_size; }
+const ToggleSize& size_of(bool large) {
+    return large ? large_size : small_size;
+}
 
 constexpr float rest_epsilon = 0.0001f;
 
@@ -147,7 +149,9 @@ void Toggle::set_checked_state(bool new_checked, bool animate, bool force, bool 
     set_part_states("checked", checked);
 }
 
-void Toggle::set_checked(bool value) { set_checked_state(value, false, false, false); }
+void Toggle::set_checked(bool value) {
+    set_checked_state(value, false, false, false);
+}
 
 void Toggle::add_checked_callback(std::function<void(bool)> callback) {
     checked_callbacks.push_back(std::move(callback));
@@ -196,7 +200,9 @@ void Toggle::process_event(const Event& event) {
     }
 }
 
-std::string_view Toggle::get_type_name() { return "Toggle"; }
+std::string_view Toggle::get_type_name() {
+    return "Toggle";
+}
 
 // IconToggle.
 
@@ -247,6 +253,8 @@ void IconToggle::set_checked_state(bool new_checked, bool animate, bool force, b
     }
 }
 
-std::string_view IconToggle::get_type_name() { return "IconToggle"; }
+std::string_view IconToggle::get_type_name() {
+    return "IconToggle";
+}
 
 } // namespace zarnui

@@ -55,8 +55,8 @@ public:
     bool isFramebufferTileLoad(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
                                std::uint16_t lrt);
     void recordFramebufferTileCopy(std::uint32_t tmemStart, std::uint32_t tmemWords, std::uint32_t mask,
-                                   std::uint32_t start, std::uint32_t end, std::uint32_t lineWidth,
-                                   std::uint32_t rows, bool rgba32, bool region);
+                                   std::uint32_t start, std::uint32_t end, std::uint32_t lineWidth, std::uint32_t rows,
+                                   bool rgba32, bool region);
 
     // Images, modes and colours.
     void setColorImage(std::uint8_t fmt, std::uint8_t siz, std::uint16_t width, std::uint32_t address);

@@ -86,8 +86,7 @@ public:
     void setLookAt(std::uint8_t index, std::uint32_t address);
     void setLookAtVectors(const float3& x, const float3& y);
     void setFog(std::int16_t mul, std::int16_t offset);
-    void setTexture(std::uint8_t tile, std::uint8_t level, std::uint8_t on, std::uint16_t scaleS,
-                    std::uint16_t scaleT);
+    void setTexture(std::uint8_t tile, std::uint8_t level, std::uint8_t on, std::uint16_t scaleS, std::uint16_t scaleT);
     void setExtraDrawValue(std::uint32_t value);
 
     // Other mode and images, passed on to the RDP.

@@ -82,8 +82,22 @@ struct DrawTexRect {
 struct GPUTile {
     // Word order the shaders read; shifts and the four coordinates are float bits.
     enum Word : std::uint32_t {
-        Fmt, Siz, Line, TMEM, Palette, MaskS, MaskT, ShiftS, ShiftT,
-        ULS, ULT, LRS, LRT, CMS, CMT, Sampler
+        Fmt,
+        Siz,
+        Line,
+        TMEM,
+        Palette,
+        MaskS,
+        MaskT,
+        ShiftS,
+        ShiftT,
+        ULS,
+        ULT,
+        LRS,
+        LRT,
+        CMS,
+        CMT,
+        Sampler
     };
     std::array<std::uint32_t, 16> words{};
 };

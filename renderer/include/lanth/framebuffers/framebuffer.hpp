@@ -92,8 +92,8 @@ struct Framebuffer {
                         std::uint32_t lastRow, std::uint8_t imageFmt, std::uint32_t sequence,
                         const ShaderLibrary* shaderLibrary);
     // Writes the next recorded readback's rows to guest memory at addressStart.
-    void copyReadbackToRAM(std::uint8_t* rdram, std::uint64_t rdramSize, std::uint32_t rowWidth,
-                           std::uint32_t firstRow, std::uint32_t lastRow);
+    void copyReadbackToRAM(std::uint8_t* rdram, std::uint64_t rdramSize, std::uint32_t rowWidth, std::uint32_t firstRow,
+                           std::uint32_t lastRow);
 };
 
 } // namespace Lanth

@@ -118,8 +118,8 @@ public:
     void performPresentOperations(RenderWorker* worker, ScratchTexturePool& scratchPool,
                                   const FramebufferRAMBuffer& ramBuffer, const ShaderLibrary* shaderLibrary,
                                   TextureCache* textureCache, const std::vector<FramebufferOperation>& operations,
-                                  RenderTargetManager& targetManager, const float resolutionScale[2],
-                                  std::uint32_t key, std::uint64_t frameNumber, RenderTargetSet* targetSet);
+                                  RenderTargetManager& targetManager, const float resolutionScale[2], std::uint32_t key,
+                                  std::uint64_t frameNumber, RenderTargetSet* targetSet);
     void resetOperations() { reinterpretSetCursor = 0; }
     void clearTileCopies() { tileCopies.clear(); }
     // Forgets every framebuffer (the targets are dropped with them).
@@ -162,9 +162,8 @@ public:
 
     // TMEM addresses and sizes in 64-bit words.
     void clearTMEMRegion(std::uint32_t address, std::uint32_t size, std::uint32_t mask);
-    void createTileCopy(std::uint32_t framebufferAddress, std::uint32_t address, std::uint32_t size,
-                        std::uint32_t mask, bool upperHalfToo, bool drawnThisFrame,
-                        std::vector<TMEMRegion*>* regions);
+    void createTileCopy(std::uint32_t framebufferAddress, std::uint32_t address, std::uint32_t size, std::uint32_t mask,
+                        bool upperHalfToo, bool drawnThisFrame, std::vector<TMEMRegion*>* regions);
     bool computeTileRegion(const Framebuffer& framebuffer, std::uint32_t start, std::uint32_t end,
                            std::uint32_t loadWidth, std::uint32_t loadRows, TileDescriptor& descriptor) const;
     TMEMTileCopy findTMEMTileCopy(std::uint32_t address, std::uint32_t lineWidth, std::uint8_t siz,
@@ -186,8 +185,7 @@ public:
                                              std::uint64_t destinationId, std::uint8_t destinationSiz,
                                              std::uint8_t destinationFmt, std::uint8_t scaleXEnabled,
                                              std::uint8_t scaleYEnabled, std::uint64_t texelOffset,
-                                             std::uint64_t texelMask, std::uint64_t tlutHash,
-                                             std::uint32_t tlutFormat);
+                                             std::uint64_t texelMask, std::uint64_t tlutHash, std::uint32_t tlutFormat);
 
     std::unordered_map<std::uint64_t, Framebuffer, Fnv1aKeyHash> framebuffers;
     std::unordered_map<std::uint64_t, TileCopy, Fnv1aKeyHash> tileCopies;

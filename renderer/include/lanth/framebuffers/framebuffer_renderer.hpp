@@ -37,7 +37,14 @@ class TextureCache;
 struct RenderWorker;
 struct Workload;
 
-enum class GpuDrawType : std::uint32_t { None = 0, Indexed3D = 2, Triangle = 3, Rectangle = 4, Fill = 5, VertexTest = 6 };
+enum class GpuDrawType : std::uint32_t {
+    None = 0,
+    Indexed3D = 2,
+    Triangle = 3,
+    Rectangle = 4,
+    Fill = 5,
+    VertexTest = 6
+};
 
 struct GpuDraw {
     GpuDrawType type = GpuDrawType::None;
@@ -180,7 +187,6 @@ private:
     void selectWorkloadSets(kestra::RenderDevice* device, const Workload* workload);
 
 public:
-
     // The vertex test pass of a pair: the multisampled form only for a depth
     // target of more than one sample.
     static const ShaderRecord& vertexTestShader(const ShaderLibrary& library, const RenderTarget* depthTarget);

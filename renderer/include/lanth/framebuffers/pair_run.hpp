@@ -140,8 +140,7 @@ private:
     RecordDrawCallsParams recordParameters(const PairSetup& setup, std::uint32_t pair) const;
     void copyDrawnColor(const FramebufferPair& pair, const PairSetup& setup);
     void notePairWrites(const FramebufferPair& pair, const DrawnPair& drawn);
-    void runOperations(std::uint32_t pair, const std::vector<FramebufferOperation>& operations,
-                       const PairSetup& setup);
+    void runOperations(std::uint32_t pair, const std::vector<FramebufferOperation>& operations, const PairSetup& setup);
     RenderTarget* depthTargetOf(const PairSetup& setup) const;
 
     PairRunResources resources;

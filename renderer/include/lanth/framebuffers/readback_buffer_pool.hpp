@@ -74,7 +74,6 @@ struct FbCommonCB {
 };
 static_assert(sizeof(FbCommonCB) == 36);
 
-
 // Rows [firstRow, lastRow) of a target, width pixels each, encoded as pixel
 // size siz and format fmt (the depth format for depth words).
 struct ReadbackRequest {
@@ -154,8 +153,7 @@ private:
     Prepared prepareReadback(RenderWorker* worker, const ReadbackRequest& request, const ShaderLibrary* shaderLibrary);
     static void recordEncodeBarriers(kestra::RenderCommandList* list, const Prepared* const* prepared,
                                      std::uint32_t count);
-    static void recordSlotCopies(kestra::RenderCommandList* list, const Prepared* const* prepared,
-                                 std::uint32_t count);
+    static void recordSlotCopies(kestra::RenderCommandList* list, const Prepared* const* prepared, std::uint32_t count);
     // The pixel pass that encodes the readback's rows, when it can: a
     // single-sampled source (or colour, read from the resolved texture) in
     // 8-, 16- or 32-bit pixels.

@@ -25,12 +25,9 @@ struct ShaderBlobForm {
 // The form a shader format asks for; null and 0 for a format that is neither.
 inline ShaderBlobForm shaderBlobForm(const ShaderBlob& blob, kestra::RenderShaderFormat format) {
     switch (format) {
-    case kestra::RenderShaderFormat::DXIL:
-        return {blob.dxil, blob.dxilSize};
-    case kestra::RenderShaderFormat::SPIRV:
-        return {blob.spirv, blob.spirvSize};
-    default:
-        return {};
+    case kestra::RenderShaderFormat::DXIL: return {blob.dxil, blob.dxilSize};
+    case kestra::RenderShaderFormat::SPIRV: return {blob.spirv, blob.spirvSize};
+    default: return {};
     }
 }
 

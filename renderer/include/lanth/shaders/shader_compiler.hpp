@@ -19,7 +19,9 @@ namespace Lanth {
 // A call's status as the compiler library gives it: negative values fail.
 using ShaderStatus = std::int32_t;
 
-inline bool shaderStatusFailed(ShaderStatus status) { return status < 0; }
+inline bool shaderStatusFailed(ShaderStatus status) {
+    return status < 0;
+}
 
 // Status codes of the compiler library's calls.
 namespace ShaderStatusCode {

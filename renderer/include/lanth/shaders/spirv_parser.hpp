@@ -20,8 +20,12 @@ inline constexpr std::uint32_t SpirvMagicNumber = 0x07230203u;
 inline constexpr std::uint32_t SpirvHeaderWordCount = 5;
 inline constexpr std::uint32_t SpirvDecorationSpecId = 1;
 
-inline std::uint32_t spirvOpcode(std::uint32_t firstWord) { return firstWord & 0xFFFFu; }
-inline std::uint32_t spirvWordCount(std::uint32_t firstWord) { return firstWord >> 16; }
+inline std::uint32_t spirvOpcode(std::uint32_t firstWord) {
+    return firstWord & 0xFFFFu;
+}
+inline std::uint32_t spirvWordCount(std::uint32_t firstWord) {
+    return firstWord >> 16;
+}
 
 // OpBranch to OpUnreachable: the instructions that end a block.
 inline bool spirvIsTerminator(std::uint32_t opcode) {

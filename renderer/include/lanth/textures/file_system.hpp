@@ -30,9 +30,7 @@ public:
         implementation_->increment();
         return *this;
     }
-    bool operator==(const FileSystemIterator& other) const {
-        return implementation_->equals(*other.implementation_);
-    }
+    bool operator==(const FileSystemIterator& other) const { return implementation_->equals(*other.implementation_); }
 
 private:
     std::shared_ptr<FileSystemIteratorImplementation> implementation_;

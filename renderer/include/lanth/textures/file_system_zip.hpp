@@ -15,8 +15,7 @@ namespace Lanth {
 class FileSystemZip final : public FileSystem {
 public:
     // Null when the archive cannot be mapped or its central directory not read.
-    static std::unique_ptr<FileSystemZip> create(const std::filesystem::path& archivePath,
-                                                 const std::string& folder);
+    static std::unique_ptr<FileSystemZip> create(const std::filesystem::path& archivePath, const std::string& folder);
     ~FileSystemZip() override;
 
     // Visits every entry once, in no fixed order.

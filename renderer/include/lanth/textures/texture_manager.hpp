@@ -39,8 +39,8 @@ public:
                                        std::uint32_t tlut);
     // Forgotten hashes are queued again when next used.
     void removeHashes(const std::vector<std::uint64_t>& hashes);
-    void dumpTexture(std::uint64_t hash, State& state, const LoadTile& tile, std::uint16_t width,
-                     std::uint16_t height, std::uint32_t tlut);
+    void dumpTexture(std::uint64_t hash, State& state, const LoadTile& tile, std::uint16_t width, std::uint16_t height,
+                     std::uint32_t tlut);
 
     std::set<std::uint64_t> uploadedHashes;
     std::set<std::uint64_t> dumpedHashes;

@@ -17,8 +17,8 @@ public:
     static constexpr std::uint32_t TMEMBytes = 4096;
 
     // tmem holds the 4,096 TMEM bytes; tlut is 0 without a palette.
-    static std::uint64_t hash(const std::uint8_t* tmem, const LoadTile& tile, std::uint16_t width,
-                              std::uint16_t height, std::uint32_t tlut, std::uint32_t version);
+    static std::uint64_t hash(const std::uint8_t* tmem, const LoadTile& tile, std::uint16_t width, std::uint16_t height,
+                              std::uint32_t tlut, std::uint32_t version);
 
 private:
     struct Running;

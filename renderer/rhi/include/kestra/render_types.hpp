@@ -53,8 +53,8 @@ constexpr bool any(E a) {
     return static_cast<std::underlying_type_t<E>>(a) != 0;
 }
 
-#define KESTRA_BIT_SET(E)                                                                                              \
-    template <>                                                                                                        \
+#define KESTRA_BIT_SET(E) \
+    template <>           \
     struct RenderBitSet<E> : std::true_type {}
 
 enum class RenderShaderFormat : std::uint32_t { UNKNOWN = 0, DXIL = 1, SPIRV = 2 };

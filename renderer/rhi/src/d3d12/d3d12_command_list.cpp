@@ -28,8 +28,7 @@ static_assert(D3D12_RESOURCE_STATE_COPY_DEST == D3D12State::COPY_DEST);
 static_assert(D3D12_RESOURCE_STATE_COPY_SOURCE == D3D12State::COPY_SOURCE);
 static_assert(D3D12_RESOURCE_STATE_RESOLVE_DEST == D3D12State::RESOLVE_DEST);
 static_assert(D3D12_RESOURCE_STATE_RESOLVE_SOURCE == D3D12State::RESOLVE_SOURCE);
-static_assert(D3D12_RESOURCE_STATE_RAYTRACING_ACCELERATION_STRUCTURE ==
-              D3D12State::RAYTRACING_ACCELERATION_STRUCTURE);
+static_assert(D3D12_RESOURCE_STATE_RAYTRACING_ACCELERATION_STRUCTURE == D3D12State::RAYTRACING_ACCELERATION_STRUCTURE);
 static_assert(D3D12_RESOLVE_MODE_MIN == 1 && D3D12_RESOLVE_MODE_MAX == 2 && D3D12_RESOLVE_MODE_AVERAGE == 3);
 static_assert(D3D12_CLEAR_FLAG_DEPTH == 1 && D3D12_CLEAR_FLAG_STENCIL == 2);
 // Records passed to the API as they are.
@@ -97,10 +96,10 @@ D3D12_TEXTURE_COPY_LOCATION copyLocation(const RenderTextureCopyLocation& locati
         const auto* texture = static_cast<const D3D12Texture*>(location.texture);
         native.pResource = resourceOf(location.texture);
         native.Type = D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX;
-        native.SubresourceIndex =
-            texture != nullptr ? d3d12SubresourceIndex(texture->desc.mipLevels, location.subresource.mipLevel,
-                                                       location.subresource.arrayIndex)
-                               : 0;
+        native.SubresourceIndex = texture != nullptr
+                                      ? d3d12SubresourceIndex(texture->desc.mipLevels, location.subresource.mipLevel,
+                                                              location.subresource.arrayIndex)
+                                      : 0;
     }
     return native;
 }
@@ -182,8 +181,7 @@ void D3D12CommandList::applySamplePositions(const RenderMultisampling* multisamp
             d3d1->SetSamplePositions(0, 0, nullptr);
         }
         break;
-    case D3D12SamplePositionState::Action::NOTHING:
-        break;
+    case D3D12SamplePositionState::Action::NOTHING: break;
     }
 }
 
@@ -244,7 +242,8 @@ void D3D12CommandList::barriers(RenderBarrierStage stages, const RenderBufferBar
                                : resourceOf(bufferBarriers[planned.index].buffer);
     };
     for (const D3D12PlannedBarrier& planned : scratch.plan.alone) {
-        applySamplePositions(&static_cast<const D3D12Texture*>(textureBarriers[planned.index].texture)->desc.multisampling);
+        applySamplePositions(
+            &static_cast<const D3D12Texture*>(textureBarriers[planned.index].texture)->desc.multisampling);
         D3D12_RESOURCE_BARRIER barrier = nativeBarrier(planned, resource(planned));
         d3d->ResourceBarrier(1, &barrier);
     }
@@ -323,8 +322,7 @@ void D3D12CommandList::setPipeline(const RenderPipeline* pipeline) {
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -412,8 +410,7 @@ void D3D12CommandList::setGraphicsRootDescriptor(RenderBufferReference bufferRef
     case RenderRootDescriptorType::UNORDERED_ACCESS:
         d3d->SetGraphicsRootUnorderedAccessView(slot.rootParameterIndex, address);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -482,16 +479,16 @@ void D3D12CommandList::setFramebuffer(const RenderFramebuffer* framebuffer) {
     }
     std::vector<D3D12_CPU_DESCRIPTOR_HANDLE>& handles = targetHandleScratch;
     handles = targetFramebuffer->colorHandles;
-    const D3D12_CPU_DESCRIPTOR_HANDLE* depth = targetFramebuffer->depthSlot >= 0 ? &targetFramebuffer->depthHandle
-                                                                                 : nullptr;
+    const D3D12_CPU_DESCRIPTOR_HANDLE* depth =
+        targetFramebuffer->depthSlot >= 0 ? &targetFramebuffer->depthHandle : nullptr;
     d3d->OMSetRenderTargets(static_cast<UINT>(handles.size()), handles.empty() ? nullptr : handles.data(), FALSE,
                             depth);
 }
 
 void D3D12CommandList::setDepthBias(float, float, float) {}
 
-void D3D12CommandList::clearColor(std::uint32_t attachmentIndex, RenderColor colorValue,
-                                  const RenderRect* clearRects, std::uint32_t clearRectsCount) {
+void D3D12CommandList::clearColor(std::uint32_t attachmentIndex, RenderColor colorValue, const RenderRect* clearRects,
+                                  std::uint32_t clearRectsCount) {
     if (targetFramebuffer == nullptr || attachmentIndex >= targetFramebuffer->colorHandles.size()) {
         return;
     }
@@ -501,9 +498,8 @@ void D3D12CommandList::clearColor(std::uint32_t attachmentIndex, RenderColor col
                                clearRectsCount > 0 ? reinterpret_cast<const D3D12_RECT*>(clearRects) : nullptr);
 }
 
-void D3D12CommandList::clearDepth(bool clearDepthPlane, bool clearStencil, float depthValue,
-                                  std::uint32_t stencilValue, const RenderRect* clearRects,
-                                  std::uint32_t clearRectsCount) {
+void D3D12CommandList::clearDepth(bool clearDepthPlane, bool clearStencil, float depthValue, std::uint32_t stencilValue,
+                                  const RenderRect* clearRects, std::uint32_t clearRectsCount) {
     if (targetFramebuffer == nullptr || targetFramebuffer->depthSlot < 0) {
         return;
     }

@@ -42,7 +42,8 @@ public:
     void dispatch(std::uint32_t threadGroupCountX, std::uint32_t threadGroupCountY,
                   std::uint32_t threadGroupCountZ) override;
     void traceRays(std::uint32_t width, std::uint32_t height, std::uint32_t depth,
-                   RenderBufferReference shaderBindingTable, const RenderShaderBindingGroups& shaderBindingGroups) override;
+                   RenderBufferReference shaderBindingTable,
+                   const RenderShaderBindingGroups& shaderBindingGroups) override;
     void drawInstanced(std::uint32_t vertexCountPerInstance, std::uint32_t instanceCount,
                        std::uint32_t startVertexLocation, std::uint32_t startInstanceLocation) override;
     void drawIndexedInstanced(std::uint32_t indexCountPerInstance, std::uint32_t instanceCount,

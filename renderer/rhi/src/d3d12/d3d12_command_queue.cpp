@@ -22,12 +22,9 @@ bool d3d12CommandListTypeKnown(RenderCommandListType type) {
 
 D3D12_COMMAND_LIST_TYPE toD3D12(RenderCommandListType type) {
     switch (type) {
-    case RenderCommandListType::COMPUTE:
-        return D3D12_COMMAND_LIST_TYPE_COMPUTE;
-    case RenderCommandListType::COPY:
-        return D3D12_COMMAND_LIST_TYPE_COPY;
-    default:
-        return D3D12_COMMAND_LIST_TYPE_DIRECT;
+    case RenderCommandListType::COMPUTE: return D3D12_COMMAND_LIST_TYPE_COMPUTE;
+    case RenderCommandListType::COPY: return D3D12_COMMAND_LIST_TYPE_COPY;
+    default: return D3D12_COMMAND_LIST_TYPE_DIRECT;
     }
 }
 

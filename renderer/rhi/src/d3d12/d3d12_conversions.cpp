@@ -23,14 +23,10 @@ DXGI_FORMAT toDXGI(RenderFormat format) {
 
 D3D12_HEAP_TYPE toD3D12(RenderHeapType heapType) {
     switch (heapType) {
-    case RenderHeapType::UPLOAD:
-        return D3D12_HEAP_TYPE_UPLOAD;
-    case RenderHeapType::READBACK:
-        return D3D12_HEAP_TYPE_READBACK;
-    case RenderHeapType::GPU_UPLOAD:
-        return D3D12_HEAP_TYPE_GPU_UPLOAD_VALUE;
-    default:
-        return D3D12_HEAP_TYPE_DEFAULT;
+    case RenderHeapType::UPLOAD: return D3D12_HEAP_TYPE_UPLOAD;
+    case RenderHeapType::READBACK: return D3D12_HEAP_TYPE_READBACK;
+    case RenderHeapType::GPU_UPLOAD: return D3D12_HEAP_TYPE_GPU_UPLOAD_VALUE;
+    default: return D3D12_HEAP_TYPE_DEFAULT;
     }
 }
 
@@ -77,14 +73,10 @@ D3D12_RESOURCE_DESC d3d12BufferResourceDesc(const RenderBufferDesc& desc) {
 
 D3D12_RESOURCE_DIMENSION toD3D12(RenderTextureDimension dimension) {
     switch (dimension) {
-    case RenderTextureDimension::TEXTURE_1D:
-        return D3D12_RESOURCE_DIMENSION_TEXTURE1D;
-    case RenderTextureDimension::TEXTURE_2D:
-        return D3D12_RESOURCE_DIMENSION_TEXTURE2D;
-    case RenderTextureDimension::TEXTURE_3D:
-        return D3D12_RESOURCE_DIMENSION_TEXTURE3D;
-    default:
-        return D3D12_RESOURCE_DIMENSION_UNKNOWN;
+    case RenderTextureDimension::TEXTURE_1D: return D3D12_RESOURCE_DIMENSION_TEXTURE1D;
+    case RenderTextureDimension::TEXTURE_2D: return D3D12_RESOURCE_DIMENSION_TEXTURE2D;
+    case RenderTextureDimension::TEXTURE_3D: return D3D12_RESOURCE_DIMENSION_TEXTURE3D;
+    default: return D3D12_RESOURCE_DIMENSION_UNKNOWN;
     }
 }
 
@@ -129,18 +121,12 @@ D3D12_CLEAR_VALUE d3d12ClearValue(const RenderClearValue& value) {
 
 D3D12_TEXTURE_ADDRESS_MODE toD3D12(RenderTextureAddressMode mode) {
     switch (mode) {
-    case RenderTextureAddressMode::WRAP:
-        return D3D12_TEXTURE_ADDRESS_MODE_WRAP;
-    case RenderTextureAddressMode::MIRROR:
-        return D3D12_TEXTURE_ADDRESS_MODE_MIRROR;
-    case RenderTextureAddressMode::CLAMP:
-        return D3D12_TEXTURE_ADDRESS_MODE_CLAMP;
-    case RenderTextureAddressMode::BORDER:
-        return D3D12_TEXTURE_ADDRESS_MODE_BORDER;
-    case RenderTextureAddressMode::MIRROR_ONCE:
-        return D3D12_TEXTURE_ADDRESS_MODE_MIRROR_ONCE;
-    default:
-        return D3D12_TEXTURE_ADDRESS_MODE_WRAP;
+    case RenderTextureAddressMode::WRAP: return D3D12_TEXTURE_ADDRESS_MODE_WRAP;
+    case RenderTextureAddressMode::MIRROR: return D3D12_TEXTURE_ADDRESS_MODE_MIRROR;
+    case RenderTextureAddressMode::CLAMP: return D3D12_TEXTURE_ADDRESS_MODE_CLAMP;
+    case RenderTextureAddressMode::BORDER: return D3D12_TEXTURE_ADDRESS_MODE_BORDER;
+    case RenderTextureAddressMode::MIRROR_ONCE: return D3D12_TEXTURE_ADDRESS_MODE_MIRROR_ONCE;
+    default: return D3D12_TEXTURE_ADDRESS_MODE_WRAP;
     }
 }
 
@@ -189,25 +175,18 @@ D3D12_SAMPLER_DESC d3d12SamplerDesc(const RenderSamplerDesc& desc) {
 
 D3D12_STATIC_BORDER_COLOR d3d12StaticBorderColor(RenderBorderColor color) {
     switch (color) {
-    case RenderBorderColor::OPAQUE_BLACK:
-        return D3D12_STATIC_BORDER_COLOR_OPAQUE_BLACK;
-    case RenderBorderColor::OPAQUE_WHITE:
-        return D3D12_STATIC_BORDER_COLOR_OPAQUE_WHITE;
-    default:
-        return D3D12_STATIC_BORDER_COLOR_TRANSPARENT_BLACK;
+    case RenderBorderColor::OPAQUE_BLACK: return D3D12_STATIC_BORDER_COLOR_OPAQUE_BLACK;
+    case RenderBorderColor::OPAQUE_WHITE: return D3D12_STATIC_BORDER_COLOR_OPAQUE_WHITE;
+    default: return D3D12_STATIC_BORDER_COLOR_TRANSPARENT_BLACK;
     }
 }
 
 D3D12_SHADER_VISIBILITY d3d12SamplerVisibility(std::uint32_t shaderVisibility) {
     switch (shaderVisibility) {
-    case 2:
-        return D3D12_SHADER_VISIBILITY_VERTEX;
-    case 3:
-        return D3D12_SHADER_VISIBILITY_GEOMETRY;
-    case 4:
-        return D3D12_SHADER_VISIBILITY_PIXEL;
-    default:
-        return D3D12_SHADER_VISIBILITY_ALL;
+    case 2: return D3D12_SHADER_VISIBILITY_VERTEX;
+    case 3: return D3D12_SHADER_VISIBILITY_GEOMETRY;
+    case 4: return D3D12_SHADER_VISIBILITY_PIXEL;
+    default: return D3D12_SHADER_VISIBILITY_ALL;
     }
 }
 
@@ -251,12 +230,9 @@ D3D12_DESCRIPTOR_RANGE_TYPE toD3D12(D3D12RangeClass rangeClass) {
 
 D3D12_ROOT_PARAMETER_TYPE toD3D12(RenderRootDescriptorType type) {
     switch (type) {
-    case RenderRootDescriptorType::SHADER_RESOURCE:
-        return D3D12_ROOT_PARAMETER_TYPE_SRV;
-    case RenderRootDescriptorType::UNORDERED_ACCESS:
-        return D3D12_ROOT_PARAMETER_TYPE_UAV;
-    default:
-        return D3D12_ROOT_PARAMETER_TYPE_CBV;
+    case RenderRootDescriptorType::SHADER_RESOURCE: return D3D12_ROOT_PARAMETER_TYPE_SRV;
+    case RenderRootDescriptorType::UNORDERED_ACCESS: return D3D12_ROOT_PARAMETER_TYPE_UAV;
+    default: return D3D12_ROOT_PARAMETER_TYPE_CBV;
     }
 }
 
@@ -329,9 +305,7 @@ D3D12_SHADER_RESOURCE_VIEW_DESC d3d12TextureSRVDesc(const D3D12TextureViewRecord
             srv.TextureCubeArray.NumCubes = extent.layerCount / 6;
         }
         break;
-    default:
-        srv.ViewDimension = D3D12_SRV_DIMENSION_UNKNOWN;
-        break;
+    default: srv.ViewDimension = D3D12_SRV_DIMENSION_UNKNOWN; break;
     }
     return srv;
 }
@@ -370,9 +344,7 @@ D3D12_UNORDERED_ACCESS_VIEW_DESC d3d12TextureUAVDesc(const D3D12TextureViewRecor
         uav.Texture3D.FirstWSlice = 0;
         uav.Texture3D.WSize = static_cast<UINT>(-1);
         break;
-    default:
-        uav.ViewDimension = D3D12_UAV_DIMENSION_UNKNOWN;
-        break;
+    default: uav.ViewDimension = D3D12_UAV_DIMENSION_UNKNOWN; break;
     }
     return uav;
 }

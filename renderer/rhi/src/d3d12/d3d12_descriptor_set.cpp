@@ -134,8 +134,7 @@ void D3D12DescriptorSet::setBuffer(std::uint32_t descriptorIndex, const RenderBu
         raw(srv.Buffer, uav.Buffer);
         native->CreateUnorderedAccessView(resource, nullptr, &uav, handle);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

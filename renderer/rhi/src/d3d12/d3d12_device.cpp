@@ -303,12 +303,12 @@ void D3D12Device::setTopLevelASBuildInfo(RenderTopLevelASBuildInfo& buildInfo,
 }
 
 void D3D12Device::setShaderBindingTableInfo(RenderShaderBindingTableInfo& tableInfo,
-                                            const RenderShaderBindingPrograms& programs,
-                                            const RenderPipeline* pipeline,
+                                            const RenderShaderBindingPrograms& programs, const RenderPipeline* pipeline,
                                             const RenderDescriptorSet* const* descriptorSets) {
     const auto* d3d12Pipeline = static_cast<const D3D12Pipeline*>(pipeline);
     if (d3d12Pipeline == nullptr || d3d12Pipeline->type != RenderPipelineType::RAYTRACING) {
-        std::fprintf(stderr, "kestra: setShaderBindingTableInfo needs a ray-tracing pipeline; the table is unchanged.\n");
+        std::fprintf(stderr,
+                     "kestra: setShaderBindingTableInfo needs a ray-tracing pipeline; the table is unchanged.\n");
         return;
     }
     const auto* raytracing = static_cast<const D3D12RaytracingPipeline*>(d3d12Pipeline);

@@ -17,17 +17,13 @@ namespace {
 template <typename View>
 void fillTargetExtent(View& view, const D3D12TargetViewPlan& plan) {
     switch (plan.kind) {
-    case D3D12TargetViewKind::TEXTURE1D:
-        view.Texture1D.MipSlice = plan.mipSlice;
-        break;
+    case D3D12TargetViewKind::TEXTURE1D: view.Texture1D.MipSlice = plan.mipSlice; break;
     case D3D12TargetViewKind::TEXTURE1DARRAY:
         view.Texture1DArray.MipSlice = plan.mipSlice;
         view.Texture1DArray.FirstArraySlice = plan.firstSlice;
         view.Texture1DArray.ArraySize = plan.sliceCount;
         break;
-    case D3D12TargetViewKind::TEXTURE2D:
-        view.Texture2D.MipSlice = plan.mipSlice;
-        break;
+    case D3D12TargetViewKind::TEXTURE2D: view.Texture2D.MipSlice = plan.mipSlice; break;
     case D3D12TargetViewKind::TEXTURE2DARRAY:
         view.Texture2DArray.MipSlice = plan.mipSlice;
         view.Texture2DArray.FirstArraySlice = plan.firstSlice;
@@ -37,8 +33,7 @@ void fillTargetExtent(View& view, const D3D12TargetViewPlan& plan) {
         view.Texture2DMSArray.FirstArraySlice = plan.firstSlice;
         view.Texture2DMSArray.ArraySize = plan.sliceCount;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -101,7 +96,8 @@ D3D12Framebuffer::D3D12Framebuffer(D3D12Device* parentDevice, const RenderFrameb
             reportNoSpace();
             continue;
         }
-        D3D12_RENDER_TARGET_VIEW_DESC rtv = d3d12RenderTargetViewDesc(d3d12TargetViewPlan(texture->desc, viewDesc(view), false));
+        D3D12_RENDER_TARGET_VIEW_DESC rtv =
+            d3d12RenderTargetViewDesc(d3d12TargetViewPlan(texture->desc, viewDesc(view), false));
         D3D12_CPU_DESCRIPTOR_HANDLE handle = device->colorTargetHeap->getHostHandleAt(slot);
         device->device->CreateRenderTargetView(texture->d3d, &rtv, handle);
         colorTargets.push_back(texture);

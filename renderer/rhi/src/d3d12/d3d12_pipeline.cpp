@@ -251,9 +251,8 @@ D3D12RaytracingPipeline::D3D12RaytracingPipeline(D3D12Device* parentDevice, cons
     D3D12_GLOBAL_ROOT_SIGNATURE emptyGlobal = {device->rtGlobalLayout ? device->rtGlobalLayout->rootSignature
                                                                       : nullptr};
     D3D12_LOCAL_ROOT_SIGNATURE emptyLocal = {device->rtLocalLayout ? device->rtLocalLayout->rootSignature : nullptr};
-    D3D12_STATE_OBJECT_CONFIG objectConfig = {desc.stateUpdateEnabled
-                                                  ? D3D12_STATE_OBJECT_FLAG_ALLOW_STATE_OBJECT_ADDITIONS
-                                                  : D3D12_STATE_OBJECT_FLAG_NONE};
+    D3D12_STATE_OBJECT_CONFIG objectConfig = {
+        desc.stateUpdateEnabled ? D3D12_STATE_OBJECT_FLAG_ALLOW_STATE_OBJECT_ADDITIONS : D3D12_STATE_OBJECT_FLAG_NONE};
     D3D12_RAYTRACING_PIPELINE_CONFIG pipelineConfig = {desc.maxRecursionDepth};
 
     // The associations name their subobject by address: filled in once the
@@ -272,8 +271,8 @@ D3D12RaytracingPipeline::D3D12RaytracingPipeline(D3D12Device* parentDevice, cons
     subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_SUBOBJECT_TO_EXPORTS_ASSOCIATION, &shaderConfigAssociation});
     std::size_t localSignatureIndex = subobjects.size();
     subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_LOCAL_ROOT_SIGNATURE, &localSignature});
-    D3D12_SUBOBJECT_TO_EXPORTS_ASSOCIATION localAssociation = {
-        nullptr, static_cast<UINT>(libraryExportNames.size()), libraryExportNames.data()};
+    D3D12_SUBOBJECT_TO_EXPORTS_ASSOCIATION localAssociation = {nullptr, static_cast<UINT>(libraryExportNames.size()),
+                                                               libraryExportNames.data()};
     subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_SUBOBJECT_TO_EXPORTS_ASSOCIATION, &localAssociation});
     subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_GLOBAL_ROOT_SIGNATURE, &emptyGlobal});
     subobjects.push_back({D3D12_STATE_SUBOBJECT_TYPE_LOCAL_ROOT_SIGNATURE, &emptyLocal});
@@ -286,7 +285,8 @@ D3D12RaytracingPipeline::D3D12RaytracingPipeline(D3D12Device* parentDevice, cons
                                           static_cast<UINT>(subobjects.size()), subobjects.data()};
     const auto* previous = static_cast<const D3D12RaytracingPipeline*>(previousPipeline);
     if (previous != nullptr && desc.stateUpdateEnabled) {
-        HRESULT result = device->device->AddToStateObject(&objectDesc, previous->stateObject, IID_PPV_ARGS(&stateObject));
+        HRESULT result =
+            device->device->AddToStateObject(&objectDesc, previous->stateObject, IID_PPV_ARGS(&stateObject));
         if (FAILED(result)) {
             printD3D12Failure("AddToStateObject", result);
             stateObject = nullptr;

@@ -39,8 +39,8 @@ D3D12SwapChain::D3D12SwapChain(D3D12CommandQueue* queue, const RenderSwapChainDe
     chainDesc.AlphaMode = DXGI_ALPHA_MODE_UNSPECIFIED;
     chainDesc.Flags = flags;
     IDXGISwapChain1* chain = nullptr;
-    HRESULT result = renderInterface->factory->CreateSwapChainForHwnd(commandQueue->d3d, hwnd, &chainDesc, nullptr,
-                                                                      nullptr, &chain);
+    HRESULT result =
+        renderInterface->factory->CreateSwapChainForHwnd(commandQueue->d3d, hwnd, &chainDesc, nullptr, nullptr, &chain);
     if (FAILED(result)) {
         printD3D12Failure("CreateSwapChainForHwnd", result);
         return;

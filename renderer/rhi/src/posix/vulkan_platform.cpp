@@ -17,14 +17,16 @@ const char* vulkanPlatformSurfaceCall() {
 
 VkResult vulkanCreatePlatformSurface(VkInstance instance, const RenderWindow& window, VkSurfaceKHR* surface) {
     // volk is built without the window-system entry points: ask the loader.
-    auto create = reinterpret_cast<PFN_vkCreateXlibSurfaceKHR>(vkGetInstanceProcAddr(instance, "vkCreateXlibSurfaceKHR"));
+    auto create =
+        reinterpret_cast<PFN_vkCreateXlibSurfaceKHR>(vkGetInstanceProcAddr(instance, "vkCreateXlibSurfaceKHR"));
     if (create == nullptr) {
         return VK_ERROR_EXTENSION_NOT_PRESENT;
     }
     if (window.display == nullptr || window.window == 0) {
         return VK_ERROR_INITIALIZATION_FAILED;
     }
-    VkXlibSurfaceCreateInfoKHR info = vulkanRecord<VkXlibSurfaceCreateInfoKHR>(VK_STRUCTURE_TYPE_XLIB_SURFACE_CREATE_INFO_KHR);
+    VkXlibSurfaceCreateInfoKHR info =
+        vulkanRecord<VkXlibSurfaceCreateInfoKHR>(VK_STRUCTURE_TYPE_XLIB_SURFACE_CREATE_INFO_KHR);
     info.dpy = static_cast<Display*>(window.display);
     info.window = static_cast<Window>(window.window);
     return create(instance, &info, nullptr, surface);

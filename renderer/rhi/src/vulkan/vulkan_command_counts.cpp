@@ -12,13 +12,18 @@ constexpr auto Kinds = static_cast<std::size_t>(VulkanCommandKind::Count);
 std::atomic<std::uint64_t> counts[Kinds];
 
 // The field of each kind, in the kinds' order.
-constexpr std::array<std::uint64_t VulkanCommandCounts::*, Kinds> fields = {
-    &VulkanCommandCounts::renderPasses,       &VulkanCommandCounts::renderPassPixels,
-    &VulkanCommandCounts::draws,              &VulkanCommandCounts::clears,
-    &VulkanCommandCounts::barriers,           &VulkanCommandCounts::copies,
-    &VulkanCommandCounts::dispatches,         &VulkanCommandCounts::pipelineBinds,
-    &VulkanCommandCounts::descriptorSetBinds, &VulkanCommandCounts::pushConstants,
-    &VulkanCommandCounts::descriptorWrites,   &VulkanCommandCounts::submissions};
+constexpr std::array<std::uint64_t VulkanCommandCounts::*, Kinds> fields = {&VulkanCommandCounts::renderPasses,
+                                                                            &VulkanCommandCounts::renderPassPixels,
+                                                                            &VulkanCommandCounts::draws,
+                                                                            &VulkanCommandCounts::clears,
+                                                                            &VulkanCommandCounts::barriers,
+                                                                            &VulkanCommandCounts::copies,
+                                                                            &VulkanCommandCounts::dispatches,
+                                                                            &VulkanCommandCounts::pipelineBinds,
+                                                                            &VulkanCommandCounts::descriptorSetBinds,
+                                                                            &VulkanCommandCounts::pushConstants,
+                                                                            &VulkanCommandCounts::descriptorWrites,
+                                                                            &VulkanCommandCounts::submissions};
 
 } // namespace
 

@@ -365,17 +365,10 @@ void VulkanCommandList::setPipeline(const RenderPipeline* pipeline) {
     const auto* native = static_cast<const VulkanPipeline*>(pipeline);
     VkPipelineBindPoint bindPoint;
     switch (native->type) {
-    case RenderPipelineType::COMPUTE:
-        bindPoint = VK_PIPELINE_BIND_POINT_COMPUTE;
-        break;
-    case RenderPipelineType::GRAPHICS:
-        bindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
-        break;
-    case RenderPipelineType::RAYTRACING:
-        bindPoint = VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR;
-        break;
-    default:
-        return;
+    case RenderPipelineType::COMPUTE: bindPoint = VK_PIPELINE_BIND_POINT_COMPUTE; break;
+    case RenderPipelineType::GRAPHICS: bindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS; break;
+    case RenderPipelineType::RAYTRACING: bindPoint = VK_PIPELINE_BIND_POINT_RAY_TRACING_KHR; break;
+    default: return;
     }
     track(native->use);
     vkCmdBindPipeline(vk, bindPoint, native->vk);

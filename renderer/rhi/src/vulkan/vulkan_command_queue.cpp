@@ -22,12 +22,9 @@ thread_local std::vector<VkSemaphore> signalSemaphoreScratch;
 
 std::uint32_t familyFor(const VulkanDevice& device, RenderCommandListType type) {
     switch (type) {
-    case RenderCommandListType::COMPUTE:
-        return device.computeQueueFamilyIndex;
-    case RenderCommandListType::COPY:
-        return device.copyQueueFamilyIndex;
-    default:
-        return device.directQueueFamilyIndex;
+    case RenderCommandListType::COMPUTE: return device.computeQueueFamilyIndex;
+    case RenderCommandListType::COPY: return device.copyQueueFamilyIndex;
+    default: return device.directQueueFamilyIndex;
     }
 }
 

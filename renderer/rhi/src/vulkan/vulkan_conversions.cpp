@@ -105,16 +105,11 @@ VkSamplerMipmapMode toVk(RenderMipmapMode mode) {
 
 VkSamplerAddressMode toVk(RenderTextureAddressMode mode) {
     switch (mode) {
-    case RenderTextureAddressMode::MIRROR:
-        return VK_SAMPLER_ADDRESS_MODE_MIRRORED_REPEAT;
-    case RenderTextureAddressMode::CLAMP:
-        return VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
-    case RenderTextureAddressMode::BORDER:
-        return VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER;
-    case RenderTextureAddressMode::MIRROR_ONCE:
-        return VK_SAMPLER_ADDRESS_MODE_MIRROR_CLAMP_TO_EDGE;
-    default:
-        return VK_SAMPLER_ADDRESS_MODE_REPEAT;
+    case RenderTextureAddressMode::MIRROR: return VK_SAMPLER_ADDRESS_MODE_MIRRORED_REPEAT;
+    case RenderTextureAddressMode::CLAMP: return VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    case RenderTextureAddressMode::BORDER: return VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER;
+    case RenderTextureAddressMode::MIRROR_ONCE: return VK_SAMPLER_ADDRESS_MODE_MIRROR_CLAMP_TO_EDGE;
+    default: return VK_SAMPLER_ADDRESS_MODE_REPEAT;
     }
 }
 
@@ -126,12 +121,9 @@ VkCompareOp toVk(RenderComparisonFunction function) {
 
 VkBorderColor toVk(RenderBorderColor color) {
     switch (color) {
-    case RenderBorderColor::OPAQUE_BLACK:
-        return VK_BORDER_COLOR_FLOAT_OPAQUE_BLACK;
-    case RenderBorderColor::OPAQUE_WHITE:
-        return VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE;
-    default:
-        return VK_BORDER_COLOR_FLOAT_TRANSPARENT_BLACK;
+    case RenderBorderColor::OPAQUE_BLACK: return VK_BORDER_COLOR_FLOAT_OPAQUE_BLACK;
+    case RenderBorderColor::OPAQUE_WHITE: return VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE;
+    default: return VK_BORDER_COLOR_FLOAT_TRANSPARENT_BLACK;
     }
 }
 
@@ -142,26 +134,17 @@ VkComponentSwizzle toVk(RenderSwizzle swizzle) {
 
 VkImageLayout toVk(RenderTextureLayout layout) {
     switch (layout) {
-    case RenderTextureLayout::GENERAL:
-        return VK_IMAGE_LAYOUT_GENERAL;
-    case RenderTextureLayout::SHADER_READ:
-        return VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    case RenderTextureLayout::RENDER_TARGET:
-        return VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    case RenderTextureLayout::DEPTH_WRITE:
-        return VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-    case RenderTextureLayout::DEPTH_READ:
-        return VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL;
+    case RenderTextureLayout::GENERAL: return VK_IMAGE_LAYOUT_GENERAL;
+    case RenderTextureLayout::SHADER_READ: return VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    case RenderTextureLayout::RENDER_TARGET: return VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    case RenderTextureLayout::DEPTH_WRITE: return VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+    case RenderTextureLayout::DEPTH_READ: return VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL;
     case RenderTextureLayout::COPY_SOURCE:
-    case RenderTextureLayout::RESOLVE_SOURCE:
-        return VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    case RenderTextureLayout::RESOLVE_SOURCE: return VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
     case RenderTextureLayout::COPY_DEST:
-    case RenderTextureLayout::RESOLVE_DEST:
-        return VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-    case RenderTextureLayout::PRESENT:
-        return VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
-    default:
-        return VK_IMAGE_LAYOUT_UNDEFINED;
+    case RenderTextureLayout::RESOLVE_DEST: return VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+    case RenderTextureLayout::PRESENT: return VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+    default: return VK_IMAGE_LAYOUT_UNDEFINED;
     }
 }
 
@@ -172,9 +155,7 @@ VkSampleCountFlagBits toVkSampleCount(std::uint32_t sampleCount) {
 
 VkBufferUsageFlags vulkanBufferUsage(RenderBufferFlags flags, RenderHeapType heapType, bool bufferDeviceAddress) {
     VkBufferUsageFlags usage = 0;
-    auto has = [flags](RenderBufferFlags flag) {
-        return any(flags & flag);
-    };
+    auto has = [flags](RenderBufferFlags flag) { return any(flags & flag); };
     if (has(RenderBufferFlags::VERTEX)) {
         usage |= VK_BUFFER_USAGE_VERTEX_BUFFER_BIT;
     }
@@ -214,14 +195,9 @@ VkBufferUsageFlags vulkanBufferUsage(RenderBufferFlags flags, RenderHeapType hea
     case RenderHeapType::GPU_UPLOAD:
         usage |= VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT;
         break;
-    case RenderHeapType::UPLOAD:
-        usage |= VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
-        break;
-    case RenderHeapType::READBACK:
-        usage |= VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-        break;
-    default:
-        break;
+    case RenderHeapType::UPLOAD: usage |= VK_BUFFER_USAGE_TRANSFER_SRC_BIT; break;
+    case RenderHeapType::READBACK: usage |= VK_BUFFER_USAGE_TRANSFER_DST_BIT; break;
+    default: break;
     }
     return usage;
 }
@@ -230,15 +206,9 @@ VkImageCreateInfo vulkanImageCreateInfo(const RenderTextureDesc& desc) {
     VkImageCreateInfo info = {};
     info.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
     switch (desc.dimension) {
-    case RenderTextureDimension::TEXTURE_1D:
-        info.imageType = VK_IMAGE_TYPE_1D;
-        break;
-    case RenderTextureDimension::TEXTURE_3D:
-        info.imageType = VK_IMAGE_TYPE_3D;
-        break;
-    default:
-        info.imageType = VK_IMAGE_TYPE_2D;
-        break;
+    case RenderTextureDimension::TEXTURE_1D: info.imageType = VK_IMAGE_TYPE_1D; break;
+    case RenderTextureDimension::TEXTURE_3D: info.imageType = VK_IMAGE_TYPE_3D; break;
+    default: info.imageType = VK_IMAGE_TYPE_2D; break;
     }
     info.format = toVk(desc.format);
     info.extent = {desc.width, desc.height, desc.depth};
@@ -270,12 +240,9 @@ VkImageCreateInfo vulkanImageCreateInfo(const RenderTextureDesc& desc) {
 
 VkImageViewType vulkanFullViewType(RenderTextureDimension dimension, std::uint32_t arraySize) {
     switch (dimension) {
-    case RenderTextureDimension::TEXTURE_1D:
-        return arraySize < 2 ? VK_IMAGE_VIEW_TYPE_1D : VK_IMAGE_VIEW_TYPE_1D_ARRAY;
-    case RenderTextureDimension::TEXTURE_3D:
-        return VK_IMAGE_VIEW_TYPE_3D;
-    default:
-        return arraySize < 2 ? VK_IMAGE_VIEW_TYPE_2D : VK_IMAGE_VIEW_TYPE_2D_ARRAY;
+    case RenderTextureDimension::TEXTURE_1D: return arraySize < 2 ? VK_IMAGE_VIEW_TYPE_1D : VK_IMAGE_VIEW_TYPE_1D_ARRAY;
+    case RenderTextureDimension::TEXTURE_3D: return VK_IMAGE_VIEW_TYPE_3D;
+    default: return arraySize < 2 ? VK_IMAGE_VIEW_TYPE_2D : VK_IMAGE_VIEW_TYPE_2D_ARRAY;
     }
 }
 
@@ -283,12 +250,10 @@ VkImageViewType vulkanViewType(RenderTextureViewDimension dimension, std::uint32
     switch (dimension) {
     case RenderTextureViewDimension::TEXTURE_1D:
         return layerCount < 2 ? VK_IMAGE_VIEW_TYPE_1D : VK_IMAGE_VIEW_TYPE_1D_ARRAY;
-    case RenderTextureViewDimension::TEXTURE_3D:
-        return VK_IMAGE_VIEW_TYPE_3D;
+    case RenderTextureViewDimension::TEXTURE_3D: return VK_IMAGE_VIEW_TYPE_3D;
     case RenderTextureViewDimension::TEXTURE_CUBE:
         return layerCount < 7 ? VK_IMAGE_VIEW_TYPE_CUBE : VK_IMAGE_VIEW_TYPE_CUBE_ARRAY;
-    default:
-        return layerCount < 2 ? VK_IMAGE_VIEW_TYPE_2D : VK_IMAGE_VIEW_TYPE_2D_ARRAY;
+    default: return layerCount < 2 ? VK_IMAGE_VIEW_TYPE_2D : VK_IMAGE_VIEW_TYPE_2D_ARRAY;
     }
 }
 

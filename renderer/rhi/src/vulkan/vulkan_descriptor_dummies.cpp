@@ -73,8 +73,7 @@ bool VulkanDescriptorDummies::fill(VkDescriptorType type, VkDescriptorBufferInfo
     case VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER:
         texel = static_cast<VulkanBufferFormattedView*>(texelView.get())->vk;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -18,20 +18,14 @@ enum class DescriptorClass { Sampler, UniformBuffer, StorageBuffer, SampledImage
 
 DescriptorClass descriptorClass(VkDescriptorType type) {
     switch (type) {
-    case VK_DESCRIPTOR_TYPE_SAMPLER:
-        return DescriptorClass::Sampler;
-    case VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER:
-        return DescriptorClass::UniformBuffer;
-    case VK_DESCRIPTOR_TYPE_STORAGE_BUFFER:
-        return DescriptorClass::StorageBuffer;
+    case VK_DESCRIPTOR_TYPE_SAMPLER: return DescriptorClass::Sampler;
+    case VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER: return DescriptorClass::UniformBuffer;
+    case VK_DESCRIPTOR_TYPE_STORAGE_BUFFER: return DescriptorClass::StorageBuffer;
     case VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE:
-    case VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER:
-        return DescriptorClass::SampledImage;
+    case VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER: return DescriptorClass::SampledImage;
     case VK_DESCRIPTOR_TYPE_STORAGE_IMAGE:
-    case VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER:
-        return DescriptorClass::StorageImage;
-    default:
-        return DescriptorClass::Other;
+    case VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER: return DescriptorClass::StorageImage;
+    default: return DescriptorClass::Other;
     }
 }
 
@@ -39,27 +33,18 @@ DescriptorClass descriptorClass(VkDescriptorType type) {
 
 VkDescriptorType toVk(RenderDescriptorRangeType type) {
     switch (type) {
-    case RenderDescriptorRangeType::CONSTANT_BUFFER:
-        return VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
-    case RenderDescriptorRangeType::FORMATTED_BUFFER:
-        return VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER;
-    case RenderDescriptorRangeType::READ_WRITE_FORMATTED_BUFFER:
-        return VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER;
-    case RenderDescriptorRangeType::TEXTURE:
-        return VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
-    case RenderDescriptorRangeType::READ_WRITE_TEXTURE:
-        return VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
-    case RenderDescriptorRangeType::SAMPLER:
-        return VK_DESCRIPTOR_TYPE_SAMPLER;
+    case RenderDescriptorRangeType::CONSTANT_BUFFER: return VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
+    case RenderDescriptorRangeType::FORMATTED_BUFFER: return VK_DESCRIPTOR_TYPE_UNIFORM_TEXEL_BUFFER;
+    case RenderDescriptorRangeType::READ_WRITE_FORMATTED_BUFFER: return VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER;
+    case RenderDescriptorRangeType::TEXTURE: return VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE;
+    case RenderDescriptorRangeType::READ_WRITE_TEXTURE: return VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
+    case RenderDescriptorRangeType::SAMPLER: return VK_DESCRIPTOR_TYPE_SAMPLER;
     case RenderDescriptorRangeType::STRUCTURED_BUFFER:
     case RenderDescriptorRangeType::READ_WRITE_STRUCTURED_BUFFER:
     case RenderDescriptorRangeType::BYTE_ADDRESS_BUFFER:
-    case RenderDescriptorRangeType::READ_WRITE_BYTE_ADDRESS_BUFFER:
-        return VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
-    case RenderDescriptorRangeType::ACCELERATION_STRUCTURE:
-        return VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR;
-    default:
-        return VK_DESCRIPTOR_TYPE_MAX_ENUM;
+    case RenderDescriptorRangeType::READ_WRITE_BYTE_ADDRESS_BUFFER: return VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+    case RenderDescriptorRangeType::ACCELERATION_STRUCTURE: return VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR;
+    default: return VK_DESCRIPTOR_TYPE_MAX_ENUM;
     }
 }
 
@@ -101,8 +86,7 @@ std::uint32_t vulkanDescriptorLimit(VkDescriptorType type, const VkPhysicalDevic
         return std::min(limits.maxPerStageDescriptorSampledImages, limits.maxDescriptorSetSampledImages);
     case DescriptorClass::StorageImage:
         return std::min(limits.maxPerStageDescriptorStorageImages, limits.maxDescriptorSetStorageImages);
-    case DescriptorClass::Other:
-        break;
+    case DescriptorClass::Other: break;
     }
     return limits.maxPerStageResources;
 }
@@ -145,8 +129,7 @@ void vulkanFixedBoundlessCounts(const RenderDescriptorSetDesc* sets, std::uint32
     }
     auto room = [](std::uint64_t limit, std::uint64_t used) { return limit > used ? limit - used : 0; };
     // A pixel stage also counts its colour attachments among its resources.
-    std::uint64_t resourceRoom =
-        room(room(limits.maxPerStageResources, limits.maxColorAttachments), fixedResources);
+    std::uint64_t resourceRoom = room(room(limits.maxPerStageResources, limits.maxColorAttachments), fixedResources);
     counts.assign(setCount, 0);
     for (std::uint32_t s = 0; s < setCount; s++) {
         const RenderDescriptorSetDesc& set = sets[s];
@@ -189,7 +172,8 @@ void planVulkanDescriptorSet(const RenderDescriptorSetDesc& desc, bool descripto
         binding.descriptorType = toVk(range.type);
         binding.descriptorCount = count;
         const RenderShaderStageFlags stages = range.stages != RenderShaderStageFlags::NONE ? range.stages : desc.stages;
-        binding.stageFlags = stages == RenderShaderStageFlags::NONE ? VkShaderStageFlags{VK_SHADER_STAGE_ALL} : toVk(stages);
+        binding.stageFlags =
+            stages == RenderShaderStageFlags::NONE ? VkShaderStageFlags{VK_SHADER_STAGE_ALL} : toVk(stages);
         auto base = static_cast<std::uint32_t>(plan.descriptorIndexBases.size());
         plan.descriptorIndexBases.insert(plan.descriptorIndexBases.end(), count, base);
         plan.descriptorBindingIndices.insert(plan.descriptorBindingIndices.end(), count, i);

@@ -49,21 +49,16 @@ VkDeviceAddress bufferAddress(const RenderBufferReference& reference) {
 
 VkIndexType indexType(RenderFormat format) {
     switch (format) {
-    case RenderFormat::R16_UINT:
-        return VK_INDEX_TYPE_UINT16;
-    case RenderFormat::R8_UINT:
-        return VK_INDEX_TYPE_UINT8_EXT;
-    default:
-        return VK_INDEX_TYPE_UINT32;
+    case RenderFormat::R16_UINT: return VK_INDEX_TYPE_UINT16;
+    case RenderFormat::R8_UINT: return VK_INDEX_TYPE_UINT8_EXT;
+    default: return VK_INDEX_TYPE_UINT32;
     }
 }
 
 // What makes two set descriptions lay out alike: their ranges.
 std::string setDescriptionKey(const RenderDescriptorSetDesc& desc) {
     std::string key;
-    auto append = [&key](const auto& value) {
-        key.append(reinterpret_cast<const char*>(&value), sizeof(value));
-    };
+    auto append = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof(value)); };
     for (std::uint32_t i = 0; i < desc.descriptorRangesCount; i++) {
         const RenderDescriptorRange& range = desc.descriptorRanges[i];
         append(range.type);
@@ -476,7 +471,8 @@ void VulkanDevice::setShaderBindingTableInfo(RenderShaderBindingTableInfo& table
                                              const RenderPipeline* pipeline, const RenderDescriptorSet* const*) {
     const auto* raytracing = static_cast<const VulkanPipeline*>(pipeline);
     if (!capabilities.raytracing || raytracing == nullptr || raytracing->type != RenderPipelineType::RAYTRACING) {
-        std::fprintf(stderr, "kestra: setShaderBindingTableInfo needs a ray-tracing pipeline; the table is unchanged.\n");
+        std::fprintf(stderr,
+                     "kestra: setShaderBindingTableInfo needs a ray-tracing pipeline; the table is unchanged.\n");
         return;
     }
     const auto* rtPipeline = static_cast<const VulkanRaytracingPipeline*>(raytracing);

@@ -58,7 +58,6 @@ public:
 
     std::uint32_t getWidth() const override;
     std::uint32_t getHeight() const override;
-
 };
 
 } // namespace kestra

@@ -341,8 +341,8 @@ VulkanMemoryAllocator::VulkanMemoryAllocator(const VkPhysicalDeviceMemoryPropert
                                              std::uint32_t maxMemoryAllocationCount)
     : device(native), properties(memoryProperties), granularity(std::max<VkDeviceSize>(bufferImageGranularity, 1)),
       atomSize(std::max<VkDeviceSize>(nonCoherentAtomSize, 1)),
-      source(std::make_unique<BudgetedMemorySource>(std::move(memorySource), memoryProperties,
-                                                    maxMemoryAllocationCount)) {
+      source(
+          std::make_unique<BudgetedMemorySource>(std::move(memorySource), memoryProperties, maxMemoryAllocationCount)) {
     for (std::uint32_t i = 0; i < properties.memoryTypeCount; i++) {
         defaultSets.push_back(std::make_unique<BlockSet>(*source, i, preferredBlockSize(i), false, 0, 0, false));
     }

@@ -90,8 +90,7 @@ public:
     // Over any memory source with the given properties and limit on memory objects.
     VulkanMemoryAllocator(const VkPhysicalDeviceMemoryProperties& memoryProperties, VkDeviceSize bufferImageGranularity,
                           VkDeviceSize nonCoherentAtomSize, std::unique_ptr<VulkanDeviceMemorySource> source,
-                          VkDevice native = VK_NULL_HANDLE,
-                          std::uint32_t maxMemoryAllocationCount = UINT32_MAX);
+                          VkDevice native = VK_NULL_HANDLE, std::uint32_t maxMemoryAllocationCount = UINT32_MAX);
     ~VulkanMemoryAllocator();
 
     VulkanMemoryAllocator(const VulkanMemoryAllocator&) = delete;

@@ -24,12 +24,9 @@ VulkanMemoryRequest vulkanMemoryRequest(RenderHeapType heapType) {
     case RenderHeapType::UPLOAD:
         // Staging memory: coherent, and not taken from the device's own heap.
         return {hostVisible, hostCoherent, deviceLocal | hostCached};
-    case RenderHeapType::READBACK:
-        return {hostVisible, hostCached | hostCoherent, deviceLocal};
-    case RenderHeapType::GPU_UPLOAD:
-        return {deviceLocal | hostVisible, hostCoherent, 0};
-    default:
-        return {};
+    case RenderHeapType::READBACK: return {hostVisible, hostCached | hostCoherent, deviceLocal};
+    case RenderHeapType::GPU_UPLOAD: return {deviceLocal | hostVisible, hostCoherent, 0};
+    default: return {};
     }
 }
 

@@ -92,33 +92,22 @@ VkLogicOp toVk(RenderLogicOperation operation) {
 
 VkPrimitiveTopology toVk(RenderPrimitiveTopology topology) {
     switch (topology) {
-    case RenderPrimitiveTopology::POINT_LIST:
-        return VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
-    case RenderPrimitiveTopology::LINE_LIST:
-        return VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
-    case RenderPrimitiveTopology::LINE_STRIP:
-        return VK_PRIMITIVE_TOPOLOGY_LINE_STRIP;
-    case RenderPrimitiveTopology::TRIANGLE_LIST:
-        return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
-    case RenderPrimitiveTopology::TRIANGLE_STRIP:
-        return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
-    case RenderPrimitiveTopology::TRIANGLE_FAN:
-        return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_FAN;
-    default:
-        return VK_PRIMITIVE_TOPOLOGY_MAX_ENUM;
+    case RenderPrimitiveTopology::POINT_LIST: return VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
+    case RenderPrimitiveTopology::LINE_LIST: return VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+    case RenderPrimitiveTopology::LINE_STRIP: return VK_PRIMITIVE_TOPOLOGY_LINE_STRIP;
+    case RenderPrimitiveTopology::TRIANGLE_LIST: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+    case RenderPrimitiveTopology::TRIANGLE_STRIP: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+    case RenderPrimitiveTopology::TRIANGLE_FAN: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_FAN;
+    default: return VK_PRIMITIVE_TOPOLOGY_MAX_ENUM;
     }
 }
 
 VkCullModeFlags toVk(RenderCullMode mode) {
     switch (mode) {
-    case RenderCullMode::NONE:
-        return VK_CULL_MODE_NONE;
-    case RenderCullMode::FRONT:
-        return VK_CULL_MODE_FRONT_BIT;
-    case RenderCullMode::BACK:
-        return VK_CULL_MODE_BACK_BIT;
-    default:
-        return VK_CULL_MODE_FLAG_BITS_MAX_ENUM;
+    case RenderCullMode::NONE: return VK_CULL_MODE_NONE;
+    case RenderCullMode::FRONT: return VK_CULL_MODE_FRONT_BIT;
+    case RenderCullMode::BACK: return VK_CULL_MODE_BACK_BIT;
+    default: return VK_CULL_MODE_FLAG_BITS_MAX_ENUM;
     }
 }
 
@@ -149,8 +138,9 @@ bool buildVulkanSampleLocations(const RenderMultisampling& multisampling, const 
     const std::uint32_t count = multisampling.sampleCount < 16 ? multisampling.sampleCount : 16;
     for (std::uint32_t i = 0; i < count; i++) {
         const RenderMultisamplingLocation& location = multisampling.sampleLocations[i];
-        locations.push_back({vulkanSampleLocationCoordinate(location.x, sampleLocationRange[0], sampleLocationRange[1]),
-                             vulkanSampleLocationCoordinate(location.y, sampleLocationRange[0], sampleLocationRange[1])});
+        locations.push_back(
+            {vulkanSampleLocationCoordinate(location.x, sampleLocationRange[0], sampleLocationRange[1]),
+             vulkanSampleLocationCoordinate(location.y, sampleLocationRange[0], sampleLocationRange[1])});
     }
     info = vulkanRecord<VkSampleLocationsInfoEXT>(VK_STRUCTURE_TYPE_SAMPLE_LOCATIONS_INFO_EXT);
     info.sampleLocationsPerPixel = toVkSampleCount(multisampling.sampleCount);

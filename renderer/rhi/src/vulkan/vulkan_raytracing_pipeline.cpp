@@ -11,26 +11,19 @@ namespace {
 
 VkShaderStageFlagBits raytracingStage(RenderRaytracingShaderType type) {
     switch (type) {
-    case RenderRaytracingShaderType::RAYGEN:
-        return VK_SHADER_STAGE_RAYGEN_BIT_KHR;
-    case RenderRaytracingShaderType::MISS:
-        return VK_SHADER_STAGE_MISS_BIT_KHR;
-    case RenderRaytracingShaderType::CLOSEST_HIT:
-        return VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR;
-    case RenderRaytracingShaderType::ANY_HIT:
-        return VK_SHADER_STAGE_ANY_HIT_BIT_KHR;
-    case RenderRaytracingShaderType::INTERSECTION:
-        return VK_SHADER_STAGE_INTERSECTION_BIT_KHR;
-    case RenderRaytracingShaderType::CALLABLE:
-        return VK_SHADER_STAGE_CALLABLE_BIT_KHR;
-    default:
-        return static_cast<VkShaderStageFlagBits>(0);
+    case RenderRaytracingShaderType::RAYGEN: return VK_SHADER_STAGE_RAYGEN_BIT_KHR;
+    case RenderRaytracingShaderType::MISS: return VK_SHADER_STAGE_MISS_BIT_KHR;
+    case RenderRaytracingShaderType::CLOSEST_HIT: return VK_SHADER_STAGE_CLOSEST_HIT_BIT_KHR;
+    case RenderRaytracingShaderType::ANY_HIT: return VK_SHADER_STAGE_ANY_HIT_BIT_KHR;
+    case RenderRaytracingShaderType::INTERSECTION: return VK_SHADER_STAGE_INTERSECTION_BIT_KHR;
+    case RenderRaytracingShaderType::CALLABLE: return VK_SHADER_STAGE_CALLABLE_BIT_KHR;
+    default: return static_cast<VkShaderStageFlagBits>(0);
     }
 }
 
 VkRayTracingShaderGroupCreateInfoKHR emptyGroup(VkRayTracingShaderGroupTypeKHR type) {
-    VkRayTracingShaderGroupCreateInfoKHR group = vulkanRecord<VkRayTracingShaderGroupCreateInfoKHR>(
-        VK_STRUCTURE_TYPE_RAY_TRACING_SHADER_GROUP_CREATE_INFO_KHR);
+    VkRayTracingShaderGroupCreateInfoKHR group =
+        vulkanRecord<VkRayTracingShaderGroupCreateInfoKHR>(VK_STRUCTURE_TYPE_RAY_TRACING_SHADER_GROUP_CREATE_INFO_KHR);
     group.type = type;
     group.generalShader = VK_SHADER_UNUSED_KHR;
     group.closestHitShader = VK_SHADER_UNUSED_KHR;
@@ -95,8 +88,7 @@ void planVulkanRaytracingGroups(const RenderRaytracingPipelineDesc& desc, Vulkan
     }
 }
 
-VulkanRaytracingPipeline::VulkanRaytracingPipeline(VulkanDevice* parentDevice,
-                                                   const RenderRaytracingPipelineDesc& desc)
+VulkanRaytracingPipeline::VulkanRaytracingPipeline(VulkanDevice* parentDevice, const RenderRaytracingPipelineDesc& desc)
     : VulkanPipeline(parentDevice, RenderPipelineType::RAYTRACING) {
     VulkanRaytracingGroupPlan& plan = groupPlanScratch;
     planVulkanRaytracingGroups(desc, plan);
@@ -118,7 +110,8 @@ VulkanRaytracingPipeline::VulkanRaytracingPipeline(VulkanDevice* parentDevice,
         VkPipelineShaderStageCreateInfo stage =
             vulkanRecord<VkPipelineShaderStageCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO);
         stage.stage = stagePlan.stage;
-        stage.module = library.shader != nullptr ? static_cast<const VulkanShader*>(library.shader)->vk : VK_NULL_HANDLE;
+        stage.module =
+            library.shader != nullptr ? static_cast<const VulkanShader*>(library.shader)->vk : VK_NULL_HANDLE;
         stage.pName = libraryExport.importName;
         if (libraryExport.specConstantsCount > 0) {
             StageSpecialization& specialization = specializations[i];
@@ -144,7 +137,8 @@ VulkanRaytracingPipeline::VulkanRaytracingPipeline(VulkanDevice* parentDevice,
     info.maxPipelineRayRecursionDepth = desc.maxRecursionDepth;
     info.layout = layout != nullptr ? layout->vk : VK_NULL_HANDLE;
     info.basePipelineIndex = -1;
-    VkResult result = vkCreateRayTracingPipelinesKHR(device->vk, VK_NULL_HANDLE, VK_NULL_HANDLE, 1, &info, nullptr, &vk);
+    VkResult result =
+        vkCreateRayTracingPipelinesKHR(device->vk, VK_NULL_HANDLE, VK_NULL_HANDLE, 1, &info, nullptr, &vk);
     if (result != VK_SUCCESS) {
         printVulkanFailure("vkCreateRayTracingPipelinesKHR", result);
         vk = VK_NULL_HANDLE;

@@ -52,8 +52,8 @@ std::uint32_t vulkanRefreshRate(std::uint64_t refreshDurationNanoseconds) {
 }
 
 VulkanSwapChain::VulkanSwapChain(VulkanCommandQueue* queue, const RenderSwapChainDesc& desc)
-    : renderWindow(desc.window), format(desc.format), textureCount(desc.textureCount),
-      presentWait(desc.presentWait), maxFrameLatency(desc.maxFrameLatency), commandQueue(queue) {
+    : renderWindow(desc.window), format(desc.format), textureCount(desc.textureCount), presentWait(desc.presentWait),
+      maxFrameLatency(desc.maxFrameLatency), commandQueue(queue) {
     VulkanDevice* device = commandQueue->device;
     VkResult result = vulkanCreatePlatformSurface(device->renderInterface->instance, renderWindow, &surface);
     if (result != VK_SUCCESS) {
@@ -84,8 +84,8 @@ VulkanSwapChain::VulkanSwapChain(VulkanCommandQueue* queue, const RenderSwapChai
         std::fprintf(stderr, "No known supported alpha compositing mode\n");
         return;
     }
-    textureCount = vulkanSwapChainTextureCount(textureCount, surfaceCapabilities.minImageCount,
-                                               surfaceCapabilities.maxImageCount);
+    textureCount =
+        vulkanSwapChainTextureCount(textureCount, surfaceCapabilities.minImageCount, surfaceCapabilities.maxImageCount);
 
     std::uint32_t formatCount = 0;
     vkGetPhysicalDeviceSurfaceFormatsKHR(device->physicalDevice, surface, &formatCount, nullptr);

@@ -36,7 +36,7 @@ double get_main_volume();
 vetrin::AudioCallbacks audio_output_callbacks();
 
 struct AudioOutputState {
-    std::uint32_t device;     // 0: none
+    std::uint32_t device; // 0: none
     std::uint32_t output_rate;
     std::uint32_t last_requested_rate;
     int resets;

@@ -14,7 +14,11 @@ extern const std::size_t logo_png_size;
 extern const std::uint8_t thumbnail_png[];
 extern const std::size_t thumbnail_png_size;
 
-inline std::span<const std::uint8_t> logo_image() { return {logo_png, logo_png_size}; }
-inline std::span<const std::uint8_t> thumbnail_image() { return {thumbnail_png, thumbnail_png_size}; }
+inline std::span<const std::uint8_t> logo_image() {
+    return {logo_png, logo_png_size};
+}
+inline std::span<const std::uint8_t> thumbnail_image() {
+    return {thumbnail_png, thumbnail_png_size};
+}
 
 } // namespace zarn_host

@@ -20,8 +20,10 @@ namespace zarn_host {
 
 // The renderer's context factory: guest memory, window, presentation mode (the
 // host passes 0), developer mode.
-using RenderContextFactory = std::unique_ptr<vetrin::renderer::RendererContext>(
-    std::uint8_t* rdram, vetrin::NativeWindow window, std::uint32_t presentation_mode, bool developer_mode);
+using RenderContextFactory = std::unique_ptr<vetrin::renderer::RendererContext>(std::uint8_t* rdram,
+                                                                                vetrin::NativeWindow window,
+                                                                                std::uint32_t presentation_mode,
+                                                                                bool developer_mode);
 
 // The program's other parts; any may be null.
 struct FrontendHooks {
@@ -71,9 +73,8 @@ std::string get_game_thread_name(std::uint32_t thread);
 // Remembers guest memory for the crash reports, then calls the renderer's
 // factory; what it throws is logged and thrown on. Without a factory it throws
 // std::runtime_error.
-std::unique_ptr<vetrin::renderer::RendererContext> create_render_context(std::uint8_t* rdram,
-                                                                         vetrin::NativeWindow window,
-                                                                         bool developer_mode);
+std::unique_ptr<vetrin::renderer::RendererContext>
+create_render_context(std::uint8_t* rdram, vetrin::NativeWindow window, bool developer_mode);
 
 // Shows the text in the UI's message box, when the UI is there.
 void show_message_box(const char* text);

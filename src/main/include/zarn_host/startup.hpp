@@ -17,7 +17,7 @@
 
 namespace zarnui {
 class LauncherMenu;
-}
+} // namespace zarnui
 
 namespace zarn_host {
 

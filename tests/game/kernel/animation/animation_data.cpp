@@ -126,7 +126,9 @@ void place_pose_data(zarn::test::GuestMachine& m) {
     m.put_u32(anim::group_x_offsets, group_offsets_at);
 
     for (u32 s = 0; s < 4; s++) {
-        const auto part = [&](u32 j) { return game::figure_slots::figure_nodes + anim::body_character_size * s + object::size * j; };
+        const auto part = [&](u32 j) {
+            return game::figure_slots::figure_nodes + anim::body_character_size * s + object::size * j;
+        };
         for (u32 j = 0; j < 20; j++) {
             const u32 p = part(j);
             m.put_u32(p + object::parent, j == 0 ? 0 : part(0));

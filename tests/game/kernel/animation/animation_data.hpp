@@ -51,8 +51,7 @@ std::vector<u8> animation_file(u16 timing, s16 frames, const std::vector<KeyFram
 
 // The skeleton every test uses: joint 1 on the root, joint 2 on joint 1,
 // joint 3 on joint 2, joints 4 to 19 on joint 1; pivot j = (j, -j).
-inline constexpr std::array<s32, 20> parent_table = {0, 0, 1, 2, 1, 1, 1, 1, 1, 1,
-                                                      1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+inline constexpr std::array<s32, 20> parent_table = {0, 0, 1, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
 // The pose builder's constants, the skeleton and the four bodies (part 0 the
 // root, parts 1 to 19 its children, two vertices each); the sine and cosine

@@ -90,8 +90,8 @@ TEST_F(Streams, FirstStartReadsWithoutWaitingAndLaterAdvancesWaitForTheirRead) {
     EXPECT_EQ(m.bytes_at(buffer(0), anim::piece_size), piece_bytes(0));
 
     advance();
-    EXPECT_EQ(stream_waits(), (std::vector<kernel_test::Call>{blocking_wait(slots::queue(1, 0)),
-                                                              blocking_wait(slots::queue(1, 1))}));
+    EXPECT_EQ(stream_waits(),
+              (std::vector<kernel_test::Call>{blocking_wait(slots::queue(1, 0)), blocking_wait(slots::queue(1, 1))}));
     ASSERT_EQ(dmas().size(), 3u);
     EXPECT_EQ(dmas()[2].held, (std::array<s32, 2>{0, 1}));
     EXPECT_EQ(dmas()[2].ram, buffer(0));
@@ -205,9 +205,9 @@ TEST_F(Streams, RestartsAndSeeksMidStreamStayInStepWithTheirReads) {
         u32 piece;
         s32 in_flight;
     } steps[] = {
-        {"start", walk, -1, 0, 1},        {"advance", walk, -2, 1, 1}, {"start again", walk, -1, 0, 1},
-        {"seek", walk, 4, 2, 1},          {"to the end", walk, -2, 3, 0},
-        {"start other", other, -1, 0, 1}, {"advance", other, -2, 1, 1},
+        {"start", walk, -1, 0, 1},    {"advance", walk, -2, 1, 1},    {"start again", walk, -1, 0, 1},
+        {"seek", walk, 4, 2, 1},      {"to the end", walk, -2, 3, 0}, {"start other", other, -1, 0, 1},
+        {"advance", other, -2, 1, 1},
     };
     for (const auto& s : steps) {
         if (s.frame == -1) {

@@ -55,7 +55,8 @@ TEST_F(Tables, HeadTableHoldsEveryFilesFirstWordAndIsBuiltOnce) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(m.call(func_80010E8C, {static_cast<u32>(c.id)}), c.frames) << c.id;
-        EXPECT_EQ(m.reg64(guest::v0), static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<s32>(c.frames))));
+        EXPECT_EQ(m.reg64(guest::v0),
+                  static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<s32>(c.frames))));
         m.call(func_80010EA8, {static_cast<u32>(c.id)});
         EXPECT_EQ(guest::reg_f32(m.ctx(), 0), c.duration) << c.id;
         EXPECT_EQ(m.call(func_80010EE8, {static_cast<u32>(c.id)}), c.head_class) << c.id;
@@ -78,10 +79,10 @@ TEST_F(Tables, InfoRecordGathersHeadAndDescriptorFields) {
     m.call(func_80010F58, {out, static_cast<u32>(first)});
     EXPECT_EQ(m.u32_at(out), 5u << 2);
     const std::vector<u8> expected = {
-        12, 1, 0x07, 1,                                          // frames, flag, low class, head class
-        0x43, 0x44, 0x52, 0x53,                                  // bytes 3, 4, 18, 19
-        0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C,          // bytes 5 to 12
-        0x51, 0x50, 0x42, 0x0A, 0x4D, 0x4E, 0x4F,                // bytes 17, 16, 2, high class, 13 to 15
+        12,   1,    0x07, 1,                            // frames, flag, low class, head class
+        0x43, 0x44, 0x52, 0x53,                         // bytes 3, 4, 18, 19
+        0x45, 0x46, 0x47, 0x48, 0x49, 0x4A, 0x4B, 0x4C, // bytes 5 to 12
+        0x51, 0x50, 0x42, 0x0A, 0x4D, 0x4E, 0x4F,       // bytes 17, 16, 2, high class, 13 to 15
     };
     EXPECT_EQ(m.bytes_at(out + 4, 23), expected);
 }

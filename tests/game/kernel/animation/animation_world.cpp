@@ -60,7 +60,8 @@ u32 AnimationWorld::joint(s32 s, s32 j) {
 }
 
 u32 AnimationWorld::part(s32 s, s32 j) {
-    return game::figure_slots::figure_nodes + anim::body_character_size * static_cast<u32>(s) + object::size * static_cast<u32>(j);
+    return game::figure_slots::figure_nodes + anim::body_character_size * static_cast<u32>(s) +
+           object::size * static_cast<u32>(j);
 }
 
 u32 AnimationWorld::descriptor(s32 id) const {
@@ -77,8 +78,8 @@ s32 AnimationWorld::held(s32 s, u32 b) const {
 
 u32 AnimationWorld::pose(s32 s, s32 id, s32 frame, u32 flags, u32 override_angles) {
     const u32 request = requests_at + 16 * static_cast<u32>(s);
-    call(func_80011488, {static_cast<u32>(s), static_cast<u32>(id), static_cast<u32>(frame), request,
-                         override_angles, flags});
+    call(func_80011488,
+         {static_cast<u32>(s), static_cast<u32>(id), static_cast<u32>(frame), request, override_angles, flags});
     return request;
 }
 

@@ -54,10 +54,10 @@ inline void PrintTo(const Call& c, std::ostream* out) {
 
 struct Neighbours {
     std::vector<Dma> dmas;
-    std::vector<Call> calls;   // vertex banks, sounds, expressions, attachments, objects
-    int busy_answers = 0;      // DMA starts answered "busy" before each one served
+    std::vector<Call> calls; // vertex banks, sounds, expressions, attachments, objects
+    int busy_answers = 0;    // DMA starts answered "busy" before each one served
     int busy_seen = 0;
-    int attempts = 0;          // DMA starts, busy ones included
+    int attempts = 0; // DMA starts, busy ones included
 };
 
 Neighbours& neighbours();

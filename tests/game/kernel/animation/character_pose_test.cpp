@@ -32,10 +32,10 @@ constexpr u32 walk_last_size = 80;
 
 std::unique_ptr<AnimationWorld> make_world() {
     auto m = std::make_unique<AnimationWorld>();
-    m->add_file(walk, animation_file(0, 6,
-                                     {simple_key_frame(10), simple_key_frame(20), simple_key_frame(30),
-                                      simple_key_frame(40)},
-                                     walk_last_size));
+    m->add_file(walk,
+                animation_file(0, 6,
+                               {simple_key_frame(10), simple_key_frame(20), simple_key_frame(30), simple_key_frame(40)},
+                               walk_last_size));
     m->add_file(old, animation_file(0, 4, {simple_key_frame(5), simple_key_frame(5), simple_key_frame(5)}));
     std::vector<KeyFrame> slow_frames;
     for (u32 k = 0; k < 6; k++) {
@@ -74,16 +74,15 @@ protected:
 TEST_F(Pose, FramesDecodeInterpolateAndTheLastTwoEndTheStream) {
     const struct {
         s32 frame;
-        float rx;        // joint 1 rotation x after the frame
-        float x;         // joint 1 position x (a root joint)
+        float rx; // joint 1 rotation x after the frame
+        float x;  // joint 1 position x (a root joint)
         std::size_t reads;
         u8 outstanding;
     } frames[] = {
-        {0, 10, 10, 2, 1}, {1, 15, 15, 3, 1},
-        {2, 20, 20, 3, 1}, {3, 25, 25, 4, 1},
-        {4, 30, 30, 4, 0}, // n - 2: decodes, then takes the last read
-        {5, 40, 40, 4, 0}, // n - 1: decodes the last key frame instead of interpolating
-        {6, 40, 40, 4, 0}, // past the end: nothing decoded
+        {0, 10, 10, 2, 1}, {1, 15, 15, 3, 1}, {2, 20, 20, 3, 1},
+        {3, 25, 25, 4, 1}, {4, 30, 30, 4, 0}, // n - 2: decodes, then takes the last read
+        {5, 40, 40, 4, 0},                    // n - 1: decodes the last key frame instead of interpolating
+        {6, 40, 40, 4, 0},                    // past the end: nothing decoded
     };
     for (const auto& f : frames) {
         m.pose(0, walk, f.frame);
@@ -163,9 +162,9 @@ TEST_F(Pose, EasingNeedsItsFlagAPreviousPoseAndAnotherAnimation) {
     const u32 flags = anim::pose_ease | anim::pose_keep_positions;
     const struct {
         const char* name;
-        s32 before;  // animation posed before, 0 none
+        s32 before; // animation posed before, 0 none
         u32 flags;
-        float rx;    // joint 1 rotation x at frame 0 of the slow animation
+        float rx; // joint 1 rotation x at frame 0 of the slow animation
     } cases[] = {
         {"eased", old, flags, 5 + (100 - 5) * 0.5f},
         {"without the flag", old, anim::pose_keep_positions, 100},
@@ -229,8 +228,8 @@ TEST_F(Pose, ReanchoringKeepsJointOneWhereItWas) {
         u32 flags;
         bool moves;
         bool with_y;
-    } cases[] = {{0, false, false}, {anim::pose_reanchor, true, false},
-                 {anim::pose_reanchor | anim::pose_with_y, true, true}};
+    } cases[] = {
+        {0, false, false}, {anim::pose_reanchor, true, false}, {anim::pose_reanchor | anim::pose_with_y, true, true}};
     for (const auto& c : cases) {
         auto fresh = make_world();
         AnimationWorld& w = *fresh;

@@ -27,8 +27,8 @@ constexpr u32 bits(float f) {
 
 std::unique_ptr<AnimationWorld> make_world() {
     auto m = std::make_unique<AnimationWorld>();
-    m->add_file(walk, animation_file(0, 6, {simple_key_frame(1), simple_key_frame(2), simple_key_frame(3),
-                                            simple_key_frame(4)}));
+    m->add_file(walk, animation_file(
+                          0, 6, {simple_key_frame(1), simple_key_frame(2), simple_key_frame(3), simple_key_frame(4)}));
     m->set_up();
     return m;
 }
@@ -116,16 +116,16 @@ TEST_F(DirectEvents, SharedObjectsArePlacedByQuarterAndFacing) {
         u8 code;
         std::vector<Call> calls;
     } cases[] = {
-        {1, 2, 0, 201, {{"object", {3, 0, bits(1)}}}},    // quarter 0, facing parity alike
-        {1, 2, -2, 201, {{"object", {3, 1, bits(2)}}}},   // parities differ: even -> odd side of x
-        {-3, 1, -2, 201, {{"object", {3, 3, bits(1)}}}},  // quarter 3
-        {2, 1, 0, 201, {{"object", {3, 0, bits(2)}}}},    // quarter 1, parities differ: odd -> even side of z
-        {-1, -2, 0, 201, {{"object", {3, 2, bits(-1)}}}}, // quarter 2
-        {1, 2, -4.5f, 202, {{"object", {9, 1, bits(2)}}}},           // object 9: facing 2 + 3
-        {1, 2, 10, 202, {{"object", {9, 0xFFFFFFFEu, bits(1)}}}},    // -5 + 3, remainder keeps the sign
+        {1, 2, 0, 201, {{"object", {3, 0, bits(1)}}}},            // quarter 0, facing parity alike
+        {1, 2, -2, 201, {{"object", {3, 1, bits(2)}}}},           // parities differ: even -> odd side of x
+        {-3, 1, -2, 201, {{"object", {3, 3, bits(1)}}}},          // quarter 3
+        {2, 1, 0, 201, {{"object", {3, 0, bits(2)}}}},            // quarter 1, parities differ: odd -> even side of z
+        {-1, -2, 0, 201, {{"object", {3, 2, bits(-1)}}}},         // quarter 2
+        {1, 2, -4.5f, 202, {{"object", {9, 1, bits(2)}}}},        // object 9: facing 2 + 3
+        {1, 2, 10, 202, {{"object", {9, 0xFFFFFFFEu, bits(1)}}}}, // -5 + 3, remainder keeps the sign
         {1, 2, 0, 203, {{"object", {10, 0, bits(1)}}}},
-        {1, 2, 0, 200, {}},  // object code 0
-        {1, 2, 0, 195, {}},  // codes 190 to 199 do nothing
+        {1, 2, 0, 200, {}}, // object code 0
+        {1, 2, 0, 195, {}}, // codes 190 to 199 do nothing
     };
     for (const auto& c : cases) {
         place(1, c.x, c.z);
@@ -138,8 +138,8 @@ TEST_F(DirectEvents, SharedObjectsArePlacedByQuarterAndFacing) {
 }
 
 TEST_F(DirectEvents, AttachmentCellsFollowTheirJointsQuarter) {
-    place(5, -3, 1); // quarter 3
-    place(6, 2, 1);  // quarter 1
+    place(5, -3, 1);  // quarter 3
+    place(6, 2, 1);   // quarter 1
     place(7, -1, -2); // quarter 2
     EXPECT_EQ(fire(221), (std::vector<Call>{{"cell", {1, 1, 3, 2}}}));
     EXPECT_EQ(fire(225), (std::vector<Call>{{"cell", {1, 2, 1, 1}}}));
@@ -153,8 +153,8 @@ TEST_F(DirectEvents, AttachmentCellsFollowTheirJointsQuarter) {
     EXPECT_EQ(m.u8_at(anim::attachment_rows + 8 + 1), 0);
 
     EXPECT_EQ(fire(241), (std::vector<Call>{{"cell", {1, 0, 1, 1}}})); // the release table names entry 2
-    EXPECT_EQ(fire(220), (std::vector<Call>{{"cell", {1, 0, 0, 2}}}));  // entries 1 to 3
-    EXPECT_EQ(fire(230), (std::vector<Call>{{"cell", {1, 0, 2, 0}}}));  // entries 5 to 7
+    EXPECT_EQ(fire(220), (std::vector<Call>{{"cell", {1, 0, 0, 2}}})); // entries 1 to 3
+    EXPECT_EQ(fire(230), (std::vector<Call>{{"cell", {1, 0, 2, 0}}})); // entries 5 to 7
     for (u32 e = 1; e < 8; e++) {
         EXPECT_EQ(m.u8_at(anim::attachment_columns + 8 + e), 0xFF) << e;
     }
@@ -163,8 +163,7 @@ TEST_F(DirectEvents, AttachmentCellsFollowTheirJointsQuarter) {
 TEST_F(DirectEvents, OnlyEventsOfTheFrameFireInDescriptorOrder) {
     put_events(m, walk, {{8, 171}, {9, 175}, {9, 172}, {9, 0}, {10, 173}});
     m.call(func_8001355C, {1, 9});
-    EXPECT_EQ(m.calls_named("expression"),
-              (std::vector<Call>{{"expression", {1, 5}}, {"expression", {1, 2}}}));
+    EXPECT_EQ(m.calls_named("expression"), (std::vector<Call>{{"expression", {1, 5}}, {"expression", {1, 2}}}));
 }
 
 } // namespace

@@ -91,8 +91,8 @@ TEST_F(KeyFrames, EncodedJointsDecodeToTheirValues) {
     for (const JointKey& k : keys) {
         const std::vector<u8> bytes = encode_joint(k);
         EXPECT_EQ(decode(bytes), bytes.size());
-        expect_vec(m.vec_at(rotation_out), {static_cast<float>(k.rx), static_cast<float>(k.ry), static_cast<float>(k.rz)},
-                   "rotation");
+        expect_vec(m.vec_at(rotation_out),
+                   {static_cast<float>(k.rx), static_cast<float>(k.ry), static_cast<float>(k.rz)}, "rotation");
         if (k.kind == Position::absolute) {
             expect_vec(m.vec_at(position_out),
                        {static_cast<float>(k.x), static_cast<float>(k.y), static_cast<float>(k.z)}, "absolute");
@@ -174,8 +174,8 @@ TEST_F(Blending, InterpolationTakesTheShortWayRound) {
         {1000, {-300, 20, 30}, {-325, 20, 30}}, // 310 wraps to -50
         {1000, {190, 20, 30}, {280, 20, 30}},   // -180 is at the floor: +180
         // A turn beyond the flip limit on x or z goes the other way on both.
-        {90, {-90, 20, 30}, {-130, 20, 120}},   // d = (100, 0, 0) -> (-80, 0, 180)
-        {90, {10, 20, -70}, {100, 20, -110}},   // d = (0, 0, 100) -> (180, 0, -80)
+        {90, {-90, 20, 30}, {-130, 20, 120}}, // d = (100, 0, 0) -> (-80, 0, 180)
+        {90, {10, 20, -70}, {100, 20, -110}}, // d = (0, 0, 100) -> (180, 0, -80)
     };
     for (const auto& c : cases) {
         m.put_f64(anim::interpolation_wrap.flip_limit, c.flip_limit);
@@ -229,8 +229,8 @@ TEST_F(Blending, EasingFlipsOnlyWhenBothXAndZTurnTooFar) {
         Vec shown;
         Vec expected;
     } cases[] = {
-        {{100, 0, 10}, {100, 0, 10}},    // only x beyond: taken as it is
-        {{100, 0, 100}, {-80, 0, -80}},  // both: the other way round
+        {{100, 0, 10}, {100, 0, 10}},   // only x beyond: taken as it is
+        {{100, 0, 100}, {-80, 0, -80}}, // both: the other way round
     };
     for (const auto& c : cases) {
         set_all(joint::rotation, {0, 0, 0});

@@ -29,7 +29,7 @@ struct File {
     std::vector<u8> stored;   // as it stands in the ROM
     std::vector<u8> unpacked; // as it loads
     bool compressed;
-    u32 start = 0;            // offset from the archive base
+    u32 start = 0; // offset from the archive base
     u32 end = 0;
 };
 
@@ -75,9 +75,7 @@ protected:
         m.put_rom(assets::rom_offset_table, table);
     }
 
-    void build_tables() {
-        m.call(func_80003CC0);
-    }
+    void build_tables() { m.call(func_80003CC0); }
 
     const File& file(u32 id) const {
         for (const File& f : files) {
@@ -95,8 +93,7 @@ protected:
 
     std::vector<u32> expected_record(const File& f) const {
         const u32 base = assets::rom_archive_base;
-        return {base + f.start, base + f.end, static_cast<u32>(f.unpacked.size()),
-                f.compressed ? f.end - f.start : 0u};
+        return {base + f.start, base + f.end, static_cast<u32>(f.unpacked.size()), f.compressed ? f.end - f.start : 0u};
     }
 
     KernelMachine m;

@@ -53,9 +53,7 @@ protected:
         neighbours().rumble.clear();
     }
 
-    void read(u32 mode = 0) {
-        m.call(func_80004628, {mode});
-    }
+    void read(u32 mode = 0) { m.call(func_80004628, {mode}); }
 
     PadView view(u32 port) const {
         const u32 at = pads::pad_states + pad::size * port;
@@ -63,9 +61,7 @@ protected:
                 static_cast<s8>(m.u8_at(at + pad::stick_x)), static_cast<s8>(m.u8_at(at + pad::stick_y))};
     }
 
-    s8 counter(u32 port) const {
-        return static_cast<s8>(m.u8_at(pads::motor_counters + port));
-    }
+    s8 counter(u32 port) const { return static_cast<s8>(m.u8_at(pads::motor_counters + port)); }
 
     // Motor commands only; the probe round also shows up in the log.
     Calls motors() const {
@@ -279,7 +275,7 @@ TEST_F(Controllers, PreNmiStopsEveryMotorWithReinitialisation) {
     neighbours().rumble.clear();
     m.put_u16(game::graphics::pre_nmi_seen, 1);
     m.put_u8(pads::probe_index, 4); // keep the probe round out of the log
-    read(pads::mode_status);       // the status mode gives way to the stop
+    read(pads::mode_status);        // the status mode gives way to the stop
     // Every port, rumble pak or not, is set up again and switched off; only
     // the rumble pak's motor is written (the others refuse without a
     // transfer), and the first off attempt already counts.

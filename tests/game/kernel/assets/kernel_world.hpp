@@ -43,8 +43,8 @@ inline void PrintTo(const Call& c, std::ostream* out) {
 // One fake controller.
 struct Pad {
     bool present = true;
-    bool rumble_pak = false;   // answers the accessory probe
-    u32 motor_off_answer = 0;  // 4 = busy (a wrong checksum), retried by the kernel
+    bool rumble_pak = false;  // answers the accessory probe
+    u32 motor_off_answer = 0; // 4 = busy (a wrong checksum), retried by the kernel
     u16 buttons = 0;
     s8 x = 0;
     s8 y = 0;
@@ -66,7 +66,7 @@ struct Neighbours {
 
     // Sound driver entries the kernel called.
     std::vector<Call> driver;
-    std::vector<u8> config;     // the configuration record as the driver got it
+    std::vector<u8> config; // the configuration record as the driver got it
 
     // Threads created and started ("create" with its six arguments, "start").
     std::vector<Call> threads;
@@ -77,8 +77,8 @@ struct Neighbours {
     u32 si_queue = 0;           // the SI event's queue and message, bound last
     u32 si_message = 0;
     std::array<Pad, 4> pads{};
-    int reads_started = 0;      // controller blocks read back with read frames
-    int status_queries = 0;     // and with status frames
+    int reads_started = 0;  // controller blocks read back with read frames
+    int status_queries = 0; // and with status frames
     // Rumble set-ups as their first bank-register write ("probe", port), and
     // motor writes ("motor", port, on).
     std::vector<Call> rumble;

@@ -30,7 +30,8 @@ inline std::vector<std::uint8_t> lzss_encode(const std::vector<std::uint8_t>& da
     auto byte_at = [&](long i) -> std::uint8_t { return i < 0 ? 0 : data[static_cast<std::size_t>(i)]; };
     auto match_length = [&](long from, long pos) {
         long length = 0;
-        while (length < longest && pos + length < n && byte_at(from + length) == data[static_cast<std::size_t>(pos + length)]) {
+        while (length < longest && pos + length < n &&
+               byte_at(from + length) == data[static_cast<std::size_t>(pos + length)]) {
             length++;
         }
         return length;
@@ -40,7 +41,8 @@ inline std::vector<std::uint8_t> lzss_encode(const std::vector<std::uint8_t>& da
     std::vector<long> previous(data.size(), -1);
     auto hash = [&](long pos) {
         return ((data[static_cast<std::size_t>(pos)] << 8) ^ (data[static_cast<std::size_t>(pos + 1)] << 4) ^
-                data[static_cast<std::size_t>(pos + 2)]) & 0xFFFF;
+                data[static_cast<std::size_t>(pos + 2)]) &
+               0xFFFF;
     };
     auto insert = [&](long pos) {
         if (pos + 2 < n) {
@@ -83,7 +85,8 @@ inline std::vector<std::uint8_t> lzss_encode(const std::vector<std::uint8_t>& da
         if (best_length >= shortest) {
             const auto position = static_cast<std::uint32_t>(best_from - longest) & 0xFFFu;
             out.push_back(static_cast<std::uint8_t>(position));
-            out.push_back(static_cast<std::uint8_t>(((position >> 4) & 0xF0u) | static_cast<std::uint32_t>(best_length - shortest)));
+            out.push_back(static_cast<std::uint8_t>(((position >> 4) & 0xF0u) |
+                                                    static_cast<std::uint32_t>(best_length - shortest)));
             for (long k = 0; k < best_length; k++) {
                 insert(pos + k);
             }
@@ -113,7 +116,8 @@ inline std::vector<std::uint8_t> sample_data(std::size_t size, std::uint32_t see
                 data.push_back(static_cast<std::uint8_t>(random()));
             }
         } else if (kind < 70) {
-            const std::size_t distance = 1 + below(std::min<std::uint32_t>(5000, static_cast<std::uint32_t>(data.size())));
+            const std::size_t distance =
+                1 + below(std::min<std::uint32_t>(5000, static_cast<std::uint32_t>(data.size())));
             const std::size_t from = data.size() - distance;
             for (std::uint32_t k = 0, length = 3 + below(60); k < length; k++) {
                 data.push_back(data[from + k]);

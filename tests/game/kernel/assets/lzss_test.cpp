@@ -68,18 +68,21 @@ std::vector<u8> repeat(u8 value, std::size_t count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LzssStream,
-    ::testing::Values(
-        StreamCase{"FlagFFGivesEightLiterals", 8, {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'},
-                   {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}},
-        // Position 0xFEE first: 4,096 back from the start, where the window is still zeros.
-        StreamCase{"FirstReferenceIntoWindowGivesZeros", 5, {0x00, 0xEE, 0xF2}, repeat(0, 5)},
-        StreamCase{"DistanceOneRepeatsLastByte", 19, {0x01, 'A', 0xEE, 0xFF}, repeat('A', 19)},
-        // Distance 3, nine bytes: the match reads the bytes it writes.
-        StreamCase{"OverlappingMatch", 12, {0x07, 'a', 'b', 'c', 0xEE, 0xF6}, {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b',
-                                                                           'c', 'a', 'b', 'c'}},
-        // An 18-byte match that would pass the size: output stops at the size.
-        StreamCase{"MatchStopsAtSize", 10, {0x01, 'x', 0xEE, 0xFF, 0xFF, 0xFF}, repeat('x', 10)},
-        StreamCase{"ZeroSizeWritesNothing", 0, {0xFF, 'a'}, {}}),
+    ::testing::Values(StreamCase{"FlagFFGivesEightLiterals",
+                                 8,
+                                 {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'},
+                                 {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}},
+                      // Position 0xFEE first: 4,096 back from the start, where the window is still zeros.
+                      StreamCase{"FirstReferenceIntoWindowGivesZeros", 5, {0x00, 0xEE, 0xF2}, repeat(0, 5)},
+                      StreamCase{"DistanceOneRepeatsLastByte", 19, {0x01, 'A', 0xEE, 0xFF}, repeat('A', 19)},
+                      // Distance 3, nine bytes: the match reads the bytes it writes.
+                      StreamCase{"OverlappingMatch",
+                                 12,
+                                 {0x07, 'a', 'b', 'c', 0xEE, 0xF6},
+                                 {'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c', 'a', 'b', 'c'}},
+                      // An 18-byte match that would pass the size: output stops at the size.
+                      StreamCase{"MatchStopsAtSize", 10, {0x01, 'x', 0xEE, 0xFF, 0xFF, 0xFF}, repeat('x', 10)},
+                      StreamCase{"ZeroSizeWritesNothing", 0, {0xFF, 'a'}, {}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Lzss, SecondFlagByteStartsAfterEightItems) {

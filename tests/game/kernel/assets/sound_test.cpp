@@ -42,9 +42,7 @@ protected:
     }
 
     // Channel k as a channel of the sound with this handle.
-    void give_channel(u32 k, u32 handle) {
-        m.put_u32(m.u32_at(driver::sound_channel_array) + 316 * k + 0x44, handle);
-    }
+    void give_channel(u32 k, u32 handle) { m.put_u32(m.u32_at(driver::sound_channel_array) + 316 * k + 0x44, handle); }
     u32 next_handle() const { return m.u32_at(driver::sound_serial); }
 
     // Calls with five arguments, the fifth on the stack as the game passes it.
@@ -103,11 +101,24 @@ TEST(SoundStartUp, LoadsTheDataAndHandsTheDriverItsRecord) {
 
     ASSERT_EQ(n.config.size(), 0x44u);
     const std::vector<std::pair<u32, u32>> fields = {
-        {0x00, 0},          {0x04, 24},         {0x08, 0x8004C020}, {0x0C, 80},   {0x10, 0x800B1390},
-        {0x14, 0x30800},    {0x18, a},          {0x1C, 0x11A0C20},  {0x20, b},    {0x28, 256},
-        {0x2C, 28800},      {0x30, 2048},       {0x34, 1},          {0x38, 256},  {0x3C, 384},
+        {0x00, 0},
+        {0x04, 24},
+        {0x08, 0x8004C020},
+        {0x0C, 80},
+        {0x10, 0x800B1390},
+        {0x14, 0x30800},
+        {0x18, a},
+        {0x1C, 0x11A0C20},
+        {0x20, b},
+        {0x28, 256},
+        {0x2C, 28800},
+        {0x30, 2048},
+        {0x34, 1},
+        {0x38, 256},
+        {0x3C, 384},
         // Left out of the fields but read by the driver: zero, never the stale stack.
-        {0x24, 0},          {0x40, 0}};
+        {0x24, 0},
+        {0x40, 0}};
     for (const auto& [offset, value] : fields) {
         EXPECT_EQ(word_at(n.config, offset), value) << "offset 0x" << std::hex << offset;
     }
@@ -143,8 +154,8 @@ struct LevelCase {
 
 TEST_F(Sound, GroupTwoLevel) {
     const LevelCase cases[] = {
-        {100, true, 0x57FF, 87},  {87, true, 0x57FF, 87},   {0, true, 0x0000, 0},  {5, true, 0x05FF, 5},
-        {0x105, true, 0x05FF, 5}, // the level is a signed byte
+        {100, true, 0x57FF, 87},   {87, true, 0x57FF, 87},   {0, true, 0x0000, 0},
+        {5, true, 0x05FF, 5},      {0x105, true, 0x05FF, 5}, // the level is a signed byte
         {0xFFFFFFFF, false, 0, 0}, {0x80, false, 0, 0},
     };
     for (const LevelCase& c : cases) {
@@ -223,9 +234,8 @@ TEST_F(Sound, MusicSoundsComeFromTheMusicBank) {
 
     neighbours().driver.clear();
     call5(func_80003AE8, {7, 0x100C8, 0x28000, 3, 0xFFFF0004});
-    EXPECT_EQ(neighbours().driver, (Calls{{"fade", {first, 0}},
-                                          {"select_bank", {0x80470000}},
-                                          {"play_with", {7, 200, 0xFFFF8000, 3, 4}}}));
+    EXPECT_EQ(neighbours().driver,
+              (Calls{{"fade", {first, 0}}, {"select_bank", {0x80470000}}, {"play_with", {7, 200, 0xFFFF8000, 3, 4}}}));
     EXPECT_NE(m.u32_at(sound::music_handle), first);
     EXPECT_EQ(m.u32_at(sound::music_volume), 200u);
 }

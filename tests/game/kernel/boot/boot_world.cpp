@@ -158,9 +158,9 @@ u32 KernelThreads::reply_message_of(u32 request) const {
 
 void start_scheduler(Caller& caller) {
     namespace boot = game::boot;
-    caller.call(func_80000B30, {boot::scheduler, boot::event_thread.stack_top,
-                                static_cast<u32>(boot::event_thread.priority), boot::vi_mode_ntsc,
-                                boot::retraces_per_event});
+    caller.call(func_80000B30,
+                {boot::scheduler, boot::event_thread.stack_top, static_cast<u32>(boot::event_thread.priority),
+                 boot::vi_mode_ntsc, boot::retraces_per_event});
 }
 
 std::vector<u32> serve_graphics_tasks() {

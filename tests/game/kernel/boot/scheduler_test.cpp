@@ -24,9 +24,7 @@ constexpr u32 sc = boot::scheduler;
 
 class SchedulerStart : public KernelMachine {
 protected:
-    void start(u32 mode, u32 count) {
-        call(func_80000B30, {sc, boot::event_thread.stack_top, 120, mode, count});
-    }
+    void start(u32 mode, u32 count) { call(func_80000B30, {sc, boot::event_thread.stack_top, 120, mode, count}); }
 };
 
 TEST_F(SchedulerStart, SetsTheRecordUpAndStartsTheThreeThreads) {

@@ -114,8 +114,8 @@ TEST_F(CameraTest, FixedCameraPassesTheFixedLensAndAnUprightView) {
 }
 
 TEST_F(CameraTest, FreeCameraPassesItsOwnLens) {
-    m.call(func_8000DAA4, {r, bits(60), bits(2), bits(10), bits(1000), bits(0.5f), bits(-1), bits(0), bits(7),
-                           bits(3), bits(2), bits(1)});
+    m.call(func_8000DAA4, {r, bits(60), bits(2), bits(10), bits(1000), bits(0.5f), bits(-1), bits(0), bits(7), bits(3),
+                           bits(2), bits(1)});
     expect_camera({60, 2, 10, 1000, 0.5f}, {-1, 0, 7, 3, 2, 1, 0, 1, 0});
 }
 
@@ -150,10 +150,10 @@ TEST_F(CameraTest, HorizonRowFromTheProbeBelowALevelView) {
         double row_scale;
         u8 band;
     } cases[] = {
-        {0.0, 1.0, 33},       // z' at or above the limit counts as -1
-        {1e30, 1.0, 0},       // z' kept: a tiny negative row is 0
-        {1e30, -1e5, 240},    // clamped
-        {0.0, -1.0, 0},       // negative
+        {0.0, 1.0, 33},    // z' at or above the limit counts as -1
+        {1e30, 1.0, 0},    // z' kept: a tiny negative row is 0
+        {1e30, -1e5, 240}, // clamped
+        {0.0, -1.0, 0},    // negative
     };
     for (const auto& c : cases) {
         put_f64(m, gfx::horizon_depth_limit, c.depth_limit);

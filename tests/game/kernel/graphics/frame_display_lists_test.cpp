@@ -30,14 +30,13 @@ void append(Words& to, const Words& more) {
 }
 
 Words task_start(const GraphicsWorld& m, u16 norm) {
-    return {0xDB060000, 0, 0xDB060004, m.u32_at(gfx::static_block) & 0x1FFFFFFFu, 0xDB0E0000, norm,
-            0xDE000000, 0x01000010};
+    return {0xDB060000, 0,    0xDB060004, m.u32_at(gfx::static_block) & 0x1FFFFFFFu,
+            0xDB0E0000, norm, 0xDE000000, 0x01000010};
 }
 
 // The clear to one colour: colour image, fill cycle, one fill colour, 60 bands of four rows.
 Words single_colour_clear(u32 frame_buffer) {
-    Words w = {0xFF1001DF, frame_buffer ^ 0x80000000u, 0xE3000A01, 0x00300000, 0xE200001C, 0,
-               0xF7000000, 0x00010001};
+    Words w = {0xFF1001DF, frame_buffer ^ 0x80000000u, 0xE3000A01, 0x00300000, 0xE200001C, 0, 0xF7000000, 0x00010001};
     for (u32 i = 0; i < 60; i++) {
         append(w, {0xF677C000u | ((4 * i + 3) << 2), (4 * i) << 2});
     }
@@ -45,14 +44,15 @@ Words single_colour_clear(u32 frame_buffer) {
     return w;
 }
 
-const Words render_state_full = {0xD7000002, 0xFFFFFFFF, 0xD9C0F9FA, 0, 0xD9FFFFFF, 0x00200404,
-                                 0xE3000A01, 0,          0xE3001001, 0x00008000};
+const Words render_state_full = {0xD7000002, 0xFFFFFFFF, 0xD9C0F9FA, 0,          0xD9FFFFFF,
+                                 0x00200404, 0xE3000A01, 0,          0xE3001001, 0x00008000};
 
 // A node drawn with its colour slot from the given set, no vertex load.
 Words node_commands(const GraphicsWorld& m, u32 scene_object, u32 parity, u32 set) {
     const u32 n = m.node_of(scene_object);
     const u32 k = (m.u8_at(scene_object + obj::colour_slot) * 4u) & 0x3Cu;
-    return {0xDC38000E, n + node::matrices + 64 * parity - 0x80000000u, 0xDB0C0000, 0x00010000,
+    return {0xDC38000E, n + node::matrices + 64 * parity - 0x80000000u,
+            0xDB0C0000, 0x00010000,
             0xFA000000, m.u32_at(gfx::primitive_colours + 16 * set + k),
             0xFB000000, m.u32_at(gfx::environment_colours + 16 * set + k),
             0xDE000000, m.u32_at(n + node::display_list) - 0x80000000u};
@@ -96,10 +96,10 @@ TEST_F(FrameTest, OneTypeMakesOneTaskThatClearsAndShows) {
     EXPECT_EQ(s.words, expected);
 
     const u32 buffer = m.u32_at(gfx::display_list_buffers);
-    const std::array<u32, 16> task_words = {1,          2,     0x80038840, 0xD0,  0x80039570, 0x1000,
-                                            0x80049FA0, 0x800, 0x80052790, 0x400, 0,          0,
-                                            buffer,     static_cast<u32>(4 * expected.size()),
-                                            0x80052B90, 0xC00};
+    const std::array<u32, 16> task_words = {
+        1,          2,          0x80038840, 0xD0, 0x80039570, 0x1000, 0x80049FA0,
+        0x800,      0x80052790, 0x400,      0,    0,          buffer, static_cast<u32>(4 * expected.size()),
+        0x80052B90, 0xC00};
     EXPECT_EQ(s.task, task_words);
     EXPECT_EQ(s.request, buffer + 0x28A0);
     EXPECT_EQ(m.u32_at(s.request), 0u);
@@ -146,13 +146,10 @@ TEST_F(FrameTest, ViewTestDropsNodesBehindOrBesideTheView) {
         bool drawn;
     };
     const Case cases[] = {
-        {0, 0, -150.0f, false},  // z + 150 = 0
-        {0, 0, -400.0f, false},  // behind
-        {0, 0, -149.5f, true},
-        {200, 0, 50, true},      // |x / t| = 1, the limit
-        {201, 0, 50, false},
-        {0, -200, 50, true},
-        {0, -201, 50, false},
+        {0, 0, -150.0f, false},                     // z + 150 = 0
+        {0, 0, -400.0f, false},                     // behind
+        {0, 0, -149.5f, true},  {200, 0, 50, true}, // |x / t| = 1, the limit
+        {201, 0, 50, false},    {0, -200, 50, true}, {0, -201, 50, false},
     };
     std::vector<u32> objects;
     for (const Case& c : cases) {
@@ -188,7 +185,7 @@ TEST_F(FrameTest, DrawOrderFollowsClassAndTypePassesAndRefreshesMatrices) {
     const u32 tested = m.add_object(0, 1);
     const u32 matrix_only = m.add_object(0x80, 0);
     const u32 plain = m.add_object(0, 0);
-    const u32 other = m.add_object(7, 0);  // a class no pass draws
+    const u32 other = m.add_object(7, 0); // a class no pass draws
     m.call(func_80002A00, {1});
 
     const std::vector<u32> order = {m.node_of(tested), m.node_of(plain), m.node_of(remapped), m.node_of(late)};
@@ -241,7 +238,7 @@ TEST_F(FrameTest, BandedClearSetsAFillColourOnlyWhereTheBandChanges) {
 TEST_F(FrameTest, RunCommandsLoadVerticesAndSkipColoursOrListsAsAsked) {
     const u32 lit = m.add_object(0, 0, 0, 0, 0, lists_at);
     const u32 grey = m.add_object(0, 0, 0, 0, 0, lists_at + 0x40);
-    const u32 bare = m.add_object(0, 0);  // no display list
+    const u32 bare = m.add_object(0, 0); // no display list
     const u32 other_type = m.add_object(4, 1, 0, 0, 0, lists_at + 0x80);
     m.put_u8(lit + obj::colour_slot, 2);
     m.put_u8(grey + obj::no_colour, 1);
@@ -258,7 +255,7 @@ TEST_F(FrameTest, RunCommandsLoadVerticesAndSkipColoursOrListsAsAsked) {
     m.call(func_80002A00, {0});
 
     m.put_u32(scratch_at, scratch_at + 0x100);
-    EXPECT_EQ(m.call(func_80002B84, {scratch_at, 0, 0}), 3u);  // the view-tested entry ends the run
+    EXPECT_EQ(m.call(func_80002B84, {scratch_at, 0, 0}), 3u); // the view-tested entry ends the run
     Words words;
     for (u32 a = scratch_at + 0x100; a < m.u32_at(scratch_at); a += 4) {
         words.push_back(m.u32_at(a));
@@ -267,7 +264,7 @@ TEST_F(FrameTest, RunCommandsLoadVerticesAndSkipColoursOrListsAsAsked) {
         return Words{0xDC38000E, node_address + node::matrices - 0x80000000u, 0xDB0C0000, 0x00010000};
     };
     Words expected = matrix(n);
-    append(expected, {0x01005010, 0x00710000});  // 5 vertices into slots 3..7
+    append(expected, {0x01005010, 0x00710000}); // 5 vertices into slots 3..7
     append(expected, matrix(extra));
     append(expected, {0xFA000000, 0x11223344, 0xFB000000, 0x55667788, 0xDE000000, 0x00700000});
     append(expected, {0xFA000000, 0x11223344, 0xFB000000, 0x55667788, 0xDE000000, 0x00700000});

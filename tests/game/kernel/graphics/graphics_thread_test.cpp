@@ -39,7 +39,7 @@ TEST(GraphicsStartUp, CreatesThreadQueuesBuffersAndTables) {
     for (u32 i = 0; i < 160; i++) {
         m.rom[0x4C0C0 + i] = static_cast<u8>(i + 1);
     }
-    heap_view::dirty(m, 0xAB);  // so the pool is clear only if the start-up clears it
+    heap_view::dirty(m, 0xAB); // so the pool is clear only if the start-up clears it
     m.put_u32(gfx::node_count, 0x00050006);
     m.put_u16(gfx::draw_count, 9);
     m.put_u8(gfx::setup_flag, 1);
@@ -47,9 +47,9 @@ TEST(GraphicsStartUp, CreatesThreadQueuesBuffersAndTables) {
 
     // The static block's ROM copy waits on a queue of its own; the retrace client
     // is linked under the interrupt mask.
-    const Names expected = {"create queue", "rom copy",       "receive",        "create queue", "interrupt mask",
-                            "interrupt mask", "create thread", "create queue",   "create queue", "start thread",
-                            "interrupt mask", "interrupt mask", "vi mode",       "vi features",  "vi black"};
+    const Names expected = {"create queue",   "rom copy",       "receive",      "create queue", "interrupt mask",
+                            "interrupt mask", "create thread",  "create queue", "create queue", "start thread",
+                            "interrupt mask", "interrupt mask", "vi mode",      "vi features",  "vi black"};
     EXPECT_EQ(m.trace(), expected);
     const u32 statics = m.u32_at(gfx::static_block);
     EXPECT_EQ(heap_view::units_at(m, statics), heap_view::units_for(160));
@@ -236,7 +236,7 @@ TEST_F(ThreadTest, FramesAlternateBuffersAndParityTwoRetracesApart) {
 }
 
 TEST_F(ThreadTest, ThirdTaskWaitsForATaskDone) {
-    m.add_object(0, 1);  // runs: type 1, type 0, type 1
+    m.add_object(0, 1); // runs: type 1, type 0, type 1
     m.add_object(0, 0);
     m.add_object(4, 1);
     m.requests = {m.frame_request()};
@@ -244,8 +244,7 @@ TEST_F(ThreadTest, ThirdTaskWaitsForATaskDone) {
 
     ASSERT_EQ(m.submissions.size(), 3u);
     EXPECT_EQ(m.trace({"receive"}),
-              (Names{"request", "send", "submit", "submit", "task done", "submit", "task done",
-                     "task done"}));
+              (Names{"request", "send", "submit", "submit", "task done", "submit", "task done", "task done"}));
     const u32 first = m.u32_at(gfx::display_list_buffers);
     const u32 second = m.u32_at(gfx::display_list_buffers + 4);
     EXPECT_EQ(m.submissions[0].task[12], first);
@@ -263,9 +262,8 @@ TEST_F(ThreadTest, EmptyRequestIsAnsweredAndPacedButDrawsNothing) {
     run_thread(m);
 
     ASSERT_EQ(m.submissions.size(), 2u);
-    EXPECT_EQ(m.trace({"receive"}),
-              (Names{"request", "send", "submit", "task done", "request", "send", "retrace",
-                     "retrace", "request", "send", "submit", "task done"}));
+    EXPECT_EQ(m.trace({"receive"}), (Names{"request", "send", "submit", "task done", "request", "send", "retrace",
+                                           "retrace", "request", "send", "submit", "task done"}));
     // The empty request neither toggles the frame buffer nor flips the parity.
     EXPECT_EQ(m.submissions[1].frame_buffer, 0x803C7C00u);
     EXPECT_EQ(matrix_operand(m.submissions[1]), m.node_of(s) - 0x80000000u + 0x78);
@@ -295,19 +293,17 @@ TEST_F(ThreadTest, PreNmiBlanksClearsAndStartsNoFurtherTask) {
 
     EXPECT_EQ(m.submissions.size(), 2u);
     const Names trace = m.trace({"receive", "retrace"});
-    const Names expected_start = {"request", "send", "submit", "submit", "deliver", "vi black",
-                                  "vi y scale", "release voices", "active voices", "active voices",
-                                  "task done", "task done"};
+    const Names expected_start = {"request",       "send",          "submit",     "submit",
+                                  "deliver",       "vi black",      "vi y scale", "release voices",
+                                  "active voices", "active voices", "task done",  "task done"};
     EXPECT_EQ(trace, expected_start);
     EXPECT_EQ(m.calls_named("vi black")[0].args, (std::vector<u32>{1}));
     EXPECT_EQ(m.calls_named("vi y scale")[0].args[0], std::bit_cast<u32>(1.0f));
     EXPECT_EQ(m.calls_named("release voices")[0].args, (std::vector<u32>{3, 0}));
     EXPECT_EQ(m.calls_named("active voices")[0].args, (std::vector<u32>{3}));
     EXPECT_EQ(m.u16_at(gfx::pre_nmi_seen), 1u);
-    EXPECT_EQ(m.bytes_at(gfx::frame_buffer_a, gfx::frame_buffer_size),
-              std::vector<u8>(gfx::frame_buffer_size, 0));
-    EXPECT_EQ(m.bytes_at(gfx::frame_buffer_b, gfx::frame_buffer_size),
-              std::vector<u8>(gfx::frame_buffer_size, 0));
+    EXPECT_EQ(m.bytes_at(gfx::frame_buffer_a, gfx::frame_buffer_size), std::vector<u8>(gfx::frame_buffer_size, 0));
+    EXPECT_EQ(m.bytes_at(gfx::frame_buffer_b, gfx::frame_buffer_size), std::vector<u8>(gfx::frame_buffer_size, 0));
 }
 
 TEST_F(ThreadTest, PreNmiWhileWaitingForRetracesLeavesTheScreenAlone) {

@@ -47,11 +47,11 @@ struct Call {
 
 // A graphics task as the frame task thread received it.
 struct Submission {
-    u32 request;                 // the RspTaskRequest
+    u32 request; // the RspTaskRequest
     u32 flags;
     u32 frame_buffer;
-    std::array<u32, 16> task;    // the OSTask words
-    std::vector<u32> words;      // its display list
+    std::array<u32, 16> task; // the OSTask words
+    std::vector<u32> words;   // its display list
     bool done = false;
 };
 
@@ -64,9 +64,9 @@ public:
     std::vector<Call> calls;
     std::map<u32, std::deque<u32>> queues;
     std::vector<Submission> submissions;
-    std::vector<u8> rom;               // the synthetic cartridge, from ROM address 0
-    std::deque<u32> requests;          // FrameRequest (or 0) handed to the graphics thread, in order
-    std::deque<u32> thread_messages;   // messages for the thread's queue before the default policy
+    std::vector<u8> rom;             // the synthetic cartridge, from ROM address 0
+    std::deque<u32> requests;        // FrameRequest (or 0) handed to the graphics thread, in order
+    std::deque<u32> thread_messages; // messages for the thread's queue before the default policy
     int idle_deliveries = 0;
 
     // The sound driver with its 28 channels, the first `count` voiced ones
@@ -90,8 +90,7 @@ public:
     void place_frame_data(double view_limit = 1.0);
     // A drawn scene object with one node in the object table; its view matrix is a
     // translation by (index, 2 index, 3 index) so every node's fixed matrix differs.
-    u32 add_object(u8 draw_class, u32 type, float vx = 0.0f, float vy = 0.0f, float vz = 0.0f,
-                   u32 display_list = 0);
+    u32 add_object(u8 draw_class, u32 type, float vx = 0.0f, float vy = 0.0f, float vz = 0.0f, u32 display_list = 0);
     u32 object(int index) const { return objects_at + object_stride * static_cast<u32>(index); }
     u32 node_of(u32 scene_object) const;
     u32 frame_request(u16 norm = 0x1234, u8 clear_mode = 0, u8 first_band = 0);

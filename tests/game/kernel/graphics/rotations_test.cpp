@@ -22,7 +22,6 @@ constexpr u32 mat_b = scratch_at + 0x40;
 constexpr u32 mat_c = scratch_at + 0x80;
 constexpr u32 results = scratch_at + 0xC0;
 
-
 // Exact triangle-wave sine and cosine; 64 degrees make one unit, so 32 degrees
 // have sine and cosine 0.5 and 64 degrees sine 1.
 class ExactTrig : public ::testing::Test {
@@ -86,7 +85,7 @@ TEST_F(ExactTrig, TranslationWordsAndTransforms) {
     put_matrix(m, mat_a, values);
     sdk_test::call_with_stack(m, func_80010838, {mat_a, bits(1), bits(2), bits(3)},
                               {results, results + 4, results + 8});
-    EXPECT_EQ(m.f32_at(results), 18.0f);  // 2 x 2 + 1 + 3 x 3 + 4
+    EXPECT_EQ(m.f32_at(results), 18.0f); // 2 x 2 + 1 + 3 x 3 + 4
     EXPECT_EQ(m.f32_at(results + 4), 46.0f);
     EXPECT_EQ(m.f32_at(results + 8), 74.0f);
     sdk_test::call_with_stack(m, func_800108E4, {mat_a, bits(1), bits(2), bits(3)}, {results + 12, results + 16});

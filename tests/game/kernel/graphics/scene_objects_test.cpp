@@ -48,8 +48,8 @@ TEST_F(SceneTest, NewObjectIsUnlinkedUndrawnAndPlaced) {
     const u32 s = m.object(0);
     spoil(m, s, obj::size);
     m.call(func_80001740, {s, 0x85, bits(1.5f), bits(-2.0f), bits(8.0f)});
-    for (u32 field : {obj::parent, obj::first_child, obj::next_sibling, obj::vertices, obj::display_list,
-                      obj::first_node}) {
+    for (u32 field :
+         {obj::parent, obj::first_child, obj::next_sibling, obj::vertices, obj::display_list, obj::first_node}) {
         EXPECT_EQ(m.u32_at(s + field), 0u) << field;
     }
     EXPECT_EQ(m.u8_at(s + obj::draw_class), 0x85u);
@@ -75,7 +75,7 @@ TEST_F(SceneTest, NodesComeFromThePoolClearedAndChainInOrder) {
     for (u32 field : {node::type, node::depth_bias, node::vertex_buffer}) {
         EXPECT_EQ(m.u32_at(first + field), 0u) << field;
     }
-    EXPECT_EQ(m.u32_at(first + node::vertex_count), 0u);  // both halfwords
+    EXPECT_EQ(m.u32_at(first + node::vertex_count), 0u); // both halfwords
     // The second call keeps the node.
     m.call(func_80001814, {s, 0});
     EXPECT_EQ(m.node_of(s), first);
@@ -129,7 +129,7 @@ TEST_F(SceneTest, NodeCentreIsTheScaledMeanOfTheVertices) {
         EXPECT_EQ(m.f32_at(n + node::centre + 8), 7.0f);
     }
     put_f64(m, gfx::centre_scale, 2.0);
-    m.call(func_80001814, {s, 2});  // first two vertices, scale 2
+    m.call(func_80001814, {s, 2}); // first two vertices, scale 2
     EXPECT_EQ(m.f32_at(m.node_of(s) + node::centre), 30.0f);
     EXPECT_EQ(m.f32_at(m.node_of(s) + node::centre + 4), -20.0f);
     EXPECT_EQ(m.f32_at(m.node_of(s) + node::centre + 8), 20.0f);
@@ -161,8 +161,7 @@ TEST_F(SceneTest, WorldMatricesApplyLocalBeforeTheParentsWorld) {
 
     EXPECT_EQ(matrix_at(m, root + obj::world_matrix), translation(1, 2, 3));
     EXPECT_EQ(matrix_at(m, child + obj::world_matrix), (Matrix{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1}));
-    EXPECT_EQ(matrix_at(m, grandchild + obj::world_matrix),
-              (Matrix{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 3, 2, 3, 1}));
+    EXPECT_EQ(matrix_at(m, grandchild + obj::world_matrix), (Matrix{2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 3, 2, 3, 1}));
     EXPECT_EQ(matrix_at(m, sibling + obj::world_matrix), translation(0, 0, -4));
 }
 
@@ -238,9 +237,9 @@ TEST_F(SceneTest, SortOrdersByDepthKeyLargestFirst) {
         return order;
     };
     EXPECT_EQ(run({1, 3, 2}, 1), (std::vector<float>{3, 2, 1}));
-    EXPECT_EQ(run({1, 3, 2}, 0x10000), (std::vector<float>{3, 2, 1}));  // mode 0: low 16 bits
+    EXPECT_EQ(run({1, 3, 2}, 0x10000), (std::vector<float>{3, 2, 1})); // mode 0: low 16 bits
     EXPECT_EQ(run({1, 3, 2}, 0), (std::vector<float>{3, 2, 1}));
-    EXPECT_EQ(run({1, 2, 3, 4}, 0), (std::vector<float>{2, 3, 4, 1}));  // one pass only
+    EXPECT_EQ(run({1, 2, 3, 4}, 0), (std::vector<float>{2, 3, 4, 1})); // one pass only
     EXPECT_EQ(run({1, 2, 3, 4}, 1), (std::vector<float>{4, 3, 2, 1}));
     EXPECT_EQ(run({7}, 1), (std::vector<float>{7}));
 
@@ -277,7 +276,7 @@ TEST_F(SceneTest, VerticesAreShadedByTheDirectionToTheLight) {
     const u32 lit = m.add_object(0, 0);
     const u32 child = m.add_object(0, 0);
     const u32 sibling = m.add_object(0, 0);
-    const u32 dark = m.add_object(0, 0);  // colour slot 0: not lit
+    const u32 dark = m.add_object(0, 0); // colour slot 0: not lit
     m.put_u32(lit + obj::first_child, child);
     m.put_u32(lit + obj::next_sibling, sibling);
     m.put_u32(sibling + obj::next_sibling, dark);
@@ -335,9 +334,9 @@ TEST_F(SceneTest, ScreenOrderComparesProjectedX) {
         }
         return m.call(func_8000244C, {scratch_at, scratch_at + 16});
     };
-    EXPECT_EQ(right_of({1, 0, 1}, {3, 0, 3}), 1u);  // 1/2 < 3/4
+    EXPECT_EQ(right_of({1, 0, 1}, {3, 0, 3}), 1u); // 1/2 < 3/4
     EXPECT_EQ(right_of({3, 0, 3}, {1, 0, 1}), 0u);
-    EXPECT_EQ(right_of({1, 9, 1}, {2, -9, 3}), 0u);  // equal on screen
+    EXPECT_EQ(right_of({1, 9, 1}, {2, -9, 3}), 0u); // equal on screen
     EXPECT_EQ(right_of({0, 0, 0}, {-1, 0, 0}), 0u);
 }
 
@@ -378,7 +377,7 @@ TEST(KernelMath, AbsoluteValues) {
     GraphicsWorld m;
     EXPECT_EQ(call_f(m, func_80004494, -2.5f), 2.5f);
     EXPECT_EQ(call_f(m, func_80004494, 3.0f), 3.0f);
-    EXPECT_EQ(std::bit_cast<u32>(call_f(m, func_80004494, -0.0f)), 0x80000000u);  // not below 0
+    EXPECT_EQ(std::bit_cast<u32>(call_f(m, func_80004494, -0.0f)), 0x80000000u); // not below 0
     EXPECT_EQ(m.call(func_800044BC, {static_cast<u32>(-5)}), 5u);
     EXPECT_EQ(m.call(func_800044BC, {7}), 7u);
     EXPECT_EQ(m.call(func_800044BC, {0x80000000u}), 0x80000000u);

@@ -39,7 +39,7 @@ TEST(ColourSlots, EachChannelLandsInItsByteOfTheCurrentSet) {
     m.call(func_80001A4C);
     m.put_u16(gfx::buffer_index, 1);
     m.put_bytes(scratch_at, {0x00, 0x80, 0x7F, 0xFF});
-    m.call(func_80001B40, {0x103, scratch_at});  // slot from the low byte
+    m.call(func_80001B40, {0x103, scratch_at}); // slot from the low byte
     EXPECT_EQ(primitive(m, 1, 3), (std::vector<u8>{0xFF, 0x00, 0x01, 0xFE}));
     EXPECT_EQ(environment(m, 1, 3), (std::vector<u8>{0x00, 0xFF, 0x00, 0xFF}));
     EXPECT_EQ(primitive(m, 0, 3), (std::vector<u8>{0, 0, 0, 0xFE}));

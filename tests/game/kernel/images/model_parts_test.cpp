@@ -71,8 +71,11 @@ u32 load_model(TextureWorld& w, u32 count) {
 
 TEST(Model, ListDrawsTheTexturedPartsWithTrianglesInOrder) {
     TextureWorld w;
-    place_model(w, {{four_by_three_id, 100}, {three_by_two_id, 0}, {four_by_three_id, 100},
-                    {vertices_only_id, 200}, {triangles_only_id, 200}});
+    place_model(w, {{four_by_three_id, 100},
+                    {three_by_two_id, 0},
+                    {four_by_three_id, 100},
+                    {vertices_only_id, 200},
+                    {triangles_only_id, 200}});
     w.put_u8(part(2) + record::first_vertex, 4);
     const u32 list = load_model(w, 5);
     ASSERT_EQ(w.allocation_sizes()[0], 5u * 16 + 64);
@@ -109,14 +112,12 @@ TEST(Model, TintSelectsTheTwoCycleCombiner) {
     place_model(w, {{four_by_three_id, 100}});
     w.put_u16(game::ropes::scene_two_cycle_flag, 1);
     const u32 list = load_model(w, 1);
-    EXPECT_EQ(w.commands_at(list + 8, 2),
-              (std::vector<Command>{{0xFC15FEA3, 0xF00FF23F}, {0xE3000A01, 0x00100000}}));
+    EXPECT_EQ(w.commands_at(list + 8, 2), (std::vector<Command>{{0xFC15FEA3, 0xF00FF23F}, {0xE3000A01, 0x00100000}}));
 }
 
 TEST(Model, ReleaseFreesEveryBlockOnceAndEmptiesTheCache) {
     TextureWorld w;
-    place_model(w, {{four_by_three_id, 100}, {three_by_two_id, 0}, {four_by_three_id, 100},
-                    {vertices_only_id, 200}});
+    place_model(w, {{four_by_three_id, 100}, {three_by_two_id, 0}, {four_by_three_id, 100}, {vertices_only_id, 200}});
     const u32 list = load_model(w, 4);
     const u32 shared_texture = w.u32_at(part(0) + record::texture);
     w.call(func_8000FA6C, {parts_at, list, 4});
@@ -130,8 +131,8 @@ TEST(Model, ReleaseFreesEveryBlockOnceAndEmptiesTheCache) {
     EXPECT_EQ(freed, allocated);
     EXPECT_EQ(w.call(func_8000B1D0), 0u);
     for (u32 i = 0; i < 4; i++) {
-        for (u32 field : {record::vertices, record::texture_list, record::triangle_list, record::texture,
-                          record::palette}) {
+        for (u32 field :
+             {record::vertices, record::texture_list, record::triangle_list, record::texture, record::palette}) {
             EXPECT_EQ(w.u32_at(part(i) + field), 0u) << i << " " << field;
         }
         EXPECT_EQ(w.u8_at(part(i) + record::in_use), 0u);

@@ -57,11 +57,10 @@ struct Request {
 // What the grid builder appends at list, read back to the cursor it leaves.
 std::vector<Command> grid(TextureWorld& w, const Request& r, u32 list = cells_at) {
     w.put_u32(cursor_at, list);
-    w.call(func_8000E8A8, {cursor_at, r.texels, r.format, r.mode, static_cast<u32>(r.width),
-                           static_cast<u32>(r.height), static_cast<u32>(r.cell_width),
-                           static_cast<u32>(r.cell_height), static_cast<u32>(r.first_column),
-                           static_cast<u32>(r.first_row), static_cast<u32>(r.end_column),
-                           static_cast<u32>(r.end_row), bits(r.x), bits(r.y)});
+    w.call(func_8000E8A8, {cursor_at, r.texels, r.format, r.mode, static_cast<u32>(r.width), static_cast<u32>(r.height),
+                           static_cast<u32>(r.cell_width), static_cast<u32>(r.cell_height),
+                           static_cast<u32>(r.first_column), static_cast<u32>(r.first_row),
+                           static_cast<u32>(r.end_column), static_cast<u32>(r.end_row), bits(r.x), bits(r.y)});
     return w.commands_at(list, (w.u32_at(cursor_at) - list) / 8);
 }
 
@@ -74,13 +73,27 @@ TEST(SpriteGrid, A33By20ImageGivesTwoCellsTheSecondLoadingColumns31To32) {
     const u32 t = texels ^ 0x80000000u;
     const std::vector<Command> expected = {
         // Columns 0..32, rows 0..19; 33 texels make five 64-bit words a line.
-        {0xFD480020, t}, {0xF5480A00, 0x07080200}, {0xE6000000, 0}, {0xF4000000, 0x0708004C},
-        {0xE7000000, 0}, {0xF5480A00, 0x00080200}, {0xF2000000, 0x0008004C},
-        {0xE40A80A0, 0x00028050}, {0xE1000000, 0xFFF0FFF0}, {0xF1000000, 0x04000400},
+        {0xFD480020, t},
+        {0xF5480A00, 0x07080200},
+        {0xE6000000, 0},
+        {0xF4000000, 0x0708004C},
+        {0xE7000000, 0},
+        {0xF5480A00, 0x00080200},
+        {0xF2000000, 0x0008004C},
+        {0xE40A80A0, 0x00028050},
+        {0xE1000000, 0xFFF0FFF0},
+        {0xF1000000, 0x04000400},
         // Column 32 only, loaded with column 31 before it: one word a line.
-        {0xFD480020, t}, {0xF5480200, 0x07080200}, {0xE6000000, 0}, {0xF407C000, 0x0708004C},
-        {0xE7000000, 0}, {0xF5480200, 0x00080200}, {0xF207C000, 0x0008004C},
-        {0xE40AC0A0, 0x000A8050}, {0xE1000000, 0x03F0FFF0}, {0xF1000000, 0x04000400},
+        {0xFD480020, t},
+        {0xF5480200, 0x07080200},
+        {0xE6000000, 0},
+        {0xF407C000, 0x0708004C},
+        {0xE7000000, 0},
+        {0xF5480200, 0x00080200},
+        {0xF207C000, 0x0008004C},
+        {0xE40AC0A0, 0x000A8050},
+        {0xE1000000, 0x03F0FFF0},
+        {0xF1000000, 0x04000400},
     };
     EXPECT_EQ(commands, expected);
 }
@@ -91,22 +104,42 @@ TEST(SpriteGrid, EachSizeModeLoadsItsCellItsOwnWay) {
         std::vector<Command> loads;
     } cases[] = {
         {0,
-         {{0xFD480007, 0}, {0xF5480200, 0x07080200}, {0xE6000000, 0}, {0xF4000000, 0x0701E01C},
-          {0xE7000000, 0}, {0xF5400200, 0x00080200}, {0xF2000000, 0x0003C01C}}},
+         {{0xFD480007, 0},
+          {0xF5480200, 0x07080200},
+          {0xE6000000, 0},
+          {0xF4000000, 0x0701E01C},
+          {0xE7000000, 0},
+          {0xF5400200, 0x00080200},
+          {0xF2000000, 0x0003C01C}}},
         {1,
-         {{0xFD48000F, 0}, {0xF5480400, 0x07080200}, {0xE6000000, 0}, {0xF4000000, 0x0703C01C},
-          {0xE7000000, 0}, {0xF5480400, 0x00080200}, {0xF2000000, 0x0003C01C}}},
+         {{0xFD48000F, 0},
+          {0xF5480400, 0x07080200},
+          {0xE6000000, 0},
+          {0xF4000000, 0x0703C01C},
+          {0xE7000000, 0},
+          {0xF5480400, 0x00080200},
+          {0xF2000000, 0x0003C01C}}},
         {2,
-         {{0xFD50000F, 0}, {0xF5500800, 0x07080200}, {0xE6000000, 0}, {0xF4000000, 0x0703C01C},
-          {0xE7000000, 0}, {0xF5500800, 0x00080200}, {0xF2000000, 0x0003C01C}}},
+         {{0xFD50000F, 0},
+          {0xF5500800, 0x07080200},
+          {0xE6000000, 0},
+          {0xF4000000, 0x0703C01C},
+          {0xE7000000, 0},
+          {0xF5500800, 0x00080200},
+          {0xF2000000, 0x0003C01C}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         TextureWorld w;
         set_offset(w);
         // Only the low three bits of the format count.
-        auto commands = grid(w, {.format = 0x0A, .mode = c.mode, .width = 16, .height = 8, .cell_width = 64,
-                                 .end_column = 16, .end_row = 8});
+        auto commands = grid(w, {.format = 0x0A,
+                                 .mode = c.mode,
+                                 .width = 16,
+                                 .height = 8,
+                                 .cell_width = 64,
+                                 .end_column = 16,
+                                 .end_row = 8});
         ASSERT_EQ(commands.size(), 10u);
         EXPECT_EQ(commands[0].w1, texels ^ 0x80000000u);
         commands[0].w1 = 0;
@@ -118,8 +151,8 @@ TEST(SpriteGrid, EachSizeModeLoadsItsCellItsOwnWay) {
 TEST(SpriteGrid, RectanglesAreClippedAtTheScreenEdges) {
     TextureWorld w;
     set_offset(w);
-    const auto commands = grid(w, {.width = 64, .height = 16, .cell_height = 16, .end_column = 64, .end_row = 16,
-                                   .x = 460.7f, .y = 230.9f});
+    const auto commands = grid(
+        w, {.width = 64, .height = 16, .cell_height = 16, .end_column = 64, .end_row = 16, .x = 460.7f, .y = 230.9f});
     ASSERT_EQ(commands.size(), 20u);
     // The second cell starts beyond the right edge and is still emitted.
     EXPECT_EQ(commands[7], (Command{0xE47803C0, 0x00730398}));
@@ -144,8 +177,8 @@ TEST(SpritePicture, BlocksAreKeptWhileTheNewFileFits) {
         u32 bytes;
         u32 allocates; // 0: the old block is kept
     } cases[] = {
-        {true, true, 2056, 0},  {true, true, 2057, 2057}, {true, false, 1000, 2056},
-        {false, true, 32, 0},   {false, true, 33, 33},    {false, false, 10, 32},
+        {true, true, 2056, 0}, {true, true, 2057, 2057}, {true, false, 1000, 2056},
+        {false, true, 32, 0},  {false, true, 33, 33},    {false, false, 10, 32},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.texture ? "texture " : "palette ") << c.bytes << " " << c.has_block);
@@ -224,10 +257,14 @@ TEST(SpriteList, APictureIsDrawnAsAGridBetweenItsStateCommands) {
         EXPECT_EQ(w.u16_at(gfx::object_count), 1u);
 
         auto expected = sprite_head(c.eight_bit);
-        const auto cells = grid(w, {.texels = phys(texture_at + 8), .mode = c.eight_bit ? 1u : 0u,
-                                    .width = static_cast<s32>(c.width), .height = static_cast<s32>(c.height),
-                                    .cell_width = c.cell_width, .end_column = static_cast<s32>(c.width),
-                                    .end_row = static_cast<s32>(c.height), .y = 12.0f});
+        const auto cells = grid(w, {.texels = phys(texture_at + 8),
+                                    .mode = c.eight_bit ? 1u : 0u,
+                                    .width = static_cast<s32>(c.width),
+                                    .height = static_cast<s32>(c.height),
+                                    .cell_width = c.cell_width,
+                                    .end_column = static_cast<s32>(c.width),
+                                    .end_row = static_cast<s32>(c.height),
+                                    .y = 12.0f});
         EXPECT_EQ(cells.size(), c.eight_bit ? 20u : 10u);
         expected.insert(expected.end(), cells.begin(), cells.end());
         expected.insert(expected.end(), sprite_tail.begin(), sprite_tail.end());
@@ -330,11 +367,8 @@ TEST(ScreenFill, SixtyStripsInTheColourDrawnBehindEverything) {
     EXPECT_EQ(w.u8_at(s + obj::no_colour), 1u);
     EXPECT_EQ(w.f32_at(w.u32_at(s + obj::first_node) + node::depth_bias), -60000.0f);
 
-    std::vector<Command> expected = {{0xE7000000, 0},
-                                     {0xFA000000, 0x12345678},
-                                     {0xE200001C, 0x00504240},
-                                     {0xFCFFFFFF, 0xFFFDF6FB},
-                                     {0xE3000A01, 0}};
+    std::vector<Command> expected = {
+        {0xE7000000, 0}, {0xFA000000, 0x12345678}, {0xE200001C, 0x00504240}, {0xFCFFFFFF, 0xFFFDF6FB}, {0xE3000A01, 0}};
     for (u32 i = 0; i < 60; i++) {
         expected.push_back({0xF677C000 | (i + 1) << 4, i << 4});
     }

@@ -127,11 +127,11 @@ TEST(EightBitOverlay, RowShiftsAndStartRowsPickTheRows) {
         {40, 0, 3, 8, 0, 0, 0, false}, // beyond the texture: neither texels nor palette
         {32, 0, 3, 8, 0, 0, 0, true},
         {-3, 0, 5, 32, 0, 3, 29, true},
-        {-3, 0, 3, 8, 0, 3, 5, true},     // a short overlay is clipped to its rows
+        {-3, 0, 3, 8, 0, 3, 5, true}, // a short overlay is clipped to its rows
         {0, 28, 5, 32, 28, 28, 4, true},
-        {0, 28, 3, 8, 0, 0, 0, true},     // ... also below a start row
-        {5, 0x80, 3, 8, 5, 0, 8, true},   // a start byte of 128 and up is none
-        {2, 0, 5, 8, 2, 0, 8, true},      // the header claims 32 rows, the file holds 8
+        {0, 28, 3, 8, 0, 0, 0, true},   // ... also below a start row
+        {5, 0x80, 3, 8, 5, 0, 8, true}, // a start byte of 128 and up is none
+        {2, 0, 5, 8, 2, 0, 8, true},    // the header claims 32 rows, the file holds 8
     };
     constexpr u32 first = 0x40;
     for (const auto& c : cases) {

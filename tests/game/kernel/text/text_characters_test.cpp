@@ -20,9 +20,9 @@ std::string bytes_of(TextWorld& w, u32 address, std::size_t size) {
 
 TEST(TextCharacters, LeadBytesStartTwoByteCharacters) {
     TextWorld w;
-    for (const auto& [byte, length] : {std::pair{0x00, 1}, std::pair{0x41, 1}, std::pair{0x7F, 1}, std::pair{0x80, 2},
-                                      std::pair{0x9F, 2}, std::pair{0xA0, 1}, std::pair{0xDF, 1}, std::pair{0xE0, 2},
-                                      std::pair{0xFF, 2}}) {
+    for (const auto& [byte, length] :
+         {std::pair{0x00, 1}, std::pair{0x41, 1}, std::pair{0x7F, 1}, std::pair{0x80, 2}, std::pair{0x9F, 2},
+          std::pair{0xA0, 1}, std::pair{0xDF, 1}, std::pair{0xE0, 2}, std::pair{0xFF, 2}}) {
         w.put_u8(source_at, static_cast<u8>(byte));
         EXPECT_EQ(w.call(func_80006C58, {source_at}), static_cast<u32>(length)) << byte;
     }
@@ -105,9 +105,14 @@ TEST(TextCharacters, ACharacterCutShortByTheZeroEndsTheCopy) {
 
 TEST(TextCharacters, BlankAdvancesOfAtMost35Pixels) {
     TextWorld w;
-    for (const auto& [pixels, markup] :
-         {std::pair<s32, std::string>{40, "#Z#5"}, {35, "#Z"}, {36, "#Z#1"}, {9, "#9"}, {10, "#A"}, {0, ""},
-          {-3, ""}, {105, "#Z#Z#Z"}}) {
+    for (const auto& [pixels, markup] : {std::pair<s32, std::string>{40, "#Z#5"},
+                                         {35, "#Z"},
+                                         {36, "#Z#1"},
+                                         {9, "#9"},
+                                         {10, "#A"},
+                                         {0, ""},
+                                         {-3, ""},
+                                         {105, "#Z#Z#Z"}}) {
         w.fill_bytes(destination_at, 0xEE, 16);
         const u32 end = w.call(func_80006EF0, {destination_at, static_cast<u32>(pixels)});
         EXPECT_EQ(end, destination_at + markup.size()) << pixels;

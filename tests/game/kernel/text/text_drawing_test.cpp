@@ -47,9 +47,14 @@ TEST(TextGlyphs, AdvanceIsOneLessThanTheMeasuredWidth) {
         u32 advance;
     };
     const Case cases[] = {
-        {'I', small, 2}, {'W', small, 15}, {'I', large, 2}, {'W', large, 23},
-        {'I', small | monospace, 13}, {'.', large | monospace, 23},
-        {'X', small, 4}, {'X', large, 6}, // end left of start: nothing drawn
+        {'I', small, 2},
+        {'W', small, 15},
+        {'I', large, 2},
+        {'W', large, 23},
+        {'I', small | monospace, 13},
+        {'.', large | monospace, 23},
+        {'X', small, 4},
+        {'X', large, 6}, // end left of start: nothing drawn
     };
     for (const Case& c : cases) {
         w.fill_bytes(glyph_image, 0, 16 * 32);
@@ -131,8 +136,8 @@ TEST(TextColours, LettersChangeTheInk) {
         EXPECT_EQ(w.pixel(2 * i + (i >= 4 ? 4 : 0), 3), expected[i]) << i;
     }
     for (const auto& [letter, colour] : {std::pair{'B', 13}, std::pair{'c', 7}, std::pair{'G', 12}, std::pair{'k', 1},
-                                        std::pair{'O', 9}, std::pair{'p', 6}, std::pair{'R', 10}, std::pair{'w', 15},
-                                        std::pair{'Y', 11}, std::pair{'Z', 15}, std::pair{'1', 15}}) {
+                                         std::pair{'O', 9}, std::pair{'p', 6}, std::pair{'R', 10}, std::pair{'w', 15},
+                                         std::pair{'Y', 11}, std::pair{'Z', 15}, std::pair{'1', 15}}) {
         w.draw(std::string("@") + letter + "I", 0);
         EXPECT_EQ(w.pixel(0, 0), colour) << letter;
     }
@@ -167,8 +172,7 @@ TEST(TextOutline, ImageEdgesAreBlank) {
     w.put_u8(fixture_image + 23, 0x07); // pixel (15, 2)
     w.put_u8(fixture_image + 31, 0x07); // pixel (15, 3)
     outline_pass(w, 3);
-    EXPECT_EQ(w.picture(), (Picture{"3...............", "73.............3", "3.............37",
-                                    "..............37"}));
+    EXPECT_EQ(w.picture(), (Picture{"3...............", "73.............3", "3.............37", "..............37"}));
 }
 
 struct SlantCase {
@@ -189,7 +193,7 @@ TEST_P(TextItalic, TopRowsOfEachLineMoveFurthest) {
     w.put_u16(fixture_slot + 12, 32);
     w.put_u16(fixture_slot + 14, static_cast<u16>(c.height));
     for (s32 y = 0; y < c.height; y++) {
-        w.put_u8(fixture_image + 16 * static_cast<u32>(y), 0x20); // pixel 0
+        w.put_u8(fixture_image + 16 * static_cast<u32>(y), 0x20);     // pixel 0
         w.put_u8(fixture_image + 16 * static_cast<u32>(y) + 4, 0x10); // pixel 8
     }
     w.call(func_80008A40, {fixture_slot, c.flags});

@@ -106,8 +106,13 @@ TEST(TextMeasuring, ANameCodeCutByTheTerminatorHasNoWidth) {
     w.name_character(4, 0x190, 0, "W"); // "\0P0" read as a code
     w.measure("I%P00I", small);
     EXPECT_EQ(w.width(), 3 + 16 + 3 + 1) << "the player's name, whole";
-    for (const std::string& text : {std::string("I%P\0" "0", 5), std::string("I%\0" "P0", 5),
-                                   std::string("I%P0\0", 5)}) {
+    for (const std::string& text : {std::string("I%P\0"
+                                                "0",
+                                                5),
+                                    std::string("I%\0"
+                                                "P0",
+                                                5),
+                                    std::string("I%P0\0", 5)}) {
         w.measure(text, small);
         EXPECT_EQ(w.width(), 3 + 1) << text.size();
         w.draw(text, small);
@@ -135,8 +140,14 @@ TEST(TextMeasuring, CharacterCodes) {
         w.put_u32(game::overlay_b_setup_words::slot_colours + 4 * p, p);
     }
     w.put_u32(t::current_player, 2);
-    for (const auto& [code, id] : {std::pair<std::string, u32>{"C01", 0xC01}, {"a1f", 0xA1F}, {"00Z", 35}, {"!!!", 0},
-                                  {"P01", 0x401}, {"p?4", 0x404}, {"P00", 0x403}, {"PX2", 0x402}}) {
+    for (const auto& [code, id] : {std::pair<std::string, u32>{"C01", 0xC01},
+                                   {"a1f", 0xA1F},
+                                   {"00Z", 35},
+                                   {"!!!", 0},
+                                   {"P01", 0x401},
+                                   {"p?4", 0x404},
+                                   {"P00", 0x403},
+                                   {"PX2", 0x402}}) {
         w.put_string(code_at, code);
         EXPECT_EQ(w.call(func_800072E4, {code_at}), id) << code;
     }

@@ -40,10 +40,16 @@ struct Vertex {
 };
 
 Vertex vertex_at(const TextureWorld& w, u32 v) {
-    return {static_cast<s16>(w.u16_at(v + vtx::x)), static_cast<s16>(w.u16_at(v + vtx::y)),
-            static_cast<s16>(w.u16_at(v + vtx::z)), w.u16_at(v + vtx::flag),
-            static_cast<s16>(w.u16_at(v + vtx::s)), static_cast<s16>(w.u16_at(v + vtx::t)),
-            w.u8_at(v + vtx::red), w.u8_at(v + vtx::green), w.u8_at(v + vtx::blue), w.u8_at(v + vtx::alpha)};
+    return {static_cast<s16>(w.u16_at(v + vtx::x)),
+            static_cast<s16>(w.u16_at(v + vtx::y)),
+            static_cast<s16>(w.u16_at(v + vtx::z)),
+            w.u16_at(v + vtx::flag),
+            static_cast<s16>(w.u16_at(v + vtx::s)),
+            static_cast<s16>(w.u16_at(v + vtx::t)),
+            w.u8_at(v + vtx::red),
+            w.u8_at(v + vtx::green),
+            w.u8_at(v + vtx::blue),
+            w.u8_at(v + vtx::alpha)};
 }
 
 void PrintTo(const Vertex& v, std::ostream* out) {
@@ -151,17 +157,14 @@ TEST(MeshLoad, ManyVerticesAreNotCulledAndTintUsesTheTwoCycleCombiner) {
     const u32 r = w.record(0);
     w.call(func_8000B6DC, {r, mesh_id});
     const u32 triangles = w.u32_at(r + record::triangle_list);
-    EXPECT_EQ(w.list_at(w.u32_at(r + record::texture_list)),
-              (std::vector<Command>{{0xE200001C, 0x0F0A4000},
-                                    {0xFC45FEA3, 0xF00FF83F},
-                                    {0xE3000A01, 0x00100000},
-                                    {0xDE010000, phys(triangles)}}));
+    EXPECT_EQ(w.list_at(w.u32_at(r + record::texture_list)), (std::vector<Command>{{0xE200001C, 0x0F0A4000},
+                                                                                   {0xFC45FEA3, 0xF00FF83F},
+                                                                                   {0xE3000A01, 0x00100000},
+                                                                                   {0xDE010000, phys(triangles)}}));
     // A single triangle skips the pairs.
-    EXPECT_EQ(w.list_at(triangles), (std::vector<Command>{{0xD9FFF9FF, 0},
-                                                          {0xD9FFFFFF, 0x00000400},
-                                                          {0x05000204, 0},
-                                                          {0xE7000000, 0},
-                                                          {0xDF000000, 0}}));
+    EXPECT_EQ(w.list_at(triangles),
+              (std::vector<Command>{
+                  {0xD9FFF9FF, 0}, {0xD9FFFFFF, 0x00000400}, {0x05000204, 0}, {0xE7000000, 0}, {0xDF000000, 0}}));
 }
 
 TEST(MeshLoad, TriangleIndicesLoseTheirTopBit) {
@@ -268,8 +271,8 @@ TEST(MeshRecord, ClearingLeavesByteSevenAndThePool) {
         if (with_object) {
             const u32 s = w.object(0);
             w.fill_bytes(s, 0xA5, obj::size);
-            w.call(func_8000B8C4, {s, r, 0x1C5, std::bit_cast<u32>(1.0f), std::bit_cast<u32>(2.0f),
-                                   std::bit_cast<u32>(3.0f)});
+            w.call(func_8000B8C4,
+                   {s, r, 0x1C5, std::bit_cast<u32>(1.0f), std::bit_cast<u32>(2.0f), std::bit_cast<u32>(3.0f)});
             EXPECT_EQ(w.u8_at(s + obj::draw_class), 0xC5u);
             EXPECT_EQ(w.u32_at(s + obj::first_node), 0u);
             EXPECT_EQ(w.f32_at(s + obj::local_matrix + 48), 1.0f);
@@ -335,8 +338,8 @@ struct Share {
 };
 
 void PrintTo(const Share& s, std::ostream* out) {
-    *out << std::hex << "node " << s.node << " object " << s.object << std::dec << " " << s.count << " from "
-         << s.first << std::hex << " at " << s.vertices;
+    *out << std::hex << "node " << s.node << " object " << s.object << std::dec << " " << s.count << " from " << s.first
+         << std::hex << " at " << s.vertices;
 }
 
 std::vector<Share> chain(const TextureWorld& w, u32 s) {
@@ -362,7 +365,7 @@ u32 split_mesh(TextureWorld& w, u32 vertices, u8 parts) {
 
 TEST(MeshSplit, VerticesGoToThreeNodesFollowingTheirObjects) {
     const struct {
-        u8 parts; // part B << 4 | part A
+        u8 parts;               // part B << 4 | part A
         std::vector<int> chain; // node indices: 0 the object's, 1 part A, 2 part B
     } cases[] = {{0x23, {0, 1, 2}}, {0x20, {0, 2}}, {0x03, {0, 1}}, {0x00, {0}}};
     for (const auto& c : cases) {
@@ -373,8 +376,7 @@ TEST(MeshSplit, VerticesGoToThreeNodesFollowingTheirObjects) {
         const u32 a = c.parts & 15;
         const u32 b = c.parts >> 4;
         const Share shares[3] = {
-            {w.u32_at(s + obj::first_node), s, static_cast<u16>(10 - a - b), static_cast<u16>(a + b),
-             v + 16 * (a + b)},
+            {w.u32_at(s + obj::first_node), s, static_cast<u16>(10 - a - b), static_cast<u16>(a + b), v + 16 * (a + b)},
             {w.u32_at(r + record::part_a_node), w.object(1), static_cast<u16>(a), static_cast<u16>(b), v + 16 * b},
             {w.u32_at(r + record::part_b_node), w.object(2), static_cast<u16>(b), 0, v},
         };

@@ -34,13 +34,20 @@ u32 textured(TextureWorld& w, const TextureFile& t) {
 
 // From the palette format to the end, for a 32 x 32 texture.
 std::vector<Command> loads_32x32(bool eight_bit) {
-    return {{0xE3001001, 0x00008000}, {0xFD100000, palette_phys},
-            {0xE8000000, 0},          {0xF5000100, 0x07000000},
-            {0xE6000000, 0},          {0xF0000000, eight_bit ? 0x073FC000u : 0x0703C000u},
-            {0xE7000000, 0},          {0xFD500000, texture_phys + 8},
-            {0xF5500000, 0x07014050}, {0xE6000000, 0},
-            {0xF3000000, eight_bit ? 0x071FF200u : 0x070FF400u}, {0xE7000000, 0},
-            {eight_bit ? 0xF5480800u : 0xF5400400u, 0x00014050}, {0xF2000000, 0x0007C07C},
+    return {{0xE3001001, 0x00008000},
+            {0xFD100000, palette_phys},
+            {0xE8000000, 0},
+            {0xF5000100, 0x07000000},
+            {0xE6000000, 0},
+            {0xF0000000, eight_bit ? 0x073FC000u : 0x0703C000u},
+            {0xE7000000, 0},
+            {0xFD500000, texture_phys + 8},
+            {0xF5500000, 0x07014050},
+            {0xE6000000, 0},
+            {0xF3000000, eight_bit ? 0x071FF200u : 0x070FF400u},
+            {0xE7000000, 0},
+            {eight_bit ? 0xF5480800u : 0xF5400400u, 0x00014050},
+            {0xF2000000, 0x0007C07C},
             {0xDF000000, 0}};
 }
 
@@ -49,8 +56,7 @@ std::vector<Command> joined(std::vector<Command> head, const std::vector<Command
     return head;
 }
 
-const std::vector<Command> plain_state = {
-    {0xE200001C, 0x0F0A7008}, {0xFC15FE2B, 0xFFFFF3F9}, {0xE3000A01, 0x00000000}};
+const std::vector<Command> plain_state = {{0xE200001C, 0x0F0A7008}, {0xFC15FE2B, 0xFFFFF3F9}, {0xE3000A01, 0x00000000}};
 
 TEST(TextureList, A32By32EightBitTextureGivesTheEighteenCommands) {
     TextureWorld w;
@@ -84,18 +90,33 @@ TEST(TextureList, TileWordAndLoadFollowTheShape) {
         Command tile_size;
     } cases[] = {
         {{.log2_width = 6, .log2_height = 4, .eight_bit = true, .s_mode = 2, .t_mode = 1},
-         0x050260, {0xF3000000, 0x071FF100}, {0xF5481000, 0x00050260}, {0xF2000000, 0x000FC03C}},
+         0x050260,
+         {0xF3000000, 0x071FF100},
+         {0xF5481000, 0x00050260},
+         {0xF2000000, 0x000FC03C}},
         // Only the two low mode bits count.
         {{.log2_width = 6, .log2_height = 4, .eight_bit = true, .s_mode = 0xFE, .t_mode = 0xFD},
-         0x050260, {0xF3000000, 0x071FF100}, {0xF5481000, 0x00050260}, {0xF2000000, 0x000FC03C}},
+         0x050260,
+         {0xF3000000, 0x071FF100},
+         {0xF5481000, 0x00050260},
+         {0xF2000000, 0x000FC03C}},
         // Two texels wide: no whole word per row, so D is 2048.
         {{.log2_width = 1, .log2_height = 0, .eight_bit = true},
-         0x000010, {0xF3000000, 0x07000800}, {0xF5480200, 0x00000010}, {0xF2000000, 0x00004000}},
+         0x000010,
+         {0xF3000000, 0x07000800},
+         {0xF5480200, 0x00000010},
+         {0xF2000000, 0x00004000}},
         {{.log2_width = 1, .log2_height = 3, .eight_bit = false},
-         0x00C010, {0xF3000000, 0x07003800}, {0xF5400200, 0x0000C010}, {0xF2000000, 0x0000401C}},
+         0x00C010,
+         {0xF3000000, 0x07003800},
+         {0xF5400200, 0x0000C010},
+         {0xF2000000, 0x0000401C}},
         // A load of more than 2048 words is cut to 2048.
         {{.log2_width = 7, .log2_height = 6, .eight_bit = true},
-         0x018070, {0xF3000000, 0x077FF080}, {0xF5482000, 0x00018070}, {0xF2000000, 0x001FC0FC}},
+         0x018070,
+         {0xF3000000, 0x077FF080},
+         {0xF5482000, 0x00018070},
+         {0xF2000000, 0x001FC0FC}},
     };
     for (const auto& c : cases) {
         TextureWorld w;

@@ -42,9 +42,9 @@ std::vector<u8> palette_file(const std::vector<u16>& entries);
 
 // A mesh file.
 struct MeshFile {
-    u8 scale = 0;          // byte 0
+    u8 scale = 0; // byte 0
     bool lit = false;
-    u8 part_counts = 0;    // byte 3
+    u8 part_counts = 0; // byte 3
     std::array<s8, 3> offsets{};
     u8 st_base = 0;
     std::vector<std::array<u8, 8>> vertices;

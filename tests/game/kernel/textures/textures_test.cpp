@@ -156,10 +156,8 @@ TEST(GreyMode, GreyingKeepsAlphaAndLetsLargeValuesSpill) {
         double green, blue, scale;
         u16 before, after;
     } cases[] = {
-        {2.0, 0.5, 0.25, 0x428D, 0x39CF},
-        {2.0, 0.5, 0.25, 0xFFFF, 0xDEF7}, // (31 + 62 + 15) x 0.25 = 27
-        {2.0, 0.5, 0.25, 0x0001, 0x0001},
-        {2.0, 0.5, 0.25, 0x0000, 0x0000},
+        {2.0, 0.5, 0.25, 0x428D, 0x39CF},      {2.0, 0.5, 0.25, 0xFFFF, 0xDEF7}, // (31 + 62 + 15) x 0.25 = 27
+        {2.0, 0.5, 0.25, 0x0001, 0x0001},      {2.0, 0.5, 0.25, 0x0000, 0x0000},
         {1.0, 1.0, 1.0 / 3.0, 0x07C0, 0x5294}, // a pure green of 31 gives 10.33
         {4.0, 4.0, 1.0, 0xFFFE, 0xFFEE},       // v = 279 runs into the other channels
     };
@@ -240,8 +238,7 @@ TEST(TextureCache, RecordsShareOneCopyFreedOnTheLastRelease) {
     EXPECT_EQ(cache(w)[1].count, 1);
 
     w.call(func_8000BEA8, {r1});
-    EXPECT_EQ(w.frees(),
-              (std::vector<u32>{entries[0].data, entries[0].address, entries[1].data, entries[1].address}));
+    EXPECT_EQ(w.frees(), (std::vector<u32>{entries[0].data, entries[0].address, entries[1].data, entries[1].address}));
     EXPECT_EQ(w.u32_at(tex::texture_cache), 0u);
     EXPECT_EQ(cache_entries(w), 0u);
 }

@@ -101,12 +101,13 @@ TEST_F(AudioEffect, TheKindByteChoosesTheTable) {
         std::uint8_t kind;
         u32 table;
     };
-    const Case cases[] = {{1, sdk::effect_table_kind1}, {2, sdk::effect_table_kind2}, {3, sdk::effect_table_kind3},
-                          {4, sdk::effect_table_kind4}, {5, sdk::effect_table_kind5}, {6, custom_table},
-                          {0, sdk::effect_table_default}, {7, sdk::effect_table_default},
-                          {255, sdk::effect_table_default}};
-    const u32 tables[] = {sdk::effect_table_kind1, sdk::effect_table_kind2, sdk::effect_table_kind3,
-                          sdk::effect_table_kind4, sdk::effect_table_kind5, custom_table, sdk::effect_table_default};
+    const Case cases[] = {
+        {1, sdk::effect_table_kind1},   {2, sdk::effect_table_kind2},   {3, sdk::effect_table_kind3},
+        {4, sdk::effect_table_kind4},   {5, sdk::effect_table_kind5},   {6, custom_table},
+        {0, sdk::effect_table_default}, {7, sdk::effect_table_default}, {255, sdk::effect_table_default}};
+    const u32 tables[] = {sdk::effect_table_kind1,  sdk::effect_table_kind2, sdk::effect_table_kind3,
+                          sdk::effect_table_kind4,  sdk::effect_table_kind5, custom_table,
+                          sdk::effect_table_default};
     for (u32 i = 0; i < 7; i++) {
         // Distinct lengths tell the tables apart; no sections.
         put_table(tables[i], {0, 100 + i});
@@ -119,10 +120,8 @@ TEST_F(AudioEffect, TheKindByteChoosesTheTable) {
 
 TEST_F(AudioEffect, TheSetUpBuildsTheRecordSectionsAndLineFromTheTable) {
     // A plain section, a modulated one, a filtered one.
-    put_table(custom_table, {3, 1000,
-                             8, 64, 0x1111, 0x2222, 0x3333, 0, 0, 0,
-                             16, 116, 0xFFFF8000u, 0x7FFF, 0x4000, 8000, 500, 0,
-                             24, 32, 5, 6, 7, 0, 0, 0x4000});
+    put_table(custom_table, {3,      1000,   8,    64,  0x1111, 0x2222, 0x3333, 0, 0, 0, 16, 116, 0xFFFF8000u,
+                             0x7FFF, 0x4000, 8000, 500, 0,      24,     32,     5, 6, 7, 0,  0,   0x4000});
     guest::fill_guest(m.rdram(), heap_base, 0xEE, 0x1000);
     set_up(6);
     EXPECT_EQ(m.u32_at(record + game::audio_filter::source), 0u);

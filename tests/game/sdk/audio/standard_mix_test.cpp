@@ -34,9 +34,7 @@ protected:
         stand_in(b);
         m.put_u16(out_at, 0);
     }
-    void make_bus(zarn::GuestFunction* set_up, u32 at, u32 capacity) {
-        m.call(set_up, {at, at + 0x40, capacity});
-    }
+    void make_bus(zarn::GuestFunction* set_up, u32 at, u32 capacity) { m.call(set_up, {at, at + 0x40, capacity}); }
 };
 
 TEST_F(StandardBuses, TheMainBusAddsEverySourceAuxiliaryOutputIntoTheMainBuffers) {
@@ -60,13 +58,12 @@ TEST_F(StandardBuses, TheAuxiliaryBusClearsItsBuffersEvenWithoutSources) {
     make_bus(func_8002C190, aux, 4);
     EXPECT_EQ(m.u32_at(aux + filter::kind), 6u);
     EXPECT_EQ(m.u32_at(aux + bus::capacity), 4u);
-    EXPECT_EQ(pull(func_8002CDA0, aux, out_at, 160),
-              (std::vector<Command>{{0x020006C0, 320}, {0x02000800, 320}}));
+    EXPECT_EQ(pull(func_8002CDA0, aux, out_at, 160), (std::vector<Command>{{0x020006C0, 320}, {0x02000800, 320}}));
     m.call(func_8002CE7C, {aux, filter::add_source, b});
     m.call(func_8002CE7C, {aux, filter::add_source, a});
-    EXPECT_EQ(pull(func_8002CDA0, aux, out_at, 16),
-              (std::vector<Command>{{0x020006C0, 32}, {0x02000800, 32}, stand_in_command(b, 16),
-                                    stand_in_command(a, 16)}));
+    EXPECT_EQ(
+        pull(func_8002CDA0, aux, out_at, 16),
+        (std::vector<Command>{{0x020006C0, 32}, {0x02000800, 32}, stand_in_command(b, 16), stand_in_command(a, 16)}));
 }
 
 TEST_F(StandardBuses, TheOutputSaveWritesItsFourCommandsEvenForNoSamples) {
@@ -74,12 +71,16 @@ TEST_F(StandardBuses, TheOutputSaveWritesItsFourCommandsEvenForNoSamples) {
     m.call(func_8002C248, {save});
     m.call(func_8002EBE8, {save, filter::set_source, a});
     m.call(func_8002EBE8, {save, filter::set_output, 0x00310000u});
-    EXPECT_EQ(pull(func_8002EB40, save, out_at, 0),
-              (std::vector<Command>{stand_in_command(a, 0), buffers(0, 0, 0), {0x0D000000, 0x04400580},
-                                    buffers(0, 0, 0), {0x06000000, 0x00310000u}}));
-    EXPECT_EQ(pull(func_8002EB40, save, out_at, 160),
-              (std::vector<Command>{stand_in_command(a, 160), buffers(0, 0, 320), {0x0D000000, 0x04400580},
-                                    buffers(0, 0, 640), {0x06000000, 0x00310000u}}));
+    EXPECT_EQ(pull(func_8002EB40, save, out_at, 0), (std::vector<Command>{stand_in_command(a, 0),
+                                                                          buffers(0, 0, 0),
+                                                                          {0x0D000000, 0x04400580},
+                                                                          buffers(0, 0, 0),
+                                                                          {0x06000000, 0x00310000u}}));
+    EXPECT_EQ(pull(func_8002EB40, save, out_at, 160), (std::vector<Command>{stand_in_command(a, 160),
+                                                                            buffers(0, 0, 320),
+                                                                            {0x0D000000, 0x04400580},
+                                                                            buffers(0, 0, 640),
+                                                                            {0x06000000, 0x00310000u}}));
 }
 
 // ---- Effect ----
@@ -137,26 +138,28 @@ std::vector<Command> operator+(std::vector<Command> left, const std::vector<Comm
 TEST_F(StandardEffect, ATransferPastTheLineEndSplitsIntoTheEndAndTheBase) {
     EXPECT_EQ(transfer(func_8002E730, base + 100, 0x140, 20), load(0x140, base + 100, 40));
     EXPECT_EQ(transfer(func_8002E730, end - 40, 0x140, 20), load(0x140, end - 40, 40));
-    const std::vector<Command> split_load{buffers(0x140, 0, 10), {0x04000000, physical(end - 10)},
-                                          buffers(0x14A, 0, 30), {0x04000000, physical(base)},
+    const std::vector<Command> split_load{buffers(0x140, 0, 10),
+                                          {0x04000000, physical(end - 10)},
+                                          buffers(0x14A, 0, 30),
+                                          {0x04000000, physical(base)},
                                           buffers(0, 0, 40)};
     EXPECT_EQ(transfer(func_8002E730, end - 10, 0x140, 20), split_load);
     // Behind the base counts from the end.
     EXPECT_EQ(transfer(func_8002E730, base - 10, 0x140, 20), split_load);
-    EXPECT_EQ(transfer(func_8002E8A0, end - 10, 0x140, 20),
-              (std::vector<Command>{buffers(0, 0x140, 10), {0x06000000, physical(end - 10)},
-                                    buffers(0, 0x14A, 30), {0x06000000, physical(base)}}));
+    EXPECT_EQ(transfer(func_8002E8A0, end - 10, 0x140, 20), (std::vector<Command>{buffers(0, 0x140, 10),
+                                                                                  {0x06000000, physical(end - 10)},
+                                                                                  buffers(0, 0x14A, 30),
+                                                                                  {0x06000000, physical(base)}}));
 }
 
 TEST_F(StandardEffect, APlainSectionReadsWritesAndMixesIntoTheResult) {
     add_section(0, 100, 0, 0, 0x4000);
     const u32 wp = base + 200;
     const std::vector<Command> expected =
-        std::vector<Command>{stand_in_command(a, 160), buffers(0, 0, 320), {0x0C00DA83, 0x06C006C0},
-                             {0x0C005A82, 0x080006C0}} +
-        save(0x6C0, wp, 320) + std::vector<Command>{{0x02000800, 320}} + load(0x000, wp, 320) +
-        load(0x140, base, 320) + save(0x140, base, 320) +
-        std::vector<Command>{{0x0C004000, 0x01400800}, {0x0A000800, 0x06C00140}};
+        std::vector<Command>{
+            stand_in_command(a, 160), buffers(0, 0, 320), {0x0C00DA83, 0x06C006C0}, {0x0C005A82, 0x080006C0}} +
+        save(0x6C0, wp, 320) + std::vector<Command>{{0x02000800, 320}} + load(0x000, wp, 320) + load(0x140, base, 320) +
+        save(0x140, base, 320) + std::vector<Command>{{0x0C004000, 0x01400800}, {0x0A000800, 0x06C00140}};
     EXPECT_EQ(pull(func_8002DFA0, record, out_at, 160), expected);
     EXPECT_EQ(m.u32_at(record + fx::write_pointer), wp + 320);
 }
@@ -184,8 +187,8 @@ TEST_F(StandardEffect, ASectionReadingWhereThePreviousOneEndedSwapsTheWorkBuffer
     add_section(0xFFFFFF9Cu, 50, 0, 0, 0); // input -100: wp + 200, where the first left off
     const u32 wp = base + 200;
     const std::vector<Command> expected =
-        std::vector<Command>{stand_in_command(a, 16), buffers(0, 0, 32), {0x0C00DA83, 0x06C006C0},
-                             {0x0C005A82, 0x080006C0}} +
+        std::vector<Command>{
+            stand_in_command(a, 16), buffers(0, 0, 32), {0x0C00DA83, 0x06C006C0}, {0x0C005A82, 0x080006C0}} +
         save(0x6C0, wp, 32) + std::vector<Command>{{0x02000800, 32}} + load(0x000, wp, 32) + load(0x140, base, 32) +
         save(0x140, base, 32) + load(0x000, wp - 100, 32) + save(0x000, wp - 100, 32) +
         std::vector<Command>{{0x0A000800, 0x06C00020}};
@@ -216,11 +219,11 @@ TEST_F(StandardEffect, AChorusSectionReadsAModulatedStretchThroughItsResampler) 
     // Modulation -2 over a span of 100 samples: q = trunc(-655.36) = -655, so
     // the ratio is 1 + 655/32768 and 160 outputs take 163 inputs (3 on).
     const float ratio = static_cast<float>(1.0 + 655.0 / 32768.0);
-    const u32 p = wp - 200;    // base + 6: 3 samples past an 8-byte boundary
+    const u32 p = wp - 200; // base + 6: 3 samples past an 8-byte boundary
     const u32 finish = m.call(func_8002E518, {record, s, 0x140, 160, list_at});
-    EXPECT_EQ(commands(list_at, finish), (load(0x280, p - 6, 2 * (163 + 3)) +
-                                          std::vector<Command>{buffers(0x286, 0x140, 320),
-                                                               {0x05018000 + 655, physical(chorus_at + 0x80)}}));
+    EXPECT_EQ(commands(list_at, finish),
+              (load(0x280, p - 6, 2 * (163 + 3)) +
+               std::vector<Command>{buffers(0x286, 0x140, 320), {0x05018000 + 655, physical(chorus_at + 0x80)}}));
     EXPECT_EQ(m.u32_at(s + section::drift), 3u);
     EXPECT_EQ(m.f32_at(chorus_at + game::resampler::position), 160.0f * ratio - 163.0f);
     EXPECT_EQ(m.u32_at(chorus_at + game::resampler::first_use), 0u);

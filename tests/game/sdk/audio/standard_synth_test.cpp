@@ -73,7 +73,9 @@ protected:
         m.put_u32(at + player::handler, synth_scene::player_handler);
         m.put_u32(at + player::due, static_cast<u32>(due));
     }
-    u32 frame(s32 samples) { return m.call(func_8002F05C, {list_at, synth_scene::count_at, out, static_cast<u32>(samples)}); }
+    u32 frame(s32 samples) {
+        return m.call(func_8002F05C, {list_at, synth_scene::count_at, out, static_cast<u32>(samples)});
+    }
 };
 
 TEST_F(StandardSynth, VoiceCountZeroGivesEmptySourcesAndTheAuxiliaryBusAsTheMainBusOnlySource) {
@@ -178,18 +180,10 @@ TEST_F(StandardSynth, FourHundredSamplesRunAsThreeChunksEachAfterItsSegmentComma
     u32 at = out;
     for (u32 n : {160u, 160u, 80u}) {
         const u32 b = 2 * n;
-        const std::vector<Command> chunk{{0x07000000, 0},
-                                         {0x02000440, b},
-                                         {0x02000580, b},
-                                         {0x020006C0, b},
-                                         {0x02000800, b},
-                                         buffers(0, 0, b),
-                                         {0x0C007FFF, 0x06C00440},
-                                         {0x0C007FFF, 0x08000580},
-                                         buffers(0, 0, b),
-                                         {0x0D000000, 0x04400580},
-                                         buffers(0, 0, 2 * b),
-                                         {0x06000000, at}};
+        const std::vector<Command> chunk{{0x07000000, 0},          {0x02000440, b},          {0x02000580, b},
+                                         {0x020006C0, b},          {0x02000800, b},          buffers(0, 0, b),
+                                         {0x0C007FFF, 0x06C00440}, {0x0C007FFF, 0x08000580}, buffers(0, 0, b),
+                                         {0x0D000000, 0x04400580}, buffers(0, 0, 2 * b),     {0x06000000, at}};
         expected.insert(expected.end(), chunk.begin(), chunk.end());
         at += 4 * n;
     }

@@ -63,8 +63,8 @@ protected:
         m.call(func_8002CA70, {f, filter::set_wave_table, table});
     }
     std::vector<Command> load(s32 count) {
-        return pull(reinterpret_cast<zarn::GuestFunction*>(zarn::get_function(m.u32_at(f + filter::pull_handler))),
-                    f, out_at, count);
+        return pull(reinterpret_cast<zarn::GuestFunction*>(zarn::get_function(m.u32_at(f + filter::pull_handler))), f,
+                    out_at, count);
     }
 };
 
@@ -212,10 +212,9 @@ TEST_F(StandardResampler, ThePitchDecidesTheInputCountAndThePitchField) {
         m.put_f32(f + resampler::position, 0.0f);
         m.put_u32(f + resampler::first_use, 1);
         const u32 state = m.u32_at(f + resampler::state);
-        EXPECT_EQ(pull(func_8002DCF0, f, out_at, 160),
-                  (std::vector<Command>{stand_in_command(source, c.input),
-                                        buffers(0x140, 0x500, 320),
-                                        {0x05010000 + c.pitch, physical(state)}}))
+        EXPECT_EQ(pull(func_8002DCF0, f, out_at, 160), (std::vector<Command>{stand_in_command(source, c.input),
+                                                                             buffers(0x140, 0x500, 320),
+                                                                             {0x05010000 + c.pitch, physical(state)}}))
             << c.ratio;
         EXPECT_EQ(std::bit_cast<u32>(m.f32_at(f + resampler::ratio)), std::bit_cast<u32>(c.stored)) << c.ratio;
         EXPECT_EQ(m.f32_at(f + resampler::position), c.position) << c.ratio;
@@ -244,9 +243,9 @@ TEST_F(StandardResampler, ParametersItDoesNotKeepGoToTheSource) {
     EXPECT_EQ(m.u32_at(f + resampler::unity), 0u);
     EXPECT_EQ(m.u32_at(f + resampler::running), 0u);
     EXPECT_EQ(m.u32_at(f + resampler::first_use), 1u);
-    EXPECT_EQ(parameters(), (std::vector<Parameter>{{source, filter::start, 0},
-                                                    {source, filter::set_wave_table, 0x1234},
-                                                    {source, filter::reset, 0}}));
+    EXPECT_EQ(parameters(),
+              (std::vector<Parameter>{
+                  {source, filter::start, 0}, {source, filter::set_wave_table, 0x1234}, {source, filter::reset, 0}}));
 }
 
 // ---- Envelope mixer ----

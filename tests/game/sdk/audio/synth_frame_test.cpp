@@ -17,8 +17,8 @@
 namespace synth_frame_cases {
 namespace {
 
-using zarn::test::GuestMachine;
 using synth_scene::Command;
+using zarn::test::GuestMachine;
 using u32 = std::uint32_t;
 namespace driver = game::synth_driver;
 namespace player = game::synth_player;

@@ -70,9 +70,8 @@ struct DirectionCase {
 };
 
 TEST(CartridgeHandles, DmaProgramsTheLengthRegisterOfItsDirectionOnly) {
-    const DirectionCase cases[] = {{0, 0, 0x1FF, std::nullopt},
-                                   {1, 0, std::nullopt, 0x1FF},
-                                   {2, minus_one, std::nullopt, std::nullopt}};
+    const DirectionCase cases[] = {
+        {0, 0, 0x1FF, std::nullopt}, {1, 0, std::nullopt, 0x1FF}, {2, minus_one, std::nullopt, std::nullopt}};
     for (const DirectionCase& c : cases) {
         DeviceMachine m;
         const Timing same{3, 1, 2, 3, 4};
@@ -105,8 +104,7 @@ TEST(CartridgeHandles, TimingOfADomainChangesOnlyForAnotherDeviceType) {
     EXPECT_EQ(written(0xA4600030u), std::nullopt);
     EXPECT_EQ(written(0xA4600018u), std::nullopt);
     EXPECT_EQ(m.bytes_at(domain_record + h::type, 5), (std::vector<u8>{5, 0x40, 0x07, 0x02, 0x12}));
-    EXPECT_EQ(written_registers(),
-              (std::vector<u32>{0x0460002Cu, 0x04600028u, 0x04600000u, 0x04600004u, 0x0460000Cu}));
+    EXPECT_EQ(written_registers(), (std::vector<u32>{0x0460002Cu, 0x04600028u, 0x04600000u, 0x04600004u, 0x0460000Cu}));
 }
 
 TEST(CartridgeHandles, TimingRecordsTakeWhatTheRegistersHold) {
@@ -205,8 +203,8 @@ u32 arg(const guest_context* ctx, unsigned reg) {
 }
 
 void fake_dma(std::uint8_t*, guest_context* ctx) {
-    transfers().push_back({"dma", {arg(ctx, guest::a0), arg(ctx, guest::a1), arg(ctx, guest::a2),
-                                   arg(ctx, guest::a3)}});
+    transfers().push_back(
+        {"dma", {arg(ctx, guest::a0), arg(ctx, guest::a1), arg(ctx, guest::a2), arg(ctx, guest::a3)}});
     guest::set_reg(ctx, guest::v0, transfer_result);
 }
 
@@ -251,8 +249,9 @@ protected:
 
     static void fake_handle_dma(std::uint8_t* rdram, guest_context* ctx) {
         const u32 sp = arg(ctx, guest::sp);
-        transfers().push_back({"handle dma", {arg(ctx, guest::a0), arg(ctx, guest::a1), arg(ctx, guest::a2),
-                                              arg(ctx, guest::a3), guest::read_u32(rdram, sp + 0x10)}});
+        transfers().push_back({"handle dma",
+                               {arg(ctx, guest::a0), arg(ctx, guest::a1), arg(ctx, guest::a2), arg(ctx, guest::a3),
+                                guest::read_u32(rdram, sp + 0x10)}});
         guest::set_reg(ctx, guest::v0, transfer_result);
     }
 

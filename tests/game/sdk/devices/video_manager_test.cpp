@@ -104,10 +104,18 @@ protected:
 TEST_F(Swap, WritesTheRegistersInOrderAndMakesTheNextContextCurrent) {
     m.put_u32(mode_at + mode::fields + mode::field_origin, 0x500);
     swap(0);
-    const std::vector<u32> order = {sdk::vi_origin,           sdk::vi_width,       sdk::vi_burst,
-                                    sdk::vi_vertical_sync,    sdk::vi_horizontal_sync, sdk::vi_leap,
-                                    sdk::vi_horizontal_start, sdk::vi_vertical_start,  sdk::vi_vertical_burst,
-                                    sdk::vi_vertical_interrupt, sdk::vi_x_scale,    sdk::vi_y_scale,
+    const std::vector<u32> order = {sdk::vi_origin,
+                                    sdk::vi_width,
+                                    sdk::vi_burst,
+                                    sdk::vi_vertical_sync,
+                                    sdk::vi_horizontal_sync,
+                                    sdk::vi_leap,
+                                    sdk::vi_horizontal_start,
+                                    sdk::vi_vertical_start,
+                                    sdk::vi_vertical_burst,
+                                    sdk::vi_vertical_interrupt,
+                                    sdk::vi_x_scale,
+                                    sdk::vi_y_scale,
                                     sdk::vi_control};
     std::vector<u32> expected;
     for (u32 r : order) {
@@ -131,7 +139,7 @@ TEST_F(Swap, YScaleFactorScalesTheLowTwelveBits) {
     };
     const Case cases[] = {{0x00000400u, 0.5f, 0x00000200u},
                           {0x12345400u, 0.5f, 0x12345200u},
-                          {0x000003FFu, 0.5f, 0x000001FFu},  // 511.5 truncates
+                          {0x000003FFu, 0.5f, 0x000001FFu}, // 511.5 truncates
                           {0x00000800u, 1.5f, 0x00000C00u},
                           {0x00001C00u, 2.0f, 0x00001800u}}; // a carry past 12 bits merges
     for (const Case& c : cases) {

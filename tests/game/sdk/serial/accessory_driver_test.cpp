@@ -20,7 +20,8 @@ constexpr u32 out = records_at + 0x40;
 constexpr u32 buffer = records_at + 0x80;
 
 Bytes frame_bytes(const SerialBlock& block, std::size_t from, std::size_t count) {
-    return {block.begin() + static_cast<std::ptrdiff_t>(from), block.begin() + static_cast<std::ptrdiff_t>(from + count)};
+    return {block.begin() + static_cast<std::ptrdiff_t>(from),
+            block.begin() + static_cast<std::ptrdiff_t>(from + count)};
 }
 
 TEST(AccessoryDriver, StatusTellsAnotherDeviceAndAnEmptyChannel) {
@@ -52,9 +53,8 @@ TEST(AccessoryDriver, SetUpConfiguresWritesAndChecksTheAnswer) {
 
     // The first configuration frame: byte 0x80 with the checksum of 0x400.
     const auto& log = zarn::test::serial_log();
-    const auto first = std::find_if(log.begin(), log.end(), [](const auto& t) {
-        return t.direction == 1 && t.block[2] == 0x0D;
-    });
+    const auto first =
+        std::find_if(log.begin(), log.end(), [](const auto& t) { return t.direction == 1 && t.block[2] == 0x0D; });
     ASSERT_NE(first, log.end());
     EXPECT_EQ(frame_bytes(first->block, 0, 7), (Bytes{0x03, 0x01, 0x0D, 0x80, 0x01, 0x00, 0xFE}));
     EXPECT_EQ(m.waiting(si_queue), 0);

@@ -102,13 +102,13 @@ TEST(PakCheck, AnEmptyPakPassesUnchanged) {
 TEST(PakCheck, BrokenAndSharedChainsAreDroppedAndOrphansFreed) {
     SerialMachine m;
     Inodes inodes = free_inodes(5);
-    inodes[5] = 6;   // A: 5 -> 6
+    inodes[5] = 6; // A: 5 -> 6
     inodes[6] = 1;
     inodes[7] = 5;   // B: 7 -> 5 -> 6, running into A's chain: A's first page has a link
     inodes[30] = 31; // C: 30 -> 31 -> a free page
     inodes[31] = 3;
-    inodes[40] = 1;  // D: one page
-    inodes[20] = 1;  // in use, but no file reaches it
+    inodes[40] = 1; // D: one page
+    inodes[20] = 1; // in use, but no file reaches it
     put_image_inodes(m, inodes);
     m.put_image_block(24, entry(0x41414141, 0x3031, 5, 'A'));
     m.put_image_block(25, entry(0x42424242, 0x3031, 7, 'B'));
@@ -205,7 +205,8 @@ TEST_F(TwoBankPak, AChainIntoBank1KeepsBothPartsAndItsData) {
     EXPECT_EQ(m.call_stack(func_80034290, {handle, 0, 1, 0}, {512, data}), 0u);
     EXPECT_EQ(Bytes(pak.banks[0].begin() + 7 * 256, pak.banks[0].begin() + 8 * 256),
               Bytes(contents.begin(), contents.begin() + 256));
-    EXPECT_EQ(Bytes(pak.banks[1].begin() + 256, pak.banks[1].begin() + 512), Bytes(contents.begin() + 256, contents.end()));
+    EXPECT_EQ(Bytes(pak.banks[1].begin() + 256, pak.banks[1].begin() + 512),
+              Bytes(contents.begin() + 256, contents.end()));
     EXPECT_EQ(m.call_stack(func_80034290, {handle, 0, 0, 256}, {256, back}), 0u);
     EXPECT_EQ(m.bytes_at(back, 256), Bytes(contents.begin() + 256, contents.end()));
 

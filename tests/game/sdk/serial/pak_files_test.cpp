@@ -163,8 +163,8 @@ TEST_F(PakFiles, CreateRefusesDuplicatesAFullDirectoryAndTooLargeFiles) {
 }
 
 TEST_F(PakFiles, FreedPagesAreTakenAgainInPageOrder) {
-    ASSERT_EQ(create(512), 0u);              // pages 5, 6
-    ASSERT_EQ(create(256, other_name), 0u);  // page 7
+    ASSERT_EQ(create(512), 0u);             // pages 5, 6
+    ASSERT_EQ(create(256, other_name), 0u); // page 7
     ASSERT_EQ(remove(), 0u);
     ASSERT_EQ(create(3 * 256), 0u);
     EXPECT_EQ(m.u32_at(number), 0u);
@@ -185,8 +185,8 @@ struct ArgumentCase {
 
 TEST_F(PakFiles, TransfersTakeWholeBlocksOfAnExistingFile) {
     ASSERT_EQ(create(512), 0u);
-    const ArgumentCase cases[] = {{0, 0, 0},  {0, 0, 16}, {0, 16, 32}, {0, minus_one, 32}, {minus_one, 0, 32},
-                                  {16, 0, 32}, {1, 0, 32}};
+    const ArgumentCase cases[] = {{0, 0, 0},          {0, 0, 16},  {0, 16, 32}, {0, minus_one, 32},
+                                  {minus_one, 0, 32}, {16, 0, 32}, {1, 0, 32}};
     for (const ArgumentCase& c : cases) {
         EXPECT_EQ(transfer(c.file, 1, c.offset, c.length, data), 5u) << c.file << " " << c.offset << " " << c.length;
     }

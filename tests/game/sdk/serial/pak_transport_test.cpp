@@ -65,8 +65,8 @@ struct ProtectCase {
 };
 
 TEST(PakTransport, TheIdAreaIsWrittenOnlyWithForce) {
-    const ProtectCase cases[] = {{1, 0, false}, {6, 0, false}, {3, 2, false}, {1, 1, true}, {6, 1, true},
-                                 {0, 0, true},  {7, 0, true}};
+    const ProtectCase cases[] = {{1, 0, false}, {6, 0, false}, {3, 2, false}, {1, 1, true},
+                                 {6, 1, true},  {0, 0, true},  {7, 0, true}};
     for (const ProtectCase& c : cases) {
         SerialMachine m;
         const Bytes before = m.image_block(c.block);

@@ -70,7 +70,12 @@ struct TableCase {
 TEST(Analysis, RecognisedSwitches) {
     const TableCase cases[] = {
         {"sw", "sw_table", 14, "sw", "sw_load", "sw_jump", {"sw_case0", "sw_case1", "sw_case2"}},
-        {"lo_first", "lo_first_table", 10, "lo_first_add", "lo_first_load", "lo_first_jump",
+        {"lo_first",
+         "lo_first_table",
+         10,
+         "lo_first_add",
+         "lo_first_load",
+         "lo_first_jump",
          {"lo_first_case1", "lo_first_case0"}},
         {"spill", "spill_table", 14, "spill_add", "spill_load", "spill_jump", {"spill_case0"}},
     };
@@ -127,8 +132,8 @@ TEST(Analysis, TablesWithoutTargetsFail) {
         const char* table;
         const char* jump;
     };
-    for (const Case& c : {Case{"same_table", "sw_table", "same_table_jump1"},
-                          Case{"outside", "outside_table", "outside_jump"}}) {
+    for (const Case& c :
+         {Case{"same_table", "sw_table", "same_table_jump1"}, Case{"outside", "outside_table", "outside_jump"}}) {
         SCOPED_TRACE(c.function);
         Analysis result = analyze(c.function);
         EXPECT_FALSE(result.ok);
@@ -197,8 +202,8 @@ TEST(Analysis, TheHighestStackSlotGrowsTheListOnce) {
     std::vector<N64Zarn::RegisterTrack> slots;
     std::vector<JumpTable> tables;
     for (std::uint32_t vram = program.address("sw_far"); vram < program.address("sw_far_end"); vram += 4) {
-        ASSERT_TRUE(N64Zarn::analyze_instruction(decoder.decode(program.word_at(vram), vram), tables, registers,
-                                                 slots));
+        ASSERT_TRUE(
+            N64Zarn::analyze_instruction(decoder.decode(program.word_at(vram), vram), tables, registers, slots));
     }
     EXPECT_EQ(slots.size(), 0x2000u);
     EXPECT_TRUE(slots.back().has_hi);
@@ -231,9 +236,9 @@ TEST(Analysis, SingleSteps) {
     r[10] = {};
     r[10].holds_table_entry = true;
     r[10].loaded_from = 0x1234;
-    step(make(Id::Addu, 0x000A5821));   // addu $11, $0, $10
-    step(make(Id::Or, 0x01406025));     // or $12, $10, $0
-    step(make(Id::Daddu, 0x000A682D));  // daddu $13, $0, $10
+    step(make(Id::Addu, 0x000A5821));  // addu $11, $0, $10
+    step(make(Id::Or, 0x01406025));    // or $12, $10, $0
+    step(make(Id::Daddu, 0x000A682D)); // daddu $13, $0, $10
     for (int reg : {11, 12, 13}) {
         EXPECT_TRUE(r[reg].holds_table_entry) << reg;
         EXPECT_EQ(r[reg].loaded_from, 0x1234u) << reg;

@@ -18,8 +18,8 @@ void fill(Context& context) {
     context.reference_symbols.push_back({"ref", 0, 8, true});
     context.all_reference_sections_relocatable = true;
     context.use_lookup_for_all_function_calls = true;
-    context.sections.push_back({0x10, 0x81000000, 8, 4, {{0x81000000, 4, 0, 1, 4, true}}, "mod_section_0", true,
-                                false, false});
+    context.sections.push_back(
+        {0x10, 0x81000000, 8, 4, {{0x81000000, 4, 0, 1, 4, true}}, "mod_section_0", true, false, false});
     context.functions.push_back({0x81000000, 0x10, {0x1234, 0x5678}, "f", 0});
     context.functions_by_vram[0x81000000].push_back(0);
     context.section_remap[3] = 4;
@@ -37,11 +37,12 @@ void fill(Context& context) {
 
 bool holds_nothing(const Context& c) {
     return c.reference_sections.empty() && c.reference_symbols.empty() && c.reference_symbols_by_name.empty() &&
-           !c.all_reference_sections_relocatable && !c.use_lookup_for_all_function_calls && c.sections.empty() && c.functions.empty() &&
-           c.functions_by_vram.empty() && c.section_remap.empty() && c.rom.empty() && c.dependencies.empty() &&
-           c.dependencies_by_name.empty() && c.imports.empty() && c.dependency_events.empty() &&
-           c.dependency_events_by_name.empty() && c.imports_by_name.empty() && c.replacements.empty() &&
-           c.exported_funcs.empty() && c.callbacks.empty() && c.event_symbols.empty() && c.hooks.empty();
+           !c.all_reference_sections_relocatable && !c.use_lookup_for_all_function_calls && c.sections.empty() &&
+           c.functions.empty() && c.functions_by_vram.empty() && c.section_remap.empty() && c.rom.empty() &&
+           c.dependencies.empty() && c.dependencies_by_name.empty() && c.imports.empty() &&
+           c.dependency_events.empty() && c.dependency_events_by_name.empty() && c.imports_by_name.empty() &&
+           c.replacements.empty() && c.exported_funcs.empty() && c.callbacks.empty() && c.event_symbols.empty() &&
+           c.hooks.empty();
 }
 
 struct Case {

@@ -307,9 +307,8 @@ TEST(Decoder, EveryCaseGetsItsIdFieldsAndWriteFlags) {
 // the words the CPU lacks decode as nothing; negu is the subu it stands for.
 TEST(Decoder, TheReferenceInterpreterDecodesEveryCaseOnItsOwn) {
     using zarn::test::MipsInterpreter;
-    const std::set<Id> not_run = {Id::Dmfc0, Id::Dmtc0, Id::Bc0f,  Id::Bc0t,  Id::Bc0fl, Id::Bc0tl, Id::Tlbr,
-                                  Id::Tlbwi, Id::Tlbwr, Id::Tlbp,  Id::Eret,  Id::Mfc2,  Id::Dmfc2, Id::Mtc2,
-                                  Id::Dmtc2};
+    const std::set<Id> not_run = {Id::Dmfc0, Id::Dmtc0, Id::Bc0f, Id::Bc0t, Id::Bc0fl, Id::Bc0tl, Id::Tlbr, Id::Tlbwi,
+                                  Id::Tlbwr, Id::Tlbp,  Id::Eret, Id::Mfc2, Id::Dmfc2, Id::Mtc2,  Id::Dmtc2};
     const std::uint32_t first = program.address("cases");
     const std::uint32_t target = program.address("target");
     for (std::size_t i = 0; i < std::size(cases); i++) {
@@ -390,10 +389,10 @@ TEST(Decoder, BranchAndJumpTargets) {
 }
 
 TEST(Decoder, WhichIdsAreBranches) {
-    const std::set<Id> branches = {Id::Beq,    Id::Bne,     Id::Blez,   Id::Bgtz,    Id::Beql,  Id::Bnel,  Id::Blezl,
-                                   Id::Bgtzl,  Id::Bltz,    Id::Bgez,   Id::Bltzl,   Id::Bgezl, Id::Bltzal, Id::Bgezal,
-                                   Id::Bltzall, Id::Bgezall, Id::Bc0f,  Id::Bc0t,    Id::Bc0fl, Id::Bc0tl, Id::Bc1f,
-                                   Id::Bc1t,   Id::Bc1fl,   Id::Bc1tl,  Id::B};
+    const std::set<Id> branches = {Id::Beq,     Id::Bne,     Id::Blez,  Id::Bgtz,  Id::Beql,  Id::Bnel,   Id::Blezl,
+                                   Id::Bgtzl,   Id::Bltz,    Id::Bgez,  Id::Bltzl, Id::Bgezl, Id::Bltzal, Id::Bgezal,
+                                   Id::Bltzall, Id::Bgezall, Id::Bc0f,  Id::Bc0t,  Id::Bc0fl, Id::Bc0tl,  Id::Bc1f,
+                                   Id::Bc1t,    Id::Bc1fl,   Id::Bc1tl, Id::B};
     for (std::size_t i = 0; i < N64Zarn::instruction_id_count; i++) {
         auto id = static_cast<Id>(i);
         EXPECT_EQ(N64Zarn::instruction_info(id).is_branch, branches.contains(id)) << N64Zarn::mnemonic(id);

@@ -113,8 +113,7 @@ inline std::string difference(Machine& native, Machine& reference) {
     if (sp < stack_top - stack_size || sp > stack_top) {
         sp = stack_top - stack_size;
     }
-    const std::uint32_t windows[][2] = {
-        {data_base, data_size}, {observe_base, observe_size}, {sp, stack_top - sp}};
+    const std::uint32_t windows[][2] = {{data_base, data_size}, {observe_base, observe_size}, {sp, stack_top - sp}};
     for (const auto& window : windows) {
         for (std::uint32_t at = window[0]; at < window[0] + window[1]; at += 4) {
             const std::uint32_t x = guest::read_u32(native.rdram(), at);

@@ -30,10 +30,14 @@ using namespace guest;
 constexpr std::uint32_t data = 0x80200000u;
 constexpr std::uint64_t untouched = 0x5A5A5A5A5A5A5A5Aull;
 
-std::uint64_t sext(std::uint32_t value) { return static_cast<std::uint64_t>(static_cast<std::int32_t>(value)); }
+std::uint64_t sext(std::uint32_t value) {
+    return static_cast<std::uint64_t>(static_cast<std::int32_t>(value));
+}
 
 // Host offset of a guest address in rdram.
-std::size_t offset(std::uint32_t address) { return address - 0x80000000u; }
+std::size_t offset(std::uint32_t address) {
+    return address - 0x80000000u;
+}
 
 class LiveValues : public testing::Test {
 protected:
@@ -79,7 +83,7 @@ struct PartValue {
     std::uint64_t v0;
     std::uint64_t v1 = not_checked;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> host_word = {}; // guest address, host word there
-    std::optional<std::pair<unsigned, std::uint64_t>> fpr = {};           // slot, its 64 bits
+    std::optional<std::pair<unsigned, std::uint64_t>> fpr = {};            // slot, its 64 bits
     bool fr = false;
 };
 
@@ -158,8 +162,7 @@ TEST_F(LiveValues, ThePartsValues) {
             EXPECT_EQ(machine.ctx()->fpr[value.fpr->first].u64, value.fpr->second) << row;
             // The other slot stays as it was.
             const unsigned other = value.fpr->first ^ 1u;
-            EXPECT_EQ(machine.ctx()->fpr[other].u64, other == 2 ? 0x0123456789ABCDEFull : 0x1111111122222222ull)
-                << row;
+            EXPECT_EQ(machine.ctx()->fpr[other].u64, other == 2 ? 0x0123456789ABCDEFull : 0x1111111122222222ull) << row;
         }
     }
 }
@@ -185,8 +188,7 @@ TEST_F(LiveValues, CvtRoundsByTheModeCtcOneSets) {
 // round.w rounds halves to even in every mode, as the console and the game's
 // translated code do.
 TEST_F(LiveValues, RoundRoundsHalvesToEvenInEveryMode) {
-    const std::pair<float, std::uint64_t> cases[] = {
-        {2.5f, 2}, {3.5f, 4}, {-2.5f, sext(-2)}, {2.6f, 3}, {-0.5f, 0}};
+    const std::pair<float, std::uint64_t> cases[] = {{2.5f, 2}, {3.5f, 4}, {-2.5f, sext(-2)}, {2.6f, 3}, {-0.5f, 0}};
     for (std::uint64_t mode = 0; mode < 4; mode++) {
         for (auto [value, expected] : cases) {
             single_in_f12(machine, value);
@@ -238,8 +240,8 @@ TEST_F(LiveValues, ConversionsGiveTheLargestIntegerForNanAndOutOfRange) {
 TEST(FloatToIntHelpers, LongFormsRoundLikeTheWordForms) {
     namespace h = N64Zarn::float_to_int_helpers;
     // Nothing generated code calls may throw: it has no unwind information.
-    static_assert(noexcept(h::round_l_d(0.0)) && noexcept(h::trunc_w_s(0.0f)) && noexcept(h::cvt_w_d(0.0)));
-    static_assert(noexcept(N64Zarn::read_rounding_mode()) && noexcept(N64Zarn::write_rounding_mode(0)));
+    static_assert(noexcept(h::round_l_d(0.0))&& noexcept(h::trunc_w_s(0.0f))&& noexcept(h::cvt_w_d(0.0)));
+    static_assert(noexcept(N64Zarn::read_rounding_mode())&& noexcept(N64Zarn::write_rounding_mode(0)));
     EXPECT_EQ(h::round_l_s(2.5f), 2);
     EXPECT_EQ(h::round_l_d(3.5), 4);
     EXPECT_EQ(h::round_l_d(-2.5), -2);
@@ -312,8 +314,8 @@ TEST_F(LiveValues, HighAndLowHalvesGiveTheSectionsCurrentAddress) {
 }
 
 TEST_F(LiveValues, LowHalfRelocatesAStore) {
-    LiveProgram relocated(relocated_context(
-        "reloc_store", {{0, N64Zarn::reloc_mips_hi16}, {2, N64Zarn::reloc_mips_lo16}}, false));
+    LiveProgram relocated(
+        relocated_context("reloc_store", {{0, N64Zarn::reloc_mips_hi16}, {2, N64Zarn::reloc_mips_lo16}}, false));
     ASSERT_TRUE(relocated.good());
     n64zarn_test::runtime_calls().local_sections[1] = static_cast<std::int32_t>(0x80AB8000u);
     machine.ctx()->gpr[a0] = 0xCAFEF00D;
@@ -329,8 +331,8 @@ TEST(LiveRelocations, LowHalfOnAnOrIsRefused) {
     N64Zarn::Context context =
         relocated_context("reloc_or", {{0, N64Zarn::reloc_mips_hi16}, {2, N64Zarn::reloc_mips_lo16}}, false);
     N64Zarn::LiveGenerator generator(context.functions.size(), n64zarn_test::test_inputs());
-    ASSERT_TRUE(N64Zarn::translate_function_live(generator, context,
-                                                 n64zarn_test::function_index(context, "reloc_or")));
+    ASSERT_TRUE(
+        N64Zarn::translate_function_live(generator, context, n64zarn_test::function_index(context, "reloc_or")));
     EXPECT_TRUE(generator.errored());
     const N64Zarn::LiveGeneratorOutput output = generator.finish();
     EXPECT_FALSE(output.good);

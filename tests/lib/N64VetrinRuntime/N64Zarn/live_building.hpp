@@ -35,9 +35,15 @@ const auto& row(const Table& table, Id id) {
     }
     return *op;
 }
-inline const BinaryOp& binary(Id id) { return row(N64Zarn::binary_ops, id); }
-inline const N64Zarn::UnaryOp& unary(Id id) { return row(N64Zarn::unary_ops, id); }
-inline const N64Zarn::ConditionalBranchOp& branch(Id id) { return row(N64Zarn::conditional_branch_ops, id); }
+inline const BinaryOp& binary(Id id) {
+    return row(N64Zarn::binary_ops, id);
+}
+inline const N64Zarn::UnaryOp& unary(Id id) {
+    return row(N64Zarn::unary_ops, id);
+}
+inline const N64Zarn::ConditionalBranchOp& branch(Id id) {
+    return row(N64Zarn::conditional_branch_ops, id);
+}
 
 inline InstructionContext fields(int rd, int rs, int rt, std::uint16_t immediate = 0) {
     InstructionContext instruction;
@@ -60,7 +66,7 @@ struct Built {
 
 // A generator for count functions that body drives, finished.
 inline Built build(const std::function<void(LiveGenerator&)>& body, std::size_t count = 1,
-            const LiveGeneratorInputs& inputs = n64zarn_test::test_inputs()) {
+                   const LiveGeneratorInputs& inputs = n64zarn_test::test_inputs()) {
     LiveGenerator generator(count, inputs);
     body(generator);
     Built built;

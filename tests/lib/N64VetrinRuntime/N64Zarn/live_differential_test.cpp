@@ -19,16 +19,20 @@
 namespace live_differential_cases {
 namespace {
 
+using N64Zarn::InstructionId;
 using n64zarn_test::LiveProgram;
 using n64zarn_test::StartState;
 using n64zarn_test::live_cases::program;
-using N64Zarn::InstructionId;
 
-std::uint64_t sext(std::uint32_t value) { return static_cast<std::uint64_t>(static_cast<std::int32_t>(value)); }
+std::uint64_t sext(std::uint32_t value) {
+    return static_cast<std::uint64_t>(static_cast<std::int32_t>(value));
+}
 std::uint64_t single(float value, std::uint32_t upper = 0x12345678u) {
     return (std::uint64_t{upper} << 32) | std::bit_cast<std::uint32_t>(value);
 }
-std::uint64_t dbl(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t dbl(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
 
 struct Inputs {
     std::uint64_t a[4];
@@ -88,8 +92,7 @@ std::vector<std::string> case_names() {
     std::vector<std::string> names;
     for (const auto& symbol : program.symbols) {
         std::string name = symbol.name;
-        if (!name.starts_with("leaf_") && !name.ends_with("_end") &&
-            n64zarn_test::has_symbol(program, name + "_end")) {
+        if (!name.starts_with("leaf_") && !name.ends_with("_end") && n64zarn_test::has_symbol(program, name + "_end")) {
             names.push_back(name);
         }
     }
@@ -118,8 +121,8 @@ TEST_P(LiveDifferential, EndsLikeTheInterpreter) {
     for (std::size_t set = 0; set < std::size(input_sets); set++) {
         for (bool fr : {false, true}) {
             const n64zarn_test::DifferentialRun run =
-                n64zarn_test::run_both(native, reference, live->function(name), program.address(name), program,
-                                       words, start_state(input_sets[set], fr));
+                n64zarn_test::run_both(native, reference, live->function(name), program.address(name), program, words,
+                                       start_state(input_sets[set], fr));
             if (run.reference.stop != zarn::test::MipsStop::Returned) {
                 // Only the trapping forms may stop the interpreter (on overflow).
                 EXPECT_EQ(name, "int_trapping") << "start " << set << " stopped at 0x" << std::hex << run.reference.pc;

@@ -19,9 +19,15 @@ using namespace n64zarn_test;
 using zarn::test::GuestMachine;
 using namespace guest;
 
-void add_one_to_v0(std::uint8_t*, guest_context* ctx) { ctx->gpr[v0] += 1; }
-void add_ten_to_v1(std::uint8_t*, guest_context* ctx) { ctx->gpr[v1] += 10; }
-void add_hundred_to_a0(std::uint8_t*, guest_context* ctx) { ctx->gpr[a0] += 100; }
+void add_one_to_v0(std::uint8_t*, guest_context* ctx) {
+    ctx->gpr[v0] += 1;
+}
+void add_ten_to_v1(std::uint8_t*, guest_context* ctx) {
+    ctx->gpr[v1] += 10;
+}
+void add_hundred_to_a0(std::uint8_t*, guest_context* ctx) {
+    ctx->gpr[a0] += 100;
+}
 
 // A context that declares imports 0 and 1 of one dependency.
 const N64Zarn::Context& two_imports() {
@@ -205,9 +211,7 @@ TEST(LiveOutputDeathTest, NoExecutableMemoryGivesANotGoodOutput) {
 }
 
 TEST(LiveOutput, MovedOutputKeepsItsCode) {
-    Built built = one_function([](LiveGenerator& g) {
-        addiu(g, 2, 0, 9);
-    });
+    Built built = one_function([](LiveGenerator& g) { addiu(g, 2, 0, 9); });
     LiveGeneratorOutput moved = std::move(built.output);
     EXPECT_EQ(built.output.code, nullptr);
     EXPECT_FALSE(built.output.good);

@@ -24,7 +24,6 @@ using namespace n64zarn_test;
 using zarn::test::GuestMachine;
 using namespace guest;
 
-
 class LiveGeneratorRun : public testing::Test {
 protected:
     void SetUp() override { n64zarn_test::reset_runtime_calls(); }
@@ -72,9 +71,7 @@ TEST_F(LiveGeneratorRun, MovesFromRegisterZeroPassZero) {
 }
 
 TEST_F(LiveGeneratorRun, StatusReadIsSignExtended) {
-    const Built built = one_function([](LiveGenerator& g) {
-        g.emit_cop0_status_read(2);
-    });
+    const Built built = one_function([](LiveGenerator& g) { g.emit_cop0_status_read(2); });
     machine.ctx()->status_reg = 0x84000001u;
     run(built);
     EXPECT_EQ(gpr(v0), 0xFFFFFFFF84000001ull);
@@ -99,15 +96,17 @@ TEST_F(LiveGeneratorRun, HooksRunAtEntryAndReturn) {
 
 // Code that runs off the end of its function returns to its caller.
 TEST_F(LiveGeneratorRun, FunctionWithoutReturnReturnsAtItsEnd) {
-    const Built built = build([](LiveGenerator& g) {
-        g.emit_function_start("f", 0);
-        addiu(g, 2, 0, 41);
-        g.emit_function_end();
-        g.emit_function_start("g", 1);
-        addiu(g, 3, 0, 1);
-        g.emit_return(no_context, 1);
-        g.emit_function_end();
-    }, 2);
+    const Built built = build(
+        [](LiveGenerator& g) {
+            g.emit_function_start("f", 0);
+            addiu(g, 2, 0, 41);
+            g.emit_function_end();
+            g.emit_function_start("g", 1);
+            addiu(g, 3, 0, 1);
+            g.emit_return(no_context, 1);
+            g.emit_function_end();
+        },
+        2);
     gpr(v1) = 0;
     run(built);
     EXPECT_EQ(gpr(v0), 41u);
@@ -146,7 +145,9 @@ TEST(LiveGeneratorFrames, RefusedFrames) {
 
 // ---- Calls ----
 
-void set_v0_to_5(std::uint8_t*, guest_context* ctx) { ctx->gpr[v0] = 5; }
+void set_v0_to_5(std::uint8_t*, guest_context* ctx) {
+    ctx->gpr[v0] = 5;
+}
 
 TEST_F(LiveGeneratorRun, CallsFindTheirTargetThroughTheLookup) {
     runtime_calls().functions[0x80401000u] = &set_v0_to_5;
@@ -166,19 +167,21 @@ TEST_F(LiveGeneratorRun, CallsFindTheirTargetThroughTheLookup) {
 // A local call may name a function started later; the callee's hi and lo are
 // its own.
 TEST_F(LiveGeneratorRun, LocalCallReachesAFunctionStartedLater) {
-    const Built built = build([](LiveGenerator& g) {
-        g.emit_function_start("f", 0);
-        g.emit_unary_op(unary(Id::Mthi), fields(0, 4, 0));
-        g.emit_call_local(no_context, 1);
-        g.emit_unary_op(unary(Id::Mfhi), fields(2, 0, 0));
-        g.emit_return(no_context, 0);
-        g.emit_function_end();
-        g.emit_function_start("g", 1);
-        g.emit_unary_op(unary(Id::Mthi), fields(0, 5, 0));
-        g.emit_unary_op(unary(Id::Mfhi), fields(3, 0, 0));
-        g.emit_return(no_context, 1);
-        g.emit_function_end();
-    }, 2);
+    const Built built = build(
+        [](LiveGenerator& g) {
+            g.emit_function_start("f", 0);
+            g.emit_unary_op(unary(Id::Mthi), fields(0, 4, 0));
+            g.emit_call_local(no_context, 1);
+            g.emit_unary_op(unary(Id::Mfhi), fields(2, 0, 0));
+            g.emit_return(no_context, 0);
+            g.emit_function_end();
+            g.emit_function_start("g", 1);
+            g.emit_unary_op(unary(Id::Mthi), fields(0, 5, 0));
+            g.emit_unary_op(unary(Id::Mfhi), fields(3, 0, 0));
+            g.emit_return(no_context, 1);
+            g.emit_function_end();
+        },
+        2);
     gpr(a0) = 0x1111;
     gpr(a1) = 0x2222;
     run(built);
@@ -321,8 +324,7 @@ TEST_F(LiveGeneratorRun, SwitchOutsideTheTableReachesTheSwitchError) {
         run(built);
         EXPECT_EQ(gpr(v0), 0u) << std::hex << entry;
     }
-    EXPECT_EQ(runtime_calls().switch_errors,
-              std::vector<std::string>(3, "switcher 0x80100020 0x80100200"));
+    EXPECT_EQ(runtime_calls().switch_errors, std::vector<std::string>(3, "switcher 0x80100020 0x80100200"));
 }
 
 // In a relocatable section the table moves with the section's address, read
@@ -481,7 +483,8 @@ TEST(LiveGeneratorInputs, MissingServicesRefuseTheOperationsThatNeedThem) {
              instruction.reloc_uses_reference_table = 1;
              g.emit_unary_op(unary(Id::Lui), instruction);
          }},
-        {"hook", [](LiveGeneratorInputs& in) {
+        {"hook",
+         [](LiveGeneratorInputs& in) {
              in.run_hook = nullptr;
              in.entry_hooks = {{0, 1}};
          },

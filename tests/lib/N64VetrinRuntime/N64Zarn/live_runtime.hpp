@@ -46,7 +46,9 @@ inline RuntimeCalls& runtime_calls() {
 
 // Clears what was recorded and what the lookup finds; the section tables stay
 // where generated code reads them.
-inline void reset_runtime_calls() { runtime_calls() = RuntimeCalls{}; }
+inline void reset_runtime_calls() {
+    runtime_calls() = RuntimeCalls{};
+}
 
 inline void record_event(std::uint8_t*, guest_context*, std::uint32_t event) {
     runtime_calls().events.push_back(event);
@@ -60,8 +62,12 @@ inline void record_syscall(std::uint8_t*, guest_context*, std::uint32_t vram) {
     runtime_calls().syscalls.push_back(vram);
 }
 // Returns, unlike the runtime's: the test reads what was asked.
-inline void record_break(std::uint32_t vram) { runtime_calls().breaks.push_back(vram); }
-inline void record_pause(std::uint8_t*) { runtime_calls().pauses++; }
+inline void record_break(std::uint32_t vram) {
+    runtime_calls().breaks.push_back(vram);
+}
+inline void record_pause(std::uint8_t*) {
+    runtime_calls().pauses++;
+}
 
 inline zarn::GuestFunction* lookup_function(std::uint32_t vram) {
     runtime_calls().lookups.push_back(vram);
@@ -81,7 +87,9 @@ inline void write_status(guest_context* ctx, std::uint32_t value) {
     ctx->status_reg = value;
 }
 
-inline std::int64_t read_status(guest_context* ctx) { return static_cast<std::int32_t>(ctx->status_reg); }
+inline std::int64_t read_status(guest_context* ctx) {
+    return static_cast<std::int32_t>(ctx->status_reg);
+}
 
 // Returns, unlike the runtime's: the stub's exit then returns from the function.
 inline void record_switch_error(const char* function, std::uint32_t jr, std::uint32_t table) {

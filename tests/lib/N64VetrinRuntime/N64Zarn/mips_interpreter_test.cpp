@@ -25,7 +25,9 @@ using namespace guest;
 constexpr std::uint32_t data = 0x80200000u;
 constexpr std::uint64_t untouched = 0x5A5A5A5A5A5A5A5Aull; // v0 and v1 before each run
 
-std::uint64_t sext(std::uint32_t value) { return static_cast<std::uint64_t>(static_cast<std::int32_t>(value)); }
+std::uint64_t sext(std::uint32_t value) {
+    return static_cast<std::uint64_t>(static_cast<std::int32_t>(value));
+}
 
 // The program's code in the interpreter, its bytes (with the jump table) in guest
 // memory, and the data words at 0x80200000.
@@ -180,8 +182,8 @@ TEST_F(Interpreter, FloatToIntegerOfNaNAndOutOfRange) {
         std::uint64_t trunc, floor, ceil;
     };
     const Case cases[] = {
-        {0xC0200000u, sext(-2), sext(-3), sext(-2)},  // -2.5
-        {0xC02CCCCDu, sext(-2), sext(-3), sext(-2)},  // -2.7
+        {0xC0200000u, sext(-2), sext(-3), sext(-2)},       // -2.5
+        {0xC02CCCCDu, sext(-2), sext(-3), sext(-2)},       // -2.7
         {0x7FC00000u, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}, // NaN
         {0x4F32D05Eu, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF}, // 3e9
     };
@@ -218,10 +220,9 @@ TEST_F(Interpreter, Compares) {
         bool condition;
     };
     const Case cases[] = {
-        {"c_eq", one, one, true},   {"c_eq", one, two, false}, {"c_eq", nan, nan, false},
-        {"c_lt", one, two, true},   {"c_lt", two, one, false}, {"c_lt", nan, one, false},
-        {"c_un", nan, one, true},   {"c_un", one, two, false}, {"c_ule", nan, one, true},
-        {"c_ule", two, one, false}, {"c_ule", one, one, true},
+        {"c_eq", one, one, true},  {"c_eq", one, two, false},  {"c_eq", nan, nan, false}, {"c_lt", one, two, true},
+        {"c_lt", two, one, false}, {"c_lt", nan, one, false},  {"c_un", nan, one, true},  {"c_un", one, two, false},
+        {"c_ule", nan, one, true}, {"c_ule", two, one, false}, {"c_ule", one, one, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.label << " " << std::hex << c.a << " " << c.b);
@@ -294,7 +295,9 @@ TEST_F(Interpreter, RunsThatStop) {
         {"lwl0", {0x7FFFFFFC}, MipsStop::AddressError, at("lwl0", 4)},
         {"slot_branch", {}, MipsStop::BranchInDelaySlot, at("slot_branch", 4)},
         {"jump_out", {sext(0x80000000u)}, MipsStop::AddressError, [] { return 0x80000000u; }},
-        {"jump_out", {sext(program.address("jump_out") + 2)}, MipsStop::AddressError,
+        {"jump_out",
+         {sext(program.address("jump_out") + 2)},
+         MipsStop::AddressError,
          [] { return program.address("jump_out") + 2; }},
     };
     for (const StopCase& c : cases) {

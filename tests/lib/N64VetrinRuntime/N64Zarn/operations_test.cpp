@@ -43,10 +43,11 @@ TEST(OperationTables, RowCountsAndNoIdTwice) {
 }
 
 TEST(OperationTables, HandWrittenAndUnsupportedInstructionsHaveNoRow) {
-    const Id none[] = {Id::TruncLS, Id::TruncLD, Id::RoundLS, Id::RoundLD, Id::CeilLS, Id::CeilLD, Id::FloorLS,
-                       Id::FloorLD, Id::Mult, Id::Multu, Id::Dmult, Id::Dmultu, Id::Div, Id::Divu, Id::Ddiv,
-                       Id::Ddivu, Id::J, Id::Jal, Id::Jr, Id::Jalr, Id::B, Id::Nop, Id::Syscall, Id::Break, Id::Mfc0,
-                       Id::Mtc0, Id::Cfc1, Id::Ctc1, Id::Invalid, Id::Count};
+    const Id none[] = {Id::TruncLS, Id::TruncLD, Id::RoundLS, Id::RoundLD, Id::CeilLS,  Id::CeilLD,
+                       Id::FloorLS, Id::FloorLD, Id::Mult,    Id::Multu,   Id::Dmult,   Id::Dmultu,
+                       Id::Div,     Id::Divu,    Id::Ddiv,    Id::Ddivu,   Id::J,       Id::Jal,
+                       Id::Jr,      Id::Jalr,    Id::B,       Id::Nop,     Id::Syscall, Id::Break,
+                       Id::Mfc0,    Id::Mtc0,    Id::Cfc1,    Id::Ctc1,    Id::Invalid, Id::Count};
     for (Id id : none) {
         SCOPED_TRACE(static_cast<int>(id));
         EXPECT_EQ(unary_ops.find(id), nullptr);
@@ -235,10 +236,10 @@ TEST(OperationTables, BranchRows) {
 
 TEST(OperationTables, StoreRows) {
     const std::pair<Id, StoreOp> cases[] = {
-        {Id::Sd, {StoreOpKind::Sd, O::Rt}},    {Id::Sdl, {StoreOpKind::Sdl, O::Rt}},
-        {Id::Sdr, {StoreOpKind::Sdr, O::Rt}},  {Id::Sw, {StoreOpKind::Sw, O::Rt}},
-        {Id::Swl, {StoreOpKind::Swl, O::Rt}},  {Id::Swr, {StoreOpKind::Swr, O::Rt}},
-        {Id::Sh, {StoreOpKind::Sh, O::Rt}},    {Id::Sb, {StoreOpKind::Sb, O::Rt}},
+        {Id::Sd, {StoreOpKind::Sd, O::Rt}},          {Id::Sdl, {StoreOpKind::Sdl, O::Rt}},
+        {Id::Sdr, {StoreOpKind::Sdr, O::Rt}},        {Id::Sw, {StoreOpKind::Sw, O::Rt}},
+        {Id::Swl, {StoreOpKind::Swl, O::Rt}},        {Id::Swr, {StoreOpKind::Swr, O::Rt}},
+        {Id::Sh, {StoreOpKind::Sh, O::Rt}},          {Id::Sb, {StoreOpKind::Sb, O::Rt}},
         {Id::Sdc1, {StoreOpKind::Sdc1, O::FtDword}}, {Id::Swc1, {StoreOpKind::Swc1, O::FtWord}},
     };
     for (const auto& [id, expected] : cases) {

@@ -47,7 +47,9 @@ public:
         lines.push_back(fmt::format("start {} {}", name, index));
     }
     void emit_function_end() override { lines.push_back("end"); }
-    void emit_call_by_lookup(std::uint32_t vram) override { lines.push_back(fmt::format("call_by_lookup 0x{:08X}", vram)); }
+    void emit_call_by_lookup(std::uint32_t vram) override {
+        lines.push_back(fmt::format("call_by_lookup 0x{:08X}", vram));
+    }
     void emit_call_by_register(int reg) override { lines.push_back(fmt::format("call_by_register {}", reg)); }
     void emit_call_reference_symbol(const N64Zarn::Context&, std::uint16_t section, std::uint64_t symbol,
                                     std::uint32_t offset) override {

@@ -60,8 +60,8 @@ TEST(RelocationCheck, EachFaultIsNamedWithItsPlace) {
         {"an unknown type on an import", reloc(0x80400008u, 9, N64Zarn::import_section, 0, true),
          "type 9 relocation at offset 0x8 of section 0: targets import 0, which has no address: only a call "
          "(R_MIPS_26) can name it"},
-        {"a call of an import the context lacks", reloc(0x80400008u, N64Zarn::reloc_mips_26, N64Zarn::import_section,
-                                                         0, true),
+        {"a call of an import the context lacks",
+         reloc(0x80400008u, N64Zarn::reloc_mips_26, N64Zarn::import_section, 0, true),
          "R_MIPS_26 relocation at offset 0x8 of section 0: names import 0, but the mod declares 0"},
     };
     for (const auto& c : cases) {

@@ -173,11 +173,10 @@ const Case cases[] = {
          return with_image(w);
      },
      ModSymbolsError::ParseFailed, "Function 0 in section 0 file offset is not a multiple of 4\n"},
-    {"a local relocation to section 1 of one",
-     [] { return one_reloc(0x80000001u); }, ModSymbolsError::ParseFailed,
+    {"a local relocation to section 1 of one", [] { return one_reloc(0x80000001u); }, ModSymbolsError::ParseFailed,
      "Reloc 0 in section 0 references local section 1, but only 1 exist\n"},
-    {"a local relocation whose low half names section 0",
-     [] { return one_reloc(0x80010000u); }, ModSymbolsError::Ok, "",
+    {"a local relocation whose low half names section 0", [] { return one_reloc(0x80010000u); }, ModSymbolsError::Ok,
+     "",
      [](const Context& c) {
          const N64Zarn::RelocEntry& r = c.sections.at(0).relocs.at(0);
          EXPECT_EQ(r.target_section, 0u);
@@ -186,8 +185,8 @@ const Case cases[] = {
          EXPECT_EQ(r.target_section_offset, 0x40u);
          EXPECT_EQ(r.type, N64Zarn::reloc_mips_hi16);
      }},
-    {"a relocation against a game section by its ROM address",
-     [] { return one_reloc(game_section_b); }, ModSymbolsError::Ok, "",
+    {"a relocation against a game section by its ROM address", [] { return one_reloc(game_section_b); },
+     ModSymbolsError::Ok, "",
      [](const Context& c) {
          const N64Zarn::RelocEntry& r = c.sections.at(0).relocs.at(0);
          EXPECT_EQ(r.target_section, 1u);
@@ -195,8 +194,8 @@ const Case cases[] = {
          EXPECT_EQ(r.target_section_offset, 0x40u);
          EXPECT_EQ(r.symbol_index, 0u);
      }},
-    {"a relocation against a ROM address that is no game section",
-     [] { return one_reloc(0x1234); }, ModSymbolsError::ParseFailed,
+    {"a relocation against a ROM address that is no game section", [] { return one_reloc(0x1234); },
+     ModSymbolsError::ParseFailed,
      "Reloc 0 in section 0 has a target section vrom (00001234) that doesn't match any original section\n"},
     {"relocations against an event and an import",
      [] {

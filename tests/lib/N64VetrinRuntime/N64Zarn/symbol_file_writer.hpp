@@ -90,13 +90,14 @@ public:
         const char magic[] = "N64ZSYMS";
         std::vector<std::uint8_t> out(magic, magic + 8);
         for (std::uint32_t value :
-             {version, size(sections), size(dependencies), size(imports), size(dependency_events),
-              size(replacements), size(exports), size(callbacks), size(events), size(hooks), size(strings)}) {
+             {version, size(sections), size(dependencies), size(imports), size(dependency_events), size(replacements),
+              size(exports), size(callbacks), size(events), size(hooks), size(strings)}) {
             put(out, value);
         }
         out.insert(out.end(), strings.begin(), strings.end());
         for (const Section& s : sections) {
-            for (std::uint32_t value : {s.flags, s.rom, s.vram, s.size, s.bss_size, size(s.functions), size(s.relocs)}) {
+            for (std::uint32_t value :
+                 {s.flags, s.rom, s.vram, s.size, s.bss_size, size(s.functions), size(s.relocs)}) {
                 put(out, value);
             }
             for (const Function& f : s.functions) {

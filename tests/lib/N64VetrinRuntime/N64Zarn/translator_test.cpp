@@ -26,11 +26,19 @@ using n64zarn_test::RecordingGenerator;
 using n64zarn_test::translator_fixtures::program;
 using Lines = std::vector<std::string>;
 
-std::uint32_t at(const std::string& label) { return program.address(label); }
-std::string hex(const std::string& label) { return fmt::format("0x{:08X}", at(label)); }
-std::string label(const std::string& name) { return fmt::format("L_{:08X}", at(name)); }
+std::uint32_t at(const std::string& label) {
+    return program.address(label);
+}
+std::string hex(const std::string& label) {
+    return fmt::format("0x{:08X}", at(label));
+}
+std::string label(const std::string& name) {
+    return fmt::format("L_{:08X}", at(name));
+}
 
-Context program_context() { return n64zarn_test::program_context(program); }
+Context program_context() {
+    return n64zarn_test::program_context(program);
+}
 
 std::size_t index_of(const Context& context, const std::string& name) {
     return n64zarn_test::function_index(context, name);
@@ -84,7 +92,9 @@ std::string start(const Context& context, const std::string& function) {
 std::string ret(const Context& context, const std::string& function) {
     return fmt::format("return {}", index_of(context, function));
 }
-std::string addiu(int rt, int rs, int imm) { return fmt::format("binary addiu rt={} rs={} imm=0x{:04X}", rt, rs, imm); }
+std::string addiu(int rt, int rs, int imm) {
+    return fmt::format("binary addiu rt={} rs={} imm=0x{:04X}", rt, rs, imm);
+}
 
 // ---- Code shapes ----
 
@@ -97,25 +107,32 @@ struct ShapeCase {
 const ShapeCase shape_cases[] = {
     {"likely",
      [](const Context& c) {
-         return Lines{start(c, "likely"), "branch_condition beql rs=4 rt=0", addiu(2, 0, 1),
-                      "goto " + label("likely_taken"), "branch_close", "goto skip_0", addiu(2, 0, 1), "label skip_0",
-                      addiu(2, 0, 2), "label " + label("likely_taken"), ret(c, "likely"), "end"};
+         return Lines{start(c, "likely"), "branch_condition beql rs=4 rt=0",
+                      addiu(2, 0, 1),     "goto " + label("likely_taken"),
+                      "branch_close",     "goto skip_0",
+                      addiu(2, 0, 1),     "label skip_0",
+                      addiu(2, 0, 2),     "label " + label("likely_taken"),
+                      ret(c, "likely"),   "end"};
      }},
     {"calls",
      [](const Context& c) {
          return Lines{start(c, "calls"), addiu(4, 0, 3), fmt::format("call_local {}", index_of(c, "callee")),
-                      "goto after_0", addiu(4, 0, 3), "label after_0", ret(c, "calls"), "end"};
+                      "goto after_0",    addiu(4, 0, 3), "label after_0",
+                      ret(c, "calls"),   "end"};
      }},
     {"linking",
      [](const Context& c) {
-         return Lines{start(c, "linking"), "branch_condition bgezal rs=4 zero", addiu(4, 0, 4),
-                      fmt::format("call_local {}", index_of(c, "callee")), "goto after_0", "branch_close",
-                      addiu(4, 0, 4), "label after_0", ret(c, "linking"), "end"};
+         return Lines{start(c, "linking"), "branch_condition bgezal rs=4 zero",
+                      addiu(4, 0, 4),      fmt::format("call_local {}", index_of(c, "callee")),
+                      "goto after_0",      "branch_close",
+                      addiu(4, 0, 4),      "label after_0",
+                      ret(c, "linking"),   "end"};
      }},
     {"jump",
      [](const Context& c) {
-         return Lines{start(c, "jump"), addiu(2, 0, 5), "goto " + label("jump_target"), addiu(2, 0, 5), addiu(2, 0, 6),
-                      "label " + label("jump_target"), ret(c, "jump"), "end"};
+         return Lines{start(c, "jump"), addiu(2, 0, 5), "goto " + label("jump_target"),
+                      addiu(2, 0, 5),   addiu(2, 0, 6), "label " + label("jump_target"),
+                      ret(c, "jump"),   "end"};
      }},
     {"switch",
      [](const Context& c) {
@@ -138,22 +155,34 @@ const ShapeCase shape_cases[] = {
                       "switch_case 2 " + label("switch_case2"),
                       fmt::format("switch_error {} 0x{:08X}", hex("switch_jump"), table),
                       "switch_close",
-                      "label " + label("switch_case0"), addiu(2, 0, 1), r, addiu(2, 0, 1),
-                      "label " + label("switch_case1"), addiu(2, 0, 2), r, addiu(2, 0, 2),
-                      "label " + label("switch_case2"), addiu(2, 0, 3), r, addiu(2, 0, 3),
-                      "label " + label("switch_default"), "binary or rd=2 rs=0 rt=0", r, "binary or rd=2 rs=0 rt=0",
+                      "label " + label("switch_case0"),
+                      addiu(2, 0, 1),
+                      r,
+                      addiu(2, 0, 1),
+                      "label " + label("switch_case1"),
+                      addiu(2, 0, 2),
+                      r,
+                      addiu(2, 0, 2),
+                      "label " + label("switch_case2"),
+                      addiu(2, 0, 3),
+                      r,
+                      addiu(2, 0, 3),
+                      "label " + label("switch_default"),
+                      "binary or rd=2 rs=0 rt=0",
+                      r,
+                      "binary or rd=2 rs=0 rt=0",
                       "end"};
      }},
     {"indirect",
      [](const Context& c) {
-         return Lines{start(c, "indirect"), addiu(4, 0, 1), "call_by_register 25", ret(c, "indirect"), addiu(4, 0, 1),
-                      "end"};
+         return Lines{start(c, "indirect"), addiu(4, 0, 1), "call_by_register 25",
+                      ret(c, "indirect"),   addiu(4, 0, 1), "end"};
      },
      "[Info] Indirect tail call in indirect\n"},
     {"idle",
      [](const Context& c) {
-         return Lines{start(c, "idle"), addiu(2, 0, 1), "label " + label("idle_loop"), "pause_self", addiu(2, 0, 2),
-                      "end"};
+         return Lines{start(c, "idle"), addiu(2, 0, 1), "label " + label("idle_loop"),
+                      "pause_self",     addiu(2, 0, 2), "end"};
      }},
     {"last_j",
      [](const Context& c) {
@@ -163,20 +192,32 @@ const ShapeCase shape_cases[] = {
      [](const Context& c) {
          return Lines{start(c, "last_jal"), fmt::format("call_local {}", index_of(c, "callee")), "goto after_0", "end"};
      }},
-    {"last_jr", [](const Context& c) { return Lines{start(c, "last_jr"), ret(c, "last_jr"), "end"}; }},
-    {"empty", [](const Context& c) { return Lines{start(c, "empty"), "end"}; }},
+    {"last_jr",
+     [](const Context& c) {
+         return Lines{start(c, "last_jr"), ret(c, "last_jr"), "end"};
+     }},
+    {"empty",
+     [](const Context& c) {
+         return Lines{start(c, "empty"), "end"};
+     }},
     {"tail_branch",
      [](const Context& c) {
          // The branch target starts a function: a tail call, and no label for it.
-         return Lines{start(c, "tail_branch"), "branch_condition bne rs=4 rt=0", addiu(2, 0, 9),
-                      fmt::format("call_local {}", index_of(c, "callee")), ret(c, "tail_branch"), "branch_close",
-                      addiu(2, 0, 9), ret(c, "tail_branch"), "end"};
+         return Lines{start(c, "tail_branch"),
+                      "branch_condition bne rs=4 rt=0",
+                      addiu(2, 0, 9),
+                      fmt::format("call_local {}", index_of(c, "callee")),
+                      ret(c, "tail_branch"),
+                      "branch_close",
+                      addiu(2, 0, 9),
+                      ret(c, "tail_branch"),
+                      "end"};
      },
      "Tail call in tail_branch to "},
     {"tail_jump",
      [](const Context& c) {
          return Lines{start(c, "tail_jump"), addiu(2, 0, 8), fmt::format("call_local {}", index_of(c, "callee")),
-                      ret(c, "tail_jump"), addiu(2, 0, 8), "end"};
+                      ret(c, "tail_jump"),   addiu(2, 0, 8), "end"};
      },
      "[Info] Tail call in tail_jump to "},
     {"misc",
@@ -188,10 +229,14 @@ const ShapeCase shape_cases[] = {
                       "cop0_status_write 8",
                       "fcr31_read 9",
                       "fcr31_write 9",
-                      "fpr_mode_check 0", "fpr_mode_check 2", "fpr_mode_check 4",
-                      "nan_check 2 single", "nan_check 4 single",
+                      "fpr_mode_check 0",
+                      "fpr_mode_check 2",
+                      "fpr_mode_check 4",
+                      "nan_check 2 single",
+                      "nan_check 4 single",
                       "binary add.s fd=0 fs=2 ft=4",
-                      "fpr_mode_check 6", "fpr_mode_check 8",
+                      "fpr_mode_check 6",
+                      "fpr_mode_check 8",
                       "binary c.eq.d cond fs=6 ft=8",
                       "fpr_mode_check 10",
                       "store sdc1 ft=10 rs=29 imm=0x0008",
@@ -313,8 +358,7 @@ const JalCase jal_cases[] = {
          add_function(c, add_section(c, far, 0x100, false), far);
      },
      [](const Context&) { return fmt::format("call_by_lookup 0x{:08X}", far); },
-     fmt::format("[Info] Ambiguous jal target 0x{:08X} in function call_far, falling back to function lookup\n",
-                 far)},
+     fmt::format("[Info] Ambiguous jal target 0x{:08X} in function call_far, falling back to function lookup\n", far)},
     {"mod code: a call without relocation goes by lookup, without a note", "calls",
      [](Context& c) { c.use_lookup_for_all_function_calls = true; },
      [](const Context&) { return fmt::format("call_by_lookup 0x{:08X}", at("callee")); }},
@@ -374,34 +418,40 @@ void lui_reloc(Context& c, std::uint16_t section, bool reference, std::uint8_t t
 
 const RelocCase reloc_cases[] = {
     {"none", [](Context&) {}, plain_lui},
-    {"a fixed local section: the word is final", [](Context& c) {
+    {"a fixed local section: the word is final",
+     [](Context& c) {
          add_section(c, 0x80400000u, 0x100, false);
          lui_reloc(c, 1, false);
      },
      plain_lui + " reloc=0 section=1 offset=0x0"},
-    {"a relocatable local section", [](Context& c) {
+    {"a relocatable local section",
+     [](Context& c) {
          add_section(c, 0x80400000u, 0x100, true);
          lui_reloc(c, 1, false);
      },
      plain_lui + " reloc=5 section=1 offset=0x20"},
-    {"a remapped local section", [](Context& c) {
+    {"a remapped local section",
+     [](Context& c) {
          add_section(c, 0x80400000u, 0x100, true);
          c.section_remap[1] = 3;
          lui_reloc(c, 1, false);
      },
      plain_lui + " reloc=5 section=3 offset=0x20"},
-    {"HI16 to a fixed game section loses its reference", [](Context& c) {
+    {"HI16 to a fixed game section loses its reference",
+     [](Context& c) {
          c.reference_sections.resize(5);
          lui_reloc(c, 4, true);
      },
      plain_lui + " reloc=0 section=4 offset=0x20"},
-    {"HI16 to a relocatable game section", [](Context& c) {
+    {"HI16 to a relocatable game section",
+     [](Context& c) {
          c.reference_sections.resize(5);
          c.reference_sections[4].relocatable = true;
          lui_reloc(c, 4, true);
      },
      plain_lui + " reloc=5 section=4 offset=0x20 ref"},
-    {"HI16 when every game section is relocatable", [](Context& c) {
+    {"HI16 when every game section is relocatable",
+     [](Context& c) {
          c.all_reference_sections_relocatable = true;
          c.section_remap[4] = 6;
          lui_reloc(c, 4, true);
@@ -440,7 +490,8 @@ TEST(Translator, RelocationsFollowTheirInstructions) {
     relocs.back().address += 12;
     relocs.push_back(reloc_at("call_far", 6, 1, 0x10, 0, false));
     relocs.back().address += 4;
-    std::sort(relocs.begin(), relocs.end(), [](const RelocEntry& a, const RelocEntry& b) { return a.address < b.address; });
+    std::sort(relocs.begin(), relocs.end(),
+              [](const RelocEntry& a, const RelocEntry& b) { return a.address < b.address; });
 
     Translation result = translate(context, "relocs");
     ASSERT_TRUE(result.ok) << result.err;
@@ -477,8 +528,9 @@ const FailureCase failure_cases[] = {
     {"slot_fails", nullptr, [] { return failed("Unhandled instruction: teq\n", "slot_fails"); }},
     {"slot_branch", nullptr,
      [] {
-         return failed(fmt::format("Branch or jump in the delay slot at 0x{:08X} in slot_branch\n", at("slot_branch") + 4),
-                       "slot_branch");
+         return failed(
+             fmt::format("Branch or jump in the delay slot at 0x{:08X} in slot_branch\n", at("slot_branch") + 4),
+             "slot_branch");
      }},
     {"call_far", nullptr,
      [] { return failed(fmt::format("No function found for jal target: 0x{:08X}\n", far), "call_far"); }},
@@ -498,8 +550,9 @@ const FailureCase failure_cases[] = {
      }},
     {"jump_away", nullptr,
      [] {
-         return failed(fmt::format("Unhandled branch in jump_away at {} to {}\n", hex("jump_away"), hex("callee_middle")),
-                       "jump_away");
+         return failed(
+             fmt::format("Unhandled branch in jump_away at {} to {}\n", hex("jump_away"), hex("callee_middle")),
+             "jump_away");
      }},
     // A function without a name (a mod's, never exported) is named by its address.
     {"bad_stack", [](Context& c) { c.functions[index_of(c, "bad_stack")].name.clear(); },

@@ -63,10 +63,8 @@ TEST_F(BackupFiles, ReadersFallBackToTheBackupOnlyWhenTheFileCannotBeOpened) {
         const char* read_backup;
     };
     const Case cases[] = {
-        {"both", "main", "backup", "main", "backup"},
-        {"file missing", nullptr, "backup", "backup", "backup"},
-        {"empty file still wins", "", "backup", "", "backup"},
-        {"only the file", "main", nullptr, "main", nullptr},
+        {"both", "main", "backup", "main", "backup"},          {"file missing", nullptr, "backup", "backup", "backup"},
+        {"empty file still wins", "", "backup", "", "backup"}, {"only the file", "main", nullptr, "main", nullptr},
         {"neither", nullptr, nullptr, nullptr, nullptr},
     };
     for (const Case& c : cases) {

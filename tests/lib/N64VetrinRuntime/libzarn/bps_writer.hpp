@@ -44,7 +44,8 @@ public:
         }
     }
     void signed_number(std::int64_t value) {
-        const std::uint64_t magnitude = value < 0 ? static_cast<std::uint64_t>(-value) : static_cast<std::uint64_t>(value);
+        const std::uint64_t magnitude =
+            value < 0 ? static_cast<std::uint64_t>(-value) : static_cast<std::uint64_t>(value);
         number((magnitude << 1) | (value < 0 ? 1u : 0u));
     }
     void action(std::uint64_t kind, std::uint64_t length) { number(((length - 1) << 2) | kind); }

@@ -194,8 +194,8 @@ TEST(ConfigDirectControl, EnumEntriesAreDisabledOneByOne) {
     EXPECT_FALSE(config.is_enum_option_disabled(0, 2));
     std::vector<QueuedOptionUpdate> queued = config.take_queued_updates();
     ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0].types, (Types{OptionUpdateType::EnumDisabled, OptionUpdateType::EnumDisabled,
-                                      OptionUpdateType::EnumDisabled}));
+    EXPECT_EQ(queued[0].types,
+              (Types{OptionUpdateType::EnumDisabled, OptionUpdateType::EnumDisabled, OptionUpdateType::EnumDisabled}));
 }
 
 TEST(ConfigDirectControl, EntryValueFormsOfTheRules) {

@@ -253,13 +253,13 @@ TEST_F(ConfigStorage, AHandEditedFileKeepsDefaultsOnlyForItsBadMembers) {
     ASSERT_TRUE(config.load());
     const std::pair<const char*, ConfigValue> expected[] = {
         {"wm_option", std::uint32_t{1}},   // a number where a key belongs: default
-        {"scale", 1.5},                     // a string: default
-        {"volume", 40.25},                  // read as it stands, not rounded
-        {"name", std::string("anon")},      // a bool: default
-        {"vsync", true},                    // a number: default
-        {"case", std::uint32_t{2}},         // keys match whatever the case of their letters
-        {"unknown_key", std::uint32_t{1}},  // no such key: default
-        {"as_integer", -7.0},               // the bounds are the slider's business
+        {"scale", 1.5},                    // a string: default
+        {"volume", 40.25},                 // read as it stands, not rounded
+        {"name", std::string("anon")},     // a bool: default
+        {"vsync", true},                   // a number: default
+        {"case", std::uint32_t{2}},        // keys match whatever the case of their letters
+        {"unknown_key", std::uint32_t{1}}, // no such key: default
+        {"as_integer", -7.0},              // the bounds are the slider's business
         {"as_unsigned", 18446744073709551615.0},
         {"missing", true},
     };
@@ -529,9 +529,8 @@ TEST_F(ConfigStorage, ReaderAndWriterHooksReplaceTheConversion) {
         seen.push_back(member);
         return ConfigValue{member.is_string() && member.get<std::string>() == "yes"};
     });
-    config.set_option_json_writer("vsync", [](const ConfigValue& value) {
-        return json(std::get<bool>(value) ? "yes" : "no");
-    });
+    config.set_option_json_writer("vsync",
+                                  [](const ConfigValue& value) { return json(std::get<bool>(value) ? "yes" : "no"); });
     config.set_option_json_writer("scale", [&](const ConfigValue&) {
         // A hook may read the Config itself.
         return json(std::get<double>(config.get_option_value("volume")));
@@ -566,9 +565,11 @@ TEST_F(ConfigStorage, AValueOfAnotherKindFailsTheWrite) {
 TEST_F(ConfigStorage, StringsThatAreNotUtf8AreSavedReplaced) {
     Config config("General", "general", false);
     declare_options(config);
-    config.set_option_value("name", std::string("a\xFF" "b"));
+    config.set_option_value("name", std::string("a\xFF"
+                                                "b"));
     ASSERT_TRUE(config.apply_and_save());
-    EXPECT_EQ(read_json(data / "general.json")["name"], "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(read_json(data / "general.json")["name"], "a\xEF\xBF\xBD"
+                                                        "b");
 }
 
 } // namespace

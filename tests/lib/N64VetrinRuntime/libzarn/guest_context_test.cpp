@@ -62,8 +62,8 @@ TEST(GuestContextDeathTest, ChangingAnyOtherStatusBitIsFatal) {
                 "Unhandled status register bits changed: 0x00000001");
     // The FR bit alone is not an error once set.
     zarn::cop0_status_write(&ctx, zarn::status_fr_bit);
-    EXPECT_EXIT((dup2(2, 1), zarn::cop0_status_write(&ctx, zarn::status_fr_bit | 0x80000000u)), testing::ExitedWithCode(1),
-                "Unhandled status register bits changed: 0x80000000");
+    EXPECT_EXIT((dup2(2, 1), zarn::cop0_status_write(&ctx, zarn::status_fr_bit | 0x80000000u)),
+                testing::ExitedWithCode(1), "Unhandled status register bits changed: 0x80000000");
 }
 
 TEST(GuestContext, RegisterWritesAreSignExtendedAndR0StaysZero) {

@@ -24,10 +24,10 @@ constexpr std::uint32_t guard = 64;
 // every count of 1 to 15 words left after the last whole 64-byte vector (73
 // to 121, with the four destination offsets), around whole kilobytes, up to
 // 64 KiB.
-const std::uint32_t lengths[] = {1,    2,    3,    4,    5,    7,    8,     9,     11,    15,    16,   17,
-                                 31,   32,   33,   35,   47,   63,   64,    65,    73,    81,    89,   97,
-                                 100,  109,  117,  121,  127,  128,  129,   191,   255,   256,   257,  319,
-                                 320,  321,  383,  1023, 1024, 1025, 4099,  32768, 65535, 65536};
+const std::uint32_t lengths[] = {1,   2,   3,   4,    5,    7,    8,    9,     11,    15,   16,  17,
+                                 31,  32,  33,  35,   47,   63,   64,   65,    73,    81,   89,  97,
+                                 100, 109, 117, 121,  127,  128,  129,  191,   255,   256,  257, 319,
+                                 320, 321, 383, 1023, 1024, 1025, 4099, 32768, 65535, 65536};
 
 // One move against a plain byte array in guest order: the destination holds
 // what the source held before and no byte around the two ranges changed.
@@ -41,8 +41,8 @@ void check_move(const GuestMachine& m, std::uint32_t source, std::uint32_t desti
     std::vector<std::uint8_t> expected = before;
     std::memmove(expected.data() + (destination - low), expected.data() + (source - low), length);
     if (lane_bytes(m.rdram(), low, size) != expected && ++mismatches <= 8) {
-        ADD_FAILURE() << "source 0x" << std::hex << source << " destination 0x" << destination << std::dec
-                      << " length " << length;
+        ADD_FAILURE() << "source 0x" << std::hex << source << " destination 0x" << destination << std::dec << " length "
+                      << length;
     }
 }
 
@@ -81,7 +81,8 @@ TEST(GuestCopies, MoveBytesOverOverlapsKeepsTheSourceBytes) {
             for (std::uint32_t offset = 0; offset < 4; offset++) {
                 for (std::uint32_t length : overlap_lengths) {
                     const std::uint32_t source = window + 8192 + offset;
-                    const std::uint32_t destination = static_cast<std::uint32_t>(static_cast<int>(source) + sign * distance);
+                    const std::uint32_t destination =
+                        static_cast<std::uint32_t>(static_cast<int>(source) + sign * distance);
                     check_move(m, source, destination, length, mismatches);
                 }
             }
@@ -105,8 +106,8 @@ TEST(GuestCopies, HostBytesInAndOutFollowTheLaneRule) {
             std::vector<std::uint8_t> expected = before;
             std::memcpy(expected.data() + (address - window), host_source.data() + host_offset, length);
             if (lane_bytes(m.rdram(), window, size) != expected && ++mismatches <= 8) {
-                ADD_FAILURE() << "into guest: guest +" << address - window << " host +" << host_offset
-                              << " length " << length;
+                ADD_FAILURE() << "into guest: guest +" << address - window << " host +" << host_offset << " length "
+                              << length;
             }
 
             // Out again into a host buffer with guard bytes on both sides.
@@ -115,8 +116,8 @@ TEST(GuestCopies, HostBytesInAndOutFollowTheLaneRule) {
             std::vector<std::uint8_t> expected_out(length + 8, 0xEE);
             std::memcpy(expected_out.data() + host_offset, host_source.data() + host_offset, length);
             if (out != expected_out && ++mismatches <= 8) {
-                ADD_FAILURE() << "out of guest: guest +" << address - window << " host +" << host_offset
-                              << " length " << length;
+                ADD_FAILURE() << "out of guest: guest +" << address - window << " host +" << host_offset << " length "
+                              << length;
             }
         }
     }

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using zarn::test::GuestMachine;
@@ -51,8 +50,8 @@ TEST(GuestMemory, EveryAddressMapsInsideTheReservation) {
         std::uint64_t offset;
     };
     const Case cases[] = {
-        {0x80000000, 0x0},         {0x9FFFFFFF, 0x1FFFFFFF}, {0xA0000000, 0x20000000},
-        {0xFFFFFFFF, 0x7FFFFFFF},  {0x00000000, 0x80000000}, {0x7FFFFFFF, 0xFFFFFFFF},
+        {0x80000000, 0x0},        {0x9FFFFFFF, 0x1FFFFFFF}, {0xA0000000, 0x20000000},
+        {0xFFFFFFFF, 0x7FFFFFFF}, {0x00000000, 0x80000000}, {0x7FFFFFFF, 0xFFFFFFFF},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(guest::host_offset(c.address), c.offset) << std::hex << c.address;

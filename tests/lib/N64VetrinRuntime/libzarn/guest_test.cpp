@@ -72,8 +72,13 @@ TEST(GuestArithmetic, UnsignedConversionSubtractsTheStep) {
         double value;
         std::uint32_t result;
     } cases[] = {
-        {0.0, 0u},           {2.9, 2u},          {-1.5, 0xFFFFFFFFu}, {2147483647.5, 0x7FFFFFFFu},
-        {2147483648.0, 0x80000000u}, {3000000000.7, 3000000000u}, {4294967295.0, 0xFFFFFFFFu},
+        {0.0, 0u},
+        {2.9, 2u},
+        {-1.5, 0xFFFFFFFFu},
+        {2147483647.5, 0x7FFFFFFFu},
+        {2147483648.0, 0x80000000u},
+        {3000000000.7, 3000000000u},
+        {4294967295.0, 0xFFFFFFFFu},
         {4294967296.0, 0xFFFFFFFFu}, // 2^31 past the step: out of range, the invalid word
     };
     for (const auto& c : cases) {

@@ -22,10 +22,10 @@ namespace L = zarn::heap_layout;
 class HostArena {
 public:
     explicit HostArena(std::size_t size)
-        : size_(size), base_(static_cast<std::uint8_t*>(::operator new(size, std::align_val_t{16}))) {
+        : size_(size), base_(static_cast<std::uint8_t*>(::operator new (size, std::align_val_t{16}))) {
         std::memset(base_, 0xCD, size);
     }
-    ~HostArena() { ::operator delete(base_, std::align_val_t{16}); }
+    ~HostArena() { ::operator delete (base_, std::align_val_t{16}); }
     HostArena(const HostArena&) = delete;
     HostArena& operator=(const HostArena&) = delete;
 
@@ -229,13 +229,13 @@ TEST(GuestHeap, ForeignPointersAreIgnored) {
     std::uint8_t outside[32] = {};
     void* const foreign[] = {
         outside + 16,
-        arena.base(),                  // the header
-        arena.base() + 0xA0,           // a fragment header, not a payload
-        a + 16,                        // inside a block
-        a + 4,                         // misaligned
-        b,                             // already freed
-        arena.base() + arena.size(),   // past the end
-        arena.base() + 0x40000000,     // far past the end; must not be read
+        arena.base(),                // the header
+        arena.base() + 0xA0,         // a fragment header, not a payload
+        a + 16,                      // inside a block
+        a + 4,                       // misaligned
+        b,                           // already freed
+        arena.base() + arena.size(), // past the end
+        arena.base() + 0x40000000,   // far past the end; must not be read
     };
     for (void* p : foreign) {
         EXPECT_FALSE(zarn::heap_arena_free(arena.base(), p)) << p;

@@ -81,8 +81,8 @@ TEST_F(ModBindingTest, RuntimeImportsPreferPlainExports) {
     register_mod_callback_export("bind_test_indexed", indexed_export);
     add({.id = "x"});
     add({.id = "y"});
-    const std::size_t mod = add({.id = "m",
-                                 .files = calling_imports({{"*", "bind_test_both"}, {"*", "bind_test_indexed"}}).files()});
+    const std::size_t mod =
+        add({.id = "m", .files = calling_imports({{"*", "bind_test_both"}, {"*", "bind_test_indexed"}}).files()});
     std::string detail;
     ASSERT_EQ(load_and_bind({mod}, detail), CodeModLoadError::Good) << detail;
     EXPECT_EQ(call_function(mod, 0), 1u);
@@ -99,8 +99,11 @@ TEST_F(ModBindingTest, ImportsFromTheModItselfAndFromLoadedMods) {
     ModCode dependency = giving(42);
     dependency.export_function(0, "give");
     const std::size_t dep = add({.id = "dep", .files = dependency.files()});
-    const std::size_t mod = add({.id = "m", .requires_ids = {"dep"}, .files = own.files(),
-                                 .root = mod_library_dir() / "m.nzm", .native_libraries = {{"nat_b", {"nat_b"}}}});
+    const std::size_t mod = add({.id = "m",
+                                 .requires_ids = {"dep"},
+                                 .files = own.files(),
+                                 .root = mod_library_dir() / "m.nzm",
+                                 .native_libraries = {{"nat_b", {"nat_b"}}}});
     Access::mark_loaded(context, "dep");
     std::string detail;
     ASSERT_EQ(load_and_bind({dep, mod}, detail), CodeModLoadError::Good) << detail;
@@ -118,19 +121,20 @@ TEST_F(ModBindingTest, ImportsThatCannotBeBound) {
         std::string detail;
     };
     const std::vector<Case> cases = {
-        {"no such runtime export", {"*", "bind_test_absent"}, CodeModLoadError::ImportNotFound,
-         "*:bind_test_absent"},
+        {"no such runtime export", {"*", "bind_test_absent"}, CodeModLoadError::ImportNotFound, "*:bind_test_absent"},
         {"no such own export", {".", "absent"}, CodeModLoadError::ImportNotFound, ".:absent"},
         {"no such export of a loaded mod", {"dep", "absent"}, CodeModLoadError::ImportNotFound, "dep:absent"},
-        {"a dependency neither loaded nor declared", {"undeclared", "f"}, CodeModLoadError::InternalError,
+        {"a dependency neither loaded nor declared",
+         {"undeclared", "f"},
+         CodeModLoadError::InternalError,
          "Failed to find import dependency while loading code: undeclared"},
     };
     const std::size_t dep = add({.id = "dep", .files = giving(1).files()});
     Access::mark_loaded(context, "dep");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::size_t mod = add({.id = c.name, .requires_ids = {"dep", "undeclared"},
-                                     .files = calling_imports({c.import}).files()});
+        const std::size_t mod =
+            add({.id = c.name, .requires_ids = {"dep", "undeclared"}, .files = calling_imports({c.import}).files()});
         std::string detail;
         ASSERT_EQ(load_all({dep, mod}, detail), CodeModLoadError::Good);
         // The code's dependencies were checked when its files were read.
@@ -147,16 +151,16 @@ TEST_F(ModBindingTest, CallbacksFindTheirEvents) {
     dependency.event("dep_first");
     dependency.event("dep_second");
     ModCode listener;
-    listener.add_section(0x80400000, {mips::addiu_v0(3), mips::jr_ra, mips::nop, mips::addiu_v0(4), mips::jr_ra,
-                                      mips::nop},
+    listener.add_section(0x80400000,
+                         {mips::addiu_v0(3), mips::jr_ra, mips::nop, mips::addiu_v0(4), mips::jr_ra, mips::nop},
                          {{0, 12}, {12, 12}});
     listener.event("own");
     listener.callback(listener.dependency("."), "own", 0);
     listener.callback(listener.dependency("dep"), "dep_second", 1);
     listener.callback(listener.dependency("gone"), "whatever", 1);
     const std::size_t dep = add({.id = "dep", .files = dependency.files()});
-    const std::size_t mod = add({.id = "m", .requires_ids = {"dep"}, .optional_ids = {"gone"},
-                                 .files = listener.files()});
+    const std::size_t mod =
+        add({.id = "m", .requires_ids = {"dep"}, .optional_ids = {"gone"}, .files = listener.files()});
     Access::mark_loaded(context, "dep");
     std::string detail;
     ASSERT_EQ(load_and_bind({dep, mod}, detail), CodeModLoadError::Good) << detail;
@@ -164,11 +168,9 @@ TEST_F(ModBindingTest, CallbacksFindTheirEvents) {
     ASSERT_EQ(mods::event_count(), 3u);
     ASSERT_EQ(mods::event_callbacks(2).size(), 1u);
     EXPECT_EQ(mods::event_callbacks(2)[0].mod_index, mod);
-    EXPECT_EQ(std::get<GuestFunction*>(mods::event_callbacks(2)[0].func),
-              handle(mod).code_handle->function_handle(0));
+    EXPECT_EQ(std::get<GuestFunction*>(mods::event_callbacks(2)[0].func), handle(mod).code_handle->function_handle(0));
     ASSERT_EQ(mods::event_callbacks(1).size(), 1u);
-    EXPECT_EQ(std::get<GuestFunction*>(mods::event_callbacks(1)[0].func),
-              handle(mod).code_handle->function_handle(1));
+    EXPECT_EQ(std::get<GuestFunction*>(mods::event_callbacks(1)[0].func), handle(mod).code_handle->function_handle(1));
     EXPECT_TRUE(mods::event_callbacks(0).empty());
 }
 
@@ -224,8 +226,7 @@ TEST_F(ModBindingTest, HooksOfTwoModsShareTheirSlot) {
     EXPECT_EQ(entry[1].mod_index, b);
     EXPECT_EQ(std::get<GuestFunction*>(entry[1].func), handle(b).code_handle->function_handle(0));
     ASSERT_EQ(mods::hook_slot(1).entries.size(), 1u);
-    EXPECT_EQ(std::get<GuestFunction*>(mods::hook_slot(1).entries[0].func),
-              handle(b).code_handle->function_handle(1));
+    EXPECT_EQ(std::get<GuestFunction*>(mods::hook_slot(1).entries[0].func), handle(b).code_handle->function_handle(1));
 }
 
 TEST_F(ModBindingTest, HookWithoutSlotFails) {
@@ -242,10 +243,10 @@ TEST_F(ModBindingTest, HookWithoutSlotFails) {
 TEST_F(ModBindingTest, SectionsAndGameFunctionsAreReachedWhereTheyAre) {
     ModCode code;
     // Function 0 gives the address of its section's word 4; function 1 calls the game function.
-    code.add_section(0x80400000,
-                     {0x3C020000, 0x24420000, mips::jr_ra, mips::nop, 0xDEADBEEF, mips::jal_zero, mips::nop,
-                      mips::jr_ra, mips::nop},
-                     {{0, 16}, {20, 16}});
+    code.add_section(
+        0x80400000,
+        {0x3C020000, 0x24420000, mips::jr_ra, mips::nop, 0xDEADBEEF, mips::jal_zero, mips::nop, mips::jr_ra, mips::nop},
+        {{0, 16}, {20, 16}});
     code.symbols.sections[0].relocs = {{0, N64Zarn::reloc_mips_hi16, 0x10, target_local(0)},
                                        {4, N64Zarn::reloc_mips_lo16, 0x10, target_local(0)},
                                        {20, N64Zarn::reloc_mips_26, game_function_offset, game_section_rom}};

@@ -32,8 +32,8 @@ std::vector<std::uint8_t> file_bytes(const ModCode& code, std::size_t offset, st
 
 TEST_F(ModCodeFilesTest, SectionsLandOneAfterAnotherWithGapsAndZeroedBss) {
     ModCode code;
-    code.add_section(0x80400000, pattern_words(4, 1));            // 0x10 bytes
-    code.add_section(0x80500000, pattern_words(9, 2), {}, 0x20);  // 0x24 bytes and 0x20 of bss
+    code.add_section(0x80400000, pattern_words(4, 1));           // 0x10 bytes
+    code.add_section(0x80500000, pattern_words(9, 2), {}, 0x20); // 0x24 bytes and 0x20 of bss
     guest::fill_guest(machine.rdram(), L, 0xEE, 0x1000);
     const std::size_t mod = add({.id = "m", .files = code.files()});
 
@@ -119,11 +119,17 @@ TEST_F(ModCodeFilesTest, MissingFilesAndHooksWithoutImage) {
         CodeModLoadError expected;
     };
     const std::vector<Case> cases = {
-        {"symbols without binary", {{"mod_syms.bin", files.at("mod_syms.bin")}}, true,
+        {"symbols without binary",
+         {{"mod_syms.bin", files.at("mod_syms.bin")}},
+         true,
          CodeModLoadError::SymbolFileWithoutBinary},
-        {"binary without symbols", {{"mod_binary.bin", files.at("mod_binary.bin")}}, true,
+        {"binary without symbols",
+         {{"mod_binary.bin", files.at("mod_binary.bin")}},
+         true,
          CodeModLoadError::BinaryWithoutSymbolFile},
-        {"not a symbol file", {{"mod_syms.bin", {1, 2, 3}}, {"mod_binary.bin", {}}}, true,
+        {"not a symbol file",
+         {{"mod_syms.bin", {1, 2, 3}}, {"mod_binary.bin", {}}},
+         true,
          CodeModLoadError::SymbolFileParseFailed},
         {"hooks without a ROM image", hooked.files(), false, CodeModLoadError::HooksUnavailable},
     };
@@ -191,20 +197,26 @@ TEST_F(ModCodeFilesTest, RelocationsThatCannotBeCarriedOutAreRefusedWithTheirPla
     // Section 0: 0x10 bytes of code; section 1: 0x10 bytes of data and 0x10 of bss.
     // The mod declares one import and one event.
     const std::vector<Case> cases = {
-        {"a pair's high half on an import", {0, reloc_mips_hi16, 0, target_import},
+        {"a pair's high half on an import",
+         {0, reloc_mips_hi16, 0, target_import},
          "R_MIPS_HI16 relocation at offset 0x0 of section 0: targets import 0, which has no address: only a call "
          "(R_MIPS_26) can name it"},
-        {"a pair's low half on an event", {4, reloc_mips_lo16, 0, target_event},
+        {"a pair's low half on an event",
+         {4, reloc_mips_lo16, 0, target_event},
          "R_MIPS_LO16 relocation at offset 0x4 of section 0: targets event 0, which has no address: only a call "
          "(R_MIPS_26) can name it"},
-        {"an absolute word of an import", {8, reloc_mips_32, 0, target_import},
+        {"an absolute word of an import",
+         {8, reloc_mips_32, 0, target_import},
          "R_MIPS_32 relocation at offset 0x8 of section 0: targets import 0, which has no address: only a call "
          "(R_MIPS_26) can name it"},
-        {"a call of the import past the last", {8, reloc_mips_26, 1, target_import},
+        {"a call of the import past the last",
+         {8, reloc_mips_26, 1, target_import},
          "R_MIPS_26 relocation at offset 0x8 of section 0: names import 1, but the mod declares 1"},
-        {"a call of the event past the last", {8, reloc_mips_26, 3, target_event},
+        {"a call of the event past the last",
+         {8, reloc_mips_26, 3, target_event},
          "R_MIPS_26 relocation at offset 0x8 of section 0: names event 3, but the mod declares 1"},
-        {"an offset past the target's bss", {0, reloc_mips_hi16, 0x21, target_local(1)},
+        {"an offset past the target's bss",
+         {0, reloc_mips_hi16, 0x21, target_local(1)},
          "R_MIPS_HI16 relocation at offset 0x0 of section 0: targets offset 0x21 of section 1, past its end (0x20 "
          "bytes)"},
         {"a call of the last import", {8, reloc_mips_26, 0, target_import}, ""},

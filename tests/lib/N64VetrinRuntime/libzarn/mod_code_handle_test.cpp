@@ -242,21 +242,32 @@ TEST_F(ModCodeHandleTest, NativeLibrariesOfTheModFolder) {
     };
     const std::vector<Case> cases = {
         {"two libraries", {{"nat_a", {"nat_a"}}, {"nat_b", {"nat_b"}}}, CodeModLoadError::Good, "", 2},
-        {"the same export twice", {{"nat_a", {"nat_a"}}, {"nat_b", {"nat_a"}}}, CodeModLoadError::DuplicateExports,
-         "nat_a", 2},
-        {"a missing export", {{"nat_b", {"nat_b", "missing_fn"}}}, CodeModLoadError::NativeExportNotFound,
-         "nat_b:missing_fn", 1},
-        {"a missing library", {{"nat_absent", {"x"}}}, CodeModLoadError::LibraryLoadFailed, "nat_absent.dll", 1},
-        {"no API version", {{"nat_noversion", {"nat_c"}}}, CodeModLoadError::ApiVersionMissing, "nat_noversion.dll",
+        {"the same export twice",
+         {{"nat_a", {"nat_a"}}, {"nat_b", {"nat_a"}}},
+         CodeModLoadError::DuplicateExports,
+         "nat_a",
+         2},
+        {"a missing export",
+         {{"nat_b", {"nat_b", "missing_fn"}}},
+         CodeModLoadError::NativeExportNotFound,
+         "nat_b:missing_fn",
          1},
+        {"a missing library", {{"nat_absent", {"x"}}}, CodeModLoadError::LibraryLoadFailed, "nat_absent.dll", 1},
+        {"no API version", {{"nat_noversion", {"nat_c"}}}, CodeModLoadError::ApiVersionMissing, "nat_noversion.dll", 1},
         {"another API version", {{"nat_v3", {"nat_d"}}}, CodeModLoadError::ApiVersionUnsupported, "nat_v3.dll:3", 1},
         // Names that would leave the mod's folder load nothing.
         {"a folder part", {{"sub/nat_a", {"nat_a"}}}, CodeModLoadError::LibraryLoadFailed, "sub/nat_a.dll", 0},
-        {"a parent folder", {{"../libzarn_mod_libraries/nat_a", {"nat_a"}}}, CodeModLoadError::LibraryLoadFailed,
-         "../libzarn_mod_libraries/nat_a.dll", 0},
+        {"a parent folder",
+         {{"../libzarn_mod_libraries/nat_a", {"nat_a"}}},
+         CodeModLoadError::LibraryLoadFailed,
+         "../libzarn_mod_libraries/nat_a.dll",
+         0},
         {"dots", {{"..", {"nat_a"}}}, CodeModLoadError::LibraryLoadFailed, "...dll", 0},
-        {"an absolute path", {{mod_library_dir().string() + "/nat_a", {"nat_a"}}}, CodeModLoadError::LibraryLoadFailed,
-         mod_library_dir().string() + "/nat_a.dll", 0},
+        {"an absolute path",
+         {{mod_library_dir().string() + "/nat_a", {"nat_a"}}},
+         CodeModLoadError::LibraryLoadFailed,
+         mod_library_dir().string() + "/nat_a.dll",
+         0},
         {"a backslash", {{"x\\nat_a", {"nat_a"}}}, CodeModLoadError::LibraryLoadFailed, "x\\nat_a.dll", 0},
         {"empty", {{"", {"nat_a"}}}, CodeModLoadError::LibraryLoadFailed, ".dll", 0},
     };
@@ -264,7 +275,9 @@ TEST_F(ModCodeHandleTest, NativeLibrariesOfTheModFolder) {
         SCOPED_TRACE(c.name);
         ModCode code;
         code.add_section(0x80400000, returning_function(), {{0, 8}});
-        const std::size_t mod = add({.id = c.name, .files = code.files(), .root = mod_library_dir() / "m.nzm",
+        const std::size_t mod = add({.id = c.name,
+                                     .files = code.files(),
+                                     .root = mod_library_dir() / "m.nzm",
                                      .native_libraries = c.libraries});
         std::string detail;
         EXPECT_EQ(load_all({mod}, detail), c.expected);
@@ -301,7 +314,9 @@ TEST_F(ModCodeHandleTest, ExportsOfTheCodeComeBeforeThoseOfItsLibraries) {
     code.add_section(0x80400000, {mips::addiu_v0(9), mips::jr_ra, mips::nop}, {{0, 12}});
     code.export_function(0, "nat_b");
     code.event("ready");
-    const std::size_t mod = add({.id = "m", .files = code.files(), .root = mod_library_dir() / "m.nzm",
+    const std::size_t mod = add({.id = "m",
+                                 .files = code.files(),
+                                 .root = mod_library_dir() / "m.nzm",
                                  .native_libraries = {{"nat_b", {"nat_b"}}}});
     Access::event_count(context) = 3;
     std::string detail;

@@ -171,8 +171,7 @@ TEST_F(ModsConfigTest, CorruptFileReadsItsBackupAndIsKeptAsideNeverAsTheBackup) 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(zarn::mods::read_mods_config(file(), mode, enabled, order));
     const std::string unreadable = testing::internal::GetCapturedStderr();
-    EXPECT_NE(unreadable.find("Mod list \"" + file().string() + "\" cannot be read"), std::string::npos)
-        << unreadable;
+    EXPECT_NE(unreadable.find("Mod list \"" + file().string() + "\" cannot be read"), std::string::npos) << unreadable;
     EXPECT_EQ(unreadable.find("backup is used"), std::string::npos) << "no backup read: " << unreadable;
     EXPECT_NE(unreadable.find("the defaults are used instead"), std::string::npos) << unreadable;
     EXPECT_EQ(enabled, (std::unordered_set<std::string>{"keep"}));

@@ -18,8 +18,12 @@ struct Result {
 
 // The whole manifest path, as opening a mod takes it.
 Result parse_schema(const json& options, Config* config) {
-    json document{{"game_id", "vosk"}, {"id", "m"},       {"display_name", "M"},
-                  {"version", "1.0.0"}, {"authors", json::array()}, {"minimum_zarn_version", "1.0.0"},
+    json document{{"game_id", "vosk"},
+                  {"id", "m"},
+                  {"display_name", "M"},
+                  {"version", "1.0.0"},
+                  {"authors", json::array()},
+                  {"minimum_zarn_version", "1.0.0"},
                   {"config_schema", {{"options", options}}}};
     const std::string text = document.dump();
     zarn::mods::ModManifest manifest;
@@ -54,8 +58,8 @@ TEST(ModConfigSchema, SchemaAndOptionFailures) {
         {"no id", json::array({without(number, "id")}), ModOpenError::ConfigSchemaFieldMissing, "id"},
         {"numeric id", json::array({with(number, "id", 4)}), ModOpenError::ConfigSchemaFieldTypeWrong, "id"},
         {"no name", json::array({without(number, "name")}), ModOpenError::ConfigSchemaFieldMissing, "name"},
-        {"description number", json::array({with(number, "description", 1)}),
-         ModOpenError::ConfigSchemaFieldTypeWrong, "description"},
+        {"description number", json::array({with(number, "description", 1)}), ModOpenError::ConfigSchemaFieldTypeWrong,
+         "description"},
         {"no type", json::array({without(number, "type")}), ModOpenError::ConfigSchemaFieldMissing, "type"},
         {"lower-case type", json::array({with(number, "type", "bool")}), ModOpenError::ConfigSchemaFieldTypeWrong,
          "type"},
@@ -76,12 +80,10 @@ TEST(ModConfigSchema, SchemaAndOptionFailures) {
          "precision"},
         {"min text", json::array({with(number, "min", "0")}), ModOpenError::ConfigSchemaFieldTypeWrong, "min"},
         {"max bool", json::array({with(number, "max", true)}), ModOpenError::ConfigSchemaFieldTypeWrong, "max"},
-        {"step null", json::array({with(number, "step", nullptr)}), ModOpenError::ConfigSchemaFieldTypeWrong,
-         "step"},
-        {"percent 1", json::array({with(number, "percent", 1)}), ModOpenError::ConfigSchemaFieldTypeWrong,
-         "percent"},
-        {"number default text", json::array({with(number, "default", "1")}),
-         ModOpenError::ConfigSchemaFieldTypeWrong, "default"},
+        {"step null", json::array({with(number, "step", nullptr)}), ModOpenError::ConfigSchemaFieldTypeWrong, "step"},
+        {"percent 1", json::array({with(number, "percent", 1)}), ModOpenError::ConfigSchemaFieldTypeWrong, "percent"},
+        {"number default text", json::array({with(number, "default", "1")}), ModOpenError::ConfigSchemaFieldTypeWrong,
+         "default"},
         {"bool default 1", json::array({{{"id", "b"}, {"name", "B"}, {"type", "Bool"}, {"default", 1}}}),
          ModOpenError::ConfigSchemaFieldTypeWrong, "default"},
         {"string default number", json::array({{{"id", "s"}, {"name", "S"}, {"type", "String"}, {"default", 2}}}),
@@ -110,11 +112,22 @@ TEST(ModConfigSchema, SchemaWithoutOptionsIsMissingThem) {
 
 TEST(ModConfigSchema, OptionsBecomeConfigOptionsWithTheirTypeData) {
     const json options = json::array({
-        {{"id", "mode"}, {"name", "Mode"}, {"description", "How"}, {"type", "Enum"},
-         {"options", {"Off", "Fast", "Pretty"}}, {"default", "PRETTY"}},
+        {{"id", "mode"},
+         {"name", "Mode"},
+         {"description", "How"},
+         {"type", "Enum"},
+         {"options", {"Off", "Fast", "Pretty"}},
+         {"default", "PRETTY"}},
         {{"id", "plain"}, {"name", "Plain"}, {"type", "Number"}},
-        {{"id", "speed"}, {"name", "Speed"}, {"type", "Number"}, {"min", -2}, {"max", 7.5}, {"step", 0.25},
-         {"precision", 3}, {"percent", true}, {"default", 4}},
+        {{"id", "speed"},
+         {"name", "Speed"},
+         {"type", "Number"},
+         {"min", -2},
+         {"max", 7.5},
+         {"step", 0.25},
+         {"precision", 3},
+         {"percent", true},
+         {"default", 4}},
         {{"id", "wrap"}, {"name", "Wrap"}, {"type", "Number"}, {"precision", 0x100000005LL}},
         {{"id", "label"}, {"name", "Label"}, {"type", "String"}, {"default", "hi"}},
         {{"id", "flag"}, {"name", "Flag"}, {"type", "Bool"}},
@@ -217,9 +230,16 @@ TEST(ModConfigSchema, EnumMatchesStopAtTheFirstUnknownName) {
 TEST(ModConfigSchema, ConditionsMayNameLaterOptionsAndTheOptionItself) {
     // A hidden rule on a later option, and a disable rule on the option itself.
     json options = json::array({
-        {{"id", "a"}, {"name", "A"}, {"type", "Bool"}, {"default", true},
+        {{"id", "a"},
+         {"name", "A"},
+         {"type", "Bool"},
+         {"default", true},
          {"hidden_from", {{"id", "b"}, {"matches", {"On"}}}}},
-        {{"id", "b"}, {"name", "B"}, {"type", "Enum"}, {"options", {"Off", "On"}}, {"default", "on"},
+        {{"id", "b"},
+         {"name", "B"},
+         {"type", "Enum"},
+         {"options", {"Off", "On"}},
+         {"default", "on"},
          {"disabled_from", {{"id", "b"}, {"matches", {"OFF"}}}}},
         {{"id", "c"}, {"name", "C"}, {"type", "String"}, {"disabled_from", {{"id", "a"}, {"matches", true}}}},
     });
@@ -229,8 +249,10 @@ TEST(ModConfigSchema, ConditionsMayNameLaterOptionsAndTheOptionItself) {
     const std::size_t a = schema.options_by_id.at("a");
     const std::size_t b = schema.options_by_id.at("b");
     const std::size_t c = schema.options_by_id.at("c");
-    EXPECT_EQ(schema.hidden_dependencies.values_by_dependent.at(a), std::vector<ConfigValue>{ConfigValue(std::uint32_t{1})});
-    EXPECT_EQ(schema.disable_dependencies.values_by_dependent.at(b), std::vector<ConfigValue>{ConfigValue(std::uint32_t{0})});
+    EXPECT_EQ(schema.hidden_dependencies.values_by_dependent.at(a),
+              std::vector<ConfigValue>{ConfigValue(std::uint32_t{1})});
+    EXPECT_EQ(schema.disable_dependencies.values_by_dependent.at(b),
+              std::vector<ConfigValue>{ConfigValue(std::uint32_t{0})});
     EXPECT_EQ(schema.disable_dependencies.values_by_dependent.at(c), std::vector<ConfigValue>{ConfigValue(true)});
 }
 

@@ -54,7 +54,7 @@ namespace zarn::test {
 
 struct ModSpec {
     std::string id;
-    std::vector<std::string> requires_ids = {};  // "id" or "id:1.2.3"
+    std::vector<std::string> requires_ids = {}; // "id" or "id:1.2.3"
     std::vector<std::string> optional_ids = {};
     std::vector<mods::ModContentTypeId> content = {};
     std::vector<std::size_t> games = {};
@@ -97,8 +97,7 @@ inline void add_mod(mods::ModContext& context, const ModSpec& spec) {
     config::Config config = config::Config::init_mod_config();
     config.set_id(spec.id);
     config.add_bool_option("flag", "Flag", "", false);
-    context.add_opened_mod(std::move(manifest), std::move(config), std::move(games),
-                           std::move(content), {});
+    context.add_opened_mod(std::move(manifest), std::move(config), std::move(games), std::move(content), {});
 }
 
 // Everything queued to the renderer since the last call, as "+id" and "-id".

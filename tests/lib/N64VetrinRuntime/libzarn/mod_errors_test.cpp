@@ -20,7 +20,8 @@ TEST(ModErrors, TextsOfSampledCodes) {
     EXPECT_EQ(zarn::mods::open_error_to_string(ModOpenError::ReadFailed), "Error reading mod file(s)");
     EXPECT_EQ(zarn::mods::open_error_to_string(ModOpenError::DuplicateEnumStringsFound),
               "Duplicate enum strings found in mod.json (enum strings are case insensitive)");
-    EXPECT_EQ(zarn::mods::open_error_to_string(ModOpenError::ManifestFieldMissing), "Missing required field in mod.json");
+    EXPECT_EQ(zarn::mods::open_error_to_string(ModOpenError::ManifestFieldMissing),
+              "Missing required field in mod.json");
     EXPECT_EQ(zarn::mods::load_error_to_string(ModLoadError::RomPatchInvalid), "Invalid ROM patch");
     EXPECT_EQ(zarn::mods::load_error_to_string(ModLoadError::NewerVersionRequired),
               "Mod requires a newer version of this project");

@@ -103,8 +103,8 @@ TEST(ModEventsDeathTest, AnIndexPastTheTableEndsTheProcess) {
             zarn::mods::resize_event_callbacks(3);
             zarn_trigger_event(m.rdram(), m.ctx(), 3);
         },
-        "Event 3 triggered, but only 3 events have been registered!", "event index out of bounds",
-        "zarn_trigger_event", "mod_events.cpp");
+        "Event 3 triggered, but only 3 events have been registered!", "event index out of bounds", "zarn_trigger_event",
+        "mod_events.cpp");
 }
 
 } // namespace

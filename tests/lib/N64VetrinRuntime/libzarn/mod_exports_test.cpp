@@ -48,8 +48,9 @@ protected:
             std::lock_guard lock(zarn::mods::mod_mutex());
             context().reset_mods();
         }
-        zarn::test::add_mod(context(), {.id = "alpha", .requires_ids = {"beta:1.0.0"}, .optional_ids = {"delta"},
-                                        .version = {3, 14, 159, "-rc"}});
+        zarn::test::add_mod(
+            context(),
+            {.id = "alpha", .requires_ids = {"beta:1.0.0"}, .optional_ids = {"delta"}, .version = {3, 14, 159, "-rc"}});
         zarn::test::add_mod(context(), {.id = "beta", .version = {1, 2, 0, {}}});
         zarn::test::add_mod(context(), {.id = "gamma", .requires_ids = {"beta:1.3.0"}});
         for (const char* id : {"alpha", "beta", "gamma"}) {

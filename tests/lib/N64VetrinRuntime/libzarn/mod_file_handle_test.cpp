@@ -77,10 +77,10 @@ TEST_F(LooseModFileHandleTest, AbsentFoldersAndNamesOutsideTheModReadAsAbsent) {
     LooseModFileHandle handle(mod, error);
     ASSERT_EQ(error, ModOpenError::Good);
     const std::string absolute = (dir / "secret.txt").string();
-    for (const std::string& name : {std::string("missing.json"), std::string("sub"), std::string("sub/deeper"),
-                                    std::string("../secret.txt"), std::string("sub/../../secret.txt"),
-                                    std::string("..\\secret.txt"), absolute, std::string(""),
-                                    std::string("C:secret.txt")}) {
+    for (const std::string& name :
+         {std::string("missing.json"), std::string("sub"), std::string("sub/deeper"), std::string("../secret.txt"),
+          std::string("sub/../../secret.txt"), std::string("..\\secret.txt"), absolute, std::string(""),
+          std::string("C:secret.txt")}) {
         bool exists = true;
         EXPECT_TRUE(handle.read_file(name, exists).empty()) << name;
         EXPECT_FALSE(exists) << name;

@@ -250,10 +250,10 @@ std::vector<guest_context> other_thread_results;
 
 void read_all_getters_elsewhere(std::uint8_t* rdram, guest_context*) {
     std::thread([rdram] {
-        for (Getter* getter : {zarnhook_get_return_s32, zarnhook_get_return_u32, zarnhook_get_return_ptr,
-                               zarnhook_get_return_s16, zarnhook_get_return_u16, zarnhook_get_return_s8,
-                               zarnhook_get_return_u8, zarnhook_get_return_s64, zarnhook_get_return_u64,
-                               zarnhook_get_return_float, zarnhook_get_return_double}) {
+        for (Getter* getter :
+             {zarnhook_get_return_s32, zarnhook_get_return_u32, zarnhook_get_return_ptr, zarnhook_get_return_s16,
+              zarnhook_get_return_u16, zarnhook_get_return_s8, zarnhook_get_return_u8, zarnhook_get_return_s64,
+              zarnhook_get_return_u64, zarnhook_get_return_float, zarnhook_get_return_double}) {
             guest_context ctx{};
             zarn::test::scribble(ctx, 11);
             getter(rdram, &ctx);
@@ -306,8 +306,8 @@ TEST(ModHooksDeathTest, ASlotPastTheTableEndsTheProcess) {
             zarn::mods::resize_hook_slots(2);
             run_hook(m.rdram(), m.ctx(), 5);
         },
-        "Hook slot 5 triggered, but only 2 hook slots have been registered!", "hook slot out of bounds",
-        "run_hook", "mod_hooks.cpp");
+        "Hook slot 5 triggered, but only 2 hook slots have been registered!", "hook slot out of bounds", "run_hook",
+        "mod_hooks.cpp");
 }
 
 } // namespace

@@ -25,8 +25,8 @@ inline lanth_test::Bytes bytes_of(const std::string& text) {
 
 // "mod.json" of a mod for game "game" at version 1.0.0 unless changed.
 inline nlohmann::json manifest_json(const std::string& id, const std::string& game = "game") {
-    return {{"game_id", game},        {"id", id},           {"display_name", "Mod " + id},
-            {"version", "1.0.0"},     {"authors", {"me"}}, {"minimum_zarn_version", "0.0.0"}};
+    return {{"game_id", game},    {"id", id},          {"display_name", "Mod " + id},
+            {"version", "1.0.0"}, {"authors", {"me"}}, {"minimum_zarn_version", "0.0.0"}};
 }
 
 inline lanth_test::Bytes manifest_bytes(const nlohmann::json& manifest) {
@@ -43,8 +43,8 @@ inline lanth_test::Bytes zip_of(const std::vector<lanth_test::ZipEntry>& entries
 }
 
 inline lanth_test::Bytes package_bytes(const std::string& id, const std::string& game = "game") {
-    return zip_of({{"mod.json", manifest_bytes(manifest_json(id, game)), 8},
-                   {"mod_syms.bin", lanth_test::patternBytes(64, 7)}});
+    return zip_of(
+        {{"mod.json", manifest_bytes(manifest_json(id, game)), 8}, {"mod_syms.bin", lanth_test::patternBytes(64, 7)}});
 }
 
 inline void write_zip(const std::filesystem::path& path, const std::vector<lanth_test::ZipEntry>& entries) {
@@ -55,8 +55,7 @@ inline void write_zip(const std::filesystem::path& path, const std::vector<lanth
 inline std::vector<std::string> files_under(const std::filesystem::path& root) {
     std::vector<std::string> files;
     std::error_code error;
-    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
         if (it->is_regular_file()) {
             files.push_back(std::filesystem::relative(it->path(), root).generic_string());
         }

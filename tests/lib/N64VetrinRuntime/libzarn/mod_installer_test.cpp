@@ -97,7 +97,9 @@ const StagingCase staging_cases[] = {
          zarn::test::write_text(in / "Y.dll", "MZ");
          return std::vector<fs::path>{in / "X.nzm", in / "Y.dll"};
      },
-     [](const fs::path&) { return std::vector<std::string>{dll_message}; }, {}, {}},
+     [](const fs::path&) { return std::vector<std::string>{dll_message}; },
+     {},
+     {}},
     {"a folder is no zip",
      [](const fs::path& in, const fs::path&) {
          fs::create_directories(in / "Folder.nzm");
@@ -107,7 +109,8 @@ const StagingCase staging_cases[] = {
          return std::vector<std::string>{"Folder.nzm is not a valid zip or mod.",
                                          "missing.nzm is not a valid zip or mod."};
      },
-     {}, {}},
+     {},
+     {}},
     {"a dropped package and a replaced one",
      [](const fs::path& in, const fs::path& mods) {
          zarn::test::write_bytes(in / "Cool.nzm", package_bytes("cool"));
@@ -117,7 +120,8 @@ const StagingCase staging_cases[] = {
          zarn::test::write_bytes(mods / "Original.nzm", package_bytes("cool"));
          return std::vector<fs::path>{in / "Cool.nzm", in / "Again.nzm"};
      },
-     none, {"Cool.nzm|cool|Mod cool|1.0.0||new", "Again.nzm|again|Mod again|1.0.0||replaces"},
+     none,
+     {"Cool.nzm|cool|Mod cool|1.0.0||new", "Again.nzm|again|Mod again|1.0.0||replaces"},
      {"Again.nzm", "Again.nzm.new", "Cool.nzm.new", "Original.nzm"}},
     {"two packages and a library in a container",
      [](const fs::path& in, const fs::path& mods) {
@@ -128,21 +132,25 @@ const StagingCase staging_cases[] = {
          zarn::test::write_text(mods / "lib.dll", "old library");
          return std::vector<fs::path>{in / "c.zip"};
      },
-     none, {"A.nzm|a|Mod a|1.0.0|lib.dll,|replaces", "B.nzm|b|Mod b|1.0.0||new"},
+     none,
+     {"A.nzm|a|Mod a|1.0.0|lib.dll,|replaces", "B.nzm|b|Mod b|1.0.0||new"},
      {"A.nzm.new", "B.nzm.new", "lib.dll", "lib.dll.new"}},
     {"a container with only a library",
      [](const fs::path& in, const fs::path&) {
          zarn::test::write_zip(in / "c.zip", {{"lib.dll", bytes_of("MZ")}});
          return std::vector<fs::path>{in / "c.zip"};
      },
-     [](const fs::path&) { return std::vector<std::string>{"No mods found in c.zip."}; }, {}, {}},
+     [](const fs::path&) { return std::vector<std::string>{"No mods found in c.zip."}; },
+     {},
+     {}},
     {"a leftover staged file blocks a dropped package",
      [](const fs::path& in, const fs::path& mods) {
          zarn::test::write_bytes(in / "X.nzm", package_bytes("x"));
          zarn::test::write_text(mods / "X.nzm.new", "someone's");
          return std::vector<fs::path>{in / "X.nzm"};
      },
-     [](const fs::path&) { return std::vector<std::string>{"Unable to install X.nzm to mod directory."}; }, {},
+     [](const fs::path&) { return std::vector<std::string>{"Unable to install X.nzm to mod directory."}; },
+     {},
      {"X.nzm.new"}},
     {"a leftover staged file of a container entry is overwritten",
      [](const fs::path& in, const fs::path& mods) {
@@ -150,7 +158,9 @@ const StagingCase staging_cases[] = {
          zarn::test::write_text(mods / "X.nzm.new", "someone's");
          return std::vector<fs::path>{in / "c.zip"};
      },
-     none, {"X.nzm|x|Mod x|1.0.0||new"}, {"X.nzm.new"}},
+     none,
+     {"X.nzm|x|Mod x|1.0.0||new"},
+     {"X.nzm.new"}},
     {"texture packs dropped and in a container",
      [](const fs::path& in, const fs::path&) {
          zarn::test::write_bytes(in / "HD Pack.ltz", pack_bytes("LANTH.JSON"));
@@ -178,8 +188,7 @@ const StagingCase staging_cases[] = {
                                               {"junk.ltz", bytes_of("no zip")},
                                               {"empty.nzm", {}},
                                               {"Type.nzm", zip_of({{"mod.json", manifest_bytes(typed)}})}});
-         return std::vector<fs::path>{in / "Only.nzm", in / "Bad.nzm", in / "Id.nzm", in / "Plain.ltz",
-                                      in / "c.zip"};
+         return std::vector<fs::path>{in / "Only.nzm", in / "Bad.nzm", in / "Id.nzm", in / "Plain.ltz", in / "c.zip"};
      },
      [](const fs::path& in) {
          // Each with the reason the scan of the same package gives.
@@ -193,23 +202,27 @@ const StagingCase staging_cases[] = {
              "Invalid mod (empty.nzm) in c.zip: Mod is an invalid zip file.",
              "Invalid mod (Type.nzm) in c.zip: Incorrect type for field in mod.json (display_name)."};
      },
-     {}, {}},
+     {},
+     {}},
     {"an extension in capitals makes a container",
      [](const fs::path& in, const fs::path&) {
          zarn::test::write_bytes(in / "CAPS.NZM", package_bytes("caps"));
          return std::vector<fs::path>{in / "CAPS.NZM"};
      },
-     [](const fs::path&) { return std::vector<std::string>{"No mods found in CAPS.NZM."}; }, {}, {}},
+     [](const fs::path&) { return std::vector<std::string>{"No mods found in CAPS.NZM."}; },
+     {},
+     {}},
     {"entries in folders",
      [](const fs::path& in, const fs::path& mods) {
          fs::create_directories(mods / "have");
-         zarn::test::write_zip(in / "c.zip", {{"have/In.nzm", package_bytes("in")},
-                                              {"lack/Out.nzm", package_bytes("out")},
-                                              {"have/", {}}});
+         zarn::test::write_zip(
+             in / "c.zip",
+             {{"have/In.nzm", package_bytes("in")}, {"lack/Out.nzm", package_bytes("out")}, {"have/", {}}});
          return std::vector<fs::path>{in / "c.zip"};
      },
      [](const fs::path&) { return std::vector<std::string>{"Unable to write to mod directory."}; },
-     {"In.nzm|in|Mod in|1.0.0||new"}, {"have/In.nzm.new"}},
+     {"In.nzm|in|Mod in|1.0.0||new"},
+     {"have/In.nzm.new"}},
     {"damaged entries",
      [](const fs::path& in, const fs::path&) {
          lanth_test::ZipEntry short_package{"Short.nzm", package_bytes("short"), 8};
@@ -218,7 +231,8 @@ const StagingCase staging_cases[] = {
          bad_name.badLocalNameLength = true;
          lanth_test::ZipEntry long_library{"lib.dll", lanth_test::patternBytes(3000, 4), 93};
          long_library.declaredUncompressedSize = 2000;
-         zarn::test::write_zip(in / "c.zip", {short_package, bad_name, long_library, {"Good.nzm", package_bytes("good")}});
+         zarn::test::write_zip(in / "c.zip",
+                               {short_package, bad_name, long_library, {"Good.nzm", package_bytes("good")}});
          return std::vector<fs::path>{in / "c.zip"};
      },
      [](const fs::path&) {
@@ -226,7 +240,8 @@ const StagingCase staging_cases[] = {
                                          "Failed to install c.zip to mod directory.",
                                          "Failed to install c.zip to mod directory."};
      },
-     {"Good.nzm|good|Mod good|1.0.0||new"}, {"Good.nzm.new"}},
+     {"Good.nzm|good|Mod good|1.0.0||new"},
+     {"Good.nzm.new"}},
 };
 
 TEST_F(ModInstallerTest, StagingTable) {
@@ -250,8 +265,8 @@ TEST_F(ModInstallerTest, StagedFilesHoldTheBytesOfTheirSource) {
     zarn::test::write_bytes(in() / "Dropped.nzm", dropped);
     // Larger than one chunk of the extraction, in each method.
     const lanth_test::Bytes big_library = lanth_test::patternBytes(300000, 5);
-    lanth_test::Bytes big_package = zip_of({{"mod.json", manifest_bytes(manifest_json("big"))},
-                                            {"payload.bin", lanth_test::patternBytes(200000, 6)}});
+    lanth_test::Bytes big_package = zip_of(
+        {{"mod.json", manifest_bytes(manifest_json("big"))}, {"payload.bin", lanth_test::patternBytes(200000, 6)}});
     zarn::test::write_zip(in() / "c.zip", {{"Big.nzm", big_package, 93}, {"big.dll", big_library, 8}});
     const InstallResult result = install({in() / "Dropped.nzm", in() / "c.zip"});
     ASSERT_TRUE(result.errors.empty()) << result.errors[0];
@@ -261,8 +276,8 @@ TEST_F(ModInstallerTest, StagedFilesHoldTheBytesOfTheirSource) {
 }
 
 TEST_F(ModInstallerTest, EntryNamesStayInsideTheModsFolder) {
-    const std::vector<std::string> hostile = {"../e.nzm", "../../e2.nzm", "/tmp/abs.nzm", "sub/../../e3.nzm",
-                                              "..\\e4.nzm", "sub\\e5.nzm", "C:e6.nzm", "C:/e7.nzm",
+    const std::vector<std::string> hostile = {"../e.nzm",   "../../e2.nzm", "/tmp/abs.nzm", "sub/../../e3.nzm",
+                                              "..\\e4.nzm", "sub\\e5.nzm",  "C:e6.nzm",     "C:/e7.nzm",
                                               "\\root.nzm", "../lib.dll"};
     Entries entries;
     for (const std::string& name : hostile) {
@@ -309,8 +324,8 @@ TEST_F(ModInstallerTest, MalformedInputGivesAnErrorEachAndLosesNothing) {
     zarn::test::write_bytes(mods_folder() / "Kept.nzm", package_bytes("kept"));
     const std::vector<std::string> before = files_under(dir.path());
     const InstallResult result = install({in() / "noise.nzm", in() / "cut.zip"});
-    EXPECT_EQ(result.errors, (std::vector<std::string>{"noise.nzm is not a valid zip or mod.",
-                                                       "cut.zip is not a valid zip or mod."}));
+    EXPECT_EQ(result.errors,
+              (std::vector<std::string>{"noise.nzm is not a valid zip or mod.", "cut.zip is not a valid zip or mod."}));
     EXPECT_TRUE(result.pending.empty());
     EXPECT_EQ(files_under(dir.path()), before);
     EXPECT_EQ(zarn::test::read_bytes(in() / "noise.nzm"), noise);
@@ -341,16 +356,29 @@ TEST_F(ModInstallerTest, AnIdDroppedTwiceOrAlreadyInstalledIsRefused) {
     const std::string twice =
         "Ignoring Second.nzm for installation. Duplicate mod found (twin): First.nzm has the same id.";
     const Case cases[] = {
-        {"dropped twice", {}, {{"First.nzm", "twin"}, {"Second.nzm", "twin"}}, {twice},
-         {"First.nzm|twin|Mod twin|1.0.0||new"}, {"First.nzm.new"}},
-        {"installed in another file", {{"Original.nzm", "cool"}}, {{"Cool.nzm", "cool"}},
+        {"dropped twice",
+         {},
+         {{"First.nzm", "twin"}, {"Second.nzm", "twin"}},
+         {twice},
+         {"First.nzm|twin|Mod twin|1.0.0||new"},
+         {"First.nzm.new"}},
+        {"installed in another file",
+         {{"Original.nzm", "cool"}},
+         {{"Cool.nzm", "cool"}},
          {"Ignoring Cool.nzm for installation. Duplicate mod found (cool): the installed Original.nzm has the same "
           "id."},
-         {}, {"Original.nzm"}},
-        {"the same file again replaces it", {{"Cool.nzm", "cool"}}, {{"Cool.nzm", "cool"}}, {},
-         {"Cool.nzm|cool|Mod cool|1.0.0||replaces"}, {"Cool.nzm", "Cool.nzm.new"}},
-        {"the installed file replaced by another mod", {{"Original.nzm", "cool"}},
-         {{"Cool.nzm", "cool"}, {"Original.nzm", "other"}}, {},
+         {},
+         {"Original.nzm"}},
+        {"the same file again replaces it",
+         {{"Cool.nzm", "cool"}},
+         {{"Cool.nzm", "cool"}},
+         {},
+         {"Cool.nzm|cool|Mod cool|1.0.0||replaces"},
+         {"Cool.nzm", "Cool.nzm.new"}},
+        {"the installed file replaced by another mod",
+         {{"Original.nzm", "cool"}},
+         {{"Cool.nzm", "cool"}, {"Original.nzm", "other"}},
+         {},
          {"Cool.nzm|cool|Mod cool|1.0.0||new", "Original.nzm|other|Mod other|1.0.0||replaces"},
          {"Cool.nzm.new", "Original.nzm", "Original.nzm.new"}},
     };
@@ -460,8 +488,10 @@ TEST_F(ModSwapTest, FailedSwapsKeepTheOldFile) {
 }
 
 TEST_F(ModSwapTest, CancellingDeletesEveryStagedFile) {
-    zarn::test::write_zip(in() / "c.zip", {{"A.nzm", package_bytes("a")}, {"B.ltz", pack_bytes("lanth.json")},
-                                           {"a.dll", bytes_of("MZ")}, {"b.dll", bytes_of("MZ2")}});
+    zarn::test::write_zip(in() / "c.zip", {{"A.nzm", package_bytes("a")},
+                                           {"B.ltz", pack_bytes("lanth.json")},
+                                           {"a.dll", bytes_of("MZ")},
+                                           {"b.dll", bytes_of("MZ2")}});
     zarn::test::write_text(mods_folder() / "A.nzm", "installed");
     InstallResult result = install({in() / "c.zip"});
     ASSERT_EQ(files_under(mods_folder()),
@@ -480,7 +510,7 @@ TEST(ModInstallerHelpers, DllExtensionIsExact) {
     const struct {
         const char* path;
         bool dll;
-    } cases[] = {{"a.dll", true},      {"dir.x/b.dll", true}, {"a.DLL", false},   {".dll", false},
+    } cases[] = {{"a.dll", true},      {"dir.x/b.dll", true}, {"a.DLL", false}, {".dll", false},
                  {"a.dll.txt", false}, {"adll", false},       {"a.dll/", false}};
     for (const auto& entry : cases) {
         EXPECT_EQ(zarn::mods::has_dll_extension(entry.path), entry.dll) << entry.path;

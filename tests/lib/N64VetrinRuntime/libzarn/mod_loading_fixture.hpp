@@ -85,7 +85,8 @@ inline ModCode giving_value(std::uint16_t value) {
     return code;
 }
 
-inline void replace(ModCode& code, std::uint32_t function, std::uint32_t vram, std::uint32_t section = code_section_rom) {
+inline void replace(ModCode& code, std::uint32_t function, std::uint32_t vram,
+                    std::uint32_t section = code_section_rom) {
     code.symbols.replacements.push_back({function, section, vram, 0});
 }
 inline void hook(ModCode& code, std::uint32_t function, std::uint32_t vram, bool at_return = false,

@@ -282,16 +282,15 @@ TEST_F(ModLoadingTest, RelocationsTheCodeCannotCarryOutRefuseTheModAtTheGameStar
                      jal)},
         {"a call of an event past the last",
          {{jal, reloc_mips_26, 4, target_event}},
-         fmt::format("R_MIPS_26 relocation at offset 0x{:X} of section 0: names event 4, but the mod declares 1",
-                     jal)},
+         fmt::format("R_MIPS_26 relocation at offset 0x{:X} of section 0: names event 4, but the mod declares 1", jal)},
         {"an address past the end of its section",
          {{pair, reloc_mips_hi16, 0x40, target_local(1)}, {pair + 4, reloc_mips_lo16, 0x40, target_local(1)}},
          fmt::format("R_MIPS_HI16 relocation at offset 0x{:X} of section 0: targets offset 0x40 of section 1, past "
                      "its end (0x10 bytes)",
                      pair)},
     };
-    const ModCode good = relocating_mod(
-        {{pair, reloc_mips_hi16, 4, target_local(1)}, {pair + 4, reloc_mips_lo16, 4, target_local(1)}});
+    const ModCode good =
+        relocating_mod({{pair, reloc_mips_hi16, 4, target_local(1)}, {pair + 4, reloc_mips_lo16, 4, target_local(1)}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(mods_folder());

@@ -139,13 +139,14 @@ TEST(ModManifest, FieldFailuresNameTheKeyOrText) {
         {"short_description array", [](json& d) { d["short_description"] = json::array(); },
          ModOpenError::ManifestFieldTypeWrong, "short_description"},
         {"two-part version", [](json& d) { d["version"] = "1.0"; }, ModOpenError::VersionStringInvalid, "1.0"},
-        {"version 65536", [](json& d) { d["version"] = "65536.0.0"; }, ModOpenError::VersionStringInvalid,
-         "65536.0.0"},
-        {"four-part version", [](json& d) { d["version"] = "1.2.3.4"; }, ModOpenError::VersionStringInvalid,
-         "1.2.3.4"},
-        {"bad minimum", [](json& d) { d["minimum_zarn_version"] = "x"; },
-         ModOpenError::MinimumVersionStringInvalid, "x"},
-        {"author number", [](json& d) { d["authors"] = json::array({"a", 2}); },
+        {"version 65536", [](json& d) { d["version"] = "65536.0.0"; }, ModOpenError::VersionStringInvalid, "65536.0.0"},
+        {"four-part version", [](json& d) { d["version"] = "1.2.3.4"; }, ModOpenError::VersionStringInvalid, "1.2.3.4"},
+        {"bad minimum", [](json& d) { d["minimum_zarn_version"] = "x"; }, ModOpenError::MinimumVersionStringInvalid,
+         "x"},
+        {"author number",
+         [](json& d) {
+             d["authors"] = json::array({"a", 2});
+         },
          ModOpenError::ManifestFieldTypeWrong, "authors"},
         {"authors string", [](json& d) { d["authors"] = "a"; }, ModOpenError::ManifestFieldTypeWrong, "authors"},
         {"enabled 1", [](json& d) { d["enabled_by_default"] = 1; }, ModOpenError::ManifestFieldTypeWrong,
@@ -158,7 +159,10 @@ TEST(ModManifest, FieldFailuresNameTheKeyOrText) {
          ModOpenError::DependencyStringInvalid, "a-b"},
         {"colon dependency", [](json& d) { d["dependencies"] = json::array({"dep:"}); },
          ModOpenError::DependencyStringInvalid, "dep:"},
-        {"empty dependency", [](json& d) { d["optional_dependencies"] = json::array({"ok", ""}); },
+        {"empty dependency",
+         [](json& d) {
+             d["optional_dependencies"] = json::array({"ok", ""});
+         },
          ModOpenError::DependencyStringInvalid, ""},
         {"digit-first dependency", [](json& d) { d["dependencies"] = json::array({"9lives"}); },
          ModOpenError::DependencyStringInvalid, "9lives"},
@@ -166,18 +170,28 @@ TEST(ModManifest, FieldFailuresNameTheKeyOrText) {
          ModOpenError::DependencyStringInvalid, "a:1.2"},
         {"dependency number", [](json& d) { d["dependencies"] = json::array({1}); },
          ModOpenError::ManifestFieldTypeWrong, "dependencies"},
-        {"optional not array", [](json& d) { d["optional_dependencies"] = "x"; },
-         ModOpenError::ManifestFieldTypeWrong, "optional_dependencies"},
+        {"optional not array", [](json& d) { d["optional_dependencies"] = "x"; }, ModOpenError::ManifestFieldTypeWrong,
+         "optional_dependencies"},
         {"libraries array", [](json& d) { d["native_libraries"] = json::array(); },
          ModOpenError::ManifestFieldTypeWrong, "native_libraries"},
-        {"library exports text", [](json& d) { d["native_libraries"] = {{"lib", "f"}}; },
+        {"library exports text",
+         [](json& d) {
+             d["native_libraries"] = {{"lib", "f"}};
+         },
          ModOpenError::ManifestFieldTypeWrong, "native_libraries"},
-        {"library export number", [](json& d) { d["native_libraries"] = {{"lib", json::array({"f", 1})}}; },
+        {"library export number",
+         [](json& d) {
+             d["native_libraries"] = {{"lib", json::array({"f", 1})}};
+         },
          ModOpenError::ManifestFieldTypeWrong, "native_libraries"},
         {"schema array", [](json& d) { d["config_schema"] = json::array(); }, ModOpenError::ManifestFieldTypeWrong,
          "config_schema"},
         // Reading stops at the first failure in key order.
-        {"first failure wins", [](json& d) { d["id"] = 5; d.erase("display_name"); },
+        {"first failure wins",
+         [](json& d) {
+             d["id"] = 5;
+             d.erase("display_name");
+         },
          ModOpenError::ManifestFieldTypeWrong, "id"},
     };
     for (const Case& c : cases) {

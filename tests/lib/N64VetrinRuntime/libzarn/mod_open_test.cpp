@@ -71,9 +71,9 @@ TEST_F(ModOpenTest, ScanOpensPackagesAndFoldersAndSkipsTheRest) {
     testing::internal::CaptureStdout();
     const std::vector<zarn::mods::ModOpenErrorDetails> failures = context.scan_mod_folder(mods);
     const std::string printed = testing::internal::GetCapturedStdout();
-    for (const char* line : {"Opening mod Cool\n", "Skipping non-mod Cool.NZM\n", "Skipping non-mod notes.txt\n",
-                             "Skipping non-mod README\n", "Opening mod MyMod\n", "Opening mod Empty\n",
-                             "Skipping non-mod .nzm\n"}) {
+    for (const char* line :
+         {"Opening mod Cool\n", "Skipping non-mod Cool.NZM\n", "Skipping non-mod notes.txt\n",
+          "Skipping non-mod README\n", "Opening mod MyMod\n", "Opening mod Empty\n", "Skipping non-mod .nzm\n"}) {
         EXPECT_NE(printed.find(line), std::string::npos) << line << " in\n" << printed;
     }
     EXPECT_EQ(printed.find("Opening mod .nzm"), std::string::npos);
@@ -243,13 +243,12 @@ TEST_F(ModOpenTest, ContentTypesAndThumbnails) {
 TEST_F(ModOpenTest, StoredConfigurationIsReadOnlyWhenItNamesTheMod) {
     json manifest = manifest_json("cfg");
     manifest["version"] = "1.2.3-beta";
-    manifest["config_schema"] = {{"options", json::array({
-                                                 {{"id", "flag"}, {"name", "Flag"}, {"type", "Bool"}},
-                                                 {{"id", "speed"}, {"name", "Speed"}, {"type", "Number"},
-                                                  {"max", 100}, {"default", 4}},
-                                                 {{"id", "label"}, {"name", "Label"}, {"type", "String"},
-                                                  {"default", "hi"}},
-                                             })}};
+    manifest["config_schema"] = {
+        {"options", json::array({
+                        {{"id", "flag"}, {"name", "Flag"}, {"type", "Bool"}},
+                        {{"id", "speed"}, {"name", "Speed"}, {"type", "Number"}, {"max", 100}, {"default", 4}},
+                        {{"id", "label"}, {"name", "Label"}, {"type", "String"}, {"default", "hi"}},
+                    })}};
     const fs::path mod = folder_mod("Cfg", manifest);
     const fs::path stored = mod_config_folder() / "cfg.json";
     const struct {
@@ -259,14 +258,23 @@ TEST_F(ModOpenTest, StoredConfigurationIsReadOnlyWhenItNamesTheMod) {
         ConfigValue speed;
         ConfigValue label;
     } cases[] = {
-        {"names the mod", {{"mod_id", "cfg"}, {"storage", {{"flag", true}, {"speed", 9}, {"label", "yo"}}}},
-         true, 9.0, std::string("yo")},
-        {"another mod's file", {{"mod_id", "other"}, {"storage", {{"flag", true}, {"speed", 9}}}},
-         false, 4.0, std::string("hi")},
+        {"names the mod",
+         {{"mod_id", "cfg"}, {"storage", {{"flag", true}, {"speed", 9}, {"label", "yo"}}}},
+         true,
+         9.0,
+         std::string("yo")},
+        {"another mod's file",
+         {{"mod_id", "other"}, {"storage", {{"flag", true}, {"speed", 9}}}},
+         false,
+         4.0,
+         std::string("hi")},
         {"id of another case", {{"mod_id", "CFG"}, {"storage", {{"speed", 9}}}}, false, 4.0, std::string("hi")},
         {"storage not an object", {{"mod_id", "cfg"}, {"storage", json::array({1})}}, false, 4.0, std::string("hi")},
-        {"bool stored as a number", {{"mod_id", "cfg"}, {"storage", {{"flag", 1}, {"speed", 7}, {"nope", 1}}}},
-         false, 7.0, std::string("hi")},
+        {"bool stored as a number",
+         {{"mod_id", "cfg"}, {"storage", {{"flag", 1}, {"speed", 7}, {"nope", 1}}}},
+         false,
+         7.0,
+         std::string("hi")},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -323,8 +331,8 @@ TEST_F(ModOpenTest, ManifestLessPackOpensUnderItsFileName) {
 
 TEST_F(ModOpenTest, BuiltinModsOpenFromMemoryAfterTheFolder) {
     const lanth_test::Bytes shadowed = package_bytes("shared");
-    const lanth_test::Bytes own = zarn::test::zip_of(
-        {{"mod.json", manifest_bytes(manifest_json("builtin"))}, {"thumb.dds", bytes_of("D")}});
+    const lanth_test::Bytes own =
+        zarn::test::zip_of({{"mod.json", manifest_bytes(manifest_json("builtin"))}, {"thumb.dds", bytes_of("D")}});
     const lanth_test::Bytes broken = bytes_of("no zip here");
     std::string detail;
     EXPECT_EQ(context.open_builtin_mod(broken.data(), broken.size(), detail, {}, true), ModOpenError::InvalidZipFile);

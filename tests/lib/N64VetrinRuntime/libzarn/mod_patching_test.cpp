@@ -102,8 +102,7 @@ TEST_F(HookPlanTest, FunctionsThatCannotBeHooked) {
         std::string details;
     };
     const std::vector<Case> cases = {
-        {{code_section_rom, native_vram, false},
-         "Function is not hookable:section: 0x1000 func: 0x80000400"},
+        {{code_section_rom, native_vram, false}, "Function is not hookable:section: 0x1000 func: 0x80000400"},
         {{code_section_rom, a_vram + 4, false},
          "Function to be hooked does not exist:section: 0x1000 func: 0x80000414"},
         {{0x5000, a_vram, true}, "Function to be hooked does not exist:section: 0x5000 func: 0x80000410"},
@@ -117,8 +116,8 @@ TEST_F(HookPlanTest, FunctionsThatCannotBeHooked) {
 
 TEST_F(HookPlanTest, BasePatchedFunctionsAreSetAside) {
     const mods::BasePatchedFunctions base_patched = {{&patch_target_b, {2, 5}}};
-    EXPECT_TRUE(plan({{{code_section_rom, b_vram, true}, 7}, {{code_section_rom, a_vram, false}, 6}}, base_patched)
-                    .empty());
+    EXPECT_TRUE(
+        plan({{{code_section_rom, b_vram, true}, 7}, {{code_section_rom, a_vram, false}, 6}}, base_patched).empty());
     EXPECT_THAT(result.host_functions, ElementsAre(&patch_target_a));
     ASSERT_EQ(result.patched_hooks.size(), 1u);
     EXPECT_EQ(result.patched_hooks[0].patch_section, 2u);

@@ -25,11 +25,7 @@ TEST(ModQueriesTest, DependencyStatus) {
         std::int32_t result;
     };
     const Case cases[] = {
-        {{1, 2, 3, {}}, 0},
-        {{1, 1, 9, {}}, 0},
-        {{1, 3, 0, {}}, 3},
-        {{1, 2, 4, "-beta"}, 3},
-        {{0, 0, 0, {}}, 0},
+        {{1, 2, 3, {}}, 0}, {{1, 1, 9, {}}, 0}, {{1, 3, 0, {}}, 3}, {{1, 2, 4, "-beta"}, 3}, {{0, 0, 0, {}}, 0},
     };
     for (const Case& c : cases) {
         dependency.version = c.required;
@@ -55,9 +51,9 @@ TEST(ModQueriesTest, BlockList) {
         bool blocked;
     };
     const Case cases[] = {
-        {"m", {1, 2, 3, {}}, true},     {"m", {1, 2, 0, {}}, true},   {"m", {0, 9, 9, {}}, true},
-        {"m", {1, 2, 3, "-rc"}, true},  {"m", {1, 2, 4, {}}, false},  {"m", {2, 0, 0, {}}, false},
-        {"m", {1, 3, 0, {}}, false},    {"all", {99, 0, 0, {}}, true}, {"none", {0, 0, 0, {}}, false},
+        {"m", {1, 2, 3, {}}, true},         {"m", {1, 2, 0, {}}, true},    {"m", {0, 9, 9, {}}, true},
+        {"m", {1, 2, 3, "-rc"}, true},      {"m", {1, 2, 4, {}}, false},   {"m", {2, 0, 0, {}}, false},
+        {"m", {1, 3, 0, {}}, false},        {"all", {99, 0, 0, {}}, true}, {"none", {0, 0, 0, {}}, false},
         {"labelled", {0, 0, 0, {}}, false},
     };
     for (const Case& c : cases) {
@@ -97,8 +93,9 @@ TEST(ModQueriesTest, DetailsFollowTheOrderAndTheGame) {
     ModContext context;
     context.register_game("g");
     context.register_game("h");
-    add_mod(context, {.id = "A", .requires_ids = {"C:2.0.0"}, .games = {0}, .enabled_by_default = true,
-                      .version = {3, 1, 4, "-x"}});
+    add_mod(
+        context,
+        {.id = "A", .requires_ids = {"C:2.0.0"}, .games = {0}, .enabled_by_default = true, .version = {3, 1, 4, "-x"}});
     add_mod(context, {.id = "B", .games = {1}});
     add_mod(context, {.id = "C", .games = {0, 1}, .custom_gamemode = true});
     context.set_mod_index("", "C", 0);

@@ -59,10 +59,9 @@ void expect_mod_error_exit(Fatal&& fatal, const std::string& printed, const std:
             fatal();
         },
         testing::ExitedWithCode(1),
-        testing::AllOf(testing::HasSubstr(printed),
-                       testing::HasSubstr("box: Encountered an error with loaded mods: " + reason),
-                       testing::HasSubstr("Function " + function + ", at file "),
-                       testing::HasSubstr(source_file + ":")));
+        testing::AllOf(
+            testing::HasSubstr(printed), testing::HasSubstr("box: Encountered an error with loaded mods: " + reason),
+            testing::HasSubstr("Function " + function + ", at file "), testing::HasSubstr(source_file + ":")));
 }
 
 } // namespace zarn::test

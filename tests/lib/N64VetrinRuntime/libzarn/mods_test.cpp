@@ -18,8 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string manifest(const std::string& id) {
-    return R"({"game_id": "game", "id": ")" + id +
-           R"(", "display_name": "Mod )" + id +
+    return R"({"game_id": "game", "id": ")" + id + R"(", "display_name": "Mod )" + id +
            R"(", "authors": ["me"], "version": "1.0.0", "minimum_zarn_version": "0.0.0"})";
 }
 
@@ -74,8 +73,7 @@ TEST_F(ModsApiTest, FoldersAreMadeAndTheScanAppliesTheList) {
     zarn::scan_mods();
     const std::string printed = testing::internal::GetCapturedStdout();
     // No empty brackets where the failure has no detail.
-    EXPECT_NE(printed.find("Error opening mod " + (dir / "mods" / "Broken").string() +
-                           ": Mod is missing a mod.json\n"),
+    EXPECT_NE(printed.find("Error opening mod " + (dir / "mods" / "Broken").string() + ": Mod is missing a mod.json\n"),
               std::string::npos)
         << printed;
     // Kept for the UI, by file name.
@@ -115,17 +113,17 @@ TEST_F(ModsApiTest, EnablingThroughTheWrapperIsSaved) {
     // Reading while the file is swapped in would make the swap fail on Windows.
     ASSERT_TRUE(zarn::test::eventually([&] { return writes.load() == 1; }));
     EXPECT_EQ(zarn::test::read_text(dir / "mods.json"), "{\n"
-                                                       "    \"enabled_mods\": [\n"
-                                                       "        \"A\",\n"
-                                                       "        \"B\"\n"
-                                                       "    ],\n"
-                                                       "    \"latest_game_mode\": \"\",\n"
-                                                       "    \"mod_order\": [\n"
-                                                       "        \"B\",\n"
-                                                       "        \"C\",\n"
-                                                       "        \"A\"\n"
-                                                       "    ]\n"
-                                                       "}");
+                                                        "    \"enabled_mods\": [\n"
+                                                        "        \"A\",\n"
+                                                        "        \"B\"\n"
+                                                        "    ],\n"
+                                                        "    \"latest_game_mode\": \"\",\n"
+                                                        "    \"mod_order\": [\n"
+                                                        "        \"B\",\n"
+                                                        "        \"C\",\n"
+                                                        "        \"A\"\n"
+                                                        "    ]\n"
+                                                        "}");
 }
 
 TEST_F(ModsApiTest, WrappersWaitForTheModMutex) {

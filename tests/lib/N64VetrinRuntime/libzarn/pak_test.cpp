@@ -32,7 +32,7 @@ using zarn::test::write_bytes;
 // The empty file system a blank card is given, written out by hand.
 Bytes formatted_card() {
     Bytes card(zarn::pak_image_size, 0);
-    const Bytes id = {'Q', 'Z', 'V', 'Z', 'A', 'R', 'N', 'M', 'O', 'L', 'D', 'E', 'D', 'P', 'A', 'K',
+    const Bytes id = {'Q', 'Z', 'V', 'Z', 'A', 'R', 'N', 'M', 'O', 'L', 'D', 'E', 'D',  'P',  'A',  'K',
                       0,   1,   2,   3,   4,   5,   6,   7,   0,   1,   1,   0,   0x5D, 0x90, 0xA2, 0x62};
     for (std::size_t offset : {0x20, 0x60, 0x80, 0xC0}) {
         std::copy(id.begin(), id.end(), card.begin() + static_cast<std::ptrdiff_t>(offset));
@@ -73,8 +73,7 @@ TEST_F(PakImage, TheFirstReadOfAMissingCardFormatsItAndWritesTheFileOnce) {
     const Bytes card = formatted_card();
     EXPECT_EQ(id_block, block_of(card, 0x20));
     EXPECT_NE(log.find("[qzvx][pak] no pak image yet - starting blank\n"), std::string::npos);
-    EXPECT_NE(log.find("[qzv][pak] fresh save image - formatted empty Controller Pak filesystem\n"),
-              std::string::npos);
+    EXPECT_NE(log.find("[qzv][pak] fresh save image - formatted empty Controller Pak filesystem\n"), std::string::npos);
     EXPECT_EQ(zarn::pak_stats().write_backs, 1u);
     EXPECT_EQ(read_bytes(pak_path()), card);
 

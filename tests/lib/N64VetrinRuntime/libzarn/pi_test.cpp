@@ -150,7 +150,8 @@ TEST_F(CartridgeDma, TheSameCopyElsewhereMapsNothingAndSaysNothingEvenTraced) {
             const bool copied = machine.bytes_at(0x80200000u, 0x1D380) == rom_bytes(0x4C160, 0x1D380);
             std::exit(copied && zarn::loaded_sections().size() == loaded ? 0 : 2);
         },
-        testing::ExitedWithCode(0), AllOf(HasSubstr("[qzv][rom_read#0]"), Not(HasSubstr("map overlay")), Not(HasSubstr("[ovl?]"))));
+        testing::ExitedWithCode(0),
+        AllOf(HasSubstr("[qzv][rom_read#0]"), Not(HasSubstr("map overlay")), Not(HasSubstr("[ovl?]"))));
 }
 
 TEST_F(CartridgeDma, ATracedCopyToAnOverlayAddressThatMatchesNoSectionIsReported) {
@@ -162,8 +163,7 @@ TEST_F(CartridgeDma, ATracedCopyToAnOverlayAddressThatMatchesNoSectionIsReported
         },
         testing::ExitedWithCode(0),
         AllOf(HasSubstr("[qzvx][ovl?] rom_read rom=0x4C170 -> ram=0x800E1B90 len=0x10\n"),
-              HasSubstr("[qzvx][ovl?] unmatched DMA rom=0x04C170 -> 0x800E1B90\n"),
-              Not(HasSubstr("map overlay"))));
+              HasSubstr("[qzvx][ovl?] unmatched DMA rom=0x04C170 -> 0x800E1B90\n"), Not(HasSubstr("map overlay"))));
 }
 
 TEST_F(CartridgeDma, RomReadsStayInsideTheImage) {
@@ -220,8 +220,8 @@ TEST_F(CartridgeDma, OnlyTheFirstThirtyReadsAndEveryRefusalAreLogged) {
             std::exit(0);
         },
         testing::ExitedWithCode(0),
-        AllOf(HasSubstr("[qzv][rom_read#29] "), Not(HasSubstr("[qzv][rom_read#30]")),
-              HasSubstr("[qzv][rom_read#31] "), HasSubstr("rom.size=0x70000 rom_base=0x10000000  <<< OUT OF RANGE")));
+        AllOf(HasSubstr("[qzv][rom_read#29] "), Not(HasSubstr("[qzv][rom_read#30]")), HasSubstr("[qzv][rom_read#31] "),
+              HasSubstr("rom.size=0x70000 rom_base=0x10000000  <<< OUT OF RANGE")));
 }
 
 TEST_F(CartridgeDma, SaveMemoryThroughTheEntryLandsAtItsSaveOffset) {

@@ -12,7 +12,9 @@ namespace {
 
 using zarn::rsp_dmem;
 
-std::uint8_t dmem_byte(std::uint32_t address) { return rsp_dmem[(address & 0xFFF) ^ 3]; }
+std::uint8_t dmem_byte(std::uint32_t address) {
+    return rsp_dmem[(address & 0xFFF) ^ 3];
+}
 
 // ---- Tables ----
 
@@ -112,8 +114,8 @@ TEST(RspDmem, HalfwordsAndWordsAreBigEndianAtAnyAddress) {
     zarn::set_dmem_u16(0xFFF, 0xABCD);
     EXPECT_EQ(dmem_byte(0xFFF), 0xAB);
     EXPECT_EQ(dmem_byte(0x000), 0xCD);
-    EXPECT_EQ(zarn::dmem_u32(0xFFE), (static_cast<std::uint32_t>(dmem_byte(0xFFE)) << 24) | 0xABCD00u |
-                                          dmem_byte(0x001));
+    EXPECT_EQ(zarn::dmem_u32(0xFFE),
+              (static_cast<std::uint32_t>(dmem_byte(0xFFE)) << 24) | 0xABCD00u | dmem_byte(0x001));
 }
 
 // ---- The runner ----
@@ -141,7 +143,9 @@ int recording_microcode(std::uint8_t* rdram, std::uint32_t ucode) {
     return exit_value;
 }
 
-zarn::MicrocodeFn* pick(const OSTask* task) { return task->type == 7 ? nullptr : &recording_microcode; }
+zarn::MicrocodeFn* pick(const OSTask* task) {
+    return task->type == 7 ? nullptr : &recording_microcode;
+}
 
 class RspRunner : public testing::Test {
 protected:

@@ -101,8 +101,8 @@ public:
     void shutdown() override { note("renderer shutdown"); }
 };
 
-std::unique_ptr<vetrin::renderer::RendererContext> fake_render_context(std::uint8_t* rdram,
-                                                                       vetrin::NativeWindow window, bool) {
+std::unique_ptr<vetrin::renderer::RendererContext> fake_render_context(std::uint8_t* rdram, vetrin::NativeWindow window,
+                                                                       bool) {
     guest_rdram = rdram;
     note("render context for window " + std::to_string(window.thread_id));
     return std::make_unique<FakeContext>();
@@ -235,8 +235,8 @@ public:
 private:
     zarn::test::ScratchDir dir_;
     std::vector<std::uint8_t> rom_;
-    zarn::test::TestSections sections_{{{zarn::boot_rom_offset, entry_vram, 0x200u,
-                                         {{game_entry, 0, 0x100u}, {worker_thread, 0x100u, 0x100u}}}}};
+    zarn::test::TestSections sections_{
+        {{zarn::boot_rom_offset, entry_vram, 0x200u, {{game_entry, 0, 0x100u}, {worker_thread, 0x100u, 0x100u}}}}};
 };
 
 bool low_memory_written(const std::uint8_t* rdram) {

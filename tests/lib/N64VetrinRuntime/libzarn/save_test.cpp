@@ -23,13 +23,12 @@
 #include <thread>
 #include <vector>
 
-
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using zarn::test::read_bytes;
 using zarn::test::eventually;
+using zarn::test::read_bytes;
 using zarn::test::write_bytes;
 
 constexpr const char* game_id = "test.save.game";
@@ -181,8 +180,8 @@ TEST_F(SaveData, ChangingTheSaveFileWithoutASaveThreadSavesThePendingWriteItself
 TEST_F(SaveData, OnlyPlainFileNamesCanNameTheSaveFile) {
     start(10ms);
     const std::pair<const char*, const char*> refused[] = {
-        {"", "../x"}, {"", "/abs"},  {"", "a/b"},   {"", "a\\b"},   {"", ".."}, {"", "."},
-        {"", ""},     {"../m", "x"}, {"/m", "x"},   {"m", "C:x"},   {"..", "x"}, {"m", "x\ny"},
+        {"", "../x"}, {"", "/abs"},  {"", "a/b"}, {"", "a\\b"}, {"", ".."},  {"", "."},
+        {"", ""},     {"../m", "x"}, {"/m", "x"}, {"m", "C:x"}, {"..", "x"}, {"m", "x\ny"},
     };
     for (auto [subfolder, name] : refused) {
         EXPECT_FALSE(zarn::change_save_file(subfolder, name)) << subfolder << " " << name;
@@ -308,8 +307,8 @@ TEST_F(SaveData, AFileThatIsNotWholeNeverReplacesItsWholeBackup) {
         const char* name;
         zarn::SaveType type; // None: the Controller Pak image
     };
-    const Store stores[] = {{"eeprom 4k", zarn::SaveType::Eep4k}, {"eeprom 16k", zarn::SaveType::Eep16k},
-                            {"sram", zarn::SaveType::Sram},        {"flashram", zarn::SaveType::Flashram},
+    const Store stores[] = {{"eeprom 4k", zarn::SaveType::Eep4k},    {"eeprom 16k", zarn::SaveType::Eep16k},
+                            {"sram", zarn::SaveType::Sram},          {"flashram", zarn::SaveType::Flashram},
                             {"all kinds", zarn::SaveType::AllowAll}, {"pak", zarn::SaveType::None}};
     enum class Shape { bytes, folder, no_permission };
     struct Damage {
@@ -317,12 +316,9 @@ TEST_F(SaveData, AFileThatIsNotWholeNeverReplacesItsWholeBackup) {
         Shape shape;
         std::ptrdiff_t length; // bytes of the damaged file: the whole size plus this, or this alone when < -1000
     };
-    const Damage damages[] = {{"empty", Shape::bytes, -100000},
-                              {"one byte", Shape::bytes, -100001},
-                              {"short by one", Shape::bytes, -1},
-                              {"long by one", Shape::bytes, 1},
-                              {"a folder", Shape::folder, 0},
-                              {"no permission", Shape::no_permission, 0}};
+    const Damage damages[] = {{"empty", Shape::bytes, -100000},   {"one byte", Shape::bytes, -100001},
+                              {"short by one", Shape::bytes, -1}, {"long by one", Shape::bytes, 1},
+                              {"a folder", Shape::folder, 0},     {"no permission", Shape::no_permission, 0}};
     zarn::pak_image_enabled = true;
     for (const Store& store : stores) {
         for (const Damage& damage : damages) {
@@ -343,9 +339,9 @@ TEST_F(SaveData, AFileThatIsNotWholeNeverReplacesItsWholeBackup) {
                 fs::create_directories(path);
                 write_bytes(path / "inside", {1, 2, 3});
             } else {
-                const std::size_t length = damage.length < -1000
-                                               ? static_cast<std::size_t>(-damage.length - 100000)
-                                               : static_cast<std::size_t>(static_cast<std::ptrdiff_t>(size) + damage.length);
+                const std::size_t length =
+                    damage.length < -1000 ? static_cast<std::size_t>(-damage.length - 100000)
+                                          : static_cast<std::size_t>(static_cast<std::ptrdiff_t>(size) + damage.length);
                 damaged = pattern(length, 0xD1);
                 write_bytes(path, damaged);
                 if (damage.shape == Shape::no_permission) {

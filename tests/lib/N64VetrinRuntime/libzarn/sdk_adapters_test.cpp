@@ -16,7 +16,6 @@
 #include <cstring>
 #include <vector>
 
-
 namespace {
 
 using testing::ElementsAre;
@@ -72,7 +71,7 @@ TEST(SdkEntries, TimeSplitsIntoTwoSignExtendedWordsAndTheCountIsZeroExtended) {
 TEST(SdkEntries, EntriesWithoutAResultLeaveEveryRegister) {
     GuestMachine machine;
     zarn::GuestFunction* const entries[] = {
-        noop_8002A250_ctx, noop_8002A2C0_ctx, noop_8002A2E0_ctx, noop_8002A380_ctx, noop_80031CC0_ctx,
+        noop_8002A250_ctx, noop_8002A2C0_ctx, noop_8002A2E0_ctx,  noop_8002A380_ctx, noop_80031CC0_ctx,
         noop_80031F00_ctx, noop_80032B90_ctx, set_vi_y_scale_ctx, init_os_ctx,
     };
     for (zarn::GuestFunction* entry : entries) {

@@ -10,9 +10,15 @@ namespace {
 using zarn::test::GuestMachine;
 using zarn::test::TestSections;
 
-void first_fn(std::uint8_t*, guest_context* ctx) { guest::set_reg(ctx, guest::v0, 1); }
-void second_fn(std::uint8_t*, guest_context* ctx) { guest::set_reg(ctx, guest::v0, 2); }
-void other_fn(std::uint8_t*, guest_context* ctx) { guest::set_reg(ctx, guest::v0, 3); }
+void first_fn(std::uint8_t*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 1);
+}
+void second_fn(std::uint8_t*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 2);
+}
+void other_fn(std::uint8_t*, guest_context* ctx) {
+    guest::set_reg(ctx, guest::v0, 3);
+}
 
 // Two sections given out of ROM order; the lookup sorts them.
 TestSections make_sections() {
@@ -113,8 +119,7 @@ TEST(SectionsDeathTest, LookupOfAnUnmappedAddressIsFatal) {
     sections.install();
     zarn::load_overlays(0x1000, 0x80000400, 0x1100);
     EXPECT_NE(zarn::get_function(0x80000400), nullptr);
-    EXPECT_EXIT(zarn::get_function(0x80000404), testing::ExitedWithCode(1),
-                "Failed to find function at 0x80000404");
+    EXPECT_EXIT(zarn::get_function(0x80000404), testing::ExitedWithCode(1), "Failed to find function at 0x80000404");
 }
 
 } // namespace

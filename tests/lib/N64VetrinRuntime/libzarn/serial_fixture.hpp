@@ -116,8 +116,8 @@ protected:
     // One pak block read on a channel: the 32 bytes and the CRC byte.
     std::vector<std::uint8_t> pak_read(std::uint16_t address, std::size_t channel = 0) {
         std::vector<std::uint8_t> bytes(channel, 0x00); // one skip byte per channel before it
-        bytes.insert(bytes.end(), {0x03, 0x21, 0x02, static_cast<std::uint8_t>(address >> 8),
-                                   static_cast<std::uint8_t>(address)});
+        bytes.insert(bytes.end(),
+                     {0x03, 0x21, 0x02, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)});
         bytes.resize(bytes.size() + 33, 0x00);
         bytes.push_back(0xFE);
         write_block(bytes);
@@ -128,8 +128,8 @@ protected:
     // One pak block write on a channel; returns the CRC byte answered.
     std::uint8_t pak_write(std::uint16_t address, const std::vector<std::uint8_t>& data, std::size_t channel = 0) {
         std::vector<std::uint8_t> bytes(channel, 0x00);
-        bytes.insert(bytes.end(), {0x23, 0x01, 0x03, static_cast<std::uint8_t>(address >> 8),
-                                   static_cast<std::uint8_t>(address)});
+        bytes.insert(bytes.end(),
+                     {0x23, 0x01, 0x03, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address)});
         bytes.insert(bytes.end(), data.begin(), data.end());
         bytes.push_back(0x00);
         bytes.push_back(0xFE);

@@ -49,12 +49,12 @@ TEST(SettingsJson, NumbersBeyondTheDoubleRangeReadAsTheLargestDouble) {
         {"1" + std::string(400, '0'), largest},
         {"-" + std::string(400, '9'), -largest},
         {long_but_small, std::strtod(long_but_small.c_str(), nullptr)},
-        {"1.8e308", largest},                 // past the largest double by less than a power of ten
-        {"1.7976931348623157e308", largest},  // the largest itself
-        {"1e308", 1e308},                     // in range: left as it is
+        {"1.8e308", largest},                // past the largest double by less than a power of ten
+        {"1.7976931348623157e308", largest}, // the largest itself
+        {"1e308", 1e308},                    // in range: left as it is
         {"0.001e311", 1e308},
         {"-0.5", -0.5},
-        {"1e-400", 0.0},                      // too small is not out of range
+        {"1e-400", 0.0}, // too small is not out of range
     };
     for (const Case& c : cases) {
         const json document = parsed("{\"n\": " + c.text + ", \"after\": true}");
@@ -80,8 +80,8 @@ TEST(SettingsJson, TextAfterTheDocumentIsRefusedOrIgnoredAsAsked) {
 // plain text, whatever bytes the file held.
 TEST(SettingsJson, TheReasonIsOneShortPrintableLine) {
     const std::string junk = "{\"key\": \"" + std::string(5000, 'x') + "\x1b[31m\xff\n";
-    for (const std::string& text : {junk, std::string("{\"a\": 1e400, \x01}"), std::string(""),
-                                    std::string("{\"a\": 1e400, \"b\": tru}")}) {
+    for (const std::string& text :
+         {junk, std::string("{\"a\": 1e400, \x01}"), std::string(""), std::string("{\"a\": 1e400, \"b\": tru}")}) {
         const std::string error = parse_error(text);
         EXPECT_FALSE(error.empty());
         EXPECT_LE(error.size(), 210u) << error;

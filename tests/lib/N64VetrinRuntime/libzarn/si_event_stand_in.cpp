@@ -15,4 +15,3 @@ const bool si_bound = [] {
 int zarn::test::si_done_posts() {
     return si_bound ? static_cast<int>(vetrin::external_message_count()) : 0;
 }
-

@@ -36,8 +36,12 @@ TEST(AudioGlue, BusyMeansMoreHeldThanTheLastBuffer) {
         bool busy;
     };
     const Case cases[] = {
-        {552, reserve + 552, false}, {552, reserve + 553, true}, {368, reserve + 368, false},
-        {368, reserve + 369, true},  {552, 0, false},            {552, reserve, false},
+        {552, reserve + 552, false},
+        {552, reserve + 553, true},
+        {368, reserve + 368, false},
+        {368, reserve + 369, true},
+        {552, 0, false},
+        {552, reserve, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.last << "-frame buffer, " << c.frames << " frames queued");

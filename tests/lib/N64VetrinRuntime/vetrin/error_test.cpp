@@ -9,7 +9,9 @@
 namespace {
 
 std::string last_box;
-void record_box(const char* text) { last_box = text; }
+void record_box(const char* text) {
+    last_box = text;
+}
 
 TEST(ErrorMessages, GoToStandardErrorAndTheMessageBox) {
     vetrin::set_error_callback(nullptr);

@@ -23,20 +23,25 @@ constexpr std::uint32_t mode_record = 0x80010000u;
 
 // A mode record whose words all differ; field 1 holds values that must never show.
 void put_mode(zarn::test::GuestMachine& machine) {
-    machine.put_words(mode_record, {0x0E000000u, 0x3216u, 0x280u, 0x03E52239u, 0x20Cu, 0xC15u, 0x0C150C15u,
-                                    0x006C02EDu, 0x400u, 0u, 0x500u, 0x401u, 0x002301FDu, 0x000E0205u, 0x3u,
-                                    0xBAD0u, 0xBAD1u, 0xBAD2u, 0xBAD3u, 0xBAD4u});
+    machine.put_words(mode_record, {0x0E000000u, 0x3216u, 0x280u,  0x03E52239u, 0x20Cu,  0xC15u,      0x0C150C15u,
+                                    0x006C02EDu, 0x400u,  0u,      0x500u,      0x401u,  0x002301FDu, 0x000E0205u,
+                                    0x3u,        0xBAD0u, 0xBAD1u, 0xBAD2u,     0xBAD3u, 0xBAD4u});
 }
 
 // The registers the mode record gives for a frame buffer.
 ViRegisters mode_registers(std::uint32_t origin, std::uint32_t h_start) {
-    return ViRegisters{0x3216u, origin, 0x280u, 0x3u, 0u, 0x03E52239u, 0x20Cu, 0xC15u, 0x0C150C15u,
-                       h_start, 0x002301FDu, 0x000E0205u, 0x400u, 0x401u};
+    return ViRegisters{0x3216u, origin,      0x280u,  0x3u,        0u,          0x03E52239u, 0x20Cu,
+                       0xC15u,  0x0C150C15u, h_start, 0x002301FDu, 0x000E0205u, 0x400u,      0x401u};
 }
 
 ViRegisters placeholder_registers(std::uint32_t framebuffer) {
-    return ViRegisters{0x311Eu, (framebuffer & 0x1FFFFFFFu) + 0x280u, 320u, 2u, 0u, 0x03E52239u, 0x20Du, 0xC15u,
-                       0x0C150C15u, 0x006C02ECu, 0x002501FFu, 0x000E0204u, 0x200u, 0x400u};
+    return ViRegisters{0x311Eu,     (framebuffer & 0x1FFFFFFFu) + 0x280u,
+                       320u,        2u,
+                       0u,          0x03E52239u,
+                       0x20Du,      0xC15u,
+                       0x0C150C15u, 0x006C02ECu,
+                       0x002501FFu, 0x000E0204u,
+                       0x200u,      0x400u};
 }
 
 // One retrace at a time on the test thread, with the clock stepped by hand.
@@ -175,7 +180,7 @@ TEST_F(ViRetrace, SpecialFeaturesChangeTheControlInTheirOrder) {
     };
     // The mode's control is 0x3216.
     const Case cases[] = {
-        {0x01, 0x321E}, {0x02, 0x3216}, {0x03, 0x3216}, {0x04, 0x3216}, {0x08, 0x3212},
+        {0x01, 0x321E}, {0x02, 0x3216}, {0x03, 0x3216},  {0x04, 0x3216}, {0x08, 0x3212},
         {0x10, 0x3216}, {0x20, 0x3206}, {0x40, 0x13016}, {0xC0, 0x3216},
     };
     put_mode(machine);

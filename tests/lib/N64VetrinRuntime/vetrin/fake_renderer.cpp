@@ -66,8 +66,7 @@ private:
     FakeRenderer& owner_;
 };
 
-std::unique_ptr<renderer::RendererContext> create_recording_context(std::uint8_t*, NativeWindow,
-                                                                    bool developer_mode) {
+std::unique_ptr<renderer::RendererContext> create_recording_context(std::uint8_t*, NativeWindow, bool developer_mode) {
     active->record(std::string("create dev=") + (developer_mode ? "1" : "0"));
     return std::make_unique<RecordingContext>(*active);
 }

@@ -17,10 +17,9 @@ TEST(StickGate, MapsDeflectionsOntoTheOctagon) {
         int gate_x, gate_y;
     };
     const Case cases[] = {
-        {1.0f, 0.0f, 82, 0},    {0.7071f, 0.7071f, 69, 69}, {0.5f, 0.0f, 41, 0},
-        {2.0f, 0.0f, 82, 0},    {0.0f, -1.0f, 0, -82},      {-1.0f, 0.0f, -82, 0},
-        {0.0f, 0.0f, 0, 0},     {-0.7071f, -0.7071f, -69, -69},
-        {NAN, 0.5f, 0, 0},
+        {1.0f, 0.0f, 82, 0}, {0.7071f, 0.7071f, 69, 69},     {0.5f, 0.0f, 41, 0},
+        {2.0f, 0.0f, 82, 0}, {0.0f, -1.0f, 0, -82},          {-1.0f, 0.0f, -82, 0},
+        {0.0f, 0.0f, 0, 0},  {-0.7071f, -0.7071f, -69, -69}, {NAN, 0.5f, 0, 0},
     };
     for (const Case& c : cases) {
         const vetrin::StickPosition p = vetrin::map_stick_to_gate(c.x, c.y);

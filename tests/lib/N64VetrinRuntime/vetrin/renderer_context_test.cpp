@@ -21,7 +21,11 @@ TEST(GraphicsApiNames, BuiltInNamesAndTheHostsOwn) {
         std::int32_t api;
         const char* name;
     };
-    const Case cases[] = {{0, "Auto"}, {1, "D3D12"}, {2, "Vulkan"}, {3, "Metal"}, {7, "[Unknown graphics API]"},
+    const Case cases[] = {{0, "Auto"},
+                          {1, "D3D12"},
+                          {2, "Vulkan"},
+                          {3, "Metal"},
+                          {7, "[Unknown graphics API]"},
                           {-1, "[Unknown graphics API]"}};
     vetrin::renderer::set_callbacks(nullptr);
     for (const Case& c : cases) {
@@ -75,7 +79,7 @@ TEST(RendererFactoryDeathTest, AMissingFactoryEndsTheProcessWithItsMessage) {
         testing::ExitedWithCode(1),
         "^\\[Error\\] The mandatory render callback `create_render_context` was not registered\n"
         "Exiting with exit status '1'. Function create_render_context, at file "
-        "lib/N64VetrinRuntime/vetrin/src/renderer_context:.+\n$");  // no bracket classes: Windows matchers lack them
+        "lib/N64VetrinRuntime/vetrin/src/renderer_context:.+\n$"); // no bracket classes: Windows matchers lack them
 }
 
 } // namespace

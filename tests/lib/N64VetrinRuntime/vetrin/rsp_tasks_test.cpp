@@ -530,8 +530,9 @@ TEST(RendererSetupErrors, EachCodeHasItsText) {
         {1, 2, "Failed to load dynamic libraries. Make sure the DLLs are next to the zarn executable."},
         {2, 2, "Vulkan is not supported on this platform. Please select a different graphics API."},
         {3, 2, "Unable to initialize Vulkan.\nPlease make sure your GPU drivers and your OS are up to date."},
-        {4, 1, "Unable to find compatible graphics device.\nPlease make sure your GPU drivers and your OS are up to "
-               "date."},
+        {4, 1,
+         "Unable to find compatible graphics device.\nPlease make sure your GPU drivers and your OS are up to "
+         "date."},
         {5, 1, ""},
         {-1, 1, ""},
     };

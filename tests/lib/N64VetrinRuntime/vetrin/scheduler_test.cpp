@@ -152,9 +152,8 @@ TEST_F(Scheduling, CountsEachHandOverOfTheProcessor) {
                 vetrin::receive_message(m, to_high, word, vetrin::mesg_block);
             }
         });
-        std::uint32_t low = create(3, 5, [&, to_root](std::uint8_t* m) {
-            vetrin::send_message(m, to_root, 1, vetrin::mesg_block);
-        });
+        std::uint32_t low =
+            create(3, 5, [&, to_root](std::uint8_t* m) { vetrin::send_message(m, to_root, 1, vetrin::mesg_block); });
         // Root to high (higher), high blocks: back to root.
         vetrin::start_thread(mem, high);
         counted.push_back(since_start());
@@ -172,8 +171,11 @@ TEST_F(Scheduling, CountsEachHandOverOfTheProcessor) {
         counted.push_back(since_start());
         done();
     });
-    const Step expected[] = {{"higher started", 2}, {"higher woken", 4}, {"lower started", 4},
-                             {"blocked, woken by the lower", 6}, {"a send nobody waits for", 6}};
+    const Step expected[] = {{"higher started", 2},
+                             {"higher woken", 4},
+                             {"lower started", 4},
+                             {"blocked, woken by the lower", 6},
+                             {"a send nobody waits for", 6}};
     ASSERT_EQ(counted.size(), std::size(expected));
     for (std::size_t n = 0; n < counted.size(); n++) {
         EXPECT_EQ(counted[n], expected[n].hand_overs) << expected[n].what;

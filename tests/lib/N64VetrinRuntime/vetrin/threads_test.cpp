@@ -146,8 +146,8 @@ TEST_F(GuestThreads, ARecordTheMapDoesNotKnowIsNotTrustedForAContext) {
 
     char line[160];
     // The pointer as the host's printf shows it.
-    std::snprintf(line, sizeof(line), "[qzvx][thread] struct 0x%08X (id=9) holds ctx=%p but has no host record",
-                  record, reinterpret_cast<void*>(std::uintptr_t{0x7fffdeadbee0}));
+    std::snprintf(line, sizeof(line), "[qzvx][thread] struct 0x%08X (id=9) holds ctx=%p but has no host record", record,
+                  reinterpret_cast<void*>(std::uintptr_t{0x7fffdeadbee0}));
     EXPECT_THAT(printed, HasSubstr(line));
     EXPECT_THAT(printed, HasSubstr("[qzvx][thread] resume of destroyed thread id=9 — skipped\n"));
     EXPECT_THAT(printed, HasSubstr("ctx=live (self=0x00000000)\n"));

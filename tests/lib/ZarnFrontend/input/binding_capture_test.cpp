@@ -18,9 +18,8 @@ protected:
 
     // A scan of slot 1 of the input for player 1, whose binding starts as a marker.
     void scan(GameInput input, InputDevice device, std::int32_t player = 0) {
-        const std::int32_t profile = get_player_profile(player, device == InputDevice::Keyboard
-                                                                    ? InputDevice::Keyboard
-                                                                    : InputDevice::Controller);
+        const std::int32_t profile = get_player_profile(
+            player, device == InputDevice::Keyboard ? InputDevice::Keyboard : InputDevice::Controller);
         if (profile >= 0) {
             set_binding(profile, input, 1, untouched);
         }
@@ -138,8 +137,8 @@ TEST_F(BindingCapture, AxisThresholds) {
         std::int32_t id;
     };
     const Case cases[] = {
-        {SDL_CONTROLLER_AXIS_RIGHTX, 16384, false, 0}, {SDL_CONTROLLER_AXIS_RIGHTX, 16385, true, 3},
-        {SDL_CONTROLLER_AXIS_RIGHTX, -16384, false, 0}, {SDL_CONTROLLER_AXIS_RIGHTX, -16385, true, -3},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 16384, false, 0},     {SDL_CONTROLLER_AXIS_RIGHTX, 16385, true, 3},
+        {SDL_CONTROLLER_AXIS_RIGHTX, -16384, false, 0},    {SDL_CONTROLLER_AXIS_RIGHTX, -16385, true, -3},
         {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000, true, 5}, {SDL_CONTROLLER_AXIS_LEFTX, 0, false, 0},
     };
     for (const Case& c : cases) {

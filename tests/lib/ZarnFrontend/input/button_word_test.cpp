@@ -13,11 +13,11 @@ class ButtonWord : public test::InputTest {};
 
 TEST_F(ButtonWord, EachConsoleButtonHasItsBit) {
     const std::pair<GameInput, std::uint16_t> table[] = {
-        {GameInput::A, 0x8000},        {GameInput::B, 0x4000},         {GameInput::Z, 0x2000},
-        {GameInput::START, 0x1000},    {GameInput::DPAD_UP, 0x0800},   {GameInput::DPAD_DOWN, 0x0400},
+        {GameInput::A, 0x8000},         {GameInput::B, 0x4000},          {GameInput::Z, 0x2000},
+        {GameInput::START, 0x1000},     {GameInput::DPAD_UP, 0x0800},    {GameInput::DPAD_DOWN, 0x0400},
         {GameInput::DPAD_LEFT, 0x0200}, {GameInput::DPAD_RIGHT, 0x0100}, {GameInput::L, 0x0020},
-        {GameInput::R, 0x0010},        {GameInput::C_UP, 0x0008},      {GameInput::C_DOWN, 0x0004},
-        {GameInput::C_LEFT, 0x0002},   {GameInput::C_RIGHT, 0x0001},
+        {GameInput::R, 0x0010},         {GameInput::C_UP, 0x0008},       {GameInput::C_DOWN, 0x0004},
+        {GameInput::C_LEFT, 0x0002},    {GameInput::C_RIGHT, 0x0001},
     };
     const std::int32_t profile = add_profile("bits", "Bits", InputDevice::Keyboard, false);
     for (const auto& [input, mask] : table) {

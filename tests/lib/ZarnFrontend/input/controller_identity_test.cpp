@@ -55,8 +55,8 @@ TEST_F(ControllerRegistry, ARealPadsIdentityFromSdl) {
     EXPECT_EQ(guid.crc16, crc16);
     EXPECT_EQ(guid.serial, "");
     EXPECT_EQ(guid.hash, controller_guid_hash(guid));
-    EXPECT_EQ(guid_to_string(guid), "SERIAL__VID_4660_PID_22136_VERSION_" + std::to_string(version) + "_CRC16_" +
-                                        std::to_string(crc16));
+    EXPECT_EQ(guid_to_string(guid),
+              "SERIAL__VID_4660_PID_22136_VERSION_" + std::to_string(version) + "_CRC16_" + std::to_string(crc16));
 }
 
 TEST_F(ControllerRegistry, TwoPadsOfOneModelShareOneEntry) {

@@ -110,11 +110,21 @@ TEST_F(ControllerRead, DeadZoneCutsAndRescalesEachCoordinate) {
         float out;
     };
     const Case cases[] = {
-        {5, 0.04f, 0.0f},   {5, -0.04f, 0.0f}, {5, 0.525f, 0.5f}, {5, -0.525f, -0.5f}, {5, 1.0f, 1.0f},
-        {5, 0.05f, 0.0f},   {0, 0.3f, 0.3f},   {0, 0.0f, 0.0f},   {100, 1.0f, 0.0f},   {100, -1.0f, 0.0f},
+        {5, 0.04f, 0.0f},
+        {5, -0.04f, 0.0f},
+        {5, 0.525f, 0.5f},
+        {5, -0.525f, -0.5f},
+        {5, 1.0f, 1.0f},
+        {5, 0.05f, 0.0f},
+        {0, 0.3f, 0.3f},
+        {0, 0.0f, 0.0f},
+        {100, 1.0f, 0.0f},
+        {100, -1.0f, 0.0f},
         {50, 0.75f, 0.5f},
         // Clamped to 0 to 100: a negative dead zone never pushes a centred stick.
-        {-50, 0.0f, 0.0f},  {-50, 1.0f, 1.0f}, {250, 1.0f, 0.0f},
+        {-50, 0.0f, 0.0f},
+        {-50, 1.0f, 1.0f},
+        {250, 1.0f, 0.0f},
     };
     for (const Case& c : cases) {
         set_general("joystick_deadzone", c.percent);
@@ -172,10 +182,11 @@ TEST_F(ControllerRead, BindingsOutsideTheirRangesNeverPress) {
     HeldKeys keys({SDL_SCANCODE_SPACE});
     poll_keyboard();
     const InputField out_of_range[] = {
-        {InputType::Keyboard, 512},       {InputType::Keyboard, -1},        {InputType::ControllerButton, 21},
-        {InputType::ControllerButton, -1}, {InputType::ControllerAxis, 0},    {InputType::ControllerAxis, 7},
-        {InputType::ControllerAxis, -7},   {static_cast<InputType>(2), 44}, {static_cast<InputType>(9), 0},
-        {InputType::None, 44},
+        {InputType::Keyboard, 512},        {InputType::Keyboard, -1},
+        {InputType::ControllerButton, 21}, {InputType::ControllerButton, -1},
+        {InputType::ControllerAxis, 0},    {InputType::ControllerAxis, 7},
+        {InputType::ControllerAxis, -7},   {static_cast<InputType>(2), 44},
+        {static_cast<InputType>(9), 0},    {InputType::None, 44},
     };
     for (const InputField& field : out_of_range) {
         EXPECT_FALSE(get_binding_pressed(0, std::span(&field, 1))) << static_cast<int>(field.input_type);

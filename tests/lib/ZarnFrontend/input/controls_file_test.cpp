@@ -226,9 +226,9 @@ TEST_F(ControlsFile, BindingsAsTheFileHoldsThem) {
     EXPECT_EQ(m[5], (std::array<InputField, 2>{InputField{InputType::ControllerButton, 2}, {}}));
     EXPECT_EQ(m[6], (std::array<InputField, 2>{InputField{static_cast<InputType>(2), 1},
                                                {static_cast<InputType>(static_cast<std::uint32_t>(-4)), 0}}));
-    EXPECT_EQ(m[7], defaults[7]);       // not an array: defaults
+    EXPECT_EQ(m[7], defaults[7]);                   // not an array: defaults
     EXPECT_EQ(m[8], (std::array<InputField, 2>{})); // an empty array keeps the new profile's empty slots
-    EXPECT_EQ(m[0], defaults[0]);       // missing: defaults
+    EXPECT_EQ(m[0], defaults[0]);                   // missing: defaults
 }
 
 TEST_F(ControlsFile, ControllerEntriesNeedAKnownProfileAndAWholeIdentity) {
@@ -264,9 +264,8 @@ TEST_F(ControlsFile, ANumberBeyondTheDoubleRangeCostsNothingElse) {
             {"guid": {"serial": "a", "vendor": 1e400, "product": 1, "version": 1, "crc16": 0}, "profile": "plain"},
             {"guid": {"serial": "b", "vendor": 16, "product": 2, "version": 1, "crc16": 0}, "profile": "plain"}]})"));
     const InputMappings huge = get_profile_mappings(find_profile("huge"));
-    EXPECT_EQ(huge[4], (std::array<InputField, 2>{
-                           InputField{InputType::Keyboard, 2147483647},
-                           {static_cast<InputType>(0x80000000u), -2147483647 - 1}}));
+    EXPECT_EQ(huge[4], (std::array<InputField, 2>{InputField{InputType::Keyboard, 2147483647},
+                                                  {static_cast<InputType>(0x80000000u), -2147483647 - 1}}));
     EXPECT_EQ(huge[5][0], (InputField{InputType::Keyboard, 7}));
     EXPECT_EQ(get_profile_mappings(find_profile("plain"))[4][0], (InputField{InputType::ControllerButton, 2}));
     const std::vector<ControllerEntry> entries = get_controller_entries();
@@ -279,10 +278,11 @@ TEST_F(ControlsFile, ANumberBeyondTheDoubleRangeCostsNothingElse) {
 // saturated) saves and reads back unchanged.
 TEST_F(ControlsFile, BindingTypesOfTheWholeUnsigned32BitRangeReadBackAsSaved) {
     const std::pair<const char*, std::uint32_t> types[] = {
-        {"-5", 0xFFFFFFFBu},         {"-2147483648", 0x80000000u}, {"-2147483649", 0x80000000u},
-        {"-1e400", 0x80000000u},     {"2147483648", 0x80000000u},  {"4294967295", 0xFFFFFFFFu},
-        {"4294967296", 0xFFFFFFFFu}, {"1e400", 0xFFFFFFFFu},       {"-7.9", 0xFFFFFFF9u},
-        {"18446744073709551615", 0xFFFFFFFFu},
+        {"-5", 0xFFFFFFFBu},          {"-2147483648", 0x80000000u},
+        {"-2147483649", 0x80000000u}, {"-1e400", 0x80000000u},
+        {"2147483648", 0x80000000u},  {"4294967295", 0xFFFFFFFFu},
+        {"4294967296", 0xFFFFFFFFu},  {"1e400", 0xFFFFFFFFu},
+        {"-7.9", 0xFFFFFFF9u},        {"18446744073709551615", 0xFFFFFFFFu},
     };
     std::string mappings;
     for (std::size_t i = 0; i < std::size(types); i++) {
@@ -290,7 +290,8 @@ TEST_F(ControlsFile, BindingTypesOfTheWholeUnsigned32BitRangeReadBackAsSaved) {
                     "\": [{\"input_type\": " + types[i].first + ", \"input_id\": 3}]";
     }
     ASSERT_TRUE(reload_text(R"({"version": 3, "controllers": [], "profiles": [
-        {"key": "t", "name": "T", "device": "Keyboard", "mappings": {)" + mappings + "}}]}"));
+        {"key": "t", "name": "T", "device": "Keyboard", "mappings": {)" +
+                            mappings + "}}]}"));
     for (int round = 0; round < 2; round++) {
         const InputMappings m = get_profile_mappings(find_profile("t"));
         for (std::size_t i = 0; i < std::size(types); i++) {
@@ -308,19 +309,27 @@ TEST_F(ControlsFile, IdentityNumbersOutsideTheUnsigned32BitRangeDropOnlyThatIden
         std::uint32_t field;
     };
     const Case cases[] = {
-        {"1e20", false, 0},          {"-5.5", false, 0},         {"4294967296", false, 0},
-        {"18446744073709551616", false, 0}, {"18446744073709551615", false, 0}, {"-1", false, 0},
-        {"-0.5", false, 0},          {"4294967296.0", false, 0}, {"1e400", false, 0},
-        {"4294967295", true, 4294967295u}, {"4294967295.5", true, 4294967295u}, {"5.5", true, 5},
-        {"0", true, 0},              {"-0.0", true, 0},
+        {"1e20", false, 0},
+        {"-5.5", false, 0},
+        {"4294967296", false, 0},
+        {"18446744073709551616", false, 0},
+        {"18446744073709551615", false, 0},
+        {"-1", false, 0},
+        {"-0.5", false, 0},
+        {"4294967296.0", false, 0},
+        {"1e400", false, 0},
+        {"4294967295", true, 4294967295u},
+        {"4294967295.5", true, 4294967295u},
+        {"5.5", true, 5},
+        {"0", true, 0},
+        {"-0.0", true, 0},
     };
     for (const char* member : {"vendor", "product", "version", "crc16"}) {
         std::string controllers;
         for (std::size_t i = 0; i < std::size(cases); i++) {
             // Every identity differs in its serial and one other number, so none
             // shares another's entry.
-            json guid = {{"serial", std::to_string(i)}, {"vendor", 1}, {"product", 2}, {"version", 3},
-                         {"crc16", 4}};
+            json guid = {{"serial", std::to_string(i)}, {"vendor", 1}, {"product", 2}, {"version", 3}, {"crc16", 4}};
             guid[std::string(member) == "crc16" ? "vendor" : "crc16"] = 100 + i;
             std::string text = guid.dump();
             const std::string key = std::string("\"") + member + "\":";
@@ -440,7 +449,8 @@ TEST_F(ControlsFile, JsonForms) {
     EXPECT_EQ(from_json_device("Keyboard"), InputDevice::Keyboard);
     EXPECT_EQ(from_json_device("keyboard"), InputDevice::Controller);
     EXPECT_EQ(from_json_device(true), InputDevice::Controller);
-    EXPECT_EQ(to_json_input_field({InputType::ControllerAxis, -3}), json::parse(R"({"input_type": 4, "input_id": -3})"));
+    EXPECT_EQ(to_json_input_field({InputType::ControllerAxis, -3}),
+              json::parse(R"({"input_type": 4, "input_id": -3})"));
     const ControllerGuid guid = from_json_controller_guid(
         json::parse(R"({"serial": "ABC", "vendor": 16, "product": 255, "version": 256, "crc16": 7, "hash": 1})"));
     EXPECT_EQ(guid.hash, 0xa2b0a1d76c654e7dull);

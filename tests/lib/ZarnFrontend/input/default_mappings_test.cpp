@@ -75,7 +75,8 @@ TEST_F(DefaultMappings, SettersReplaceEntriesUntilTheFirstLookup) {
     zarninput::set_default_keyboard_mapping(GameInput::A, {key(5)});
     zarninput::set_default_keyboard_mapping(GameInput::A, {key(6), key(7), key(8)});
     zarninput::set_default_controller_mapping(GameInput::B, {});
-    EXPECT_EQ(zarninput::get_default_mapping(InputDevice::Keyboard, GameInput::A), (InputFieldList{key(6), key(7), key(8)}));
+    EXPECT_EQ(zarninput::get_default_mapping(InputDevice::Keyboard, GameInput::A),
+              (InputFieldList{key(6), key(7), key(8)}));
     EXPECT_TRUE(zarninput::get_default_mapping(InputDevice::Controller, GameInput::B).empty());
     // The controller's A kept its built-in entry.
     EXPECT_EQ(zarninput::get_default_mapping(InputDevice::Controller, GameInput::A), (InputFieldList{button(0)}));

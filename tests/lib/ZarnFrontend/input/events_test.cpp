@@ -274,11 +274,11 @@ TEST(Utf8ToUtf16, ValidAndMalformedText) {
         {"\xE2\x82\xAC", u"\u20AC"},
         {"\xF0\x9F\x98\x80", u"\U0001F600"},
         {"a\xFFz", u"a\uFFFDz"},
-        {"\xC3", u"\uFFFD"},               // cut short
-        {"\xC0\xAF", u"\uFFFD"},           // overlong
-        {"\xC3z", u"\uFFFDz"},             // no continuation
-        {"\xED\xA0\x80", u"\uFFFD"},       // a surrogate
-        {"\xF4\x90\x80\x80", u"\uFFFD"},   // past U+10FFFF
+        {"\xC3", u"\uFFFD"},             // cut short
+        {"\xC0\xAF", u"\uFFFD"},         // overlong
+        {"\xC3z", u"\uFFFDz"},           // no continuation
+        {"\xED\xA0\x80", u"\uFFFD"},     // a surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD"}, // past U+10FFFF
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(utf8_to_utf16(text), expected) << text;

@@ -97,7 +97,9 @@ TEST_F(Profiles, BindingSlotsAndInputsOutOfRange) {
 
     const InputMappings before = get_profile_mappings(0);
     for (auto call : {+[] { get_binding(0, GameInput::COUNT, 0); },
-                      +[] { set_binding(0, static_cast<GameInput>(-1), 0, InputField{InputType::Keyboard, 4}); },
+                      +[] {
+                          set_binding(0, static_cast<GameInput>(-1), 0, InputField{InputType::Keyboard, 4});
+                      },
                       +[] { clear_bindings(0, GameInput::COUNT); },
                       +[] { reset_bindings_to_default(0, InputDevice::Keyboard, GameInput::COUNT); }}) {
         try {
@@ -196,8 +198,8 @@ TEST_F(Profiles, NoKeyOfOneKeyboardPlayerMovesOrPressesForAnother) {
             for (int b = 0; b < 4; b++) {
                 for (std::size_t j = 0; j < moving_inputs; j++) {
                     if (a != b || i != j) {
-                        EXPECT_NE(players[b][j][0], key) << "players " << a + 1 << " and " << b + 1 << ", inputs "
-                                                         << i << " and " << j;
+                        EXPECT_NE(players[b][j][0], key)
+                            << "players " << a + 1 << " and " << b + 1 << ", inputs " << i << " and " << j;
                     }
                 }
             }

@@ -35,9 +35,9 @@ TEST_F(Rumble, TheEnvelopeRisesInSixRetracesAndFallsInTwentySeven) {
     std::vector<bool> motor(6, true);
     motor.insert(motor.end(), 28, false);
     run(motor);
-    const Amounts expected{5037,  17575, 33750, 49697, 61553, 65535, 64038, 60340, 55370, 49778, 44009, 38360,
-                           33020, 28099, 23653, 19699, 16231, 13226, 10650, 8466,  6633,  5111,  3862,  2850,
-                           2043,  1410,  926,   566,   310,   141,   43,    2,     0};
+    const Amounts expected{5037,  17575, 33750, 49697, 61553, 65535, 64038, 60340, 55370, 49778, 44009,
+                           38360, 33020, 28099, 23653, 19699, 16231, 13226, 10650, 8466,  6633,  5111,
+                           3862,  2850,  2043,  1410,  926,   566,   310,   141,   43,    2,     0};
     // SDL passes on only a change of the amount: the last retrace repeats 0.
     EXPECT_EQ(pad.rumbles, expected);
 }

@@ -3,14 +3,15 @@
 
 namespace {
 
-using Rml::PropertyId;
 using markup_test::keyword_of;
+using Rml::PropertyId;
 
 // Knows the theme colour the base rules use and hands everything else on.
 class ThemeColourParser : public Rml::PropertyParser {
 public:
     explicit ThemeColourParser(Rml::PropertyParser* in_fallback) : fallback(in_fallback) {}
-    bool ParseValue(Rml::Property& property, const Rml::String& value, const Rml::ParameterMap& parameters) const override {
+    bool ParseValue(Rml::Property& property, const Rml::String& value,
+                    const Rml::ParameterMap& parameters) const override {
         if (Rml::StringUtilities::ToLower(value) == "primaryl") {
             property.value = Rml::Variant(Rml::Colourb(167, 191, 241, 255));
             property.unit = Rml::Unit::COLOUR;
@@ -56,8 +57,8 @@ TEST_F(BaseRules, GiveTheSliderbarItsHoverAndActiveOpacity) {
         bool active;
         float opacity;
     };
-    const Case cases[] = {{false, false, 0.1f}, {true, false, 0.2f}, {true, true, 0.3f},
-                          {false, true, 0.3f},  {false, false, 0.1f}};
+    const Case cases[] = {
+        {false, false, 0.1f}, {true, false, 0.2f}, {true, true, 0.3f}, {false, true, 0.3f}, {false, false, 0.1f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "hover " << c.hover << ", active " << c.active);
         knob->SetPseudoClass("hover", c.hover);

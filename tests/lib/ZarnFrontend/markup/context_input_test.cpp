@@ -78,10 +78,11 @@ TEST_F(InputTest, EveryElementEnteringOrLeavingTheHoverChainIsTheTargetOfItsOwnE
     for (const char* id : {"outer", "inner", "other"}) {
         for (const char* type : {"mouseover", "mouseout"}) {
             element(id)->AddEventListener(type, &keep([&targets](Rml::Event& event) {
-                if (event.GetPhase() == Rml::EventPhase::Target) {
-                    targets.push_back(event.GetType() + ":" + event.GetTargetElement()->GetId());
-                }
-            }));
+                                              if (event.GetPhase() == Rml::EventPhase::Target) {
+                                                  targets.push_back(event.GetType() + ":" +
+                                                                    event.GetTargetElement()->GetId());
+                                              }
+                                          }));
         }
     }
     move(10, 10);
@@ -92,8 +93,8 @@ TEST_F(InputTest, EveryElementEnteringOrLeavingTheHoverChainIsTheTargetOfItsOwnE
     targets.clear();
     move(10, 10);
     move(70, 70);
-    EXPECT_EQ(targets, (std::vector<std::string>{"mouseover:inner", "mouseout:inner", "mouseout:outer",
-                                                 "mouseover:other"}))
+    EXPECT_EQ(targets,
+              (std::vector<std::string>{"mouseover:inner", "mouseout:inner", "mouseout:outer", "mouseover:other"}))
         << "leaving from the deepest out";
 }
 
@@ -139,10 +140,11 @@ TEST_F(InputTest, AStillPressClicksOnceAndFocusesTheNearestFocusableBox) {
     Rml::Element* inner = element("inner");
     std::vector<std::string> heard;
     outer->AddEventListener("click", &keep([&](Rml::Event& event) {
-        heard.push_back(event.GetTargetElement()->GetId() + " " + std::to_string(event.GetParameter<int>("button", -1)) +
-                        " " + std::to_string(event.GetParameter<int>("mouse_x", -1)) + "," +
-                        std::to_string(event.GetParameter<int>("mouse_y", -1)));
-    }));
+                                heard.push_back(event.GetTargetElement()->GetId() + " " +
+                                                std::to_string(event.GetParameter<int>("button", -1)) + " " +
+                                                std::to_string(event.GetParameter<int>("mouse_x", -1)) + "," +
+                                                std::to_string(event.GetParameter<int>("mouse_y", -1)));
+                            }));
     log_events(outer, {"mousedown", "mouseup"});
     move(20, 30);
     EXPECT_FALSE(context->ProcessMouseMove(20, 30, 0)); // over a document: consumed
@@ -219,7 +221,8 @@ TEST_F(InputTest, TabWalksTabStopsInTreeOrderAndWraps) {
 }
 
 TEST_F(InputTest, ArrowsFollowTheNavProperty) {
-    build(R"(
+    build(
+        R"(
         div { position: absolute; width: 40px; height: 40px; tab-index: auto; }
         #origin { left: 100px; top: 100px; nav-up: none; nav-down: #far; nav-right: auto; nav-left: auto; }
         #right_near { left: 160px; top: 130px; }
@@ -228,7 +231,7 @@ TEST_F(InputTest, ArrowsFollowTheNavProperty) {
         #far { left: 600px; top: 0px; nav-left: #origin; }
         #up { left: 100px; top: 20px; }
     )",
-          R"(<div id="origin"/><div id="right_far"/><div id="right_near"/><div id="left"/><div id="far"/><div id="up"/>)");
+        R"(<div id="origin"/><div id="right_far"/><div id="right_near"/><div id="left"/><div id="far"/><div id="up"/>)");
     Rml::Element* origin = element("origin");
     origin->Focus();
     // none keeps focus and leaves the key unconsumed.
@@ -266,11 +269,12 @@ TEST_F(InputTest, KeysCarryTheirIdentifierAndModifiers) {
     element("field")->Focus();
     std::vector<std::string> heard;
     element("field")->AddEventListener("keydown", &keep([&](Rml::Event& event) {
-        heard.push_back(std::to_string(event.GetParameter<int>("key_identifier", -1)) +
-                        std::to_string(event.GetParameter<int>("ctrl_key", -1)) +
-                        std::to_string(event.GetParameter<int>("shift_key", -1)) +
-                        std::to_string(event.GetParameter<int>("alt_key", -1)));
-    }));
+                                           heard.push_back(
+                                               std::to_string(event.GetParameter<int>("key_identifier", -1)) +
+                                               std::to_string(event.GetParameter<int>("ctrl_key", -1)) +
+                                               std::to_string(event.GetParameter<int>("shift_key", -1)) +
+                                               std::to_string(event.GetParameter<int>("alt_key", -1)));
+                                       }));
     context->ProcessKeyDown(KI_A, KM_CTRL | KM_ALT);
     context->ProcessKeyDown(KI_F8, KM_SHIFT);
     EXPECT_EQ(heard, (std::vector<std::string>{"12101", "114010"}));
@@ -335,8 +339,8 @@ TEST_F(InputTest, ScrollIntoViewNearestScrollsTheLeast) {
     EXPECT_EQ(box->GetScrollTop(), 60.0f);
     element("r1")->ScrollIntoView(nearest); // top 40 under the view's top 60
     EXPECT_EQ(box->GetScrollTop(), 40.0f);
-    element("r4")->ScrollIntoView({Rml::ScrollAlignment::Start, Rml::ScrollAlignment::Nearest,
-                                   Rml::ScrollBehavior::Instant});
+    element("r4")->ScrollIntoView(
+        {Rml::ScrollAlignment::Start, Rml::ScrollAlignment::Nearest, Rml::ScrollBehavior::Instant});
     EXPECT_EQ(box->GetScrollTop(), 100.0f); // as far as it goes
 }
 

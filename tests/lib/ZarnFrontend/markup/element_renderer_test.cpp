@@ -56,10 +56,10 @@ protected:
     std::size_t warnings_mentioning(const std::string& text) const {
         std::size_t count = 0;
         for (const auto& [type, message] : system.messages) {
-            count += (type == Rml::Log::LT_WARNING || type == Rml::Log::LT_ERROR) &&
-                             message.find(text) != std::string::npos
-                         ? 1
-                         : 0;
+            count +=
+                (type == Rml::Log::LT_WARNING || type == Rml::Log::LT_ERROR) && message.find(text) != std::string::npos
+                    ? 1
+                    : 0;
         }
         return count;
     }
@@ -81,7 +81,8 @@ protected:
     Rml::ElementDocument* document = nullptr;
 };
 
-const char* const framed_box = "left: 10px; top: 20px; width: 100px; height: 50px; border: 2px #ff0000; background: #0000ff;";
+const char* const framed_box =
+    "left: 10px; top: 20px; width: 100px; height: 50px; border: 2px #ff0000; background: #0000ff;";
 
 TEST_F(RenderTest, BorderedBoxCoversItsBorderAndInsideOnly) {
     build(std::string(R"(<div class="at" style=")") + framed_box + R"("/>)");
@@ -89,9 +90,9 @@ TEST_F(RenderTest, BorderedBoxCoversItsBorderAndInsideOnly) {
         int x, y;
         Rgba expected;
     } cases[] = {
-        {10, 20, red}, {11, 45, red}, {109, 69, red}, {60, 20, red}, {60, 21, red}, {108, 45, red},
-        {12, 22, blue}, {60, 45, blue}, {107, 67, blue},
-        {9, 20, clear}, {110, 45, clear}, {60, 19, clear}, {60, 70, clear}, {5, 5, clear},
+        {10, 20, red},    {11, 45, red},   {109, 69, red},  {60, 20, red},   {60, 21, red},
+        {108, 45, red},   {12, 22, blue},  {60, 45, blue},  {107, 67, blue}, {9, 20, clear},
+        {110, 45, clear}, {60, 19, clear}, {60, 70, clear}, {5, 5, clear},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(at(c.x, c.y), c.expected) << c.x << "," << c.y;
@@ -246,7 +247,8 @@ TEST_F(RenderTest, WhiteSvgIconTakesTheImageColour) {
     Rml::DocumentHeader header;
     header.source = (dir / "page.rml").string();
     document->ProcessHeader(&header);
-    build(R"(<svg class="at" id="icon" style="left: 10px; top: 10px; image-color: rgb(255, 53, 31);" src="icon.svg"/>)");
+    build(
+        R"(<svg class="at" id="icon" style="left: 10px; top: 10px; image-color: rgb(255, 53, 31);" src="icon.svg"/>)");
     EXPECT_EQ(document->GetElementById("icon")->GetBox().GetSize().x, 16.0f);
     EXPECT_EQ(at(12, 12), (Rgba{255, 53, 31, 255}));
     EXPECT_EQ(at(25, 25), (Rgba{255, 53, 31, 255}));
@@ -270,11 +272,17 @@ TEST_F(RenderTest, BrokenOrMissingPicturesDrawNothingAndLogALine) {
     truncated.resize(40);
     pixels.QueueImage("?/broken", truncated);
     const std::string d = dir.path().string();
-    build("<img class=\"at\" style=\"width: 8px; height: 8px;\" src=\"" + d + "/bad.png\"/>"
+    build("<img class=\"at\" style=\"width: 8px; height: 8px;\" src=\"" + d +
+          "/bad.png\"/>"
           "<img class=\"at\" style=\"width: 8px; height: 8px;\" src=\"?/broken\"/>"
-          "<img class=\"at\" style=\"width: 8px; height: 8px;\" src=\"" + d + "/missing.png\"/>"
-          "<svg class=\"at\" style=\"width: 8px; height: 8px;\" src=\"" + d + "/bad.svg\"/>"
-          "<svg class=\"at\" style=\"width: 8px; height: 8px;\" src=\"" + d + "/missing.svg\"/>");
+          "<img class=\"at\" style=\"width: 8px; height: 8px;\" src=\"" +
+          d +
+          "/missing.png\"/>"
+          "<svg class=\"at\" style=\"width: 8px; height: 8px;\" src=\"" +
+          d +
+          "/bad.svg\"/>"
+          "<svg class=\"at\" style=\"width: 8px; height: 8px;\" src=\"" +
+          d + "/missing.svg\"/>");
     frame(); // a second frame logs nothing more
     EXPECT_FALSE(any_ink());
     EXPECT_EQ(warnings_mentioning("bad.png"), 1u);
@@ -334,8 +342,9 @@ TEST_F(RenderTest, DocumentsStackAndPositionedChildrenDrawAfterInFlowOnes) {
     EXPECT_EQ(at(25, 25), blue);
     // A second document stacks on the first; pulling the first to the front turns it round.
     Rml::ElementDocument* top = context->CreateDocument();
-    top->SetInnerRML(R"(<div style="display: block; position: absolute; left: 5px; top: 5px; width: 10px; height: 10px;)"
-                     R"( background: #00ff00;"/>)");
+    top->SetInnerRML(
+        R"(<div style="display: block; position: absolute; left: 5px; top: 5px; width: 10px; height: 10px;)"
+        R"( background: #00ff00;"/>)");
     top->Show();
     frame();
     EXPECT_EQ(at(10, 10), (Rgba{0, 255, 0, 255}));
@@ -411,9 +420,10 @@ namespace element_renderer_cases {
 namespace {
 
 TEST_F(RenderTest, AnOpenSelectBoxDrawsOverWhatComesAfterIt) {
-    build(R"(<select id="s" style="display: block; position: relative; width: 100px; height: 20px;">)"
-          R"(<option value="a" style="display: block; width: 100px; height: 40px; background: #0000ff;">A</option></select>)"
-          R"(<div class="at" style="left: 0; top: 20px; width: 100px; height: 60px; background: #ff0000;"/>)");
+    build(
+        R"(<select id="s" style="display: block; position: relative; width: 100px; height: 20px;">)"
+        R"(<option value="a" style="display: block; width: 100px; height: 40px; background: #0000ff;">A</option></select>)"
+        R"(<div class="at" style="left: 0; top: 20px; width: 100px; height: 60px; background: #ff0000;"/>)");
     EXPECT_EQ(at(50, 30), red);
     auto* select = dynamic_cast<Rml::ElementFormControlSelect*>(document->GetElementById("s"));
     ASSERT_NE(select, nullptr);

@@ -13,10 +13,10 @@
 
 namespace {
 
-using Rml::PropertyId;
-using Rml::Unit;
 using markup_test::keyword_of;
 using markup_test::number_of;
+using Rml::PropertyId;
+using Rml::Unit;
 
 const Rml::Colourb red(255, 0, 0, 255);
 const Rml::Colourb blue(0, 0, 255, 255);
@@ -346,7 +346,7 @@ TEST_F(ElementStyle, TakesStyleSheetsFromTheDocumentHeader) {
     header.rcss.push_back({"missing.rcss", "", false, 0});
     document->ProcessHeader(&header);
     std::remove(path.c_str());
-    EXPECT_EQ(computed("a").color, blue);            // after the rules the document had
+    EXPECT_EQ(computed("a").color, blue);             // after the rules the document had
     EXPECT_FLOAT_EQ(computed("a").width.value, 1.0f); // which stay
     EXPECT_FLOAT_EQ(computed("a").height.value, 9.0f);
     EXPECT_EQ(system.messages.back().first, Rml::Log::LT_ERROR); // the missing file

@@ -68,8 +68,8 @@ TEST_F(EventDispatch, RunsCaptureThenTargetThenBubble) {
 
     EXPECT_TRUE(target->DispatchEvent(Rml::EventId::Click, {}));
     const std::vector<std::string> expected = {
-        "root:capture", "document:capture", "inner:capture", "target capture:target", "target:target",
-        "inner:bubble", "outer:bubble", "root:bubble",
+        "root:capture",  "document:capture", "inner:capture", "target capture:target",
+        "target:target", "inner:bubble",     "outer:bubble",  "root:bubble",
     };
     EXPECT_EQ(log, expected);
 }
@@ -106,9 +106,9 @@ TEST_F(EventDispatch, StopImmediatePropagationSkipsTheRestOfTheElement) {
 
 TEST_F(EventDispatch, KindsThatCannotBeStoppedGoOn) {
     target->AddEventListener(Rml::EventId::Change, &listener([](Rml::Event& e) {
-        EXPECT_FALSE(e.IsInterruptible());
-        e.StopPropagation();
-    }));
+                                 EXPECT_FALSE(e.IsInterruptible());
+                                 e.StopPropagation();
+                             }));
     outer->AddEventListener(Rml::EventId::Change, &recorder("outer"));
     EXPECT_TRUE(target->DispatchEvent(Rml::EventId::Change, {{"value", "b"}}));
     EXPECT_EQ(log, (std::vector<std::string>{"outer:bubble"}));
@@ -126,11 +126,12 @@ TEST_F(EventDispatch, ParametersAreTypedWithDefaultsForMissingOnes) {
     };
     std::vector<Seen> seen;
     outer->AddEventListener("mousedown", &listener([&](Rml::Event& e) {
-        seen.push_back({e.GetParameter<int>("button", 3), e.GetParameter<float>("mouse_x", 0.0f),
-                        e.GetParameter<float>("mouse_y", 0.0f), e.GetParameter<int>("key_identifier", 0),
-                        e.GetParameter<std::string>("value", "none"), e.GetTargetElement(), e.GetCurrentElement(),
-                        e.GetType()});
-    }));
+                                seen.push_back(
+                                    {e.GetParameter<int>("button", 3), e.GetParameter<float>("mouse_x", 0.0f),
+                                     e.GetParameter<float>("mouse_y", 0.0f), e.GetParameter<int>("key_identifier", 0),
+                                     e.GetParameter<std::string>("value", "none"), e.GetTargetElement(),
+                                     e.GetCurrentElement(), e.GetType()});
+                            }));
     target->DispatchEvent(Rml::EventId::Mousedown, {{"button", 1}, {"mouse_x", 12.5f}, {"mouse_y", 7}});
     target->DispatchEvent(Rml::EventId::Mousedown, {});
     target->DispatchEvent(Rml::EventId::Mousedown, {{"button", "2"}, {"key_identifier", 92}, {"value", "on"}});
@@ -203,9 +204,9 @@ TEST_F(EventDispatch, AddsAListenerOnceAndTellsItOfAttachAndDetach) {
 TEST_F(EventDispatch, ListenersRemovedMeanwhileAreNotCalled) {
     FunctionListener& late = recorder("late");
     target->AddEventListener(Rml::EventId::Click, &listener([&](Rml::Event&) {
-        target->RemoveEventListener(Rml::EventId::Click, &late);
-        outer->RemoveEventListener(Rml::EventId::Click, &late);
-    }));
+                                 target->RemoveEventListener(Rml::EventId::Click, &late);
+                                 outer->RemoveEventListener(Rml::EventId::Click, &late);
+                             }));
     target->AddEventListener(Rml::EventId::Click, &late);
     outer->AddEventListener(Rml::EventId::Click, &late);
     inner->AddEventListener(Rml::EventId::Click, &recorder("inner"));
@@ -233,11 +234,11 @@ protected:
 
 TEST_F(ReleaseDuringDispatch, AListenerMayDropItsOwnElement) {
     target->AddEventListener(Rml::EventId::Click, &listener([&](Rml::Event& e) {
-        log.push_back("dropping");
-        inner->RemoveChild(target);
-        EXPECT_EQ(e.GetTargetElement()->GetId(), "target"); // still alive
-        log.push_back("dropped");
-    }));
+                                 log.push_back("dropping");
+                                 inner->RemoveChild(target);
+                                 EXPECT_EQ(e.GetTargetElement()->GetId(), "target"); // still alive
+                                 log.push_back("dropped");
+                             }));
     FunctionListener& after = recorder("after, same element");
     target->AddEventListener(Rml::EventId::Click, &after);
     inner->AddEventListener(Rml::EventId::Click, &recorder("inner"));
@@ -255,9 +256,9 @@ TEST_F(ReleaseDuringDispatch, AListenerMayDropItsOwnElement) {
 
 TEST_F(ReleaseDuringDispatch, AListenerMayDropAnAncestor) {
     target->AddEventListener(Rml::EventId::Click, &listener([&](Rml::Event&) {
-        log.push_back("dropping outer");
-        document->RemoveChild(outer);
-    }));
+                                 log.push_back("dropping outer");
+                                 document->RemoveChild(outer);
+                             }));
     inner->AddEventListener(Rml::EventId::Click, &recorder("inner"));
     document->AddEventListener(Rml::EventId::Click, &recorder("document"));
 
@@ -275,9 +276,9 @@ TEST_F(ReleaseDuringDispatch, AListenerMayDropAnAncestor) {
 
 TEST_F(ReleaseDuringDispatch, ANestedDispatchReleasesNothingEarly) {
     target->AddEventListener(Rml::EventId::Click, &listener([&](Rml::Event&) {
-        inner->DispatchEvent(Rml::EventId::Mousedown, {});
-        log.push_back("nested returned");
-    }));
+                                 inner->DispatchEvent(Rml::EventId::Mousedown, {});
+                                 log.push_back("nested returned");
+                             }));
     inner->AddEventListener(Rml::EventId::Mousedown, &listener([&](Rml::Event&) { inner->SetInnerRML(""); }));
     target->DispatchEvent(Rml::EventId::Click, {});
     EXPECT_EQ(log, (std::vector<std::string>{"nested returned", "released target"}));
@@ -285,9 +286,9 @@ TEST_F(ReleaseDuringDispatch, ANestedDispatchReleasesNothingEarly) {
 
 TEST_F(ReleaseDuringDispatch, ReplacingTheDocumentContentFromAListenerIsSafe) {
     target->AddEventListener(Rml::EventId::Click, &listener([&](Rml::Event& e) {
-        document->SetInnerRML(R"(<probe id="fresh"/>)");
-        e.GetCurrentElement()->SetAttribute("seen", true);
-    }));
+                                 document->SetInnerRML(R"(<probe id="fresh"/>)");
+                                 e.GetCurrentElement()->SetAttribute("seen", true);
+                             }));
     outer->AddEventListener(Rml::EventId::Click, &recorder("outer"));
     target->DispatchEvent(Rml::EventId::Click, {});
     ASSERT_NE(document->GetElementById("fresh"), nullptr);

@@ -49,9 +49,8 @@ public:
         if (value.rfind("play", 0) != 0) {
             return nullptr;
         }
-        made.push_back(std::make_unique<FunctionListener>([this, value](Rml::Event& event) {
-            heard.push_back(value + " " + event.GetType());
-        }));
+        made.push_back(std::make_unique<FunctionListener>(
+            [this, value](Rml::Event& event) { heard.push_back(value + " " + event.GetType()); }));
         return made.back().get();
     }
     std::vector<std::pair<std::string, Rml::Element*>> asked;

@@ -20,8 +20,8 @@ protected:
         auto* input = dynamic_cast<Rml::ElementFormControlInput*>(element("f"));
         EXPECT_NE(input, nullptr);
         input->AddEventListener("change", &keep([this](Rml::Event& event) {
-            changes.push_back(event.GetParameter<Rml::String>("value", "?"));
-        }));
+                                    changes.push_back(event.GetParameter<Rml::String>("value", "?"));
+                                }));
         input->Focus();
         return input;
     }
@@ -46,10 +46,9 @@ TEST_F(FieldTest, CaretKeysMoveWhereTheNextEditLands) {
         const char* text; // typed after the key; "" for none
         const char* value;
     } steps[] = {
-        {KI_HOME, "X", "Xhello"},   {KI_RIGHT, "Y", "XhYello"}, {KI_END, "Z", "XhYelloZ"},
-        {KI_LEFT, "", "XhYelloZ"},  {KI_DELETE, "", "XhYello"},  {KI_HOME, "", "XhYello"},
-        {KI_DELETE, "", "hYello"},  {KI_BACK, "", "hYello"},     {KI_END, "", "hYello"},
-        {KI_RIGHT, "!", "hYello!"},
+        {KI_HOME, "X", "Xhello"},   {KI_RIGHT, "Y", "XhYello"}, {KI_END, "Z", "XhYelloZ"}, {KI_LEFT, "", "XhYelloZ"},
+        {KI_DELETE, "", "XhYello"}, {KI_HOME, "", "XhYello"},   {KI_DELETE, "", "hYello"}, {KI_BACK, "", "hYello"},
+        {KI_END, "", "hYello"},     {KI_RIGHT, "!", "hYello!"},
     };
     for (const auto& step : steps) {
         key(step.key);
@@ -171,8 +170,8 @@ protected:
         auto* select = dynamic_cast<Rml::ElementFormControlSelect*>(element("s"));
         EXPECT_NE(select, nullptr);
         select->AddEventListener("change", &keep([this](Rml::Event& event) {
-            changes.push_back(event.GetParameter<Rml::String>("value", "?"));
-        }));
+                                     changes.push_back(event.GetParameter<Rml::String>("value", "?"));
+                                 }));
         return select;
     }
     std::vector<std::string> changes;

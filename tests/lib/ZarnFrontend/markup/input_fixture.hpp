@@ -38,9 +38,10 @@ protected:
     void log_events(Rml::Element* on, const std::vector<std::string>& types) {
         for (const std::string& type : types) {
             on->AddEventListener(type, &keep([this](Rml::Event& event) {
-                const Rml::Element* current = event.GetCurrentElement();
-                log.push_back(event.GetType() + ":" + (current != nullptr ? current->GetId() : std::string()));
-            }));
+                                     const Rml::Element* current = event.GetCurrentElement();
+                                     log.push_back(event.GetType() + ":" +
+                                                   (current != nullptr ? current->GetId() : std::string()));
+                                 }));
         }
     }
 

@@ -21,12 +21,13 @@ protected:
 };
 
 TEST_F(LayoutTest, ConfigBodyColumnsShareTheWidth) {
-    build(R"(
+    build(
+        R"(
         #page { width: 1000px; }
         #body { display: flex; position: relative; flex: 1 1 auto; flex-direction: row; width: 100%; }
         .column { flex-grow: 1; flex-shrink: 1; flex-basis: 100%; width: auto; height: auto; padding: 16px; }
     )",
-          R"(<div id="page"><div id="body"><div id="left" class="column"/><div id="right" class="column"/></div></div>)");
+        R"(<div id="page"><div id="body"><div id="left" class="column"/><div id="right" class="column"/></div></div>)");
     EXPECT_EQ(border_size("left").x, 500.0f);
     EXPECT_EQ(border_size("right").x, 500.0f);
     EXPECT_EQ(element("left")->GetAbsoluteLeft(), 0.0f);
@@ -163,12 +164,13 @@ TEST_F(LayoutTest, AScrolledListKeepsItsPlaceWhenItsNeighbourGrows) {
 }
 
 TEST_F(LayoutTest, AutoOverflowShowsTheBarOnlyWhenTheContentOverflows) {
-    build(R"(
+    build(
+        R"(
         .box { height: 100px; width: 300px; overflow-y: auto; }
         .tall { height: 150px; }
         .short { height: 50px; }
     )",
-          R"(<div class="box" id="over"><div class="tall" id="tall"/></div><div class="box" id="fits"><div class="short"/></div>)");
+        R"(<div class="box" id="over"><div class="tall" id="tall"/></div><div class="box" id="fits"><div class="short"/></div>)");
     EXPECT_EQ(element("over")->GetClientWidth(), 288.0f);
     EXPECT_EQ(border_size("tall").x, 288.0f);
     EXPECT_EQ(element("fits")->GetClientWidth(), 300.0f);
@@ -218,8 +220,12 @@ TEST_F(LayoutTest, FlexJustifyAndAlignPlaceItems) {
                   " .item { width: 100px; height: 50px; }",
               R"(<div id="flex"><div class="item" id="a"/><div class="item" id="b"/></div>)");
         const bool row = c.direction[0] == 'r';
-        const auto main = [&](const char* id) { return row ? element(id)->GetAbsoluteLeft() : element(id)->GetAbsoluteTop(); };
-        const auto cross = [&](const char* id) { return row ? element(id)->GetAbsoluteTop() : element(id)->GetAbsoluteLeft(); };
+        const auto main = [&](const char* id) {
+            return row ? element(id)->GetAbsoluteLeft() : element(id)->GetAbsoluteTop();
+        };
+        const auto cross = [&](const char* id) {
+            return row ? element(id)->GetAbsoluteTop() : element(id)->GetAbsoluteLeft();
+        };
         SCOPED_TRACE(std::string(c.direction) + " " + c.justify + " " + c.align);
         EXPECT_NEAR(main("a"), c.first_main, 1e-3f);
         EXPECT_NEAR(main("b"), c.second_main, 1e-3f);
@@ -260,7 +266,8 @@ TEST_F(LayoutTest, FlexGrowShrinkAndLimits) {
 }
 
 TEST_F(LayoutTest, BlockBoxesStackWithMarginsAndMinMax) {
-    build(R"(
+    build(
+        R"(
         #outer { width: 500px; padding: 10px; border-width: 5px; }
         #a { height: 40px; margin: 7px 0; }
         #b { width: 50%; min-height: 30px; box-sizing: content-box; padding: 4px; }
@@ -270,7 +277,7 @@ TEST_F(LayoutTest, BlockBoxesStackWithMarginsAndMinMax) {
         #rel { position: relative; top: 5px; left: -5px; height: 10px; }
         #after { height: 10px; }
     )",
-          R"(<div id="outer"><div id="a"/><div id="b"/><div id="none"/><div id="c"/><div id="d"/><div id="rel"/><div id="after"/></div>)");
+        R"(<div id="outer"><div id="a"/><div id="b"/><div id="none"/><div id="c"/><div id="d"/><div id="rel"/><div id="after"/></div>)");
     EXPECT_EQ(element("a")->GetAbsoluteTop(), 15.0f + 7.0f);
     EXPECT_EQ(border_size("a").x, 470.0f);
     EXPECT_EQ(element("b")->GetAbsoluteTop(), 15.0f + 54.0f);
@@ -298,8 +305,9 @@ protected:
         return text;
     }
     float width_of(const std::string& text, float size = 20.0f) {
-        document->SetInnerRML("<div id=\"probe\" style=\"display: inline-block; white-space: pre; font-family: DejaVu Sans; font-size: " +
-                              std::to_string(size) + "px\">" + text + "</div>");
+        document->SetInnerRML(
+            "<div id=\"probe\" style=\"display: inline-block; white-space: pre; font-family: DejaVu Sans; font-size: " +
+            std::to_string(size) + "px\">" + text + "</div>");
         context->Update();
         return element("probe")->GetBox().GetSize().x;
     }
@@ -309,8 +317,7 @@ TEST_F(TextLayoutTest, WordsWrapAtSpacesIntoLinesOfTheLineHeight) {
     const float pair = width_of("wide wide");
     EXPECT_GT(pair, 2 * width_of("wide"));
     build(".p { font-family: DejaVu Sans; font-size: 20px; line-height: 30px; }",
-          "<div class=\"p\" id=\"p\" style=\"width: " + std::to_string(pair + 1) +
-              "px\">wide   wide\n wide</div>");
+          "<div class=\"p\" id=\"p\" style=\"width: " + std::to_string(pair + 1) + "px\">wide   wide\n wide</div>");
     const Rml::ElementText* text = text_of("p");
     ASSERT_EQ(text->GetLines().size(), 2u);
     EXPECT_EQ(text->GetLines()[0].text, "wide wide");
@@ -330,7 +337,8 @@ TEST_F(TextLayoutTest, WhiteSpaceModesAndBreaks) {
         const char* first;
     };
     const Case cases[] = {
-        {"normal", 1, "a b c"}, {"nowrap", 1, "a b c"}, {"pre", 2, "a  b"}, {"pre-line", 2, "a b"}, {"pre-wrap", 2, "a  b"},
+        {"normal", 1, "a b c"}, {"nowrap", 1, "a b c"},  {"pre", 2, "a  b"},
+        {"pre-line", 2, "a b"}, {"pre-wrap", 2, "a  b"},
     };
     for (const Case& c : cases) {
         build(".p { font-family: DejaVu Sans; font-size: 20px; }",
@@ -422,10 +430,11 @@ TEST_F(TextLayoutTest, InlineBlocksShareLinesAndWrap) {
 }
 
 TEST_F(TextLayoutTest, UpdateLaysOutOnlyWhatChanged) {
-    build(R"(
+    build(
+        R"(
         .fixed { width: 300px; height: 50px; font-family: DejaVu Sans; font-size: 20px; }
     )",
-          R"(<div class="fixed" id="one">first</div><div class="fixed" id="two">second</div><div id="free">third</div>)");
+        R"(<div class="fixed" id="one">first</div><div class="fixed" id="two">second</div><div id="free">third</div>)");
     Rml::ElementText* first = const_cast<Rml::ElementText*>(text_of("one"));
     const Rml::ElementText* second = text_of("two");
     const float before = second->GetLines()[0].width;
@@ -473,8 +482,9 @@ TEST_F(LayoutTest, BoxesNestedTooDeepAreLeftOutWithAWarning) {
 namespace {
 
 TEST_F(LayoutTest, ShownAgainAfterDisplayNoneLaysOutAfresh) {
-    build(".box { height: 30px; } #abs { position: absolute; top: 0; left: 0; width: 10px; height: 10px; }",
-          R"(<div id="outer"><div class="box" id="inner"/></div><div id="grows"><div class="box" id="extra"/></div><div id="wrap"><div id="abs"/></div>)");
+    build(
+        ".box { height: 30px; } #abs { position: absolute; top: 0; left: 0; width: 10px; height: 10px; }",
+        R"(<div id="outer"><div class="box" id="inner"/></div><div id="grows"><div class="box" id="extra"/></div><div id="wrap"><div id="abs"/></div>)");
     EXPECT_EQ(element("wrap")->GetAbsoluteTop(), 60.0f);
     element("outer")->SetProperty("display", "none");
     context->Update();

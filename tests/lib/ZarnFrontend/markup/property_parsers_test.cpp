@@ -40,12 +40,12 @@ TEST(PropertyParsers, ReadNumbersAndLengthsWithTheUnitsEachPropertyTakes) {
         {"width", "20dp", true, 20.0f, Unit::DP},
         {"width", "12.5px", true, 12.5f, Unit::PX},
         {"width", "50%", true, 50.0f, Unit::PERCENT},
-        {"width", "7", true, 7.0f, Unit::PX},         // a plain number is px
-        {"width", "-3.5PX", true, -3.5f, Unit::PX},   // units in any case
+        {"width", "7", true, 7.0f, Unit::PX},       // a plain number is px
+        {"width", "-3.5PX", true, -3.5f, Unit::PX}, // units in any case
         {"width", ".5dp", true, 0.5f, Unit::DP},
         {"width", "1e2px", true, 100.0f, Unit::PX},
         {"width", "+4px", true, 4.0f, Unit::PX},
-        {"width", "10em", false, 0, Unit::UNKNOWN},   // unit not taken
+        {"width", "10em", false, 0, Unit::UNKNOWN}, // unit not taken
         {"width", "10 px", false, 0, Unit::UNKNOWN},
         {"width", "px", false, 0, Unit::UNKNOWN},
         {"width", "nan", false, 0, Unit::UNKNOWN},
@@ -135,8 +135,8 @@ TEST(PropertyParsers, NumberKeywordsByTheirPlaceInEachList) {
 }
 
 TEST(PropertyParsers, KeepFontWeightAsTheNumber) {
-    const std::pair<const char*, int> weights[] = {{"normal", 400}, {"bold", 700}, {"BOLD", 700}, {"600", 600},
-                                                   {"1", 1},        {"1000", 1000}};
+    const std::pair<const char*, int> weights[] = {{"normal", 400}, {"bold", 700}, {"BOLD", 700},
+                                                   {"600", 600},    {"1", 1},      {"1000", 1000}};
     for (const auto& [text, weight] : weights) {
         SCOPED_TRACE(text);
         const Parsed parsed = parse("font-weight", text);

@@ -35,7 +35,8 @@ public:
         dimensions = {4, 2};
         return true;
     }
-    bool GenerateTexture(Rml::TextureHandle& handle, const Rml::byte* source, const Rml::Vector2i& dimensions) override {
+    bool GenerateTexture(Rml::TextureHandle& handle, const Rml::byte* source,
+                         const Rml::Vector2i& dimensions) override {
         generated_first_byte = source[0];
         generated_size = dimensions;
         handle = 9;

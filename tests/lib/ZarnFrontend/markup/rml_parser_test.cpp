@@ -16,9 +16,7 @@ struct ParseCase {
 
 class RmlParser : public markup_test::MarkupTest {
 protected:
-    Rml::Element* fresh_div() {
-        return document->AppendChild(document->CreateElement("div"));
-    }
+    Rml::Element* fresh_div() { return document->AppendChild(document->CreateElement("div")); }
 
     template <std::size_t N>
     void expect_trees(const ParseCase (&cases)[N]) {
@@ -44,7 +42,8 @@ const ParseCase well_formed[] = {
     {"entity in attribute value", R"(<div title="a&amp;b &lt;c&gt;"/>)", "div{title=a&b <c>}"},
     {"CDATA is taken as written", "<![CDATA[<b>&amp;]]>", R"("<b>&amp;")"},
     {"declarations and instructions are skipped", "<?xml version='1.0'?><!DOCTYPE rml>t", R"("t")"},
-    {"attributes keep their letter case and order", "<zarn-color Primary danger=\"\"/>", "zarn-color{Primary=,danger=}"},
+    {"attributes keep their letter case and order", "<zarn-color Primary danger=\"\"/>",
+     "zarn-color{Primary=,danger=}"},
 };
 
 TEST_F(RmlParser, BuildsTheTreeTheMarkupDescribes) {
@@ -62,7 +61,8 @@ const ParseCase bad_entities[] = {
     {"past the last code point", "&#1114112;&#x110000;", R"("&#1114112;&#x110000;")"},
     {"huge number", "&#99999999999999999999;", R"("&#99999999999999999999;")"},
     {"no semicolon", "&amp", R"("&amp")"},
-    {"entity name too long", "&aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;", R"("&aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;")"},
+    {"entity name too long", "&aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;",
+     R"("&aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;")"},
 };
 
 TEST_F(RmlParser, KeepsBadEntitiesAsWritten) {

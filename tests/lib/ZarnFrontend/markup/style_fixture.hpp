@@ -146,7 +146,9 @@ protected:
     }
 };
 
-inline float number_of(const Rml::Property* property) { return property != nullptr ? property->Get<float>() : -1.0f; }
+inline float number_of(const Rml::Property* property) {
+    return property != nullptr ? property->Get<float>() : -1.0f;
+}
 
 inline int keyword_of(const Rml::Property* property) {
     return property != nullptr && property->unit == Rml::Unit::KEYWORD ? property->Get<int>() : -1;

@@ -54,8 +54,8 @@ protected:
 TEST_F(Assets, EveryNamedAssetIsThereAndLoads) {
     const std::set<std::string> names = named_assets();
     // The names the window and its pages use are among those found.
-    for (const char* known : {"icons/Quit.svg", "icons/X.svg", "icons/Trash.svg", "icons/Reset.svg",
-                              "icons/Caret.svg", "promptfont/promptfont.ttf", "NotoEmoji-Regular.ttf", "zarn.rcss"}) {
+    for (const char* known : {"icons/Quit.svg", "icons/X.svg", "icons/Trash.svg", "icons/Reset.svg", "icons/Caret.svg",
+                              "promptfont/promptfont.ttf", "NotoEmoji-Regular.ttf", "zarn.rcss"}) {
         EXPECT_EQ(names.count(known), 1u) << known;
     }
     const fs::path assets = fs::path(ZARNUI_TEST_BUILD_DIR) / "assets";

@@ -54,7 +54,10 @@ TEST_F(Buttons, SizeGivesHeightPaddingAndTypography) {
         float height, side;
         float font_size;
     } cases[] = {
-        {72, 69.8f, 21.8f, 28}, {48, 45.8f, 9.8f, 20}, {32, 29.8f, 9.8f, 18}, {60, 57.8f, 21.8f, 28},
+        {72, 69.8f, 21.8f, 28},
+        {48, 45.8f, 9.8f, 20},
+        {32, 29.8f, 9.8f, 18},
+        {60, 57.8f, 21.8f, 28},
     };
     for (const auto& c : cases) {
         auto* button = make<Button>("Start", ButtonStyle::Primary, c.size);

@@ -47,7 +47,9 @@ using zarninput::InputField;
 using zarninput::InputType;
 using zarnui_test::computed;
 
-bool shown(const Element* element) { return computed(element).display != Rml::Style::Display::None; }
+bool shown(const Element* element) {
+    return computed(element).display != Rml::Style::Display::None;
+}
 
 class ControlsTest : public zarnui_test::WidgetTestOn<zarninput::test::InputTest> {
 protected:
@@ -124,12 +126,30 @@ TEST_F(ControlsTest, SinglePlayerShowsEveryInputWithoutHeaderAndTheDeviceToggle)
     EXPECT_EQ(page->get_reset_button()->get_parent(), page->footer->right);
 
     std::vector<GameInput> expected;
-    for (GameInput g : {GameInput::Y_AXIS_POS, GameInput::Y_AXIS_NEG, GameInput::X_AXIS_NEG, GameInput::X_AXIS_POS,
-                        GameInput::A, GameInput::B, GameInput::Z, GameInput::L, GameInput::R, GameInput::START,
-                        GameInput::C_UP, GameInput::C_DOWN, GameInput::C_LEFT, GameInput::C_RIGHT,
-                        GameInput::DPAD_UP, GameInput::DPAD_DOWN, GameInput::DPAD_LEFT, GameInput::DPAD_RIGHT,
-                        GameInput::TOGGLE_MENU, GameInput::ACCEPT_MENU, GameInput::BACK_MENU, GameInput::APPLY_MENU,
-                        GameInput::TAB_LEFT_MENU, GameInput::TAB_RIGHT_MENU}) {
+    for (GameInput g : {GameInput::Y_AXIS_POS,
+                        GameInput::Y_AXIS_NEG,
+                        GameInput::X_AXIS_NEG,
+                        GameInput::X_AXIS_POS,
+                        GameInput::A,
+                        GameInput::B,
+                        GameInput::Z,
+                        GameInput::L,
+                        GameInput::R,
+                        GameInput::START,
+                        GameInput::C_UP,
+                        GameInput::C_DOWN,
+                        GameInput::C_LEFT,
+                        GameInput::C_RIGHT,
+                        GameInput::DPAD_UP,
+                        GameInput::DPAD_DOWN,
+                        GameInput::DPAD_LEFT,
+                        GameInput::DPAD_RIGHT,
+                        GameInput::TOGGLE_MENU,
+                        GameInput::ACCEPT_MENU,
+                        GameInput::BACK_MENU,
+                        GameInput::APPLY_MENU,
+                        GameInput::TAB_LEFT_MENU,
+                        GameInput::TAB_RIGHT_MENU}) {
         expected.push_back(g);
     }
     EXPECT_EQ(row_inputs(page), expected);
@@ -181,9 +201,8 @@ TEST_F(ControlsTest, TheDeviceToggleSwitchesProfilesAndHidesTheMenuInputsForTheK
     frame();
     EXPECT_TRUE(shown(menu));
     EXPECT_EQ(button_text(GameInput::BACK_MENU, 0), zarninput::binding_to_string(pad_back));
-    EXPECT_EQ(button_text(GameInput::A, 0),
-              zarninput::binding_to_string(zarninput::get_binding(zarninput::get_controller_sp_profile(),
-                                                                  GameInput::A, 0)));
+    EXPECT_EQ(button_text(GameInput::A, 0), zarninput::binding_to_string(zarninput::get_binding(
+                                                zarninput::get_controller_sp_profile(), GameInput::A, 0)));
 }
 
 // The list is taller than the page: walking it with the arrow keys keeps the
@@ -226,7 +245,8 @@ TEST_F(ControlsTest, ArrowKeysScrollTheFocusedRowIntoView) {
             const std::size_t now = focused_row();
             ASSERT_LT(now, rows.size()) << "the focus left the rows";
             EXPECT_NE(now, before) << "the key did not move the focus";
-            EXPECT_TRUE(in_view(rows[now]->get_base())) << "row " << now << " is out of view, scrolled to " << list->GetScrollTop();
+            EXPECT_TRUE(in_view(rows[now]->get_base()))
+                << "row " << now << " is out of view, scrolled to " << list->GetScrollTop();
         }
     }
     EXPECT_EQ(focused_row(), 0u);
@@ -269,8 +289,7 @@ TEST_F(ControlsTest, ClearEmptiesARowAndResetRestoresTheDeviceDefaults) {
     GameInputRow* toggle_row = page->get_rows()[static_cast<std::size_t>(GameInput::TOGGLE_MENU)];
     zarninput::clear_bindings(profile, GameInput::TOGGLE_MENU);
     press(toggle_row->get_clear_or_reset_button());
-    const zarninput::InputMappings defaults =
-        zarninput::test::default_profile_mappings(InputDevice::Controller);
+    const zarninput::InputMappings defaults = zarninput::test::default_profile_mappings(InputDevice::Controller);
     const std::size_t t = static_cast<std::size_t>(GameInput::TOGGLE_MENU);
     EXPECT_EQ(zarninput::get_binding(profile, GameInput::TOGGLE_MENU, 0), defaults[t][0]);
     EXPECT_EQ(toggle_row->get_binding_buttons()[0]->get_binding(), zarninput::binding_to_string(defaults[t][0]));
@@ -698,12 +717,10 @@ TEST_F(AssignPlayersTest, EscapeAtEveryStepClosesTheModalKeepingWhoJoined) {
             EXPECT_EQ(zarninput::get_assigned_player_count(), static_cast<std::uint64_t>(joined))
                 << "the players who joined are kept";
             for (int i = 0; i < step.pads_joining; i++) {
-                EXPECT_EQ(zarninput::get_player_slot_state(i, false), InputDevice::Controller)
-                    << "player " << i + 1;
+                EXPECT_EQ(zarninput::get_player_slot_state(i, false), InputDevice::Controller) << "player " << i + 1;
             }
             if (step.keyboard_joins) {
-                EXPECT_EQ(zarninput::get_player_slot_state(step.pads_joining, false),
-                          InputDevice::Keyboard);
+                EXPECT_EQ(zarninput::get_player_slot_state(step.pads_joining, false), InputDevice::Keyboard);
             }
         }
     }
@@ -751,7 +768,8 @@ TEST_F(AssignPlayersTest, ServingTheCloseRequestClosesTheModalAndReRendersThePag
     EXPECT_TRUE(modal->is_open()) << "the buttons only request the close";
 
     // The input layer's next event serves it, from its own thread.
-    std::thread input([] { zarninput::handle_assignment_event(zarninput::test::button_up(0, SDL_CONTROLLER_BUTTON_A)); });
+    std::thread input(
+        [] { zarninput::handle_assignment_event(zarninput::test::button_up(0, SDL_CONTROLLER_BUTTON_A)); });
     input.join();
     EXPECT_FALSE(modal->is_open());
     page_frame();
@@ -793,8 +811,7 @@ TEST_P(AssignPlayersLayout, CardsAreaRowsSpacersAndScrolling) {
     EXPECT_EQ(spacers, layout.spacers);
     for (std::size_t i = 0; i < layout.players; i++) {
         const PlayerCard* card = modal->get_player_cards()[i];
-        const float expected =
-            layout.players >= 13 ? 20.0f : (i + 4 < layout.players ? 20.0f : 0.0f);
+        const float expected = layout.players >= 13 ? 20.0f : (i + 4 < layout.players ? 20.0f : 0.0f);
         EXPECT_EQ(computed(card).padding_bottom.value, expected) << "card " << i;
         if (layout.players >= 13) {
             EXPECT_EQ(computed(card).margin_top.value, -20.0f);
@@ -805,7 +822,6 @@ TEST_P(AssignPlayersLayout, CardsAreaRowsSpacersAndScrolling) {
 INSTANTIATE_TEST_SUITE_P(Players, AssignPlayersLayout,
                          testing::Values(ModalLayout{4, 0, 1080.0f, 0.0f}, ModalLayout{6, 2, 1080.0f, 0.0f},
                                          ModalLayout{13, 3, 528.0f, 1.1f}));
-
 
 // The page inside the configuration window, with "controls.json" in a scratch
 // data folder.

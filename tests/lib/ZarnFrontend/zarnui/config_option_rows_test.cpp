@@ -183,8 +183,10 @@ TEST_F(Rows, AValueStoredPastTheRangeShowsItsNearestEndAndStaysStored) {
         const char* shown;
     };
     // The largest double is what a hand-edited number past the double range reads as.
-    const Case cases[] = {{"volume", 1.7976931348623157e308, "100%"}, {"volume", -5.0, "0%"},
-                          {"volume", std::nan(""), "0%"},            {"scale", 40.0, "3.00"},
+    const Case cases[] = {{"volume", 1.7976931348623157e308, "100%"},
+                          {"volume", -5.0, "0%"},
+                          {"volume", std::nan(""), "0%"},
+                          {"scale", 40.0, "3.00"},
                           {"scale", -1.0, "0.50"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.stored));
@@ -240,7 +242,8 @@ TEST_F(Rows, ControlChangesReportTheTypedValue) {
     type("!");
     draw();
     const auto& toggle_base = *debug->get_toggle();
-    click_at(static_cast<int>(toggle_base.get_absolute_left()) + 4, static_cast<int>(toggle_base.get_absolute_top()) + 4);
+    click_at(static_cast<int>(toggle_base.get_absolute_left()) + 4,
+             static_cast<int>(toggle_base.get_absolute_top()) + 4);
     draw();
     ASSERT_EQ(changes.size(), 2u);
     EXPECT_EQ(changes[0], (std::pair<std::string, ConfigValue>{"name", std::string("Zed!")}));

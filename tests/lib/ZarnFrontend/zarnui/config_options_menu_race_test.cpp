@@ -51,9 +51,10 @@ TEST(OptionsMenuRace, TheUiThreadDrainsWhileTheGfxThreadQueues) {
             frames++;
         }
         id.process_updates();
-        shown = page->get_description_element()->get_base()->GetNumChildren() > 0
-                    ? static_cast<Rml::ElementText*>(page->get_description_element()->get_base()->GetChild(0))->GetText()
-                    : std::string();
+        shown =
+            page->get_description_element()->get_base()->GetNumChildren() > 0
+                ? static_cast<Rml::ElementText*>(page->get_description_element()->get_base()->GetChild(0))->GetText()
+                : std::string();
         id.close();
     });
     while (!ui_ready.load()) {

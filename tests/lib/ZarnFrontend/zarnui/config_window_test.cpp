@@ -218,8 +218,8 @@ TEST_F(ConfigWindow, AFreshStartStoresAndSendsTheDefaults) {
             shown.push_back(label_text(row->get_name_label()));
         }
     }
-    EXPECT_EQ(all, (std::vector<std::string>{"debug_mode", "rumble_strength", "joystick_deadzone",
-                                             "background_input_mode"}));
+    EXPECT_EQ(
+        all, (std::vector<std::string>{"debug_mode", "rumble_strength", "joystick_deadzone", "background_input_mode"}));
     EXPECT_EQ(shown, (std::vector<std::string>{"Rumble Strength", "Joystick Deadzone", "Background Input Mode"}));
 }
 
@@ -229,9 +229,12 @@ TEST_F(ConfigWindow, TheDownsamplingNoteFollowsThePendingResolutionAndFactor) {
         std::uint32_t resolution, factor;
         const char* note;
     } cases[] = {
-        {0, 4, "Rendered in 960p and scaled to 240p"}, {0, 2, "Rendered in 480p and scaled to 240p"},
-        {1, 4, "Rendered in 4K and scaled to 480p"},   {1, 2, "Rendered in 960p and scaled to 480p"},
-        {0, 0, ""},                                    {2, 4, "Downsampling is not available at auto resolution"},
+        {0, 4, "Rendered in 960p and scaled to 240p"},
+        {0, 2, "Rendered in 480p and scaled to 240p"},
+        {1, 4, "Rendered in 4K and scaled to 480p"},
+        {1, 2, "Rendered in 960p and scaled to 480p"},
+        {0, 0, ""},
+        {2, 4, "Downsampling is not available at auto resolution"},
     };
     zarn::config::Config& g = graphics();
     const std::size_t ds = index_of(g, "ds_option");
@@ -298,7 +301,7 @@ TEST_F(ConfigWindow, MsaaChoicesFollowWhatTheGpuSupports) {
         std::int32_t level;
         bool option_disabled, x2_disabled, x4_disabled;
     } cases[] = {
-        {false, 3, true, false, false}, {true, 0, false, true, true}, {true, -1, false, true, true},
+        {false, 3, true, false, false}, {true, 0, false, true, true},   {true, -1, false, true, true},
         {true, 1, false, false, true},  {true, 2, false, false, false}, {true, 3, false, false, false},
     };
     for (const auto& c : cases) {
@@ -364,7 +367,7 @@ TEST_F(ConfigWindow, TheRefreshTextShowsTheDetectedRate) {
         const std::string text = g.get_option_description(index_of(g, id));
         EXPECT_TRUE(ends_with(text, "Detected display refresh rate: 144hz</zarn-color>")) << text;
     }
-    EXPECT_EQ(config::refresh_rate_description(4294967295u).find("4294967295hz"), 
+    EXPECT_EQ(config::refresh_rate_description(4294967295u).find("4294967295hz"),
               config::refresh_rate_description(4294967295u).size() - std::string("4294967295hz</zarn-color>").size());
 }
 
@@ -430,8 +433,7 @@ TEST_F(ConfigWindowTabs, LeavingGraphicsWithPendingEditsAsksApplyOrDiscard) {
         for (bool close_it : {false, true}) {
             on_graphics_with_pending_resolution();
             clear_prompt_header();
-            const std::filesystem::file_time_type written =
-                std::filesystem::last_write_time(scratch / "graphics.json");
+            const std::filesystem::file_time_type written = std::filesystem::last_write_time(scratch / "graphics.json");
             if (close_it) {
                 context.close();
                 EXPECT_FALSE(config::get_config_modal()->close());
@@ -541,8 +543,7 @@ TEST_F(ConfigWindowTabs, TheHeaderHasTheQuitAndCloseButtons) {
             zarn::start_game("game", "mode");
             clear_prompt_header();
             press(quit);
-            const bool asked =
-                label_text(get_prompt_elements().header_label) == "Are you sure you want to quit?";
+            const bool asked = label_text(get_prompt_elements().header_label) == "Are you sure you want to quit?";
             const bool quit_at_once = zarn::exit_requested();
             press(get_prompt_elements().confirm_button);
             std::_Exit(asked && !quit_at_once && zarn::exit_requested() ? 0 : 1);

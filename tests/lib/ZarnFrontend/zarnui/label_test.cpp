@@ -101,7 +101,7 @@ TEST_F(Borders, PseudoBorderWidthsAndInsets) {
         float width, gap;
         float expected_width, expected_inset;
     } cases[] = {
-        {true, 3, 5, 3, 3},        {false, 3, 5, 3, -8},   {true, 0, 5, 1.1f, 1.1f},
+        {true, 3, 5, 3, 3},          {false, 3, 5, 3, -8},       {true, 0, 5, 1.1f, 1.1f},
         {false, -3, 2, 1.1f, -3.1f}, {false, 0, 0, 1.1f, -1.1f},
     };
     for (const auto& c : cases) {

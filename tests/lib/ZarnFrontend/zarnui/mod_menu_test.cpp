@@ -71,8 +71,7 @@ std::map<std::string, std::size_t> folder_files(const std::filesystem::path& fol
     std::map<std::string, std::size_t> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.is_regular_file()) {
-            files[entry.path().filename().string()] =
-                std::hash<std::string>{}(zarn::test::read_text(entry.path()));
+            files[entry.path().filename().string()] = std::hash<std::string>{}(zarn::test::read_text(entry.path()));
         }
     }
     return files;
@@ -85,16 +84,13 @@ namespace {
 using namespace zarnui;
 using lanth_test::Bytes;
 
-Bytes bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+Bytes bytes_of(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
-nlohmann::json manifest(const std::string& id, const std::string& version = "1.0.0",
-                        const std::string& name = "") {
-    return {{"game_id", "game"},
-            {"id", id},
-            {"display_name", name.empty() ? "Mod " + id : name},
-            {"version", version},
-            {"authors", {"me"}},
-            {"minimum_zarn_version", "0.0.0"}};
+nlohmann::json manifest(const std::string& id, const std::string& version = "1.0.0", const std::string& name = "") {
+    return {{"game_id", "game"},  {"id", id},          {"display_name", name.empty() ? "Mod " + id : name},
+            {"version", version}, {"authors", {"me"}}, {"minimum_zarn_version", "0.0.0"}};
 }
 
 Bytes thumbnail_png() {
@@ -789,12 +785,10 @@ renderer::TexturePackSets drained() {
 TEST_F(ModMenuTest, TheTexturePackSwitchSendsTheSecondaryEnableOrDisable) {
     (void)drained();
     nlohmann::json json = manifest("P");
-    json["config_schema"] = {{"options",
-                              {{{"id", "other"}, {"name", "Other"}, {"type", "Bool"}, {"default", false}},
-                               {{"id", "zarn_texture_pack_enabled"},
-                                {"name", "HD"},
-                                {"type", "Bool"},
-                                {"default", true}}}}};
+    json["config_schema"] = {
+        {"options",
+         {{{"id", "other"}, {"name", "Other"}, {"type", "Bool"}, {"default", false}},
+          {{"id", "zarn_texture_pack_enabled"}, {"name", "HD"}, {"type", "Bool"}, {"default", true}}}}};
     add_mod("p.nzm", json);
     ModMenu* m = open_menu();
     ASSERT_EQ(m->get_selected_index(), 0);
@@ -947,8 +941,7 @@ TEST_F(ModMenuTest, OpeningTheFolderPassesItAsTheOneArgument) {
     const std::filesystem::path bin = outside.path() / "bin";
     std::filesystem::create_directories(bin);
     const std::filesystem::path record = outside.path() / "record.txt";
-    zarn::test::write_text(bin / "xdg-open",
-                           "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record.string() + "'\n");
+    zarn::test::write_text(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record.string() + "'\n");
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     const std::string path = bin.string() + ":" + std::getenv("PATH");
     zarn::test::ScopedEnv env("PATH", path.c_str());

@@ -32,11 +32,12 @@ protected:
         config.add_percent_option("volume", "Volume", "How loud", 40);
         modal = create_tabbed_modal(0);
         modal->context.open();
-        modal->add_tab("General", "general",
-                       [this](ContextId context, Element* parent) {
-                           page = context.create_element<ConfigPageOptionsMenu>(parent, &config, true);
-                       },
-                       [this](TabCloseContext) { return allow_close; }, {});
+        modal->add_tab(
+            "General", "general",
+            [this](ContextId context, Element* parent) {
+                page = context.create_element<ConfigPageOptionsMenu>(parent, &config, true);
+            },
+            [this](TabCloseContext) { return allow_close; }, {});
         modal->context.close();
     }
     void TearDown() override {

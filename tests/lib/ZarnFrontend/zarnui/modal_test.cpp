@@ -24,7 +24,9 @@ using namespace zarnui;
 using zarnui_test::text_of;
 using Prompts = std::vector<std::vector<std::string>>;
 
-zarninput::InputField scancode_binding(std::int32_t scancode) { return {zarninput::InputType::Keyboard, scancode}; }
+zarninput::InputField scancode_binding(std::int32_t scancode) {
+    return {zarninput::InputType::Keyboard, scancode};
+}
 
 // Glyphs of the prompt font, as the input layer's table names them.
 const std::string escape_glyph = "\u242F";
@@ -78,10 +80,10 @@ protected:
 TEST_F(Modals, TheKeyboardFooterNamesTheBoundActionsInTheirFixedOrder) {
     bind_keyboard_menu_keys();
     TabbedModal* modal = make_modal();
-    EXPECT_EQ(prompts(modal), (Prompts{{"Back:", backspace_glyph},
-                                       {"Close:", escape_glyph},
-                                       {"Previous Tab:", q_glyph},
-                                       {"Next Tab:", e_glyph}}));
+    EXPECT_EQ(
+        prompts(modal),
+        (Prompts{
+            {"Back:", backspace_glyph}, {"Close:", escape_glyph}, {"Previous Tab:", q_glyph}, {"Next Tab:", e_glyph}}));
     EXPECT_EQ(modal->get_prompt_device(), 1);
     EXPECT_EQ(modal->get_prompt_profile(), zarninput::get_keyboard_sp_profile());
     const Element* glyph = modal->get_prompt_footer()->get_children()[0]->get_children()[1];
@@ -139,7 +141,8 @@ TEST_F(Modals, RebindingAnActionReplacesItsLabelAndActionAtOnce) {
     TabbedModal* modal = make_modal();
     modal->open();
     int left = 0;
-    modal->set_menu_action(MenuAction::Toggle, [&] { ++left; }, "Leave");
+    modal->set_menu_action(
+        MenuAction::Toggle, [&] { ++left; }, "Leave");
     ASSERT_EQ(modal->get_prompt_footer()->get_children().size(), 1u) << "rebuilt at once";
     frame(); // the labels' texts land in the frame's text pass
     EXPECT_EQ(prompts(modal), (Prompts{{"Leave:", escape_glyph}}));
@@ -148,7 +151,8 @@ TEST_F(Modals, RebindingAnActionReplacesItsLabelAndActionAtOnce) {
     EXPECT_TRUE(modal->is_open()) << "the old action, close, is gone";
 
     // An empty label keeps the action and drops the prompt.
-    modal->set_menu_action(MenuAction::Toggle, [&] { left += 10; }, "");
+    modal->set_menu_action(
+        MenuAction::Toggle, [&] { left += 10; }, "");
     EXPECT_TRUE(prompts(modal).empty());
     modal->handle_event(Event::menu_action(MenuAction::Toggle));
     EXPECT_EQ(left, 11);

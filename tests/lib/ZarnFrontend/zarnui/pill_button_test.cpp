@@ -35,7 +35,10 @@ TEST_F(Pills, SizeGivesHeightRadiusPaddingAndIcon) {
         int size;
         float height, radius, side, icon;
     } cases[] = {
-        {48, 45.8f, 22.9f, 16, 32}, {32, 29.8f, 14.9f, 6, 12}, {20, 17.8f, 8.9f, 2, 16}, {72, 69.8f, 34.9f, 16, 40},
+        {48, 45.8f, 22.9f, 16, 32},
+        {32, 29.8f, 14.9f, 6, 12},
+        {20, 17.8f, 8.9f, 2, 16},
+        {72, 69.8f, 34.9f, 16, 40},
     };
     for (const auto& c : cases) {
         PillButton* pill = make("", "icons/Keyboard.svg", ButtonStyle::Primary, c.size);

@@ -56,7 +56,8 @@ protected:
             zarninput::add_keyboard_player();
         }
         for (zarninput::test::VirtualPad* pad : controllers) {
-            zarninput::handle_assignment_event(zarninput::test::button_down(pad->instance_id(), SDL_CONTROLLER_BUTTON_A));
+            zarninput::handle_assignment_event(
+                zarninput::test::button_down(pad->instance_id(), SDL_CONTROLLER_BUTTON_A));
             zarninput::handle_assignment_event(zarninput::test::button_up(pad->instance_id(), SDL_CONTROLLER_BUTTON_A));
         }
         zarninput::commit_player_assignment();
@@ -103,8 +104,10 @@ protected:
 };
 
 TEST_F(PlayerCards, AKeyboardPlayerListsItsOwnTheSinglePlayerAndTheOtherProfiles) {
-    const std::int32_t custom_a = zarninput::add_profile("kb_custom_a", "Custom A", zarninput::InputDevice::Keyboard, true);
-    const std::int32_t custom_b = zarninput::add_profile("kb_custom_b", "Custom B", zarninput::InputDevice::Keyboard, true);
+    const std::int32_t custom_a =
+        zarninput::add_profile("kb_custom_a", "Custom A", zarninput::InputDevice::Keyboard, true);
+    const std::int32_t custom_b =
+        zarninput::add_profile("kb_custom_b", "Custom B", zarninput::InputDevice::Keyboard, true);
     commit_players(2);
     PlayerCard* card = make(1, false);
     const std::int32_t own = zarninput::find_keyboard_player_profile(1);
@@ -245,8 +248,8 @@ TEST_F(PlayerCards, ANewPlayersIconSwellsAndSettlesWithinAQuarterSecond) {
         double after_ms;
         float scale;
         int alpha;
-    } cases[] = {{0, 1.0f, 200}, {100, 1.09f, 233}, {50, 1.12f, 244}, {249, 1.0006f, 200}, {250, 1.0f, 200},
-                 {400, 1.0f, 200}, {100.9, 1.09f, 233}};
+    } cases[] = {{0, 1.0f, 200},   {100, 1.09f, 233}, {50, 1.12f, 244},   {249, 1.0006f, 200},
+                 {250, 1.0f, 200}, {400, 1.0f, 200},  {100.9, 1.09f, 233}};
     for (const auto& c : cases) {
         set_time_ms(1000 + c.after_ms);
         card->update();

@@ -31,7 +31,6 @@ namespace prompt_test {
 
 using namespace zarnui;
 
-
 inline std::vector<std::string>& boxes() {
     static std::vector<std::string> list;
     return list;
@@ -134,9 +133,9 @@ protected:
     }
     static bool visible(const Element* element) { return element->get_base()->IsVisible(); }
     void choice(const std::string& header, std::vector<std::string>& log, const std::string& name) {
-        open_choice_prompt(header, "Content", "Yes", "No", [&log, name] { log.push_back(name + " confirm"); },
-                           [&log, name] { log.push_back(name + " cancel"); }, ButtonStyle::Success, ButtonStyle::Danger,
-                           false);
+        open_choice_prompt(
+            header, "Content", "Yes", "No", [&log, name] { log.push_back(name + " confirm"); },
+            [&log, name] { log.push_back(name + " cancel"); }, ButtonStyle::Success, ButtonStyle::Danger, false);
     }
 
     PromptElements prompt{};

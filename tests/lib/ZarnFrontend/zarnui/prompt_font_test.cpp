@@ -102,8 +102,8 @@ double middle_ink(const Mask& mask) {
     int all = 0;
     for (int y = 0; y < mask.height; y++) {
         for (int x = 0; x < mask.width; x++) {
-            const bool middle = 3 * x >= mask.width && 3 * x < 2 * mask.width && 3 * y >= mask.height &&
-                                3 * y < 2 * mask.height;
+            const bool middle =
+                3 * x >= mask.width && 3 * x < 2 * mask.width && 3 * y >= mask.height && 3 * y < 2 * mask.height;
             all += mask.at(x, y);
             inside += middle ? mask.at(x, y) : 0;
         }
@@ -264,11 +264,10 @@ TEST_F(PromptFont, AKeyCapsLabelIsThePrimaryFacesLetters) {
     for (int i = 0; i < 12; i++) {
         keys.push_back({static_cast<char32_t>(0x2460 + i), "F" + std::to_string(i + 1)});
     }
-    const Key named[] = {{0x242E, "Enter"}, {0x242F, "Esc"},   {0x242D, "Bksp"},  {0x242B, "Tab"},
-                         {0x243A, "Space"}, {0x242C, "Caps"},  {0x2430, "PrtSc"}, {0x2431, "ScrLk"},
-                         {0x2432, "Pause"}, {0x2434, "Ins"},   {0x2435, "Home"},  {0x2436, "PgUp"},
-                         {0x2437, "Del"},   {0x2438, "End"},   {0x2439, "PgDn"},  {0x2433, "Num"},
-                         {0x2429, "Shift"}};
+    const Key named[] = {{0x242E, "Enter"}, {0x242F, "Esc"},   {0x242D, "Bksp"},  {0x242B, "Tab"},   {0x243A, "Space"},
+                         {0x242C, "Caps"},  {0x2430, "PrtSc"}, {0x2431, "ScrLk"}, {0x2432, "Pause"}, {0x2434, "Ins"},
+                         {0x2435, "Home"},  {0x2436, "PgUp"},  {0x2437, "Del"},   {0x2438, "End"},   {0x2439, "PgDn"},
+                         {0x2433, "Num"},   {0x2429, "Shift"}};
     keys.insert(keys.end(), std::begin(named), std::end(named));
     const Key punctuation[] = {{0xFF0D, "-"}, {0xFF1D, "="}, {0xFF3B, "["}, {0xFF3D, "]"}, {0xFF3C, "\\"},
                                {0xFF1B, ";"}, {0xFF07, "'"}, {0xFF40, "`"}, {0xFF0C, ","}, {0xFF0E, "."},

@@ -69,7 +69,8 @@ TEST_F(Prompt, ConfirmPressedTwiceRunsOnce) {
 
 TEST_F(Prompt, AnInfoPromptFocusesItsOnlyButton) {
     int ran = 0;
-    open_info_prompt("Error", "The file is damaged", "OK", [&] { ran++; }, ButtonStyle::Primary);
+    open_info_prompt(
+        "Error", "The file is damaged", "OK", [&] { ran++; }, ButtonStyle::Primary);
     frame();
     EXPECT_TRUE(shown());
     EXPECT_FALSE(visible(prompt.confirm_button));
@@ -86,8 +87,8 @@ TEST_F(Prompt, AnInfoPromptFocusesItsOnlyButton) {
 TEST_F(Prompt, WithTheMouseInUseTheFirstAnswerHasTheFocus) {
     set_mouse_input_mode();
     ASSERT_TRUE(get_ui_state()->mouse_active);
-    open_choice_prompt("Are you sure?", "Content", "Quit", "Cancel", {}, {}, ButtonStyle::Danger,
-                       ButtonStyle::Tertiary, true);
+    open_choice_prompt("Are you sure?", "Content", "Quit", "Cancel", {}, {}, ButtonStyle::Danger, ButtonStyle::Tertiary,
+                       true);
     frame();
     EXPECT_EQ(get_ui_state()->main_context->GetFocusElement(), prompt.cancel_button->get_base());
     EXPECT_TRUE(prompt.cancel_button->is_style_enabled("focus"));
@@ -100,7 +101,10 @@ TEST_F(Prompt, AnActionMayOpenAnotherPrompt) {
     std::vector<std::string> log;
     open_choice_prompt(
         "Install?", "A mod", "Install", "Cancel",
-        [&] { open_info_prompt("Installed", "Done", "OK", [&] { log.push_back("ok"); }, ButtonStyle::Success); },
+        [&] {
+            open_info_prompt(
+                "Installed", "Done", "OK", [&] { log.push_back("ok"); }, ButtonStyle::Success);
+        },
         [&] { log.push_back("cancelled"); }, ButtonStyle::Success, ButtonStyle::Danger, true);
     frame();
     press(prompt.confirm_button);

@@ -206,7 +206,8 @@ TEST_F(Selects, TheFieldAndItsEntriesLook) {
     EXPECT_NEAR(border_size(select->get_caret()).x, 24, 1e-3);
     EXPECT_NEAR(select->get_absolute_left() + 240 - (select->get_caret()->get_absolute_left() + 24), 16, 1e-3);
     EXPECT_EQ(computed(select->get_caret()).pointer_events, Rml::Style::PointerEvents::None);
-    EXPECT_EQ(select->get_select_child_by_tag("selectarrow").get_base()->GetComputedValues().display, Rml::Style::Display::None);
+    EXPECT_EQ(select->get_select_child_by_tag("selectarrow").get_base()->GetComputedValues().display,
+              Rml::Style::Display::None);
     EXPECT_EQ(select->get_select_child_by_tag("selectbox").get_base()->GetComputedValues().background_color,
               get_theme_color(ThemeColor::Background3));
 
@@ -223,8 +224,8 @@ TEST_F(Selects, TheFieldAndItsEntriesLook) {
     EXPECT_EQ(computed(last).border_left_color, get_theme_color(ThemeColor::PrimaryL));
     EXPECT_EQ(computed(last).color, get_theme_color(ThemeColor::PrimaryL));
     draw();
-    const ui_test::Rgba mark = pixels.Pixel(static_cast<int>(last->get_absolute_left()) + 1,
-                                            static_cast<int>(last->get_absolute_top()) + 10);
+    const ui_test::Rgba mark =
+        pixels.Pixel(static_cast<int>(last->get_absolute_left()) + 1, static_cast<int>(last->get_absolute_top()) + 10);
     const Rml::Colourb primary_l = get_theme_color(ThemeColor::PrimaryL);
     EXPECT_EQ(mark, (ui_test::Rgba{primary_l.red, primary_l.green, primary_l.blue, primary_l.alpha}));
 }
@@ -260,8 +261,8 @@ TEST_F(Selects, HoverOnlyWhileEnabledAndOptionsSayWhenHovered) {
     EXPECT_FALSE(select->is_style_enabled("hover"));
     EXPECT_TRUE(select->is_style_enabled("disabled"));
     EXPECT_EQ(computed(select).border_top_color, (Rml::Colourb{get_theme_color(ThemeColor::ElevatedBorder).red,
-                                                              get_theme_color(ThemeColor::ElevatedBorder).green,
-                                                              get_theme_color(ThemeColor::ElevatedBorder).blue, 51}));
+                                                               get_theme_color(ThemeColor::ElevatedBorder).green,
+                                                               get_theme_color(ThemeColor::ElevatedBorder).blue, 51}));
     EXPECT_EQ(computed(select).focus, Rml::Style::Focus::None);
     EXPECT_EQ(computed(select).cursor, "");
     leave();

@@ -50,9 +50,7 @@ protected:
     float handle_centre(const Slider* slider) {
         return slider->get_handle()->get_absolute_left() + border_size(slider->get_handle()).x / 2.0f;
     }
-    int track_y(const Slider* slider) {
-        return static_cast<int>(slider->get_track()->get_absolute_top()) + 1;
-    }
+    int track_y(const Slider* slider) { return static_cast<int>(slider->get_track()->get_absolute_top()) + 1; }
     // A press on the track area at x; the release follows.
     void press_at(const Slider* slider, int x) {
         move_to(x, track_y(slider));
@@ -90,10 +88,18 @@ TEST_F(Sliders, ValuesSnapToTheStepWithHalvesAwayFromZero) {
     const struct {
         double value, step, stored;
     } cases[] = {
-        {12.5, 5, 15},  {12.4, 5, 10},         {-12.5, 5, -15},       {-12.4, 5, -10},   {7.3, 0, 7.3},
-        {0.3, 0.25, 0.25}, {0.375, 0.25, 0.5}, {99, -10, 100},
+        {12.5, 5, 15},
+        {12.4, 5, 10},
+        {-12.5, 5, -15},
+        {-12.4, 5, -10},
+        {7.3, 0, 7.3},
+        {0.3, 0.25, 0.25},
+        {0.375, 0.25, 0.5},
+        {99, -10, 100},
         // A quotient beyond the 32-bit range is held at its end before it is rounded.
-        {1e12, 1, int_max}, {-1e12, 1, int_min}, {5e9, 0.5, int_max * 0.5},
+        {1e12, 1, int_max},
+        {-1e12, 1, int_min},
+        {5e9, 0.5, int_max * 0.5},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(snap_slider_value(c.value, c.step), c.stored) << c.value << " step " << c.step;

@@ -136,8 +136,8 @@ TEST_F(TabSets, NextEnabledTabWalksAndWraps) {
         std::vector<int> disabled;
         std::int32_t index, direction, answer;
     } cases[] = {
-        {{}, 2, 1, 0},     {{}, 0, -1, 2},    {{}, 1, 1, 2},     {{}, 1, -1, 0},
-        {{1}, 0, 1, 2},    {{0, 2}, 1, 1, 1}, {{0, 2}, 1, -1, 1}, {{0, 1, 2}, 1, 1, -1},
+        {{}, 2, 1, 0},     {{}, 0, -1, 2},         {{}, 1, 1, 2},      {{}, 1, -1, 0},
+        {{1}, 0, 1, 2},    {{0, 2}, 1, 1, 1},      {{0, 2}, 1, -1, 1}, {{0, 1, 2}, 1, 1, -1},
         {{0, 1}, 5, 1, 2}, {{0, 1, 2}, 5, -1, -1}, {{2}, -1, 1, 0},
     };
     for (const auto& c : cases) {
@@ -193,9 +193,8 @@ TEST_F(TabSets, TheTabsBox) {
     EXPECT_FLOAT_EQ(computed(first->get_label()).font_size, 36.0f);
     EXPECT_NEAR(border_size(first->get_indicator()).x, border_size(first).x, 1e-3);
     EXPECT_NEAR(border_size(first->get_indicator()).y, 2, 1e-3);
-    EXPECT_NEAR(first->get_absolute_top() + border_size(first).y -
-                    (first->get_indicator()->get_absolute_top() + 2),
-                2, 1e-3);
+    EXPECT_NEAR(first->get_absolute_top() + border_size(first).y - (first->get_indicator()->get_absolute_top() + 2), 2,
+                1e-3);
     EXPECT_NEAR(tab(strip, 1)->get_absolute_left(), first->get_absolute_left() + border_size(first).x, 1e-3);
     draw();
     const ui_test::Rgba bar = pixels.Pixel(static_cast<int>(first->get_absolute_left()) + 3,

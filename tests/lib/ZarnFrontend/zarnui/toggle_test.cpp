@@ -30,7 +30,9 @@ protected:
         return toggle;
     }
     // The knob's left offset as laid out.
-    float knob_left(const Toggle* toggle) { return toggle->get_knob()->get_absolute_left() - toggle->get_absolute_left(); }
+    float knob_left(const Toggle* toggle) {
+        return toggle->get_knob()->get_absolute_left() - toggle->get_absolute_left();
+    }
     void click(const Toggle* toggle) { click_at(static_cast<int>(toggle->get_absolute_left()) + 3, 30); }
     void step_ms(double ms) {
         advance_ms(ms);
@@ -75,9 +77,9 @@ TEST_F(Toggles, ColoursFollowTheState) {
     EXPECT_EQ(computed(toggle->get_knob()).background_color, get_theme_color(ThemeColor::Primary));
     toggle->set_enabled(false);
     frame();
-    EXPECT_EQ(computed(toggle->get_knob()).background_color, (Rml::Colourb{get_theme_color(ThemeColor::PrimaryD).red,
-                                                                          get_theme_color(ThemeColor::PrimaryD).green,
-                                                                          get_theme_color(ThemeColor::PrimaryD).blue, 128}));
+    EXPECT_EQ(computed(toggle->get_knob()).background_color,
+              (Rml::Colourb{get_theme_color(ThemeColor::PrimaryD).red, get_theme_color(ThemeColor::PrimaryD).green,
+                            get_theme_color(ThemeColor::PrimaryD).blue, 128}));
     EXPECT_EQ(computed(toggle->get_pseudo_border()).border_top_color, (Rml::Colourb{29, 93, 226, 128}));
 }
 

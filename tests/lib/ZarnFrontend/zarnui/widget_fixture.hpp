@@ -127,7 +127,9 @@ using WidgetTest = WidgetTestOn<>;
 // the contexts' documents read the icons from.
 class InBuildFolder {
 public:
-    InBuildFolder() : previous(std::filesystem::current_path()) { std::filesystem::current_path(ZARNUI_TEST_BUILD_DIR); }
+    InBuildFolder() : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(ZARNUI_TEST_BUILD_DIR);
+    }
     ~InBuildFolder() { std::filesystem::current_path(previous); }
     InBuildFolder(const InBuildFolder&) = delete;
     InBuildFolder& operator=(const InBuildFolder&) = delete;

@@ -124,7 +124,8 @@ public:
     void add_import(const std::string& name, std::size_t dependency_index);
     // False, recording nothing, for a dependency index past the dependencies; a
     // name the dependency already has gives its existing index.
-    bool add_dependency_event(const std::string& name, std::size_t dependency_index, std::size_t& dependency_event_index);
+    bool add_dependency_event(const std::string& name, std::size_t dependency_index,
+                              std::size_t& dependency_event_index);
     bool add_callback(std::size_t dependency_event_index, std::size_t function_index);
     void add_event_symbol(const std::string& name);
 

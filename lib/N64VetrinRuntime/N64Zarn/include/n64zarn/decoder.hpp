@@ -39,9 +39,7 @@ struct Instruction {
         return vram + 4 + static_cast<std::uint32_t>(offset * 4);
     }
     // The target of j and jal: inside the 256 MiB region of the delay slot.
-    constexpr std::uint32_t jump_target() const {
-        return ((vram + 4) & 0xF0000000u) | ((word & 0x03FFFFFFu) << 2);
-    }
+    constexpr std::uint32_t jump_target() const { return ((vram + 4) & 0xF0000000u) | ((word & 0x03FFFFFFu) << 2); }
 };
 
 // A function's words are kept as the code image's bytes in file order; this is

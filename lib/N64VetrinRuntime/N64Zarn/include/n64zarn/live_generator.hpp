@@ -119,7 +119,7 @@ private:
 struct LiveGeneratorContext;
 namespace live {
 class LiveCompiler;
-}
+} // namespace live
 
 class LiveGenerator final : public Generator {
 public:

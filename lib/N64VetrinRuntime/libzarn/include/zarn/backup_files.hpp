@@ -31,8 +31,7 @@ std::ifstream open_input_file_with_backup(const std::filesystem::path& path, std
 
 // A stream on the path plus ".temp"; write the new contents to it, then hand it
 // to finalize_output_file_with_backup.
-std::ofstream open_output_file_with_backup(const std::filesystem::path& path,
-                                           std::ios::openmode mode = std::ios::out);
+std::ofstream open_output_file_with_backup(const std::filesystem::path& path, std::ios::openmode mode = std::ios::out);
 
 // Closes the ".temp" stream and swaps it in: the old file becomes ".bak", the
 // new contents take the path and ".temp" is gone. When any byte of the new
@@ -69,10 +68,10 @@ std::filesystem::path keep_damaged_file(const std::filesystem::path& path, std::
 // what is used instead and where it is kept.
 struct FixedSizeRead {
     enum class Source {
-        None,       // neither copy is there: the buffer is untouched
-        File,       // the file itself
-        Backup,     // its ".bak" copy, the file being missing or damaged
-        Damaged,    // no whole copy: the damaged one's bytes, as far as they go
+        None,    // neither copy is there: the buffer is untouched
+        File,    // the file itself
+        Backup,  // its ".bak" copy, the file being missing or damaged
+        Damaged, // no whole copy: the damaged one's bytes, as far as they go
     };
     Source source = Source::None;
     std::size_t bytes_read = 0;

@@ -196,8 +196,8 @@ public:
                            double step, std::int32_t precision, bool percent, double default_value,
                            bool hidden = false);
     // 0 to 100 in steps of 1, whole numbers, shown as a percentage.
-    void add_percent_number_option(std::string id, std::string name, std::string description,
-                                   double default_value, bool hidden = false);
+    void add_percent_number_option(std::string id, std::string name, std::string description, double default_value,
+                                   bool hidden = false);
     void add_percent_option(std::string id, std::string name, std::string description, double default_value,
                             bool hidden = false) {
         add_percent_number_option(std::move(id), std::move(name), std::move(description), default_value, hidden);
@@ -340,7 +340,7 @@ private:
     std::size_t index_of(std::string_view id) const; // throws for an unknown id
     const ConfigOption& option_at(std::size_t index) const;
     ConfigValue value_in(const ConfigValueMap& map, std::string_view id) const; // lock held
-    ConfigValue source_value(std::size_t index) const;                         // lock held
+    ConfigValue source_value(std::size_t index) const;                          // lock held
     void queue_locked(std::size_t option_index, OptionUpdateType type);
     void track_pending_locked(std::string_view id);
     void copy_value(const ConfigOption& option, bool to_committed, OptionChangeContext context);

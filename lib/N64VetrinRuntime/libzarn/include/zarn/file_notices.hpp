@@ -41,8 +41,7 @@ void tell_unwritten_file(const std::filesystem::path& file, const std::error_cod
 // The same for new contents that were meant to replace the file: when the file
 // already holds exactly those bytes nothing is lost, and the failure only goes
 // to the log (a page written again unchanged as the window opens).
-void tell_unwritten_change(const std::filesystem::path& file, std::string_view contents,
-                           const std::error_code& reason);
+void tell_unwritten_change(const std::filesystem::path& file, std::string_view contents, const std::error_code& reason);
 
 // Nothing can be stored in the data folder.
 void tell_unwritable_data_folder(const std::filesystem::path& folder, const std::error_code& reason);

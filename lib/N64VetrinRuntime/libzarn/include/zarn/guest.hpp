@@ -41,10 +41,38 @@ GUEST_INLINE To bit_cast(const From& from) {
 
 // General register numbers of the console's calling convention.
 enum Reg : unsigned {
-    r0 = 0, at = 1, v0 = 2, v1 = 3, a0 = 4, a1 = 5, a2 = 6, a3 = 7,
-    t0 = 8, t1 = 9, t2 = 10, t3 = 11, t4 = 12, t5 = 13, t6 = 14, t7 = 15,
-    s0 = 16, s1 = 17, s2 = 18, s3 = 19, s4 = 20, s5 = 21, s6 = 22, s7 = 23,
-    t8 = 24, t9 = 25, k0 = 26, k1 = 27, gp = 28, sp = 29, fp = 30, ra = 31,
+    r0 = 0,
+    at = 1,
+    v0 = 2,
+    v1 = 3,
+    a0 = 4,
+    a1 = 5,
+    a2 = 6,
+    a3 = 7,
+    t0 = 8,
+    t1 = 9,
+    t2 = 10,
+    t3 = 11,
+    t4 = 12,
+    t5 = 13,
+    t6 = 14,
+    t7 = 15,
+    s0 = 16,
+    s1 = 17,
+    s2 = 18,
+    s3 = 19,
+    s4 = 20,
+    s5 = 21,
+    s6 = 22,
+    s7 = 23,
+    t8 = 24,
+    t9 = 25,
+    k0 = 26,
+    k1 = 27,
+    gp = 28,
+    sp = 29,
+    fp = 30,
+    ra = 31,
 };
 
 // ---- Addresses ----
@@ -331,25 +359,55 @@ GUEST_INLINE DivResult64 div_u64(u64 dividend, u64 divisor) {
     return {dividend / divisor, dividend % divisor};
 }
 
-GUEST_INLINE s32 quot_s32(s32 a, s32 b) { return static_cast<s32>(div_s32(a, b).quotient); }
-GUEST_INLINE s32 rem_s32(s32 a, s32 b) { return static_cast<s32>(div_s32(a, b).remainder); }
-GUEST_INLINE u32 quot_u32(u32 a, u32 b) { return div_u32(a, b).quotient; }
-GUEST_INLINE u32 rem_u32(u32 a, u32 b) { return div_u32(a, b).remainder; }
+GUEST_INLINE s32 quot_s32(s32 a, s32 b) {
+    return static_cast<s32>(div_s32(a, b).quotient);
+}
+GUEST_INLINE s32 rem_s32(s32 a, s32 b) {
+    return static_cast<s32>(div_s32(a, b).remainder);
+}
+GUEST_INLINE u32 quot_u32(u32 a, u32 b) {
+    return div_u32(a, b).quotient;
+}
+GUEST_INLINE u32 rem_u32(u32 a, u32 b) {
+    return div_u32(a, b).remainder;
+}
 
 // Wrap-around arithmetic on 32-bit registers.
-GUEST_INLINE u32 add_u32(u32 a, u32 b) { return a + b; }
-GUEST_INLINE u32 sub_u32(u32 a, u32 b) { return a - b; }
-GUEST_INLINE u32 mul_u32(u32 a, u32 b) { return a * b; }
-GUEST_INLINE s64 mult(s32 a, s32 b) { return static_cast<s64>(a) * b; }
-GUEST_INLINE u64 multu(u32 a, u32 b) { return static_cast<u64>(a) * b; }
+GUEST_INLINE u32 add_u32(u32 a, u32 b) {
+    return a + b;
+}
+GUEST_INLINE u32 sub_u32(u32 a, u32 b) {
+    return a - b;
+}
+GUEST_INLINE u32 mul_u32(u32 a, u32 b) {
+    return a * b;
+}
+GUEST_INLINE s64 mult(s32 a, s32 b) {
+    return static_cast<s64>(a) * b;
+}
+GUEST_INLINE u64 multu(u32 a, u32 b) {
+    return static_cast<u64>(a) * b;
+}
 
 // Shifts take the amount modulo the register width, as the hardware does.
-GUEST_INLINE u32 sll(u32 value, u32 amount) { return value << (amount & 31u); }
-GUEST_INLINE u32 srl(u32 value, u32 amount) { return value >> (amount & 31u); }
-GUEST_INLINE s32 sra(s32 value, u32 amount) { return value >> (amount & 31u); }
-GUEST_INLINE u64 dsll(u64 value, u32 amount) { return value << (amount & 63u); }
-GUEST_INLINE u64 dsrl(u64 value, u32 amount) { return value >> (amount & 63u); }
-GUEST_INLINE s64 dsra(s64 value, u32 amount) { return value >> (amount & 63u); }
+GUEST_INLINE u32 sll(u32 value, u32 amount) {
+    return value << (amount & 31u);
+}
+GUEST_INLINE u32 srl(u32 value, u32 amount) {
+    return value >> (amount & 31u);
+}
+GUEST_INLINE s32 sra(s32 value, u32 amount) {
+    return value >> (amount & 31u);
+}
+GUEST_INLINE u64 dsll(u64 value, u32 amount) {
+    return value << (amount & 63u);
+}
+GUEST_INLINE u64 dsrl(u64 value, u32 amount) {
+    return value >> (amount & 63u);
+}
+GUEST_INLINE s64 dsra(s64 value, u32 amount) {
+    return value >> (amount & 63u);
+}
 
 // ---- Float to integer with the console's results ----
 
@@ -416,11 +474,21 @@ GUEST_INLINE u32 trunc_uw(double value) {
     return trunc_uw(value, 2147483648.0);
 }
 // Single-precision sources convert exactly to double first, so the double forms serve both.
-GUEST_INLINE s32 trunc_w_s(float value) { return trunc_w(value); }
-GUEST_INLINE s32 cvt_w_s(float value) { return cvt_w(value); }
-GUEST_INLINE s32 round_w_s(float value) { return round_w(value); }
-GUEST_INLINE s32 floor_w_s(float value) { return floor_w(value); }
-GUEST_INLINE s32 ceil_w_s(float value) { return ceil_w(value); }
+GUEST_INLINE s32 trunc_w_s(float value) {
+    return trunc_w(value);
+}
+GUEST_INLINE s32 cvt_w_s(float value) {
+    return cvt_w(value);
+}
+GUEST_INLINE s32 round_w_s(float value) {
+    return round_w(value);
+}
+GUEST_INLINE s32 floor_w_s(float value) {
+    return floor_w(value);
+}
+GUEST_INLINE s32 ceil_w_s(float value) {
+    return ceil_w(value);
+}
 
 // ---- Float arithmetic with the console's results ----
 

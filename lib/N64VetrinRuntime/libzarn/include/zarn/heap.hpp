@@ -13,19 +13,19 @@ namespace zarn {
 
 // Layout of the arena; offsets from its start, 0 meaning none.
 namespace heap_layout {
-inline constexpr std::uint32_t bins = 0x00;           // 32 x u32 first free fragment per bin
+inline constexpr std::uint32_t bins = 0x00; // 32 x u32 first free fragment per bin
 inline constexpr std::uint32_t bin_count = 32;
-inline constexpr std::uint32_t mask = 0x80;           // bit i: bin i not empty
-inline constexpr std::uint32_t capacity = 0x88;       // bytes given to fragments
+inline constexpr std::uint32_t mask = 0x80;     // bit i: bin i not empty
+inline constexpr std::uint32_t capacity = 0x88; // bytes given to fragments
 inline constexpr std::uint32_t allocated = 0x8C;
 inline constexpr std::uint32_t peak_allocated = 0x90;
 inline constexpr std::uint32_t peak_request = 0x94;
-inline constexpr std::uint32_t out_of_memory = 0x98;  // u64
-inline constexpr std::uint32_t header_size = 0xA0;    // the first fragment
+inline constexpr std::uint32_t out_of_memory = 0x98; // u64
+inline constexpr std::uint32_t header_size = 0xA0;   // the first fragment
 inline constexpr std::uint32_t min_arena_size = 192;
 
 // A fragment: 16-byte header, then the payload.
-inline constexpr std::uint32_t frag_next = 0x00;      // next in address order
+inline constexpr std::uint32_t frag_next = 0x00; // next in address order
 inline constexpr std::uint32_t frag_prev = 0x04;
 inline constexpr std::uint32_t frag_size = 0x08;      // including the header
 inline constexpr std::uint32_t frag_used = 0x0C;      // one byte

@@ -117,9 +117,9 @@ class LiveZarnilerCodeHandle final : public ModCodeHandle {
 public:
     using HookMap = std::unordered_map<std::uint64_t, std::uint64_t>;
 
-    LiveZarnilerCodeHandle(const N64Zarn::Context& context, const CodeHandleInputs& inputs,
-                           const HookMap& entry_hooks, const HookMap& return_hooks,
-                           std::vector<std::uint64_t>&& game_section_indices, bool regenerating);
+    LiveZarnilerCodeHandle(const N64Zarn::Context& context, const CodeHandleInputs& inputs, const HookMap& entry_hooks,
+                           const HookMap& return_hooks, std::vector<std::uint64_t>&& game_section_indices,
+                           bool regenerating);
     ~LiveZarnilerCodeHandle() override;
 
     bool is_good() const override { return good; }

@@ -43,7 +43,7 @@
 
 namespace N64Zarn {
 class ArgumentShim;
-}
+} // namespace N64Zarn
 
 namespace zarn::mods {
 
@@ -227,16 +227,14 @@ public:
     // Discovery and opening.
     std::vector<ModOpenErrorDetails> scan_mod_folder(const std::filesystem::path& folder);
     ModOpenError open_mod_path(const std::filesystem::path& path, std::string& detail,
-                               const std::vector<ModContentTypeId>& supported_content_types,
-                               bool requires_manifest);
+                               const std::vector<ModContentTypeId>& supported_content_types, bool requires_manifest);
     ModOpenError open_mod(ModManifest& manifest, std::string& detail,
                           const std::vector<ModContentTypeId>& supported_content_types, bool requires_manifest);
     // A zip held in memory that must outlive the context; the scan opens it after
     // the mods folder unless a mod there already took its id.
     void register_builtin_mod(const std::string& mod_id, const std::uint8_t* data, std::size_t size);
     ModOpenError open_builtin_mod(const std::uint8_t* data, std::size_t size, std::string& detail,
-                                  const std::vector<ModContentTypeId>& supported_content_types,
-                                  bool requires_manifest);
+                                  const std::vector<ModContentTypeId>& supported_content_types, bool requires_manifest);
     void add_opened_mod(ModManifest&& manifest, config::Config&& config, std::vector<std::size_t>&& game_indices,
                         std::vector<ModContentTypeId>&& content_types, std::vector<std::uint8_t>&& thumbnail);
 
@@ -258,8 +256,8 @@ public:
     // Binds the mod's imports, callbacks, hooks and section addresses.
     CodeModLoadError resolve_dependencies(ModHandle& mod, std::size_t mod_index,
                                           const BasePatchedFunctions& base_patched_functions, std::string& detail);
-    static void add_load_error(std::vector<ModLoadErrorDetails>& errors, const std::string& mod_id,
-                               ModLoadError error, const std::string& details);
+    static void add_load_error(std::vector<ModLoadErrorDetails>& errors, const std::string& mod_id, ModLoadError error,
+                               const std::string& details);
     // The dependency id and function name of a mod's import.
     std::pair<std::string, std::string> describe_import(std::size_t mod_index, std::size_t import_index) const;
 

@@ -50,8 +50,8 @@ public:
     // says it holds more than size_limit bytes (its directory entry, or its
     // length on disk) is TooLarge, with that size in `size` and nothing
     // allocated for it.
-    virtual std::vector<std::uint8_t> read_file(const std::string& name, ModFileRead& status,
-                                                std::uint64_t size_limit, std::uint64_t& size) = 0;
+    virtual std::vector<std::uint8_t> read_file(const std::string& name, ModFileRead& status, std::uint64_t size_limit,
+                                                std::uint64_t& size) = 0;
     // Without a bound.
     std::vector<std::uint8_t> read_file(const std::string& name, ModFileRead& status);
     // The same, for callers to whom a damaged file is as good as none: exists

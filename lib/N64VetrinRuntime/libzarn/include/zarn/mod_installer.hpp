@@ -52,8 +52,7 @@ void finalize_mod_installation(const InstallResult& result, std::vector<std::str
 void cancel_mod_installation(const InstallResult& result, std::vector<std::string>& messages);
 
 // Writes size bytes at offset; size, or 0 when the stream failed.
-std::size_t write_to_stream_callback(std::ofstream& stream, std::uint64_t offset, const void* data,
-                                     std::size_t size);
+std::size_t write_to_stream_callback(std::ofstream& stream, std::uint64_t offset, const void* data, std::size_t size);
 // Exactly ".dll", letter case included.
 bool has_dll_extension(const std::filesystem::path& path);
 

@@ -17,13 +17,13 @@ namespace zarn {
 
 enum class RomCheckResult : int {
     Success = 0,
-    FileError = 1,        // unreadable or empty
-    NotARom = 2,          // none of the three byte orders
-    WrongGame = 3,        // hash and internal name differ
-    NotSupported = 4,     // the game is registered but not enabled
-    WrongVersion = 5,     // hash differs, internal name matches
-    UnknownGame = 6,      // game id not registered
-    StoreFailed = 7,      // valid, but its copy could not be written
+    FileError = 1,    // unreadable or empty
+    NotARom = 2,      // none of the three byte orders
+    WrongGame = 3,    // hash and internal name differ
+    NotSupported = 4, // the game is registered but not enabled
+    WrongVersion = 5, // hash differs, internal name matches
+    UnknownGame = 6,  // game id not registered
+    StoreFailed = 7,  // valid, but its copy could not be written
 };
 
 // What the launcher shows for a result; empty for success.

@@ -112,7 +112,8 @@ inline void dma(std::uint8_t* rdram, std::uint32_t dmem_address, std::uint32_t p
         while (count >= 4) {
             const std::uint32_t at = dmem_address & rsp_dmem_mask;
             const std::uint32_t words = count & ~3u;
-            const std::uint32_t run = static_cast<std::uint32_t>(words < rsp_dmem_size - at ? words : rsp_dmem_size - at);
+            const std::uint32_t run =
+                static_cast<std::uint32_t>(words < rsp_dmem_size - at ? words : rsp_dmem_size - at);
             if constexpr (ToDmem) {
                 std::memcpy(rsp_dmem + at, guest::word_ptr(rdram, address), run);
             } else {

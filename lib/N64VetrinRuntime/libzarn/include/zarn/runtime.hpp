@@ -46,9 +46,8 @@ inline constexpr std::uint32_t mod_area_start = 0x81000000u;
 // never touch freed memory.
 void start(const ProjectVersion& version, vetrin::NativeWindow& window, const HostRspCallbacks& rsp,
            const vetrin::RendererCallbacks& renderer, const vetrin::AudioCallbacks& audio,
-           const vetrin::InputCallbacks& input, const vetrin::GfxCallbacks& gfx,
-           const vetrin::EventCallbacks& events, const vetrin::ErrorCallbacks& error,
-           const vetrin::ThreadCallbacks& threads);
+           const vetrin::InputCallbacks& input, const vetrin::GfxCallbacks& gfx, const vetrin::EventCallbacks& events,
+           const vetrin::ErrorCallbacks& error, const vetrin::ThreadCallbacks& threads);
 
 // Asks the "Game Start Thread" to start the game.
 void start_game(const std::string& game_id, const std::string& game_mode_id);

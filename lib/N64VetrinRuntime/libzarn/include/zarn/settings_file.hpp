@@ -35,8 +35,7 @@ bool parse_settings_json(std::string_view text, nlohmann::json& document, Traili
 
 // The same over the rest of an open stream, read up to the size limit; false,
 // with why, when the stream cannot be read, holds more or is no JSON.
-bool parse_settings_stream(std::istream& stream, nlohmann::json& document, TrailingText trailing,
-                           std::string& error);
+bool parse_settings_stream(std::istream& stream, nlohmann::json& document, TrailingText trailing, std::string& error);
 
 // Why a parsed document cannot be used, or nothing when it can.
 using SettingsDocumentCheck = std::function<std::optional<std::string>(const nlohmann::json&)>;

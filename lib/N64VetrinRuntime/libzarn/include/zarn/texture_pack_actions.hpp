@@ -27,9 +27,9 @@ struct TexturePackSecondaryDisableAction {
 struct TexturePackUpdateAction {};
 
 // The consumer switches on the alternative's index.
-using TexturePackAction = std::variant<TexturePackEnableAction, TexturePackDisableAction,
-                                       TexturePackSecondaryEnableAction, TexturePackSecondaryDisableAction,
-                                       TexturePackUpdateAction>;
+using TexturePackAction =
+    std::variant<TexturePackEnableAction, TexturePackDisableAction, TexturePackSecondaryEnableAction,
+                 TexturePackSecondaryDisableAction, TexturePackUpdateAction>;
 
 // The process-wide queue (room for 1024 requests before it grows).
 moodycamel::ConcurrentQueue<TexturePackAction>& texture_pack_action_queue();

@@ -11,14 +11,10 @@ namespace {
 
 ConfigValue default_of(const ConfigOption& option) {
     switch (option.type) {
-    case ConfigOptionType::Enum:
-        return std::get<EnumOptionData>(option.data).default_value;
-    case ConfigOptionType::Number:
-        return std::get<NumberOptionData>(option.data).default_value;
-    case ConfigOptionType::String:
-        return std::get<StringOptionData>(option.data).default_value;
-    case ConfigOptionType::Bool:
-        return std::get<BoolOptionData>(option.data).default_value;
+    case ConfigOptionType::Enum: return std::get<EnumOptionData>(option.data).default_value;
+    case ConfigOptionType::Number: return std::get<NumberOptionData>(option.data).default_value;
+    case ConfigOptionType::String: return std::get<StringOptionData>(option.data).default_value;
+    case ConfigOptionType::Bool: return std::get<BoolOptionData>(option.data).default_value;
     }
     return {};
 }
@@ -152,17 +148,15 @@ void Config::add_enum_option(std::string id, std::string name, std::string descr
 }
 
 void Config::add_number_option(std::string id, std::string name, std::string description, double min, double max,
-                               double step, std::int32_t precision, bool percent, double default_value,
-                               bool hidden) {
-    add_option(ConfigOption{std::move(id), std::move(name), std::move(description), hidden,
-                            ConfigOptionType::Number,
+                               double step, std::int32_t precision, bool percent, double default_value, bool hidden) {
+    add_option(ConfigOption{std::move(id), std::move(name), std::move(description), hidden, ConfigOptionType::Number,
                             NumberOptionData{min, max, step, precision, percent, default_value}});
 }
 
-void Config::add_percent_number_option(std::string id, std::string name, std::string description,
-                                       double default_value, bool hidden) {
-    add_number_option(std::move(id), std::move(name), std::move(description), 0.0, 100.0, 1.0, 0, true,
-                      default_value, hidden);
+void Config::add_percent_number_option(std::string id, std::string name, std::string description, double default_value,
+                                       bool hidden) {
+    add_number_option(std::move(id), std::move(name), std::move(description), 0.0, 100.0, 1.0, 0, true, default_value,
+                      hidden);
 }
 
 void Config::add_bool_option(std::string id, std::string name, std::string description, bool default_value,

@@ -9,8 +9,7 @@ void OptionDependencies::add(std::size_t dependent, std::size_t source, const st
     values_by_dependent[dependent] = values;
 }
 
-std::unordered_map<std::size_t, bool> OptionDependencies::evaluate(std::size_t source,
-                                                                   const ConfigValue& value) const {
+std::unordered_map<std::size_t, bool> OptionDependencies::evaluate(std::size_t source, const ConfigValue& value) const {
     std::unordered_map<std::size_t, bool> result;
     auto dependents = dependents_by_source.find(source);
     if (dependents == dependents_by_source.end()) {

@@ -49,10 +49,8 @@ json default_value_to_json(const ConfigOption& option, const ConfigValue& value)
         }
         return number;
     }
-    case ConfigOptionType::String:
-        return std::get<std::string>(value);
-    case ConfigOptionType::Bool:
-        return std::get<bool>(value);
+    case ConfigOptionType::String: return std::get<std::string>(value);
+    case ConfigOptionType::Bool: return std::get<bool>(value);
     }
     return nullptr;
 }
@@ -217,8 +215,7 @@ ConfigValue Config::value_from_json(const ConfigOption& option, const json& memb
             return member.get<bool>();
         }
         break;
-    default:
-        return {};
+    default: return {};
     }
     return get_default_value(option.id);
 }
@@ -281,8 +278,8 @@ bool Config::load(const LoadValidator& validator) {
                 reader = found->second;
             }
         }
-        ConfigValue value = value_from_json(option, member == document.end() ? absent : *member,
-                                            reader ? &reader : nullptr);
+        ConfigValue value =
+            value_from_json(option, member == document.end() ? absent : *member, reader ? &reader : nullptr);
         {
             std::lock_guard lock(mutex_);
             state_.values.insert_or_assign(option.id, value);

@@ -16,7 +16,8 @@ namespace {
 constexpr const char* damaged_header = "Some of your files could not be read";
 constexpr const char* not_written_header = "Some changes could not be saved";
 // "{file}" and "{reason}" stand for the path and the system's reason.
-constexpr std::string_view not_written_line = "\"{file}\" could not be saved ({reason}); the file on disk is as it was.";
+constexpr std::string_view not_written_line =
+    "\"{file}\" could not be saved ({reason}); the file on disk is as it was.";
 constexpr std::string_view not_written_new_line =
     "\"{file}\" could not be saved ({reason}); there is no copy of it on disk yet.";
 constexpr std::string_view folder_in_place_line =
@@ -86,7 +87,8 @@ std::size_t printable_length(std::string_view text) {
 
 std::string formatted(std::string_view form, const std::string& file, const std::string& reason) {
     std::string text(form);
-    for (const auto& [mark, value] : {std::pair{std::string_view("{reason}"), &reason}, std::pair{std::string_view("{file}"), &file}}) {
+    for (const auto& [mark, value] :
+         {std::pair{std::string_view("{reason}"), &reason}, std::pair{std::string_view("{file}"), &file}}) {
         if (const std::size_t at = text.find(mark); at != std::string::npos) {
             text.replace(at, mark.size(), *value);
         }

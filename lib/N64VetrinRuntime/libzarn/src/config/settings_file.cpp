@@ -210,8 +210,7 @@ struct ParseFailure {
 void parse_once(std::string_view text, json& document, TrailingText trailing) {
     json result;
     nlohmann::detail::json_sax_dom_parser<json> builder(result, true);
-    json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json,
-                    trailing == TrailingText::Refused);
+    json::sax_parse(text.begin(), text.end(), &builder, json::input_format_t::json, trailing == TrailingText::Refused);
     document = std::move(result);
 }
 
@@ -285,9 +284,9 @@ Judgement judge(const fs::path& path, json& document, TrailingText trailing, con
     auto too_large = [&](std::optional<std::uintmax_t> size) {
         j.outcome = Outcome::damaged;
         const std::string limit = std::to_string(settings_file_size_limit);
-        j.reason = size ? "it holds " + std::to_string(*size) + " bytes, more than the " + limit +
-                              " a settings file may"
-                        : "it holds more than the " + limit + " bytes a settings file may";
+        j.reason = size
+                       ? "it holds " + std::to_string(*size) + " bytes, more than the " + limit + " a settings file may"
+                       : "it holds more than the " + limit + " bytes a settings file may";
         return j;
     };
     const std::uintmax_t size = fs::file_size(path, error);
@@ -304,10 +303,8 @@ Judgement judge(const fs::path& path, json& document, TrailingText trailing, con
     std::string text;
     text.reserve(static_cast<std::size_t>(error ? 0 : size));
     switch (read_bounded_text(stream, text)) {
-    case TextRead::read:
-        break;
-    case TextRead::too_large:
-        return too_large(std::nullopt);
+    case TextRead::read: break;
+    case TextRead::too_large: return too_large(std::nullopt);
     case TextRead::failed:
         j.outcome = Outcome::unusable;
         j.reason = "reading it failed";
@@ -362,14 +359,11 @@ bool parse_settings_stream(std::istream& stream, json& document, TrailingText tr
     }
     std::string text;
     switch (read_bounded_text(stream, text)) {
-    case TextRead::read:
-        break;
+    case TextRead::read: break;
     case TextRead::too_large:
         error = "it holds more than the " + std::to_string(settings_file_size_limit) + " bytes a settings file may";
         return false;
-    case TextRead::failed:
-        error = "reading it failed";
-        return false;
+    case TextRead::failed: error = "reading it failed"; return false;
     }
     return parse_settings_json(text, document, trailing, error);
 }

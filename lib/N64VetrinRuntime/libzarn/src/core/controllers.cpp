@@ -94,9 +94,9 @@ void log_input(SerialState& s, int channel, const vetrin::ControllerReadRecord& 
     if (!*s.input_log || (record.buttons == 0 && record.stick_x == 0 && record.stick_y == 0)) {
         return;
     }
-    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::steady_clock::now().time_since_epoch())
-                                 .count();
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     auto& last = s.last_input_log_ms[static_cast<std::size_t>(channel)];
     if (last.has_value() && now - *last < input_log_interval_ms) {
         return;

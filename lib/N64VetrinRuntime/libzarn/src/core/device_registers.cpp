@@ -29,10 +29,8 @@ bool is_status(std::uint32_t physical) {
     case device::vi_current_line:
     case device::ai_status:
     case device::pi_status:
-    case device::disk_status:
-        return true;
-    default:
-        return false;
+    case device::disk_status: return true;
+    default: return false;
     }
 }
 

@@ -52,8 +52,8 @@ bool register_game(const GameDescriptor& descriptor) {
             return true;
         }
         auto copy = std::make_unique<GameDescriptor>(descriptor);
-        auto thumbnail = std::make_unique<std::vector<std::uint8_t>>(descriptor.thumbnail.begin(),
-                                                                     descriptor.thumbnail.end());
+        auto thumbnail =
+            std::make_unique<std::vector<std::uint8_t>>(descriptor.thumbnail.begin(), descriptor.thumbnail.end());
         copy->thumbnail = std::span<const std::uint8_t>(*thumbnail);
         r.thumbnails.push_back(std::move(thumbnail));
         r.order.push_back(descriptor.game_id);

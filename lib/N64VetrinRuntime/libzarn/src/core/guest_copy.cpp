@@ -6,7 +6,6 @@
 // where the one-byte lane rule (address XOR 3) puts it.
 #include "zarn/guest.hpp"
 
-
 // Wide vector moves where the processor has them, chosen once at run time;
 // elsewhere the words go one by one.
 #if defined(__x86_64__) || defined(__i386__)
@@ -46,17 +45,10 @@ void bytes_up(u8* rdram, u32 destination, u32 source, u32 count) {
 // The 0 to 3 bytes beside a run of words, between ranges apart.
 inline void odd_bytes(u8* rdram, u32 destination, u32 source, u32 count) {
     switch (count) {
-    case 3:
-        write_u8(rdram, destination + 2, read_u8(rdram, source + 2));
-        [[fallthrough]];
-    case 2:
-        write_u8(rdram, destination + 1, read_u8(rdram, source + 1));
-        [[fallthrough]];
-    case 1:
-        write_u8(rdram, destination, read_u8(rdram, source));
-        break;
-    default:
-        break;
+    case 3: write_u8(rdram, destination + 2, read_u8(rdram, source + 2)); [[fallthrough]];
+    case 2: write_u8(rdram, destination + 1, read_u8(rdram, source + 1)); [[fallthrough]];
+    case 1: write_u8(rdram, destination, read_u8(rdram, source)); break;
+    default: break;
     }
 }
 
@@ -231,7 +223,7 @@ struct funnel_join {
 // holds. Four vectors a step keep the loop's own work out of the way.
 template <u32 shift, typename Join>
 [[gnu::target("avx512f"), gnu::always_inline]] inline void joined_widest_up(u8* destination, const u8* source_word,
-                                                                           u32 words, bool apart, const Join& join) {
+                                                                            u32 words, bool apart, const Join& join) {
     u32 k = 0;
     __m512i current = load64(source_word);
     for (; k + 80 <= words; k += 64) {
@@ -270,7 +262,7 @@ template <u32 shift, typename Join>
 // last is read only when a lane needs it. All is read before the one store.
 template <u32 shift>
 [[gnu::target("avx512f"), gnu::always_inline]] inline void joined_masked(u8* destination, const u8* source_word,
-                                                                        u32 words) {
+                                                                         u32 words) {
     const __mmask16 lanes = static_cast<__mmask16>((1u << words) - 1u);
     const __m512i current = _mm512_maskz_loadu_epi32(lanes, source_word);
     const __m512i next = _mm512_maskz_loadu_epi32(lanes, source_word + 4);
@@ -278,39 +270,27 @@ template <u32 shift>
 }
 
 [[gnu::target("avx512f"), gnu::noinline]] void joined_masked(u32 shift, u8* destination, const u8* source_word,
-                                                            u32 words) {
+                                                             u32 words) {
     switch (shift) {
-    case 1:
-        joined_masked<1>(destination, source_word, words);
-        break;
-    case 2:
-        joined_masked<2>(destination, source_word, words);
-        break;
-    default:
-        joined_masked<3>(destination, source_word, words);
-        break;
+    case 1: joined_masked<1>(destination, source_word, words); break;
+    case 2: joined_masked<2>(destination, source_word, words); break;
+    default: joined_masked<3>(destination, source_word, words); break;
     }
 }
 
 template <template <u32> class Join>
 [[gnu::target("avx512f"), gnu::noinline]] void joined_widest_up(u32 shift, bool apart, u8* destination,
-                                                              const u8* source_word, u32 words) {
+                                                                const u8* source_word, u32 words) {
     switch (shift) {
-    case 1:
-        joined_widest_up<1>(destination, source_word, words, apart, Join<1>{});
-        break;
-    case 2:
-        joined_widest_up<2>(destination, source_word, words, apart, Join<2>{});
-        break;
-    default:
-        joined_widest_up<3>(destination, source_word, words, apart, Join<3>{});
-        break;
+    case 1: joined_widest_up<1>(destination, source_word, words, apart, Join<1>{}); break;
+    case 2: joined_widest_up<2>(destination, source_word, words, apart, Join<2>{}); break;
+    default: joined_widest_up<3>(destination, source_word, words, apart, Join<3>{}); break;
     }
 }
 
 // The vector moves for each shift, in one function of their own.
 [[gnu::target("avx2"), gnu::noinline]] void joined_vectors(u32 shift, bool downward, bool apart, u8* destination,
-                                                          const u8* source_word, u32 words) {
+                                                           const u8* source_word, u32 words) {
     switch (shift) {
     case 1:
         downward ? joined_vectors_down<1>(destination, source_word, words)
@@ -329,8 +309,8 @@ template <template <u32> class Join>
 
 // Each group of four bytes reversed.
 [[gnu::target("avx2")]] std::size_t swapped_vectors(u8* destination, const u8* source, std::size_t words) {
-    const __m256i reversal = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6,
-                                              5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+    const __m256i reversal = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6, 5,
+                                              4, 11, 10, 9, 8, 15, 14, 13, 12);
     std::size_t k = 0;
     for (; k + 16 <= words; k += 16) {
         const __m256i first = _mm256_shuffle_epi8(load32(source + 4 * k), reversal);
@@ -373,15 +353,9 @@ void joined_words(bool downward, u8* destination, const u8* source_word, u32 wor
 // Word by word, out of line so that the moves of whole words stay short.
 [[gnu::noinline]] void joined_words(u32 shift, bool downward, u8* destination, const u8* source_word, u32 words) {
     switch (shift) {
-    case 1:
-        joined_words<1>(downward, destination, source_word, words);
-        break;
-    case 2:
-        joined_words<2>(downward, destination, source_word, words);
-        break;
-    default:
-        joined_words<3>(downward, destination, source_word, words);
-        break;
+    case 1: joined_words<1>(downward, destination, source_word, words); break;
+    case 2: joined_words<2>(downward, destination, source_word, words); break;
+    default: joined_words<3>(downward, destination, source_word, words); break;
     }
 }
 

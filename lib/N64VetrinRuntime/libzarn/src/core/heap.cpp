@@ -105,8 +105,7 @@ public:
         if (f == header_size) {
             return p == 0;
         }
-        return p >= header_size && p < f && (p - header_size) % frag_granule == 0 && next(p) == f &&
-               size(p) == f - p;
+        return p >= header_size && p < f && (p - header_size) % frag_granule == 0 && next(p) == f && size(p) == f - p;
     }
 
 private:
@@ -130,8 +129,8 @@ void* heap_arena_init(void* arena, std::size_t size) {
         return nullptr;
     }
     Arena a(arena);
-    std::uint32_t cap = static_cast<std::uint32_t>(std::min<std::size_t>(size - header_size, max_capacity)) &
-                        ~(frag_granule - 1);
+    std::uint32_t cap =
+        static_cast<std::uint32_t>(std::min<std::size_t>(size - header_size, max_capacity)) & ~(frag_granule - 1);
     std::memset(a.base(), 0, header_size);
     a.make_fragment(header_size, 0, 0, cap);
     a.push(header_size);

@@ -50,8 +50,9 @@ void load_overlays(std::uint32_t rom, std::uint32_t vram, std::uint32_t length) 
     const std::uint64_t copy_end = static_cast<std::uint64_t>(rom) + length;
 
     SectionInfo* first = std::partition_point(begin, end, [rom](const SectionInfo& s) { return s.rom < rom; });
-    SectionInfo* last = std::partition_point(
-        begin, end, [copy_end](const SectionInfo& s) { return static_cast<std::uint64_t>(s.rom) + s.size <= copy_end; });
+    SectionInfo* last = std::partition_point(begin, end, [copy_end](const SectionInfo& s) {
+        return static_cast<std::uint64_t>(s.rom) + s.size <= copy_end;
+    });
 
     for (SectionInfo* section = first; section < last; section++) {
         std::uint32_t copy_address = section->rom + vram - rom;
@@ -130,8 +131,8 @@ bool load_overlay_section(std::uint32_t rom, std::uint32_t vram) {
             continue;
         }
         const SectionInfo& child_section = state.sections[child->second];
-        std::fprintf(stderr, "[qzvx][ovl] re-registering child section rom=0x%06X at 0x%08X\n",
-                     child_section.rom, child_section.vram);
+        std::fprintf(stderr, "[qzvx][ovl] re-registering child section rom=0x%06X at 0x%08X\n", child_section.rom,
+                     child_section.vram);
         register_at(child->second, child_section.vram);
     }
     return true;

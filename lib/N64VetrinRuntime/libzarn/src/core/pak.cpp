@@ -217,8 +217,8 @@ bool write_back_pak_image() {
     const bool keep_backup = damaged.empty() || damaged != path;
     std::error_code error = std::make_error_code(std::errc::no_such_file_or_directory);
     if (!path.empty()) {
-        error = write_file_with_backup(
-            path, std::string_view(reinterpret_cast<const char*>(card.data()), card.size()), keep_backup);
+        error = write_file_with_backup(path, std::string_view(reinterpret_cast<const char*>(card.data()), card.size()),
+                                       keep_backup);
     }
     const bool written = !error;
     std::lock_guard lock(p.mutex);

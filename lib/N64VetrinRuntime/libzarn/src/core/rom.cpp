@@ -115,21 +115,15 @@ bool verify_stored_copy(const GameDescriptor& game, std::vector<std::uint8_t>* k
 
 std::string_view rom_check_result_text(RomCheckResult result) {
     switch (result) {
-    case RomCheckResult::Success:
-        return "";
-    case RomCheckResult::FileError:
-        return "Failed to open ROM file.";
-    case RomCheckResult::NotARom:
-        return "This is not a valid ROM file.";
-    case RomCheckResult::WrongGame:
-        return "This ROM is not the correct game.";
-    case RomCheckResult::NotSupported:
-        return "This game isn't supported yet.";
+    case RomCheckResult::Success: return "";
+    case RomCheckResult::FileError: return "Failed to open ROM file.";
+    case RomCheckResult::NotARom: return "This is not a valid ROM file.";
+    case RomCheckResult::WrongGame: return "This ROM is not the correct game.";
+    case RomCheckResult::NotSupported: return "This game isn't supported yet.";
     case RomCheckResult::WrongVersion:
         return "This ROM is the correct game, but the wrong version.\n"
                "This project requires the NTSC-U N64 version of the game.";
-    case RomCheckResult::UnknownGame:
-        return "An unknown error has occurred.";
+    case RomCheckResult::UnknownGame: return "An unknown error has occurred.";
     case RomCheckResult::StoreFailed:
         return "The ROM is valid, but it could not be copied into the data folder.\n"
                "Check your file permissions and free disk space.";
@@ -184,16 +178,14 @@ RomByteOrder rom_byte_order(std::span<const std::uint8_t> image) {
 bool normalize_rom(std::vector<std::uint8_t>& image) {
     image.resize((image.size() + 3) & ~std::size_t{3}, 0);
     switch (rom_byte_order(image)) {
-    case RomByteOrder::BigEndian:
-        return true;
+    case RomByteOrder::BigEndian: return true;
     case RomByteOrder::ByteSwapped:
         swap_words(image, [](std::uint32_t w) { return ((w >> 8) & 0x00FF00FFu) | ((w << 8) & 0xFF00FF00u); });
         return true;
     case RomByteOrder::WordSwapped:
         swap_words(image, [](std::uint32_t w) { return __builtin_bswap32(w); });
         return true;
-    case RomByteOrder::Unknown:
-        break;
+    case RomByteOrder::Unknown: break;
     }
     return false;
 }
@@ -253,7 +245,8 @@ bool read_whole_file(const std::filesystem::path& path, std::vector<std::uint8_t
     bytes.reserve(static_cast<std::size_t>(size));
     std::unique_ptr<std::uint8_t[]> piece = std::make_unique_for_overwrite<std::uint8_t[]>(read_piece_size);
     while (bytes.size() < size) {
-        const std::size_t wanted = std::min<std::size_t>(read_piece_size, static_cast<std::size_t>(size) - bytes.size());
+        const std::size_t wanted =
+            std::min<std::size_t>(read_piece_size, static_cast<std::size_t>(size) - bytes.size());
         stream.read(reinterpret_cast<char*>(piece.get()), static_cast<std::streamsize>(wanted));
         const auto got = static_cast<std::size_t>(stream.gcount());
         bytes.insert(bytes.end(), piece.get(), piece.get() + got);

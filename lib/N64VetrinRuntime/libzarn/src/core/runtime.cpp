@@ -189,9 +189,8 @@ bool game_thread(std::uint8_t* rdram, guest_context* ctx) {
 
 void start(const ProjectVersion& version, vetrin::NativeWindow& window, const HostRspCallbacks& rsp,
            const vetrin::RendererCallbacks& renderer, const vetrin::AudioCallbacks& audio,
-           const vetrin::InputCallbacks& input, const vetrin::GfxCallbacks& gfx,
-           const vetrin::EventCallbacks& events, const vetrin::ErrorCallbacks& error,
-           const vetrin::ThreadCallbacks& threads) {
+           const vetrin::InputCallbacks& input, const vetrin::GfxCallbacks& gfx, const vetrin::EventCallbacks& events,
+           const vetrin::ErrorCallbacks& error, const vetrin::ThreadCallbacks& threads) {
     RuntimeState& s = state();
     s.version = version;
     check_all_stored_roms();

@@ -166,8 +166,7 @@ void stop_save_thread() {
         return;
     }
     if (w.thread.get_id() == std::this_thread::get_id()) {
-        throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur),
-                                "join_save_thread");
+        throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur), "join_save_thread");
     }
     {
         std::lock_guard lock(w.mutex);
@@ -224,17 +223,12 @@ void set_path_locked(SaveData& d, std::string_view subfolder, std::string_view n
 
 std::size_t save_size_for_type(SaveType type) {
     switch (type) {
-    case SaveType::Eep4k:
-        return 512;
-    case SaveType::Eep16k:
-        return 2048;
-    case SaveType::Sram:
-        return 32768;
+    case SaveType::Eep4k: return 512;
+    case SaveType::Eep16k: return 2048;
+    case SaveType::Sram: return 32768;
     case SaveType::Flashram:
-    case SaveType::AllowAll:
-        return 131072;
-    case SaveType::None:
-        break;
+    case SaveType::AllowAll: return 131072;
+    case SaveType::None: break;
     }
     return 0;
 }
@@ -332,8 +326,7 @@ void save_read(void* destination, std::uint32_t offset, std::uint32_t count) {
 bool change_save_file(std::string_view subfolder, std::string_view name) {
     if ((!subfolder.empty() && !is_plain_file_name(subfolder)) || !is_plain_file_name(name)) {
         std::fprintf(stderr, "[qzv][save] refused save file change to subfolder \"%.*s\" name \"%.*s\"\n",
-                     static_cast<int>(subfolder.size()), subfolder.data(), static_cast<int>(name.size()),
-                     name.data());
+                     static_cast<int>(subfolder.size()), subfolder.data(), static_cast<int>(name.size()), name.data());
         return false;
     }
     SaveThread& w = worker();

@@ -51,8 +51,7 @@ using guest::v1;
 }
 
 [[gnu::weak]] void receive_message_ctx(std::uint8_t* rdram, guest_context* ctx) {
-    const std::int32_t result =
-        vetrin::receive_message(rdram, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_s32(ctx, a2));
+    const std::int32_t result = vetrin::receive_message(rdram, reg_u32(ctx, a0), reg_u32(ctx, a1), reg_s32(ctx, a2));
     guest::set_reg(ctx, v0, static_cast<std::uint32_t>(result));
 }
 

@@ -167,8 +167,7 @@ GuestFunction* get_function_by_section_vram(std::uint32_t section_rom, std::uint
         return nullptr;
     }
     std::uint16_t position = it->second;
-    return get_section_function(static_cast<std::int16_t>(position),
-                                function_vram - state.sections[position].vram);
+    return get_section_function(static_cast<std::int16_t>(position), function_vram - state.sections[position].vram);
 }
 
 const SectionMap& get_section_address_map() {

@@ -5,8 +5,7 @@
 
 namespace zarn {
 
-void run_thread_function(std::uint8_t* rdram, std::uint32_t entry, std::uint32_t stack_pointer,
-                         std::uint32_t arg) {
+void run_thread_function(std::uint8_t* rdram, std::uint32_t entry, std::uint32_t stack_pointer, std::uint32_t arg) {
     const GameDescriptor* game = current_game();
     guest_context ctx;
     reset_context(&ctx);

@@ -53,8 +53,8 @@ bool ProjectVersion::from_string(std::string_view text, ProjectVersion& out) {
 namespace zarn::Version {
 
 std::string to_string(const ProjectVersion& version) {
-    return std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
-           std::to_string(version.patch) + version.suffix;
+    return std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.patch) +
+           version.suffix;
 }
 
 } // namespace zarn::Version

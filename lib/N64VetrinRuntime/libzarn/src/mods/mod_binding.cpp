@@ -126,8 +126,8 @@ CodeModLoadError ModContext::resolve_dependencies(ModHandle& mod, std::size_t mo
     }
 
     for (const N64Zarn::FunctionHookEntry& hook : context.hooks) {
-        auto slot = hook_slots.find({hook.target_section_vrom, hook.target_vram,
-                                     (hook.flags & N64Zarn::hook_at_return) != 0});
+        auto slot =
+            hook_slots.find({hook.target_section_vrom, hook.target_vram, (hook.flags & N64Zarn::hook_at_return) != 0});
         if (slot == hook_slots.end() || slot->second >= hook_slot_count() ||
             hook.func_index >= context.functions.size()) {
             detail = "Failed to register hook";

@@ -32,8 +32,8 @@ bool ends_with(const std::string& text, const std::string& suffix) {
 } // namespace
 
 CodeModLoadError ModContext::load_mod_code_files(std::uint8_t* rdram, const SectionMap& section_map, ModHandle& mod,
-                                                 std::uint32_t load_address, bool hooks_available,
-                                                 std::uint32_t& size, std::string& detail) {
+                                                 std::uint32_t load_address, bool hooks_available, std::uint32_t& size,
+                                                 std::string& detail) {
     size = 0;
     detail.clear();
     if (!mod.manifest.file_handle) {
@@ -200,9 +200,8 @@ CodeModLoadError ModContext::create_code_handle(ModHandle& mod, std::uint32_t ba
             return error;
         }
     } else {
-        mod.code_handle =
-            std::make_unique<LiveZarnilerCodeHandle>(context, inputs, entry_hooks, return_hooks,
-                                                     std::vector<std::uint64_t>{}, false);
+        mod.code_handle = std::make_unique<LiveZarnilerCodeHandle>(context, inputs, entry_hooks, return_hooks,
+                                                                   std::vector<std::uint64_t>{}, false);
         if (!mod.code_handle->is_good()) {
             mod.code_handle.reset();
             detail.clear();

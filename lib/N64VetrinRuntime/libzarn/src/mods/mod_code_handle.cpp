@@ -78,8 +78,8 @@ T* symbol_as(const DynamicLibrary& library, const char* name) {
 
 } // namespace
 
-DynamicLibraryCodeHandle::DynamicLibraryCodeHandle(const std::filesystem::path& path,
-                                                   const N64Zarn::Context& context, const CodeHandleInputs& inputs)
+DynamicLibraryCodeHandle::DynamicLibraryCodeHandle(const std::filesystem::path& path, const N64Zarn::Context& context,
+                                                   const CodeHandleInputs& inputs)
     : library(path) {
     if (!library.is_loaded()) {
         good = false;

@@ -200,14 +200,9 @@ void ModContext::config_save_thread() {
     // True for the end message.
     auto handle = [&](ModConfigQueueVariant& message) {
         switch (message.index()) {
-        case 0:
-            pending_mods.insert(std::get<ModConfigQueueSaveMod>(message).mod_id);
-            return false;
-        case 2:
-            return true;
-        default:
-            write_mods_json = true;
-            return false;
+        case 0: pending_mods.insert(std::get<ModConfigQueueSaveMod>(message).mod_id); return false;
+        case 2: return true;
+        default: write_mods_json = true; return false;
         }
     };
     ModConfigQueueVariant message;

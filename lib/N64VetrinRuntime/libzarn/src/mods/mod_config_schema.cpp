@@ -13,7 +13,6 @@ using config::ConfigOptionType;
 using config::ConfigValue;
 using nlohmann::json;
 
-
 const std::unordered_map<std::string, ConfigOptionType>& option_type_names() {
     static const std::unordered_map<std::string, ConfigOptionType> names = {
         {"Enum", ConfigOptionType::Enum},

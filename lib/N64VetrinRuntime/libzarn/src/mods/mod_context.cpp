@@ -26,8 +26,8 @@ ModHandle::ModHandle(const ModContext& context, ModManifest&& mod_manifest, cons
                      std::vector<std::size_t>&& mod_game_indices, std::vector<ModContentTypeId>&& mod_content_types,
                      std::vector<std::uint8_t>&& mod_thumbnail)
     : manifest(std::move(mod_manifest)), config(mod_config), code_context(std::make_unique<N64Zarn::Context>()),
-      content_types(std::move(mod_content_types)),
-      thumbnail(std::move(mod_thumbnail)), game_indices(std::move(mod_game_indices)) {
+      content_types(std::move(mod_content_types)), thumbnail(std::move(mod_thumbnail)),
+      game_indices(std::move(mod_game_indices)) {
     const std::vector<ModContentType>& types = context.get_content_types();
     for (const ModContentTypeId type : content_types) {
         if (type < types.size() && !types[type].allow_runtime_toggle) {

@@ -75,8 +75,7 @@ void ModContext::enable_mod(const std::string& mod_id, bool enabled, bool trigge
         return;
     }
     ModHandle& mod = opened_mods[found->second];
-    if (is_loaded() &&
-        (!mod.runtime_toggleable || !mod.is_for_game(static_cast<std::size_t>(loaded_game_index)))) {
+    if (is_loaded() && (!mod.runtime_toggleable || !mod.is_for_game(static_cast<std::size_t>(loaded_game_index)))) {
         return;
     }
     if (is_mod_version_blocked(mod_id, mod.manifest.version)) {

@@ -177,8 +177,7 @@ void zarn_get_mod_file_path(std::uint8_t* rdram, guest_context* ctx, std::size_t
 void zarn_is_dependency_met(std::uint8_t* rdram, guest_context* ctx, std::size_t mod_index) {
     guest::set_reg(ctx, guest::v0, 0);
     shielded("zarn_is_dependency_met", [&] {
-        const std::int32_t state =
-            zarn::mods::is_dependency_met(mod_index, zarn::mods::read_guest_string(rdram, ctx));
+        const std::int32_t state = zarn::mods::is_dependency_met(mod_index, zarn::mods::read_guest_string(rdram, ctx));
         guest::set_reg(ctx, guest::v0, static_cast<std::uint32_t>(state));
     });
 }

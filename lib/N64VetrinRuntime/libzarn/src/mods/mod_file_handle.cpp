@@ -59,7 +59,7 @@ bool names_regular_file(const std::filesystem::path& path) {
 } // namespace
 
 std::vector<std::uint8_t> LooseModFileHandle::read_file(const std::string& name, ModFileRead& status,
-                                                         std::uint64_t size_limit, std::uint64_t& size) {
+                                                        std::uint64_t size_limit, std::uint64_t& size) {
     status = ModFileRead::Absent;
     size = 0;
     if (!zarn::is_contained_path(name)) {
@@ -116,8 +116,7 @@ bool LooseModFileHandle::file_exists_any_case(const std::string& name) {
     }
     std::error_code error;
     for (std::filesystem::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-        if (config::equal_ignoring_ascii_case(it->path().filename().string(), name) &&
-            names_regular_file(it->path())) {
+        if (config::equal_ignoring_ascii_case(it->path().filename().string(), name) && names_regular_file(it->path())) {
             return true;
         }
     }

@@ -80,7 +80,7 @@ ZipModFileHandle::~ZipModFileHandle() {
 }
 
 std::vector<std::uint8_t> ZipModFileHandle::read_file(const std::string& name, ModFileRead& status,
-                                                       std::uint64_t size_limit, std::uint64_t& size) {
+                                                      std::uint64_t size_limit, std::uint64_t& size) {
     status = ModFileRead::Absent;
     size = 0;
     if (archive == nullptr) {

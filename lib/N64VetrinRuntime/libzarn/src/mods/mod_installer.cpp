@@ -42,8 +42,7 @@ bool path_exists(const fs::path& path) {
 
 } // namespace
 
-std::size_t write_to_stream_callback(std::ofstream& stream, std::uint64_t offset, const void* data,
-                                     std::size_t size) {
+std::size_t write_to_stream_callback(std::ofstream& stream, std::uint64_t offset, const void* data, std::size_t size) {
     stream.seekp(static_cast<std::streamoff>(offset), std::ios::beg);
     stream.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
     return stream.fail() ? 0 : size;
@@ -196,14 +195,12 @@ std::string damaged_text(const std::string& package) {
 std::string refusal_text(Recognised recognised, const std::string& package, std::uint64_t manifest_size,
                          const std::string& not_a_mod) {
     switch (recognised) {
-    case Recognised::Damaged:
-        return damaged_text(package);
+    case Recognised::Damaged: return damaged_text(package);
     case Recognised::TooLarge:
         // assumed: the installer's text for a package whose manifest is past the bound.
         return package + " is refused: " + too_large_file_text("mod.json", manifest_size) + ".";
     case Recognised::Item:
-    case Recognised::NotAnItem:
-        break;
+    case Recognised::NotAnItem: break;
     }
     return not_a_mod;
 }

@@ -9,8 +9,7 @@ namespace zarn::mods {
 
 LiveZarnilerCodeHandle::LiveZarnilerCodeHandle(const N64Zarn::Context& context, const CodeHandleInputs& inputs,
                                                const HookMap& entry_hooks, const HookMap& return_hooks,
-                                               std::vector<std::uint64_t>&& game_section_indices,
-                                               bool regenerating)
+                                               std::vector<std::uint64_t>&& game_section_indices, bool regenerating)
     : base_event_index_(inputs.base_event_index) {
     if (!regenerating) {
         local_section_addresses.assign(context.sections.size(), 0);

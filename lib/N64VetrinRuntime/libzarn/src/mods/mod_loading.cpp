@@ -28,8 +28,8 @@ std::string version_text(const ProjectVersion& version) {
 
 } // namespace
 
-void ModContext::add_load_error(std::vector<ModLoadErrorDetails>& errors, const std::string& mod_id,
-                                ModLoadError error, const std::string& details) {
+void ModContext::add_load_error(std::vector<ModLoadErrorDetails>& errors, const std::string& mod_id, ModLoadError error,
+                                const std::string& details) {
     errors.push_back({mod_id, error, details});
 }
 
@@ -51,8 +51,8 @@ void ModContext::check_dependencies(ModHandle& mod, std::vector<std::pair<ModLoa
         const ProjectVersion& found = dependency_mod.manifest.version;
         if (compare_versions(found, dependency.version) < 0) {
             errors.emplace_back(ModLoadError::DependencyVersionWrong, "requires mod \"" + dependency.id + "\" " +
-                                                                          version_text(dependency.version) +
-                                                                          ", got " + version_text(found));
+                                                                          version_text(dependency.version) + ", got " +
+                                                                          version_text(found));
         }
         dependency_mod.runtime_toggleable = false;
     }
@@ -139,9 +139,9 @@ std::vector<ModLoadErrorDetails> ModContext::load_mods(const GameDescriptor& gam
     if (patch_mod != no_mod_index) {
         ModHandle& mod = opened_mods[patch_mod];
         ModFileRead read = ModFileRead::Absent;
-        const std::vector<std::uint8_t> patch =
-            mod.manifest.file_handle ? mod.manifest.file_handle->read_file("patch.bps", read)
-                                     : std::vector<std::uint8_t>{};
+        const std::vector<std::uint8_t> patch = mod.manifest.file_handle
+                                                    ? mod.manifest.file_handle->read_file("patch.bps", read)
+                                                    : std::vector<std::uint8_t>{};
         if (read != ModFileRead::Read) {
             add_load_error(errors, mod.manifest.mod_id, ModLoadError::RomPatchInvalid,
                            read == ModFileRead::Damaged ? damaged_file_text("patch.bps") : "Internal error");

@@ -8,7 +8,6 @@ namespace {
 
 using nlohmann::json;
 
-
 bool is_ascii_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

@@ -176,16 +176,16 @@ std::vector<ModLoadErrorDetails> plan_game_function_hooks(const std::vector<Hook
                                                           const SectionMap& section_map,
                                                           const BasePatchedFunctions& base_patched_functions,
                                                           HookRegenerationPlan& plan) {
-    const SectionSource source{section_map,         get_section_vram, find_section_function,
-                               get_section_relocs, true,             &base_patched_functions};
+    const SectionSource source{section_map, get_section_vram,       find_section_function, get_section_relocs,
+                               true,        &base_patched_functions};
     return plan_hooks(hooks, source, plan);
 }
 
 std::vector<ModLoadErrorDetails> plan_patch_function_hooks(const std::vector<HookRequest>& hooks,
                                                            const SectionMap& patch_section_map,
                                                            HookRegenerationPlan& plan) {
-    const SectionSource source{patch_section_map,        patch_section_vram, find_patch_section_function,
-                               get_patch_section_relocs, false,              nullptr};
+    const SectionSource source{
+        patch_section_map, patch_section_vram, find_patch_section_function, get_patch_section_relocs, false, nullptr};
     return plan_hooks(hooks, source, plan);
 }
 
@@ -239,9 +239,9 @@ bool ModContext::build_patch_symbols(N64Zarn::Context& context, const HookRegene
     return true;
 }
 
-std::unique_ptr<ModCodeHandle> ModContext::regenerate_with_hooks(
-    const HookRegenerationPlan& plan, std::span<const std::uint8_t> image,
-    std::unordered_map<GuestFunction*, EntryBytes>& hooked) {
+std::unique_ptr<ModCodeHandle>
+ModContext::regenerate_with_hooks(const HookRegenerationPlan& plan, std::span<const std::uint8_t> image,
+                                  std::unordered_map<GuestFunction*, EntryBytes>& hooked) {
 #ifdef ZARN_HAS_TRANSLATOR
     N64Zarn::Context context;
     if (!build_patch_symbols(context, plan, image)) {

@@ -8,8 +8,7 @@ std::string ModContext::get_mod_display_name(std::size_t mod_index) const {
 
 // Called from mod code that reached a missing dependency: indices out of range
 // describe nothing rather than read past the tables.
-std::pair<std::string, std::string> ModContext::describe_import(std::size_t mod_index,
-                                                                std::size_t import_index) const {
+std::pair<std::string, std::string> ModContext::describe_import(std::size_t mod_index, std::size_t import_index) const {
     if (mod_index >= opened_mods.size()) {
         return {};
     }

@@ -159,21 +159,16 @@ std::int32_t get_mod_block_reason(const std::string& mod_id) {
 
 std::string get_mod_block_message(std::int32_t reason) {
     switch (reason) {
-    case 1:
-        return "This mod has already been integrated into the game";
-    case 2:
-        return "This version of the mod is known to cause issues. Please update it";
-    case 3:
-        return "This mod is known to cause issues. Please uninstall it";
-    default:
-        return "Reason is unknown";
+    case 1: return "This mod has already been integrated into the game";
+    case 2: return "This version of the mod is known to cause issues. Please update it";
+    case 3: return "This mod is known to cause issues. Please uninstall it";
+    default: return "Reason is unknown";
     }
 }
 
 const config::ConfigSchema& get_mod_config_schema(const std::string& mod_id) {
-    return locked([&](ModContext& context) -> const config::ConfigSchema& {
-        return context.get_mod_config_schema(mod_id);
-    });
+    return locked(
+        [&](ModContext& context) -> const config::ConfigSchema& { return context.get_mod_config_schema(mod_id); });
 }
 
 config::Config* get_mod_config(const std::string& mod_id) {
@@ -181,9 +176,8 @@ config::Config* get_mod_config(const std::string& mod_id) {
 }
 
 const std::vector<std::uint8_t>& get_mod_thumbnail(const std::string& mod_id) {
-    return locked([&](ModContext& context) -> const std::vector<std::uint8_t>& {
-        return context.get_mod_thumbnail(mod_id);
-    });
+    return locked(
+        [&](ModContext& context) -> const std::vector<std::uint8_t>& { return context.get_mod_thumbnail(mod_id); });
 }
 
 config::ConfigValue get_mod_config_value(std::size_t mod_index, const std::string& option_id) {

@@ -134,15 +134,13 @@ bool read_entry_info(zip_t* archive, zip_uint64_t index, EntryInfo& info) {
 bool size_is_plausible(const EntryInfo& info) {
     const std::uint64_t compressed = info.compressed_size;
     switch (info.method) {
-    case method_stored:
-        return info.size == compressed;
+    case method_stored: return info.size == compressed;
     case method_deflate:
         return compressed <= UINT64_MAX / deflate_max_ratio && info.size <= compressed * deflate_max_ratio + 258;
     case method_zstd:
         return compressed <= UINT64_MAX / zstd_max_ratio - zstd_max_block &&
                info.size <= compressed * zstd_max_ratio + zstd_max_block;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -16,7 +16,7 @@ namespace vetrin {
 
 namespace renderer {
 class RendererContext;
-}
+} // namespace renderer
 
 // A host window handle and the id of the thread that created it. {null,
 // 0xFFFFFFFF} means no window exists yet.

@@ -90,8 +90,7 @@ public:
 void set_callbacks(const RendererCallbacks* callbacks);
 
 // The host's factory; without one the process ends with a message.
-std::unique_ptr<RendererContext> create_render_context(std::uint8_t* rdram, NativeWindow window,
-                                                       bool developer_mode);
+std::unique_ptr<RendererContext> create_render_context(std::uint8_t* rdram, NativeWindow window, bool developer_mode);
 
 // A display name of a graphics API, the host's when it gives one.
 std::string get_graphics_api_name(std::int32_t api);

@@ -47,8 +47,8 @@ public:
 
 // Creates a guest thread on a host thread of its own; returns once that thread
 // is ready (parked until started).
-void osCreateThread(std::uint8_t* rdram, std::uint32_t thread, std::int32_t id, std::uint32_t entry,
-                    std::uint32_t arg, std::uint32_t stack_top, std::int32_t priority);
+void osCreateThread(std::uint8_t* rdram, std::uint32_t thread, std::int32_t id, std::uint32_t entry, std::uint32_t arg,
+                    std::uint32_t stack_top, std::int32_t priority);
 
 // Makes a created thread runnable. From a guest thread it goes through the run
 // queue and the caller gives way to a higher priority; from any other host

@@ -5,9 +5,13 @@ namespace Rml {
 ElementFormControl::ElementFormControl(const String& in_tag) : Element(in_tag) {}
 ElementFormControl::~ElementFormControl() = default;
 
-String ElementFormControl::GetValue() const { return GetAttribute<String>("value", String()); }
+String ElementFormControl::GetValue() const {
+    return GetAttribute<String>("value", String());
+}
 
-void ElementFormControl::SetValue(const String& value) { SetAttribute("value", value); }
+void ElementFormControl::SetValue(const String& value) {
+    SetAttribute("value", value);
+}
 
 void ElementFormControl::SetDisabled(bool disable) {
     if (disable) {

@@ -22,7 +22,9 @@ namespace {
 // glyph every face has.)
 constexpr char password_mask = '*';
 
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 std::size_t previous_boundary(const String& text, std::size_t at) {
     if (at == 0) {
@@ -79,7 +81,9 @@ ElementFormControlInput::ElementFormControlInput(const String& in_tag) : Element
 
 ElementFormControlInput::~ElementFormControlInput() = default;
 
-void ElementFormControlInput::SetValue(const String& value) { SetAttribute("value", value); }
+void ElementFormControlInput::SetValue(const String& value) {
+    SetAttribute("value", value);
+}
 
 void ElementFormControlInput::GetSelection(int* selection_start, int* selection_end) const {
     if (selection_start != nullptr) {
@@ -165,7 +169,8 @@ void ElementFormControlInput::PlaceCaret() {
         }
     }
     const float after = font::MeasureString(font, std::string_view(text).substr(shown_at), v.letter_spacing);
-    caret_part->SetProperty(PropertyId::Display, Property(static_cast<int>(Style::Display::InlineBlock), Unit::KEYWORD));
+    caret_part->SetProperty(PropertyId::Display,
+                            Property(static_cast<int>(Style::Display::InlineBlock), Unit::KEYWORD));
     caret_part->SetProperty(PropertyId::Left, Property(-after, Unit::PX));
     caret_part->SetProperty(PropertyId::Height, Property(v.line_height.value, Unit::PX));
     caret_part->SetProperty(PropertyId::BackgroundColor, Property(v.color, Unit::COLOUR));
@@ -183,7 +188,8 @@ std::size_t ElementFormControlInput::CaretAt(float x) const {
     while (shown_at < text.size() && value_at < value.size()) {
         shown_at = next_boundary(text, shown_at);
         value_at = next_boundary(value, value_at);
-        const float distance = std::fabs(font::MeasureString(font, std::string_view(text).substr(0, shown_at), v.letter_spacing) - x);
+        const float distance =
+            std::fabs(font::MeasureString(font, std::string_view(text).substr(0, shown_at), v.letter_spacing) - x);
         if (distance < best) {
             best = distance;
             best_value = value_at;
@@ -255,17 +261,10 @@ bool ElementFormControlInput::HandleKey(int key, int modifiers) {
     case Input::KI_LEFT:
         MoveCaret(HasSelection() && !shift ? low : previous_boundary(value, caret), shift);
         return true;
-    case Input::KI_RIGHT:
-        MoveCaret(HasSelection() && !shift ? high : next_boundary(value, caret), shift);
-        return true;
-    case Input::KI_HOME:
-        MoveCaret(0, shift);
-        return true;
-    case Input::KI_END:
-        MoveCaret(value.size(), shift);
-        return true;
-    default:
-        break;
+    case Input::KI_RIGHT: MoveCaret(HasSelection() && !shift ? high : next_boundary(value, caret), shift); return true;
+    case Input::KI_HOME: MoveCaret(0, shift); return true;
+    case Input::KI_END: MoveCaret(value.size(), shift); return true;
+    default: break;
     }
     if (!ctrl) {
         return false;
@@ -291,8 +290,7 @@ bool ElementFormControlInput::HandleKey(int key, int modifiers) {
         Insert(pasted);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -336,8 +334,7 @@ void ElementFormControlInput::ProcessDefaultAction(Event& event) {
         PlaceCaret();
         core::System().DeactivateKeyboard();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -28,7 +28,9 @@ private:
 
 namespace {
 
-Property keyword(Style::Display display) { return Property(static_cast<int>(display), Unit::KEYWORD); }
+Property keyword(Style::Display display) {
+    return Property(static_cast<int>(display), Unit::KEYWORD);
+}
 
 // The text an option shows: every text node inside it, in order.
 String text_of(Element& element) {
@@ -132,9 +134,13 @@ int ElementFormControlSelect::GetSelection() const {
     return -1;
 }
 
-void ElementFormControlSelect::SetSelection(int selection) { Choose(GetOption(selection), false); }
+void ElementFormControlSelect::SetSelection(int selection) {
+    Choose(GetOption(selection), false);
+}
 
-int ElementFormControlSelect::GetNumOptions() const { return box != nullptr ? box->GetNumChildren() : 0; }
+int ElementFormControlSelect::GetNumOptions() const {
+    return box != nullptr ? box->GetNumChildren() : 0;
+}
 
 Element* ElementFormControlSelect::GetOption(int index) const {
     return box != nullptr && index >= 0 ? box->GetChild(index) : nullptr;
@@ -274,8 +280,7 @@ void ElementFormControlSelect::ProcessDefaultAction(Event& event) {
         }
         event.StopPropagation();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

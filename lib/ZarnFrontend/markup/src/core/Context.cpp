@@ -95,7 +95,9 @@ void Context::UnloadAllDocuments() {
     }
 }
 
-int Context::GetNumDocuments() const { return root->GetNumChildren(); }
+int Context::GetNumDocuments() const {
+    return root->GetNumChildren();
+}
 
 ElementDocument* Context::GetDocument(int index) const {
     Element* child = index < root->GetNumChildren() ? root->GetChild(index) : nullptr;

@@ -65,14 +65,18 @@ void destroy_context(std::vector<UniquePtr<Context>>::iterator position) {
 
 namespace core {
 
-bool IsInitialised() { return state().initialised; }
+bool IsInitialised() {
+    return state().initialised;
+}
 
 SystemInterface& System() {
     State& s = state();
     return s.system_interface != nullptr ? *s.system_interface : s.default_system_interface;
 }
 
-bool HasSystemInterface() { return state().system_interface != nullptr; }
+bool HasSystemInterface() {
+    return state().system_interface != nullptr;
+}
 
 void NotifyDocumentLoad(ElementDocument* document) {
     notify(Plugin::EVT_DOCUMENT, [&](Plugin& plugin) { plugin.OnDocumentLoad(document); });
@@ -118,10 +122,18 @@ void Shutdown() {
     s.render_interface = nullptr;
 }
 
-void SetSystemInterface(SystemInterface* system_interface) { state().system_interface = system_interface; }
-SystemInterface* GetSystemInterface() { return state().system_interface; }
-void SetRenderInterface(RenderInterface* render_interface) { state().render_interface = render_interface; }
-RenderInterface* GetRenderInterface() { return state().render_interface; }
+void SetSystemInterface(SystemInterface* system_interface) {
+    state().system_interface = system_interface;
+}
+SystemInterface* GetSystemInterface() {
+    return state().system_interface;
+}
+void SetRenderInterface(RenderInterface* render_interface) {
+    state().render_interface = render_interface;
+}
+RenderInterface* GetRenderInterface() {
+    return state().render_interface;
+}
 
 Context* CreateContext(const String& name, Vector2i dimensions, RenderInterface* render_interface) {
     State& s = state();
@@ -169,11 +181,14 @@ Context* GetContext(const String& name) {
 
 Context* GetContext(int index) {
     const auto& contexts = state().contexts;
-    return index >= 0 && static_cast<std::size_t>(index) < contexts.size() ? contexts[static_cast<std::size_t>(index)].get()
-                                                                           : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < contexts.size()
+               ? contexts[static_cast<std::size_t>(index)].get()
+               : nullptr;
 }
 
-int GetNumContexts() { return static_cast<int>(state().contexts.size()); }
+int GetNumContexts() {
+    return static_cast<int>(state().contexts.size());
+}
 
 void RegisterPlugin(Plugin* plugin) {
     State& s = state();
@@ -200,7 +215,9 @@ void UnregisterPlugin(Plugin* plugin) {
 
 Plugin::Plugin() = default;
 Plugin::~Plugin() = default;
-int Plugin::GetEventClasses() { return EVT_ALL; }
+int Plugin::GetEventClasses() {
+    return EVT_ALL;
+}
 void Plugin::OnDocumentLoad(ElementDocument*) {}
 void Plugin::OnDocumentUnload(ElementDocument*) {}
 void Plugin::OnInitialise() {}

@@ -6,7 +6,7 @@
 
 namespace Rml {
 class SystemInterface;
-}
+} // namespace Rml
 
 namespace Rml::core {
 

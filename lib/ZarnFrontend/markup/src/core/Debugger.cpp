@@ -77,7 +77,9 @@ void SetVisible(bool visibility) {
     debugger.visible = debugger.initialised && debugger.context != nullptr && visibility;
 }
 
-bool IsVisible() { return plugin().visible; }
+bool IsVisible() {
+    return plugin().visible;
+}
 
 } // namespace Rml::Debugger
 

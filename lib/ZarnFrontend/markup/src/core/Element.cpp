@@ -25,7 +25,9 @@ namespace Rml {
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 StringList split_class_names(const String& names) {
     StringList result;
@@ -79,7 +81,9 @@ Element::~Element() {
     }
 }
 
-void Element::SetId(const String& new_id) { SetAttribute("id", new_id); }
+void Element::SetId(const String& new_id) {
+    SetAttribute("id", new_id);
+}
 
 void Element::SetClass(const String& class_name, bool activate) {
     const auto found = std::find(classes_.begin(), classes_.end(), class_name);
@@ -97,7 +101,9 @@ bool Element::IsClassSet(const String& class_name) const {
     return std::find(classes_.begin(), classes_.end(), class_name) != classes_.end();
 }
 
-void Element::SetClassNames(const String& class_names) { SetAttribute("class", class_names); }
+void Element::SetClassNames(const String& class_names) {
+    SetAttribute("class", class_names);
+}
 
 String Element::GetClassNames() const {
     String names;
@@ -189,7 +195,9 @@ const Variant* Element::GetAttribute(const String& name) const {
     return found != attributes_.end() ? &found->second : nullptr;
 }
 
-bool Element::HasAttribute(const String& name) const { return attributes_.count(name) != 0; }
+bool Element::HasAttribute(const String& name) const {
+    return attributes_.count(name) != 0;
+}
 
 void Element::RemoveAttribute(const String& name) {
     if (attributes_.erase(name) == 0) {
@@ -359,15 +367,18 @@ Element* Element::GetPreviousSibling() const {
     return index > 0 ? parent_->GetChild(index - 1) : nullptr;
 }
 
-Element* Element::GetFirstChild() const { return DomChildCount() > 0 ? children_.front().get() : nullptr; }
+Element* Element::GetFirstChild() const {
+    return DomChildCount() > 0 ? children_.front().get() : nullptr;
+}
 
 Element* Element::GetLastChild() const {
     return DomChildCount() > 0 ? children_[static_cast<std::size_t>(DomChildCount() - 1)].get() : nullptr;
 }
 
 Element* Element::GetChild(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < children_.size() ? children_[static_cast<std::size_t>(index)].get()
-                                                                            : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < children_.size()
+               ? children_[static_cast<std::size_t>(index)].get()
+               : nullptr;
 }
 
 int Element::GetNumChildren(bool include_non_dom_elements) const {
@@ -582,7 +593,7 @@ void Element::RemoveEventListener(EventId event_id, EventListener* listener, boo
     }
     listeners_.erase(found);
     attribute_listeners_.erase(std::remove_if(attribute_listeners_.begin(), attribute_listeners_.end(), same),
-                              attribute_listeners_.end());
+                               attribute_listeners_.end());
     listener->OnDetach(this);
 }
 

@@ -20,7 +20,9 @@ namespace Rml {
 
 namespace {
 
-Property visibilityProperty(Style::Visibility value) { return Property(static_cast<int>(value), Unit::KEYWORD); }
+Property visibilityProperty(Style::Visibility value) {
+    return Property(static_cast<int>(value), Unit::KEYWORD);
+}
 
 // The first element below root, in tree order, with the attribute.
 Element* find_with_attribute(Element* root, const String& attribute) {

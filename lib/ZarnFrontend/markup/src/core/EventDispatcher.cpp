@@ -69,7 +69,9 @@ private:
 
 } // namespace
 
-EventDispatcher::HoldReleases::HoldReleases() { hold_depth++; }
+EventDispatcher::HoldReleases::HoldReleases() {
+    hold_depth++;
+}
 
 EventDispatcher::HoldReleases::~HoldReleases() {
     if (--hold_depth > 0) {
@@ -85,7 +87,9 @@ EventDispatcher::HoldReleases::~HoldReleases() {
     }
 }
 
-void EventDispatcher::NoteTreeChange() { tree_changes++; }
+void EventDispatcher::NoteTreeChange() {
+    tree_changes++;
+}
 
 void EventDispatcher::Release(Element* element) {
     if (element == nullptr) {
@@ -125,8 +129,8 @@ bool EventDispatcher::Dispatch(Element* target, EventId id, const Dictionary& pa
         Element* element = path[index];
         std::vector<Element::ListenerEntry> hearing;
         for (const Element::ListenerEntry& entry : element->listeners_) {
-            const bool phase_matches = phase == EventPhase::Target ||
-                                       (phase == EventPhase::Capture) == entry.in_capture_phase;
+            const bool phase_matches =
+                phase == EventPhase::Target || (phase == EventPhase::Capture) == entry.in_capture_phase;
             if (entry.id == id && phase_matches) {
                 hearing.push_back(entry);
             }
@@ -169,6 +173,8 @@ bool EventDispatcher::Dispatch(Element* target, EventId id, const Dictionary& pa
     return event.IsPropagating();
 }
 
-void ElementReleaser::operator()(Element* element) const { EventDispatcher::Release(element); }
+void ElementReleaser::operator()(Element* element) const {
+    EventDispatcher::Release(element);
+}
 
 } // namespace Rml

@@ -74,12 +74,16 @@ ElementInstancer::~ElementInstancer() = default;
 ElementPtr ElementInstancerElement::InstanceElement(Element*, const String& tag, const XMLAttributes&) {
     return ElementPtr(new Element(tag));
 }
-void ElementInstancerElement::ReleaseElement(Element* element) { delete element; }
+void ElementInstancerElement::ReleaseElement(Element* element) {
+    delete element;
+}
 
 ElementPtr ElementInstancerText::InstanceElement(Element*, const String& tag, const XMLAttributes&) {
     return ElementPtr(new ElementText(tag));
 }
-void ElementInstancerText::ReleaseElement(Element* element) { delete element; }
+void ElementInstancerText::ReleaseElement(Element* element) {
+    delete element;
+}
 
 void Factory::RegisterElementInstancer(const String& name, ElementInstancer* instancer) {
     if (instancer == nullptr) {

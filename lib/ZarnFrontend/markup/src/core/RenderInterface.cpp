@@ -38,9 +38,9 @@ public:
         Geometry& geometry = found->second;
         auto compiled = geometry.compiled.find(texture);
         if (compiled == geometry.compiled.end()) {
-            const CompiledGeometryHandle made = legacy.CompileGeometry(
-                geometry.vertices.data(), static_cast<int>(geometry.vertices.size()), geometry.indices.data(),
-                static_cast<int>(geometry.indices.size()), texture);
+            const CompiledGeometryHandle made =
+                legacy.CompileGeometry(geometry.vertices.data(), static_cast<int>(geometry.vertices.size()),
+                                       geometry.indices.data(), static_cast<int>(geometry.indices.size()), texture);
             compiled = geometry.compiled.emplace(texture, made).first;
         }
         if (compiled->second != 0) {
@@ -99,7 +99,8 @@ private:
     CompiledGeometryHandle next_handle = 1;
 };
 
-RenderInterfaceCompatibility::RenderInterfaceCompatibility() : adapter(std::make_unique<RenderInterfaceAdapter>(*this)) {}
+RenderInterfaceCompatibility::RenderInterfaceCompatibility()
+    : adapter(std::make_unique<RenderInterfaceAdapter>(*this)) {}
 RenderInterfaceCompatibility::~RenderInterfaceCompatibility() = default;
 
 CompiledGeometryHandle RenderInterfaceCompatibility::CompileGeometry(Vertex*, int, int*, int, TextureHandle) {
@@ -107,11 +108,17 @@ CompiledGeometryHandle RenderInterfaceCompatibility::CompileGeometry(Vertex*, in
 }
 void RenderInterfaceCompatibility::RenderCompiledGeometry(CompiledGeometryHandle, const Vector2f&) {}
 void RenderInterfaceCompatibility::ReleaseCompiledGeometry(CompiledGeometryHandle) {}
-bool RenderInterfaceCompatibility::LoadTexture(TextureHandle&, Vector2i&, const String&) { return false; }
-bool RenderInterfaceCompatibility::GenerateTexture(TextureHandle&, const byte*, const Vector2i&) { return false; }
+bool RenderInterfaceCompatibility::LoadTexture(TextureHandle&, Vector2i&, const String&) {
+    return false;
+}
+bool RenderInterfaceCompatibility::GenerateTexture(TextureHandle&, const byte*, const Vector2i&) {
+    return false;
+}
 void RenderInterfaceCompatibility::ReleaseTexture(TextureHandle) {}
 void RenderInterfaceCompatibility::SetTransform(const Matrix4f*) {}
 
-RenderInterface* RenderInterfaceCompatibility::GetAdaptedInterface() { return adapter.get(); }
+RenderInterface* RenderInterfaceCompatibility::GetAdaptedInterface() {
+    return adapter.get();
+}
 
 } // namespace Rml

@@ -9,7 +9,9 @@ namespace Rml {
 Stream::Stream() = default;
 Stream::~Stream() = default;
 
-bool Stream::IsEOF() const { return Tell() >= Length(); }
+bool Stream::IsEOF() const {
+    return Tell() >= Length();
+}
 
 std::size_t Stream::Read(String& buffer, std::size_t bytes) {
     const std::size_t available = Length() - std::min(Tell(), Length());
@@ -33,9 +35,13 @@ void Stream::SetStreamDetails(const String& url, int mode) {
     stream_mode = mode;
 }
 
-StreamMemory::StreamMemory() { SetStreamDetails("", MODE_READ | MODE_WRITE); }
+StreamMemory::StreamMemory() {
+    SetStreamDetails("", MODE_READ | MODE_WRITE);
+}
 
-StreamMemory::StreamMemory(std::size_t initial_capacity) : StreamMemory() { data.reserve(initial_capacity); }
+StreamMemory::StreamMemory(std::size_t initial_capacity) : StreamMemory() {
+    data.reserve(initial_capacity);
+}
 
 StreamMemory::StreamMemory(const byte* buffer, std::size_t buffer_size) : StreamMemory() {
     if (buffer != nullptr) {

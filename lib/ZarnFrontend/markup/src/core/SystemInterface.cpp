@@ -9,8 +9,7 @@ SystemInterface::SystemInterface() = default;
 SystemInterface::~SystemInterface() = default;
 
 double SystemInterface::GetElapsedTime() {
-    const double now =
-        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (!clock_started) {
         clock_started = true;
         start_seconds = now;
@@ -24,8 +23,8 @@ int SystemInterface::TranslateString(String& translated, const String& input) {
 }
 
 void SystemInterface::JoinPath(String& translated_path, const String& document_path, const String& path) {
-    const bool absolute = (!path.empty() && (path[0] == '/' || path[0] == '\\')) ||
-                          (path.size() >= 2 && path[1] == ':');
+    const bool absolute =
+        (!path.empty() && (path[0] == '/' || path[0] == '\\')) || (path.size() >= 2 && path[1] == ':');
     if (absolute) {
         translated_path = path;
         return;

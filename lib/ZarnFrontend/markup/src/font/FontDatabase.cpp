@@ -83,7 +83,9 @@ String lower(const String& text) {
     return out;
 }
 
-FT_F26Dot6 to_26_6(float size) { return static_cast<FT_F26Dot6>(std::lround(std::max(size, 0.0f) * 64.0f)); }
+FT_F26Dot6 to_26_6(float size) {
+    return static_cast<FT_F26Dot6>(std::lround(std::max(size, 0.0f) * 64.0f));
+}
 
 // Sets the face to the size and (for a variable face) the weight; false when FreeType refuses.
 bool prepare(Face& face, int weight, FT_F26Dot6 size) {
@@ -108,7 +110,9 @@ bool prepare(Face& face, int weight, FT_F26Dot6 size) {
     return true;
 }
 
-bool has_glyph(const Face& face, char32_t codepoint) { return FT_Get_Char_Index(face.face, codepoint) != 0; }
+bool has_glyph(const Face& face, char32_t codepoint) {
+    return FT_Get_Char_Index(face.face, codepoint) != 0;
+}
 
 int face_for(Database& d, const Font& font, char32_t codepoint) {
     if (font.face >= 0 && has_glyph(*d.faces[static_cast<std::size_t>(font.face)], codepoint)) {
@@ -199,7 +203,8 @@ bool load(std::vector<byte> owned, Style::FontWeight weight, bool fallback, cons
         return false;
     }
     FT_Face ft_face = nullptr;
-    if (owned.empty() || FT_New_Memory_Face(d.library, owned.data(), static_cast<FT_Long>(owned.size()), 0, &ft_face) != 0) {
+    if (owned.empty() ||
+        FT_New_Memory_Face(d.library, owned.data(), static_cast<FT_Long>(owned.size()), 0, &ft_face) != 0) {
         Log::Message(Log::LT_ERROR, "Cannot load the font face from %s: it is no font FreeType reads.", source.c_str());
         return false;
     }
@@ -234,7 +239,7 @@ Font Resolve(const String& family, Style::FontStyle style, Style::FontWeight wei
         if (face.family_key != family_key) {
             continue;
         }
-        const int distance = wanted < face.min_weight ? face.min_weight - wanted
+        const int distance = wanted < face.min_weight   ? face.min_weight - wanted
                              : wanted > face.max_weight ? wanted - face.max_weight
                                                         : 0;
         const long score = (face.style == style ? 0 : 100000) + distance;

@@ -48,9 +48,13 @@ bool scrolls(const Element& element, bool vertical) {
 
 } // namespace
 
-Element* Context::GetElementAtPoint(Vector2f point) const { return input::ElementAt(*this, popups, point); }
+Element* Context::GetElementAtPoint(Vector2f point) const {
+    return input::ElementAt(*this, popups, point);
+}
 
-bool Context::IsMouseInteracting() const { return hover != nullptr && hover != root.get(); }
+bool Context::IsMouseInteracting() const {
+    return hover != nullptr && hover != root.get();
+}
 
 void Context::SendCursor() {
     const String cursor = hover != nullptr ? hover->GetComputedValues().cursor : String();
@@ -61,9 +65,9 @@ void Context::SendCursor() {
 }
 
 void Context::UpdateHover(int key_modifier_state) {
-    Element* found = mouse_inside ? GetElementAtPoint({static_cast<float>(mouse_position.x),
-                                                       static_cast<float>(mouse_position.y)})
-                                  : nullptr;
+    Element* found =
+        mouse_inside ? GetElementAtPoint({static_cast<float>(mouse_position.x), static_cast<float>(mouse_position.y)})
+                     : nullptr;
     if (found == hover) {
         return;
     }
@@ -260,7 +264,8 @@ bool Context::ProcessMouseButtonUp(int button_index, int key_modifier_state) {
             drag_candidate->DispatchEvent(EventId::Dragend, mouse_parameters(mouse_position, 0, key_modifier_state));
         } else {
             // A click where the press went down, or on something around it.
-            click = hover != nullptr && std::find(active_chain.begin(), active_chain.end(), hover) != active_chain.end();
+            click =
+                hover != nullptr && std::find(active_chain.begin(), active_chain.end(), hover) != active_chain.end();
         }
         dragging = false;
         drag_candidate = nullptr;

@@ -65,8 +65,8 @@ public:
     // The children's state of everything above element, from the document down.
     State Above(const Element& element) const {
         std::vector<const Element*> chain;
-        for (const Element* walk = element.GetParentNode(); walk != nullptr && walk->GetContext() != nullptr &&
-                                                            walk->GetParentNode() != nullptr;
+        for (const Element* walk = element.GetParentNode();
+             walk != nullptr && walk->GetContext() != nullptr && walk->GetParentNode() != nullptr;
              walk = walk->GetParentNode()) {
             chain.push_back(walk);
         }

@@ -10,7 +10,7 @@
 
 namespace Rml {
 class ElementFormControlSelect;
-}
+} // namespace Rml
 
 namespace Rml::input {
 

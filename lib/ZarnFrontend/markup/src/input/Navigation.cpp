@@ -85,13 +85,16 @@ Rect rect_of(const Element& element) {
 // Boxes that touch count as lying beyond each other.
 constexpr float edge_tolerance = 0.5f;
 
-float gap(float a0, float a1, float b0, float b1) { return std::max({b0 - a1, a0 - b1, 0.0f}); }
+float gap(float a0, float a1, float b0, float b1) {
+    return std::max({b0 - a1, a0 - b1, 0.0f});
+}
 
 Element* nearest(Element& document, Element& target, int key, Style::Nav::Type type) {
     const Rect o = rect_of(target);
     const bool horizontal = key == Input::KI_LEFT || key == Input::KI_RIGHT;
     // horizontal and vertical keep to the row or the column.
-    const bool same_line = (type == Style::Nav::Horizontal && horizontal) || (type == Style::Nav::Vertical && !horizontal);
+    const bool same_line =
+        (type == Style::Nav::Horizontal && horizontal) || (type == Style::Nav::Vertical && !horizontal);
     Element* best = nullptr;
     float best_score = 0.0f;
     for (const Entry& entry : tree_order(document)) {

@@ -23,8 +23,8 @@ namespace Rml {
 // file's unnamed namespace, since the engine's formatter holds a list of them.
 struct LayoutAbsolute {
     Element* element;
-    Element* containing_block;  // null for a fixed box
-    Vector2f static_position;   // border box from the parent's border box, where the flow was
+    Element* containing_block; // null for a fixed box
+    Vector2f static_position;  // border box from the parent's border box, where the flow was
 };
 
 namespace {
@@ -42,8 +42,12 @@ constexpr float unbounded = 1e9f; // an available width without limit
 constexpr int max_layout_depth = 256;
 
 // Negative and non-finite sizes lay out as 0.
-float size_or_zero(float value) { return std::isfinite(value) && value > 0.0f ? value : 0.0f; }
-float finite_or_zero(float value) { return std::isfinite(value) ? value : 0.0f; }
+float size_or_zero(float value) {
+    return std::isfinite(value) && value > 0.0f ? value : 0.0f;
+}
+float finite_or_zero(float value) {
+    return std::isfinite(value) ? value : 0.0f;
+}
 
 // A percentage of an indefinite base (negative) gives nothing.
 std::optional<float> resolve(const Style::LengthPercentageAuto& length, float base) {
@@ -79,7 +83,9 @@ bool is_inline_level(Display display) {
     return display == Display::Inline || display == Display::InlineBlock || display == Display::InlineFlex ||
            display == Display::InlineTable;
 }
-bool is_flex(Display display) { return display == Display::Flex || display == Display::InlineFlex; }
+bool is_flex(Display display) {
+    return display == Display::Flex || display == Display::InlineFlex;
+}
 bool is_out_of_flow(const ComputedValues& values) {
     return values.position == Position::Absolute || values.position == Position::Fixed;
 }
@@ -157,7 +163,9 @@ Sizing make_sizing(const Element& element, const ComputedValues& v, Vector2f cb)
     return s;
 }
 
-const ComputedValues& values_of(const Element& element) { return element.GetComputedValues(); }
+const ComputedValues& values_of(const Element& element) {
+    return element.GetComputedValues();
+}
 
 // The text as white-space and text-transform leave it. Collapsible white space
 // becomes single spaces; kept line feeds stay.
@@ -204,7 +212,8 @@ String prepare_text(const String& text, const ComputedValues& v) {
             break;
         case Style::TextTransform::None: break;
         }
-        word_start = c == ' ' || c == '\n' || c == '\t' || (!letter && static_cast<unsigned char>(c) < 0x80 && c != '\'');
+        word_start =
+            c == ' ' || c == '\n' || c == '\t' || (!letter && static_cast<unsigned char>(c) < 0x80 && c != '\'');
         out += c;
     }
     return out;
@@ -229,8 +238,9 @@ bool wraps(const ComputedValues& v) {
            v.white_space == Style::WhiteSpace::Preline;
 }
 
-Vector2f content_origin(const Box& box) { return box.GetPosition(BoxArea::Content); }
-
+Vector2f content_origin(const Box& box) {
+    return box.GetPosition(BoxArea::Content);
+}
 
 struct Extent {
     float width = 0;  // right edge of what the content placed, from the content box
@@ -409,7 +419,8 @@ public:
             }
             extent = is_flex(v.display) ? FlexChildren(element, inner_width, inner_height)
                                         : FlowChildren(element, inner_width, inner_height);
-            final_height = content_height ? *content_height : s.clamp_height(extent.height + (h_bar ? h_thickness : 0.0f));
+            final_height =
+                content_height ? *content_height : s.clamp_height(extent.height + (h_bar ? h_thickness : 0.0f));
             bool again = false;
             if (v.overflow_y == Overflow::Auto && !v_bar && v_thickness > 0.0f &&
                 extent.height > final_height - (h_bar ? h_thickness : 0.0f) + 0.01f) {
@@ -477,7 +488,8 @@ public:
                     end = text.size();
                 }
                 std::string_view piece(text.data() + start, end - start);
-                while (!piece.empty() && piece.front() == ' ' && values_of(element).white_space != Style::WhiteSpace::Pre &&
+                while (!piece.empty() && piece.front() == ' ' &&
+                       values_of(element).white_space != Style::WhiteSpace::Pre &&
                        values_of(element).white_space != Style::WhiteSpace::Prewrap) {
                     piece.remove_prefix(1);
                 }
@@ -505,7 +517,8 @@ public:
                     if (child.scroll_part_) {
                         continue;
                     }
-                    if (!child.is_text_ && (values_of(child).display == Display::None || is_out_of_flow(values_of(child)))) {
+                    if (!child.is_text_ &&
+                        (values_of(child).display == Display::None || is_out_of_flow(values_of(child)))) {
                         continue;
                     }
                     const float w = MaxContentWidth(child, inner_base);
@@ -596,8 +609,8 @@ private:
     float ScrollbarThickness(Element& element, int which) {
         Element*& bar = element.scrollbars_[which];
         if (bar == nullptr) {
-            bar = element.AppendChild(Factory::InstanceElement(&element, "*", which == 0 ? "scrollbarvertical"
-                                                                                         : "scrollbarhorizontal",
+            bar = element.AppendChild(Factory::InstanceElement(&element, "*",
+                                                               which == 0 ? "scrollbarvertical" : "scrollbarhorizontal",
                                                                XMLAttributes()),
                                       false);
             if (bar == nullptr) {
@@ -661,8 +674,8 @@ public:
                     continue;
                 }
                 const std::string_view run(prepared.data() + i, end - i);
-                Push({&text, String(run), font::MeasureString(font, run, v.letter_spacing), above, below,
-                      ascent, keep_spaces ? Kind::Text : Kind::Space});
+                Push({&text, String(run), font::MeasureString(font, run, v.letter_spacing), above, below, ascent,
+                      keep_spaces ? Kind::Text : Kind::Space});
                 last_space = !keep_spaces;
                 i = end;
                 continue;
@@ -794,17 +807,20 @@ public:
             if (placed.bounds_set && !e.is_text_ && e.GetTagName() != "br" && !placed.atomic) {
                 // An inline box: the union of its fragments, its padding and borders around them.
                 const Box& box = e.box_;
-                const float left_edges = box.GetEdge(BoxArea::Border, BoxEdge::Left) + box.GetEdge(BoxArea::Padding, BoxEdge::Left);
-                const float right_edges = box.GetEdge(BoxArea::Border, BoxEdge::Right) + box.GetEdge(BoxArea::Padding, BoxEdge::Right);
+                const float left_edges =
+                    box.GetEdge(BoxArea::Border, BoxEdge::Left) + box.GetEdge(BoxArea::Padding, BoxEdge::Left);
+                const float right_edges =
+                    box.GetEdge(BoxArea::Border, BoxEdge::Right) + box.GetEdge(BoxArea::Padding, BoxEdge::Right);
                 const float margin_left = box.GetEdge(BoxArea::Margin, BoxEdge::Left);
                 const float margin_right = box.GetEdge(BoxArea::Margin, BoxEdge::Right);
                 Box inline_box = box;
-                inline_box.SetContent({size_or_zero(placed.max.x - placed.min.x - margin_left - margin_right - left_edges - right_edges),
-                                       size_or_zero(placed.max.y - placed.min.y)});
+                inline_box.SetContent(
+                    {size_or_zero(placed.max.x - placed.min.x - margin_left - margin_right - left_edges - right_edges),
+                     size_or_zero(placed.max.y - placed.min.y)});
                 e.box_ = inline_box;
-                placed.position = {placed.min.x + margin_left,
-                                   placed.min.y - box.GetEdge(BoxArea::Border, BoxEdge::Top) -
-                                       box.GetEdge(BoxArea::Padding, BoxEdge::Top)};
+                placed.position = {placed.min.x + margin_left, placed.min.y -
+                                                                   box.GetEdge(BoxArea::Border, BoxEdge::Top) -
+                                                                   box.GetEdge(BoxArea::Padding, BoxEdge::Top)};
             } else if (e.is_text_) {
                 auto& text = static_cast<ElementText&>(e);
                 if (!placed.bounds_set) {
@@ -871,7 +887,8 @@ private:
     }
 
     bool HasContent() const {
-        return std::any_of(line.begin(), line.end(), [](const Item& item) { return item.kind == Kind::Text || item.kind == Kind::Atomic; });
+        return std::any_of(line.begin(), line.end(),
+                           [](const Item& item) { return item.kind == Kind::Text || item.kind == Kind::Atomic; });
     }
     void Push(Item item) {
         x += item.width;
@@ -1073,7 +1090,8 @@ Extent LayoutEngine::Formatter::FlowChildren(Element& element, float width, std:
 
 Extent LayoutEngine::Formatter::FlexChildren(Element& element, float width, std::optional<float> height) {
     const ComputedValues& v = values_of(element);
-    const bool row = v.flex_direction == Style::FlexDirection::Row || v.flex_direction == Style::FlexDirection::RowReverse;
+    const bool row =
+        v.flex_direction == Style::FlexDirection::Row || v.flex_direction == Style::FlexDirection::RowReverse;
     const bool reverse =
         v.flex_direction == Style::FlexDirection::RowReverse || v.flex_direction == Style::FlexDirection::ColumnReverse;
     const Vector2f origin = content_origin(element.box_);
@@ -1156,8 +1174,8 @@ Extent LayoutEngine::Formatter::FlexChildren(Element& element, float width, std:
         } else {
             // The content's height at the width the item will have.
             const float across = cross_size ? *cross_size - item.margins_cross : width;
-            Format(child, cb, across, s.width.has_value() || !cross_size, s.width ? std::nullopt : std::optional<float>(across),
-                   std::nullopt);
+            Format(child, cb, across, s.width.has_value() || !cross_size,
+                   s.width ? std::nullopt : std::optional<float>(across), std::nullopt);
             basis = child.box_.GetSize().y;
         }
         item.base = size_or_zero(*basis);
@@ -1227,7 +1245,8 @@ Extent LayoutEngine::Formatter::FlexChildren(Element& element, float width, std:
                     continue;
                 }
                 const float diff = item.target - unclamped[i];
-                if (std::fabs(violation) < 0.001f || (violation > 0.0f && diff > 0.0f) || (violation < 0.0f && diff < 0.0f)) {
+                if (std::fabs(violation) < 0.001f || (violation > 0.0f && diff > 0.0f) ||
+                    (violation < 0.0f && diff < 0.0f)) {
                     item.frozen = true;
                 }
             }
@@ -1322,8 +1341,10 @@ Extent LayoutEngine::Formatter::FlexChildren(Element& element, float width, std:
     }
     float at = lead;
     for (Item& item : items) {
-        const float start_margin = item.sizing.box.GetEdge(BoxArea::Margin, main_start) + (item.auto_main_start ? auto_share : 0.0f);
-        const float end_margin = item.sizing.box.GetEdge(BoxArea::Margin, main_end) + (item.auto_main_end ? auto_share : 0.0f);
+        const float start_margin =
+            item.sizing.box.GetEdge(BoxArea::Margin, main_start) + (item.auto_main_start ? auto_share : 0.0f);
+        const float end_margin =
+            item.sizing.box.GetEdge(BoxArea::Margin, main_end) + (item.auto_main_end ? auto_share : 0.0f);
         const float size = item.target + item.edges_main;
         item.main_position = reverse ? container_main - at - start_margin - size : at + start_margin;
         at += start_margin + size + end_margin + between;
@@ -1332,7 +1353,8 @@ Extent LayoutEngine::Formatter::FlexChildren(Element& element, float width, std:
         float cross_position = 0.0f;
         const float rest = line_cross - item.cross_outer;
         if (item.auto_cross_start || item.auto_cross_end) {
-            cross_position = item.auto_cross_start && item.auto_cross_end ? rest / 2.0f : (item.auto_cross_start ? rest : 0.0f);
+            cross_position =
+                item.auto_cross_start && item.auto_cross_end ? rest / 2.0f : (item.auto_cross_start ? rest : 0.0f);
         } else if (v.align_items == Style::AlignItems::FlexEnd) {
             cross_position = rest;
         } else if (v.align_items == Style::AlignItems::Center) {
@@ -1341,7 +1363,8 @@ Extent LayoutEngine::Formatter::FlexChildren(Element& element, float width, std:
         Element& child = *item.element;
         if (item.text) {
             // One line at the item's place.
-            const Vector2f place = row ? Vector2f{item.main_position, cross_position} : Vector2f{cross_position, item.main_position};
+            const Vector2f place =
+                row ? Vector2f{item.main_position, cross_position} : Vector2f{cross_position, item.main_position};
             Lines lines(element, unbounded, origin + place, 0.0f);
             lines.AddText(static_cast<ElementText&>(child));
             lines.Resolve();
@@ -1383,7 +1406,8 @@ void LayoutEngine::Formatter::PlaceAbsolute(const Absolute& absolute) {
     } else if (left && right) {
         content_width = cb_size.x - *left - *right - s.horizontal_margins() - s.horizontal_edges();
     } else {
-        const float room = cb_size.x - left.value_or(0.0f) - right.value_or(0.0f) - s.horizontal_margins() - s.horizontal_edges();
+        const float room =
+            cb_size.x - left.value_or(0.0f) - right.value_or(0.0f) - s.horizontal_margins() - s.horizontal_edges();
         content_width = std::min(MaxContentWidth(element, cb_size.x) - s.horizontal_margins() - s.horizontal_edges(),
                                  std::max(room, 0.0f));
     }
@@ -1392,7 +1416,8 @@ void LayoutEngine::Formatter::PlaceAbsolute(const Absolute& absolute) {
     if (s.height) {
         content_height = s.clamp_height(*s.height);
     } else if (top && bottom) {
-        content_height = s.clamp_height(size_or_zero(cb_size.y - *top - *bottom - s.vertical_margins() - s.vertical_edges()));
+        content_height =
+            s.clamp_height(size_or_zero(cb_size.y - *top - *bottom - s.vertical_margins() - s.vertical_edges()));
     }
     s.box.SetContent({content_width, 0.0f});
     element.box_ = s.box;
@@ -1400,12 +1425,12 @@ void LayoutEngine::Formatter::PlaceAbsolute(const Absolute& absolute) {
     LayoutContent(element, s, content_height);
     const Vector2f border = element.box_.GetSize(BoxArea::Border);
     const Vector2f static_in_cb = absolute.static_position - cb_origin;
-    const float x = left ? *left + s.box.GetEdge(BoxArea::Margin, BoxEdge::Left)
-                         : right ? cb_size.x - *right - s.box.GetEdge(BoxArea::Margin, BoxEdge::Right) - border.x
-                                 : static_in_cb.x + s.box.GetEdge(BoxArea::Margin, BoxEdge::Left);
-    const float y = top ? *top + s.box.GetEdge(BoxArea::Margin, BoxEdge::Top)
-                        : bottom ? cb_size.y - *bottom - s.box.GetEdge(BoxArea::Margin, BoxEdge::Bottom) - border.y
-                                 : static_in_cb.y + s.box.GetEdge(BoxArea::Margin, BoxEdge::Top);
+    const float x = left    ? *left + s.box.GetEdge(BoxArea::Margin, BoxEdge::Left)
+                    : right ? cb_size.x - *right - s.box.GetEdge(BoxArea::Margin, BoxEdge::Right) - border.x
+                            : static_in_cb.x + s.box.GetEdge(BoxArea::Margin, BoxEdge::Left);
+    const float y = top      ? *top + s.box.GetEdge(BoxArea::Margin, BoxEdge::Top)
+                    : bottom ? cb_size.y - *bottom - s.box.GetEdge(BoxArea::Margin, BoxEdge::Bottom) - border.y
+                             : static_in_cb.y + s.box.GetEdge(BoxArea::Margin, BoxEdge::Top);
     element.layout_offset_ = fixed ? Vector2f{x, y} : cb_origin + Vector2f{x, y};
 }
 
@@ -1432,13 +1457,29 @@ void LayoutEngine::MarkDirty(Element& element) {
 
 void LayoutEngine::OnStyleChange(Element& element, const PropertyIdSet& changed) {
     // What only paints leaves the layout alone.
-    static const PropertyId paint_only[] = {
-        PropertyId::BorderTopColor, PropertyId::BorderRightColor, PropertyId::BorderBottomColor,
-        PropertyId::BorderLeftColor, PropertyId::BorderTopLeftRadius, PropertyId::BorderTopRightRadius,
-        PropertyId::BorderBottomRightRadius, PropertyId::BorderBottomLeftRadius, PropertyId::Visibility,
-        PropertyId::BackgroundColor, PropertyId::Color, PropertyId::ImageColor, PropertyId::Opacity,
-        PropertyId::Cursor, PropertyId::Drag, PropertyId::TabIndex, PropertyId::Focus, PropertyId::PointerEvents,
-        PropertyId::NavUp, PropertyId::NavRight, PropertyId::NavDown, PropertyId::NavLeft, PropertyId::Transform};
+    static const PropertyId paint_only[] = {PropertyId::BorderTopColor,
+                                            PropertyId::BorderRightColor,
+                                            PropertyId::BorderBottomColor,
+                                            PropertyId::BorderLeftColor,
+                                            PropertyId::BorderTopLeftRadius,
+                                            PropertyId::BorderTopRightRadius,
+                                            PropertyId::BorderBottomRightRadius,
+                                            PropertyId::BorderBottomLeftRadius,
+                                            PropertyId::Visibility,
+                                            PropertyId::BackgroundColor,
+                                            PropertyId::Color,
+                                            PropertyId::ImageColor,
+                                            PropertyId::Opacity,
+                                            PropertyId::Cursor,
+                                            PropertyId::Drag,
+                                            PropertyId::TabIndex,
+                                            PropertyId::Focus,
+                                            PropertyId::PointerEvents,
+                                            PropertyId::NavUp,
+                                            PropertyId::NavRight,
+                                            PropertyId::NavDown,
+                                            PropertyId::NavLeft,
+                                            PropertyId::Transform};
     PropertyIdSet layout = changed;
     for (const PropertyId id : paint_only) {
         layout.Erase(id);
@@ -1595,10 +1636,18 @@ float Element::GetOffsetTop() const {
     return offset_from_parent(*this, parent, [&] { return LayoutEngine::ChainOffset(this, parent); }).y;
 }
 
-float Element::GetClientWidth() const { return std::max(box_.GetSize(BoxArea::Padding).x - scrollbar_size_.x, 0.0f); }
-float Element::GetClientHeight() const { return std::max(box_.GetSize(BoxArea::Padding).y - scrollbar_size_.y, 0.0f); }
-float Element::GetScrollWidth() const { return std::max(scroll_size_.x, GetClientWidth()); }
-float Element::GetScrollHeight() const { return std::max(scroll_size_.y, GetClientHeight()); }
+float Element::GetClientWidth() const {
+    return std::max(box_.GetSize(BoxArea::Padding).x - scrollbar_size_.x, 0.0f);
+}
+float Element::GetClientHeight() const {
+    return std::max(box_.GetSize(BoxArea::Padding).y - scrollbar_size_.y, 0.0f);
+}
+float Element::GetScrollWidth() const {
+    return std::max(scroll_size_.x, GetClientWidth());
+}
+float Element::GetScrollHeight() const {
+    return std::max(scroll_size_.y, GetClientHeight());
+}
 
 void Element::SetScrollLeft(float scroll_left) {
     request_scroll(*this, scroll_request_, {finite_or_zero(scroll_left), scroll_offset_.y});

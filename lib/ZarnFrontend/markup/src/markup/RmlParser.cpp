@@ -16,11 +16,21 @@ namespace {
 
 constexpr std::size_t longest_entity = 32;
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_name_start(char c) { return is_alpha(c) || c == '_' || c == ':'; }
-bool is_name_char(char c) { return is_name_start(c) || is_digit(c) || c == '-' || c == '.'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+bool is_alpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool is_name_start(char c) {
+    return is_alpha(c) || c == '_' || c == ':';
+}
+bool is_name_char(char c) {
+    return is_name_start(c) || is_digit(c) || c == '-' || c == '.';
+}
 
 void append_utf8(String& out, std::uint32_t code_point) {
     if (code_point < 0x80) {

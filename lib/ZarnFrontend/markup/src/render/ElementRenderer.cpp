@@ -157,12 +157,9 @@ std::map<const ElementRenderData*, SvgFile>& svg_files() {
 
 float length(const Transforms::NumericValue& value, float percent_base, float dp_ratio) {
     switch (value.unit) {
-    case Unit::PERCENT:
-        return value.number * percent_base / 100.0f;
-    case Unit::DP:
-        return value.number * dp_ratio;
-    default:
-        return value.number;
+    case Unit::PERCENT: return value.number * percent_base / 100.0f;
+    case Unit::DP: return value.number * dp_ratio;
+    default: return value.number;
     }
 }
 
@@ -318,7 +315,7 @@ void Frame::DrawBox(Element& element, ElementRenderData& data, const ComputedVal
     for (int c = 0; c < 4; c++) {
         // A percentage is of the border box's width.
         look.radii[c] = radii[c]->type == Style::LengthPercentage::Percentage ? radii[c]->value * look.size.x / 100.0f
-                                                                               : radii[c]->value;
+                                                                              : radii[c]->value;
     }
     BuildKey key{look.size.x, look.size.y};
     for (int s = 0; s < 4; s++) {
@@ -508,8 +505,8 @@ void Frame::Draw(Element& element, const State& parent) {
     for (int pass = 0; pass < 2; pass++) {
         for (int i = 0; i < count; i++) {
             Element& child = *element.GetChild(i);
-            const bool positioned = child.GetTagName() != "#text" &&
-                                    child.GetComputedValues().position != Style::Position::Static;
+            const bool positioned =
+                child.GetTagName() != "#text" && child.GetComputedValues().position != Style::Position::Static;
             if (positioned != (pass == 1)) {
                 continue;
             }
@@ -543,7 +540,9 @@ void Frame::Outline(Element& element) {
 
 } // namespace
 
-void ElementRenderDataDeleter::operator()(ElementRenderData* data) const { delete data; }
+void ElementRenderDataDeleter::operator()(ElementRenderData* data) const {
+    delete data;
+}
 
 ElementRenderData& DataOf(Element& element) {
     if (!element.render_data_) {
@@ -708,10 +707,14 @@ void ReleaseSource(const String& source) {
     }
 }
 
-void ReleaseFontAtlases(RenderInterface* render_interface) { FontAtlas::ReleaseAll(render_interface); }
+void ReleaseFontAtlases(RenderInterface* render_interface) {
+    FontAtlas::ReleaseAll(render_interface);
+}
 
 } // namespace render
 
-void ReleaseTexture(const String& source) { render::ReleaseSource(source); }
+void ReleaseTexture(const String& source) {
+    render::ReleaseSource(source);
+}
 
 } // namespace Rml

@@ -90,14 +90,18 @@ TextureHandle FontAtlas::Texture() {
         }
         for (int row = 0; row < entry.height; row++) {
             for (int column = 0; column < entry.width; column++) {
-                const std::size_t at = (static_cast<std::size_t>(entry.y + row) * static_cast<std::size_t>(atlas_width) +
-                                        static_cast<std::size_t>(entry.x + column)) * 4 + 3;
+                const std::size_t at =
+                    (static_cast<std::size_t>(entry.y + row) * static_cast<std::size_t>(atlas_width) +
+                     static_cast<std::size_t>(entry.x + column)) *
+                        4 +
+                    3;
                 rgba[at] = entry.coverage[static_cast<std::size_t>(row * entry.width + column)];
             }
         }
         const float w = static_cast<float>(atlas_width), h = static_cast<float>(atlas_height);
         entry.glyph.uv0 = {static_cast<float>(entry.x) / w, static_cast<float>(entry.y) / h};
-        entry.glyph.uv1 = {static_cast<float>(entry.x + entry.width) / w, static_cast<float>(entry.y + entry.height) / h};
+        entry.glyph.uv1 = {static_cast<float>(entry.x + entry.width) / w,
+                           static_cast<float>(entry.y + entry.height) / h};
     }
     if (texture != 0) {
         replaced.push_back(texture);
@@ -123,7 +127,9 @@ FontAtlas& FontAtlas::Get(RenderInterface& render_interface, int face, int weigh
     return *found->second;
 }
 
-std::uint64_t FontAtlas::Generation() { return generation.load(); }
+std::uint64_t FontAtlas::Generation() {
+    return generation.load();
+}
 
 void FontAtlas::EndFrame() {
     for (auto& [key, atlas] : atlases()) {

@@ -33,14 +33,16 @@ Outline make_outline(float x0, float y0, float x1, float y1, const Radius (&radi
     for (int c = 0; c < 4; c++) {
         for (int i = 0; i < counts[c]; i++) {
             const float angle = start_angles[c] + 0.5f * pi * static_cast<float>(i) / static_cast<float>(counts[c] - 1);
-            outline.points.push_back({centres[c].x + radii[c].x * std::cos(angle),
-                                      centres[c].y + radii[c].y * std::sin(angle)});
+            outline.points.push_back(
+                {centres[c].x + radii[c].x * std::cos(angle), centres[c].y + radii[c].y * std::sin(angle)});
         }
     }
     return outline;
 }
 
-Colourb transparent(Colourb colour) { return {colour.red, colour.green, colour.blue, 0}; }
+Colourb transparent(Colourb colour) {
+    return {colour.red, colour.green, colour.blue, 0};
+}
 
 int add_vertex(Mesh& mesh, Vector2f position, Colourb colour) {
     mesh.vertices.push_back({position, colour, {0, 0}});
@@ -129,7 +131,8 @@ void BuildBox(const BoxLook& look, Mesh& mesh) {
     }
     const Outline outer_in = make_outline(feather, feather, w - feather, h - feather, in_radii, counts);
     const Outline outer_out = make_outline(-feather, -feather, w + feather, h + feather, out_radii, counts);
-    const Outline inner_edge = make_outline(inner[Left], inner[Top], w - inner[Right], h - inner[Bottom], inner_radii, counts);
+    const Outline inner_edge =
+        make_outline(inner[Left], inner[Top], w - inner[Right], h - inner[Bottom], inner_radii, counts);
 
     const std::size_t n = outer_in.points.size();
     std::vector<Colourb> border_colours(n), feather_colours(n), faded(n);
@@ -140,8 +143,8 @@ void BuildBox(const BoxLook& look, Mesh& mesh) {
         faded[i] = transparent(feather_colours[i]);
     }
     if (look.background.alpha > 0 && w > inner[Left] + inner[Right] && h > inner[Top] + inner[Bottom]) {
-        const int centre = add_vertex(mesh, {(inner[Left] + w - inner[Right]) * 0.5f, (inner[Top] + h - inner[Bottom]) * 0.5f},
-                                      look.background);
+        const int centre = add_vertex(
+            mesh, {(inner[Left] + w - inner[Right]) * 0.5f, (inner[Top] + h - inner[Bottom]) * 0.5f}, look.background);
         const int base = static_cast<int>(mesh.vertices.size());
         for (const Vector2f& point : inner_edge.points) {
             add_vertex(mesh, point, look.background);

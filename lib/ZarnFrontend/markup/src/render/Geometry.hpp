@@ -8,11 +8,11 @@
 namespace Rml::render {
 
 struct BoxLook {
-    Vector2f size;               // the border box
-    float borders[4] = {};       // top, right, bottom, left
-    Colourb border_colours[4];   // the same order
+    Vector2f size;             // the border box
+    float borders[4] = {};     // top, right, bottom, left
+    Colourb border_colours[4]; // the same order
     Colourb background{0, 0, 0, 0};
-    float radii[4] = {};         // top-left, top-right, bottom-right, bottom-left
+    float radii[4] = {}; // top-left, top-right, bottom-right, bottom-left
 };
 
 // The box from its top-left corner. Edges are feathered over 1 px centred on

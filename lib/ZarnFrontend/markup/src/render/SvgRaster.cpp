@@ -60,7 +60,9 @@ bool RasteriseSvg(const byte* data, std::size_t size, int width, int height, std
                 std::memcpy(&word, pixels + static_cast<std::ptrdiff_t>(y) * stride + x * 4, 4);
                 const unsigned a = word >> 24;
                 const unsigned channels[3] = {(word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF};
-                byte* out = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+                byte* out = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(x)) *
+                                  4];
                 for (int c = 0; c < 3; c++) {
                     out[c] = a == 0 ? 0 : static_cast<byte>(std::min(255u, (channels[c] * 255u + a / 2) / a));
                 }

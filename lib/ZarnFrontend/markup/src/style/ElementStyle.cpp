@@ -24,8 +24,12 @@ using Style::ComputedValues;
 // date (with everything above it) at the current count still is.
 std::atomic<std::uint64_t> style_epoch{1};
 
-void bump_epoch() { style_epoch.fetch_add(1, std::memory_order_relaxed); }
-std::uint64_t current_epoch() { return style_epoch.load(std::memory_order_relaxed); }
+void bump_epoch() {
+    style_epoch.fetch_add(1, std::memory_order_relaxed);
+}
+std::uint64_t current_epoch() {
+    return style_epoch.load(std::memory_order_relaxed);
+}
 
 struct Resolve {
     float ratio = 1.0f;
@@ -58,7 +62,9 @@ bool pixels(const Property& property, const Resolve& resolve, float& out) {
     return true;
 }
 
-bool length(const Property& property, float& out, Resolve& resolve) { return pixels(property, resolve, out); }
+bool length(const Property& property, float& out, Resolve& resolve) {
+    return pixels(property, resolve, out);
+}
 
 template <typename T>
 bool length_or_percent(const Property& property, T& out, const Resolve& resolve) {
@@ -203,81 +209,81 @@ constexpr auto flex_direction = keyword<Style::FlexDirection, 4>;
 constexpr auto justify_content = keyword<Style::JustifyContent, 6>;
 
 // Every property: its id, its member of ComputedValues and how its values resolve.
-#define RML_COMPUTED_PROPERTIES(X)                                                                                     \
-    X(MarginTop, margin_top, length_percent_auto)                                                                      \
-    X(MarginRight, margin_right, length_percent_auto)                                                                  \
-    X(MarginBottom, margin_bottom, length_percent_auto)                                                                \
-    X(MarginLeft, margin_left, length_percent_auto)                                                                    \
-    X(PaddingTop, padding_top, length_percent)                                                                         \
-    X(PaddingRight, padding_right, length_percent)                                                                     \
-    X(PaddingBottom, padding_bottom, length_percent)                                                                   \
-    X(PaddingLeft, padding_left, length_percent)                                                                       \
-    X(BorderTopWidth, border_top_width, length)                                                                        \
-    X(BorderRightWidth, border_right_width, length)                                                                    \
-    X(BorderBottomWidth, border_bottom_width, length)                                                                  \
-    X(BorderLeftWidth, border_left_width, length)                                                                      \
-    X(BorderTopColor, border_top_color, colour)                                                                        \
-    X(BorderRightColor, border_right_color, colour)                                                                    \
-    X(BorderBottomColor, border_bottom_color, colour)                                                                  \
-    X(BorderLeftColor, border_left_color, colour)                                                                      \
-    X(BorderTopLeftRadius, border_top_left_radius, length_percent)                                                     \
-    X(BorderTopRightRadius, border_top_right_radius, length_percent)                                                   \
-    X(BorderBottomRightRadius, border_bottom_right_radius, length_percent)                                             \
-    X(BorderBottomLeftRadius, border_bottom_left_radius, length_percent)                                               \
-    X(Display, display, display)                                                                                       \
-    X(Position, position, position)                                                                                    \
-    X(Top, top, length_percent_auto)                                                                                   \
-    X(Right, right, length_percent_auto)                                                                               \
-    X(Bottom, bottom, length_percent_auto)                                                                             \
-    X(Left, left, length_percent_auto)                                                                                 \
-    X(BoxSizing, box_sizing, box_sizing)                                                                               \
-    X(Width, width, length_percent_auto)                                                                               \
-    X(MinWidth, min_width, length_percent)                                                                             \
-    X(MaxWidth, max_width, length_percent_none)                                                                        \
-    X(Height, height, length_percent_auto)                                                                             \
-    X(MinHeight, min_height, length_percent)                                                                           \
-    X(MaxHeight, max_height, length_percent_none)                                                                      \
-    X(LineHeight, line_height, line_height)                                                                            \
-    X(OverflowX, overflow_x, overflow)                                                                                 \
-    X(OverflowY, overflow_y, overflow)                                                                                 \
-    X(Visibility, visibility, visibility)                                                                              \
-    X(BackgroundColor, background_color, colour)                                                                       \
-    X(Color, color, colour)                                                                                            \
-    X(ImageColor, image_color, colour)                                                                                 \
-    X(Opacity, opacity, number)                                                                                        \
-    X(FontFamily, font_family, text)                                                                                   \
-    X(FontStyle, font_style, font_style)                                                                               \
-    X(FontWeight, font_weight, font_weight)                                                                            \
-    X(FontSize, font_size, font_size)                                                                                  \
-    X(LetterSpacing, letter_spacing, length)                                                                           \
-    X(TextAlign, text_align, text_align)                                                                               \
-    X(TextTransform, text_transform, text_transform)                                                                   \
-    X(WhiteSpace, white_space, white_space)                                                                            \
-    X(WordBreak, word_break, word_break)                                                                               \
-    X(Cursor, cursor, text)                                                                                            \
-    X(Drag, drag, drag)                                                                                                \
-    X(TabIndex, tab_index, tab_index)                                                                                  \
-    X(Focus, focus, focus)                                                                                             \
-    X(PointerEvents, pointer_events, pointer_events)                                                                   \
-    X(NavUp, nav_up, nav)                                                                                              \
-    X(NavRight, nav_right, nav)                                                                                        \
-    X(NavDown, nav_down, nav)                                                                                          \
-    X(NavLeft, nav_left, nav)                                                                                          \
-    X(Transform, transform, transform)                                                                                 \
-    X(RowGap, row_gap, length_percent)                                                                                 \
-    X(ColumnGap, column_gap, length_percent)                                                                           \
-    X(AlignItems, align_items, align_items)                                                                            \
-    X(FlexBasis, flex_basis, length_percent_auto)                                                                      \
-    X(FlexDirection, flex_direction, flex_direction)                                                                   \
-    X(FlexGrow, flex_grow, number)                                                                                     \
-    X(FlexShrink, flex_shrink, number)                                                                                 \
+#define RML_COMPUTED_PROPERTIES(X)                                         \
+    X(MarginTop, margin_top, length_percent_auto)                          \
+    X(MarginRight, margin_right, length_percent_auto)                      \
+    X(MarginBottom, margin_bottom, length_percent_auto)                    \
+    X(MarginLeft, margin_left, length_percent_auto)                        \
+    X(PaddingTop, padding_top, length_percent)                             \
+    X(PaddingRight, padding_right, length_percent)                         \
+    X(PaddingBottom, padding_bottom, length_percent)                       \
+    X(PaddingLeft, padding_left, length_percent)                           \
+    X(BorderTopWidth, border_top_width, length)                            \
+    X(BorderRightWidth, border_right_width, length)                        \
+    X(BorderBottomWidth, border_bottom_width, length)                      \
+    X(BorderLeftWidth, border_left_width, length)                          \
+    X(BorderTopColor, border_top_color, colour)                            \
+    X(BorderRightColor, border_right_color, colour)                        \
+    X(BorderBottomColor, border_bottom_color, colour)                      \
+    X(BorderLeftColor, border_left_color, colour)                          \
+    X(BorderTopLeftRadius, border_top_left_radius, length_percent)         \
+    X(BorderTopRightRadius, border_top_right_radius, length_percent)       \
+    X(BorderBottomRightRadius, border_bottom_right_radius, length_percent) \
+    X(BorderBottomLeftRadius, border_bottom_left_radius, length_percent)   \
+    X(Display, display, display)                                           \
+    X(Position, position, position)                                        \
+    X(Top, top, length_percent_auto)                                       \
+    X(Right, right, length_percent_auto)                                   \
+    X(Bottom, bottom, length_percent_auto)                                 \
+    X(Left, left, length_percent_auto)                                     \
+    X(BoxSizing, box_sizing, box_sizing)                                   \
+    X(Width, width, length_percent_auto)                                   \
+    X(MinWidth, min_width, length_percent)                                 \
+    X(MaxWidth, max_width, length_percent_none)                            \
+    X(Height, height, length_percent_auto)                                 \
+    X(MinHeight, min_height, length_percent)                               \
+    X(MaxHeight, max_height, length_percent_none)                          \
+    X(LineHeight, line_height, line_height)                                \
+    X(OverflowX, overflow_x, overflow)                                     \
+    X(OverflowY, overflow_y, overflow)                                     \
+    X(Visibility, visibility, visibility)                                  \
+    X(BackgroundColor, background_color, colour)                           \
+    X(Color, color, colour)                                                \
+    X(ImageColor, image_color, colour)                                     \
+    X(Opacity, opacity, number)                                            \
+    X(FontFamily, font_family, text)                                       \
+    X(FontStyle, font_style, font_style)                                   \
+    X(FontWeight, font_weight, font_weight)                                \
+    X(FontSize, font_size, font_size)                                      \
+    X(LetterSpacing, letter_spacing, length)                               \
+    X(TextAlign, text_align, text_align)                                   \
+    X(TextTransform, text_transform, text_transform)                       \
+    X(WhiteSpace, white_space, white_space)                                \
+    X(WordBreak, word_break, word_break)                                   \
+    X(Cursor, cursor, text)                                                \
+    X(Drag, drag, drag)                                                    \
+    X(TabIndex, tab_index, tab_index)                                      \
+    X(Focus, focus, focus)                                                 \
+    X(PointerEvents, pointer_events, pointer_events)                       \
+    X(NavUp, nav_up, nav)                                                  \
+    X(NavRight, nav_right, nav)                                            \
+    X(NavDown, nav_down, nav)                                              \
+    X(NavLeft, nav_left, nav)                                              \
+    X(Transform, transform, transform)                                     \
+    X(RowGap, row_gap, length_percent)                                     \
+    X(ColumnGap, column_gap, length_percent)                               \
+    X(AlignItems, align_items, align_items)                                \
+    X(FlexBasis, flex_basis, length_percent_auto)                          \
+    X(FlexDirection, flex_direction, flex_direction)                       \
+    X(FlexGrow, flex_grow, number)                                         \
+    X(FlexShrink, flex_shrink, number)                                     \
     X(JustifyContent, justify_content, justify_content)
 
 // A value that does not resolve leaves what was there: the rules' value under a
 // local one, else the inherited or initial value.
 void apply(PropertyId id, const Property& property, ComputedValues& values, Resolve& resolve) {
     switch (id) {
-#define RML_APPLY(id_name, member, resolver)                                                                           \
+#define RML_APPLY(id_name, member, resolver) \
     case PropertyId::id_name: resolver(property, values.member, resolve); break;
         RML_COMPUTED_PROPERTIES(RML_APPLY)
 #undef RML_APPLY
@@ -287,9 +293,9 @@ void apply(PropertyId id, const Property& property, ComputedValues& values, Reso
 
 PropertyIdSet changed_between(const ComputedValues& before, const ComputedValues& after) {
     PropertyIdSet changed;
-#define RML_COMPARE(id_name, member, resolver)                                                                         \
-    if (!(before.member == after.member)) {                                                                            \
-        changed.Insert(PropertyId::id_name);                                                                           \
+#define RML_COMPARE(id_name, member, resolver) \
+    if (!(before.member == after.member)) {    \
+        changed.Insert(PropertyId::id_name);   \
     }
     RML_COMPUTED_PROPERTIES(RML_COMPARE)
 #undef RML_COMPARE
@@ -298,9 +304,9 @@ PropertyIdSet changed_between(const ComputedValues& before, const ComputedValues
 
 void inherit(const ComputedValues& parent, ComputedValues& values) {
     const PropertyIdSet& inherited = StyleSheetSpecification::GetRegisteredInheritedProperties();
-#define RML_INHERIT(id_name, member, resolver)                                                                         \
-    if (inherited.Contains(PropertyId::id_name)) {                                                                     \
-        values.member = parent.member;                                                                                 \
+#define RML_INHERIT(id_name, member, resolver)     \
+    if (inherited.Contains(PropertyId::id_name)) { \
+        values.member = parent.member;             \
     }
     RML_COMPUTED_PROPERTIES(RML_INHERIT)
 #undef RML_INHERIT
@@ -447,7 +453,8 @@ void ElementStyle::UpdateElement(const Element& element, const StyleSheet* sheet
         return;
     }
     const Element* parent = element.parent_;
-    ComputedValues values = compute(element, element.definition_.get(), parent != nullptr ? &parent->computed_ : nullptr, ratio);
+    ComputedValues values =
+        compute(element, element.definition_.get(), parent != nullptr ? &parent->computed_ : nullptr, ratio);
     const PropertyIdSet changed = changed_between(element.computed_, values);
     element.computed_ = std::move(values);
     element.computed_dirty_ = false;

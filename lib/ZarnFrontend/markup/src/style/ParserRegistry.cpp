@@ -15,7 +15,8 @@ struct Registry {
     Registry() {
         add_built_in("number", std::make_unique<PropertyParserNumber>(PropertyParserNumber::Kind::Number));
         add_built_in("length", std::make_unique<PropertyParserNumber>(PropertyParserNumber::Kind::Length));
-        add_built_in("length_percent", std::make_unique<PropertyParserNumber>(PropertyParserNumber::Kind::LengthPercent));
+        add_built_in("length_percent",
+                     std::make_unique<PropertyParserNumber>(PropertyParserNumber::Kind::LengthPercent));
         add_built_in("number_length_percent",
                      std::make_unique<PropertyParserNumber>(PropertyParserNumber::Kind::NumberLengthPercent));
         add_built_in("keyword", std::make_unique<PropertyParserKeyword>());

@@ -8,7 +8,9 @@ void PropertyDictionary::SetProperty(PropertyId id, const Property& property) {
     }
 }
 
-void PropertyDictionary::RemoveProperty(PropertyId id) { properties.erase(id); }
+void PropertyDictionary::RemoveProperty(PropertyId id) {
+    properties.erase(id);
+}
 
 const Property* PropertyDictionary::GetProperty(PropertyId id) const {
     const auto found = properties.find(id);

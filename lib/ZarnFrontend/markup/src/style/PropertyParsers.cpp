@@ -134,13 +134,13 @@ bool parse_rgb_colour(std::string_view text, Colourb& colour) {
 
 bool named_colour(const String& name, Colourb& colour) {
     static constexpr std::pair<std::string_view, std::array<byte, 4>> names[] = {
-        {"black", {0, 0, 0, 255}},        {"silver", {192, 192, 192, 255}}, {"gray", {128, 128, 128, 255}},
-        {"grey", {128, 128, 128, 255}},   {"white", {255, 255, 255, 255}},  {"maroon", {128, 0, 0, 255}},
-        {"red", {255, 0, 0, 255}},        {"orange", {255, 165, 0, 255}},   {"purple", {128, 0, 128, 255}},
-        {"fuchsia", {255, 0, 255, 255}},  {"green", {0, 128, 0, 255}},      {"lime", {0, 255, 0, 255}},
-        {"olive", {128, 128, 0, 255}},    {"yellow", {255, 255, 0, 255}},   {"navy", {0, 0, 128, 255}},
-        {"blue", {0, 0, 255, 255}},       {"teal", {0, 128, 128, 255}},     {"aqua", {0, 255, 255, 255}},
-        {"transparent", {0, 0, 0, 0}},    {"whitesmoke", {245, 245, 245, 255}},
+        {"black", {0, 0, 0, 255}},       {"silver", {192, 192, 192, 255}},     {"gray", {128, 128, 128, 255}},
+        {"grey", {128, 128, 128, 255}},  {"white", {255, 255, 255, 255}},      {"maroon", {128, 0, 0, 255}},
+        {"red", {255, 0, 0, 255}},       {"orange", {255, 165, 0, 255}},       {"purple", {128, 0, 128, 255}},
+        {"fuchsia", {255, 0, 255, 255}}, {"green", {0, 128, 0, 255}},          {"lime", {0, 255, 0, 255}},
+        {"olive", {128, 128, 0, 255}},   {"yellow", {255, 255, 0, 255}},       {"navy", {0, 0, 128, 255}},
+        {"blue", {0, 0, 255, 255}},      {"teal", {0, 128, 128, 255}},         {"aqua", {0, 255, 255, 255}},
+        {"transparent", {0, 0, 0, 0}},   {"whitesmoke", {245, 245, 245, 255}},
     };
     for (const auto& [known, rgba] : names) {
         if (known == name) {
@@ -169,7 +169,8 @@ bool parse_transform_function(std::string_view name, const StringList& arguments
                 return false;
             }
         }
-        out.emplace_back(arguments.size() == 1 ? Transforms::Scale2D(factors[0]) : Transforms::Scale2D(factors[0], factors[1]));
+        out.emplace_back(arguments.size() == 1 ? Transforms::Scale2D(factors[0])
+                                               : Transforms::Scale2D(factors[0], factors[1]));
         return true;
     }
     if (name == "rotate" && arguments.size() == 1) {

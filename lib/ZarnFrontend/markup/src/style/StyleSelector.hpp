@@ -39,8 +39,8 @@ using FeatureKey = String;
 FeatureKey MakeFeatureKey(char kind, std::string_view name);
 
 struct Selector {
-    std::vector<Compound> compounds;       // left to right
-    std::vector<Combinator> combinators;   // combinators[i] joins compounds[i] and compounds[i + 1]
+    std::vector<Compound> compounds;     // left to right
+    std::vector<Combinator> combinators; // combinators[i] joins compounds[i] and compounds[i + 1]
     int specificity = 0;
 
     bool Matches(const Element& element) const;

@@ -107,7 +107,8 @@ SharedPtr<const ElementDefinition> StyleSheet::GetElementDefinition(const Elemen
     }
     // The cascade order: by specificity, then by place in the sheet.
     std::sort(matched.begin(), matched.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return entries[a].specificity != entries[b].specificity ? entries[a].specificity < entries[b].specificity : a < b;
+        return entries[a].specificity != entries[b].specificity ? entries[a].specificity < entries[b].specificity
+                                                                : a < b;
     });
 
     std::lock_guard lock(cache_mutex);

@@ -39,7 +39,8 @@ void StyleSheetContainer::MergeStyleSheetContainer(const StyleSheetContainer& co
     compiled.reset();
 }
 
-SharedPtr<StyleSheetContainer> StyleSheetContainer::CombineStyleSheetContainer(const StyleSheetContainer& container) const {
+SharedPtr<StyleSheetContainer>
+StyleSheetContainer::CombineStyleSheetContainer(const StyleSheetContainer& container) const {
     auto combined = std::make_shared<StyleSheetContainer>();
     {
         std::lock_guard lock(mutex);

@@ -15,7 +15,9 @@ namespace {
 constexpr int problems_logged_one_by_one = 16;
 constexpr std::size_t quoted_length = 64;
 
-int count_lines(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+int count_lines(std::string_view text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // The text with every comment replaced by spaces (line breaks kept, so lines
 // still count). Quotes end at their match or the line's end, as in a sheet.
@@ -196,7 +198,8 @@ void ParseProblems::Add(int line, const char* message, std::string_view what) {
     }
     const bool cut = what.size() > quoted_length;
     const String quoted(what.substr(0, quoted_length));
-    Log::Message(Log::LT_WARNING, "%s:%d: %s: '%s%s'.", source.c_str(), line, message, quoted.c_str(), cut ? "..." : "");
+    Log::Message(Log::LT_WARNING, "%s:%d: %s: '%s%s'.", source.c_str(), line, message, quoted.c_str(),
+                 cut ? "..." : "");
 }
 
 void ParseStyleSheet(std::string_view text, const String& source, int first_line, RuleList& rules) {
@@ -240,8 +243,10 @@ void ParseDeclarations(std::string_view text, PropertyDictionary& properties, Pa
             continue;
         }
         const std::size_t colon = trimmed.find(':');
-        const std::string_view name = colon == std::string_view::npos ? std::string_view() : trim(trimmed.substr(0, colon));
-        const std::string_view value = colon == std::string_view::npos ? std::string_view() : trim(trimmed.substr(colon + 1));
+        const std::string_view name =
+            colon == std::string_view::npos ? std::string_view() : trim(trimmed.substr(0, colon));
+        const std::string_view value =
+            colon == std::string_view::npos ? std::string_view() : trim(trimmed.substr(colon + 1));
         if (name.empty() || value.empty() ||
             !StyleSheetSpecification::ParsePropertyDeclaration(properties, String(name), String(value))) {
             problems.Add(declaration_line, "bad declaration", trimmed);

@@ -21,11 +21,11 @@ constexpr std::size_t num_shorthands = static_cast<std::size_t>(ShorthandId::Num
 
 // How a shorthand spreads its values over its properties.
 enum class Spread {
-    Box,        // 1 to 4 values: top, right, bottom, left (or the corners in that order)
-    Pair,       // 1 or 2 values: the first, then the second (one value for both)
-    Border,     // a width and a colour in either order, for all four sides
-    Single,     // one value for the one property
-    Flex,       // grow, shrink, basis with the flex keywords
+    Box,    // 1 to 4 values: top, right, bottom, left (or the corners in that order)
+    Pair,   // 1 or 2 values: the first, then the second (one value for both)
+    Border, // a width and a colour in either order, for all four sides
+    Single, // one value for the one property
+    Flex,   // grow, shrink, basis with the flex keywords
 };
 
 struct Shorthand {
@@ -100,7 +100,8 @@ struct PropertyTables {
         add(Id::TextAlign, "text-align", "left", true).AddParser("keyword", "left, right, center, justify");
         add(Id::TextTransform, "text-transform", "none", true)
             .AddParser("keyword", "none, capitalize, uppercase, lowercase");
-        add(Id::WhiteSpace, "white-space", "normal", true).AddParser("keyword", "normal, pre, nowrap, pre-wrap, pre-line");
+        add(Id::WhiteSpace, "white-space", "normal", true)
+            .AddParser("keyword", "normal, pre, nowrap, pre-wrap, pre-line");
         add(Id::WordBreak, "word-break", "normal", true).AddParser("keyword", "normal, break-all, break-word");
 
         add(Id::Cursor, "cursor", "", true).AddParser("string");
@@ -190,7 +191,8 @@ bool parse_into(PropertyDictionary& out, PropertyId id, std::string_view value) 
     return true;
 }
 
-bool parse_box(PropertyDictionary& out, const std::vector<PropertyId>& ids, const std::vector<std::string_view>& words) {
+bool parse_box(PropertyDictionary& out, const std::vector<PropertyId>& ids,
+               const std::vector<std::string_view>& words) {
     // Which word each side takes, by the number of words.
     static constexpr int sides[4][4] = {{0, 0, 0, 0}, {0, 1, 0, 1}, {0, 1, 2, 1}, {0, 1, 2, 3}};
     if (words.empty() || words.size() > 4) {
@@ -303,7 +305,9 @@ const String& empty_string() {
 
 namespace style {
 
-const Property& DefaultValue(PropertyId id) { return *definition_of(id).GetDefaultValue(); }
+const Property& DefaultValue(PropertyId id) {
+    return *definition_of(id).GetDefaultValue();
+}
 
 const std::vector<PropertyId>& ShorthandProperties(ShorthandId id) {
     return property_tables().shorthands[static_cast<std::size_t>(id)].properties;

@@ -12,7 +12,8 @@ bool TransformPrimitive::operator==(const TransformPrimitive& other) const {
     case TRANSLATE2D:
         return translate_2d.values[0] == other.translate_2d.values[0] &&
                translate_2d.values[1] == other.translate_2d.values[1];
-    case SCALE2D: return scale_2d.values[0] == other.scale_2d.values[0] && scale_2d.values[1] == other.scale_2d.values[1];
+    case SCALE2D:
+        return scale_2d.values[0] == other.scale_2d.values[0] && scale_2d.values[1] == other.scale_2d.values[1];
     case ROTATE2D: return rotate_2d.values[0] == other.rotate_2d.values[0];
     }
     return false;

@@ -13,7 +13,8 @@ public:
     // Fills the process-wide name table on first construction.
     PropertyParserColorHack();
     ~PropertyParserColorHack() override;
-    bool ParseValue(Rml::Property& property, const Rml::String& value, const Rml::ParameterMap& parameters) const override;
+    bool ParseValue(Rml::Property& property, const Rml::String& value,
+                    const Rml::ParameterMap& parameters) const override;
 };
 
 // Serves the markup layer's "color" registration with the parser above, so every

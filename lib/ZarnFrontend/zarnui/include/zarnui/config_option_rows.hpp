@@ -27,8 +27,7 @@ using OptionFocusHandler = std::function<void(const std::string&)>;
 class ConfigOptionElement : public Element {
 public:
     ConfigOptionElement(ResourceId id, Element* parent, std::string option_id, std::size_t option_index,
-                        const zarn::config::Config* config, OptionChangeHandler on_change,
-                        OptionFocusHandler on_focus);
+                        const zarn::config::Config* config, OptionChangeHandler on_change, OptionFocusHandler on_focus);
     ~ConfigOptionElement() override;
     void process_event(const Event& event) override;
     std::string_view get_type_name() override;

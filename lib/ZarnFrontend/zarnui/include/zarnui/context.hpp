@@ -19,7 +19,7 @@
 
 namespace Rml {
 class ElementDocument;
-}
+} // namespace Rml
 
 namespace zarnui {
 

@@ -27,7 +27,14 @@ class Event;
 
 namespace zarnui {
 
-enum class NavigationType : std::uint32_t { None = 0, Auto = 1, Vertical = 2, Horizontal = 3, VerticalGrid = 4, HorizontalGrid = 5 };
+enum class NavigationType : std::uint32_t {
+    None = 0,
+    Auto = 1,
+    Vertical = 2,
+    Horizontal = 3,
+    VerticalGrid = 4,
+    HorizontalGrid = 5
+};
 
 // A widget's value as a form control reports it; the empty alternative when it has none.
 using ElementValue = std::variant<std::monostate, std::uint32_t, float, double, std::string>;

@@ -26,12 +26,22 @@ enum class EventType : std::int32_t {
     MenuAction = 10,
 };
 
-constexpr std::uint32_t event_bit(EventType type) { return 1u << static_cast<std::uint32_t>(type); }
+constexpr std::uint32_t event_bit(EventType type) {
+    return 1u << static_cast<std::uint32_t>(type);
+}
 
 enum class DragPhase : std::uint32_t { None = 0, Start = 1, Move = 2, End = 3 };
 enum class MouseButton : std::uint32_t { Left = 0, Right = 1, Middle = 2 };
 
-enum class MenuAction : std::uint32_t { None = 0, Accept = 1, Apply = 2, Back = 3, Toggle = 4, TabLeft = 5, TabRight = 6 };
+enum class MenuAction : std::uint32_t {
+    None = 0,
+    Accept = 1,
+    Apply = 2,
+    Back = 3,
+    Toggle = 4,
+    TabLeft = 5,
+    TabRight = 6
+};
 
 struct EventClick {
     float x, y;
@@ -88,7 +98,7 @@ struct Event {
 
 struct MenuActionMapping {
     MenuAction action;
-    int key;            // markup key identifier
+    int key;             // markup key identifier
     std::uint32_t input; // game input of the menu binding
     std::uint32_t sdl_key;
 };

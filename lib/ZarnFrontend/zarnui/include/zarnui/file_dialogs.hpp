@@ -15,8 +15,7 @@
 namespace zarnui {
 
 using FileDialogCallback = std::function<void(bool success, const std::filesystem::path& path)>;
-using FileDialogMultipleCallback =
-    std::function<void(bool success, const std::vector<std::filesystem::path>& paths)>;
+using FileDialogMultipleCallback = std::function<void(bool success, const std::vector<std::filesystem::path>& paths)>;
 
 // No filters, no default folder. Return at once. success is false, and the path
 // empty, when the dialog was cancelled or failed, and when another one is open

@@ -10,7 +10,7 @@
 
 namespace Rml {
 class ElementDocument;
-}
+} // namespace Rml
 
 namespace zarnui {
 

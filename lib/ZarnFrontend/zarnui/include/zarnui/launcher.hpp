@@ -143,8 +143,7 @@ public:
     std::string_view get_type_name() override;
 
     GameOptionsMenu* init_game_options_menu(const std::string& game_id, const std::string& mod_game_id,
-                                            const std::string& display_name,
-                                            std::span<const std::uint8_t> thumbnail,
+                                            const std::string& display_name, std::span<const std::uint8_t> thumbnail,
                                             GameOptionsMenuLayout layout);
     // Destroys the current game options menu, if any.
     void remove_game_options_menu();

@@ -126,9 +126,7 @@ public:
     void set_mod_details(const zarn::mods::ModDetails& details, const std::string& thumbnail, bool checked,
                          bool toggle_enabled, bool notice_shown, bool configure_enabled, std::int32_t block_reason);
     void set_mod_toggled_callback(std::function<void(bool)> callback) { enable_handler = std::move(callback); }
-    void set_mod_configure_pressed_callback(std::function<void()> callback) {
-        configure_handler = std::move(callback);
-    }
+    void set_mod_configure_pressed_callback(std::function<void()> callback) { configure_handler = std::move(callback); }
 
     const zarn::mods::ModDetails& get_details() const { return details; }
     Image* get_thumbnail() const { return thumbnail; }

@@ -19,8 +19,8 @@ void init_prompt_context();
 
 void open_choice_prompt(const std::string& header, const std::string& content, const std::string& confirm_text,
                         const std::string& cancel_text, std::function<void()> confirm_action,
-                        std::function<void()> cancel_action, ButtonStyle confirm_style,
-                        ButtonStyle cancel_style, bool focus_on_cancel);
+                        std::function<void()> cancel_action, ButtonStyle confirm_style, ButtonStyle cancel_style,
+                        bool focus_on_cancel);
 // One button on the cancel side, which shows the text, runs the action and takes focus.
 void open_info_prompt(const std::string& header, const std::string& content, const std::string& button_text,
                       std::function<void()> action, ButtonStyle button_style);

@@ -29,7 +29,7 @@
 
 namespace Lanth {
 class Application;
-}
+} // namespace Lanth
 
 namespace zarnui::renderer {
 
@@ -52,8 +52,7 @@ bool drain_texture_pack_queue(TexturePackSets& sets);
 using ModPathLookup = std::filesystem::path (*)(const std::string& mod_id);
 // One record {mod's path, id} per active id; a mod without a path (not opened)
 // gets no record.
-std::vector<Lanth::ReplacementDirectory> build_texture_pack_list(const TexturePackSets& sets,
-                                                                 ModPathLookup mod_path);
+std::vector<Lanth::ReplacementDirectory> build_texture_pack_list(const TexturePackSets& sets, ModPathLookup mod_path);
 
 // The graphics settings as the renderer's user configuration has them.
 void map_graphics_config(const vetrin::renderer::GraphicsConfig& config, Lanth::UserConfiguration& user);
@@ -130,9 +129,8 @@ std::unique_ptr<vetrin::renderer::RendererContext> create_render_context(std::ui
                                                                          std::uint32_t presentation_mode,
                                                                          bool developer_mode);
 // The host's factory: presentation mode 0.
-std::unique_ptr<vetrin::renderer::RendererContext> create_render_context_callback(std::uint8_t* rdram,
-                                                                                  vetrin::NativeWindow window,
-                                                                                  bool developer_mode);
+std::unique_ptr<vetrin::renderer::RendererContext>
+create_render_context_callback(std::uint8_t* rdram, vetrin::NativeWindow window, bool developer_mode);
 
 std::int32_t get_msaa_support();
 bool is_texture_pack_config_option(const zarn::config::ConfigOption& option, bool report);

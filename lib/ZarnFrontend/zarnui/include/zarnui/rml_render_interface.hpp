@@ -27,7 +27,7 @@
 
 namespace Lanth {
 struct Texture;
-}
+} // namespace Lanth
 
 namespace zarnui {
 
@@ -103,8 +103,7 @@ public:
     void queue_image_from_bytes(const std::string& name, const std::vector<char>& bytes);
     void release_image(const std::string& name);
     void take_queued_images();
-    bool create_texture(Rml::TextureHandle handle, const std::uint8_t* rgba, std::uint32_t width,
-                        std::uint32_t height);
+    bool create_texture(Rml::TextureHandle handle, const std::uint8_t* rgba, std::uint32_t width, std::uint32_t height);
     void resize_upload_buffer(UploadRing& ring, std::uint32_t size, bool map);
 
     // What tests look at.

@@ -13,7 +13,7 @@
 
 namespace Rml {
 class Context;
-}
+} // namespace Rml
 
 namespace zarnui {
 

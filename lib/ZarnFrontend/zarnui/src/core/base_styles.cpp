@@ -194,7 +194,9 @@ void load_base_styles(const std::filesystem::path& rcss_path) {
 
 InitializeBaseRcssPlugin::~InitializeBaseRcssPlugin() = default;
 
-int InitializeBaseRcssPlugin::GetEventClasses() { return Rml::Plugin::EVT_DOCUMENT; }
+int InitializeBaseRcssPlugin::GetEventClasses() {
+    return Rml::Plugin::EVT_DOCUMENT;
+}
 
 void InitializeBaseRcssPlugin::OnDocumentLoad(Rml::ElementDocument* document) {
     std::shared_ptr<Rml::StyleSheetContainer> base;

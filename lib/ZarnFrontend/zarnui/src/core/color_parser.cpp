@@ -19,13 +19,13 @@ using NameTable = std::unordered_map<std::string, Rml::Colourb>;
 
 NameTable make_name_table() {
     NameTable table = {
-        {"black", {0, 0, 0, 255}},         {"silver", {192, 192, 192, 255}}, {"gray", {128, 128, 128, 255}},
-        {"grey", {128, 128, 128, 255}},    {"white", {255, 255, 255, 255}},  {"maroon", {128, 0, 0, 255}},
-        {"red", {255, 0, 0, 255}},         {"orange", {255, 165, 0, 255}},   {"purple", {128, 0, 128, 255}},
-        {"fuchsia", {255, 0, 255, 255}},   {"green", {0, 128, 0, 255}},      {"lime", {0, 255, 0, 255}},
-        {"olive", {128, 128, 0, 255}},     {"yellow", {255, 255, 0, 255}},   {"navy", {0, 0, 128, 255}},
-        {"blue", {0, 0, 255, 255}},        {"teal", {0, 128, 128, 255}},     {"aqua", {0, 255, 255, 255}},
-        {"transparent", {0, 0, 0, 0}},     {"whitesmoke", {245, 245, 245, 255}},
+        {"black", {0, 0, 0, 255}},       {"silver", {192, 192, 192, 255}},     {"gray", {128, 128, 128, 255}},
+        {"grey", {128, 128, 128, 255}},  {"white", {255, 255, 255, 255}},      {"maroon", {128, 0, 0, 255}},
+        {"red", {255, 0, 0, 255}},       {"orange", {255, 165, 0, 255}},       {"purple", {128, 0, 128, 255}},
+        {"fuchsia", {255, 0, 255, 255}}, {"green", {0, 128, 0, 255}},          {"lime", {0, 255, 0, 255}},
+        {"olive", {128, 128, 0, 255}},   {"yellow", {255, 255, 0, 255}},       {"navy", {0, 0, 128, 255}},
+        {"blue", {0, 0, 255, 255}},      {"teal", {0, 128, 128, 255}},         {"aqua", {0, 255, 255, 255}},
+        {"transparent", {0, 0, 0, 0}},   {"whitesmoke", {245, 245, 245, 255}},
     };
     for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(ThemeColor::Count); i++) {
         const auto color = static_cast<ThemeColor>(i);
@@ -90,12 +90,17 @@ int scaled_channel(float scaled) {
 float atof_single(const std::string& text) {
     const double value = std::atof(text.c_str());
     constexpr double limit = 1e30;
-    return value > limit ? static_cast<float>(limit) : (value < -limit ? static_cast<float>(-limit) : static_cast<float>(value));
+    return value > limit ? static_cast<float>(limit)
+                         : (value < -limit ? static_cast<float>(-limit) : static_cast<float>(value));
 }
 
-int clamp_channel(long value) { return value < 1 ? 0 : (value > 255 ? 255 : static_cast<int>(value)); }
+int clamp_channel(long value) {
+    return value < 1 ? 0 : (value > 255 ? 255 : static_cast<int>(value));
+}
 
-bool ends_with_percent(const std::string& part) { return !part.empty() && part.back() == '%'; }
+bool ends_with_percent(const std::string& part) {
+    return !part.empty() && part.back() == '%';
+}
 
 int percent_channel(const std::string& part) {
     const std::string number = part.substr(0, part.size() - 1);
@@ -108,8 +113,7 @@ bool parse_rgb(const std::string& text, Rml::Colourb& colour) {
         return false;
     }
     const std::size_t close = text.find(')', open + 1);
-    const std::string inner =
-        text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+    const std::string inner = text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
     Rml::StringList parts;
     Rml::StringUtilities::ExpandString(parts, inner, ',');
     const bool with_alpha = text.size() > 3 && text[3] == 'a';
@@ -125,9 +129,8 @@ bool parse_rgb(const std::string& text, Rml::Colourb& colour) {
         channels[i] = ends_with_percent(parts[i]) ? percent_channel(parts[i])
                                                   : clamp_channel(std::strtol(parts[i].c_str(), nullptr, 10));
     }
-    channels[3] = ends_with_percent(parts[3])
-                      ? percent_channel(parts[3])
-                      : scaled_channel(atof_single(parts[3]) * 255.0f);
+    channels[3] =
+        ends_with_percent(parts[3]) ? percent_channel(parts[3]) : scaled_channel(atof_single(parts[3]) * 255.0f);
     colour = Rml::Colourb(static_cast<Rml::byte>(channels[0]), static_cast<Rml::byte>(channels[1]),
                           static_cast<Rml::byte>(channels[2]), static_cast<Rml::byte>(channels[3]));
     return true;
@@ -135,7 +138,9 @@ bool parse_rgb(const std::string& text, Rml::Colourb& colour) {
 
 } // namespace
 
-PropertyParserColorHack::PropertyParserColorHack() { (void)name_table(); }
+PropertyParserColorHack::PropertyParserColorHack() {
+    (void)name_table();
+}
 
 PropertyParserColorHack::~PropertyParserColorHack() = default;
 

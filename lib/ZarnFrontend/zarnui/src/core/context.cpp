@@ -66,7 +66,9 @@ UIContext& require_open(ContextId id, std::uint32_t none_code, std::uint32_t oth
     return *open_context.context;
 }
 
-UIContext* live_context(ContextId id) { return registry().contexts.get(id.slot_id); }
+UIContext* live_context(ContextId id) {
+    return registry().contexts.get(id.slot_id);
+}
 
 Element* as_element(Style* style) {
     return style != nullptr && style->is_element() ? static_cast<Element*>(style) : nullptr;

@@ -105,7 +105,9 @@ Document::~Document() {
     }
 }
 
-std::string_view Document::get_type_name() { return "Document"; }
+std::string_view Document::get_type_name() {
+    return "Document";
+}
 
 void Document::process_event(const Event& event) {
     if (event.type != EventType::Update) {
@@ -275,8 +277,8 @@ Element* Document::descend(Element* r, const NavMove& move) {
             r = move.step > 0 ? entries.front() : entries.back();
             continue;
         }
-        const auto primary = std::find_if(entries.begin(), entries.end(),
-                                          [](Element* e) { return e->get_is_primary_focus(); });
+        const auto primary =
+            std::find_if(entries.begin(), entries.end(), [](Element* e) { return e->get_is_primary_focus(); });
         if (primary != entries.end()) {
             r = *primary;
             continue;

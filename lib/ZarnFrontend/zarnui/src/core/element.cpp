@@ -79,12 +79,20 @@ void Element::remove_property(Rml::PropertyId property_id) {
     properties.erase(property_id);
 }
 
-bool Element::is_element() const { return true; }
-bool Element::handle_navigation(Rml::Event&) { return false; }
+bool Element::is_element() const {
+    return true;
+}
+bool Element::handle_navigation(Rml::Event&) {
+    return false;
+}
 void Element::process_event(const Event&) {}
-ElementValue Element::get_input_value() { return {}; }
+ElementValue Element::get_input_value() {
+    return {};
+}
 void Element::set_input_value(const ElementValue&) {}
-std::string_view Element::get_type_name() { return "Element"; }
+std::string_view Element::get_type_name() {
+    return "Element";
+}
 
 void Element::set_text(std::string_view text) {
     if (can_set_text) {
@@ -129,8 +137,8 @@ void Element::clear_children() {
 
 bool Element::remove_child(ResourceId child, bool destroy) {
     const ContextId context = get_current_context();
-    const auto found = std::find_if(children.begin(), children.end(),
-                                    [&](Element* e) { return e->get_resource_id() == child; });
+    const auto found =
+        std::find_if(children.begin(), children.end(), [&](Element* e) { return e->get_resource_id() == child; });
     if (found == children.end()) {
         return false;
     }
@@ -161,7 +169,9 @@ void Element::set_enabled(bool value) {
     propagate_enabled(this, disabled_from_parent);
 }
 
-bool Element::is_enabled() const { return enabled && !disabled_from_parent; }
+bool Element::is_enabled() const {
+    return enabled && !disabled_from_parent;
+}
 
 void Element::propagate_enabled(Element* element, bool parent_disabled) {
     element->disabled_from_parent = parent_disabled;
@@ -192,10 +202,18 @@ void Element::set_id(std::string new_id) {
     }
 }
 
-void Element::set_attribute(const std::string& name, const std::string& value) { base->SetAttribute(name, value); }
-void Element::set_src(const std::string& src) { set_attribute("src", src); }
-void Element::set_value_attribute(const std::string& value) { set_attribute("value", value); }
-bool Element::is_pseudo_class_set(const std::string& name) const { return base->IsPseudoClassSet(name); }
+void Element::set_attribute(const std::string& name, const std::string& value) {
+    base->SetAttribute(name, value);
+}
+void Element::set_src(const std::string& src) {
+    set_attribute("src", src);
+}
+void Element::set_value_attribute(const std::string& value) {
+    set_attribute("value", value);
+}
+bool Element::is_pseudo_class_set(const std::string& name) const {
+    return base->IsPseudoClassSet(name);
+}
 
 void Element::set_select_value(const std::string& value) {
     if (base != nullptr && base->GetTagName() == "select") {
@@ -218,7 +236,9 @@ Element Element::get_select_child_by_tag(std::string_view tag) const {
     throw std::runtime_error("Select element has no child with the specified tag name");
 }
 
-bool Element::focus() { return base != nullptr && base->Focus(); }
+bool Element::focus() {
+    return base != nullptr && base->Focus();
+}
 
 void Element::enable_focus() {
     set_tab_index_auto();
@@ -229,11 +249,15 @@ void Element::enable_focus() {
     set_nav_auto(NavDirection::Right);
 }
 
-void Element::queue_update() { get_current_context().queue_element_update(resource_id); }
+void Element::queue_update() {
+    get_current_context().queue_element_update(resource_id);
+}
 
 // State styles.
 
-void Element::add_style(Style* style, std::string_view state_name) { add_style_names(style, &state_name, 1); }
+void Element::add_style(Style* style, std::string_view state_name) {
+    add_style_names(style, &state_name, 1);
+}
 
 void Element::add_style(Style* style, std::initializer_list<std::string_view> state_names) {
     add_style_names(style, state_names.begin(), state_names.size());
@@ -278,7 +302,9 @@ void Element::set_style_enabled(std::string_view state_name, bool enable) {
     }
 }
 
-bool Element::is_style_enabled(std::string_view state_name) const { return enabled_style_names.count(state_name) != 0; }
+bool Element::is_style_enabled(std::string_view state_name) const {
+    return enabled_style_names.count(state_name) != 0;
+}
 
 void Element::apply_styles() {
     apply_style(*this);
@@ -316,12 +342,24 @@ Box Element::get_content_box() const {
     return {at.x, at.y, at.x + size.x, at.y + size.y};
 }
 
-float Element::get_absolute_left() const { return base != nullptr ? base->GetAbsoluteLeft() : 0.0f; }
-float Element::get_absolute_top() const { return base != nullptr ? base->GetAbsoluteTop() : 0.0f; }
-float Element::get_offset_top() const { return base != nullptr ? base->GetOffsetTop() : 0.0f; }
-float Element::get_scroll_top() const { return base != nullptr ? base->GetScrollTop() : 0.0f; }
-float Element::get_client_width() const { return base != nullptr ? base->GetClientWidth() : 0.0f; }
-float Element::get_client_height() const { return base != nullptr ? base->GetClientHeight() : 0.0f; }
+float Element::get_absolute_left() const {
+    return base != nullptr ? base->GetAbsoluteLeft() : 0.0f;
+}
+float Element::get_absolute_top() const {
+    return base != nullptr ? base->GetAbsoluteTop() : 0.0f;
+}
+float Element::get_offset_top() const {
+    return base != nullptr ? base->GetOffsetTop() : 0.0f;
+}
+float Element::get_scroll_top() const {
+    return base != nullptr ? base->GetScrollTop() : 0.0f;
+}
+float Element::get_client_width() const {
+    return base != nullptr ? base->GetClientWidth() : 0.0f;
+}
+float Element::get_client_height() const {
+    return base != nullptr ? base->GetClientHeight() : 0.0f;
+}
 
 void Element::scroll_into_view(bool smooth) {
     if (base == nullptr) {
@@ -354,7 +392,8 @@ Element* Element::find_nav_container() const {
 }
 
 bool Element::is_focus_candidate() const {
-    return base != nullptr && base->IsVisible() && enabled && base->GetComputedValues().focus != Rml::Style::Focus::None;
+    return base != nullptr && base->IsVisible() && enabled &&
+           base->GetComputedValues().focus != Rml::Style::Focus::None;
 }
 
 std::int32_t Element::get_nav_state() const {

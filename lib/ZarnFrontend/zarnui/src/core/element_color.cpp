@@ -18,7 +18,7 @@ constexpr int display_inline = 2;
 // takes the family's light shade, which reads there as the text around it does.
 constexpr std::pair<const char*, ThemeColor> attribute_colors[] = {
     {"primary", ThemeColor::PrimaryL}, {"secondary", ThemeColor::Secondary}, {"warning", ThemeColor::Warning},
-    {"danger", ThemeColor::Danger},   {"success", ThemeColor::Success},
+    {"danger", ThemeColor::Danger},    {"success", ThemeColor::Success},
 };
 
 } // namespace

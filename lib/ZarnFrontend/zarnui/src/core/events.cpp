@@ -72,7 +72,9 @@ void Element::register_event_listeners(std::uint32_t mask) {
     }
 }
 
-void Element::handle_event(const Event& event) { process_event(event); }
+void Element::handle_event(const Event& event) {
+    process_event(event);
+}
 
 void Element::ProcessEvent(Rml::Event& event) {
     const ContextId previous = try_close_current_context();
@@ -94,8 +96,8 @@ void Element::ProcessEvent(Rml::Event& event) {
         if (button >= 0 && button <= 2) {
             const float y = mouse_y();
             const float x = mouse_x();
-            handle_event(Event::mouse_button(x, y, static_cast<MouseButton>(button),
-                                             event.GetId() == Rml::EventId::Mousedown));
+            handle_event(
+                Event::mouse_button(x, y, static_cast<MouseButton>(button), event.GetId() == Rml::EventId::Mousedown));
         }
         break;
     }

@@ -42,10 +42,8 @@ bool is_input_event(Uint32 type) {
     case SDL_MOUSEWHEEL:
     case SDL_CONTROLLERAXISMOTION:
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        return true;
-    default:
-        return false;
+    case SDL_CONTROLLERBUTTONUP: return true;
+    default: return false;
     }
 }
 
@@ -101,8 +99,7 @@ void open_file_dialog(const FileDialogCallback& callback) {
 }
 
 void open_file_dialog_multiple(const FileDialogMultipleCallback& callback) {
-    run_dialog<std::vector<std::filesystem::path>>(callback,
-                                                   [] { return Lanth::FileDialog::getOpenFilenames({}); });
+    run_dialog<std::vector<std::filesystem::path>>(callback, [] { return Lanth::FileDialog::getOpenFilenames({}); });
 }
 
 void show_box_beside_window(const char* text) {

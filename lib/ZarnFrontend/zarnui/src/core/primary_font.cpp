@@ -20,7 +20,11 @@ void register_primary_font(const std::string& font_file, const std::string& font
     primary_font() = {font_file, font_family};
 }
 
-const std::string& get_primary_font_file() { return primary_font().file; }
-const std::string& get_primary_font_family() { return primary_font().family; }
+const std::string& get_primary_font_file() {
+    return primary_font().file;
+}
+const std::string& get_primary_font_family() {
+    return primary_font().family;
+}
 
 } // namespace zarnui

@@ -14,9 +14,13 @@ std::string program_name;
 std::string program_id;
 } // namespace
 
-void set_program_name(const std::string& name) { program_name = name; }
+void set_program_name(const std::string& name) {
+    program_name = name;
+}
 
-void set_program_id(const std::string& id) { program_id = id; }
+void set_program_id(const std::string& id) {
+    program_id = id;
+}
 
 const std::string& get_program_name() {
     if (program_name.empty()) {
@@ -49,7 +53,9 @@ std::filesystem::path get_app_folder_path() {
     return base / std::filesystem::path(std::u8string(id.begin(), id.end()));
 }
 
-std::filesystem::path get_program_path() { return {}; }
+std::filesystem::path get_program_path() {
+    return {};
+}
 
 std::vector<std::filesystem::path> get_program_file_candidates(const std::string& name) {
     const std::filesystem::path file(std::u8string(name.begin(), name.end()));
@@ -79,7 +85,9 @@ std::filesystem::path find_program_file(const std::string& name) {
     return {};
 }
 
-std::vector<std::filesystem::path> get_asset_folders_tried() { return get_program_file_candidates("assets"); }
+std::vector<std::filesystem::path> get_asset_folders_tried() {
+    return get_program_file_candidates("assets");
+}
 
 std::filesystem::path find_assets_folder() {
     // A program started from a desktop launcher or another folder still finds the

@@ -20,7 +20,6 @@
 
 #include "zarn/mods.hpp"
 
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -85,20 +84,11 @@ private:
 
 void TexturePackSets::apply(const TexturePackAction& action) {
     switch (action.index()) {
-    case 0:
-        enabled_texture_packs.insert(std::get<0>(action).mod_id);
-        break;
-    case 1:
-        enabled_texture_packs.erase(std::get<1>(action).mod_id);
-        break;
-    case 2:
-        disabled_secondary_texture_packs.erase(std::get<2>(action).mod_id);
-        break;
-    case 3:
-        disabled_secondary_texture_packs.insert(std::get<3>(action).mod_id);
-        break;
-    default:
-        break;
+    case 0: enabled_texture_packs.insert(std::get<0>(action).mod_id); break;
+    case 1: enabled_texture_packs.erase(std::get<1>(action).mod_id); break;
+    case 2: disabled_secondary_texture_packs.erase(std::get<2>(action).mod_id); break;
+    case 3: disabled_secondary_texture_packs.insert(std::get<3>(action).mod_id); break;
+    default: break;
     }
 }
 
@@ -161,9 +151,7 @@ void map_graphics_config(const vetrin::renderer::GraphicsConfig& config, UserCon
         user.extAspectTarget = std::bit_cast<double>(hud_aspect_target_bits);
         break;
     case hr_expand: user.extAspectRatio = UserConfiguration::AspectRatio::Expand; break;
-    default:
-        user.extAspectRatio = UserConfiguration::AspectRatio::Original;
-        break;
+    default: user.extAspectRatio = UserConfiguration::AspectRatio::Original; break;
     }
     user.aspectRatio = static_cast<UserConfiguration::AspectRatio>(config.ar_option);
     user.antialiasing = static_cast<UserConfiguration::Antialiasing>(config.msaa_option);
@@ -213,8 +201,8 @@ std::int32_t msaa_level(bool programmable_sample_positions, kestra::RenderSample
     if (!programmable_sample_positions) {
         return 0;
     }
-    const auto both = static_cast<kestra::RenderSampleCounts>(static_cast<std::uint32_t>(colour) &
-                                                               static_cast<std::uint32_t>(depth));
+    const auto both =
+        static_cast<kestra::RenderSampleCounts>(static_cast<std::uint32_t>(colour) & static_cast<std::uint32_t>(depth));
     if (!has_samples(both, kestra::RenderSampleCounts::COUNT_2)) {
         return 0;
     }
@@ -226,15 +214,13 @@ std::int32_t msaa_level(bool programmable_sample_positions, kestra::RenderSample
 
 float resolution_scale(const UserConfiguration& user, std::uint32_t swap_chain_height) {
     switch (user.resolution) {
-    case UserConfiguration::Resolution::Manual:
-        return static_cast<float>(user.resolutionMultiplier);
+    case UserConfiguration::Resolution::Manual: return static_cast<float>(user.resolutionMultiplier);
     case UserConfiguration::Resolution::WindowIntegerScale:
         if (swap_chain_height == 0) {
             return 1.0f;
         }
         return std::max(1.0f, static_cast<float>((swap_chain_height + 239) / 240));
-    default:
-        return 1.0f;
+    default: return 1.0f;
     }
 }
 
@@ -268,22 +254,23 @@ LanthContext::LanthContext(std::uint8_t* rdram, vetrin::NativeWindow window, std
     core.window.window = reinterpret_cast<std::uintptr_t>(window.window);
     // A window handle alone makes no surface here: the display is the SDL window's.
     own_display = window.window != nullptr ? open_window_display() : nullptr;
-    core.window.display = own_display != nullptr ? own_display : (window.window != nullptr ? sdl_window_display() : nullptr);
+    core.window.display =
+        own_display != nullptr ? own_display : (window.window != nullptr ? sdl_window_display() : nullptr);
     core.header = core_blocks.header.data();
     core.rdram = rdram;
     core.dmem = core_blocks.dmem.data();
     core.imem = core_blocks.imem.data();
-    std::uint32_t** const other_registers[] = {&core.miInterrupt, &core.dpcStart,  &core.dpcEnd,
-                                               &core.dpcCurrent,  &core.dpcStatus, &core.dpcClock,
+    std::uint32_t** const other_registers[] = {&core.miInterrupt,   &core.dpcStart,    &core.dpcEnd,
+                                               &core.dpcCurrent,    &core.dpcStatus,   &core.dpcClock,
                                                &core.dpcBufferBusy, &core.dpcPipeBusy, &core.dpcTMEM};
     for (std::size_t i = 0; i < std::size(other_registers); i++) {
         *other_registers[i] = &core_blocks.registers[i];
     }
     auto* vi = reinterpret_cast<std::uint32_t*>(vetrin::renderer::get_vi_registers());
-    std::uint32_t** const vi_registers[] = {&core.viStatus, &core.viOrigin,      &core.viWidth, &core.viIntr,
-                                            &core.viCurrentLine, &core.viBurst, &core.viVSync, &core.viHSync,
-                                            &core.viLeap,   &core.viHStart,      &core.viVStart, &core.viVBurst,
-                                            &core.viXScale, &core.viYScale};
+    std::uint32_t** const vi_registers[] = {&core.viStatus,      &core.viOrigin, &core.viWidth,  &core.viIntr,
+                                            &core.viCurrentLine, &core.viBurst,  &core.viVSync,  &core.viHSync,
+                                            &core.viLeap,        &core.viHStart, &core.viVStart, &core.viVBurst,
+                                            &core.viXScale,      &core.viYScale};
     for (std::size_t i = 0; i < std::size(vi_registers); i++) {
         *vi_registers[i] = vi + i;
     }
@@ -324,7 +311,8 @@ LanthContext::LanthContext(std::uint8_t* rdram, vetrin::NativeWindow window, std
     }
     // The page follows what the renderer's targets offer and what it set them up with.
     const auto both = static_cast<kestra::RenderSampleCounts>(
-        static_cast<std::uint32_t>(app->device->getSampleCountsSupported(Lanth::RenderTarget::colorFormat(app->usesHDR))) &
+        static_cast<std::uint32_t>(
+            app->device->getSampleCountsSupported(Lanth::RenderTarget::colorFormat(app->usesHDR))) &
         static_cast<std::uint32_t>(app->device->getSampleCountsSupported(Lanth::RenderTarget::depthFormat())));
     config::MsaaSetup setup;
     setup.sample_positions = programmable;
@@ -340,9 +328,15 @@ LanthContext::~LanthContext() {
     close_window_display(own_display);
 }
 
-bool LanthContext::valid() { return app != nullptr; }
-std::int32_t LanthContext::get_setup_result() { return static_cast<std::int32_t>(setup_result); }
-std::int32_t LanthContext::get_chosen_api() { return static_cast<std::int32_t>(chosen_api); }
+bool LanthContext::valid() {
+    return app != nullptr;
+}
+std::int32_t LanthContext::get_setup_result() {
+    return static_cast<std::int32_t>(setup_result);
+}
+std::int32_t LanthContext::get_chosen_api() {
+    return static_cast<std::int32_t>(chosen_api);
+}
 
 bool LanthContext::update_config(const vetrin::renderer::GraphicsConfig& old_config,
                                  const vetrin::renderer::GraphicsConfig& new_config) {
@@ -368,7 +362,8 @@ void LanthContext::process_texture_pack_actions() {
     if (!drain_texture_pack_queue(texture_packs)) {
         return;
     }
-    const std::vector<Lanth::ReplacementDirectory> list = build_texture_pack_list(texture_packs, zarn::mods::mod_path_for_id);
+    const std::vector<Lanth::ReplacementDirectory> list =
+        build_texture_pack_list(texture_packs, zarn::mods::mod_path_for_id);
     // A pack comes from outside: whatever loading it throws (memory it cannot
     // have, a file system error) leaves no pack loaded and the Gfx Thread running.
     try {
@@ -452,13 +447,14 @@ std::unique_ptr<vetrin::renderer::RendererContext> create_render_context(std::ui
     return std::make_unique<LanthContext>(rdram, window, presentation_mode, developer_mode);
 }
 
-std::unique_ptr<vetrin::renderer::RendererContext> create_render_context_callback(std::uint8_t* rdram,
-                                                                                  vetrin::NativeWindow window,
-                                                                                  bool developer_mode) {
+std::unique_ptr<vetrin::renderer::RendererContext>
+create_render_context_callback(std::uint8_t* rdram, vetrin::NativeWindow window, bool developer_mode) {
     return create_render_context(rdram, window, 0, developer_mode);
 }
 
-std::int32_t get_msaa_support() { return msaa_support.load(); }
+std::int32_t get_msaa_support() {
+    return msaa_support.load();
+}
 
 bool is_texture_pack_config_option(const zarn::config::ConfigOption& option, bool report) {
     if (option.id != texture_pack_option_id) {
@@ -467,8 +463,7 @@ bool is_texture_pack_config_option(const zarn::config::ConfigOption& option, boo
     const std::string lead = "Mod has the special config option id for enabling an HD texture pack (\"" + option.id +
                              "\"), but the config option ";
     switch (option.type) {
-    case zarn::config::ConfigOptionType::Bool:
-        return true;
+    case zarn::config::ConfigOptionType::Bool: return true;
     case zarn::config::ConfigOptionType::Enum: {
         const auto* data = std::get_if<zarn::config::EnumOptionData>(&option.data);
         if (data != nullptr && data->options.size() == 2) {

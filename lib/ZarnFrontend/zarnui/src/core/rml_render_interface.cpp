@@ -208,7 +208,9 @@ RmlRenderInterface_Lanth_impl::~RmlRenderInterface_Lanth_impl() {
     stale_buffers.clear();
 }
 
-void RmlRenderInterface_Lanth_impl::update_combined() { combined = projection * transform; }
+void RmlRenderInterface_Lanth_impl::update_combined() {
+    combined = projection * transform;
+}
 
 void RmlRenderInterface_Lanth_impl::SetTransform(const Rml::Matrix4f* new_transform) {
     transform = new_transform != nullptr ? *new_transform : Rml::Matrix4f::Identity();
@@ -249,10 +251,10 @@ void RmlRenderInterface_Lanth_impl::start(RenderCommandList* in_list, std::uint3
         if (static_cast<std::int32_t>(width) != target_width || static_cast<std::int32_t>(height) != target_height) {
             // The previous frame has finished (the present loop waits for it).
             multisample_framebuffer.reset();
-            resolve_texture = device->createTexture(texture_2d(width, height, target_format, 1,
-                                                               RenderTextureFlags::RENDER_TARGET));
-            multisample_target = device->createTexture(texture_2d(width, height, target_format, 8,
-                                                                  RenderTextureFlags::RENDER_TARGET));
+            resolve_texture =
+                device->createTexture(texture_2d(width, height, target_format, 1, RenderTextureFlags::RENDER_TARGET));
+            multisample_target =
+                device->createTexture(texture_2d(width, height, target_format, 8, RenderTextureFlags::RENDER_TARGET));
             const RenderTexture* attachments[] = {multisample_target.get()};
             RenderFramebufferDesc framebuffer_desc;
             framebuffer_desc.colorAttachments = attachments;
@@ -305,8 +307,8 @@ void RmlRenderInterface_Lanth_impl::RenderGeometry(Rml::Vertex* vertices, int nu
         kept.texture = texture_handle;
         kept.translation = translation;
         kept.combined = combined;
-        kept.scissor = current_scissor(static_cast<std::int32_t>(recorded_width),
-                                       static_cast<std::int32_t>(recorded_height));
+        kept.scissor =
+            current_scissor(static_cast<std::int32_t>(recorded_width), static_cast<std::int32_t>(recorded_height));
         return;
     }
     if (list == nullptr) {
@@ -357,8 +359,7 @@ void RmlRenderInterface_Lanth_impl::draw(const Rml::Vertex* vertices, int num_ve
     const RenderIndexBufferView index_view{RenderBufferReference(index_ring.buffer.get(), offsets[1]), index_bytes,
                                            RenderFormat::R32_UINT};
     list->setIndexBuffer(&index_view);
-    const RenderVertexBufferView vertex_view{RenderBufferReference(vertex_ring.buffer.get(), offsets[0]),
-                                             vertex_bytes};
+    const RenderVertexBufferView vertex_view{RenderBufferReference(vertex_ring.buffer.get(), offsets[0]), vertex_bytes};
     list->setVertexBuffers(0, &vertex_view, 1, &vertex_slot);
 
     TextureEntry& entry = found->second;
@@ -386,7 +387,9 @@ void RmlRenderInterface_Lanth_impl::start_recording(std::uint32_t width, std::ui
     update_combined();
 }
 
-void RmlRenderInterface_Lanth_impl::end_recording() { recording = false; }
+void RmlRenderInterface_Lanth_impl::end_recording() {
+    recording = false;
+}
 
 RenderRect RmlRenderInterface_Lanth_impl::bounds_of(const RecordedDraw& kept) const {
     float low[2] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
@@ -410,10 +413,9 @@ RenderRect RmlRenderInterface_Lanth_impl::bounds_of(const RecordedDraw& kept) co
         }
     }
     // A pixel more on each side for the edges' rounding.
-    const RenderRect box{static_cast<std::int32_t>(std::floor(low[0])) - 1,
-                         static_cast<std::int32_t>(std::floor(low[1])) - 1,
-                         static_cast<std::int32_t>(std::ceil(high[0])) + 1,
-                         static_cast<std::int32_t>(std::ceil(high[1])) + 1};
+    const RenderRect box{
+        static_cast<std::int32_t>(std::floor(low[0])) - 1, static_cast<std::int32_t>(std::floor(low[1])) - 1,
+        static_cast<std::int32_t>(std::ceil(high[0])) + 1, static_cast<std::int32_t>(std::ceil(high[1])) + 1};
     return intersect_rects(box, kept.scissor);
 }
 
@@ -507,8 +509,8 @@ bool RmlRenderInterface_Lanth_impl::create_texture(Rml::TextureHandle handle, co
     copy_list->barriers(RenderBarrierStage::COPY, nullptr, 0, &to_copy, 1);
     copy_list->copyTextureRegion(RenderTextureCopyLocation::Subresource(texture.get()),
                                  RenderTextureCopyLocation::PlacedFootprint(staging_buffer.get(),
-                                                                            RenderFormat::R8G8B8A8_UNORM, width,
-                                                                            height, 1, pitch / 4, 0),
+                                                                            RenderFormat::R8G8B8A8_UNORM, width, height,
+                                                                            1, pitch / 4, 0),
                                  0, 0, 0, nullptr);
     copy_list->end();
     run_and_wait(*copy_queue, *copy_list, *copy_fence);
@@ -553,8 +555,8 @@ void RmlRenderInterface_Lanth_impl::take_queued_images() {
     }
 }
 
-bool RmlRenderInterface_Lanth_impl::LoadTexture(Rml::TextureHandle& texture_handle,
-                                                Rml::Vector2i& texture_dimensions, const Rml::String& source) {
+bool RmlRenderInterface_Lanth_impl::LoadTexture(Rml::TextureHandle& texture_handle, Rml::Vector2i& texture_dimensions,
+                                                const Rml::String& source) {
     take_queued_images();
     const auto found = images.find(source);
     if (found == images.end()) {
@@ -611,8 +613,8 @@ void RmlRenderInterface_Lanth_impl::end(RenderCommandList* in_list, RenderFrameb
         in_list->setGraphicsDescriptorSet(sampler_set.get(), 0);
         in_list->setGraphicsDescriptorSet(resolve_set.get(), 1);
         // Its own viewport: a frame without geometry set none.
-        const RenderViewport viewport{0.0f, 0.0f, static_cast<float>(target_width),
-                                      static_cast<float>(target_height), 0.0f, 1.0f};
+        const RenderViewport viewport{0.0f, 0.0f, static_cast<float>(target_width), static_cast<float>(target_height),
+                                      0.0f, 1.0f};
         in_list->setViewports(&viewport, 1);
         const RenderRect whole{0, 0, target_width, target_height};
         const RenderRect scissor = composite_clip ? intersect_rects(*composite_clip, whole) : whole;
@@ -634,7 +636,9 @@ void RmlRenderInterface_Lanth_impl::end(RenderCommandList* in_list, RenderFrameb
     list = nullptr;
 }
 
-RmlRenderInterface_Lanth::~RmlRenderInterface_Lanth() { reset(); }
+RmlRenderInterface_Lanth::~RmlRenderInterface_Lanth() {
+    reset();
+}
 
 void RmlRenderInterface_Lanth::create(RenderInterface* render_interface, RenderDevice* device) {
     impl.reset();
@@ -677,8 +681,7 @@ bool RmlRenderInterface_Lanth::recorded_change(RenderRect& damage) const {
     return impl->recorded_change(damage);
 }
 
-void RmlRenderInterface_Lanth::replay(RenderCommandList* list, RenderFramebuffer* framebuffer,
-                                      const RenderRect& clip) {
+void RmlRenderInterface_Lanth::replay(RenderCommandList* list, RenderFramebuffer* framebuffer, const RenderRect& clip) {
     if (impl) {
         impl->replay(list, framebuffer, clip);
     }
@@ -696,6 +699,8 @@ void RmlRenderInterface_Lanth::release_image(const std::string& name) {
     }
 }
 
-void RmlRenderInterface_Lanth::reset() { impl.reset(); }
+void RmlRenderInterface_Lanth::reset() {
+    impl.reset();
+}
 
 } // namespace zarnui

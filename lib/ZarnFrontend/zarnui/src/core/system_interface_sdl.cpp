@@ -33,14 +33,10 @@ int key_modifiers() {
 // counts left 0, right 1, middle 2.
 int mouse_button(Uint8 sdl_button) {
     switch (sdl_button) {
-    case SDL_BUTTON_LEFT:
-        return 0;
-    case SDL_BUTTON_RIGHT:
-        return 1;
-    case SDL_BUTTON_MIDDLE:
-        return 2;
-    default:
-        return 3;
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return 3;
     }
 }
 
@@ -56,8 +52,8 @@ SystemInterface_SDL::SystemInterface_SDL()
       cursor_unavailable(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_NO)) {}
 
 SystemInterface_SDL::~SystemInterface_SDL() {
-    for (SDL_Cursor* cursor : {cursor_default, cursor_move, cursor_pointer, cursor_resize, cursor_cross, cursor_text,
-                               cursor_unavailable}) {
+    for (SDL_Cursor* cursor :
+         {cursor_default, cursor_move, cursor_pointer, cursor_resize, cursor_cross, cursor_text, cursor_unavailable}) {
         if (cursor != nullptr) {
             SDL_FreeCursor(cursor);
         }
@@ -94,7 +90,9 @@ void SystemInterface_SDL::SetMouseCursor(const Rml::String& cursor_name) {
     }
 }
 
-void SystemInterface_SDL::SetClipboardText(const Rml::String& text) { SDL_SetClipboardText(text.c_str()); }
+void SystemInterface_SDL::SetClipboardText(const Rml::String& text) {
+    SDL_SetClipboardText(text.c_str());
+}
 
 void SystemInterface_SDL::GetClipboardText(Rml::String& text) {
     char* clipboard = SDL_GetClipboardText();
@@ -119,12 +117,9 @@ bool SystemInterface_SDL::translate_sdl_event(Rml::Context& context, const SDL_E
         }
         return result;
     }
-    case SDL_KEYUP:
-        return context.ProcessKeyUp(convert_key(event.key.keysym.sym), key_modifiers());
-    case SDL_TEXTINPUT:
-        return context.ProcessTextInput(event.text.text);
-    case SDL_MOUSEMOTION:
-        return context.ProcessMouseMove(event.motion.x, event.motion.y, key_modifiers());
+    case SDL_KEYUP: return context.ProcessKeyUp(convert_key(event.key.keysym.sym), key_modifiers());
+    case SDL_TEXTINPUT: return context.ProcessTextInput(event.text.text);
+    case SDL_MOUSEMOTION: return context.ProcessMouseMove(event.motion.x, event.motion.y, key_modifiers());
     case SDL_MOUSEBUTTONDOWN: {
         // The press tells where the pointer is: a window may open under a
         // pointer that then stays put, so no motion ever told the context.
@@ -137,10 +132,8 @@ bool SystemInterface_SDL::translate_sdl_event(Rml::Context& context, const SDL_E
     case SDL_MOUSEBUTTONUP:
         SDL_CaptureMouse(SDL_FALSE);
         return context.ProcessMouseButtonUp(mouse_button(event.button.button), key_modifiers());
-    case SDL_MOUSEWHEEL:
-        return context.ProcessMouseWheel(static_cast<float>(-event.wheel.y), key_modifiers());
-    default:
-        return true;
+    case SDL_MOUSEWHEEL: return context.ProcessMouseWheel(static_cast<float>(-event.wheel.y), key_modifiers());
+    default: return true;
     }
 }
 

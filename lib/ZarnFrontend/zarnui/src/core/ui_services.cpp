@@ -17,9 +17,11 @@ namespace zarnui {
 
 namespace {
 std::atomic<MessageBoxSink> message_box_sink{nullptr};
-}
+} // namespace
 
-void set_message_box_sink(MessageBoxSink sink) { message_box_sink.store(sink); }
+void set_message_box_sink(MessageBoxSink sink) {
+    message_box_sink.store(sink);
+}
 
 __attribute__((weak)) void message_box(const char* text) {
     if (MessageBoxSink sink = message_box_sink.load()) {
@@ -34,8 +36,7 @@ __attribute__((weak)) void message_box(const char* text) {
 __attribute__((weak)) Rml::ElementDocument* create_empty_document() {
     std::lock_guard lock(get_ui_mutex());
     UIState* state = get_ui_state();
-    return state != nullptr && state->main_context != nullptr ? state->main_context->CreateDocument("body")
-                                                              : nullptr;
+    return state != nullptr && state->main_context != nullptr ? state->main_context->CreateDocument("body") : nullptr;
 }
 
 __attribute__((weak)) void hide_all_contexts() {

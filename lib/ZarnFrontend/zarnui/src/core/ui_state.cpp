@@ -88,7 +88,9 @@ std::size_t Fnv1aHash::operator()(std::string_view text) const noexcept {
     return static_cast<std::size_t>(hash);
 }
 
-void UiEventListener::ProcessEvent(Rml::Event& event) { callback(argument, event); }
+void UiEventListener::ProcessEvent(Rml::Event& event) {
+    callback(argument, event);
+}
 
 Rml::EventListener* UiEventListenerInstancer::InstanceEventListener(const Rml::String& value, Rml::Element*) {
     if (const auto found = listeners.find(value); found != listeners.end()) {
@@ -172,10 +174,16 @@ std::recursive_mutex& get_ui_mutex() {
     return mutex;
 }
 
-UIState* get_ui_state() { return ui_state; }
+UIState* get_ui_state() {
+    return ui_state;
+}
 
-void set_sdl_window(SDL_Window* window) { sdl_window = window; }
-SDL_Window* get_sdl_window() { return sdl_window; }
+void set_sdl_window(SDL_Window* window) {
+    sdl_window = window;
+}
+SDL_Window* get_sdl_window() {
+    return sdl_window;
+}
 
 void install_renderer_hooks() {
     HookSlots& slots = hook_slots();
@@ -185,10 +193,18 @@ void install_renderer_hooks() {
     slots.prepare = prepare_hook;
 }
 
-InitHook get_init_hook() { return hook_slots().init; }
-UpdateHook get_update_hook() { return hook_slots().update; }
-ShutdownHook get_shutdown_hook() { return hook_slots().shutdown; }
-PrepareHook get_prepare_hook() { return hook_slots().prepare; }
+InitHook get_init_hook() {
+    return hook_slots().init;
+}
+UpdateHook get_update_hook() {
+    return hook_slots().update;
+}
+ShutdownHook get_shutdown_hook() {
+    return hook_slots().shutdown;
+}
+PrepareHook get_prepare_hook() {
+    return hook_slots().prepare;
+}
 
 void init_hook(kestra::RenderInterface* render_interface, kestra::RenderDevice* device) {
     // The hook runs inside the renderer's set-up, which has no way to hear of a
@@ -260,9 +276,13 @@ void show_context_with(ContextId context, bool focus_with_mouse) {
 
 } // namespace
 
-void show_context(ContextId context) { show_context_with(context, false); }
+void show_context(ContextId context) {
+    show_context_with(context, false);
+}
 
-void show_context_focused(ContextId context) { show_context_with(context, true); }
+void show_context_focused(ContextId context) {
+    show_context_with(context, true);
+}
 
 void show_context_refocused(ContextId context) {
     Element* last = context.get_last_focused_element();

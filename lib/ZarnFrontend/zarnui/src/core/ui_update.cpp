@@ -78,8 +78,7 @@ UiTasks& ui_tasks() {
 
 std::uint64_t monotonic_ticks() {
     using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) /
-           100;
+    return static_cast<std::uint64_t>(duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count()) / 100;
 }
 
 std::atomic<UiClock> ui_clock{monotonic_ticks};
@@ -106,7 +105,9 @@ struct FrameState {
 
 FrameState frame_state;
 
-std::uint64_t now_ticks() { return ui_clock.load()(); }
+std::uint64_t now_ticks() {
+    return ui_clock.load()();
+}
 
 // The keycode of the menu row whose input the first player's controller profile
 // binds to the button, else the arrow of a D-pad button, else 0.
@@ -243,9 +244,7 @@ void route_event(UIState& state, const SDL_Event& event, bool capturing, FrameFl
         forward(cm);
         break;
     case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEWHEEL:
-        forward(cm);
-        break;
+    case SDL_MOUSEWHEEL: forward(cm); break;
     case SDL_CONTROLLERAXISMOTION: {
         const int axis = event.caxis.axis;
         if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) {
@@ -296,9 +295,7 @@ void route_event(UIState& state, const SDL_Event& event, bool capturing, FrameFl
         }
         forward(ci);
         break;
-    default:
-        forward(ci);
-        break;
+    default: forward(ci); break;
     }
 }
 
@@ -448,18 +445,26 @@ Rml::Element* search_tab_subtree(Rml::Element* element) {
 
 } // namespace
 
-void queue_event(const SDL_Event& event) { event_queue().enqueue(event); }
+void queue_event(const SDL_Event& event) {
+    event_queue().enqueue(event);
+}
 
-bool get_cursor_visible() { return cursor_visible.load(); }
+bool get_cursor_visible() {
+    return cursor_visible.load();
+}
 
 bool get_input_mode() {
     std::lock_guard lock(get_ui_mutex());
     return get_ui_state() != nullptr && get_ui_state()->controller_input;
 }
 
-bool is_special_binding_code(std::int32_t code) { return code >= 106 && code <= 108; }
+bool is_special_binding_code(std::int32_t code) {
+    return code >= 106 && code <= 108;
+}
 
-void set_ui_clock(UiClock clock) { ui_clock.store(clock != nullptr ? clock : monotonic_ticks); }
+void set_ui_clock(UiClock clock) {
+    ui_clock.store(clock != nullptr ? clock : monotonic_ticks);
+}
 
 bool post_ui_task(std::function<void()> task) {
     UiTasks& tasks = ui_tasks();

@@ -6,8 +6,8 @@
 
 namespace game::shared_words {
 
-inline constexpr std::uint32_t option_word = 0x8008DC00u; // u32
-inline constexpr std::uint32_t option_low = option_word + 2;  // u16: its own address
+inline constexpr std::uint32_t option_word = 0x8008DC00u;    // u32
+inline constexpr std::uint32_t option_low = option_word + 2; // u16: its own address
 inline constexpr std::uint32_t slot_table = 0x8009B0C0u;
 inline constexpr std::uint32_t after_slots = 0x8009B0D0u;
 // Bounds past a range's end are no names of the word there.

@@ -47,8 +47,8 @@ void mutate(Input& input, std::mt19937_64& rng) {
         case 2: { // a field-sized value at an aligned offset
             if (input.size() >= 4) {
                 std::size_t at = pick(input.size() / 4) * 4;
-                std::uint32_t value = pick(4) == 0 ? static_cast<std::uint32_t>(rng())
-                                                   : interesting[pick(std::size(interesting))];
+                std::uint32_t value =
+                    pick(4) == 0 ? static_cast<std::uint32_t>(rng()) : interesting[pick(std::size(interesting))];
                 std::memcpy(input.data() + at, &value, 4);
             }
             break;

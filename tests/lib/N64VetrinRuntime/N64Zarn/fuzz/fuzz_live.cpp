@@ -83,14 +83,23 @@ bool transfers_control(const N64Zarn::Instruction& instruction) {
 bool translated(const N64Zarn::Instruction& instruction) {
     using Id = N64Zarn::InstructionId;
     switch (instruction.id) {
-    case Id::Mult: case Id::Multu: case Id::Dmult: case Id::Dmultu:
-    case Id::Div: case Id::Divu: case Id::Ddiv: case Id::Ddivu:
-    case Id::Syscall: case Id::Nop: return true;
-    case Id::Mfc0: case Id::Mtc0: return instruction.rd() == 12;
-    case Id::Cfc1: case Id::Ctc1: return instruction.fp_control() == 31;
+    case Id::Mult:
+    case Id::Multu:
+    case Id::Dmult:
+    case Id::Dmultu:
+    case Id::Div:
+    case Id::Divu:
+    case Id::Ddiv:
+    case Id::Ddivu:
+    case Id::Syscall:
+    case Id::Nop: return true;
+    case Id::Mfc0:
+    case Id::Mtc0: return instruction.rd() == 12;
+    case Id::Cfc1:
+    case Id::Ctc1: return instruction.fp_control() == 31;
     default:
-        return N64Zarn::binary_ops.find(instruction.id) != nullptr || N64Zarn::unary_ops.find(instruction.id) != nullptr ||
-               N64Zarn::store_ops.find(instruction.id) != nullptr;
+        return N64Zarn::binary_ops.find(instruction.id) != nullptr ||
+               N64Zarn::unary_ops.find(instruction.id) != nullptr || N64Zarn::store_ops.find(instruction.id) != nullptr;
     }
 }
 
@@ -165,7 +174,7 @@ std::uint64_t float_value(std::mt19937_64& rng) {
 }
 
 struct Program {
-    std::vector<std::uint8_t> image; // code-image bytes
+    std::vector<std::uint8_t> image;  // code-image bytes
     std::vector<std::uint32_t> words; // as the CPU reads them
 };
 
@@ -216,15 +225,29 @@ void import_stub(std::uint8_t*, guest_context*) {
 }
 zarn::GuestFunction* const import_stubs[most_imports] = {&import_stub<0>, &import_stub<1>, &import_stub<2>};
 
-void game_function_stub(std::uint8_t*, guest_context*) { calls().game_functions++; }
-void event_stub(std::uint8_t*, guest_context*, std::uint32_t event) { calls().events.push_back(event); }
+void game_function_stub(std::uint8_t*, guest_context*) {
+    calls().game_functions++;
+}
+void event_stub(std::uint8_t*, guest_context*, std::uint32_t event) {
+    calls().events.push_back(event);
+}
 
 bool is_pair_low_half_word(std::uint32_t opcode) {
     switch (opcode) {
     case 0x09: // addiu
-    case 0x20: case 0x21: case 0x23: case 0x24: case 0x25: case 0x27: case 0x37: // lb lh lw lbu lhu lwu ld
-    case 0x28: case 0x29: case 0x2B: case 0x3F: // sb sh sw sd
-    case 0x31: case 0x39: return true; // lwc1 swc1
+    case 0x20:
+    case 0x21:
+    case 0x23:
+    case 0x24:
+    case 0x25:
+    case 0x27:
+    case 0x37: // lb lh lw lbu lhu lwu ld
+    case 0x28:
+    case 0x29:
+    case 0x2B:
+    case 0x3F: // sb sh sw sd
+    case 0x31:
+    case 0x39: return true; // lwc1 swc1
     default: return false;
     }
 }
@@ -313,7 +336,8 @@ std::vector<PlannedReloc> plan_relocations(std::mt19937_64& rng, std::vector<std
         // An operation whose output is r0 emits nothing; a local target without
         // a section is no relocatable section: the word stays as it is.
         const std::uint32_t opcode = word >> 26;
-        const bool writes_gpr = opcode == 0x09 || opcode == 0x0F || (opcode >= 0x20 && opcode <= 0x27) || opcode == 0x37;
+        const bool writes_gpr =
+            opcode == 0x09 || opcode == 0x0F || (opcode >= 0x20 && opcode <= 0x27) || opcode == 0x37;
         const bool writes_r0 = writes_gpr && ((word >> 16) & 0x1F) == 0;
         plan.needs_table_entry =
             half && !writes_r0 && (reloc.reference_symbol || reloc.target_section < local_sections);

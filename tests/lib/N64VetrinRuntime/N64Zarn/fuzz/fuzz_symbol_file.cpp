@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (N64Zarn::check_relocations(context, problem)) {
             context.all_reference_sections_relocatable = true;
             std::vector<std::int32_t> local(context.sections.size(), static_cast<std::int32_t>(0x81000000u));
-            const std::int32_t game[] = {static_cast<std::int32_t>(0x80000400u), static_cast<std::int32_t>(0x80100000u)};
+            const std::int32_t game[] = {static_cast<std::int32_t>(0x80000400u),
+                                         static_cast<std::int32_t>(0x80100000u)};
             N64Zarn::LiveGeneratorInputs inputs = n64zarn_test::test_inputs();
             inputs.local_section_addresses = local.data();
             inputs.local_section_count = local.size();
@@ -118,9 +119,14 @@ std::vector<std::vector<std::uint8_t>> seeds() {
     out.push_back(framed(SymbolFileWriter(), 0));
 
     SymbolFileWriter full;
-    full.sections.push_back({3, 0, 0x81000000, 0x20, 0x10, {{0, 0x10}, {0x10, 0x10}},
-                             {{4, 5, 0x40, 0x80000001u}, {8, 6, 0x40, 0x1000}, {0xC, 4, 1, 0xFFFFFFFDu},
-                              {0x10, 4, 0, 0xFFFFFFFEu}}});
+    full.sections.push_back(
+        {3,
+         0,
+         0x81000000,
+         0x20,
+         0x10,
+         {{0, 0x10}, {0x10, 0x10}},
+         {{4, 5, 0x40, 0x80000001u}, {8, 6, 0x40, 0x1000}, {0xC, 4, 1, 0xFFFFFFFDu}, {0x10, 4, 0, 0xFFFFFFFEu}}});
     full.sections.push_back({0, 0x20, 0x82000000, 0x10, 0, {{0, 8}, {8, 8}}, {{0, 2, 0, 0x80000000u}}});
     full.dependencies = {full.name("dep_a"), full.name("dep_b"), full.name("dep_a")};
     full.imports = {{full.name("imported"), 2}, {full.name("other"), 1}};

@@ -43,9 +43,9 @@ MOD_EXPORT void mod_func_1(std::uint8_t* rdram, guest_context* ctx) {
 MOD_EXPORT void mod_func_2(std::uint8_t* rdram, guest_context* ctx) {
     reference_symbol_funcs[0](rdram, ctx);
 }
-#define NUMBERED_FUNCTION(n)                                                                                           \
-    MOD_EXPORT void mod_func_##n(std::uint8_t*, guest_context* ctx) {                                                  \
-        ctx->gpr[2] = 100 + n;                                                                                         \
+#define NUMBERED_FUNCTION(n)                                          \
+    MOD_EXPORT void mod_func_##n(std::uint8_t*, guest_context* ctx) { \
+        ctx->gpr[2] = 100 + n;                                        \
     }
 NUMBERED_FUNCTION(3)
 NUMBERED_FUNCTION(4)

@@ -144,8 +144,9 @@ class DocumentWithSheet : public Rml::ElementInstancer {
 public:
     Rml::ElementPtr InstanceElement(Rml::Element*, const Rml::String& tag, const Rml::XMLAttributes&) override {
         Rml::ElementPtr made(new Rml::ElementDocument(tag));
-        static_cast<Rml::ElementDocument*>(made.get())->SetStyleSheetContainer(Rml::Factory::InstanceStyleSheetString(
-            "body { font-size: 31dp; } scrollbarvertical { opacity: 0.4; width: 40dp; }"));
+        static_cast<Rml::ElementDocument*>(made.get())
+            ->SetStyleSheetContainer(Rml::Factory::InstanceStyleSheetString(
+                "body { font-size: 31dp; } scrollbarvertical { opacity: 0.4; width: 40dp; }"));
         return made;
     }
     void ReleaseElement(Rml::Element* element) override { delete element; }
@@ -159,9 +160,9 @@ protected:
         UiTest::SetUp();
         Rml::SetSystemInterface(&recording);
         zarnui::register_color_parser();
-        folder = std::filesystem::path(testing::TempDir()) /
-                 ("zarn_base_styles_" + std::to_string(::getpid()) + "_" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::path(testing::TempDir()) / ("zarn_base_styles_" + std::to_string(::getpid()) + "_" +
+                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
     }
     void TearDown() override {

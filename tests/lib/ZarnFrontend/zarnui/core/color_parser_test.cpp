@@ -94,7 +94,8 @@ const NamedColour theme_rows[] = {
 
 // Each family's A5 .. A80 rows: its base colour at these alphas.
 const char* const alpha_families[] = {"Text", "Primary", "Secondary", "Warning", "Danger", "Success", "A", "White"};
-const std::pair<const char*, Rml::byte> alpha_suffixes[] = {{"A5", 13}, {"A20", 51}, {"A30", 77}, {"A50", 128}, {"A80", 204}};
+const std::pair<const char*, Rml::byte> alpha_suffixes[] = {
+    {"A5", 13}, {"A20", 51}, {"A30", 77}, {"A50", 128}, {"A80", 204}};
 
 std::vector<NamedColour> all_theme_colours() {
     std::vector<NamedColour> out(std::begin(theme_rows), std::end(theme_rows));
@@ -143,8 +144,8 @@ TEST(ColorParser, TextForms) {
         {"rgba(10, 20, 30)", std::nullopt},
         {"rgb(10, 20, 30, 40)", std::nullopt},
         {"rgb(300, -5, 12)", Rml::Colourb(255, 0, 12, 255)},
-        {"rgb(1, 2, 3", Rml::Colourb(1, 2, 3, 255)},   // no closing parenthesis: to the end
-        {"rgb 1, 2, 3", std::nullopt},                  // no parenthesis at all
+        {"rgb(1, 2, 3", Rml::Colourb(1, 2, 3, 255)}, // no closing parenthesis: to the end
+        {"rgb 1, 2, 3", std::nullopt},               // no parenthesis at all
         {"rgb(99999999999999999999, 1e400%, nan%)", Rml::Colourb(255, 255, 0, 255)},
         {"RGB(1, 2, 3)", std::nullopt},
         {"PRIMARYA20", Rml::Colourb(29, 93, 226, 51)},

@@ -88,7 +88,8 @@ struct FatalCase {
 
 TEST_F(UiTest, ErrorMessagesOfTheTable) {
     EXPECT_STREQ(context_error_message(0), "Attempted to open a UI context without closing another UI context");
-    EXPECT_STREQ(context_error_message(16), "Attempted to destroy a UI resource that doesn't exist in the current context");
+    EXPECT_STREQ(context_error_message(16),
+                 "Attempted to destroy a UI resource that doesn't exist in the current context");
     EXPECT_STREQ(context_error_message(20), "Internal error in UI context");
     EXPECT_STREQ(context_error_message(21), "Unknown UI context error");
 }

@@ -53,10 +53,10 @@ TEST_F(ColorElement, EachAttributeGivesItsThemeColourWhateverItsValue) {
         const char* attributes;
         Rml::Colourb colour;
     } cases[] = {
-        {"primary", primary},           {"secondary=\"no\"", secondary}, {"warning=\"\"", warning},
-        {"danger=\"\"", danger},        {"danger=\"false\"", danger},    {"success=\"1\"", success},
-        {"Primary", running_text},      {"DANGER=\"\"", running_text},   {"dangerous", running_text},
-        {"primary danger", danger},     {"danger primary", primary},
+        {"primary", primary},       {"secondary=\"no\"", secondary}, {"warning=\"\"", warning},
+        {"danger=\"\"", danger},    {"danger=\"false\"", danger},    {"success=\"1\"", success},
+        {"Primary", running_text},  {"DANGER=\"\"", running_text},   {"dangerous", running_text},
+        {"primary danger", danger}, {"danger primary", primary},
     };
     for (const auto& c : cases) {
         Rml::Element* element = word(c.attributes);
@@ -76,9 +76,9 @@ TEST_F(ColorElement, EveryColourReadsOnTheWindowsBackgrounds) {
         ASSERT_NE(element, nullptr);
         for (const zarnui::ThemeColor background :
              {zarnui::ThemeColor::Background1, zarnui::ThemeColor::Background2, zarnui::ThemeColor::Background3}) {
-            EXPECT_GE(zarn::test::contrast_ratio(element->GetComputedValues().color,
-                                                 zarnui::get_theme_color(background)),
-                      zarn::test::least_text_contrast)
+            EXPECT_GE(
+                zarn::test::contrast_ratio(element->GetComputedValues().color, zarnui::get_theme_color(background)),
+                zarn::test::least_text_contrast)
                 << attribute << " on " << zarnui::get_theme_color_name(background);
         }
     }

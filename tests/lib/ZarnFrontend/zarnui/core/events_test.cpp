@@ -27,11 +27,13 @@ TEST(MenuActions, TableLookups) {
 
 TEST_F(UiTest, ClickBubblesHoverStaysAtTheTarget) {
     const ContextId id = open_new_context();
-    Probe* outer = id.create_element<Probe>(id.get_root_element(), event_bit(EventType::Click) | event_bit(EventType::Hover));
+    Probe* outer =
+        id.create_element<Probe>(id.get_root_element(), event_bit(EventType::Click) | event_bit(EventType::Hover));
     Probe* middle = id.create_element<Probe>(outer, 0u);
     Probe* child = id.create_element<Probe>(middle, event_bit(EventType::Click) | event_bit(EventType::Hover));
     id.close();
-    child->get_base()->DispatchEvent(Rml::EventId::Click, {{"mouse_x", Rml::Variant(3.0f)}, {"mouse_y", Rml::Variant(4.0f)}});
+    child->get_base()->DispatchEvent(Rml::EventId::Click,
+                                     {{"mouse_x", Rml::Variant(3.0f)}, {"mouse_y", Rml::Variant(4.0f)}});
     child->get_base()->DispatchEvent(Rml::EventId::Mouseover, {});
     ASSERT_EQ(outer->count(EventType::Click), 1);
     EXPECT_EQ(std::get<EventClick>(outer->events[0].variant).x, 3.0f);
@@ -66,7 +68,8 @@ TEST_F(UiTest, MouseButtons) {
     probe->get_base()->DispatchEvent(Rml::EventId::Mousedown, {{"button", Rml::Variant(3)}});
     probe->get_base()->DispatchEvent(Rml::EventId::Mousedown, {});
     EXPECT_TRUE(probe->events.empty());
-    probe->get_base()->DispatchEvent(Rml::EventId::Mousedown, {{"button", Rml::Variant(1)}, {"mouse_x", Rml::Variant(5.0f)}});
+    probe->get_base()->DispatchEvent(Rml::EventId::Mousedown,
+                                     {{"button", Rml::Variant(1)}, {"mouse_x", Rml::Variant(5.0f)}});
     probe->get_base()->DispatchEvent(Rml::EventId::Mouseup, {{"button", Rml::Variant(0)}});
     ASSERT_EQ(probe->events.size(), 2u);
     const auto& down = std::get<EventMouseButton>(probe->events[0].variant);
@@ -83,7 +86,9 @@ TEST_F(UiTest, KeysGiveNavigateAndMenuActions) {
     Probe* menu_only = id.create_element<Probe>(id.get_root_element(), event_bit(EventType::MenuAction));
     int asked = 0;
     menu_only->navigation_answer = [&](Rml::Event&) { return ++asked > 0; };
-    const auto key = [](Element* e, int k) { e->get_base()->DispatchEvent(Rml::EventId::Keydown, {{"key_identifier", Rml::Variant(k)}}); };
+    const auto key = [](Element* e, int k) {
+        e->get_base()->DispatchEvent(Rml::EventId::Keydown, {{"key_identifier", Rml::Variant(k)}});
+    };
 
     key(probe, 90);
     key(probe, 72);
@@ -153,4 +158,3 @@ TEST_F(UiTest, TheLastHoveredItemIsForgottenWhenThePointerLeavesIt) {
 }
 
 } // namespace
-

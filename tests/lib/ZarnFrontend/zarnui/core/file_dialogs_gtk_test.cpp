@@ -80,11 +80,12 @@ private:
     int status = -1;
 };
 
-std::vector<std::string> key(const char* name) { return {"key", "--clearmodifiers", "--delay", "50", name}; }
+std::vector<std::string> key(const char* name) {
+    return {"key", "--clearmodifiers", "--delay", "50", name};
+}
 
 std::vector<std::vector<std::string>> type_path(const fs::path& path) {
-    return {key("ctrl+l"), {"sleep", "0.3"}, {"type", "--delay", "20", path.string()}, {"sleep", "0.3"},
-            key("Return")};
+    return {key("ctrl+l"), {"sleep", "0.3"}, {"type", "--delay", "20", path.string()}, {"sleep", "0.3"}, key("Return")};
 }
 
 class GtkDialogsTest : public ::testing::Test {

@@ -79,7 +79,8 @@ class FileDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override { zarnui::reset_ui_frame_state(); }
     void use(fs::path single, std::vector<fs::path> multiple) {
-        Lanth::FileDialog::setProvider(std::make_unique<ScriptedProvider>(std::move(single), std::move(multiple), &gate));
+        Lanth::FileDialog::setProvider(
+            std::make_unique<ScriptedProvider>(std::move(single), std::move(multiple), &gate));
     }
     void TearDown() override {
         gate.release();

@@ -65,7 +65,8 @@ protected:
     Document* root = nullptr;
 };
 
-constexpr int up = Rml::Input::KI_UP, down = Rml::Input::KI_DOWN, left = Rml::Input::KI_LEFT, right = Rml::Input::KI_RIGHT;
+constexpr int up = Rml::Input::KI_UP, down = Rml::Input::KI_DOWN, left = Rml::Input::KI_LEFT,
+              right = Rml::Input::KI_RIGHT;
 
 TEST_F(NavigationTest, VerticalClimbsAndIsConsumedAtTheDocument) {
     SetUpListener();

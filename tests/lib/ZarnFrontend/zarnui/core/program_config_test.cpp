@@ -109,7 +109,8 @@ TEST(AssetPath, IsTheAssetsFolderRelativeToTheWorkingFolder) {
     fs::create_directory(work / "assets");
     EXPECT_EQ(zarnui::get_program_path(), fs::path());
     EXPECT_EQ(zarnui::get_asset_path("zarn.rcss"), fs::path("assets") / "zarn.rcss");
-    EXPECT_EQ(zarnui::get_asset_path("promptfont/promptfont.ttf"), fs::path("assets") / "promptfont" / "promptfont.ttf");
+    EXPECT_EQ(zarnui::get_asset_path("promptfont/promptfont.ttf"),
+              fs::path("assets") / "promptfont" / "promptfont.ttf");
     EXPECT_TRUE(zarnui::get_asset_path("zarn.rcss").is_relative());
     // The folder itself, as a folder: names inside documents resolve beneath it.
     EXPECT_EQ(zarnui::get_asset_path("").parent_path(), fs::path("assets"));

@@ -401,7 +401,9 @@ protected:
 
 // The window pixel at the centre of a framebuffer pixel: the 320 x 240 picture
 // fills the 640 x 480 window twice over.
-std::uint32_t windowAt(const Picture& window, int x, int y) { return window.at(2 * x + 1, 2 * y + 1); }
+std::uint32_t windowAt(const Picture& window, int x, int y) {
+    return window.at(2 * x + 1, 2 * y + 1);
+}
 
 TEST_F(RendererFrameTest, TheGamesFrameReachesTheTargetAndTheWindow) {
     FrameContext frame(Native);
@@ -427,8 +429,8 @@ TEST_F(RendererFrameTest, TheGamesFrameReachesTheTargetAndTheWindow) {
             continue;
         }
         if (windowAt(window, x, y) != expected && wrongWindow++ < 8) {
-            ADD_FAILURE() << "window (" << x << ", " << y << ") is " << std::hex << windowAt(window, x, y)
-                          << ", not " << expected;
+            ADD_FAILURE() << "window (" << x << ", " << y << ") is " << std::hex << windowAt(window, x, y) << ", not "
+                          << expected;
         }
     }
     EXPECT_EQ(wrongTarget, 0);
@@ -852,13 +854,14 @@ TEST_P(DrawnFramebufferTest, ALoadFromAFramebufferTheGPUDrewSamplesItsPixels) {
             const int px = CopyLeft + x;
             const int py = CopyTop + y;
             if (target.at(px, py) != expected.rgb() && wrong++ < 8) {
-                ADD_FAILURE() << "target (" << px << ", " << py << ") is " << std::hex << target.at(px, py)
-                              << ", not " << expected.rgb();
+                ADD_FAILURE() << "target (" << px << ", " << py << ") is " << std::hex << target.at(px, py) << ", not "
+                              << expected.rgb();
             }
             if (!drawn.renderToRAM) {
                 continue;
             }
-            const std::uint16_t held = guest.readHalf(ColorImage + 2u * static_cast<std::uint32_t>(py * FrameWidth + px));
+            const std::uint16_t held =
+                guest.readHalf(ColorImage + 2u * static_cast<std::uint32_t>(py * FrameWidth + px));
             if (held != expected.packed() && wrong++ < 8) {
                 ADD_FAILURE() << "guest memory (" << px << ", " << py << ") holds " << std::hex << held << ", not "
                               << expected.packed();
@@ -1011,10 +1014,11 @@ void writeScene(std::vector<std::uint8_t>& memory, bool nearFirst, bool separate
     std::vector<Command> clear = depthClear();
     clear.insert(clear.end(), {fullSync(), endList()});
     guest.list(ClearListAddress, clear);
-    std::vector<Command> scene = separateClear ? std::vector<Command>{pipeSync(), depthImage(DepthImage)} : depthClear();
-    scene.insert(scene.end(), {colorImage(ColorImage), scissor(0, 0, FrameWidth, FrameHeight),
-                               otherMode(FillCycle | NoDither, 0), fillColor(Border),
-                               fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1)});
+    std::vector<Command> scene =
+        separateClear ? std::vector<Command>{pipeSync(), depthImage(DepthImage)} : depthClear();
+    scene.insert(scene.end(),
+                 {colorImage(ColorImage), scissor(0, 0, FrameWidth, FrameHeight), otherMode(FillCycle | NoDither, 0),
+                  fillColor(Border), fillRectangle(0, 0, FrameWidth - 1, FrameHeight - 1)});
     const std::vector<Command> triangles = shadedTriangles(SceneProjectionAddress, SceneVertexAddress, 6);
     scene.insert(scene.end(), triangles.begin(), triangles.end());
     scene.insert(scene.end(), {triangle(0, 1, 2), triangle(3, 4, 5), fullSync(), endList()});
@@ -1248,8 +1252,7 @@ TEST_P(ScaledFrameTest, TheFrameIsTheNativeOneScaledWithFourSamples) {
     frame.runFrame();
 
     // Four samples are asked for; a device that cannot place them renders one.
-    const std::uint32_t samples =
-        frame.app().device->getCapabilities().sampleLocations ? configuration.samples : 1;
+    const std::uint32_t samples = frame.app().device->getCapabilities().sampleLocations ? configuration.samples : 1;
     Lanth::RenderTarget* target = frame.colorTarget();
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->multisampling.sampleCount, samples);
@@ -1274,9 +1277,9 @@ TEST_P(ScaledFrameTest, TheFrameIsTheNativeOneScaledWithFourSamples) {
     // The window shows the same picture whatever the resolution.
     const Picture window = frame.windowShowing(ScissorEdge + 4, FrameHeight / 2, Inside.rgb());
     ASSERT_EQ(window.width, WindowWidth);
-    for (const auto& [x, y] : {std::pair{60, 60}, std::pair{BlockLeft + 4, BlockTop + 4},
-                               std::pair{TileLeft + 28, TileTop + 28}, std::pair{IndexLeft + 62, IndexTop + 14},
-                               std::pair{250, 180}, std::pair{8, 120}}) {
+    for (const auto& [x, y] :
+         {std::pair{60, 60}, std::pair{BlockLeft + 4, BlockTop + 4}, std::pair{TileLeft + 28, TileTop + 28},
+          std::pair{IndexLeft + 62, IndexTop + 14}, std::pair{250, 180}, std::pair{8, 120}}) {
         EXPECT_EQ(windowAt(window, x, y), expectedColor(x, y)) << x << ", " << y;
     }
     frame.shutdownClean();

@@ -23,7 +23,9 @@ std::vector<std::string>& boxed() {
     static std::vector<std::string> texts;
     return texts;
 }
-void record_box(const char* text) { boxed().emplace_back(text); }
+void record_box(const char* text) {
+    boxed().emplace_back(text);
+}
 
 class BoxSink : public ::testing::Test {
 protected:
@@ -143,9 +145,9 @@ TEST(MultisampleSupport, LevelFromSampleBits) {
         std::int32_t level;
     };
     const Case cases[] = {
-        {true, 0x1, 0x1, 0},   {true, 0x3, 0x1, 0},   {true, 0x3, 0x3, 1},   {true, 0x7, 0x3, 1},
-        {true, 0x5, 0x5, 0},   {true, 0x7, 0x7, 2},   {true, 0xF, 0x7, 2},   {true, 0xF, 0xF, 3},
-        {true, 0x7F, 0xF, 3},  {true, 0xB, 0xB, 1},   {false, 0xF, 0xF, 0},
+        {true, 0x1, 0x1, 0},  {true, 0x3, 0x1, 0}, {true, 0x3, 0x3, 1},  {true, 0x7, 0x3, 1},
+        {true, 0x5, 0x5, 0},  {true, 0x7, 0x7, 2}, {true, 0xF, 0x7, 2},  {true, 0xF, 0xF, 3},
+        {true, 0x7F, 0xF, 3}, {true, 0xB, 0xB, 1}, {false, 0xF, 0xF, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(msaa_level(c.programmable, bits(c.colour), bits(c.depth)), c.level)
@@ -243,10 +245,14 @@ std::filesystem::path pack_path(const std::string& id) {
 TEST(TexturePacks, SetsFollowTheActionsInOrder) {
     TexturePackSets sets;
     const std::vector<TexturePackAction> actions = {
-        TexturePackEnableAction{"b"},          TexturePackEnableAction{"a"},
-        TexturePackEnableAction{"c"},          TexturePackEnableAction{"a"},
-        TexturePackSecondaryDisableAction{"c"}, TexturePackDisableAction{"missing"},
-        TexturePackUpdateAction{},             TexturePackSecondaryEnableAction{"never-disabled"},
+        TexturePackEnableAction{"b"},
+        TexturePackEnableAction{"a"},
+        TexturePackEnableAction{"c"},
+        TexturePackEnableAction{"a"},
+        TexturePackSecondaryDisableAction{"c"},
+        TexturePackDisableAction{"missing"},
+        TexturePackUpdateAction{},
+        TexturePackSecondaryEnableAction{"never-disabled"},
     };
     for (const TexturePackAction& action : actions) {
         texture_pack_action_queue().enqueue(action);

@@ -359,8 +359,8 @@ TEST_F(UiRenderTest, DocumentMatchesTheReferenceRendering) {
             const Rgba gpu = frame.at(x, y);
             const Rgba cpu = reference.Pixel(x, y);
             inked += cpu.a != 0 ? 1 : 0;
-            const int d = std::max({std::abs(gpu.r - cpu.r), std::abs(gpu.g - cpu.g), std::abs(gpu.b - cpu.b),
-                                    std::abs(gpu.a - cpu.a)});
+            const int d = std::max(
+                {std::abs(gpu.r - cpu.r), std::abs(gpu.g - cpu.g), std::abs(gpu.b - cpu.b), std::abs(gpu.a - cpu.a)});
             if (d > worst) {
                 worst = d;
                 worst_x = x;
@@ -371,8 +371,8 @@ TEST_F(UiRenderTest, DocumentMatchesTheReferenceRendering) {
     const Rgba gpu = frame.at(worst_x, worst_y);
     const Rgba cpu = reference.Pixel(worst_x, worst_y);
     EXPECT_LE(worst, 2) << "at " << worst_x << "," << worst_y << ": gpu " << int(gpu.r) << " " << int(gpu.g) << " "
-                        << int(gpu.b) << " " << int(gpu.a) << ", reference " << int(cpu.r) << " " << int(cpu.g)
-                        << " " << int(cpu.b) << " " << int(cpu.a);
+                        << int(gpu.b) << " " << int(gpu.a) << ", reference " << int(cpu.r) << " " << int(cpu.g) << " "
+                        << int(cpu.b) << " " << int(cpu.a);
     // Every part of the document drew something.
     EXPECT_GT(inked, 90 * 40 + 50 * 40);
     EXPECT_EQ(reference.Pixel(152, 72), frame.at(152, 72));

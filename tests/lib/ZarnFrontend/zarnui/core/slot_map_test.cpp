@@ -13,7 +13,9 @@ namespace {
 using Map = zarnui::SlotMap<std::string>;
 using Key = std::uint32_t;
 
-constexpr Key key(std::uint32_t index, std::uint32_t version) { return index | (version << 20); }
+constexpr Key key(std::uint32_t index, std::uint32_t version) {
+    return index | (version << 20);
+}
 
 // Counts constructions and destructions of values through a counter the test owns.
 struct Counted {
@@ -42,8 +44,8 @@ TEST(SlotMapTest, KeysOfAnEmptyOrShortMapAreNotLive) {
         EXPECT_FALSE(map.pop(probe).has_value()) << probe;
     }
     map.insert("x");
-    EXPECT_FALSE(map.is_live(key(1, 1)));  // above the highest index handed out
-    EXPECT_FALSE(map.is_live(key(0, 2)));  // wrong version
+    EXPECT_FALSE(map.is_live(key(1, 1))); // above the highest index handed out
+    EXPECT_FALSE(map.is_live(key(0, 2))); // wrong version
     EXPECT_FALSE(map.is_live(key(0, 0)));
     EXPECT_TRUE(map.is_live(key(0, 1)));
 }
@@ -167,7 +169,7 @@ TEST(SlotMapTest, PopMovesTheValueOutAndClearDestroysTheRest) {
             std::optional<Counted> out = map.pop(b);
             ASSERT_TRUE(out.has_value());
             EXPECT_EQ(out->value, 2);
-            EXPECT_EQ(live, 3);  // the slot's object is gone, the moved-out one lives
+            EXPECT_EQ(live, 3); // the slot's object is gone, the moved-out one lives
         }
         EXPECT_EQ(live, 2);
         map.clear();
@@ -178,7 +180,7 @@ TEST(SlotMapTest, PopMovesTheValueOutAndClearDestroysTheRest) {
         map.insert(&live, 5);
         EXPECT_EQ(live, 2);
     }
-    EXPECT_EQ(live, 0);  // the destructor clears
+    EXPECT_EQ(live, 0); // the destructor clears
 }
 
 TEST(SlotMapDeathTest, InsertingPast256PagesIsFatal) {

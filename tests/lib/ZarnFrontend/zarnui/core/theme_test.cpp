@@ -81,8 +81,8 @@ struct Family {
 };
 
 // Each family's A5, A20, A30, A50 and A80 rows: its base colour at these alphas.
-const Family families[] = {{11, "Text"},    {19, "Primary"}, {27, "Secondary"}, {35, "Warning"},
-                           {43, "Danger"},  {51, "Success"}, {68, "A"},         {74, "White"}};
+const Family families[] = {{11, "Text"},   {19, "Primary"}, {27, "Secondary"}, {35, "Warning"},
+                           {43, "Danger"}, {51, "Success"}, {68, "A"},         {74, "White"}};
 const char* const suffixes[] = {"A5", "A20", "A30", "A50", "A80"};
 const Rml::byte alphas[] = {13, 51, 77, 128, 204};
 
@@ -129,10 +129,10 @@ TEST(ThemeTest, NamedEntriesAndEdgeValues) {
         Rml::Colourb rgba;
     };
     const Case cases[] = {
-        {ThemeColor::Background1, 0, {2, 7, 18, 255}},   {ThemeColor::TextInactive, 10, {255, 255, 255, 153}},
-        {ThemeColor::Primary, 16, {29, 93, 226, 255}},   {ThemeColor::PrimaryA50, 22, {29, 93, 226, 128}},
-        {ThemeColor::WhiteA5, 74, {255, 255, 255, 13}},  {ThemeColor::Transparent, 64, {0, 0, 0, 0}},
-        {ThemeColor::AA80, 72, {51, 51, 255, 204}},      {ThemeColor::Player8, 92, {255, 186, 118, 255}},
+        {ThemeColor::Background1, 0, {2, 7, 18, 255}},  {ThemeColor::TextInactive, 10, {255, 255, 255, 153}},
+        {ThemeColor::Primary, 16, {29, 93, 226, 255}},  {ThemeColor::PrimaryA50, 22, {29, 93, 226, 128}},
+        {ThemeColor::WhiteA5, 74, {255, 255, 255, 13}}, {ThemeColor::Transparent, 64, {0, 0, 0, 0}},
+        {ThemeColor::AA80, 72, {51, 51, 255, 204}},     {ThemeColor::Player8, 92, {255, 186, 118, 255}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(static_cast<std::uint32_t>(c.color), c.index);
@@ -153,9 +153,9 @@ TEST(ThemeTest, TypographyRows) {
         std::int32_t weight;
     };
     const Row rows[] = {
-        {LabelStyle::Header1, 0, 68, 68, 4.76f, 700}, {LabelStyle::Header2, 1, 52, 52, 3.64f, 700},
-        {LabelStyle::Header3, 2, 36, 36, 2.52f, 700}, {LabelStyle::Label1, 3, 36, 36, 3.96f, 700},
-        {LabelStyle::Label2, 4, 28, 28, 3.08f, 700},  {LabelStyle::Label3, 5, 20, 20, 2.8f, 700},
+        {LabelStyle::Header1, 0, 68, 68, 4.76f, 700},    {LabelStyle::Header2, 1, 52, 52, 3.64f, 700},
+        {LabelStyle::Header3, 2, 36, 36, 2.52f, 700},    {LabelStyle::Label1, 3, 36, 36, 3.96f, 700},
+        {LabelStyle::Label2, 4, 28, 28, 3.08f, 700},     {LabelStyle::Label3, 5, 20, 20, 2.8f, 700},
         {LabelStyle::Annotation, 6, 18, 18, 2.52f, 400}, {LabelStyle::Body, 7, 20, 20, 0.0f, 400},
     };
     for (const Row& row : rows) {

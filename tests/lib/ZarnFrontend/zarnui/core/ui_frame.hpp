@@ -23,8 +23,8 @@ public:
         queue = device.createCommandQueue(RenderCommandListType::DIRECT);
         list = queue->createCommandList();
         fence = device.createCommandFence();
-        target = device.createTexture(kestra::test::textureDesc(width, height, RenderFormat::B8G8R8A8_UNORM,
-                                                                RenderTextureFlags::RENDER_TARGET));
+        target = device.createTexture(
+            kestra::test::textureDesc(width, height, RenderFormat::B8G8R8A8_UNORM, RenderTextureFlags::RENDER_TARGET));
         const RenderTexture* attachments[] = {target.get()};
         RenderFramebufferDesc desc;
         desc.colorAttachments = attachments;

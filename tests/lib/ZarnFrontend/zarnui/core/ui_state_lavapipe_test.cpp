@@ -54,14 +54,18 @@ MenuStandIns menus;
 } // namespace
 
 namespace zarnui::config {
-ContextId get_config_modal_context() { return menus.config_context; }
+ContextId get_config_modal_context() {
+    return menus.config_context;
+}
 void open_config_modal() {
     menus.opens++;
     if (menus.shown_on_open != ContextId::null()) {
         show_context(menus.shown_on_open);
     }
 }
-bool get_debug_mode() { return menus.debug_mode; }
+bool get_debug_mode() {
+    return menus.debug_mode;
+}
 } // namespace zarnui::config
 
 namespace {
@@ -72,8 +76,12 @@ using zarnui::Unit;
 
 constexpr std::uint64_t ms = zarnui::ui_ticks_per_ms;
 
-bool game_started() { return menus.game_started; }
-std::uint64_t test_clock() { return menus.now; }
+bool game_started() {
+    return menus.game_started;
+}
+std::uint64_t test_clock() {
+    return menus.now;
+}
 void record_box(const char* text) {
     menus.boxes.emplace_back(text);
     std::fprintf(stderr, "[box] %s\n", text);
@@ -343,7 +351,9 @@ std::int64_t& fake_elapsed_ns() {
     static std::int64_t value = 0;
     return value;
 }
-std::int64_t fake_clock() { return vetrin::get_start_time() + fake_elapsed_ns(); }
+std::int64_t fake_clock() {
+    return vetrin::get_start_time() + fake_elapsed_ns();
+}
 
 // A window whose only change is the focused button's pulse is drawn again as
 // often as the pulse's colour changes (16 times a second), not on each of the

@@ -47,6 +47,7 @@ void UnregisterPlugin(Plugin* plugin);
 // they load it again when next drawn.
 void ReleaseTexture(const String& source);
 
-bool LoadFontFace(const String& file_path, bool fallback_face = false, Style::FontWeight weight = Style::FontWeight::Auto);
+bool LoadFontFace(const String& file_path, bool fallback_face = false,
+                  Style::FontWeight weight = Style::FontWeight::Auto);
 
 } // namespace Rml

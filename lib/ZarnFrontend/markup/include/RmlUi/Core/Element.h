@@ -230,7 +230,8 @@ private:
 
     void SetAttributeValue(const String& name, Variant value);
     // Marks what an attribute change touches; before: the id and classes before it.
-    void NoteAttributeChanges(const ElementAttributes& changed, const String& id_before, const StringList& classes_before);
+    void NoteAttributeChanges(const ElementAttributes& changed, const String& id_before,
+                              const StringList& classes_before);
     int DomChildCount() const { return static_cast<int>(children_.size()) - num_non_dom_children_; }
     int IndexOfChild(const Element* child) const;
     // OnDescendantChange on every ancestor above the parent.
@@ -286,8 +287,8 @@ private:
     // Where the box was last scrolled to: every layout clamps it anew into the
     // offset, so a pass that briefly sizes the box to its content loses nothing.
     Vector2f scroll_request_;
-    Vector2f scroll_size_;    // content extent with padding
-    Vector2f scrollbar_size_; // x: width of the vertical bar, y: height of the horizontal bar
+    Vector2f scroll_size_;                        // content extent with padding
+    Vector2f scrollbar_size_;                     // x: width of the vertical bar, y: height of the horizontal bar
     Element* scrollbars_[2] = {nullptr, nullptr}; // vertical, horizontal (non-DOM children)
     bool layout_fixed_ = false;
     bool scroll_part_ = false; // a scrollbar: it does not move with its box's scrolling

@@ -22,7 +22,9 @@ public:
 template <typename T>
 class ElementInstancerGeneric : public ElementInstancer {
 public:
-    ElementPtr InstanceElement(Element*, const String& tag, const XMLAttributes&) override { return ElementPtr(new T(tag)); }
+    ElementPtr InstanceElement(Element*, const String& tag, const XMLAttributes&) override {
+        return ElementPtr(new T(tag));
+    }
     void ReleaseElement(Element* element) override { delete static_cast<T*>(element); }
 };
 

@@ -14,7 +14,7 @@ class Stream;
 class StyleSheet;
 namespace style {
 struct RuleBlock;
-}
+} // namespace style
 
 class StyleSheetContainer : public NonCopyMoveable {
 public:

@@ -73,9 +73,9 @@ struct LengthPercentageNone {
 // line-height: a plain number scales the element's own font size (and is passed
 // on as the number); a length or percentage is fixed in px where it is given.
 struct LineHeight {
-    float value = 0.0f;     // px
-    bool is_number = true;  // value follows the font size
-    float number = 1.2f;    // the factor, when is_number
+    float value = 0.0f;    // px
+    bool is_number = true; // value follows the font size
+    float number = 1.2f;   // the factor, when is_number
     bool operator==(const LineHeight& other) const = default;
 };
 

@@ -12,8 +12,7 @@ inline constexpr std::uint32_t mode_options = 0x8008DC00u;
 // An alias is a second name as well.
 inline constexpr std::uint32_t slots = words::slot_table;
 // So is a sum that comes to an address named elsewhere.
-inline constexpr std::uint32_t low_half =
-    words::option_word + 2;
+inline constexpr std::uint32_t low_half = words::option_word + 2;
 
 } // namespace game::menu_words
 

@@ -56,7 +56,7 @@ private:
     String type = "text";
     std::size_t caret = 0;
     std::size_t anchor = 0;
-    ElementText* shown = nullptr; // non-DOM child
+    ElementText* shown = nullptr;  // non-DOM child
     Element* caret_part = nullptr; // non-DOM child after the text
     bool editing = false;
 };
