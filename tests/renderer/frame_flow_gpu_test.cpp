@@ -515,6 +515,20 @@ TEST_F(PresentFlowTest, TheCropMarginsAreClearedUnderEveryNewPicture) {
         ASSERT_TRUE(eventually([&] { return records().size() == 3u + i; }));
         ASSERT_TRUE(eventually([&] { return windowPixel(Width / 2, Height / 2) == 0xFFFF00u; }))
             << std::hex << windowPixel(Width / 2, Height / 2);
+        // The window may take a new picture in parts: wait until its last rows
+        // hold it too, then every margin must be black.
+        const auto whole = [&] {
+            if (windowPixel(Width - 3, Height - 5) != 0xFFFF00u) {
+                return false;
+            }
+            for (const auto& at : margins) {
+                if (windowPixel(at[0], at[1]) != 0u) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(eventually(whole)) << "frame " << i;
         for (const auto& at : margins) {
             EXPECT_EQ(windowPixel(at[0], at[1]), 0u) << at[0] << "," << at[1] << " of frame " << i;
         }

@@ -187,36 +187,35 @@ LoadOperation makeOperation(LoadOperation::Type type, const RDPTile& tile, const
 } // namespace
 
 void RDP::loadTile(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t lrt) {
-    const std::uint8_t number = tile & 7u;
-    RDPTile& t = tiles[number];
-    t.uls = uls;
-    t.ult = ult;
-    t.lrs = lrs;
-    t.lrt = lrt;
-    if (lrs < uls) {
-        return;
-    }
-    checkLoadPixelSize(*state, "loadTile", textureImage, t, number);
-    loadTileCopy(t, textureImage, true);
-    state->currentWorkload().drawData.loadOperations.push_back(
-        makeOperation(LoadOperation::Type::Tile, t, textureImage, number, uls, ult, lrs, lrt));
-    markTexture();
+    load(LoadOperation::Type::Tile, tile, uls, ult, lrs, lrt);
 }
 
 void RDP::loadBlock(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs, std::uint16_t dxt) {
+    load(LoadOperation::Type::Block, tile, uls, ult, lrs, dxt);
+}
+
+// A tile or block load: the tile takes the coordinates (a block's fourth is its
+// dxt), and a load with a valid span is copied and recorded.
+void RDP::load(LoadOperation::Type type, std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
+               std::uint16_t fourth) {
+    const bool block = type == LoadOperation::Type::Block;
     const std::uint8_t number = tile & 7u;
     RDPTile& t = tiles[number];
     t.uls = uls;
     t.ult = ult;
     t.lrs = lrs;
-    t.lrt = dxt;
-    if (lrs < uls || lrs >= 2048) {
+    t.lrt = fourth;
+    if (lrs < uls || (block && lrs >= 2048)) {
         return;
     }
-    checkLoadPixelSize(*state, "loadBlock", textureImage, t, number);
-    loadBlockCopy(t, textureImage, true);
+    checkLoadPixelSize(*state, block ? "loadBlock" : "loadTile", textureImage, t, number);
+    if (block) {
+        loadBlockCopy(t, textureImage, true);
+    } else {
+        loadTileCopy(t, textureImage, true);
+    }
     state->currentWorkload().drawData.loadOperations.push_back(
-        makeOperation(LoadOperation::Type::Block, t, textureImage, number, uls, ult, lrs, dxt));
+        makeOperation(type, t, textureImage, number, uls, ult, lrs, fourth));
     markTexture();
 }
 

@@ -180,6 +180,8 @@ public:
     std::vector<TMEMRegion*> tileCopyEntries;
 
 private:
+    void load(LoadOperation::Type type, std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
+              std::uint16_t fourth);
     void markTexture();
     std::uint32_t shiftFor(std::uint16_t origin) const;
     void mergeDrawnRegion(const FixedRect& bounds);
