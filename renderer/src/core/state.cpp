@@ -1124,6 +1124,7 @@ void State::applyMaterials(Workload& workload) {
         for (const auto& [lightName, light] : preset.lights) {
             if (light.enabled) {
                 workload.lights.push_back(light.description);
+                workload.presetsApplied = 1;
             }
         }
     }
@@ -1156,6 +1157,7 @@ void State::applyMaterials(Workload& workload) {
                 const auto indices =
                     presetLibrary.findDrawCallPreset(DrawCallKey::fromDrawCall(entry.call, data), materialPresets);
                 if (!indices.empty()) {
+                    workload.presetsApplied = 1;
                     const float3 translation = drawCallTranslation(entry.call, data);
                     for (const std::uint32_t index : indices) {
                         presetLibrary.materials[index].applyTo(entry, translation, lightPresets, workload.lights);
@@ -1164,6 +1166,7 @@ void State::applyMaterials(Workload& workload) {
                 data.extraRecords.push_back(m);
             }
             if (lightEstimateEnabled && projection.type == ProjectionType::Perspective) {
+                workload.presetsApplied = 1;
                 projection.addLight(
                     projection.lightEstimate.estimate(lightEstimateParameters[0], lightEstimateParameters[1]));
             }
@@ -1198,6 +1201,7 @@ void State::fullSync() {
     uploadDrawData(workload);
     // Without a GPU to draw on, the workload thread alone renders it.
     const bool rendersToRAM = toRAM && canRenderToRAM();
+    workload.pairSnapshots.clear();
     if (rendersToRAM) {
         DrawData::resetVertexOutputs(workload);
         FramebufferRendererResources::BindParams bind;

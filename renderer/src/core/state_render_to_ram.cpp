@@ -165,6 +165,17 @@ void State::renderToRAM(std::uint32_t& loadCursor, std::uint32_t& tileCursor) {
     settings.postBlendNoiseNegative = emulatorConfig().postBlendNoiseNegative ? 1 : 0;
     settings.extScale = workload.ditherNoiseStrength;
     settings.stampsWrites = false;
+    // The workload thread presents these pairs as drawn here when it draws at native scale.
+    PairSnapshots& snapshots = workload.pairSnapshots;
+    snapshots.clear();
+    if (workloadQueue().pairReuseWanted.load(std::memory_order_relaxed)) {
+        snapshots.taken = true;
+        snapshots.frameNumber = framebufferRenderer->frameNumber();
+        snapshots.extScale = settings.extScale;
+        snapshots.postBlendNoise = settings.postBlendNoise;
+        snapshots.postBlendNoiseNegative = settings.postBlendNoiseNegative;
+        settings.takeSnapshots = &snapshots;
+    }
     pairRun.begin(resources, settings, workload);
 
     for (std::uint32_t f = 0; f < workload.framebufferPairCount; f++) {

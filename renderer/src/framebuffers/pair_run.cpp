@@ -8,7 +8,10 @@
 
 #include "platform/debug_switches.hpp"
 
+#include <xxhash.h>
+
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -28,6 +31,19 @@ struct PendingHash {
 };
 
 thread_local std::vector<PendingHash> pendingHashes;
+
+std::atomic<std::uint64_t> reusedPairCount{0};
+
+// Stamps the full sync's draws hand out; fresh ones are hashes with the top bit set.
+std::atomic<std::uint64_t> nextDrawStamp{NoTargetStamp + 1};
+
+std::uint64_t drawStamp() {
+    return nextDrawStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t stampOf(const RenderTarget* target) {
+    return target != nullptr ? target->contentStamp : NoTargetStamp;
+}
 
 bool hashingPairs() {
     static const bool on = HashLog::enabled() && platform::debug_switches::is_set(platform::debug_switches::hash_pairs);
@@ -253,9 +269,161 @@ void PairRun::uploadDraws(const std::vector<BufferUploader*>& waitFor,
 
 void PairRun::runOperations(std::uint32_t pair, const std::vector<FramebufferOperation>& operations,
                             const PairSetup& setup) {
+    if (!operations.empty()) {
+        // Operations write targets by their own rules: nothing is known after them.
+        resources.targetManager->forgetContents();
+        if (resources.fallbackDepth != nullptr && *resources.fallbackDepth != nullptr) {
+            (*resources.fallbackDepth)->contentStamp = 0;
+        }
+    }
     resources.framebufferManager->performOperations(
         resources.worker, workload->scratchTextures, workload->ramBuffer, resources.shaderLibrary,
         resources.textureCache, operations, *resources.targetManager, drawScale(setup), pair, workload->frameNumber);
+}
+
+std::uint64_t PairRun::reusedPairs() {
+    return reusedPairCount.load(std::memory_order_relaxed);
+}
+
+// Both sides draw such a pair alike: at native scale, every draw, nothing
+// but its own targets read (no operations, no texture from a framebuffer).
+bool PairRun::mayShare(const FramebufferPair& pair, const PairSetup& setup) const {
+    if (settings.takeSnapshots == nullptr && settings.reuseSnapshots == nullptr) {
+        return false;
+    }
+    const float* scale = drawScale(setup);
+    if (scale[0] != 1.0f || scale[1] != 1.0f || settings.drawCallLimit >= 0 || !pair.preOperations.empty() ||
+        !pair.postOperations.empty()) {
+        return false;
+    }
+    const RenderTarget* depth = depthTargetOf(setup);
+    if ((setup.colorTarget != nullptr && setup.colorTarget->multisampling.sampleCount >= 2) ||
+        (depth != nullptr && depth->multisampling.sampleCount >= 2)) {
+        return false;
+    }
+    const std::vector<TileTextureKey>& keys = workload->drawData.tileTextureKeys;
+    for (std::uint32_t p = 0; p < pair.projectionCount; p++) {
+        const Projection& projection = pair.projections[p];
+        for (std::uint32_t d = 0; d < projection.drawCallCount; d++) {
+            const DrawCall& call = projection.drawCalls[d].call;
+            for (std::uint32_t t = call.tileIndex; t < call.tileIndex + call.tileCount && t < keys.size(); t++) {
+                if (keys[t].fromFramebuffer != 0) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// What the pair's targets hold once readied: what they held when nothing was
+// done; for a target cleared whole and given the image's rows from the top,
+// a stamp both sides compute alike (the rows are the ones the full sync took
+// from guest memory for this pair); after anything else, nothing known.
+PairRun::Stamps PairRun::preparedStamps(std::uint32_t pair, const DrawnPair& drawn, const Stamps& before) const {
+    const auto readied = [&](const TargetPreparation& prepared, const Framebuffer* framebuffer, std::uint64_t stamp,
+                             std::uint32_t role) -> std::uint64_t {
+        if (framebuffer == nullptr || prepared.copied) {
+            return prepared.copied ? 0 : stamp;
+        }
+        if (!prepared.cleared) {
+            return prepared.loaded ? 0 : stamp;
+        }
+        const std::uint64_t fields[] = {workload->frameNumber,
+                                        pair,
+                                        role,
+                                        framebuffer->addressStart,
+                                        framebuffer->width,
+                                        framebuffer->height,
+                                        framebuffer->siz,
+                                        prepared.loaded ? 1u : 0u};
+        return XXH3_64bits(fields, sizeof fields) | (std::uint64_t{1} << 63);
+    };
+    const PairSetup& s = drawn.setup;
+    Stamps stamps;
+    stamps.color = s.colorTarget != nullptr ? readied(drawn.prepared.color, s.color, before.color, 1) : NoTargetStamp;
+    stamps.depth = readied(drawn.prepared.depth, s.depthTarget != nullptr ? s.depth : nullptr, before.depth, 2);
+    return stamps;
+}
+
+bool PairRun::copyFromSnapshot(const PairSnapshot& snapshot, const DrawnPair& drawn) {
+    RenderTarget* targets[2] = {drawn.setup.colorTarget, drawn.depthTarget};
+    const PairSnapshotImage* images[2] = {&snapshot.color, &snapshot.depth};
+    for (int i = 0; i < 2; i++) {
+        if (targets[i] != nullptr && (targets[i]->texture == nullptr || images[i]->texture == nullptr ||
+                                      images[i]->format != targets[i]->format)) {
+            return false;
+        }
+    }
+    kestra::RenderCommandList* list = resources.worker->commandList.get();
+    for (int i = 0; i < 2; i++) {
+        RenderTarget* target = targets[i];
+        if (target == nullptr) {
+            continue;
+        }
+        const PairSnapshotImage& image = *images[i];
+        const kestra::RenderTextureBarrier barriers[2] = {
+            {target->texture.get(), kestra::RenderTextureLayout::COPY_DEST},
+            {image.texture.get(), kestra::RenderTextureLayout::COPY_SOURCE}};
+        list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, barriers, 2);
+        const kestra::RenderBox box{0,
+                                    0,
+                                    0,
+                                    static_cast<std::int32_t>(std::min(image.width, target->width)),
+                                    static_cast<std::int32_t>(std::min(image.height, target->height)),
+                                    1};
+        list->copyTextureRegion(kestra::RenderTextureCopyLocation::Subresource(target->texture.get()),
+                                kestra::RenderTextureCopyLocation::Subresource(image.texture.get()), 0, 0, 0, &box);
+        target->contentStamp = image.after;
+        target->needsResolve = 1;
+    }
+    return true;
+}
+
+void PairRun::takeSnapshot(PairSnapshot& snapshot, const DrawnPair& drawn, const Stamps& before) {
+    RenderTarget* targets[2] = {drawn.setup.colorTarget, drawn.depthTarget};
+    PairSnapshotImage* images[2] = {&snapshot.color, &snapshot.depth};
+    const std::uint64_t stampsBefore[2] = {before.color, before.depth};
+    kestra::RenderCommandList* list = resources.worker->commandList.get();
+    snapshot.taken = true;
+    for (int i = 0; i < 2; i++) {
+        RenderTarget* target = targets[i];
+        PairSnapshotImage& image = *images[i];
+        image.before = stampsBefore[i];
+        if (target == nullptr) {
+            image.after = NoTargetStamp;
+            continue;
+        }
+        if (target->texture == nullptr) {
+            snapshot.taken = false;
+            continue;
+        }
+        if (image.texture == nullptr || image.width != target->width || image.height != target->height ||
+            image.format != target->format) {
+            kestra::RenderTextureDesc desc;
+            desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
+            desc.width = target->width;
+            desc.height = target->height;
+            desc.format = target->format;
+            desc.flags = i == 0 ? kestra::RenderTextureFlags::RENDER_TARGET : kestra::RenderTextureFlags::DEPTH_TARGET;
+            image.texture = resources.worker->device->createTexture(desc);
+            image.width = target->width;
+            image.height = target->height;
+            image.format = target->format;
+            if (image.texture == nullptr) {
+                snapshot.taken = false;
+                continue;
+            }
+            image.texture->setName(i == 0 ? "Pair Snapshot Color" : "Pair Snapshot Depth");
+        }
+        const kestra::RenderTextureBarrier barriers[2] = {
+            {target->texture.get(), kestra::RenderTextureLayout::COPY_SOURCE},
+            {image.texture.get(), kestra::RenderTextureLayout::COPY_DEST}};
+        list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, barriers, 2);
+        list->copyTexture(image.texture.get(), target->texture.get());
+        image.after = drawStamp();
+        target->contentStamp = image.after;
+    }
 }
 
 PairRun::DrawnPair PairRun::drawPair(std::uint32_t pair, std::uint32_t drawIndex) {
@@ -266,6 +434,7 @@ PairRun::DrawnPair PairRun::drawPair(std::uint32_t pair, std::uint32_t drawIndex
     if (!drawn.accepted) {
         return drawn;
     }
+    const Stamps before{stampOf(drawn.setup.colorTarget), stampOf(depthTargetOf(drawn.setup))};
     TargetPreparationArguments preparation;
     preparation.worker = resources.worker;
     preparation.targetManager = resources.targetManager;
@@ -276,7 +445,34 @@ PairRun::DrawnPair PairRun::drawPair(std::uint32_t pair, std::uint32_t drawIndex
     preparation.rdramSize = resources.rdramSize;
     drawn.prepared = preparePairTargets(preparation, framebufferPair, pair, drawn.setup);
     drawn.depthTarget = depthTargetOf(drawn.setup);
-    resources.renderer->executeDraws(resources.worker, drawIndex);
+    const bool shares = mayShare(framebufferPair, drawn.setup);
+    const Stamps readied = shares ? preparedStamps(pair, drawn, before) : Stamps{};
+    const bool known = readied.color != 0 && readied.depth != 0;
+    const PairSnapshots* reuse = settings.reuseSnapshots;
+    if (known && reuse != nullptr && pair < reuse->pairs.size()) {
+        const PairSnapshot& snapshot = reuse->pairs[pair];
+        drawn.reused = snapshot.taken && snapshot.color.before == readied.color &&
+                       snapshot.depth.before == readied.depth && copyFromSnapshot(snapshot, drawn);
+    }
+    if (drawn.reused) {
+        reusedPairCount.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        resources.renderer->executeDraws(resources.worker, drawIndex);
+        PairSnapshots* snapshots = settings.takeSnapshots;
+        if (known && snapshots != nullptr) {
+            if (snapshots->pairs.size() <= pair) {
+                snapshots->pairs.resize(pair + 1);
+            }
+            takeSnapshot(snapshots->pairs[pair], drawn, readied);
+        } else {
+            // Drawn over pixels the other side may not share.
+            for (RenderTarget* target : {drawn.setup.colorTarget, drawn.depthTarget}) {
+                if (target != nullptr) {
+                    target->contentStamp = 0;
+                }
+            }
+        }
+    }
     copyDrawnColor(framebufferPair, drawn.setup);
     notePairWrites(framebufferPair, drawn);
     return drawn;

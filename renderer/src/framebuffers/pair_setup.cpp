@@ -74,6 +74,7 @@ TargetPreparation prepareTarget(const TargetPreparationArguments& arguments, Fra
             target.clearColorTarget(worker);
         }
         framebuffer.readHeight = 0;
+        result.cleared = true;
     }
     if (framebuffer.readHeight < framebuffer.height) {
         const std::uint32_t rows = framebuffer.height - framebuffer.readHeight;

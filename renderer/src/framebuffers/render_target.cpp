@@ -152,6 +152,7 @@ void RenderTarget::setupDummy(RenderWorker* worker) {
 }
 
 void RenderTarget::releaseTextures() {
+    contentStamp = 0;
     textureView.reset();
     resolvedTextureView.reset();
     texture.reset();
@@ -195,6 +196,7 @@ void RenderTarget::ensureDepthFramebuffer(RenderWorker* worker) {
 void RenderTarget::copyFromTarget(RenderWorker* worker, RenderTarget* source, std::uint32_t x, std::uint32_t y,
                                   std::uint32_t copyWidth, std::uint32_t copyHeight,
                                   const ShaderLibrary* shaderLibrary) {
+    contentStamp = 0;
     kestra::RenderCommandList* list = worker->commandList.get();
     const bool multisampledSource = source->multisampling.sampleCount > 1;
     const ShaderRecord* record;
@@ -264,6 +266,7 @@ void RenderTarget::fullAreaPass(RenderWorker* worker, DescriptorSetBase* set, st
 }
 
 void RenderTarget::resolveFromTarget(RenderWorker* worker, RenderTarget* source, const ShaderLibrary* shaderLibrary) {
+    contentStamp = 0;
     kestra::RenderCommandList* list = worker->commandList.get();
     const std::uint32_t areaWidth = std::min(width, source->width);
     const std::uint32_t areaHeight = std::min(height, source->height);
@@ -381,6 +384,7 @@ void RenderTarget::downsample(RenderWorker* worker, const ShaderLibrary* shaderL
 void RenderTarget::copyFromRAMTexture(RenderWorker* worker, ScratchTexture* scratch, std::uint32_t imageWidth,
                                       std::uint32_t imageHeight, std::uint32_t firstRow,
                                       const ShaderLibrary* shaderLibrary) {
+    contentStamp = 0;
     kestra::RenderCommandList* list = worker->commandList.get();
     const ShaderRecord* record;
     RenderTextureBarrier barriers[4];
@@ -435,6 +439,7 @@ void RenderTarget::copyFromRAMTexture(RenderWorker* worker, ScratchTexture* scra
 }
 
 void RenderTarget::clearColorTarget(RenderWorker* worker) {
+    contentStamp = 0;
     ensureColorFramebuffer(worker);
     kestra::RenderCommandList* list = worker->commandList.get();
     RenderTextureBarrier barrier{texture.get(), RenderTextureLayout::RENDER_TARGET};
@@ -445,6 +450,7 @@ void RenderTarget::clearColorTarget(RenderWorker* worker) {
 }
 
 void RenderTarget::clearDepthTarget(RenderWorker* worker) {
+    contentStamp = 0;
     ensureDepthFramebuffer(worker);
     kestra::RenderCommandList* list = worker->commandList.get();
     RenderTextureBarrier barriers[] = {{texture.get(), RenderTextureLayout::DEPTH_WRITE},

@@ -28,6 +28,8 @@ void Workload::reset() {
     }
     framebufferPairs[0].reset();
     ramBuffer.reset();
+    pairSnapshots.clear();
+    presetsApplied = 0;
     scratchTextures.resetUsage();
     DrawData::clear(*this);
     for (DrawRange& range : drawRanges) {

@@ -500,6 +500,7 @@ void WorkloadQueue::threadLoop() {
             output.uploadsSubmitted = uploadsSubmitted != 0;
             output.tileMotion = tileMotion != 0;
             output.lookAtMatched = lookAtMatched != 0;
+            output.onlyFrame = frameCount == 1 && workload.paused == 0;
             processWorkload(output);
             renderTime += microsecondsSince(frameStart);
             renderedFrames++;
@@ -689,6 +690,7 @@ void WorkloadQueue::renderWorkload(Workload& workload, const OutputFrame& frame,
     run.setup.extraTarget = frame.extraTarget;
     run.setup.extraTargetNumber = frame.extraTargetNumber;
     run.extScale = workload.extScale;
+    run.reuseSnapshots = reusableSnapshots(workload, frame, holdersRan);
     pairRun.begin(PairRunResources{.worker = ext.workerGraphics,
                                    .framebufferManager = &shared.framebufferManager,
                                    .targetManager = &shared.renderTargetManager,
@@ -726,6 +728,36 @@ void WorkloadQueue::renderWorkload(Workload& workload, const OutputFrame& frame,
     if (ext.textureCache != nullptr) {
         ext.textureCache->decrementLock();
     }
+}
+
+// The full sync's render of the workload's pairs when this frame would draw
+// them alike: one output frame at native scale, single-sampled, no extra
+// target, no interpolated data, no aspect change (at native scale a square
+// scale leaves the anchors where they are), no inspector limit, toggle or
+// window, no preset, and the same dither seed, strength and post-blend noise.
+// Null otherwise; then the pairs are drawn.
+const PairSnapshots* WorkloadQueue::reusableSnapshots(const Workload& workload, const OutputFrame& frame,
+                                                      const std::array<bool, 4>& holdersRan) {
+    static const bool off = platform::debug_switches::is_set(platform::debug_switches::no_pair_reuse);
+    const PairRunSettings& run = frame.run;
+    const float extended = run.extendedAspectPercentage;
+    const bool inspecting =
+        ext.presentQueue != nullptr && ext.presentQueue->inspectorShown.load(std::memory_order_relaxed);
+    const bool setting =
+        !off && frame.onlyFrame && frame.extraTarget == nullptr && !frame.matched() &&
+        std::none_of(holdersRan.begin(), holdersRan.end(), [](bool ran) { return ran; }) &&
+        run.setup.resolutionScale[0] == 1.0f && run.setup.resolutionScale[1] == 1.0f &&
+        run.setup.downsampleMultiplier <= 1 && ext.sharedResources->renderTargetManager.multisampling.sampleCount < 2 &&
+        run.nativeAspect == run.targetAspect && (extended == 0.0f || extended == 1.0f) && run.ubershadersOnly == 0 &&
+        run.ubershadersVisible == 0 && run.drawCallLimit < 0 && frame.pairLimit < 0 && !inspecting;
+    pairReuseWanted.store(setting, std::memory_order_relaxed);
+    const PairSnapshots& snapshots = workload.pairSnapshots;
+    if (!setting || !snapshots.taken || workload.presetsApplied != 0 ||
+        snapshots.frameNumber != framebufferRenderer->frameNumber() || snapshots.extScale != run.extScale ||
+        snapshots.postBlendNoise != run.postBlendNoise || snapshots.postBlendNoiseNegative != run.postBlendNoiseNegative) {
+        return nullptr;
+    }
+    return &snapshots;
 }
 
 // Every pair's targets grown to its drawing size with the tile copies of its

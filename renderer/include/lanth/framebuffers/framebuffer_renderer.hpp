@@ -160,6 +160,8 @@ public:
     void executeDraws(RenderWorker* worker, std::uint32_t pairRenderIndex);
     void waitForUploads();
     void nextFrame() { constants.frameCount++; }
+    // The frame number the raster programs seed their dither and noise with.
+    std::uint32_t frameNumber() const { return constants.frameCount; }
     void releaseResources();
 
     // The pure part of recordDrawCalls: fills the pair record's draw lists

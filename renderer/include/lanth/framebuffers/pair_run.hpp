@@ -77,6 +77,11 @@ struct PairRunSettings {
     // format drawn. The renderer state's framebuffers took both when their
     // pair closed.
     bool stampsWrites = true;
+    // The full sync: each pair that qualifies is copied out here after its draws.
+    PairSnapshots* takeSnapshots = nullptr;
+    // The workload thread: a pair whose targets hold what the full sync's did
+    // before its draws takes the full sync's pixels from here instead of drawing.
+    const PairSnapshots* reuseSnapshots = nullptr;
 };
 
 class PairRun {
@@ -88,6 +93,8 @@ public:
         PairPreparation prepared;
         // The depth target drawn over: the pair's own or the fallback.
         RenderTarget* depthTarget = nullptr;
+        // The full sync's pixels were copied in instead of drawing.
+        bool reused = false;
     };
 
     // With QZV_HASH_PAIRS and the hash log: each drawn pair's colour rows,
@@ -136,7 +143,18 @@ public:
     // The pair's operations after its draws.
     void finishPair(std::uint32_t pair, const DrawnPair& drawn);
 
+    // Pairs that took the full sync's pixels since the process started.
+    static std::uint64_t reusedPairs();
+
 private:
+    struct Stamps {
+        std::uint64_t color = 0;
+        std::uint64_t depth = 0;
+    };
+    bool mayShare(const FramebufferPair& pair, const PairSetup& setup) const;
+    Stamps preparedStamps(std::uint32_t pair, const DrawnPair& drawn, const Stamps& before) const;
+    bool copyFromSnapshot(const PairSnapshot& snapshot, const DrawnPair& drawn);
+    void takeSnapshot(PairSnapshot& snapshot, const DrawnPair& drawn, const Stamps& before);
     RecordDrawCallsParams recordParameters(const PairSetup& setup, std::uint32_t pair) const;
     void copyDrawnColor(const FramebufferPair& pair, const PairSetup& setup);
     void notePairWrites(const FramebufferPair& pair, const DrawnPair& drawn);

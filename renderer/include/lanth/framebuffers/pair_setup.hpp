@@ -55,6 +55,8 @@ struct TargetPreparation {
     bool copied = false;
     // Rows came from guest memory.
     bool loaded = false;
+    // The whole target was cleared first (the rows then came from the top).
+    bool cleared = false;
     // How the framebuffer was last modified before (0 none, 1 colour, 2 depth).
     std::int32_t previousType = 0;
 };

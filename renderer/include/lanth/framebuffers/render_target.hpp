@@ -58,6 +58,10 @@ struct RenderTarget {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint64_t textureGeneration = 0;
+    // Names what the texture holds, so that two targets with one stamp hold
+    // the same pixels: a pair's draws give it a new one; any other write, or
+    // new textures, 0 (nothing known).
+    std::uint64_t contentStamp = 0;
     std::uint32_t usage = 0;
     float resolutionScale[4] = {1.0f, 1.0f, 0.0f, 0.0f};
     std::uint32_t downsampleMultiplier = 1;

@@ -24,6 +24,12 @@ public:
     void setUsesHDR(bool value) { usesHDR = value ? 1 : 0; }
     // Deletes the owned targets; overrides stay.
     void destroyAll() { targets.clear(); }
+    // Forgets what every owned target holds.
+    void forgetContents() {
+        for (auto& entry : targets) {
+            entry.second->contentStamp = 0;
+        }
+    }
 
     // Keyed by the XXH3-64 of the key; the values are already hashes.
     struct IdentityHash {

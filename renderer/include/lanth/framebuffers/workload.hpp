@@ -7,6 +7,7 @@
 #include "lanth/framebuffers/framebuffer_pair.hpp"
 
 #include "lanth/framebuffers/framebuffer_ram_buffer.hpp"
+#include "lanth/framebuffers/pair_snapshots.hpp"
 #include "lanth/framebuffers/scratch_texture_pool.hpp"
 
 #include <cstdint>
@@ -90,6 +91,10 @@ struct Workload {
     FramebufferRAMBuffer ramBuffer;
     // The uploads of framebuffers the CPU wrote, which the pairs' WriteChanges name.
     ScratchTexturePool scratchTextures;
+    // The full sync's render of the pairs into guest memory, for the workload thread to present.
+    PairSnapshots pairSnapshots;
+    // A light or material preset applied to the workload's draws.
+    std::uint8_t presetsApplied = 0;
     // Indices drawn inside vertex depth-test regions; sizes testIndexBuffer.
     std::uint32_t testIndexCount = 0;
     // Set through the extended protocol; 1.0 after begin.

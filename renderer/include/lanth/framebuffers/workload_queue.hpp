@@ -138,6 +138,8 @@ public:
         bool uploadsSubmitted = false;
         bool tileMotion = false;
         bool lookAtMatched = false;
+        // The workload's one output frame, not a paused repeat.
+        bool onlyFrame = false;
 
         // The previous frame matched this one: its transforms are interpolated.
         bool matched() const { return previous != nullptr && previous->matched != 0; }
@@ -145,6 +147,8 @@ public:
     // The record of an output frame from the configuration and the limits;
     // the rest is the caller's.
     OutputFrame outputFrame(const WorkloadConfiguration& configuration, const Limits& limits) const;
+    const PairSnapshots* reusableSnapshots(const Workload& workload, const OutputFrame& frame,
+                                           const std::array<bool, 4>& holdersRan);
     void processWorkload(const OutputFrame& frame);
 
     WorkloadQueueContext ext;
@@ -186,6 +190,9 @@ public:
     // caller that sets gpuTimeWanted.
     ProfilingTimer gpuTimer{120};
     std::atomic<bool> gpuTimeWanted{false};
+    // The last output frame drew at a setting where the full sync's render of
+    // a pair is what this thread would draw: the full sync copies its pairs out.
+    std::atomic<bool> pairReuseWanted{false};
     ProfilingTimer matchTimer{120};
     ProfilingTimer workloadTimer{120};
     std::array<InterpolationMatcher, 2> matchers;

@@ -1,0 +1,57 @@
+#pragma once
+
+// What the full sync drew for each framebuffer pair when it rendered a
+// workload into guest memory: the pair's colour and depth targets copied out
+// right after its draws, with the stamps its targets carried before and after
+// them. Owned by the workload's ring entry, because the next full sync draws
+// over the State's targets while the workload thread still presents this one.
+// A pair drawn at native scale with the same settings over the same pixels
+// gives these pixels, so the workload thread copies them instead of drawing.
+
+#include "kestra/render_interface.hpp"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Lanth {
+
+struct PairSnapshotImage {
+    std::unique_ptr<kestra::RenderTexture> texture;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    kestra::RenderFormat format = kestra::RenderFormat::UNKNOWN;
+    // The target's stamp before the pair's draws (after its preparation) and after them.
+    std::uint64_t before = 0;
+    std::uint64_t after = 0;
+};
+
+struct PairSnapshot {
+    bool taken = false;
+    PairSnapshotImage color;
+    PairSnapshotImage depth;
+};
+
+struct PairSnapshots {
+    // Set while the full sync renders a workload whose pairs it copies out.
+    bool taken = false;
+    // What the full sync drew with; the workload thread copies only when it draws with the same.
+    std::uint32_t frameNumber = 0;
+    float extScale = 1.0f;
+    std::uint8_t postBlendNoise = 0;
+    std::uint8_t postBlendNoiseNegative = 0;
+    // By pair index; the textures stay for the next workload of the ring entry.
+    std::vector<PairSnapshot> pairs;
+
+    void clear() {
+        taken = false;
+        for (PairSnapshot& pair : pairs) {
+            pair.taken = false;
+        }
+    }
+};
+
+// Stands for "no target" in a pair's stamps: both sides agree on it.
+inline constexpr std::uint64_t NoTargetStamp = 1;
+
+} // namespace Lanth
