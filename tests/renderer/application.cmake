@@ -6,7 +6,7 @@ file(MAKE_DIRECTORY ${lanth_application_runtime_dir})
 file(CHMOD ${lanth_application_runtime_dir} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 find_package(SDL2 REQUIRED)
 zarn_add_test(lanth_application_tests
-  SOURCES application_test.cpp raw_rdp_frame.cpp raw_rdp_frame_test.cpp texture_filter_frame_test.cpp
+  SOURCES application_test.cpp raw_rdp_frame.cpp raw_rdp_frame_test.cpp texture_filter_frame_test.cpp pair_reuse_test.cpp
           recording_device.cpp
           rhi/lavapipe_fixture.cpp
   LIBS lanth

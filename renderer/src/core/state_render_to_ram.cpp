@@ -17,6 +17,7 @@
 #include "lanth/textures/texture_cache.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -109,6 +110,9 @@ struct RenderToRAMScratch {
 
 thread_local RenderToRAMScratch ramScratch;
 
+// Every render into guest memory of every State of the process.
+std::atomic<std::uint64_t> renderToRAMSerial{0};
+
 } // namespace
 
 bool State::canRenderToRAM() const {
@@ -168,14 +172,15 @@ void State::renderToRAM(std::uint32_t& loadCursor, std::uint32_t& tileCursor) {
     // The workload thread presents these pairs as drawn here when it draws at native scale.
     PairSnapshots& snapshots = workload.pairSnapshots;
     snapshots.clear();
-    if (workloadQueue().pairReuseWanted.load(std::memory_order_relaxed)) {
-        snapshots.taken = true;
-        snapshots.frameNumber = framebufferRenderer->frameNumber();
-        snapshots.extScale = settings.extScale;
-        snapshots.postBlendNoise = settings.postBlendNoise;
-        snapshots.postBlendNoiseNegative = settings.postBlendNoiseNegative;
-        settings.takeSnapshots = &snapshots;
-    }
+    snapshots.taken = true;
+    // The pixels only when the workload thread draws at a setting that can take them.
+    snapshots.images = workloadQueue().pairReuseWanted.load(std::memory_order_relaxed);
+    snapshots.frameNumber = framebufferRenderer->frameNumber();
+    snapshots.serial = ++renderToRAMSerial;
+    snapshots.extScale = settings.extScale;
+    snapshots.postBlendNoise = settings.postBlendNoise;
+    snapshots.postBlendNoiseNegative = settings.postBlendNoiseNegative;
+    settings.takeSnapshots = &snapshots;
     pairRun.begin(resources, settings, workload);
 
     for (std::uint32_t f = 0; f < workload.framebufferPairCount; f++) {

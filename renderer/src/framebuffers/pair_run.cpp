@@ -329,7 +329,7 @@ PairRun::Stamps PairRun::preparedStamps(std::uint32_t pair, const DrawnPair& dra
         if (!prepared.cleared) {
             return prepared.loaded ? 0 : stamp;
         }
-        const std::uint64_t fields[] = {workload->frameNumber,
+        const std::uint64_t fields[] = {workload->pairSnapshots.serial,
                                         pair,
                                         role,
                                         framebuffer->addressStart,
@@ -342,12 +342,14 @@ PairRun::Stamps PairRun::preparedStamps(std::uint32_t pair, const DrawnPair& dra
     const PairSetup& s = drawn.setup;
     Stamps stamps;
     stamps.color = s.colorTarget != nullptr ? readied(drawn.prepared.color, s.color, before.color, 1) : NoTargetStamp;
-    stamps.depth = readied(drawn.prepared.depth, s.depthTarget != nullptr ? s.depth : nullptr, before.depth, 2);
+    // Without a depth image the pair neither tests nor updates depth: the
+    // depth target it draws over takes no part in its pixels.
+    stamps.depth = s.depth != nullptr ? readied(drawn.prepared.depth, s.depth, before.depth, 2) : NoTargetStamp;
     return stamps;
 }
 
 bool PairRun::copyFromSnapshot(const PairSnapshot& snapshot, const DrawnPair& drawn) {
-    RenderTarget* targets[2] = {drawn.setup.colorTarget, drawn.depthTarget};
+    RenderTarget* targets[2] = {drawn.setup.colorTarget, sharedDepth(drawn)};
     const PairSnapshotImage* images[2] = {&snapshot.color, &snapshot.depth};
     for (int i = 0; i < 2; i++) {
         if (targets[i] != nullptr && (targets[i]->texture == nullptr || images[i]->texture == nullptr ||
@@ -374,18 +376,31 @@ bool PairRun::copyFromSnapshot(const PairSnapshot& snapshot, const DrawnPair& dr
                                     1};
         list->copyTextureRegion(kestra::RenderTextureCopyLocation::Subresource(target->texture.get()),
                                 kestra::RenderTextureCopyLocation::Subresource(image.texture.get()), 0, 0, 0, &box);
-        target->contentStamp = image.after;
         target->needsResolve = 1;
     }
     return true;
 }
 
-void PairRun::takeSnapshot(PairSnapshot& snapshot, const DrawnPair& drawn, const Stamps& before) {
-    RenderTarget* targets[2] = {drawn.setup.colorTarget, drawn.depthTarget};
+RenderTarget* PairRun::sharedDepth(const DrawnPair& drawn) {
+    return drawn.setup.depth != nullptr ? drawn.depthTarget : nullptr;
+}
+
+void PairRun::adoptStamps(const PairSnapshot& snapshot, const DrawnPair& drawn) {
+    if (drawn.setup.colorTarget != nullptr) {
+        drawn.setup.colorTarget->contentStamp = snapshot.color.after;
+    }
+    if (RenderTarget* depth = sharedDepth(drawn)) {
+        depth->contentStamp = snapshot.depth.after;
+    }
+}
+
+void PairRun::takeSnapshot(PairSnapshot& snapshot, const DrawnPair& drawn, const Stamps& before, bool copies) {
+    RenderTarget* targets[2] = {drawn.setup.colorTarget, sharedDepth(drawn)};
     PairSnapshotImage* images[2] = {&snapshot.color, &snapshot.depth};
     const std::uint64_t stampsBefore[2] = {before.color, before.depth};
     kestra::RenderCommandList* list = resources.worker->commandList.get();
     snapshot.taken = true;
+    snapshot.images = copies;
     for (int i = 0; i < 2; i++) {
         RenderTarget* target = targets[i];
         PairSnapshotImage& image = *images[i];
@@ -394,8 +409,13 @@ void PairRun::takeSnapshot(PairSnapshot& snapshot, const DrawnPair& drawn, const
             image.after = NoTargetStamp;
             continue;
         }
+        image.after = drawStamp();
+        target->contentStamp = image.after;
+        if (!copies) {
+            continue;
+        }
         if (target->texture == nullptr) {
-            snapshot.taken = false;
+            snapshot.images = false;
             continue;
         }
         if (image.texture == nullptr || image.width != target->width || image.height != target->height ||
@@ -411,7 +431,7 @@ void PairRun::takeSnapshot(PairSnapshot& snapshot, const DrawnPair& drawn, const
             image.height = target->height;
             image.format = target->format;
             if (image.texture == nullptr) {
-                snapshot.taken = false;
+                snapshot.images = false;
                 continue;
             }
             image.texture->setName(i == 0 ? "Pair Snapshot Color" : "Pair Snapshot Depth");
@@ -421,8 +441,6 @@ void PairRun::takeSnapshot(PairSnapshot& snapshot, const DrawnPair& drawn, const
             {image.texture.get(), kestra::RenderTextureLayout::COPY_DEST}};
         list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, barriers, 2);
         list->copyTexture(image.texture.get(), target->texture.get());
-        image.after = drawStamp();
-        target->contentStamp = image.after;
     }
 }
 
@@ -448,28 +466,33 @@ PairRun::DrawnPair PairRun::drawPair(std::uint32_t pair, std::uint32_t drawIndex
     const bool shares = mayShare(framebufferPair, drawn.setup);
     const Stamps readied = shares ? preparedStamps(pair, drawn, before) : Stamps{};
     const bool known = readied.color != 0 && readied.depth != 0;
-    const PairSnapshots* reuse = settings.reuseSnapshots;
-    if (known && reuse != nullptr && pair < reuse->pairs.size()) {
+    // The full sync's record of this pair, when it drew it over what these targets hold.
+    const PairSnapshot* shared = nullptr;
+    if (const PairSnapshots* reuse = settings.reuseSnapshots; known && reuse != nullptr && pair < reuse->pairs.size()) {
         const PairSnapshot& snapshot = reuse->pairs[pair];
-        drawn.reused = snapshot.taken && snapshot.color.before == readied.color &&
-                       snapshot.depth.before == readied.depth && copyFromSnapshot(snapshot, drawn);
+        if (snapshot.taken && snapshot.color.before == readied.color && snapshot.depth.before == readied.depth) {
+            shared = &snapshot;
+        }
     }
+    drawn.reused = shared != nullptr && shared->images && copyFromSnapshot(*shared, drawn);
     if (drawn.reused) {
         reusedPairCount.fetch_add(1, std::memory_order_relaxed);
     } else {
         resources.renderer->executeDraws(resources.worker, drawIndex);
-        PairSnapshots* snapshots = settings.takeSnapshots;
-        if (known && snapshots != nullptr) {
-            if (snapshots->pairs.size() <= pair) {
-                snapshots->pairs.resize(pair + 1);
-            }
-            takeSnapshot(snapshots->pairs[pair], drawn, readied);
-        } else {
-            // Drawn over pixels the other side may not share.
-            for (RenderTarget* target : {drawn.setup.colorTarget, drawn.depthTarget}) {
-                if (target != nullptr) {
-                    target->contentStamp = 0;
-                }
+    }
+    if (PairSnapshots* snapshots = settings.takeSnapshots; known && snapshots != nullptr) {
+        if (snapshots->pairs.size() <= pair) {
+            snapshots->pairs.resize(pair + 1);
+        }
+        takeSnapshot(snapshots->pairs[pair], drawn, readied, snapshots->images);
+    } else if (shared != nullptr) {
+        // Drawn alike over the same pixels, or copied: the full sync's pixels.
+        adoptStamps(*shared, drawn);
+    } else {
+        // Drawn over pixels the other side may not share.
+        for (RenderTarget* target : {drawn.setup.colorTarget, drawn.depthTarget}) {
+            if (target != nullptr) {
+                target->contentStamp = 0;
             }
         }
     }

@@ -154,7 +154,10 @@ private:
     bool mayShare(const FramebufferPair& pair, const PairSetup& setup) const;
     Stamps preparedStamps(std::uint32_t pair, const DrawnPair& drawn, const Stamps& before) const;
     bool copyFromSnapshot(const PairSnapshot& snapshot, const DrawnPair& drawn);
-    void takeSnapshot(PairSnapshot& snapshot, const DrawnPair& drawn, const Stamps& before);
+    void takeSnapshot(PairSnapshot& snapshot, const DrawnPair& drawn, const Stamps& before, bool copies);
+    static void adoptStamps(const PairSnapshot& snapshot, const DrawnPair& drawn);
+    // The depth target a pair's pixels depend on: none without a depth image.
+    static RenderTarget* sharedDepth(const DrawnPair& drawn);
     RecordDrawCallsParams recordParameters(const PairSetup& setup, std::uint32_t pair) const;
     void copyDrawnColor(const FramebufferPair& pair, const PairSetup& setup);
     void notePairWrites(const FramebufferPair& pair, const DrawnPair& drawn);

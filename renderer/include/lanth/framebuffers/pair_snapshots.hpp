@@ -27,16 +27,23 @@ struct PairSnapshotImage {
 };
 
 struct PairSnapshot {
+    // The stamps are recorded; images: the pixels are copied out too.
     bool taken = false;
+    bool images = false;
     PairSnapshotImage color;
     PairSnapshotImage depth;
 };
 
 struct PairSnapshots {
-    // Set while the full sync renders a workload whose pairs it copies out.
+    // The full sync rendered the workload and recorded its pairs' stamps;
+    // images: it copied their pixels out too (the workload thread asked).
     bool taken = false;
+    bool images = false;
     // What the full sync drew with; the workload thread copies only when it draws with the same.
     std::uint32_t frameNumber = 0;
+    // Names this render among all of the process: a target cleared and given
+    // the image's rows for one of its pairs holds what the other side's does.
+    std::uint64_t serial = 0;
     float extScale = 1.0f;
     std::uint8_t postBlendNoise = 0;
     std::uint8_t postBlendNoiseNegative = 0;
@@ -45,6 +52,7 @@ struct PairSnapshots {
 
     void clear() {
         taken = false;
+        images = false;
         for (PairSnapshot& pair : pairs) {
             pair.taken = false;
         }
