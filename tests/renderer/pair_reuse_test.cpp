@@ -105,8 +105,8 @@ Words pairsFrame() {
     return words;
 }
 
-// Draws on the second image below every row it had: its framebuffer grows,
-// and the rows it gains come from guest memory on each side in its own way.
+// Draws on the second image below every row it had: its framebuffer and
+// target grow, and each side clears the target and reads the image's rows anew.
 Words tallerFrame() {
     Words words = scissor();
     rdp::append(words, {colorImage(SecondImage)});
@@ -122,7 +122,7 @@ Words tallerFrame() {
 struct Frame {
     const char* name;
     Words words;
-    // Halfwords of the shown image the game writes before the list (the CPU drawing into it).
+    // The game writes a row of the shown image before the list (the CPU drawing into it).
     bool writesShownImage = false;
 };
 
@@ -261,13 +261,22 @@ TEST(PairReuse, EveryPictureReadBackAndDrawnPairIsTheSameWithAndWithoutIt) {
         EXPECT_EQ(on.reused.at("twice")[f], 0u) << "twice the resolution, frame " << f;
     }
     const std::vector<std::uint64_t>& native = on.reused.at("native");
-    // The same frame again is presented from the full sync's render, and so
-    // are the three pairs the second time round.
+    // The first workload goes by before the workload thread has asked the
+    // full sync to copy its pairs out.
+    EXPECT_EQ(native[0], 0u);
+    // Each pair that fills its image first, or that follows one on its image,
+    // or whose target grew and was read anew from guest memory on both sides,
+    // is presented from the full sync's render.
     EXPECT_EQ(native[1], 1u);
+    EXPECT_EQ(native[2], 3u);
     EXPECT_EQ(native[3], 3u);
-    // The grown image's new rows come from guest memory on each side: its
-    // pixels before the draws are not known to match, so it is drawn.
-    EXPECT_EQ(native[4], 0u);
+    EXPECT_EQ(native[4], 1u);
+    // The game wrote the shown image: each side brings guest memory's pixels
+    // into its targets in its own way, so nothing is known to match and
+    // every pair is drawn.
+    EXPECT_EQ(native[5], 0u);
+    // A pair that fills its whole image first does not depend on what was there.
+    EXPECT_EQ(native[6], 1u);
     std::filesystem::remove_all(folder);
 }
 

@@ -316,6 +316,41 @@ bool PairRun::mayShare(const FramebufferPair& pair, const PairSetup& setup) cons
     return true;
 }
 
+// The pair's first draw fills its whole colour target (both sides fill
+// alike at native scale, where the anchors stay put): what the target held
+// before cannot show in its pixels.
+bool PairRun::firstDrawFillsColor(const FramebufferPair& pair, const PairSetup& setup) {
+    const RenderTarget* target = setup.colorTarget;
+    if (target == nullptr) {
+        return false;
+    }
+    for (std::uint32_t p = 0; p < pair.projectionCount; p++) {
+        const Projection& projection = pair.projections[p];
+        if (projection.scissorUnion.isNull() || projection.drawCallCount == 0) {
+            continue;
+        }
+        const DrawCall& call = projection.drawCalls[0].call;
+        if (projection.type != ProjectionType::Rectangle || ((call.otherMode[1] >> 20) & 3u) != 3u) {
+            return false;
+        }
+        const float native[2] = {1.0f, 1.0f};
+        PixelRect filled = FramebufferRenderer::scaleRect(call.rect, native, setup.nativeWidth, 1.0f, 0.0f, 0,
+                                                          call.rectLeftOrigin, call.rectRightOrigin);
+        if (!call.scissorRect.isNull()) {
+            const PixelRect scissor = FramebufferRenderer::scaleRect(
+                call.scissorRect, native, setup.nativeWidth, 1.0f, 0.0f, 0, call.scissorLeftOrigin,
+                call.scissorRightOrigin);
+            filled.left = std::max(filled.left, scissor.left);
+            filled.top = std::max(filled.top, scissor.top);
+            filled.right = std::min(filled.right, scissor.right);
+            filled.bottom = std::min(filled.bottom, scissor.bottom);
+        }
+        return filled.left <= 0 && filled.top <= 0 && filled.right >= static_cast<std::int32_t>(target->width) &&
+               filled.bottom >= static_cast<std::int32_t>(target->height);
+    }
+    return false;
+}
+
 // What the pair's targets hold once readied: what they held when nothing was
 // done; for a target cleared whole and given the image's rows from the top,
 // a stamp both sides compute alike (the rows are the ones the full sync took
@@ -342,6 +377,10 @@ PairRun::Stamps PairRun::preparedStamps(std::uint32_t pair, const DrawnPair& dra
     const PairSetup& s = drawn.setup;
     Stamps stamps;
     stamps.color = s.colorTarget != nullptr ? readied(drawn.prepared.color, s.color, before.color, 1) : NoTargetStamp;
+    if (firstDrawFillsColor(workload->framebufferPairs[pair], s)) {
+        const std::uint64_t fields[] = {workload->pairSnapshots.serial, pair, 3};
+        stamps.color = XXH3_64bits(fields, sizeof fields) | (std::uint64_t{1} << 63);
+    }
     // Without a depth image the pair neither tests nor updates depth: the
     // depth target it draws over takes no part in its pixels.
     stamps.depth = s.depth != nullptr ? readied(drawn.prepared.depth, s.depth, before.depth, 2) : NoTargetStamp;
