@@ -316,11 +316,12 @@ bool PairRun::mayShare(const FramebufferPair& pair, const PairSetup& setup) cons
     return true;
 }
 
-// The pair's first draw fills its whole colour target (both sides fill
+// The pair's first draw fills the whole target it writes, its colour target
+// or, for a pair that only clears depth, its depth target (both sides fill
 // alike at native scale, where the anchors stay put): what the target held
 // before cannot show in its pixels.
-bool PairRun::firstDrawFillsColor(const FramebufferPair& pair, const PairSetup& setup) {
-    const RenderTarget* target = setup.colorTarget;
+bool PairRun::firstDrawFills(const FramebufferPair& pair, const PairSetup& setup) {
+    const RenderTarget* target = setup.colorTarget != nullptr ? setup.colorTarget : setup.depthTarget;
     if (target == nullptr) {
         return false;
     }
@@ -377,9 +378,10 @@ PairRun::Stamps PairRun::preparedStamps(std::uint32_t pair, const DrawnPair& dra
     const PairSetup& s = drawn.setup;
     Stamps stamps;
     stamps.color = s.colorTarget != nullptr ? readied(drawn.prepared.color, s.color, before.color, 1) : NoTargetStamp;
-    if (firstDrawFillsColor(workload->framebufferPairs[pair], s)) {
-        const std::uint64_t fields[] = {workload->pairSnapshots.serial, pair, 3};
-        stamps.color = XXH3_64bits(fields, sizeof fields) | (std::uint64_t{1} << 63);
+    if (firstDrawFills(workload->framebufferPairs[pair], s)) {
+        const std::uint64_t fields[] = {workload->pairSnapshots.serial, pair, s.colorTarget != nullptr ? 3u : 4u};
+        const std::uint64_t filled = XXH3_64bits(fields, sizeof fields) | (std::uint64_t{1} << 63);
+        (s.colorTarget != nullptr ? stamps.color : stamps.depth) = filled;
     }
     // Without a depth image the pair neither tests nor updates depth: the
     // depth target it draws over takes no part in its pixels.

@@ -152,7 +152,7 @@ private:
         std::uint64_t depth = 0;
     };
     bool mayShare(const FramebufferPair& pair, const PairSetup& setup) const;
-    static bool firstDrawFillsColor(const FramebufferPair& pair, const PairSetup& setup);
+    static bool firstDrawFills(const FramebufferPair& pair, const PairSetup& setup);
     Stamps preparedStamps(std::uint32_t pair, const DrawnPair& drawn, const Stamps& before) const;
     bool copyFromSnapshot(const PairSnapshot& snapshot, const DrawnPair& drawn);
     void takeSnapshot(PairSnapshot& snapshot, const DrawnPair& drawn, const Stamps& before, bool copies);
