@@ -32,13 +32,17 @@ constexpr std::uint32_t TextureAddress = 0x2000;
 constexpr int TextureCount = 40;
 // 4 x 4 texels of 16 bits each.
 constexpr std::uint32_t TextureBytes = 32;
-// An image beside the one the VI shows.
+// An image beside the one the VI shows, and a depth image.
 constexpr std::uint32_t SecondImage = 0x140000;
+constexpr std::uint32_t DepthImage = 0x180000;
 
 constexpr std::uint32_t OneCycle = 0u << 20;
 constexpr std::uint32_t NoiseDither = 2u << 6;
 constexpr std::uint32_t NoDither = 3u << 6 | 3u << 4;
 constexpr CombinerCycle Texel{15, 8, 31, 1, 7, 7, 7, 6};
+// Other-mode L: the depth test and the depth write.
+constexpr std::uint32_t DepthCompare = 1u << 4;
+constexpr std::uint32_t DepthUpdate = 1u << 5;
 
 Words combineTexel() {
     const CombinerWords words = combinerWords(Texel, Texel);
@@ -68,6 +72,20 @@ Words texturedDraw(int k, int topOffset = 0) {
                         rdp::loadTexture16(TextureAddress + TextureBytes * static_cast<std::uint32_t>(k), 4, 4, 1),
                         rdp::renderTile(1, 0, 4, 4), rdp::otherMode(OneCycle | dither, 0), combineTexel(),
                         rdp::texturedTriangle(8 + (k % 10) * 30, 8 + topOffset + (k / 10) * 40, 28, 0.0, 0.0, 0.125)});
+    return words;
+}
+
+// Texture k's triangle at the depth z (s15.16 screen depth) in the depth image.
+Words depthDraw(int k, std::int32_t z) {
+    Words triangle = rdp::texturedTriangle(20 + (k % 8) * 12, 20 + (k % 3) * 10, 120, 0.0, 0.0, 0.125);
+    // A textured triangle with depth: the depth start and its three slopes follow.
+    triangle[0] = (triangle[0] & 0x00FFFFFFu) | 0x0B000000u;
+    rdp::append(triangle, Words{static_cast<std::uint32_t>(z), 0, 0, 0});
+    Words words;
+    rdp::append(words, {rdp::pipeSync(),
+                        rdp::loadTexture16(TextureAddress + TextureBytes * static_cast<std::uint32_t>(k), 4, 4, 1),
+                        rdp::renderTile(1, 0, 4, 4), rdp::otherMode(OneCycle | NoDither, DepthCompare | DepthUpdate),
+                        combineTexel(), triangle});
     return words;
 }
 
@@ -105,6 +123,19 @@ Words pairsFrame() {
     return words;
 }
 
+// The depth image cleared through its own colour image, then overlapping
+// triangles over the shown image, tested and written at depths that cross.
+Words depthFrame() {
+    Words words = scissor();
+    rdp::append(words, {Words{0x3E000000u, DepthImage}, colorImage(DepthImage), fill(0xFFFCFFFCu),
+                        colorImage(RawRDPApplication::ColorImage), fill(0x00010001u)});
+    for (int k = 0; k < 12; k++) {
+        rdp::append(words, depthDraw(k, ((k * 5) % 12) << 20));
+    }
+    rdp::append(words, rdp::fullSync());
+    return words;
+}
+
 // Draws on the second image below every row it had: its framebuffer and
 // target grow, and each side clears the target and reads the image's rows anew.
 Words tallerFrame() {
@@ -133,7 +164,9 @@ std::vector<Frame> frames() {
             {"three pairs again", pairsFrame()},
             {"taller second image", tallerFrame()},
             {"game wrote the shown image", pairsFrame(), true},
-            {"textures after all", texturesFrame()}};
+            {"textures after all", texturesFrame()},
+            {"depth", depthFrame()},
+            {"depth again", depthFrame()}};
 }
 
 void writeTextures(RawRDPApplication& app) {
@@ -277,6 +310,11 @@ TEST(PairReuse, EveryPictureReadBackAndDrawnPairIsTheSameWithAndWithoutIt) {
     EXPECT_EQ(native[5], 0u);
     // A pair that fills its whole image first does not depend on what was there.
     EXPECT_EQ(native[6], 1u);
+    // The depth clear fills its whole target, and the pair that tests and
+    // writes depth follows it on both sides: both are presented from the
+    // full sync's render, the first time and the next.
+    EXPECT_EQ(native[7], 2u);
+    EXPECT_EQ(native[8], 2u);
     std::filesystem::remove_all(folder);
 }
 

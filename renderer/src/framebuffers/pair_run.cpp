@@ -10,6 +10,8 @@
 
 #include <xxhash.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -191,6 +193,8 @@ void PairRun::settleTargets(bool growDepthToColor) {
 }
 
 void PairRun::beginRecording() {
+    unrecorded.clear();
+    skippedDraws = 0;
     resources.scratchTextures->resetUsage();
     resources.framebufferManager->resetOperations();
     resources.renderer->beginFramebufferPair(resources.worker, settings.ubershadersVisible, settings.extScale,
@@ -228,12 +232,77 @@ RecordDrawCallsParams PairRun::recordParameters(const PairSetup& setup, std::uin
 
 void PairRun::recordPairs(std::uint32_t first, std::uint32_t end) {
     PairSetup s;
+    unrecorded.assign(workload->framebufferPairCount, 0);
+    skippedDraws = 0;
+    // Framebuffers the pairs before use, and whether one of them runs operations.
+    thread_local std::vector<std::uint32_t> usedAddresses;
+    usedAddresses.clear();
+    bool operationsBefore = false;
     for (std::uint32_t f = first; f < end; f++) {
+        const FramebufferPair& pair = workload->framebufferPairs[f];
         if (setup(f, s)) {
-            resources.renderer->recordDrawCalls(recordParameters(s, f));
+            if (!operationsBefore && takesSnapshotSurely(f, s, usedAddresses)) {
+                unrecorded[f] = 1;
+            } else {
+                resources.renderer->recordDrawCalls(recordParameters(s, f));
+            }
+            for (const Framebuffer* framebuffer : {s.color, s.depth}) {
+                if (framebuffer != nullptr) {
+                    usedAddresses.push_back(framebuffer->addressStart);
+                }
+            }
         }
-        callsBefore += workload->framebufferPairs[f].drawCallCount;
+        operationsBefore = operationsBefore || !pair.preOperations.empty() || !pair.postOperations.empty();
+        callsBefore += pair.drawCallCount;
     }
+}
+
+// Whether the pair will surely be copied from the full sync's render, so
+// that its draws need no recording. Its readying is known beforehand only
+// when no pair before it in the workload touched its framebuffers or ran
+// operations (the caller's part): then the pair's targets and framebuffers
+// are as they are now when it runs. Known here: a target its first draw
+// fills whole, or one whose readying will do nothing (no clear, no copy from
+// the other kind, every row read already).
+bool PairRun::takesSnapshotSurely(std::uint32_t pair, const PairSetup& setup,
+                                  const std::vector<std::uint32_t>& usedAddresses) const {
+    const PairSnapshots* reuse = settings.reuseSnapshots;
+    const FramebufferPair& framebufferPair = workload->framebufferPairs[pair];
+    if (reuse == nullptr || pair >= reuse->pairs.size() || !reuse->pairs[pair].taken || !reuse->pairs[pair].images ||
+        !mayShare(framebufferPair, setup)) {
+        return false;
+    }
+    for (const Framebuffer* framebuffer : {setup.color, setup.depth}) {
+        if (framebuffer != nullptr &&
+            std::find(usedAddresses.begin(), usedAddresses.end(), framebuffer->addressStart) != usedAddresses.end()) {
+            return false;
+        }
+    }
+    const auto untouched = [](const Framebuffer& framebuffer, const RenderTarget* target, std::uint32_t usage,
+                              bool clear) {
+        return target != nullptr && target->texture != nullptr && !clear &&
+               !framebuffer.isModifiedByOtherType(static_cast<std::int32_t>(usage)) &&
+               framebuffer.readHeight >= framebuffer.height;
+    };
+    DrawnPair predicted;
+    predicted.setup = setup;
+    predicted.depthTarget = depthTargetOf(setup);
+    const bool fills = firstDrawFills(framebufferPair, setup);
+    if (setup.color != nullptr && !(fills && setup.colorTarget != nullptr) &&
+        !untouched(*setup.color, setup.colorTarget, RenderTargetKey::Color, framebufferPair.colorChanged != 0)) {
+        return false;
+    }
+    if (setup.depth != nullptr && !(fills && setup.colorTarget == nullptr)) {
+        const bool clear = (setup.color != nullptr ? framebufferPair.depthChanged : framebufferPair.colorChanged) != 0;
+        if (!untouched(*setup.depth, setup.depthTarget, RenderTargetKey::Depth, clear)) {
+            return false;
+        }
+    }
+    const Stamps before{stampOf(setup.colorTarget), stampOf(predicted.depthTarget)};
+    const Stamps readied = preparedStamps(pair, predicted, before);
+    const PairSnapshot& snapshot = reuse->pairs[pair];
+    return readied.color != 0 && readied.depth != 0 && snapshot.color.before == readied.color &&
+           snapshot.depth.before == readied.depth;
 }
 
 BufferUploader* PairRun::bindTileTextures(std::uint32_t first, std::uint32_t end) {
@@ -516,10 +585,17 @@ PairRun::DrawnPair PairRun::drawPair(std::uint32_t pair, std::uint32_t drawIndex
         }
     }
     drawn.reused = shared != nullptr && shared->images && copyFromSnapshot(*shared, drawn);
+    const bool recorded = pair >= unrecorded.size() || unrecorded[pair] == 0;
     if (drawn.reused) {
         reusedPairCount.fetch_add(1, std::memory_order_relaxed);
+    } else if (recorded) {
+        // Pairs left unrecorded before this one take no place among the recorded.
+        resources.renderer->executeDraws(resources.worker, drawIndex - skippedDraws);
     } else {
-        resources.renderer->executeDraws(resources.worker, drawIndex);
+        std::fprintf(stderr, "[lanth] pair %u was not recorded but cannot be copied; it is not drawn\n", pair);
+    }
+    if (!recorded) {
+        skippedDraws++;
     }
     if (PairSnapshots* snapshots = settings.takeSnapshots; known && snapshots != nullptr) {
         if (snapshots->pairs.size() <= pair) {

@@ -152,6 +152,8 @@ private:
         std::uint64_t depth = 0;
     };
     bool mayShare(const FramebufferPair& pair, const PairSetup& setup) const;
+    bool takesSnapshotSurely(std::uint32_t pair, const PairSetup& setup,
+                             const std::vector<std::uint32_t>& usedAddresses) const;
     static bool firstDrawFills(const FramebufferPair& pair, const PairSetup& setup);
     Stamps preparedStamps(std::uint32_t pair, const DrawnPair& drawn, const Stamps& before) const;
     bool copyFromSnapshot(const PairSnapshot& snapshot, const DrawnPair& drawn);
@@ -174,6 +176,10 @@ private:
     // Draw calls of the workload, and of the pairs recorded so far, drawn or not.
     std::uint32_t totalCalls = 0;
     std::uint32_t callsBefore = 0;
+    // Pairs of the recording whose draws were left out (they are copied), and
+    // how many of those the run has passed.
+    std::vector<std::uint8_t> unrecorded;
+    std::uint32_t skippedDraws = 0;
 };
 
 } // namespace Lanth
