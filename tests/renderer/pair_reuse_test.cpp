@@ -57,9 +57,10 @@ Words colorImage(std::uint32_t address) {
 // Fill mode over the whole image with the fill word, then back to one cycle.
 Words fill(std::uint32_t fillWord, int bottom = RawRDPApplication::Height) {
     Words words = {0x2F300C00u, 0};
-    rdp::append(words, {rdp::fillColor(fillWord),
-                        rdp::fillRect(0, 0, (RawRDPApplication::Width - 1) * 4, static_cast<std::uint32_t>(bottom - 1) * 4),
-                        rdp::pipeSync()});
+    rdp::append(words,
+                {rdp::fillColor(fillWord),
+                 rdp::fillRect(0, 0, (RawRDPApplication::Width - 1) * 4, static_cast<std::uint32_t>(bottom - 1) * 4),
+                 rdp::pipeSync()});
     return words;
 }
 

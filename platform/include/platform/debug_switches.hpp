@@ -50,9 +50,10 @@ inline constexpr Switch vertex_log{"QZVX_VTXLOG"};
 inline constexpr Switch matrix_log{"QZVX_MTXLOG"};
 
 inline constexpr std::array all{
-    autoboot,   virtual_pads, audio_log,   capture_delay, sample,    write_watch, trace,       input_log,   block_log,
-    health_log, sched_log,    spray_watch, task_watch,    vi_log,    inspector,   present_log, present_lum, gpu_time,
-    hash_log,   hash_pairs,   lum_end,     bmp_start,     bmp_count, no_interp,   no_pair_reuse, crop,        vertex_log,  matrix_log,
+    autoboot,  virtual_pads, audio_log,   capture_delay, sample,      write_watch, trace,
+    input_log, block_log,    health_log,  sched_log,     spray_watch, task_watch,  vi_log,
+    inspector, present_log,  present_lum, gpu_time,      hash_log,    hash_pairs,  lum_end,
+    bmp_start, bmp_count,    no_interp,   no_pair_reuse, crop,        vertex_log,  matrix_log,
 };
 
 // The switch's value as the environment holds it now; null when it is not set.

@@ -302,7 +302,16 @@ bool PairRun::takesSnapshotSurely(std::uint32_t pair, const PairSetup& setup,
     const Stamps readied = preparedStamps(pair, predicted, before);
     const PairSnapshot& snapshot = reuse->pairs[pair];
     return readied.color != 0 && readied.depth != 0 && snapshot.color.before == readied.color &&
-           snapshot.depth.before == readied.depth;
+           snapshot.depth.before == readied.depth && sameFormats(snapshot, setup) &&
+           (setup.colorTarget == nullptr || snapshot.color.texture != nullptr) &&
+           (setup.depth == nullptr || snapshot.depth.texture != nullptr);
+}
+
+// The full sync drew in targets of the formats the pair's targets have here.
+bool PairRun::sameFormats(const PairSnapshot& snapshot, const PairSetup& setup) const {
+    const RenderTarget* depth = setup.depth != nullptr ? depthTargetOf(setup) : nullptr;
+    return (setup.colorTarget == nullptr || snapshot.color.drawnFormat == setup.colorTarget->format) &&
+           (depth == nullptr || snapshot.depth.drawnFormat == depth->format);
 }
 
 BufferUploader* PairRun::bindTileTextures(std::uint32_t first, std::uint32_t end) {
@@ -407,9 +416,9 @@ bool PairRun::firstDrawFills(const FramebufferPair& pair, const PairSetup& setup
         PixelRect filled = FramebufferRenderer::scaleRect(call.rect, native, setup.nativeWidth, 1.0f, 0.0f, 0,
                                                           call.rectLeftOrigin, call.rectRightOrigin);
         if (!call.scissorRect.isNull()) {
-            const PixelRect scissor = FramebufferRenderer::scaleRect(
-                call.scissorRect, native, setup.nativeWidth, 1.0f, 0.0f, 0, call.scissorLeftOrigin,
-                call.scissorRightOrigin);
+            const PixelRect scissor =
+                FramebufferRenderer::scaleRect(call.scissorRect, native, setup.nativeWidth, 1.0f, 0.0f, 0,
+                                               call.scissorLeftOrigin, call.scissorRightOrigin);
             filled.left = std::max(filled.left, scissor.left);
             filled.top = std::max(filled.top, scissor.top);
             filled.right = std::min(filled.right, scissor.right);
@@ -520,6 +529,7 @@ void PairRun::takeSnapshot(PairSnapshot& snapshot, const DrawnPair& drawn, const
             continue;
         }
         image.after = drawStamp();
+        image.drawnFormat = target->format;
         target->contentStamp = image.after;
         if (!copies) {
             continue;
@@ -580,7 +590,8 @@ PairRun::DrawnPair PairRun::drawPair(std::uint32_t pair, std::uint32_t drawIndex
     const PairSnapshot* shared = nullptr;
     if (const PairSnapshots* reuse = settings.reuseSnapshots; known && reuse != nullptr && pair < reuse->pairs.size()) {
         const PairSnapshot& snapshot = reuse->pairs[pair];
-        if (snapshot.taken && snapshot.color.before == readied.color && snapshot.depth.before == readied.depth) {
+        if (snapshot.taken && snapshot.color.before == readied.color && snapshot.depth.before == readied.depth &&
+            sameFormats(snapshot, drawn.setup)) {
             shared = &snapshot;
         }
     }

@@ -754,7 +754,8 @@ const PairSnapshots* WorkloadQueue::reusableSnapshots(const Workload& workload, 
     const PairSnapshots& snapshots = workload.pairSnapshots;
     if (!setting || !snapshots.taken || workload.presetsApplied != 0 ||
         snapshots.frameNumber != framebufferRenderer->frameNumber() || snapshots.extScale != run.extScale ||
-        snapshots.postBlendNoise != run.postBlendNoise || snapshots.postBlendNoiseNegative != run.postBlendNoiseNegative) {
+        snapshots.postBlendNoise != run.postBlendNoise ||
+        snapshots.postBlendNoiseNegative != run.postBlendNoiseNegative) {
         return nullptr;
     }
     return &snapshots;

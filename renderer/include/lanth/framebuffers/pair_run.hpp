@@ -152,6 +152,7 @@ private:
         std::uint64_t depth = 0;
     };
     bool mayShare(const FramebufferPair& pair, const PairSetup& setup) const;
+    bool sameFormats(const PairSnapshot& snapshot, const PairSetup& setup) const;
     bool takesSnapshotSurely(std::uint32_t pair, const PairSetup& setup,
                              const std::vector<std::uint32_t>& usedAddresses) const;
     static bool firstDrawFills(const FramebufferPair& pair, const PairSetup& setup);

@@ -21,6 +21,8 @@ struct PairSnapshotImage {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     kestra::RenderFormat format = kestra::RenderFormat::UNKNOWN;
+    // The format of the target the full sync drew in: another one holds other pixels.
+    kestra::RenderFormat drawnFormat = kestra::RenderFormat::UNKNOWN;
     // The target's stamp before the pair's draws (after its preparation) and after them.
     std::uint64_t before = 0;
     std::uint64_t after = 0;
