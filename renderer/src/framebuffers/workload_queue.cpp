@@ -734,7 +734,8 @@ void WorkloadQueue::renderWorkload(Workload& workload, const OutputFrame& frame,
 // them alike: one output frame at native scale, single-sampled, no extra
 // target, no interpolated data, no aspect change (at native scale a square
 // scale leaves the anchors where they are), no inspector limit, toggle or
-// window, no preset, and the same dither seed, strength and post-blend noise.
+// window, no preset, no replacement textures, and the same dither seed,
+// strength and post-blend noise.
 // Null otherwise; then the pairs are drawn.
 const PairSnapshots* WorkloadQueue::reusableSnapshots(const Workload& workload, const OutputFrame& frame,
                                                       const std::array<bool, 4>& holdersRan) {
@@ -743,13 +744,19 @@ const PairSnapshots* WorkloadQueue::reusableSnapshots(const Workload& workload, 
     const float extended = run.extendedAspectPercentage;
     const bool inspecting =
         ext.presentQueue != nullptr && ext.presentQueue->inspectorShown.load(std::memory_order_relaxed);
+    // Replacement textures may arrive between the two renders of a workload.
+    bool replacing = false;
+    if (ext.textureCache != nullptr && ext.textureCache->textureTable.replacementsEnabled.load()) {
+        std::lock_guard lock(ext.textureCache->mutex);
+        replacing = !ext.textureCache->textureTable.replacementMap.fileSystems.empty();
+    }
     const bool setting =
         !off && frame.onlyFrame && frame.extraTarget == nullptr && !frame.matched() &&
         std::none_of(holdersRan.begin(), holdersRan.end(), [](bool ran) { return ran; }) &&
         run.setup.resolutionScale[0] == 1.0f && run.setup.resolutionScale[1] == 1.0f &&
         run.setup.downsampleMultiplier <= 1 && ext.sharedResources->renderTargetManager.multisampling.sampleCount < 2 &&
         run.nativeAspect == run.targetAspect && (extended == 0.0f || extended == 1.0f) && run.ubershadersOnly == 0 &&
-        run.ubershadersVisible == 0 && run.drawCallLimit < 0 && frame.pairLimit < 0 && !inspecting;
+        run.ubershadersVisible == 0 && run.drawCallLimit < 0 && frame.pairLimit < 0 && !inspecting && !replacing;
     pairReuseWanted.store(setting, std::memory_order_relaxed);
     const PairSnapshots& snapshots = workload.pairSnapshots;
     if (!setting || !snapshots.taken || workload.presetsApplied != 0 ||
