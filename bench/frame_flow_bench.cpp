@@ -5,15 +5,16 @@
 // the workload over until the chain's present of that frame has returned: the
 // median of 300 frames, with their tail, against its floor in the same run:
 // the same two targets cleared and their 200 rectangles each drawn with raw
-// Vulkan on the same device, the first blitted into a swap chain of a window
-// of its own, presented and waited for.
+// Vulkan on the same device, each pixel through a raster program of the
+// floor's own, the first blitted into a swap chain of a window of its own,
+// presented and waited for.
 #include "lanth/core/render_worker.hpp"
 #include "lanth/framebuffers/present_queue.hpp"
 #include "lanth/framebuffers/shared_queue_resources.hpp"
 #include "lanth/framebuffers/workload_queue.hpp"
 #include "lanth/shaders/raster_shader_cache.hpp"
 
-#include "floor_rect.frag.h"
+#include "floor_raster.frag.h"
 #include "floor_rect.vert.h"
 #include "support/bench_compare.hpp"
 #include "support/lavapipe_library.hpp"
@@ -172,19 +173,22 @@ struct Flow : bench::LavapipeLibrary {
     std::unique_ptr<Lanth::PresentQueue> presents;
 };
 
-// The floor: its own queue, targets and window on the flow's device.
+// The floor: its own queue, targets and window on the flow's device. The
+// flow draws at twice the console's resolution, the window's 480 lines over
+// the picture's 240, and so does the floor.
 struct Floor {
     explicit Floor(kestra::RenderDevice* device)
         : queue(device->createCommandQueue(kestra::RenderCommandListType::DIRECT)), raw(device, queue.get()),
-          targets(device, raw, 2, 320, 240), window(queue.get(), raw, WindowWidth, WindowHeight) {}
+          targets(device, raw, 2, 320 * Scale, 240 * Scale), window(queue.get(), raw, WindowWidth, WindowHeight) {}
 
     void frame() {
         raw.begin();
-        targets.recordPass(0, DrawsPerPair, 1.0f, true);
-        targets.recordPass(1, DrawsPerPair, 1.0f, true);
+        targets.recordPass(0, DrawsPerPair, static_cast<float>(Scale), true);
+        targets.recordPass(1, DrawsPerPair, static_cast<float>(Scale), true);
         window.blitPresentAndWait(targets.image(0), targets.extent());
     }
 
+    static constexpr std::uint32_t Scale = WindowHeight / 240;
     std::unique_ptr<kestra::RenderCommandQueue> queue;
     bench::RawVulkan raw;
     bench::RectangleTargets targets;

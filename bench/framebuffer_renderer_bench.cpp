@@ -2,15 +2,16 @@
 // 200 rectangle draws each (2,000 draws) into a 640 x 480 target with the
 // uber pipelines, from the first recording until the GPU has run the frame:
 // the median of 300 frames, with their tail, against its floor in the same
-// run: the same 2,000 rectangles drawn with raw Vulkan on the same device, a
-// render pass per pair (the first clearing the target), submitted and waited for.
+// run: the same 2,000 rectangles drawn with raw Vulkan on the same device,
+// each pixel through a raster program of the floor's own, a render pass per
+// pair (the first clearing the target), submitted and waited for.
 #include "lanth/core/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer_renderer.hpp"
 #include "lanth/framebuffers/render_target_manager.hpp"
 #include "lanth/framebuffers/workload.hpp"
 #include "lanth/shaders/raster_shader_cache.hpp"
 
-#include "floor_rect.frag.h"
+#include "floor_raster.frag.h"
 #include "floor_rect.vert.h"
 #include "support/bench_compare.hpp"
 #include "support/lavapipe_library.hpp"

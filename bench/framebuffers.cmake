@@ -1,7 +1,7 @@
 zarn_add_benchmark(bench_framebuffers SOURCES framebuffer_bench.cpp framebuffer_renderer_bench.cpp LIBS lanth)
 if(TARGET bench_framebuffers)
   target_include_directories(bench_framebuffers PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  zarn_bench_shaders(bench_framebuffers floor_rect.vert floor_rect.frag)
+  zarn_bench_shaders(bench_framebuffers floor_rect.vert floor_raster.frag)
   pkg_check_modules(LANTH_BENCH_XXHASH REQUIRED IMPORTED_TARGET libxxhash)
   target_link_libraries(bench_framebuffers PRIVATE PkgConfig::LANTH_BENCH_XXHASH)
 endif()

@@ -2,8 +2,11 @@
 
 // The floor of the rectangle-pair benchmarks, in raw Vulkan on the device of
 // the render interface: the grid of 16 x 16 rectangles addRectanglePair places,
-// one instanced draw of them all, in a render pass of a colour target. Include the compiled
-// floor_rect shaders' headers before this one.
+// one instanced draw of them all, in a render pass of a colour target, each
+// pixel run through a raster program of the floor's own that reads the draw's
+// render state at run time (floor_raster.frag), as the renderer's uber
+// pipelines do for these draws. Include the compiled floor_rect.vert and
+// floor_raster.frag headers before this one.
 
 #include "raw_vulkan.hpp"
 
@@ -37,9 +40,27 @@ public:
             keepFramebuffers.push_back(
                 raw.framebuffer(keepPass, RawVulkan::view(textures.back().get()), width, height));
         }
-        layout = raw.pipelineLayout(VK_NULL_HANDLE, sizeof(Grid));
-        pipeline = raw.graphicsPipeline(layout, clearPass, floor_rect_vert, sizeof floor_rect_vert, floor_rect_frag,
-                                        sizeof floor_rect_frag);
+        // The texels its two slots sample; what they hold does not matter.
+        kestra::RenderTextureDesc texelsDesc;
+        texelsDesc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
+        texelsDesc.width = TexelsSize;
+        texelsDesc.height = TexelsSize;
+        texelsDesc.format = kestra::RenderFormat::R8G8B8A8_UNORM;
+        texels = device->createTexture(texelsDesc);
+        raw.begin();
+        const VkImage texelsImage = RawVulkan::image(texels.get());
+        raw.transition(texelsImage, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+        const VkClearColorValue grey{{0.5f, 0.5f, 0.5f, 1.0f}};
+        const VkImageSubresourceRange whole{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vkCmdClearColorImage(raw.commands, texelsImage, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &grey, 1, &whole);
+        raw.transition(texelsImage, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        raw.submitAndWait();
+        set = raw.descriptorSet({{0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE}});
+        raw.writeImage(set.set, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, RawVulkan::view(texels.get()),
+                       VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        layout = raw.pipelineLayout(set.layout, sizeof(Draw));
+        pipeline = raw.graphicsPipeline(layout, clearPass, floor_rect_vert, sizeof floor_rect_vert, floor_raster_frag,
+                                        sizeof floor_raster_frag, nullptr, false, true);
     }
 
     // Draws `rectangles` of the grid into target `index`, at `scale` target
@@ -58,9 +79,18 @@ public:
         begin.pClearValues = &black;
         vkCmdBeginRenderPass(raw.commands, &begin, VK_SUBPASS_CONTENTS_INLINE);
         vkCmdBindPipeline(raw.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
+        vkCmdBindDescriptorSets(raw.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set.set, 0, nullptr);
         raw.wholeTarget(targetWidth, targetHeight);
-        const Grid grid{{static_cast<float>(targetWidth), static_cast<float>(targetHeight)}, scale};
-        vkCmdPushConstants(raw.commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof grid, &grid);
+        // The rectangles' render state is all zero, as the benchmarks' draws
+        // are: one cycle, every combiner and blender input the first one.
+        Draw draw{};
+        draw.targetSize[0] = static_cast<float>(targetWidth);
+        draw.targetSize[1] = static_cast<float>(targetHeight);
+        draw.scale = scale;
+        // The renderer's 16-bit targets round to five bits a channel; the
+        // combiner uses no texel, so neither slot is sampled.
+        draw.flags = 1;
+        vkCmdPushConstants(raw.commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof draw, &draw);
         vkCmdDraw(raw.commands, 6, rectangles, 0, 0);
         vkCmdEndRenderPass(raw.commands);
     }
@@ -69,10 +99,18 @@ public:
     VkExtent2D extent() const { return {targetWidth, targetHeight}; }
 
 private:
-    struct Grid {
+    // floor_raster.frag's push constants; floor_rect.vert reads the first three.
+    struct Draw {
         float targetSize[2];
         float scale;
+        std::uint32_t flags;
+        std::uint32_t modes[4];
+        float prim[4];
+        float env[4];
+        float blendColor[4];
+        float fog[4];
     };
+    static constexpr std::uint32_t TexelsSize = 32;
     static constexpr VkFormat Format = VK_FORMAT_R8G8B8A8_UNORM;
 
     RawVulkan& raw;
@@ -83,6 +121,8 @@ private:
     VkRenderPass keepPass = VK_NULL_HANDLE;
     std::vector<VkFramebuffer> clearFramebuffers;
     std::vector<VkFramebuffer> keepFramebuffers;
+    std::unique_ptr<kestra::RenderTexture> texels;
+    RawVulkan::Set set;
     VkPipelineLayout layout = VK_NULL_HANDLE;
     VkPipeline pipeline = VK_NULL_HANDLE;
 };

@@ -272,12 +272,14 @@ public:
         std::vector<VkVertexInputAttributeDescription> attributes;
     };
 
-    // A pipeline of one triangle list without culling or blending, viewport
-    // and scissor dynamic; without vertex input unless given, depth-tested
-    // (less or equal) and written when asked.
+    // A pipeline of one triangle list without culling, viewport and scissor
+    // dynamic; without vertex input unless given, depth-tested (less or
+    // equal) and written when asked, blending by the pixel program's second
+    // output (dual-source) when asked.
     VkPipeline graphicsPipeline(VkPipelineLayout layout, VkRenderPass renderPass, const std::uint32_t* vertexCode,
                                 std::size_t vertexBytes, const std::uint32_t* fragmentCode, std::size_t fragmentBytes,
-                                const VertexInput* vertices = nullptr, bool depthTested = false) {
+                                const VertexInput* vertices = nullptr, bool depthTested = false,
+                                bool dualSourceBlend = false) {
         VkShaderModule vertex = shaderModule(vertexCode, vertexBytes);
         VkShaderModule fragment = shaderModule(fragmentCode, fragmentBytes);
         VkPipelineShaderStageCreateInfo stages[2] = {
@@ -318,6 +320,16 @@ public:
         depth.depthWriteEnable = depthTested ? VK_TRUE : VK_FALSE;
         depth.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
         VkPipelineColorBlendAttachmentState blendAttachment{};
+        if (dualSourceBlend) {
+            // The pixel program's second output is the share of the colour kept, per channel.
+            blendAttachment.blendEnable = VK_TRUE;
+            blendAttachment.srcColorBlendFactor = VK_BLEND_FACTOR_SRC1_COLOR;
+            blendAttachment.dstColorBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC1_COLOR;
+            blendAttachment.colorBlendOp = VK_BLEND_OP_ADD;
+            blendAttachment.srcAlphaBlendFactor = VK_BLEND_FACTOR_ONE;
+            blendAttachment.dstAlphaBlendFactor = VK_BLEND_FACTOR_ZERO;
+            blendAttachment.alphaBlendOp = VK_BLEND_OP_ADD;
+        }
         blendAttachment.colorWriteMask =
             VK_COLOR_COMPONENT_R_BIT | VK_COLOR_COMPONENT_G_BIT | VK_COLOR_COMPONENT_B_BIT | VK_COLOR_COMPONENT_A_BIT;
         VkPipelineColorBlendStateCreateInfo blend = kestra::vulkanRecord<VkPipelineColorBlendStateCreateInfo>(

@@ -7,6 +7,7 @@
 #include "lanth/core/render_worker.hpp"
 #include "lanth/framebuffers/draw_data.hpp"
 #include "lanth/framebuffers/workload.hpp"
+#include "lanth/shaders/raster_flags.h"
 
 #include <cstdint>
 
@@ -27,6 +28,17 @@ inline Lanth::FramebufferPair& addRectanglePair(Lanth::Workload& workload, std::
         record.call.scissorRect = Lanth::FixedRect(0, 0, 1280, 960);
         record.call.triangleCount = 2;
         record.rdpIndexStart = static_cast<std::uint32_t>(data.rdpPositions.size() / 4);
+        // The render state is all zero; the flags are the ones the state gives
+        // a rectangle (its corners in clip space, placed by its rect; scaled
+        // texels upscaled), and the uber pipelines read them, with the draw's
+        // parameters, from the draw's records.
+        record.shaderDesc.flags =
+            Lanth::FlagRectangle | Lanth::FlagNoNearClipping | Lanth::FlagSmoothShading | Lanth::FlagUpscale;
+        const Lanth::ShaderDescription& description = record.shaderDesc;
+        data.drawParams.push_back(Lanth::DrawParams{});
+        data.shaderDescriptions.push_back(description);
+        data.drawTexRects.push_back(Lanth::DrawTexRect{
+            {description.ccL, description.ccH, description.omL, description.omH, description.flags}});
         pair.addDrawCall(record);
         // The unit square's corners the RDP writes for a rectangle, which its
         // draw's rect places; no colour or texture coordinates.
