@@ -240,7 +240,21 @@ Measured run_program(const std::string& resolution) {
         return m;
     }
     const fs::path sends = work / "qzv_dl_log.csv";
-    const auto frames = [&] { return sent_lists(sends).size(); };
+    // Counted from the bytes added since the last look: parsing the whole log
+    // every poll would load the cores the program runs on more as it grows.
+    std::size_t counted_lines = 0;
+    std::streamoff counted_bytes = 0;
+    const auto frames = [&] {
+        std::ifstream log(sends, std::ios::binary);
+        log.seekg(counted_bytes);
+        std::string added(std::istreambuf_iterator<char>(log), {});
+        const std::size_t complete = added.rfind('\n');
+        if (complete != std::string::npos) {
+            counted_lines += static_cast<std::size_t>(std::count(added.begin(), added.begin() + complete + 1, '\n'));
+            counted_bytes += static_cast<std::streamoff>(complete + 1);
+        }
+        return counted_lines;
+    };
     double cpu_from = 0, sound_from = 0;
     const auto sound_bytes = [&] {
         std::error_code error;
