@@ -316,6 +316,22 @@ void FramebufferRenderer::beginFramebufferPair(RenderWorker* worker, std::uint8_
               kestra::RenderTextureFlags::RENDER_TARGET, "Framebuffer Renderer Color Dummy", colorDummyReady);
     makeDummy(depthDummy, depthDummyView, RenderTarget::depthFormat(), kestra::RenderTextureFlags::DEPTH_TARGET,
               "Framebuffer Renderer Depth Dummy", depthDummyReady);
+    readsMemory = worker->device->getCapabilities().renderTargetRead;
+    for (std::uint32_t value = 0; value < 2; value++) {
+        if (memoryFlags[value] != nullptr) {
+            continue;
+        }
+        kestra::RenderBufferDesc desc;
+        desc.size = 256;
+        desc.heapType = kestra::RenderHeapType::UPLOAD;
+        desc.flags = RenderBufferFlags::CONSTANT;
+        memoryFlags[value] = worker->device->createBuffer(desc);
+        if (memoryFlags[value] != nullptr) {
+            void* mapped = memoryFlags[value]->map();
+            std::memcpy(mapped, &value, sizeof value);
+            memoryFlags[value]->unmap();
+        }
+    }
 }
 
 void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
@@ -329,6 +345,8 @@ void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
         created.paramsBuffer = params.worker->device->createBuffer(desc);
         created.setReadDepth = std::make_unique<RasterFramebufferDescriptorSet>(params.worker->device);
         created.setWriteDepth = std::make_unique<RasterFramebufferDescriptorSet>(params.worker->device);
+        created.memoryRead = std::make_unique<RasterMemoryDescriptorSet>(params.worker->device);
+        created.memoryNotRead = std::make_unique<RasterMemoryDescriptorSet>(params.worker->device);
         created.viewport.maxDepth = 1.0f;
     }
     PairRender& render = pairRenders[pairRenderCount++];
@@ -375,6 +393,18 @@ void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
     }
     render.setWriteDepth->get()->setTexture(render.setWriteDepth->depthIndex, depthDummy.get(),
                                             RenderTextureLayout::DEPTH_READ, depthDummyView.get());
+    // The target is named only in the set bound around the draws that read it.
+    render.memoryNotRead->get()->setBuffer(render.memoryNotRead->flagIndex, memoryFlags[0].get(), sizeof(std::uint32_t),
+                                           nullptr, nullptr);
+    render.memoryNotRead->get()->setTexture(render.memoryNotRead->memoryIndex, colorDummy.get(),
+                                            RenderTextureLayout::SHADER_READ, colorDummyView.get());
+    const bool targetReadable = readsMemory && color != nullptr && !color->isEmpty();
+    render.memoryRead->get()->setBuffer(render.memoryRead->flagIndex, memoryFlags[targetReadable ? 1 : 0].get(),
+                                        sizeof(std::uint32_t), nullptr, nullptr);
+    render.memoryRead->get()->setTexture(render.memoryRead->memoryIndex,
+                                         targetReadable ? color->texture.get() : colorDummy.get(),
+                                         targetReadable ? RenderTextureLayout::GENERAL : RenderTextureLayout::SHADER_READ,
+                                         targetReadable ? nullptr : colorDummyView.get());
 
     if (params.rasterShaderCache != nullptr && params.rasterShaderCache->getUberShader() != nullptr) {
         const RasterShaderUber* uber = params.rasterShaderCache->getUberShader();
@@ -802,6 +832,13 @@ void FramebufferRenderer::recordRaster(GpuDraw& draw, const PairMapping& pair, c
     draw.shaderFlags = desc.flags;
     draw.triangleCount = call.triangleCount;
     draw.flags = test.record >= 0 ? 1 : 0;
+    if (readsMemory) {
+        RasterPipelineOptions switches;
+        deriveRasterSwitches(desc, switches);
+        if (switches.framebufferBlend) {
+            draw.flags |= 8;
+        }
+    }
     float scissorStretch = pair.aspectFix;
     std::int32_t adjust = 0;
     if (projection.is3D()) {
@@ -1274,6 +1311,7 @@ void FramebufferRenderer::setPairState(kestra::RenderCommandList* list, const Pa
     list->setGraphicsDescriptorSet(texturesSet->get(), 0);
     setTextureArrays(list, batch);
     list->setGraphicsDescriptorSet(readOnlyDepth ? render.setReadDepth->get() : render.setWriteDepth->get(), 3);
+    list->setGraphicsDescriptorSet(render.memoryNotRead->get(), 4);
     list->setViewports(&render.viewport, 1);
     if (tracing()) {
         const std::uint32_t n = calls.fetch_add(1) + 1;
@@ -1339,6 +1377,8 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
     std::int32_t lastIndexChoice = -1;
     const kestra::RenderPipeline* lastPipeline = nullptr;
     bool pipelineKnown = false;
+    // Whether set 4 names the target (bound around the draws that read it).
+    bool memoryBound = false;
     PixelRect lastScissor;
     bool scissorKnown = false;
     const auto batchOf = [this](std::uint32_t index) { return index < drawBatches.size() ? drawBatches[index] : 0u; };
@@ -1351,6 +1391,7 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
         lastIndexChoice = -1;
         pipelineKnown = false;
         scissorKnown = false;
+        memoryBound = false;
     };
     const auto toDepth = [&](bool readOnly) {
         if (depth != nullptr && depth->texture != nullptr) {
@@ -1380,7 +1421,8 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
         constexpr std::uint32_t depthBits = (3u << 10) | (1u << 5);
         return candidate.type == first.type && candidate.pipeline == first.pipeline &&
                std::equal(std::begin(candidate.scissor), std::end(candidate.scissor), std::begin(first.scissor)) &&
-               (candidate.flags & 2) == 0 && batchOf(next) == batchOf(firstIndex) &&
+               (candidate.flags & 2) == 0 && (candidate.flags & 8) == (first.flags & 8) &&
+               batchOf(next) == batchOf(firstIndex) &&
                (candidate.otherModeL & depthBits) == (first.otherModeL & depthBits) &&
                std::uint64_t{candidate.indexStart} == std::uint64_t{first.indexStart} + vertices &&
                candidate.triangleCount > 0;
@@ -1445,6 +1487,11 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
                 list->setScissors(&rect, 1);
                 lastScissor = scissor;
                 scissorKnown = true;
+            }
+            const bool readsTarget = (draw.flags & 8) != 0;
+            if (color != nullptr && readsTarget != memoryBound) {
+                list->setGraphicsDescriptorSet(readsTarget ? render.memoryRead->get() : render.memoryNotRead->get(), 4);
+                memoryBound = readsTarget;
             }
             if (!pipelineKnown || draw.pipeline != lastPipeline) {
                 list->setPipeline(draw.pipeline);

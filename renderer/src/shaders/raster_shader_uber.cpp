@@ -47,6 +47,7 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
     RasterTexturesDescriptorSet texturesSet(nullptr, library, device->getCapabilities().raytracing);
     RasterSamplersDescriptorSet samplersSet(nullptr, 0);
     RasterFramebufferDescriptorSet framebufferSet(nullptr);
+    RasterMemoryDescriptorSet memorySet(nullptr);
     PipelineLayoutBuilder builder;
     builder.begin();
     // Only the vertex stage reads them; the pixel stage takes the draw's index
@@ -56,6 +57,7 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
     builder.addDescriptorSet(samplersSet);
     builder.addDescriptorSet(samplersSet);
     builder.addDescriptorSet(framebufferSet);
+    builder.addDescriptorSet(memorySet);
     builder.end();
     pipelineLayout = builder.create(device);
 

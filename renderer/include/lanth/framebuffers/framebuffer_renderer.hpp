@@ -52,7 +52,8 @@ struct GpuDraw {
     std::int32_t scissor[4] = {};
     std::uint32_t indexStart = 0;
     std::uint32_t triangleCount = 0;
-    // Bit 0 indices from the test index buffer, bit 1 post-blend noise, bit 2 noise pass C only.
+    // Bit 0 indices from the test index buffer, bit 1 post-blend noise, bit 2 noise pass C only,
+    // bit 3 the blender reads the memory colour from the target.
     std::uint8_t flags = 0;
     // Types 2 to 4.
     std::uint64_t combine = 0;
@@ -93,6 +94,9 @@ struct PairRender {
     std::unique_ptr<kestra::RenderBuffer> paramsBuffer;
     std::unique_ptr<RasterFramebufferDescriptorSet> setReadDepth;
     std::unique_ptr<RasterFramebufferDescriptorSet> setWriteDepth;
+    // The memory colour: the pair's colour target, and the placeholder.
+    std::unique_ptr<RasterMemoryDescriptorSet> memoryRead;
+    std::unique_ptr<RasterMemoryDescriptorSet> memoryNotRead;
     std::set<RenderTarget*> sampledTargets;
     FramebufferStorage* framebuffer = nullptr;
     std::vector<std::vector<std::uint32_t>> drawLists;
@@ -272,6 +276,10 @@ public:
     std::unique_ptr<kestra::RenderTextureView> depthDummyView;
     std::uint8_t colorDummyReady = 0;
     std::uint8_t depthDummyReady = 0;
+    // The programs' flag of whether set 4 holds the memory colour: 0, then 1.
+    std::unique_ptr<kestra::RenderBuffer> memoryFlags[2];
+    // Whether the device reads render targets in raster order.
+    bool readsMemory = false;
     std::uint32_t boundReplacementsEnabled = 0;
     struct Constants {
         std::uint32_t frameCount = 0;

@@ -261,6 +261,17 @@ public:
     std::uint32_t depthIndex;
 };
 
+// Set 4 of the raster shaders: the memory colour the blender reads. Bound
+// with the colour target only around the draws whose blender reads memory
+// (reading an attached image makes a device order the draws), with a
+// placeholder otherwise; the flag buffer tells the programs which.
+class RasterMemoryDescriptorSet : public DescriptorSetBase {
+public:
+    explicit RasterMemoryDescriptorSet(kestra::RenderDevice* device);
+    std::uint32_t flagIndex;
+    std::uint32_t memoryIndex;
+};
+
 // Set 0 of the vertex test.
 class RasterDrawDescriptorSet : public DescriptorSetBase {
 public:
