@@ -386,8 +386,8 @@ Row blenderOverMemory(const char* name, std::uint32_t siz, std::uint32_t dither)
                             return Pixel{r, g, b, alpha};
                         }
                         const std::uint32_t pattern = dither >> 6;
-                        return Pixel{dithered(r, pattern, x, y), dithered(g, pattern, x, y),
-                                     dithered(b, pattern, x, y), (alpha & 7) >> 2};
+                        return Pixel{dithered(r, pattern, x, y), dithered(g, pattern, x, y), dithered(b, pattern, x, y),
+                                     (alpha & 7) >> 2};
                     });
                 }
             }

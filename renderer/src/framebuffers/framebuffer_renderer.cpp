@@ -401,10 +401,10 @@ void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
     const bool targetReadable = readsMemory && color != nullptr && !color->isEmpty();
     render.memoryRead->get()->setBuffer(render.memoryRead->flagIndex, memoryFlags[targetReadable ? 1 : 0].get(),
                                         sizeof(std::uint32_t), nullptr, nullptr);
-    render.memoryRead->get()->setTexture(render.memoryRead->memoryIndex,
-                                         targetReadable ? color->texture.get() : colorDummy.get(),
-                                         targetReadable ? RenderTextureLayout::GENERAL : RenderTextureLayout::SHADER_READ,
-                                         targetReadable ? nullptr : colorDummyView.get());
+    render.memoryRead->get()->setTexture(
+        render.memoryRead->memoryIndex, targetReadable ? color->texture.get() : colorDummy.get(),
+        targetReadable ? RenderTextureLayout::GENERAL : RenderTextureLayout::SHADER_READ,
+        targetReadable ? nullptr : colorDummyView.get());
 
     if (params.rasterShaderCache != nullptr && params.rasterShaderCache->getUberShader() != nullptr) {
         const RasterShaderUber* uber = params.rasterShaderCache->getUberShader();
