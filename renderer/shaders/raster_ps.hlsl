@@ -19,13 +19,35 @@
 [[vk::binding(2, 3)]] Texture2D<float> gBackgroundDepth;
 
 // The memory colour under the pixel, where the device reads the target in
-// raster order and the draw's blender reads memory (gMemoryRead); otherwise a
-// placeholder that is never read.
-struct MemoryFlag {
-    uint memoryRead;
-};
-[[vk::binding(0, 4)]] ConstantBuffer<MemoryFlag> gMemoryFlag;
+// raster order and the draw's blender reads memory: the uber form built with
+// RASTER_MEMORY_READ, and a specialised module whose constant 5 is set. Every
+// other form never names set 4, so no set holding the target is bound for it.
+#if defined(RASTER_MEMORY_READ) || defined(RASTER_SPEC)
 [[vk::input_attachment_index(0)]] [[vk::binding(1, 4)]] SubpassInput<float4> gMemory;
+#endif
+#ifdef RASTER_SPEC
+[[vk::constant_id(5)]] const uint rpMemoryRead = 0;
+#endif
+
+bool readsMemory() {
+#if defined(RASTER_MEMORY_READ)
+    return true;
+#elif defined(RASTER_SPEC)
+    // Copied first, so that the compare is an ordinary instruction the specialiser folds.
+    uint memoryRead = rpMemoryRead;
+    return memoryRead != 0u;
+#else
+    return false;
+#endif
+}
+
+float3 memoryColor() {
+#if defined(RASTER_MEMORY_READ) || defined(RASTER_SPEC)
+    return gMemory.SubpassLoad().rgb;
+#else
+    return float3(0.0, 0.0, 0.0);
+#endif
+}
 
 // A decal passes where its depth lies this close to the background's.
 static const float DecalDepthTolerance = 1.0 / 1024.0;
@@ -177,7 +199,7 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
     float3 atWhite = combined.rgb;
     uint dither = 0u;
     bool fiveBitColor = FbParams.fiveBitColor != 0u && !copyMode;
-    bool overMemory = !copyMode && gMemoryFlag.memoryRead != 0u;
+    bool overMemory = !copyMode && readsMemory();
     if (!copyMode) {
         BlenderInputs b;
         b.pixel = combined.rgb;
@@ -188,7 +210,7 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
         b.fogAlpha = uint(units(params.fogColor).a);
         dither = rasterDither(rp, pixel);
         if (overMemory) {
-            b.memory = memoryUnits(gMemory.SubpassLoad().rgb, fiveBitColor);
+            b.memory = memoryUnits(memoryColor(), fiveBitColor);
             atBlack = blendPixel(rp, cycle, b);
             atWhite = atBlack;
         } else {

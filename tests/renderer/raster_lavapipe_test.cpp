@@ -134,8 +134,13 @@ void expectBothMatchModel(const RasterScene& scene) {
     RasterHarness harness(LibraryEnvironment::library());
     RasterPipelineOptions switches;
     deriveRasterSwitches(scene.description, switches);
+    // A blender that reads memory takes the uber form that reads it, as the renderer picks it.
+    const RenderPipeline* reading =
+        uber().getMemoryPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate);
     const RenderPipeline* uberPipeline =
-        uber().getPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate);
+        switches.framebufferBlend && reading != nullptr
+            ? reading
+            : uber().getPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate);
     {
         SCOPED_TRACE("uber");
         expectModel(scene, harness.draw(scene, uberPipeline, uber().pipelineLayout.get()));

@@ -777,7 +777,8 @@ void FramebufferRenderer::recordVertexTest(GpuDraw& draw, const PairMapping& pai
 // The specialised pipeline of the draw's description, or the uber shader's
 // while that is not compiled (or the inspector asks for the uber shader only).
 const kestra::RenderPipeline* FramebufferRenderer::rasterPipeline(const RecordDrawCallsParams& params,
-                                                                  const ShaderDescription& desc) {
+                                                                  const ShaderDescription& desc, bool& readsTarget) {
+    readsTarget = false;
     static std::atomic<std::uint32_t> ordinaryDraws{0};
     const std::uint32_t ordinary = ordinaryDraws.fetch_add(1) + 1;
     const std::uint32_t omL = desc.omL;
@@ -789,13 +790,25 @@ const kestra::RenderPipeline* FramebufferRenderer::rasterPipeline(const RecordDr
     }
     if (shader != nullptr) {
         pipeline = shader->pipeline.get();
+        readsTarget = shader->memoryRead;
     } else {
         const bool copyMode = cycleType(omH) == 2;
         const bool depthTest = !copyMode && (omL & (1u << 4)) != 0 && ((omL >> 10) & 3u) != 3;
         const bool depthWrite = !copyMode && (omL & (1u << 5)) != 0;
         const bool alphaAccumulate = (omL & (1u << 8)) != 0;
         if (params.rasterShaderCache != nullptr && params.rasterShaderCache->getUberShader() != nullptr) {
-            pipeline = params.rasterShaderCache->getUberShader()->getPipeline(depthTest, depthWrite, alphaAccumulate);
+            const RasterShaderUber* uber = params.rasterShaderCache->getUberShader();
+            pipeline = uber->getPipeline(depthTest, depthWrite, alphaAccumulate);
+            // The reading form exists only where the device reads render targets.
+            const kestra::RenderPipeline* reading = uber->getMemoryPipeline(depthTest, depthWrite, alphaAccumulate);
+            if (reading != nullptr) {
+                RasterPipelineOptions switches;
+                deriveRasterSwitches(desc, switches);
+                if (switches.framebufferBlend) {
+                    pipeline = reading;
+                    readsTarget = true;
+                }
+            }
         }
         uberFallbackCount++;
     }
@@ -825,19 +838,16 @@ void FramebufferRenderer::recordRaster(GpuDraw& draw, const PairMapping& pair, c
     const float sy = pair.scale[1];
     const float N = pair.N;
     const float H = pair.H;
-    draw.pipeline = rasterPipeline(params, desc);
+    bool readsTarget = false;
+    draw.pipeline = rasterPipeline(params, desc, readsTarget);
     draw.combine = (static_cast<std::uint64_t>(desc.ccL) << 32) | desc.ccH;
     draw.otherModeL = desc.omL;
     draw.otherModeH = desc.omH;
     draw.shaderFlags = desc.flags;
     draw.triangleCount = call.triangleCount;
     draw.flags = test.record >= 0 ? 1 : 0;
-    if (readsMemory) {
-        RasterPipelineOptions switches;
-        deriveRasterSwitches(desc, switches);
-        if (switches.framebufferBlend) {
-            draw.flags |= 8;
-        }
+    if (readsTarget) {
+        draw.flags |= 8;
     }
     float scissorStretch = pair.aspectFix;
     std::int32_t adjust = 0;
@@ -1311,7 +1321,6 @@ void FramebufferRenderer::setPairState(kestra::RenderCommandList* list, const Pa
     list->setGraphicsDescriptorSet(texturesSet->get(), 0);
     setTextureArrays(list, batch);
     list->setGraphicsDescriptorSet(readOnlyDepth ? render.setReadDepth->get() : render.setWriteDepth->get(), 3);
-    list->setGraphicsDescriptorSet(render.memoryNotRead->get(), 4);
     list->setViewports(&render.viewport, 1);
     if (tracing()) {
         const std::uint32_t n = calls.fetch_add(1) + 1;
@@ -1488,10 +1497,11 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
                 lastScissor = scissor;
                 scissorKnown = true;
             }
-            const bool readsTarget = (draw.flags & 8) != 0;
-            if (color != nullptr && readsTarget != memoryBound) {
-                list->setGraphicsDescriptorSet(readsTarget ? render.memoryRead->get() : render.memoryNotRead->get(), 4);
-                memoryBound = readsTarget;
+            // Only the draws whose blender reads the target name set 4; the
+            // others' programs never do, and the set stays bound after them.
+            if (color != nullptr && (draw.flags & 8) != 0 && !memoryBound) {
+                list->setGraphicsDescriptorSet(render.memoryRead->get(), 4);
+                memoryBound = true;
             }
             if (!pipelineKnown || draw.pipeline != lastPipeline) {
                 list->setPipeline(draw.pipeline);

@@ -85,6 +85,27 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
         threads.emplace_back(&RasterShaderUber::createPipelinesOnThread, this, k);
     }
 
+    if (device->getCapabilities().renderTargetRead) {
+        // Built here while the creation threads build the others.
+        std::unique_ptr<RenderShader> memoryShader =
+            createEmbedded(device, EmbeddedShader::RasterMemoryPS, "PSMain", shaderFormat);
+        for (std::uint32_t i = 0; i < 8; i++) {
+            RasterPipelineOptions options;
+            options.device = device;
+            options.pipelineLayout = pipelineLayout.get();
+            options.vertexShader = vertexShader.get();
+            options.pixelShader = memoryShader.get();
+            options.framebufferBlend = true;
+            options.noDepthClip = true;
+            options.depthTest = (i & 1u) != 0;
+            options.depthWrite = (i & 2u) != 0;
+            options.alphaAccumulate = (i & 4u) != 0;
+            options.highPrecisionColor = library.usesHDR;
+            options.multisampling = multisampling;
+            memoryPipelines[i] = buildRasterPipeline(options);
+        }
+    }
+
     const EmbeddedShader ditherShaders[3] = {EmbeddedShader::RasterDitherAddPS, EmbeddedShader::RasterDitherSubtractPS,
                                              EmbeddedShader::RasterDitherSubtractOnlyPS};
     const RenderBlendOperation ditherOperations[3] = {RenderBlendOperation::ADD, RenderBlendOperation::REV_SUBTRACT,

@@ -185,8 +185,9 @@ private:
                           TestRegion& test) const;
     void recordRaster(GpuDraw& draw, const PairMapping& pair, const ProjectionMapping& mapping,
                       const Projection& projection, const ProjectionDrawCall& entry, TestRegion& test);
+    // readsTarget: the pipeline's blender reads the memory colour from set 4.
     static const kestra::RenderPipeline* rasterPipeline(const RecordDrawCallsParams& params,
-                                                        const ShaderDescription& desc);
+                                                        const ShaderDescription& desc, bool& readsTarget);
     // Makes the workload's sets (null: none yet) the ones bound.
     void selectWorkloadSets(kestra::RenderDevice* device, const Workload* workload);
 
