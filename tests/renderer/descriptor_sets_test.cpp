@@ -104,7 +104,7 @@ std::vector<LayoutCase> layoutCases() {
         {"PostProcess", withLibrary<PostProcessDescriptorSet>(), join({{{0, CB}}, run(1, 3, TEX), {{4, SMP, 'L', 8}}})},
         {"RasterFramebuffer", plain<RasterFramebufferDescriptorSet>(), {{0, CB}, {1, TEX}, {2, TEX}}},
         {"RasterDraw", plain<RasterDrawDescriptorSet>(), {{1, SB}, {2, SB}, {3, RWSB}}},
-        {"RasterMemory", plain<RasterMemoryDescriptorSet>(), {{0, CB}, {1, RTREAD}}},
+        {"RasterMemory", plain<RasterMemoryDescriptorSet>(), {{1, RTREAD}}},
     };
 }
 

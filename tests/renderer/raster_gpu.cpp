@@ -126,9 +126,6 @@ void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) 
     depth = gpu.target(targetSize, targetSize, RenderFormat::D32_FLOAT, RenderTextureFlags::DEPTH_TARGET,
                        RenderTextureLayout::DEPTH_WRITE);
     framebuffer = gpu.framebuffer(color.get(), depth.get(), true);
-    const std::uint32_t memoryRead = gpu.device.getCapabilities().renderTargetRead ? 1 : 0;
-    memorySet.get()->setBuffer(
-        memorySet.flagIndex, buffer(&memoryRead, sizeof(memoryRead), RenderBufferFlags::CONSTANT), 0, nullptr, nullptr);
     memorySet.get()->setTexture(memorySet.memoryIndex, color.get(), RenderTextureLayout::GENERAL, nullptr);
     gpu.recorder->setFramebuffer(framebuffer.get());
     gpu.recorder->clearColor(

@@ -139,10 +139,9 @@ TEST(RasterShaderUber, SharedLayoutAndDitherPipelines) {
     EXPECT_EQ(layout.sets[1].stages, RenderShaderStageFlags::PIXEL);
     EXPECT_EQ(layout.sets[2].stages, RenderShaderStageFlags::PIXEL);
     EXPECT_EQ(layout.sets[3].stages, RenderShaderStageFlags::NONE);
-    // Set 4: the memory colour's flag and the render target read, the pixel stage's alone.
-    ASSERT_EQ(layout.sets[4].ranges.size(), 2u);
-    EXPECT_EQ(layout.sets[4].ranges[0].type, RenderDescriptorRangeType::CONSTANT_BUFFER);
-    EXPECT_EQ(layout.sets[4].ranges[1].type, RenderDescriptorRangeType::RENDER_TARGET_READ);
+    // Set 4: the render target read, the pixel stage's alone.
+    ASSERT_EQ(layout.sets[4].ranges.size(), 1u);
+    EXPECT_EQ(layout.sets[4].ranges[0].type, RenderDescriptorRangeType::RENDER_TARGET_READ);
     EXPECT_EQ(layout.sets[4].stages, RenderShaderStageFlags::PIXEL);
 
     struct Dither {

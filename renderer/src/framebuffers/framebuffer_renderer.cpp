@@ -316,22 +316,6 @@ void FramebufferRenderer::beginFramebufferPair(RenderWorker* worker, std::uint8_
               kestra::RenderTextureFlags::RENDER_TARGET, "Framebuffer Renderer Color Dummy", colorDummyReady);
     makeDummy(depthDummy, depthDummyView, RenderTarget::depthFormat(), kestra::RenderTextureFlags::DEPTH_TARGET,
               "Framebuffer Renderer Depth Dummy", depthDummyReady);
-    readsMemory = worker->device->getCapabilities().renderTargetRead;
-    for (std::uint32_t value = 0; value < 2; value++) {
-        if (memoryFlags[value] != nullptr) {
-            continue;
-        }
-        kestra::RenderBufferDesc desc;
-        desc.size = 256;
-        desc.heapType = kestra::RenderHeapType::UPLOAD;
-        desc.flags = RenderBufferFlags::CONSTANT;
-        memoryFlags[value] = worker->device->createBuffer(desc);
-        if (memoryFlags[value] != nullptr) {
-            void* mapped = memoryFlags[value]->map();
-            std::memcpy(mapped, &value, sizeof value);
-            memoryFlags[value]->unmap();
-        }
-    }
 }
 
 void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
@@ -346,7 +330,6 @@ void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
         created.setReadDepth = std::make_unique<RasterFramebufferDescriptorSet>(params.worker->device);
         created.setWriteDepth = std::make_unique<RasterFramebufferDescriptorSet>(params.worker->device);
         created.memoryRead = std::make_unique<RasterMemoryDescriptorSet>(params.worker->device);
-        created.memoryNotRead = std::make_unique<RasterMemoryDescriptorSet>(params.worker->device);
         created.viewport.maxDepth = 1.0f;
     }
     PairRender& render = pairRenders[pairRenderCount++];
@@ -393,18 +376,11 @@ void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
     }
     render.setWriteDepth->get()->setTexture(render.setWriteDepth->depthIndex, depthDummy.get(),
                                             RenderTextureLayout::DEPTH_READ, depthDummyView.get());
-    // The target is named only in the set bound around the draws that read it.
-    render.memoryNotRead->get()->setBuffer(render.memoryNotRead->flagIndex, memoryFlags[0].get(), sizeof(std::uint32_t),
-                                           nullptr, nullptr);
-    render.memoryNotRead->get()->setTexture(render.memoryNotRead->memoryIndex, colorDummy.get(),
-                                            RenderTextureLayout::SHADER_READ, colorDummyView.get());
-    const bool targetReadable = readsMemory && color != nullptr && !color->isEmpty();
-    render.memoryRead->get()->setBuffer(render.memoryRead->flagIndex, memoryFlags[targetReadable ? 1 : 0].get(),
-                                        sizeof(std::uint32_t), nullptr, nullptr);
-    render.memoryRead->get()->setTexture(
-        render.memoryRead->memoryIndex, targetReadable ? color->texture.get() : colorDummy.get(),
-        targetReadable ? RenderTextureLayout::GENERAL : RenderTextureLayout::SHADER_READ,
-        targetReadable ? nullptr : colorDummyView.get());
+    // Set 4 names the target; it is bound only around the draws that read it.
+    if (color != nullptr && !color->isEmpty()) {
+        render.memoryRead->get()->setTexture(render.memoryRead->memoryIndex, color->texture.get(),
+                                             RenderTextureLayout::GENERAL, nullptr);
+    }
 
     if (params.rasterShaderCache != nullptr && params.rasterShaderCache->getUberShader() != nullptr) {
         const RasterShaderUber* uber = params.rasterShaderCache->getUberShader();

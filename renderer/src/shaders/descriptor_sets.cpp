@@ -214,7 +214,6 @@ RasterFramebufferDescriptorSet::RasterFramebufferDescriptorSet(kestra::RenderDev
 }
 
 RasterMemoryDescriptorSet::RasterMemoryDescriptorSet(kestra::RenderDevice* device) {
-    flagIndex = addRange(Type::CONSTANT_BUFFER, 0);
     memoryIndex = addRange(Type::RENDER_TARGET_READ, 1);
     // A render target read is a pixel-stage resource only.
     finish(device, false, 0, kestra::RenderShaderStageFlags::PIXEL);

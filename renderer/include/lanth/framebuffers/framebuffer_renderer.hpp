@@ -94,9 +94,8 @@ struct PairRender {
     std::unique_ptr<kestra::RenderBuffer> paramsBuffer;
     std::unique_ptr<RasterFramebufferDescriptorSet> setReadDepth;
     std::unique_ptr<RasterFramebufferDescriptorSet> setWriteDepth;
-    // The memory colour: the pair's colour target, and the placeholder.
+    // The memory colour: the pair's colour target.
     std::unique_ptr<RasterMemoryDescriptorSet> memoryRead;
-    std::unique_ptr<RasterMemoryDescriptorSet> memoryNotRead;
     std::set<RenderTarget*> sampledTargets;
     FramebufferStorage* framebuffer = nullptr;
     std::vector<std::vector<std::uint32_t>> drawLists;
@@ -277,10 +276,7 @@ public:
     std::unique_ptr<kestra::RenderTextureView> depthDummyView;
     std::uint8_t colorDummyReady = 0;
     std::uint8_t depthDummyReady = 0;
-    // The programs' flag of whether set 4 holds the memory colour: 0, then 1.
-    std::unique_ptr<kestra::RenderBuffer> memoryFlags[2];
-    // Whether the device reads render targets in raster order.
-    bool readsMemory = false;
+
     std::uint32_t boundReplacementsEnabled = 0;
     struct Constants {
         std::uint32_t frameCount = 0;

@@ -261,14 +261,13 @@ public:
     std::uint32_t depthIndex;
 };
 
-// Set 4 of the raster shaders: the memory colour the blender reads. Bound
-// with the colour target only around the draws whose blender reads memory
-// (reading an attached image makes a device order the draws), with a
-// placeholder otherwise; the flag buffer tells the programs which.
+// Set 4 of the raster shaders: the colour target as the memory colour the
+// blender reads. Only the programs whose blender reads memory name it, and it
+// is bound only for their draws: on lavapipe any bound set holding a render
+// target read makes every draw dearer.
 class RasterMemoryDescriptorSet : public DescriptorSetBase {
 public:
     explicit RasterMemoryDescriptorSet(kestra::RenderDevice* device);
-    std::uint32_t flagIndex;
     std::uint32_t memoryIndex;
 };
 
