@@ -25,6 +25,16 @@ RasterShaderUber& uber() {
     return *sharedUber;
 }
 
+// The uber pipeline the renderer picks for the switches: a blender that reads
+// memory takes the form that reads it.
+const RenderPipeline* uberPipelineFor(const RasterPipelineOptions& switches) {
+    const RenderPipeline* reading =
+        uber().getMemoryPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate);
+    return switches.framebufferBlend && reading != nullptr
+               ? reading
+               : uber().getPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate);
+}
+
 class RasterLavapipe : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
@@ -134,13 +144,7 @@ void expectBothMatchModel(const RasterScene& scene) {
     RasterHarness harness(LibraryEnvironment::library());
     RasterPipelineOptions switches;
     deriveRasterSwitches(scene.description, switches);
-    // A blender that reads memory takes the uber form that reads it, as the renderer picks it.
-    const RenderPipeline* reading =
-        uber().getMemoryPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate);
-    const RenderPipeline* uberPipeline =
-        switches.framebufferBlend && reading != nullptr
-            ? reading
-            : uber().getPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate);
+    const RenderPipeline* uberPipeline = uberPipelineFor(switches);
     {
         SCOPED_TRACE("uber");
         expectModel(scene, harness.draw(scene, uberPipeline, uber().pipelineLayout.get()));
@@ -492,9 +496,7 @@ TEST_F(RasterLavapipe, UberAndSpecialisedPipelinesDrawTheSamePixels) {
         scene.description = ShaderDescription{word(), word(), word(), word(), word() & ~(1u << 2 | 7u << 29)};
         RasterPipelineOptions switches;
         deriveRasterSwitches(scene.description, switches);
-        const auto uberPixels =
-            harness.draw(scene, uber().getPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate),
-                         uber().pipelineLayout.get());
+        const auto uberPixels = harness.draw(scene, uberPipelineFor(switches), uber().pipelineLayout.get());
         RasterShader specialised(&SharedLavapipeEnvironment::device(), scene.description, uber().pipelineLayout.get(),
                                  RenderShaderFormat::SPIRV, Multisampling(), nullptr, modules());
         const auto specialisedPixels = harness.draw(scene, specialised.pipeline.get(), uber().pipelineLayout.get());
