@@ -54,4 +54,28 @@ RasterOutput rasterOutput(float3 atBlack, float3 atWhite, uint dither, bool five
     return o;
 }
 
+// The 8-bit memory colour as the blender reads it: a 16-bit image keeps five
+// bits a channel, widened as (c << 3) | (c >> 2).
+float3 memoryUnits(float3 stored, bool fiveBitColor) {
+    uint3 m = uint3(round(saturate(stored) * 255.0));
+    if (fiveBitColor) {
+        m = ((m >> 3) << 3) | (m >> 5);
+    }
+    return float3(m);
+}
+
+// The pixel from the blender's result over the memory colour itself, in 8-bit
+// units: written as it is, dithered to five bits a channel in a 16-bit image;
+// memory no longer shows through the GPU's blending.
+RasterOutput rasterOutputOverMemory(float3 blended, uint dither, bool fiveBitColor) {
+    if (fiveBitColor) {
+        uint3 five = uint3(min(blended + float(dither), 255.0)) >> 3;
+        blended = float3((five << 3) | (five >> 2));
+    }
+    RasterOutput o;
+    o.color = blended / 255.0;
+    o.memoryShare = float3(0.0, 0.0, 0.0);
+    return o;
+}
+
 #endif

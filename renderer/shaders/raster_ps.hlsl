@@ -2,9 +2,10 @@
 // state, by stage: texture sampling (raster_texture.hlsli), both colour
 // combiner cycles (raster_combiner.hlsli), alpha compare, the decal depth
 // compare and coverage (here), the blender (raster_blender.hlsli) and the
-// output with the dither (raster_output.hlsli), which hands the framebuffer
-// term to dual-source blending: the first output is the colour, the second
-// the share of memory per channel.
+// output with the dither (raster_output.hlsli). Where the target is read
+// (set 4) the blender runs over the memory colour itself; elsewhere the output
+// hands the framebuffer term to dual-source blending: the first output is the
+// colour, the second the share of memory per channel.
 //
 // RASTER_FLAT_INPUT reads the flat colour ("COLOR1"); RASTER_MULTISAMPLE
 // weighs coverage by the samples the pixel covers.
@@ -16,6 +17,37 @@
 #include "raster_texture.hlsli"
 
 [[vk::binding(2, 3)]] Texture2D<float> gBackgroundDepth;
+
+// The memory colour under the pixel, where the device reads the target in
+// raster order and the draw's blender reads memory: the uber form built with
+// RASTER_MEMORY_READ, and a specialised module whose constant 5 is set. Every
+// other form never names set 4, so no set holding the target is bound for it.
+#if defined(RASTER_MEMORY_READ) || defined(RASTER_SPEC)
+[[vk::input_attachment_index(0)]] [[vk::binding(1, 4)]] SubpassInput<float4> gMemory;
+#endif
+#ifdef RASTER_SPEC
+[[vk::constant_id(5)]] const uint rpMemoryRead = 0;
+#endif
+
+bool readsMemory() {
+#if defined(RASTER_MEMORY_READ)
+    return true;
+#elif defined(RASTER_SPEC)
+    // Copied first, so that the compare is an ordinary instruction the specialiser folds.
+    uint memoryRead = rpMemoryRead;
+    return memoryRead != 0u;
+#else
+    return false;
+#endif
+}
+
+float3 memoryColor() {
+#if defined(RASTER_MEMORY_READ) || defined(RASTER_SPEC)
+    return gMemory.SubpassLoad().rgb;
+#else
+    return float3(0.0, 0.0, 0.0);
+#endif
+}
 
 // A decal passes where its depth lies this close to the background's.
 static const float DecalDepthTolerance = 1.0 / 1024.0;
@@ -161,10 +193,13 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
         }
     }
 
-    // Blender, over black and over white memory; copy mode writes its texels as they are.
+    // Blender, over the memory colour where the target is read, else over black
+    // and over white memory; copy mode writes its texels as they are.
     float3 atBlack = combined.rgb;
     float3 atWhite = combined.rgb;
     uint dither = 0u;
+    bool fiveBitColor = FbParams.fiveBitColor != 0u && !copyMode;
+    bool overMemory = !copyMode && readsMemory();
     if (!copyMode) {
         BlenderInputs b;
         b.pixel = combined.rgb;
@@ -173,13 +208,20 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
         b.blendColor = units(params.blendColor).rgb;
         b.fogColor = units(params.fogColor).rgb;
         b.fogAlpha = uint(units(params.fogColor).a);
-        b.memory = float3(0.0, 0.0, 0.0);
-        atBlack = blendPixel(rp, cycle, b);
-        b.memory = float3(255.0, 255.0, 255.0);
-        atWhite = blendPixel(rp, cycle, b);
         dither = rasterDither(rp, pixel);
+        if (overMemory) {
+            b.memory = memoryUnits(memoryColor(), fiveBitColor);
+            atBlack = blendPixel(rp, cycle, b);
+            atWhite = atBlack;
+        } else {
+            b.memory = float3(0.0, 0.0, 0.0);
+            atBlack = blendPixel(rp, cycle, b);
+            b.memory = float3(255.0, 255.0, 255.0);
+            atWhite = blendPixel(rp, cycle, b);
+        }
     }
-    RasterOutput o = rasterOutput(atBlack, atWhite, dither, FbParams.fiveBitColor != 0u && !copyMode);
+    RasterOutput o = overMemory ? rasterOutputOverMemory(atBlack, dither, fiveBitColor)
+                                : rasterOutput(atBlack, atWhite, dither, fiveBitColor);
     float3 color = o.color;
     if (highlight) {
         uint h = indices.highlightColor;

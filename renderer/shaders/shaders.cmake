@@ -55,6 +55,7 @@ set(lanth_shader_blobs
   "RasterVS raster_vs.hlsl vert NO_INVERT_Y RASTER_FLAT_OUTPUT"
   "RasterPS raster_ps.hlsl frag DUAL_SOURCE RASTER_FLAT_INPUT"
   "RasterMSPS raster_ps.hlsl frag DUAL_SOURCE RASTER_FLAT_INPUT RASTER_MULTISAMPLE"
+  "RasterMemoryPS raster_ps.hlsl frag DUAL_SOURCE RASTER_FLAT_INPUT RASTER_MEMORY_READ"
   "RasterDitherAddPS raster_dither_ps.hlsl frag DITHER_ADD"
   "RasterDitherSubtractPS raster_dither_ps.hlsl frag DITHER_SUBTRACT"
   "RasterDitherSubtractOnlyPS raster_dither_ps.hlsl frag DITHER_SUBTRACT_ONLY"

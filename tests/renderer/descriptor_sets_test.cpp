@@ -63,6 +63,7 @@ constexpr Type FB = Type::FORMATTED_BUFFER;
 constexpr Type RWFB = Type::READ_WRITE_FORMATTED_BUFFER;
 constexpr Type TEX = Type::TEXTURE;
 constexpr Type RWTEX = Type::READ_WRITE_TEXTURE;
+constexpr Type RTREAD = Type::RENDER_TARGET_READ;
 constexpr Type SMP = Type::SAMPLER;
 constexpr Type SB = Type::STRUCTURED_BUFFER;
 constexpr Type RWSB = Type::READ_WRITE_STRUCTURED_BUFFER;
@@ -103,6 +104,7 @@ std::vector<LayoutCase> layoutCases() {
         {"PostProcess", withLibrary<PostProcessDescriptorSet>(), join({{{0, CB}}, run(1, 3, TEX), {{4, SMP, 'L', 8}}})},
         {"RasterFramebuffer", plain<RasterFramebufferDescriptorSet>(), {{0, CB}, {1, TEX}, {2, TEX}}},
         {"RasterDraw", plain<RasterDrawDescriptorSet>(), {{1, SB}, {2, SB}, {3, RWSB}}},
+        {"RasterMemory", plain<RasterMemoryDescriptorSet>(), {{1, RTREAD}}},
     };
 }
 

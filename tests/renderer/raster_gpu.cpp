@@ -38,7 +38,7 @@ constexpr float corners[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}}
 
 RasterHarness::RasterHarness(const ShaderLibrary& shaderLibrary, std::uint32_t size)
     : texturesSet(&gpu.device, shaderLibrary, false), textureArraySet(&gpu.device, 0), tmemArraySet(&gpu.device, 0),
-      framebufferSet(&gpu.device), targetSize(size) {}
+      framebufferSet(&gpu.device), memorySet(&gpu.device), targetSize(size) {}
 
 void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) {
     bufferViews.clear();
@@ -125,7 +125,8 @@ void RasterHarness::upload(const RasterScene& scene, float ditherNoiseStrength) 
                        RenderTextureLayout::RENDER_TARGET);
     depth = gpu.target(targetSize, targetSize, RenderFormat::D32_FLOAT, RenderTextureFlags::DEPTH_TARGET,
                        RenderTextureLayout::DEPTH_WRITE);
-    framebuffer = gpu.framebuffer(color.get(), depth.get());
+    framebuffer = gpu.framebuffer(color.get(), depth.get(), true);
+    memorySet.get()->setTexture(memorySet.memoryIndex, color.get(), RenderTextureLayout::GENERAL, nullptr);
     gpu.recorder->setFramebuffer(framebuffer.get());
     gpu.recorder->clearColor(
         0, {scene.memory[0] / 255.0f, scene.memory[1] / 255.0f, scene.memory[2] / 255.0f, scene.memory[3] / 255.0f},
@@ -140,6 +141,7 @@ void RasterHarness::recordDraw(const RenderPipeline* pipeline, const RenderPipel
     gpu.recorder->setGraphicsDescriptorSet(textureArraySet.get(), 1);
     gpu.recorder->setGraphicsDescriptorSet(tmemArraySet.get(), 2);
     gpu.recorder->setGraphicsDescriptorSet(framebufferSet.get(), 3);
+    gpu.recorder->setGraphicsDescriptorSet(memorySet.get(), 4);
     const RasterPush push{0, {}, {1, 1}, {0, 0}};
     gpu.recorder->setGraphicsPushConstants(0, &push, 0, 0);
     RenderVertexBufferView views[RasterInputSlotCount] = {{vertexBuffers[0], sizeof(float) * 24},

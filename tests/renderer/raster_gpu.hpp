@@ -3,6 +3,8 @@
 // One raster draw (4 × 4 unless asked otherwise) on the shared lavapipe device: the scene's records in
 // the raster sets, a quad with affine colour and texture coordinates, drawn
 // with the given pipeline over the scene's memory colour, read back as RGBA8.
+// Where the device reads render targets the blender reads that colour from the
+// target, as the renderer binds it around the draws whose blender reads memory.
 
 #include "raster_pixel_model.hpp"
 #include "shader_gpu.hpp"
@@ -38,6 +40,8 @@ private:
     RasterSamplersDescriptorSet textureArraySet;
     RasterSamplersDescriptorSet tmemArraySet;
     RasterFramebufferDescriptorSet framebufferSet;
+    // The target as the memory colour, read where the device can.
+    RasterMemoryDescriptorSet memorySet;
     std::vector<std::unique_ptr<kestra::RenderBuffer>> buffers;
     std::vector<std::unique_ptr<kestra::RenderBufferFormattedView>> bufferViews;
     std::vector<std::unique_ptr<kestra::RenderTexture>> textures;

@@ -25,6 +25,16 @@ RasterShaderUber& uber() {
     return *sharedUber;
 }
 
+// The uber pipeline the renderer picks for the switches: a blender that reads
+// memory takes the form that reads it.
+const RenderPipeline* uberPipelineFor(const RasterPipelineOptions& switches) {
+    const RenderPipeline* reading =
+        uber().getMemoryPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate);
+    return switches.framebufferBlend && reading != nullptr
+               ? reading
+               : uber().getPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate);
+}
+
 class RasterLavapipe : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
@@ -90,9 +100,10 @@ RasterScene baseScene() {
     scene.shadeOrigin = units(51, 230, 128, 242);
     scene.shadeDx = units(51, -26, 13, -26);
     scene.shadeDy = units(13, -38, 26, -51);
-    // Memory black in red, white in green and blue: the GPU's blending meets
-    // the console's exactly there (between them it lies within a unit).
-    scene.memory = {0, 255, 255, 255};
+    // Memory between black and white in red and green, black in blue: the
+    // blender reads it from the target. A 16-bit image keeps 57 and 189 as
+    // they are (five bits 7 and 23, widened).
+    scene.memory = {57, 189, 0, 255};
     std::mt19937 random(7);
     for (std::size_t i = 0; i < scene.texture.size(); i++) {
         scene.texture[i] = static_cast<std::uint8_t>(random());
@@ -133,8 +144,7 @@ void expectBothMatchModel(const RasterScene& scene) {
     RasterHarness harness(LibraryEnvironment::library());
     RasterPipelineOptions switches;
     deriveRasterSwitches(scene.description, switches);
-    const RenderPipeline* uberPipeline =
-        uber().getPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate);
+    const RenderPipeline* uberPipeline = uberPipelineFor(switches);
     {
         SCOPED_TRACE("uber");
         expectModel(scene, harness.draw(scene, uberPipeline, uber().pipelineLayout.get()));
@@ -166,20 +176,21 @@ TEST_F(RasterLavapipe, TheTextureArraysHoldAllTheDeviceLeavesTheRasterLayout) {
     RasterTexturesDescriptorSet textures(nullptr, LibraryEnvironment::library(), device.getCapabilities().raytracing);
     RasterSamplersDescriptorSet samplers(nullptr, 0);
     RasterFramebufferDescriptorSet framebuffer(nullptr);
+    RasterMemoryDescriptorSet memory(nullptr);
     std::vector<RenderDescriptorRange> asked(samplers.desc.descriptorRanges,
                                              samplers.desc.descriptorRanges + samplers.desc.descriptorRangesCount);
     ASSERT_EQ(asked.size(), 1u);
     asked[0].count = 8192;
     RenderDescriptorSetDesc wide = samplers.desc;
     wide.descriptorRanges = asked.data();
-    const RenderDescriptorSetDesc layout[] = {textures.desc, wide, wide, framebuffer.desc};
+    const RenderDescriptorSetDesc layout[] = {textures.desc, wide, wide, framebuffer.desc, memory.desc};
     std::vector<std::uint32_t> counts;
-    vulkanFixedBoundlessCounts(layout, 4, limits, counts);
+    vulkanFixedBoundlessCounts(layout, 5, limits, counts);
     EXPECT_EQ(counts[1], RasterTextureCapacity);
     EXPECT_EQ(counts[2], RasterTextureCapacity);
 
     const auto& native = static_cast<const VulkanPipelineLayout&>(*uber().pipelineLayout);
-    ASSERT_EQ(native.descriptorSetLayouts.size(), 4u);
+    ASSERT_EQ(native.descriptorSetLayouts.size(), 5u);
     for (std::size_t set = 1; set <= 2; set++) {
         EXPECT_EQ(native.descriptorSetLayouts[set]->setBindings.back().descriptorCount, RasterTextureCapacity) << set;
     }
@@ -485,9 +496,7 @@ TEST_F(RasterLavapipe, UberAndSpecialisedPipelinesDrawTheSamePixels) {
         scene.description = ShaderDescription{word(), word(), word(), word(), word() & ~(1u << 2 | 7u << 29)};
         RasterPipelineOptions switches;
         deriveRasterSwitches(scene.description, switches);
-        const auto uberPixels =
-            harness.draw(scene, uber().getPipeline(switches.depthTest, switches.depthWrite, switches.alphaAccumulate),
-                         uber().pipelineLayout.get());
+        const auto uberPixels = harness.draw(scene, uberPipelineFor(switches), uber().pipelineLayout.get());
         RasterShader specialised(&SharedLavapipeEnvironment::device(), scene.description, uber().pipelineLayout.get(),
                                  RenderShaderFormat::SPIRV, Multisampling(), nullptr, modules());
         const auto specialisedPixels = harness.draw(scene, specialised.pipeline.get(), uber().pipelineLayout.get());

@@ -102,8 +102,9 @@ TEST(RasterShaderModules, SixModulesParseWithTheirSpecIds) {
         const SpirvParser& module = parsed.modules[s.slot];
         ASSERT_TRUE(module.isParsed());
         const auto& specs = module.getSpecConstants();
-        ASSERT_EQ(specs.size(), 5u);
-        for (std::uint32_t id = 0; id < 5; id++) {
+        // The pixel modules also take 5, whether the blender reads the target.
+        ASSERT_EQ(specs.size(), s.pixel ? 6u : 5u);
+        for (std::uint32_t id = 0; id < specs.size(); id++) {
             const bool declared = specs[id].constantInstruction != SpirvNone;
             EXPECT_EQ(declared, s.pixel || id == 0 || id == 1 || id == 4) << "SpecId " << id;
         }

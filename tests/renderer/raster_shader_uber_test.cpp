@@ -127,7 +127,7 @@ TEST(RasterShaderUber, SharedLayoutAndDitherPipelines) {
     EXPECT_EQ(layout.pushConstants[0].size, 32u);
     // The pixel stage takes the draw's index from the vertex stage.
     EXPECT_EQ(layout.pushConstants[0].stageFlags, RenderShaderStageFlags::VERTEX);
-    ASSERT_EQ(layout.sets.size(), 4u);
+    ASSERT_EQ(layout.sets.size(), 5u);
     // Set 0 holds the frame parameters at binding 1 and the samplers from binding 7.
     EXPECT_EQ(layout.sets[0].ranges[0].binding, 1u);
     EXPECT_EQ(layout.sets[1].ranges.size(), 1u);
@@ -139,6 +139,10 @@ TEST(RasterShaderUber, SharedLayoutAndDitherPipelines) {
     EXPECT_EQ(layout.sets[1].stages, RenderShaderStageFlags::PIXEL);
     EXPECT_EQ(layout.sets[2].stages, RenderShaderStageFlags::PIXEL);
     EXPECT_EQ(layout.sets[3].stages, RenderShaderStageFlags::NONE);
+    // Set 4: the render target read, the pixel stage's alone.
+    ASSERT_EQ(layout.sets[4].ranges.size(), 1u);
+    EXPECT_EQ(layout.sets[4].ranges[0].type, RenderDescriptorRangeType::RENDER_TARGET_READ);
+    EXPECT_EQ(layout.sets[4].stages, RenderShaderStageFlags::PIXEL);
 
     struct Dither {
         const RenderPipeline* pipeline;

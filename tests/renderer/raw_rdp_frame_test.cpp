@@ -318,6 +318,85 @@ Row blender(const char* name, std::uint32_t siz, std::uint32_t dither) {
     return row;
 }
 
+// A white, a grey and a red pixel by alpha 8, 13, 128 and 248 over grey
+// memory of 0, 57, 128, 200 and 255: a band 64 pixels wide per memory value,
+// in it an 8 x 8 square per colour (columns) and alpha (rows). A 16-bit image
+// keeps the memory in five bits, which the blender reads widened.
+constexpr std::uint32_t MemoryValues[] = {0, 57, 128, 200, 255};
+constexpr std::uint32_t MemoryAlphas[] = {8, 13, 128, 248};
+constexpr std::uint32_t MemoryColors[] = {0xFFFFFF00u, 0x80808000u, 0xFF000000u};
+
+int memoryLeft(int band, int color) {
+    return 64 * band + 4 + 20 * color;
+}
+int memoryTop(int alpha) {
+    return 16 + 16 * alpha;
+}
+
+Row blenderOverMemory(const char* name, std::uint32_t siz, std::uint32_t dither) {
+    const bool wide = siz == 3;
+    Row row = named(name);
+    row.siz = siz;
+    Words words = rdp::clearedImage(0, siz, wide ? 0x000000FFu : 0x00010001u);
+    for (int band = 0; band < 5; band++) {
+        const std::uint32_t m = MemoryValues[band];
+        const std::uint32_t five = m >> 3;
+        const std::uint32_t half = five << 11 | five << 6 | five << 1 | 1u;
+        const std::uint32_t fill = wide ? (m << 24 | m << 16 | m << 8 | 0xFFu) : (half << 16 | half);
+        rdp::append(words, {rdp::fillColor(fill),
+                            rdp::fillRect(static_cast<std::uint32_t>(64 * band * 4), 0,
+                                          static_cast<std::uint32_t>((64 * band + 63) * 4), (Height - 1) * 4),
+                            rdp::pipeSync()});
+    }
+    rdp::append(words, rdp::otherMode(OneCycle | dither | 3u << 4, ForceBlend | PixelOverMemory));
+    rdp::append(words, combine(Primitive, Primitive));
+    for (int band = 0; band < 5; band++) {
+        for (int k = 0; k < 4; k++) {
+            for (int color = 0; color < 3; color++) {
+                rdp::append(words, rdp::primColor(MemoryColors[color] | MemoryAlphas[k]));
+                rdp::append(words, rectangle(memoryLeft(band, color), memoryTop(k), 8, 8));
+            }
+        }
+    }
+    rdp::append(words, rdp::fullSync());
+    row.words = words;
+    row.expected = [wide, dither] {
+        Picture picture(static_cast<std::size_t>(Width * Height));
+        // The memory as the blender reads it.
+        const auto memory = [wide](int band) {
+            const std::uint32_t m = MemoryValues[band];
+            return wide ? m : Pixel::widen(m >> 3);
+        };
+        for (int y = 0; y < Height; y++) {
+            for (int x = 0; x < Width; x++) {
+                const std::uint32_t m = MemoryValues[x / 64];
+                at(picture, x, y) = wide ? Pixel{m, m, m, 255} : Pixel{m >> 3, m >> 3, m >> 3, 1};
+            }
+        }
+        for (int band = 0; band < 5; band++) {
+            for (int k = 0; k < 4; k++) {
+                const std::uint32_t alpha = MemoryAlphas[k];
+                for (int color = 0; color < 3; color++) {
+                    const std::uint32_t rgb = MemoryColors[color];
+                    const std::uint32_t r = blended(rgb >> 24, memory(band), alpha);
+                    const std::uint32_t g = blended((rgb >> 16) & 0xFFu, memory(band), alpha);
+                    const std::uint32_t b = blended((rgb >> 8) & 0xFFu, memory(band), alpha);
+                    paint(picture, memoryLeft(band, color), memoryTop(k), 8, 8, [&](int x, int y) {
+                        if (wide) {
+                            return Pixel{r, g, b, alpha};
+                        }
+                        const std::uint32_t pattern = dither >> 6;
+                        return Pixel{dithered(r, pattern, x, y), dithered(g, pattern, x, y), dithered(b, pattern, x, y),
+                                     (alpha & 7) >> 2};
+                    });
+                }
+            }
+        }
+        return picture;
+    };
+    return row;
+}
+
 std::vector<Row> rows() {
     std::vector<Row> all;
     {
@@ -423,6 +502,9 @@ std::vector<Row> rows() {
     // The blender's 5-bit factors, in a 32-bit image and in a dithered 16-bit one.
     all.push_back(blender("BlenderWeighsByFiveBitFactors", 3, NoDither));
     all.push_back(blender("BlenderInFiveBitFactorsThenTheDither", 2, MagicSquare));
+    // The blender over memory colours between black and white.
+    all.push_back(blenderOverMemory("BlenderOverAnyMemory", 3, NoDither));
+    all.push_back(blenderOverMemory("BlenderOverAnyMemoryThenTheDither", 2, MagicSquare));
     {
         // A flat colour 100 dithered by the magic square, by the Bayer matrix, and undithered.
         Row row = named("FlatColourIsDitheredByTheMatrix");

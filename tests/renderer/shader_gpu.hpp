@@ -80,12 +80,14 @@ struct Gpu {
                                              static_cast<std::size_t>(width) * height * texelBytes / sizeof(T));
     }
 
-    std::unique_ptr<RenderFramebuffer> framebuffer(RenderTexture* color, RenderTexture* depth = nullptr) {
+    std::unique_ptr<RenderFramebuffer> framebuffer(RenderTexture* color, RenderTexture* depth = nullptr,
+                                                   bool colorRead = false) {
         const RenderTexture* attachments[] = {color};
         RenderFramebufferDesc desc;
         desc.colorAttachments = attachments;
         desc.colorAttachmentsCount = 1;
         desc.depthAttachment = depth;
+        desc.colorAttachmentRead = colorRead;
         return device.createFramebuffer(desc);
     }
 

@@ -329,6 +329,7 @@ void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
         created.paramsBuffer = params.worker->device->createBuffer(desc);
         created.setReadDepth = std::make_unique<RasterFramebufferDescriptorSet>(params.worker->device);
         created.setWriteDepth = std::make_unique<RasterFramebufferDescriptorSet>(params.worker->device);
+        created.memoryRead = std::make_unique<RasterMemoryDescriptorSet>(params.worker->device);
         created.viewport.maxDepth = 1.0f;
     }
     PairRender& render = pairRenders[pairRenderCount++];
@@ -375,6 +376,11 @@ void FramebufferRenderer::recordDrawCalls(const RecordDrawCallsParams& params) {
     }
     render.setWriteDepth->get()->setTexture(render.setWriteDepth->depthIndex, depthDummy.get(),
                                             RenderTextureLayout::DEPTH_READ, depthDummyView.get());
+    // Set 4 names the target; it is bound only around the draws that read it.
+    if (color != nullptr && !color->isEmpty()) {
+        render.memoryRead->get()->setTexture(render.memoryRead->memoryIndex, color->texture.get(),
+                                             RenderTextureLayout::GENERAL, nullptr);
+    }
 
     if (params.rasterShaderCache != nullptr && params.rasterShaderCache->getUberShader() != nullptr) {
         const RasterShaderUber* uber = params.rasterShaderCache->getUberShader();
@@ -747,7 +753,8 @@ void FramebufferRenderer::recordVertexTest(GpuDraw& draw, const PairMapping& pai
 // The specialised pipeline of the draw's description, or the uber shader's
 // while that is not compiled (or the inspector asks for the uber shader only).
 const kestra::RenderPipeline* FramebufferRenderer::rasterPipeline(const RecordDrawCallsParams& params,
-                                                                  const ShaderDescription& desc) {
+                                                                  const ShaderDescription& desc, bool& readsTarget) {
+    readsTarget = false;
     static std::atomic<std::uint32_t> ordinaryDraws{0};
     const std::uint32_t ordinary = ordinaryDraws.fetch_add(1) + 1;
     const std::uint32_t omL = desc.omL;
@@ -759,13 +766,25 @@ const kestra::RenderPipeline* FramebufferRenderer::rasterPipeline(const RecordDr
     }
     if (shader != nullptr) {
         pipeline = shader->pipeline.get();
+        readsTarget = shader->memoryRead;
     } else {
         const bool copyMode = cycleType(omH) == 2;
         const bool depthTest = !copyMode && (omL & (1u << 4)) != 0 && ((omL >> 10) & 3u) != 3;
         const bool depthWrite = !copyMode && (omL & (1u << 5)) != 0;
         const bool alphaAccumulate = (omL & (1u << 8)) != 0;
         if (params.rasterShaderCache != nullptr && params.rasterShaderCache->getUberShader() != nullptr) {
-            pipeline = params.rasterShaderCache->getUberShader()->getPipeline(depthTest, depthWrite, alphaAccumulate);
+            const RasterShaderUber* uber = params.rasterShaderCache->getUberShader();
+            pipeline = uber->getPipeline(depthTest, depthWrite, alphaAccumulate);
+            // The reading form exists only where the device reads render targets.
+            const kestra::RenderPipeline* reading = uber->getMemoryPipeline(depthTest, depthWrite, alphaAccumulate);
+            if (reading != nullptr) {
+                RasterPipelineOptions switches;
+                deriveRasterSwitches(desc, switches);
+                if (switches.framebufferBlend) {
+                    pipeline = reading;
+                    readsTarget = true;
+                }
+            }
         }
         uberFallbackCount++;
     }
@@ -795,13 +814,17 @@ void FramebufferRenderer::recordRaster(GpuDraw& draw, const PairMapping& pair, c
     const float sy = pair.scale[1];
     const float N = pair.N;
     const float H = pair.H;
-    draw.pipeline = rasterPipeline(params, desc);
+    bool readsTarget = false;
+    draw.pipeline = rasterPipeline(params, desc, readsTarget);
     draw.combine = (static_cast<std::uint64_t>(desc.ccL) << 32) | desc.ccH;
     draw.otherModeL = desc.omL;
     draw.otherModeH = desc.omH;
     draw.shaderFlags = desc.flags;
     draw.triangleCount = call.triangleCount;
     draw.flags = test.record >= 0 ? 1 : 0;
+    if (readsTarget) {
+        draw.flags |= 8;
+    }
     float scissorStretch = pair.aspectFix;
     std::int32_t adjust = 0;
     if (projection.is3D()) {
@@ -1339,6 +1362,8 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
     std::int32_t lastIndexChoice = -1;
     const kestra::RenderPipeline* lastPipeline = nullptr;
     bool pipelineKnown = false;
+    // Whether set 4 names the target (bound around the draws that read it).
+    bool memoryBound = false;
     PixelRect lastScissor;
     bool scissorKnown = false;
     const auto batchOf = [this](std::uint32_t index) { return index < drawBatches.size() ? drawBatches[index] : 0u; };
@@ -1351,6 +1376,7 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
         lastIndexChoice = -1;
         pipelineKnown = false;
         scissorKnown = false;
+        memoryBound = false;
     };
     const auto toDepth = [&](bool readOnly) {
         if (depth != nullptr && depth->texture != nullptr) {
@@ -1380,7 +1406,8 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
         constexpr std::uint32_t depthBits = (3u << 10) | (1u << 5);
         return candidate.type == first.type && candidate.pipeline == first.pipeline &&
                std::equal(std::begin(candidate.scissor), std::end(candidate.scissor), std::begin(first.scissor)) &&
-               (candidate.flags & 2) == 0 && batchOf(next) == batchOf(firstIndex) &&
+               (candidate.flags & 2) == 0 && (candidate.flags & 8) == (first.flags & 8) &&
+               batchOf(next) == batchOf(firstIndex) &&
                (candidate.otherModeL & depthBits) == (first.otherModeL & depthBits) &&
                std::uint64_t{candidate.indexStart} == std::uint64_t{first.indexStart} + vertices &&
                candidate.triangleCount > 0;
@@ -1445,6 +1472,12 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
                 list->setScissors(&rect, 1);
                 lastScissor = scissor;
                 scissorKnown = true;
+            }
+            // Only the draws whose blender reads the target name set 4; the
+            // others' programs never do, and the set stays bound after them.
+            if (color != nullptr && (draw.flags & 8) != 0 && !memoryBound) {
+                list->setGraphicsDescriptorSet(render.memoryRead->get(), 4);
+                memoryBound = true;
             }
             if (!pipelineKnown || draw.pipeline != lastPipeline) {
                 list->setPipeline(draw.pipeline);

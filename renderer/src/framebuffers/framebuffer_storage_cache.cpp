@@ -52,6 +52,8 @@ FramebufferStorage& FramebufferStorageCache::getFramebuffer(const FramebufferSto
     desc.colorAttachments = colorAttachments;
     desc.colorAttachmentsCount = colorAttachments[0] != nullptr ? 1 : 0;
     desc.depthAttachment = depthTexture;
+    // The blender reads the colour it draws over.
+    desc.colorAttachmentRead = true;
     storage.framebuffer = device->createFramebuffer(desc);
     if (depthTexture != nullptr) {
         desc.depthAttachmentReadOnly = true;

@@ -213,6 +213,12 @@ RasterFramebufferDescriptorSet::RasterFramebufferDescriptorSet(kestra::RenderDev
     finish(device);
 }
 
+RasterMemoryDescriptorSet::RasterMemoryDescriptorSet(kestra::RenderDevice* device) {
+    memoryIndex = addRange(Type::RENDER_TARGET_READ, 1);
+    // A render target read is a pixel-stage resource only.
+    finish(device, false, 0, kestra::RenderShaderStageFlags::PIXEL);
+}
+
 RasterDrawDescriptorSet::RasterDrawDescriptorSet(kestra::RenderDevice* device) {
     screenPosIndex = addRange(Type::STRUCTURED_BUFFER, 1);
     srcFaceIndicesIndex = addRange(Type::STRUCTURED_BUFFER, 2);

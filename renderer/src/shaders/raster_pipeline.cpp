@@ -155,6 +155,9 @@ RenderGraphicsPipelineDesc rasterPipelineDesc(const RasterPipelineOptions& optio
     }
     desc.logicOpEnabled = false;
     desc.depthTargetFormat = RenderFormat::D32_FLOAT;
+    // Every raster pipeline draws into the passes whose colour the blender may
+    // read, whether or not its own draws read it.
+    desc.renderTargetRead = true;
     desc.inputSlots = rasterInputSlots;
     desc.inputSlotsCount = RasterInputSlotCount;
     desc.inputElements = rasterInputElements;

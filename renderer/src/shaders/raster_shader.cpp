@@ -1,5 +1,6 @@
 #include "lanth/shaders/raster_shader.hpp"
 
+#include "lanth/shaders/raster_pipeline.hpp"
 #include "lanth/shaders/spirv_optimizer.hpp"
 
 #include <stdexcept>
@@ -43,12 +44,13 @@ bool noFlatColor(const ShaderDescription& description) {
 
 // A compile thread's specialisation list and output buffers, reused by every build on it.
 struct SpecializationScratch {
-    SpirvSpecConstant constants[5];
+    // The description's five words, then whether the blender reads the target.
+    SpirvSpecConstant constants[6];
     std::vector<std::uint8_t> vertexBytes;
     std::vector<std::uint8_t> pixelBytes;
 
     SpecializationScratch() {
-        for (std::uint32_t i = 0; i < 5; i++) {
+        for (std::uint32_t i = 0; i < 6; i++) {
             constants[i].specId = i;
             constants[i].values.assign(1, 0);
         }
@@ -100,7 +102,7 @@ std::uint32_t RasterShader::pixelModuleSlot(const ShaderDescription& description
 
 bool RasterShader::specializeModules(const ShaderDescription& description, std::uint32_t sampleCount,
                                      const SpirvParser* spirvModules, const std::vector<std::uint8_t>*& vertexBytes,
-                                     const std::vector<std::uint8_t>*& pixelBytes) {
+                                     const std::vector<std::uint8_t>*& pixelBytes, bool memoryRead) {
     thread_local SpecializationScratch scratch;
     // By SpecId: the other modes come first although the combiner leads the description.
     scratch.constants[0].values[0] = description.omL;
@@ -108,13 +110,14 @@ bool RasterShader::specializeModules(const ShaderDescription& description, std::
     scratch.constants[2].values[0] = description.ccL;
     scratch.constants[3].values[0] = description.ccH;
     scratch.constants[4].values[0] = description.flags;
+    scratch.constants[5].values[0] = memoryRead ? 1u : 0u;
     const SpirvParser& vertexModule = spirvModules[vertexModuleSlot(description)];
     const SpirvParser& pixelModule = spirvModules[pixelModuleSlot(description, sampleCount)];
     vertexBytes = &scratch.vertexBytes;
     pixelBytes = &scratch.pixelBytes;
-    const bool vertexDone = SpirvOptimizer::run(vertexModule, scratch.constants, 5, scratch.vertexBytes, true);
+    const bool vertexDone = SpirvOptimizer::run(vertexModule, scratch.constants, 6, scratch.vertexBytes, true);
     const bool pixelDone =
-        vertexDone && SpirvOptimizer::run(pixelModule, scratch.constants, 5, scratch.pixelBytes, true);
+        vertexDone && SpirvOptimizer::run(pixelModule, scratch.constants, 6, scratch.pixelBytes, true);
     return vertexDone && pixelDone;
 }
 
@@ -129,7 +132,12 @@ RasterShader::RasterShader(RenderDevice* renderDevice, const ShaderDescription& 
         const std::vector<std::uint8_t>* vertexBytes = nullptr;
         const std::vector<std::uint8_t>* pixelBytes = nullptr;
         // A module that could not be specialised is never handed to the device.
-        if (!specializeModules(description, multisampling.sampleCount, spirvModules, vertexBytes, pixelBytes)) {
+        // Where the device reads render targets, a blender that reads memory reads it from the target.
+        RasterPipelineOptions switches;
+        deriveRasterSwitches(description, switches);
+        memoryRead = device->getCapabilities().renderTargetRead && switches.framebufferBlend;
+        if (!specializeModules(description, multisampling.sampleCount, spirvModules, vertexBytes, pixelBytes,
+                               memoryRead)) {
             fail("the raster modules could not be specialised.");
         }
         vertexShader = device->createShader(vertexBytes->data(), vertexBytes->size(), "VSMain", shaderFormat);

@@ -47,6 +47,7 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
     RasterTexturesDescriptorSet texturesSet(nullptr, library, device->getCapabilities().raytracing);
     RasterSamplersDescriptorSet samplersSet(nullptr, 0);
     RasterFramebufferDescriptorSet framebufferSet(nullptr);
+    RasterMemoryDescriptorSet memorySet(nullptr);
     PipelineLayoutBuilder builder;
     builder.begin();
     // Only the vertex stage reads them; the pixel stage takes the draw's index
@@ -56,6 +57,7 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
     builder.addDescriptorSet(samplersSet);
     builder.addDescriptorSet(samplersSet);
     builder.addDescriptorSet(framebufferSet);
+    builder.addDescriptorSet(memorySet);
     builder.end();
     pipelineLayout = builder.create(device);
 
@@ -81,6 +83,27 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
     }
     for (std::uint32_t k = 0; k < listCount; k++) {
         threads.emplace_back(&RasterShaderUber::createPipelinesOnThread, this, k);
+    }
+
+    if (device->getCapabilities().renderTargetRead) {
+        // Built here while the creation threads build the others.
+        std::unique_ptr<RenderShader> memoryShader =
+            createEmbedded(device, EmbeddedShader::RasterMemoryPS, "PSMain", shaderFormat);
+        for (std::uint32_t i = 0; i < 8; i++) {
+            RasterPipelineOptions options;
+            options.device = device;
+            options.pipelineLayout = pipelineLayout.get();
+            options.vertexShader = vertexShader.get();
+            options.pixelShader = memoryShader.get();
+            options.framebufferBlend = true;
+            options.noDepthClip = true;
+            options.depthTest = (i & 1u) != 0;
+            options.depthWrite = (i & 2u) != 0;
+            options.alphaAccumulate = (i & 4u) != 0;
+            options.highPrecisionColor = library.usesHDR;
+            options.multisampling = multisampling;
+            memoryPipelines[i] = buildRasterPipeline(options);
+        }
     }
 
     const EmbeddedShader ditherShaders[3] = {EmbeddedShader::RasterDitherAddPS, EmbeddedShader::RasterDitherSubtractPS,

@@ -50,7 +50,8 @@ TEST(VulkanConversions, ImageCreateInfoFollowsTheDescription) {
     EXPECT_EQ(info.flags, static_cast<VkImageCreateFlags>(VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT));
     EXPECT_EQ(info.usage,
               static_cast<VkImageUsageFlags>(VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT |
-                                             VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT));
+                                             VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
+                                             VK_IMAGE_USAGE_INPUT_ATTACHMENT_BIT));
     EXPECT_EQ(info.tiling, VK_IMAGE_TILING_OPTIMAL);
     EXPECT_EQ(info.arrayLayers, 6u);
     // The full view of a cube texture is a 2D array; a cube view is asked for.

@@ -82,7 +82,7 @@ TEST(VulkanDeviceChoice, ExtensionsAreCheckedAgainstBothSets) {
     EXPECT_EQ(vulkanExtensionList({"VK_KHR_swapchain"}, check.supported),
               (std::vector<std::string>{"VK_KHR_swapchain", "VK_EXT_robustness2", "VK_KHR_present_id"}));
     EXPECT_EQ(vulkanRequiredInstanceExtensions().count("VK_KHR_surface"), 1u);
-    EXPECT_EQ(vulkanOptionalDeviceExtensions().size(), 15u);
+    EXPECT_EQ(vulkanOptionalDeviceExtensions().size(), 16u);
 }
 
 // Walks a chain from its head.
@@ -135,16 +135,24 @@ TEST(VulkanDeviceChoice, RecordsJoinOnlyWithTheirKeyFeatures) {
     EXPECT_TRUE(plan.bufferDeviceAddress);
     EXPECT_FALSE(plan.robustness2) << "no null descriptors, so a null buffer is needed";
     EXPECT_TRUE(plan.portabilitySubset) << "joins whenever its extension is there";
+    EXPECT_FALSE(plan.rasterizationOrderColor) << "ordered colour reads are not reported";
     reported.descriptorIndexing.descriptorBindingVariableDescriptorCount = VK_TRUE;
     reported.robustness2.nullDescriptor = VK_TRUE;
+    reported.rasterizationOrder.rasterizationOrderColorAttachmentAccess = VK_TRUE;
+    reported.rasterizationOrder.rasterizationOrderDepthAttachmentAccess = VK_TRUE;
     plan = planVulkanFeatures(reported, all);
     EXPECT_TRUE(plan.descriptorIndexing);
     EXPECT_TRUE(plan.robustness2);
+    EXPECT_TRUE(plan.rasterizationOrderColor);
+    EXPECT_FALSE(planVulkanFeatures(reported, {}).rasterizationOrderColor) << "no extension, no record";
     EXPECT_FALSE(planVulkanFeatures(reported, {}).scalarBlockLayout) << "no extension, no record";
 
     VulkanFeatureRecords enabled = reported;
     linkVulkanFeatureEnableChain(enabled, plan);
-    EXPECT_EQ(chainTypes(enabled.core).size(), 5u);
+    EXPECT_EQ(chainTypes(enabled.core).size(), 6u);
+    // Only the colour reads are asked for.
+    EXPECT_EQ(enabled.rasterizationOrder.rasterizationOrderColorAttachmentAccess, VK_TRUE);
+    EXPECT_EQ(enabled.rasterizationOrder.rasterizationOrderDepthAttachmentAccess, VK_FALSE);
     VulkanFeatureRecords copy = enabled;
     EXPECT_EQ(copy.core.pNext, nullptr) << "a copy never points into the original";
 }

@@ -52,7 +52,8 @@ struct GpuDraw {
     std::int32_t scissor[4] = {};
     std::uint32_t indexStart = 0;
     std::uint32_t triangleCount = 0;
-    // Bit 0 indices from the test index buffer, bit 1 post-blend noise, bit 2 noise pass C only.
+    // Bit 0 indices from the test index buffer, bit 1 post-blend noise, bit 2 noise pass C only,
+    // bit 3 the blender reads the memory colour from the target.
     std::uint8_t flags = 0;
     // Types 2 to 4.
     std::uint64_t combine = 0;
@@ -93,6 +94,8 @@ struct PairRender {
     std::unique_ptr<kestra::RenderBuffer> paramsBuffer;
     std::unique_ptr<RasterFramebufferDescriptorSet> setReadDepth;
     std::unique_ptr<RasterFramebufferDescriptorSet> setWriteDepth;
+    // The memory colour: the pair's colour target.
+    std::unique_ptr<RasterMemoryDescriptorSet> memoryRead;
     std::set<RenderTarget*> sampledTargets;
     FramebufferStorage* framebuffer = nullptr;
     std::vector<std::vector<std::uint32_t>> drawLists;
@@ -183,8 +186,9 @@ private:
                           TestRegion& test) const;
     void recordRaster(GpuDraw& draw, const PairMapping& pair, const ProjectionMapping& mapping,
                       const Projection& projection, const ProjectionDrawCall& entry, TestRegion& test);
+    // readsTarget: the pipeline's blender reads the memory colour from set 4.
     static const kestra::RenderPipeline* rasterPipeline(const RecordDrawCallsParams& params,
-                                                        const ShaderDescription& desc);
+                                                        const ShaderDescription& desc, bool& readsTarget);
     // Makes the workload's sets (null: none yet) the ones bound.
     void selectWorkloadSets(kestra::RenderDevice* device, const Workload* workload);
 
@@ -274,6 +278,7 @@ public:
     std::unique_ptr<kestra::RenderTextureView> depthDummyView;
     std::uint8_t colorDummyReady = 0;
     std::uint8_t depthDummyReady = 0;
+
     std::uint32_t boundReplacementsEnabled = 0;
     struct Constants {
         std::uint32_t frameCount = 0;

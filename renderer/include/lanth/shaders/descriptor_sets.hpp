@@ -261,6 +261,16 @@ public:
     std::uint32_t depthIndex;
 };
 
+// Set 4 of the raster shaders: the colour target as the memory colour the
+// blender reads. Only the programs whose blender reads memory name it, and it
+// is bound only for their draws: on lavapipe any bound set holding a render
+// target read makes every draw dearer.
+class RasterMemoryDescriptorSet : public DescriptorSetBase {
+public:
+    explicit RasterMemoryDescriptorSet(kestra::RenderDevice* device);
+    std::uint32_t memoryIndex;
+};
+
 // Set 0 of the vertex test.
 class RasterDrawDescriptorSet : public DescriptorSetBase {
 public:

@@ -50,12 +50,15 @@ public:
 
     // Specialises both modules into the calling thread's buffers, which stay
     // valid until its next call. False when a module is missing or its
-    // specialisation failed.
+    // specialisation failed. With memoryRead the pixel module's blender reads
+    // the memory colour from set 4; without, the module never names set 4.
     static bool specializeModules(const ShaderDescription& description, std::uint32_t sampleCount,
                                   const SpirvParser* spirvModules, const std::vector<std::uint8_t>*& vertexBytes,
-                                  const std::vector<std::uint8_t>*& pixelBytes);
+                                  const std::vector<std::uint8_t>*& pixelBytes, bool memoryRead = false);
 
     ShaderDescription description;
+    // The pipeline's blender reads the memory colour from set 4.
+    bool memoryRead = false;
     kestra::RenderDevice* device = nullptr;
     std::unique_ptr<kestra::RenderPipeline> pipeline;
 };

@@ -47,11 +47,17 @@ public:
     kestra::RenderPipeline* getPipeline(bool depthTest, bool depthWrite, bool alphaAccumulate) const {
         return pipelines[pipelineIndex(depthTest, depthWrite, alphaAccumulate)].get();
     }
+    // The form whose blender reads the memory colour from set 4, where the
+    // device reads render targets; null elsewhere.
+    kestra::RenderPipeline* getMemoryPipeline(bool depthTest, bool depthWrite, bool alphaAccumulate) const {
+        return memoryPipelines[pipelineIndex(depthTest, depthWrite, alphaAccumulate)].get();
+    }
 
     // Parses the six embedded specialisable modules into slots 0, 1, 2, 3, 8 and 9.
     static void parseSPIRVModules(SpirvParser* modules);
 
     std::unique_ptr<kestra::RenderPipeline> pipelines[8];
+    std::unique_ptr<kestra::RenderPipeline> memoryPipelines[8];
     std::unique_ptr<kestra::RenderPipeline> ditherAddPipeline;
     std::unique_ptr<kestra::RenderPipeline> ditherSubtractPipeline;
     std::unique_ptr<kestra::RenderPipeline> ditherSubtractOnlyPipeline;

@@ -25,6 +25,9 @@ enum class RenderDescriptorRangeType : std::uint32_t {
     BYTE_ADDRESS_BUFFER = 9,
     READ_WRITE_BYTE_ADDRESS_BUFFER = 10,
     ACCELERATION_STRUCTURE = 11,
+    // The colour of the bound framebuffer's first attachment at the pixel a
+    // draw covers, in raster order; only where the device has renderTargetRead.
+    RENDER_TARGET_READ = 12,
 };
 
 enum class RenderShaderStageFlags : std::uint32_t {
@@ -267,6 +270,9 @@ struct RenderGraphicsPipelineDesc {
     bool logicOpEnabled = false;
     RenderLogicOperation logicOp = RenderLogicOperation::NOOP;
     RenderFormat depthTargetFormat = RenderFormat::UNKNOWN;
+    // Drawn into framebuffers made with colorAttachmentRead, whose first
+    // attachment the pixel stage may read (where the device has renderTargetRead).
+    bool renderTargetRead = false;
     const RenderInputSlot* inputSlots = nullptr;
     std::uint32_t inputSlotsCount = 0;
     const RenderInputElement* inputElements = nullptr;

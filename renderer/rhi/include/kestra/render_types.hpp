@@ -198,6 +198,9 @@ struct RenderDeviceCapabilities {
     bool uma = false;
     bool gpuUploadHeap = false;
     bool alwaysTrueFlag = false;
+    // The pixel stage can read the render target's colour at its pixel, ordered
+    // after the earlier draws' and primitives' writes to it.
+    bool renderTargetRead = false;
 };
 
 struct RenderDeviceDescription {
@@ -536,6 +539,9 @@ struct RenderFramebufferDesc {
     const RenderTexture* depthAttachment = nullptr;
     const RenderTextureView* depthAttachmentView = nullptr;
     bool depthAttachmentReadOnly = false;
+    // The first colour attachment may also be read by the pixel stage, in raster
+    // order (RENDER_TARGET_READ); ignored where the device lacks renderTargetRead.
+    bool colorAttachmentRead = false;
 };
 
 } // namespace kestra

@@ -148,7 +148,9 @@ void D3D12DescriptorSet::setTexture(std::uint32_t descriptorIndex, const RenderT
     ID3D12Device8* native = device->device;
     const auto* d3d12Texture = static_cast<const D3D12Texture*>(texture);
     const auto* view = static_cast<const D3D12TextureView*>(textureView);
-    if (type == RenderDescriptorRangeType::TEXTURE) {
+    // This back end has no render target reads: such a range is an ordinary
+    // shader view that no program reads.
+    if (type == RenderDescriptorRangeType::TEXTURE || type == RenderDescriptorRangeType::RENDER_TARGET_READ) {
         if (d3d12Texture == nullptr) {
             D3D12_SHADER_RESOURCE_VIEW_DESC srv = d3d12NullTextureSRVDesc();
             native->CreateShaderResourceView(nullptr, &srv, handle);

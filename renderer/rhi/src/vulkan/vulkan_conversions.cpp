@@ -219,7 +219,8 @@ VkImageCreateInfo vulkanImageCreateInfo(const RenderTextureDesc& desc) {
                                                                                  : VK_IMAGE_TILING_OPTIMAL;
     info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
     if (any(desc.flags & RenderTextureFlags::RENDER_TARGET)) {
-        info.usage |= VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+        // A colour target may also be read where it is drawn (render target reads).
+        info.usage |= VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_INPUT_ATTACHMENT_BIT;
     }
     if (any(desc.flags & RenderTextureFlags::DEPTH_TARGET)) {
         info.usage |= VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;

@@ -44,6 +44,7 @@ VkDescriptorType toVk(RenderDescriptorRangeType type) {
     case RenderDescriptorRangeType::BYTE_ADDRESS_BUFFER:
     case RenderDescriptorRangeType::READ_WRITE_BYTE_ADDRESS_BUFFER: return VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
     case RenderDescriptorRangeType::ACCELERATION_STRUCTURE: return VK_DESCRIPTOR_TYPE_ACCELERATION_STRUCTURE_KHR;
+    case RenderDescriptorRangeType::RENDER_TARGET_READ: return VK_DESCRIPTOR_TYPE_INPUT_ATTACHMENT;
     default: return VK_DESCRIPTOR_TYPE_MAX_ENUM;
     }
 }

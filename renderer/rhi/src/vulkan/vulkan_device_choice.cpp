@@ -26,6 +26,7 @@ const VulkanExtensionSet optionalDeviceExtensions = {
     "VK_KHR_present_wait",
     "VK_GOOGLE_display_timing",
     "VK_KHR_portability_subset",
+    "VK_EXT_rasterization_order_attachment_access",
 };
 
 bool has(const VulkanExtensionSet& set, const char* name) {
@@ -59,6 +60,7 @@ void unlinkAll(VulkanFeatureRecords& records) {
     records.portabilitySubset.pNext = nullptr;
     records.rayTracingPipeline.pNext = nullptr;
     records.accelerationStructure.pNext = nullptr;
+    records.rasterizationOrder.pNext = nullptr;
 }
 
 } // namespace
@@ -182,6 +184,7 @@ VulkanFeatureRecords& VulkanFeatureRecords::operator=(const VulkanFeatureRecords
     portabilitySubset = other.portabilitySubset;
     rayTracingPipeline = other.rayTracingPipeline;
     accelerationStructure = other.accelerationStructure;
+    rasterizationOrder = other.rasterizationOrder;
     unlinkAll(*this);
     return *this;
 }
@@ -212,6 +215,9 @@ void linkVulkanFeatureQueryChain(VulkanFeatureRecords& records, const VulkanExte
         link(tail, records.rayTracingPipeline);
         link(tail, records.accelerationStructure);
     }
+    if (has(supported, "VK_EXT_rasterization_order_attachment_access")) {
+        link(tail, records.rasterizationOrder);
+    }
 }
 
 VulkanFeaturePlan planVulkanFeatures(const VulkanFeatureRecords& reported, const VulkanExtensionSet& supported) {
@@ -229,6 +235,8 @@ VulkanFeaturePlan planVulkanFeatures(const VulkanFeatureRecords& reported, const
     plan.bufferDeviceAddress =
         has(supported, "VK_KHR_buffer_device_address") && reported.bufferDeviceAddress.bufferDeviceAddress;
     plan.portabilitySubset = has(supported, "VK_KHR_portability_subset");
+    plan.rasterizationOrderColor = has(supported, "VK_EXT_rasterization_order_attachment_access") &&
+                                   reported.rasterizationOrder.rasterizationOrderColorAttachmentAccess;
     return plan;
 }
 
@@ -257,6 +265,12 @@ void linkVulkanFeatureEnableChain(VulkanFeatureRecords& records, const VulkanFea
     }
     if (plan.portabilitySubset) {
         link(tail, records.portabilitySubset);
+    }
+    if (plan.rasterizationOrderColor) {
+        // Only the colour access is asked for; depth and stencil stay unordered.
+        records.rasterizationOrder.rasterizationOrderDepthAttachmentAccess = VK_FALSE;
+        records.rasterizationOrder.rasterizationOrderStencilAttachmentAccess = VK_FALSE;
+        link(tail, records.rasterizationOrder);
     }
 }
 
@@ -297,6 +311,7 @@ RenderDeviceCapabilities vulkanDeviceCapabilities(const VulkanCapabilityInputs& 
     capabilities.uma = inputs.type == RenderDeviceType::INTEGRATED && hostVisibleDeviceMemory;
     capabilities.gpuUploadHeap = capabilities.uma;
     capabilities.alwaysTrueFlag = true;
+    capabilities.renderTargetRead = plan.rasterizationOrderColor;
     return capabilities;
 }
 

@@ -91,6 +91,9 @@ struct VulkanFeatureRecords {
     VkPhysicalDeviceAccelerationStructureFeaturesKHR accelerationStructure =
         vulkanRecord<VkPhysicalDeviceAccelerationStructureFeaturesKHR>(
             VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ACCELERATION_STRUCTURE_FEATURES_KHR);
+    VkPhysicalDeviceRasterizationOrderAttachmentAccessFeaturesEXT rasterizationOrder =
+        vulkanRecord<VkPhysicalDeviceRasterizationOrderAttachmentAccessFeaturesEXT>(
+            VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_RASTERIZATION_ORDER_ATTACHMENT_ACCESS_FEATURES_EXT);
 
     VulkanFeatureRecords() = default;
     // The chain pointers are rebuilt for each use; copies start unlinked.
@@ -107,6 +110,8 @@ struct VulkanFeaturePlan {
     bool robustness2 = false;
     bool bufferDeviceAddress = false;
     bool portabilitySubset = false;
+    // Input attachments of colour read in raster order (render target reads).
+    bool rasterizationOrderColor = false;
 };
 
 // Links into records.core the records of the supported optional extensions

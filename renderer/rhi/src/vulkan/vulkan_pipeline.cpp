@@ -61,9 +61,13 @@ VulkanGraphicsPipeline::VulkanGraphicsPipeline(VulkanDevice* parentDevice, const
     VulkanGraphicsPipelineState& state = graphicsStateScratch;
     const VkPhysicalDeviceSampleLocationsPropertiesEXT& locations = device->sampleLocationProperties;
     buildVulkanGraphicsPipelineState(desc, locations.sampleLocationCoordinateRange, state);
+    const bool readsTarget = desc.renderTargetRead && device->getCapabilities().renderTargetRead;
     renderPass =
         createRenderPass(device, state.colorFormats.data(), static_cast<std::uint32_t>(state.colorFormats.size()),
-                         state.depthFormat, state.sampleCount);
+                         state.depthFormat, state.sampleCount, readsTarget);
+    if (readsTarget) {
+        state.colorBlend.flags |= VK_PIPELINE_COLOR_BLEND_STATE_CREATE_RASTERIZATION_ORDER_ATTACHMENT_ACCESS_BIT_EXT;
+    }
     if (renderPass == VK_NULL_HANDLE) {
         return;
     }
@@ -96,7 +100,7 @@ VulkanGraphicsPipeline::~VulkanGraphicsPipeline() {
 
 VkRenderPass VulkanGraphicsPipeline::createRenderPass(VulkanDevice* device, const VkFormat* colorFormats,
                                                       std::uint32_t colorFormatCount, VkFormat depthFormat,
-                                                      VkSampleCountFlagBits sampleCount) {
+                                                      VkSampleCountFlagBits sampleCount, bool readsFirstColor) {
     pipelineAttachmentScratch.clear();
     pipelineReferenceScratch.clear();
     for (std::uint32_t i = 0; i < colorFormatCount; i++) {
@@ -113,6 +117,10 @@ VkRenderPass VulkanGraphicsPipeline::createRenderPass(VulkanDevice* device, cons
         pipelineAttachmentScratch.push_back(
             vulkanKeptAttachment(depthFormat, sampleCount, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, true));
         subpass.pDepthStencilAttachment = &depthReference;
+    }
+    VkAttachmentReference inputReference = {};
+    if (readsFirstColor) {
+        vulkanReadFirstColorAttachment(subpass, pipelineReferenceScratch.data(), inputReference);
     }
     VkRenderPassCreateInfo info = vulkanRecord<VkRenderPassCreateInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO);
     info.attachmentCount = static_cast<std::uint32_t>(pipelineAttachmentScratch.size());

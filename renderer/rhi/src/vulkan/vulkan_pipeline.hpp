@@ -36,11 +36,12 @@ public:
     VulkanGraphicsPipeline(VulkanDevice* device, const RenderGraphicsPipelineDesc& desc);
     ~VulkanGraphicsPipeline() override;
 
-    // A pass that loads and stores every attachment and keeps their layouts;
+    // A pass that loads and stores every attachment and keeps their layouts,
+    // its first colour attachment also read in raster order when asked;
     // null after printing its failure.
     static VkRenderPass createRenderPass(VulkanDevice* device, const VkFormat* colorFormats,
                                          std::uint32_t colorFormatCount, VkFormat depthFormat,
-                                         VkSampleCountFlagBits sampleCount);
+                                         VkSampleCountFlagBits sampleCount, bool readsFirstColor = false);
 };
 
 } // namespace kestra

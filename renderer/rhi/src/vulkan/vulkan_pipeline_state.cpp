@@ -125,6 +125,18 @@ VkAttachmentDescription vulkanKeptAttachment(VkFormat format, VkSampleCountFlagB
     return attachment;
 }
 
+void vulkanReadFirstColorAttachment(VkSubpassDescription& subpass, VkAttachmentReference* colorReferences,
+                                    VkAttachmentReference& input) {
+    if (subpass.colorAttachmentCount == 0) {
+        return;
+    }
+    colorReferences[0].layout = VK_IMAGE_LAYOUT_GENERAL;
+    input = {colorReferences[0].attachment, VK_IMAGE_LAYOUT_GENERAL};
+    subpass.inputAttachmentCount = 1;
+    subpass.pInputAttachments = &input;
+    subpass.flags |= VK_SUBPASS_DESCRIPTION_RASTERIZATION_ORDER_ATTACHMENT_COLOR_ACCESS_BIT_EXT;
+}
+
 float vulkanSampleLocationCoordinate(std::int8_t value, float rangeMin, float rangeMax) {
     return rangeMin + static_cast<float>(value + 8) * (rangeMax - rangeMin) / 15.0f;
 }

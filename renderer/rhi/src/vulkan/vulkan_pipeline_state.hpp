@@ -25,6 +25,12 @@ VkCullModeFlags toVk(RenderCullMode mode);
 VkAttachmentDescription vulkanKeptAttachment(VkFormat format, VkSampleCountFlagBits samples, VkImageLayout layout,
                                              bool keepStencil);
 
+// Makes the first colour attachment of a one-subpass pass also its input
+// attachment 0, read in raster order: both references in the general layout
+// (the pass moves the image there and back). `input` must outlive the subpass.
+void vulkanReadFirstColorAttachment(VkSubpassDescription& subpass, VkAttachmentReference* colorReferences,
+                                    VkAttachmentReference& input);
+
 // min + (v + 8) x (max - min) / 15 for a location in sixteenths of a pixel.
 float vulkanSampleLocationCoordinate(std::int8_t value, float rangeMin, float rangeMax);
 
