@@ -29,10 +29,13 @@
 #include <algorithm>
 
 #include <array>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -601,6 +604,90 @@ TEST_F(ApplicationTest, F1InDeveloperModeOpensTheInspectorOverASyntheticFrame) {
     application->updateScreen();
     application->presentQueue->waitForPresentId(state.presentId);
     application->end();
+}
+
+// Run by InspectorSwitch with "QZV_INSPECTOR" set, in a process of its own:
+// the host's window as the program gives it, developer mode off. The first
+// screen update turns developer mode on and opens the inspector over the
+// host's window, at its size; F1 then closes and reopens it.
+TEST_F(ApplicationTest, DISABLED_TheInspectorSwitchOpensItOverTheHostsWindow) {
+    // The host's SDL window (the process's first) and its X11 handle.
+    ApplicationWindow host;
+    host.setupOwnWindow("host", nullptr);
+    ASSERT_NE(host.sdlWindow, nullptr);
+    ASSERT_EQ(SDL_GetWindowID(host.sdlWindow), 1u);
+    SDL_Window* window = host.sdlWindow;
+    core.window = host.windowHandle;
+
+    auto application = makeApplication(GraphicsAPI::Vulkan);
+    ASSERT_EQ(setup(*application), Application::SetupResult::Success) << err;
+    ASSERT_FALSE(application->userConfig.developerMode);
+    const VI picture = test::ntsc16Picture(0x2000);
+    viRegisters = {picture.status, picture.origin, picture.width,  picture.intr,  picture.currentLine,
+                   picture.burst,  picture.vSync,  picture.hSync,  picture.leap,  picture.hStart,
+                   picture.vStart, picture.vBurst, picture.xScale, picture.yScale};
+    State& state = *application->state;
+    const auto frames = [&](int count) {
+        for (int frame = 0; frame < count; frame++) {
+            state.fullSync();
+            application->updateScreen();
+        }
+        application->presentQueue->waitForPresentId(state.presentId);
+        application->presentQueue->waitForIdle();
+    };
+
+    testing::internal::CaptureStderr();
+    frames(6);
+    EXPECT_TRUE(application->userConfig.developerMode);
+    ASSERT_NE(application->presentQueue->inspector, nullptr);
+    EXPECT_EQ(application->presentQueue->inspector->sdlWindow, window);
+    {
+        std::lock_guard lock(application->presentQueue->inspectorMutex);
+        EXPECT_EQ(ImGui::GetIO().DisplaySize.x, static_cast<float>(ApplicationWindow::OwnWindowWidth));
+        EXPECT_EQ(ImGui::GetIO().DisplaySize.y, static_cast<float>(ApplicationWindow::OwnWindowHeight));
+        const ImDrawData* drawn = ImGui::GetDrawData();
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_TRUE(drawn->Valid);
+        EXPECT_NE(ImGui::FindWindowByName("Game editor"), nullptr);
+    }
+
+    SDL_Event f1{};
+    f1.type = SDL_KEYDOWN;
+    f1.key.keysym.scancode = SDL_SCANCODE_F1;
+    EXPECT_TRUE(application->sdlEventFilter(&f1));
+    EXPECT_EQ(application->presentQueue->inspector, nullptr);
+    frames(2);
+    EXPECT_TRUE(application->sdlEventFilter(&f1));
+    ASSERT_NE(application->presentQueue->inspector, nullptr);
+    frames(2);
+    EXPECT_NE(application->presentQueue->inspector, nullptr) << "later screen updates do not toggle it";
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(linesStartingWith(printed, "[qzv][inspector] auto-opened (developer mode forced)").size(), 1u) << printed;
+    application->end();
+}
+
+// "QZV_INSPECTOR" is read once per process: each case is a run of this
+// program with it set, and passes there.
+TEST(InspectorSwitch, OpensTheInspectorOnceWhateverF1DidBefore) {
+    const char* cases[] = {
+        // Over a host's window, which set-up does not take without developer mode.
+        "ApplicationTest.DISABLED_TheInspectorSwitchOpensItOverTheHostsWindow",
+        // F1 opened it before the first screen update: the switch keeps it open.
+        "ApplicationTest.F1InDeveloperModeOpensTheInspectorOverASyntheticFrame",
+    };
+    zarn::test::ScratchDir folder;
+    for (const char* name : cases) {
+        const std::filesystem::path output = folder / "output.txt";
+        const std::string command = "QZV_INSPECTOR=1 /proc/" + std::to_string(getpid()) +
+                                    "/exe --gtest_also_run_disabled_tests --gtest_filter=" + name + " >'" +
+                                    output.string() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream file(output);
+        std::stringstream text;
+        text << file.rdbuf();
+        EXPECT_EQ(status, 0) << name << "\n" << text.str();
+        EXPECT_NE(text.str().find("[  PASSED  ] 1 test."), std::string::npos) << name << "\n" << text.str();
+    }
 }
 
 } // namespace

@@ -430,7 +430,16 @@ void Application::updateScreen() {
         std::call_once(inspectorEnvironmentOnce, [this] {
             if (platform::debug_switches::is_set(platform::debug_switches::inspector)) {
                 userConfig.developerMode = true;
-                toggleDebugFeature(DebugFeature::Inspector);
+                // Set-up took the host's SDL window only in developer mode; the
+                // layer needs it for the display's size and for input.
+                appWindow->adoptSDLWindow();
+                {
+                    // An inspector F1 opened before this update stays open.
+                    std::lock_guard lock(presentQueue->inspectorMutex);
+                    if (presentQueue->inspector == nullptr) {
+                        openInspectorLocked();
+                    }
+                }
                 std::fprintf(stderr, "[qzv][inspector] auto-opened (developer mode forced)\n");
             }
         });
@@ -555,6 +564,17 @@ bool Application::saveConfiguration() {
     return userConfig.saveFile(userPaths.settingsPath);
 }
 
+void Application::openInspectorLocked() {
+    presentQueue->inspector =
+        std::make_unique<ImGuiLayer>(device.get(), swapChain.get(), static_cast<std::uint32_t>(chosenGraphicsAPI),
+                                     appWindow != nullptr ? appWindow->sdlWindow : nullptr);
+    if (!userPaths.dataPath.empty()) {
+        ImGuiLayer::setIniPath(userPaths.imguiPath);
+    }
+    inspectorOpened = true;
+    presentQueue->inspectorShown = true;
+}
+
 void Application::toggleDebugFeature(DebugFeature feature) {
     switch (feature) {
     case DebugFeature::Inspector:
@@ -573,14 +593,7 @@ void Application::toggleDebugFeature(DebugFeature feature) {
                 presentQueue->inspectorShown = false;
                 break;
             }
-            presentQueue->inspector = std::make_unique<ImGuiLayer>(
-                device.get(), swapChain.get(), static_cast<std::uint32_t>(chosenGraphicsAPI),
-                appWindow != nullptr ? appWindow->sdlWindow : nullptr);
-            if (!userPaths.dataPath.empty()) {
-                ImGuiLayer::setIniPath(userPaths.imguiPath);
-            }
-            inspectorOpened = true;
-            presentQueue->inspectorShown = true;
+            openInspectorLocked();
         }
         break;
     case DebugFeature::PresentQueueSwitch:

@@ -414,7 +414,14 @@ void State::drawInspector() {
     UserConfiguration* config = inspector.userConfig;
     const std::uint32_t sampleCount = config != nullptr ? config->msaaSampleCount() : 1;
     Workload& workload = workloadQueue().workloads[presentedWorkloadIndex];
-    layer->newFrame();
+    std::uint32_t displayWidth = 0;
+    std::uint32_t displayHeight = 0;
+    if (inspector.sharedResources != nullptr) {
+        std::lock_guard lock(inspector.sharedResources->sharedMutex);
+        displayWidth = inspector.sharedResources->swapChainWidth;
+        displayHeight = inspector.sharedResources->swapChainHeight;
+    }
+    layer->newFrame(displayWidth, displayHeight);
     if (inspector.inspectorOpened != nullptr && *inspector.inspectorOpened) {
         debugger.freeCamera.enabled = 0;
         *inspector.inspectorOpened = false;

@@ -128,10 +128,16 @@ void ImGuiLayer::setIniPath(const std::filesystem::path& path) {
     ImGui::GetIO().IniFilename = iniPath().c_str();
 }
 
-void ImGuiLayer::newFrame() {
+void ImGuiLayer::newFrame(std::uint32_t width, std::uint32_t height) {
     mutex.lock();
     if (sdlWindow != nullptr) {
         ImGui_ImplSDL2_NewFrame();
+    } else {
+        // No platform back end sizes the display: the library refuses a frame
+        // before it has one.
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+        io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     }
     if (graphicsAPI == GraphicsAPIVulkan) {
         ImGui_ImplVulkan_NewFrame();

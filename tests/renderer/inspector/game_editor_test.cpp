@@ -64,6 +64,8 @@ protected:
         inspector.inspectorOpened = &opened;
         inspector.updateMultisampling = [this] { multisamplingUpdates++; };
         state.setupInspector(inspector);
+        // The swap chain's size as set-up records it: the display of a layer without a window.
+        shared.recordSwapChainSize(swapChain.getWidth(), swapChain.getHeight());
 
         // A layer with no back ends, standing for one made for Direct3D 12.
         auto layer = std::make_unique<ImGuiLayer>(nullptr, nullptr, 99, nullptr);

@@ -114,7 +114,7 @@ protected:
 TEST_F(ImGuiLayerTest, AWindowIsDrawnOverTheImageAndNothingElse) {
     ASSERT_EQ(static_cast<VulkanSwapChain*>(swapChain.get())->format, RenderFormat::B8G8R8A8_UNORM);
     auto layer = createLayer();
-    layer->newFrame();
+    layer->newFrame(Width, Height);
     ImGui::SetNextWindowPos(ImVec2(16, 16));
     ImGui::SetNextWindowSize(ImVec2(96, 64));
     ImGui::Begin("Probe");
@@ -141,6 +141,42 @@ TEST_F(ImGuiLayerTest, AWindowIsDrawnOverTheImageAndNothingElse) {
     }
 }
 
+// The display is the SDL window's when the layer has one, else the size its
+// caller gives (the swap chain's); a frame without a window is drawn too.
+TEST_F(ImGuiLayerTest, TheDisplayIsTheWindowsOrTheGivenSize) {
+    struct Case {
+        bool withWindow;
+        std::uint32_t width;
+        std::uint32_t height;
+        ImVec2 display;
+    };
+    const Case cases[] = {
+        {true, 640, 480, ImVec2(Width, Height)},
+        {false, Width, Height, ImVec2(Width, Height)},
+        {false, 640, 480, ImVec2(640, 480)},
+        // A minimised window has no area; the frame is still valid.
+        {false, 0, 0, ImVec2(0, 0)},
+    };
+    for (const Case& c : cases) {
+        auto layer = std::make_unique<ImGuiLayer>(device.get(), swapChain.get(), ImGuiLayer::GraphicsAPIVulkan,
+                                                  c.withWindow ? window : nullptr);
+        layer->newFrame(c.width, c.height);
+        const ImVec2 display = ImGui::GetIO().DisplaySize;
+        ImGui::SetNextWindowPos(ImVec2(16, 16));
+        ImGui::SetNextWindowSize(ImVec2(96, 64));
+        ImGui::Begin("Probe");
+        ImGui::End();
+        layer->endFrame();
+        EXPECT_EQ(display.x, c.display.x) << c.withWindow << " " << c.width;
+        EXPECT_EQ(display.y, c.display.y) << c.withWindow << " " << c.width;
+        EXPECT_TRUE(ImGui::GetDrawData()->Valid);
+        if (c.width != 0) {
+            const std::vector<std::uint32_t> pixels = drawOverClearedImage(*layer);
+            EXPECT_NE(pixels[40 * Width + 40], clearWord()) << c.withWindow << " " << c.width;
+        }
+    }
+}
+
 TEST_F(ImGuiLayerTest, DrawBeforeTheFirstFrameRecordsNothing) {
     auto layer = createLayer();
     const std::vector<std::uint32_t> pixels = drawOverClearedImage(*layer);
@@ -161,7 +197,7 @@ TEST_F(ImGuiLayerTest, AReopenedLayerKeepsWindowPositionsUnderANonAsciiFolder) {
     auto layer = createLayer();
     layer->setIniPath(ini);
     EXPECT_EQ(std::string(ImGui::GetIO().IniFilename), ini.string());
-    layer->newFrame();
+    layer->newFrame(Width, Height);
     ImGui::SetNextWindowPos(ImVec2(37, 41));
     ImGui::Begin("Probe");
     ImGui::End();
@@ -172,7 +208,7 @@ TEST_F(ImGuiLayerTest, AReopenedLayerKeepsWindowPositionsUnderANonAsciiFolder) {
     layer = createLayer();
     layer->setIniPath(ini);
     ImVec2 position;
-    layer->newFrame();
+    layer->newFrame(Width, Height);
     ImGui::Begin("Probe");
     position = ImGui::GetWindowPos();
     ImGui::End();
@@ -185,7 +221,7 @@ TEST_F(ImGuiLayerTest, AReopenedLayerKeepsWindowPositionsUnderANonAsciiFolder) {
 
 TEST_F(ImGuiLayerTest, TakesMouseAndKeysItWantsButNeverText) {
     auto layer = createLayer();
-    layer->newFrame();
+    layer->newFrame(Width, Height);
     layer->endFrame();
     ImGuiIO& io = ImGui::GetIO();
 

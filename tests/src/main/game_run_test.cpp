@@ -709,6 +709,48 @@ TEST(GameRunMods, ATexturePackSwitchedOffInTheModsTabStopsItsPack) {
         << "loaded again after it was switched off";
 }
 
+// The inspector switch set: the first screen update opens the inspector over
+// the program's window, and the game's frames go on under it.
+TEST(GameRunInspector, TheInspectorSwitchOpensItOverTheRunningGame) {
+    ScratchDir work;
+    ScratchDir data;
+    copy_assets(work);
+    game_cartridge::GameCartridge cart;
+    const std::filesystem::path rom = work / "cartridge.z64";
+    write_bytes(rom, cart.image());
+    const std::filesystem::path log = work / "program.log";
+    const std::filesystem::path digests = work / "digests.txt";
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const pid_t pid = start_program(self, work.path(),
+                                    {std::string(child_variable) + "=1", "XDG_DATA_HOME=" + data.path().string(),
+                                     "QZV_AUTOBOOT=" + rom.string(), "SDL_AUDIODRIVER=dummy", "QZV_INSPECTOR=1",
+                                     std::string(digests_variable) + "=" + digests.string()},
+                                    log);
+    ASSERT_GT(pid, 0);
+    struct Ender {
+        pid_t pid;
+        ~Ender() {
+            kill(-pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } ender{pid};
+    int raw = 0;
+    bool ended = false;
+    const auto running = [&] {
+        ended = ended || waitpid(pid, &raw, WNOHANG) == pid;
+        return !ended;
+    };
+    const std::string opened = "[qzv][inspector] auto-opened (developer mode forced)\n";
+    ASSERT_TRUE(poll_until([&] { return !running() || read_text(log).find(opened) != std::string::npos; }, 300) &&
+                running())
+        << tail_of(read_text(log));
+    const std::size_t at_open = read_digests(digests).size();
+    EXPECT_TRUE(poll_until([&] { return !running() || read_digests(digests).size() >= at_open + 60; }, 300));
+    EXPECT_TRUE(running()) << "the program ended with the inspector open\n" << tail_of(read_text(log));
+    const std::string text = read_text(log);
+    EXPECT_EQ(text.find(opened), text.rfind(opened)) << "opened once";
+}
+
 // A cartridge changed in one byte after its digest was taken: the ROM check
 // refuses it with its message and nothing starts.
 TEST(GameRunRefusal, ACartridgeChangedAfterItsDigestIsRefused) {

@@ -190,6 +190,8 @@ private:
     SetupResult createInterfaceAndDevice();
     void createInterface();
     bool handleKey(std::uint32_t functionKey);
+    // Creates the inspector layer; the present queue's inspector mutex is held.
+    void openInspectorLocked();
     // Everything end releases, in its order; the interpreter and window stay.
     void releaseObjects(bool runShutdownHook);
 

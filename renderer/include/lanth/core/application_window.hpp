@@ -54,6 +54,9 @@ public:
     bool detectWindowMoved();
     // Called on every screen update: installs the filter once the listener wants input.
     void installSDLEventFilter();
+    // Takes SDL's window of id 1 as the host's once the listener wants input;
+    // set-up does it, and whoever turns developer mode on later.
+    void adoptSDLWindow();
 
     // A display frequency ending in 9 (59, 119) stands for the next whole rate.
     static std::uint32_t refreshRateOfFrequency(std::uint32_t frequency);
@@ -73,7 +76,6 @@ public:
 
 private:
     static int sdlEventFilter(void* userdata, SDL_Event* event);
-    void adoptSDLWindow();
 
     bool ownsSDLWindow = false;
     bool startedSDLVideo = false;

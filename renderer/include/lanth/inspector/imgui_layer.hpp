@@ -53,8 +53,9 @@ public:
 
     // The library reads and writes its settings file here from now on.
     static void setIniPath(const std::filesystem::path& path);
-    // Returns with mutex held; endFrame releases it.
-    void newFrame();
+    // Returns with mutex held; endFrame releases it. Without an SDL window the
+    // display is the given swap-chain size.
+    void newFrame(std::uint32_t width, std::uint32_t height);
     void endFrame();
     // Records the last finished frame into a list drawing into the swap-chain texture.
     void draw(kestra::RenderCommandList* commandList);
