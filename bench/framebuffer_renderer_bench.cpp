@@ -3,9 +3,10 @@
 // specialised pipeline of their description (built before the timed frames,
 // as a game's frames draw with it once it is), from the first recording until
 // the GPU has run the frame: the median of 300 frames, with their tail,
-// against its floor in the same run: the same 2,000 rectangles drawn with raw Vulkan on the same device,
-// each pixel through a raster program of the floor's own, a render pass per
-// pair (the first clearing the target), submitted and waited for.
+// against its floor in the same run: the same 2,000 rectangles drawn with raw
+// Vulkan on the same device, each pixel through a raster program of the
+// floor's own, a render pass per pair (the first clearing the target),
+// submitted and waited for.
 #include "lanth/core/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer_renderer.hpp"
 #include "lanth/framebuffers/render_target_manager.hpp"
