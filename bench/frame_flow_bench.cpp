@@ -109,6 +109,12 @@ struct Flow : bench::LavapipeLibrary {
         for (std::uint32_t i = 0; i < Lanth::WorkloadQueue::Size; i++) {
             frame();
         }
+        // A game draws the same draws frame after frame: once their own
+        // pipelines are built they draw with those, and so do the timed frames.
+        bench::waitForSpecialisedPipelines(workloads->currentWorkload(), *cache);
+        for (std::uint32_t i = 0; i < Lanth::WorkloadQueue::Size; i++) {
+            frame();
+        }
         ready = true;
     }
 
@@ -145,6 +151,7 @@ struct Flow : bench::LavapipeLibrary {
         if (id <= Lanth::WorkloadQueue::Size) {
             bench::uploadDrawBuffers(workload, uploads.get());
         }
+        bench::submitDescriptions(workload, *cache);
         workload.viewRect[1] = 240;
         workload.workloadId = id;
         // As the renderer's state does: the last present queued before it.

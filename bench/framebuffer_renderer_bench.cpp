@@ -1,10 +1,12 @@
 // Recording and executing one frame of the framebuffer renderer: 10 pairs of
 // 200 rectangle draws each (2,000 draws) into a 640 x 480 target with the
-// uber pipelines, from the first recording until the GPU has run the frame:
-// the median of 300 frames, with their tail, against its floor in the same
-// run: the same 2,000 rectangles drawn with raw Vulkan on the same device,
-// each pixel through a raster program of the floor's own, a render pass per
-// pair (the first clearing the target), submitted and waited for.
+// specialised pipeline of their description (built before the timed frames,
+// as a game's frames draw with it once it is), from the first recording until
+// the GPU has run the frame: the median of 300 frames, with their tail,
+// against its floor in the same run: the same 2,000 rectangles drawn with raw
+// Vulkan on the same device, each pixel through a raster program of the
+// floor's own, a render pass per pair (the first clearing the target),
+// submitted and waited for.
 #include "lanth/core/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer_renderer.hpp"
 #include "lanth/framebuffers/render_target_manager.hpp"
@@ -53,6 +55,11 @@ struct Gpu : bench::LavapipeLibrary {
         }
         // The same every frame, so sent once.
         bench::uploadDrawBuffers(*workload, worker.get());
+        // As the renderer's state submits them; a game draws the same draws
+        // frame after frame, so once their own pipelines are built it draws
+        // with those, and so do the timed frames.
+        bench::submitDescriptions(*workload, *cache);
+        bench::waitForSpecialisedPipelines(*workload, *cache);
     }
     ~Gpu() {
         renderer.reset();

@@ -1,7 +1,9 @@
 #version 450
 #extension GL_EXT_samplerless_texture_functions : require
-// A pixel program of the console's kind for a draw whose render state it
-// reads at run time, as an uber pipeline must, taking the same turns on it:
+// A pixel program of the console's kind for a draw whose render state is
+// fixed when its pipeline is made (specialization constants, as the renderer
+// builds a pipeline of its own for each render state it draws), taking the
+// same turns on it:
 // the texture slots the combiner uses (four texels each, addressed by hand
 // and filtered in 1/32 steps); the combiner's cycles the cycle type runs, on
 // 8-bit units, their inputs picked by the combine words; the alpha compare;
@@ -10,13 +12,19 @@
 layout(push_constant) uniform Draw {
     vec2 targetSize;
     float scale;
-    uint flags; // bit 0: 5-bit colour; bits 1 and 2: the combiner uses texel 0, texel 1
-    uvec4 modes; // combine low, combine high, other modes low, other modes high
+    float padding;
     vec4 prim;
     vec4 env;
     vec4 blendColor;
     vec4 fog;
 } draw;
+// Bit 0: 5-bit colour; bits 1 and 2: the combiner uses texel 0, texel 1.
+layout(constant_id = 0) const uint stateFlags = 0u;
+// Combine low, combine high, other modes low, other modes high.
+layout(constant_id = 1) const uint combineLow = 0u;
+layout(constant_id = 2) const uint combineHigh = 0u;
+layout(constant_id = 3) const uint otherModesLow = 0u;
+layout(constant_id = 4) const uint otherModesHigh = 0u;
 layout(set = 0, binding = 0) uniform texture2D texels;
 layout(location = 0) flat in vec4 shade;
 layout(location = 0, index = 0) out vec4 color;
@@ -132,8 +140,8 @@ int wrapNine(int v) {
 
 // (a - b) * c + d on 8-bit units, rounded, as signed 9-bit results.
 vec4 cycle(uint n, Inputs c) {
-    const uint low = draw.modes.x;
-    const uint high = draw.modes.y;
+    const uint low = combineLow;
+    const uint high = combineHigh;
     const uint a = n == 0u ? field(low, 20u, 4u) : field(low, 5u, 4u);
     const uint cc = n == 0u ? field(low, 15u, 5u) : field(low, 0u, 5u);
     const uint b = n == 0u ? field(high, 28u, 4u) : field(high, 24u, 4u);
@@ -170,12 +178,12 @@ float blendFactor(uint s, float pixelAlpha) {
 }
 
 uint cycleType() {
-    return field(draw.modes.w, 20u, 2u);
+    return field(otherModesHigh, 20u, 2u);
 }
 
 // One blender cycle: (P * A + M * B) / (A + B) on 8-bit units.
 vec3 blendCycle(uint n, vec3 pixel, float pixelAlpha, vec3 memory) {
-    const uint om = draw.modes.z;
+    const uint om = otherModesLow;
     const uint p = field(om, n == 0u ? 30u : 28u, 2u);
     const uint a = field(om, n == 0u ? 26u : 24u, 2u);
     const uint m = field(om, n == 0u ? 22u : 20u, 2u);
@@ -215,12 +223,12 @@ void main() {
     c.env = round(draw.env * 255.0);
     c.noise = float(pixelHash(pixel, 0u) & 0xFFu);
     const vec2 st = gl_FragCoord.xy / draw.scale;
-    const uint omH = draw.modes.w;
+    const uint omH = otherModesHigh;
     const bool threePoint = field(omH, 12u, 2u) != 2u;
-    if ((draw.flags & 2u) != 0u) {
+    if ((stateFlags & 2u) != 0u) {
         c.texel0 = sampleSlot(st, field(omH, 0u, 2u), field(omH, 2u, 2u), threePoint);
     }
-    if ((draw.flags & 4u) != 0u) {
+    if ((stateFlags & 4u) != 0u) {
         c.texel1 = sampleSlot(st + 0.5, field(omH, 4u, 2u), field(omH, 6u, 2u), threePoint);
     }
     if (cycleType() == 1u) {
@@ -229,7 +237,7 @@ void main() {
     // One cycle runs the second cycle's selectors.
     const vec4 combined = clamp(cycle(1u, c), 0.0, 255.0);
 
-    const uint compare = field(draw.modes.z, 0u, 2u);
+    const uint compare = field(otherModesLow, 0u, 2u);
     if ((compare == 1u && combined.a < draw.blendColor.a * 255.0) ||
         (compare == 3u && combined.a < float(pixelHash(pixel, 1u) & 0xFFu))) {
         discard;
@@ -242,7 +250,7 @@ void main() {
     if (field(omH, 6u, 2u) != 3u) {
         rgb += float(bayer * 2u);
     }
-    if ((draw.flags & 1u) != 0u) {
+    if ((stateFlags & 1u) != 0u) {
         rgb = floor(min(rgb, vec3(255.0)) / 8.0) * 8.0;
     }
     const vec3 memoryShare = clamp((atWhite - atBlack) / 255.0, 0.0, 1.0);

@@ -3,10 +3,10 @@
 // The floor of the rectangle-pair benchmarks, in raw Vulkan on the device of
 // the render interface: the grid of 16 x 16 rectangles addRectanglePair places,
 // one instanced draw of them all, in a render pass of a colour target, each
-// pixel run through a raster program of the floor's own that reads the draw's
-// render state at run time (floor_raster.frag), as the renderer's uber
-// pipelines do for these draws. Include the compiled floor_rect.vert and
-// floor_raster.frag headers before this one.
+// pixel run through a raster program of the floor's own (floor_raster.frag)
+// whose pipeline is made for the draws' render state, as the renderer's own
+// pipeline for these draws' description is. Include the compiled
+// floor_rect.vert and floor_raster.frag headers before this one.
 
 #include "raw_vulkan.hpp"
 
@@ -59,8 +59,18 @@ public:
         raw.writeImage(set.set, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, RawVulkan::view(texels.get()),
                        VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
         layout = raw.pipelineLayout(set.layout, sizeof(Draw));
+        // The rectangles' render state is all zero, as the benchmarks' draws
+        // are: one cycle, every combiner and blender input the first one. The
+        // renderer's 16-bit targets round to five bits a channel; the combiner
+        // uses no texel, so neither slot is sampled.
+        const std::uint32_t state[5] = {1, 0, 0, 0, 0};
+        VkSpecializationMapEntry entries[5];
+        for (std::uint32_t i = 0; i < 5; i++) {
+            entries[i] = {i, static_cast<std::uint32_t>(i * sizeof(std::uint32_t)), sizeof(std::uint32_t)};
+        }
+        const VkSpecializationInfo constants{5, entries, sizeof state, state};
         pipeline = raw.graphicsPipeline(layout, clearPass, floor_rect_vert, sizeof floor_rect_vert, floor_raster_frag,
-                                        sizeof floor_raster_frag, nullptr, false, true);
+                                        sizeof floor_raster_frag, nullptr, false, true, &constants);
     }
 
     // Draws `rectangles` of the grid into target `index`, at `scale` target
@@ -81,15 +91,10 @@ public:
         vkCmdBindPipeline(raw.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
         vkCmdBindDescriptorSets(raw.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set.set, 0, nullptr);
         raw.wholeTarget(targetWidth, targetHeight);
-        // The rectangles' render state is all zero, as the benchmarks' draws
-        // are: one cycle, every combiner and blender input the first one.
         Draw draw{};
         draw.targetSize[0] = static_cast<float>(targetWidth);
         draw.targetSize[1] = static_cast<float>(targetHeight);
         draw.scale = scale;
-        // The renderer's 16-bit targets round to five bits a channel; the
-        // combiner uses no texel, so neither slot is sampled.
-        draw.flags = 1;
         vkCmdPushConstants(raw.commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof draw, &draw);
         vkCmdDraw(raw.commands, 6, rectangles, 0, 0);
         vkCmdEndRenderPass(raw.commands);
@@ -103,8 +108,7 @@ private:
     struct Draw {
         float targetSize[2];
         float scale;
-        std::uint32_t flags;
-        std::uint32_t modes[4];
+        float padding;
         float prim[4];
         float env[4];
         float blendColor[4];

@@ -279,7 +279,7 @@ public:
     VkPipeline graphicsPipeline(VkPipelineLayout layout, VkRenderPass renderPass, const std::uint32_t* vertexCode,
                                 std::size_t vertexBytes, const std::uint32_t* fragmentCode, std::size_t fragmentBytes,
                                 const VertexInput* vertices = nullptr, bool depthTested = false,
-                                bool dualSourceBlend = false) {
+                                bool dualSourceBlend = false, const VkSpecializationInfo* fragmentConstants = nullptr) {
         VkShaderModule vertex = shaderModule(vertexCode, vertexBytes);
         VkShaderModule fragment = shaderModule(fragmentCode, fragmentBytes);
         VkPipelineShaderStageCreateInfo stages[2] = {
@@ -291,6 +291,7 @@ public:
         stages[1].stage = VK_SHADER_STAGE_FRAGMENT_BIT;
         stages[1].module = fragment;
         stages[1].pName = "main";
+        stages[1].pSpecializationInfo = fragmentConstants;
         VkPipelineVertexInputStateCreateInfo input = kestra::vulkanRecord<VkPipelineVertexInputStateCreateInfo>(
             VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
         if (vertices != nullptr) {

@@ -903,6 +903,40 @@ TEST_F(UberRectangleTest, RectanglesWhoseVerticesFollowEachOtherDrawAsOne) {
     }
 }
 
+// A run holds at most 96 vertices (16 rectangles): 35 rectangles in one state
+// draw as runs of 16, 16 and 3, and every one of them is drawn.
+TEST_F(UberRectangleTest, ARunOfRectanglesStopsAtSixteen) {
+    freshWorkload();
+    constexpr std::uint32_t Count = 35;
+    for (std::uint32_t k = 0; k < Count; k++) {
+        RasterScene scene;
+        scene.params.primColor = {1.0f, 1.0f, 1.0f, 1.0f};
+        scene.description = onlyD(3);
+        scene.description.omH = NoDither;
+        scene.description.flags = RectangleFlags;
+        // A grid of 7 x 5 rectangles of 8 x 8 pixels, 16 pixels apart.
+        const std::int32_t left = 8 + 16 * static_cast<std::int32_t>(k % 7);
+        const std::int32_t top = 8 + 16 * static_cast<std::int32_t>(k / 7);
+        addRectangleAt(scene, pixels(left, top, left + 8, top + 8), pixels(0, 0, 320, 240), k);
+    }
+    upload();
+    params.ubershadersOnly = 1;
+    const auto calls = execute();
+    std::vector<std::uint32_t> vertexCounts;
+    for (const ForwardingCommandList::Call& draw : named(calls, "draw")) {
+        vertexCounts.push_back(draw.count);
+    }
+    EXPECT_EQ(vertexCounts, (std::vector<std::uint32_t>{96, 96, 18}));
+    const std::vector<std::uint8_t> texels = readTexture(color->texture.get(), 640, 480);
+    for (std::uint32_t k = 0; k < Count; k++) {
+        // The middle of rectangle k at scale 2 is white.
+        const std::size_t x = 2 * (12 + 16 * (k % 7));
+        const std::size_t y = 2 * (12 + 16 * (k / 7));
+        EXPECT_EQ(texels[(y * 640 + x) * 4 + 1], 255) << "rectangle " << k;
+    }
+    renderer->gpuDraws.clear();
+}
+
 // A 16 x 12 RGBA8 texture in slot 0 of the renderer's copy of the texture
 // table, drawn 1:1 (one texel per game pixel, 2 x 2 target pixels). The tile
 // has no masks, so the state marks both axes clamped; one case addresses

@@ -1400,9 +1400,14 @@ void FramebufferRenderer::executeList(RenderWorker* worker, PairRender& render,
     // (of `vertices` vertices so far): its vertices follow the run's, and it
     // needs no state of its own (pipeline, scissor, texture batch, depth
     // mode) and no noise pass. Drawn together they rasterise in the same order.
+    // A run stops at MaxRunVertices; a few draws per hundred rectangles cost
+    // any device next to nothing.
     const auto joinsRun = [&](const GpuDraw& first, std::uint32_t firstIndex, std::uint32_t vertices,
                               std::uint32_t next) {
         const GpuDraw& candidate = gpuDraws[next];
+        if (vertices + 3 * std::uint64_t{candidate.triangleCount} > MaxRunVertices) {
+            return false;
+        }
         constexpr std::uint32_t depthBits = (3u << 10) | (1u << 5);
         return candidate.type == first.type && candidate.pipeline == first.pipeline &&
                std::equal(std::begin(candidate.scissor), std::end(candidate.scissor), std::begin(first.scissor)) &&

@@ -135,6 +135,10 @@ struct PixelRect {
 
 class FramebufferRenderer {
 public:
+    // The most vertices 2D draws that follow each other draw with as one
+    // draw (16 rectangles): on lavapipe a draw's cost per vertex grows with
+    // its length once its vertices carry the draw records.
+    static constexpr std::uint32_t MaxRunVertices = 96;
     // Process-wide counters, never reset.
     static std::atomic<std::uint32_t> nullPipelineCount;
     static std::atomic<std::uint32_t> uberFallbackCount;
