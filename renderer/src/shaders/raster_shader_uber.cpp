@@ -64,12 +64,13 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
     const std::uint32_t listCount = std::clamp(creationThreadCount, 1u, MaxCreationThreads);
     workLists.resize(listCount);
     std::uint32_t list = 0;
-    for (std::uint32_t i = 0; i < 8; i++) {
+    // Pipeline i of eight: bits 0, 1 and 2 of i are depth test, depth write and alpha accumulation.
+    const auto pipelineOptions = [&](std::uint32_t i, RenderShader* shader) {
         RasterPipelineOptions options;
         options.device = device;
         options.pipelineLayout = pipelineLayout.get();
         options.vertexShader = vertexShader.get();
-        options.pixelShader = pixelShader.get();
+        options.pixelShader = shader;
         options.framebufferBlend = true;
         options.cullFront = false;
         options.noDepthClip = true;
@@ -78,7 +79,10 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
         options.alphaAccumulate = (i & 4u) != 0;
         options.highPrecisionColor = library.usesHDR;
         options.multisampling = multisampling;
-        workLists[list].push_back(options);
+        return options;
+    };
+    for (std::uint32_t i = 0; i < 8; i++) {
+        workLists[list].push_back(pipelineOptions(i, pixelShader.get()));
         list = (list + 1) % listCount;
     }
     for (std::uint32_t k = 0; k < listCount; k++) {
@@ -90,19 +94,7 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
         std::unique_ptr<RenderShader> memoryShader =
             createEmbedded(device, EmbeddedShader::RasterMemoryPS, "PSMain", shaderFormat);
         for (std::uint32_t i = 0; i < 8; i++) {
-            RasterPipelineOptions options;
-            options.device = device;
-            options.pipelineLayout = pipelineLayout.get();
-            options.vertexShader = vertexShader.get();
-            options.pixelShader = memoryShader.get();
-            options.framebufferBlend = true;
-            options.noDepthClip = true;
-            options.depthTest = (i & 1u) != 0;
-            options.depthWrite = (i & 2u) != 0;
-            options.alphaAccumulate = (i & 4u) != 0;
-            options.highPrecisionColor = library.usesHDR;
-            options.multisampling = multisampling;
-            memoryPipelines[i] = buildRasterPipeline(options);
+            memoryPipelines[i] = buildRasterPipeline(pipelineOptions(i, memoryShader.get()));
         }
     }
 

@@ -114,6 +114,15 @@ namespace {
 
 // ---- The test: runs of the program ----
 
+// The program and whatever it started end with the test.
+struct ProgramEnder {
+    pid_t pid;
+    ~ProgramEnder() {
+        kill(-pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
 std::size_t count_lines(const std::filesystem::path& path) {
     const std::string text = read_text(path);
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -653,14 +662,7 @@ TEST(GameRunMods, ATexturePackSwitchedOffInTheModsTabStopsItsPack) {
                                      "QZV_AUTOBOOT=" + rom.string(), "SDL_AUDIODRIVER=dummy"},
                                     log);
     ASSERT_GT(pid, 0);
-    // The program and whatever it started end with the test.
-    struct Ender {
-        pid_t pid;
-        ~Ender() {
-            kill(-pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    } ender{pid};
+    const ProgramEnder ender{pid};
     const auto says = [&](const std::string& text) {
         return poll_until([&] { return read_text(log).find(text) != std::string::npos; }, 300);
     };
@@ -727,13 +729,7 @@ TEST(GameRunInspector, TheInspectorSwitchOpensItOverTheRunningGame) {
                                      std::string(digests_variable) + "=" + digests.string()},
                                     log);
     ASSERT_GT(pid, 0);
-    struct Ender {
-        pid_t pid;
-        ~Ender() {
-            kill(-pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    } ender{pid};
+    const ProgramEnder ender{pid};
     int raw = 0;
     bool ended = false;
     const auto running = [&] {
