@@ -15,7 +15,8 @@
 // to host memory, as render to RAM has the renderer do every frame, the picture scaled down
 // as the renderer's downsampling does, blitted into the window's swap chain,
 // presented and waited for. The medians of 300 frames each, in milliseconds,
-// with their tails.
+// with their tails, the renderer's frames timed once the specialised
+// pipelines of all their draws are built.
 //
 // Runs in the build folder (its assets folder has the UI's fonts), on
 // lavapipe unless VK_ICD_FILENAMES names another driver, into windows of the X
