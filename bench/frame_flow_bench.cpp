@@ -21,6 +21,7 @@
 #include "support/raw_rectangles.hpp"
 #include "support/raw_window_chain.hpp"
 #include "support/rectangle_pair.hpp"
+#include "support/specialised_pipelines.hpp"
 #include "support/x_window.hpp"
 
 #include <benchmark/benchmark.h>

@@ -19,6 +19,7 @@
 #include "support/lavapipe_library.hpp"
 #include "support/raw_rectangles.hpp"
 #include "support/rectangle_pair.hpp"
+#include "support/specialised_pipelines.hpp"
 
 #include <benchmark/benchmark.h>
 

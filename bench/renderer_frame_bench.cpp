@@ -15,7 +15,8 @@
 // to host memory, as render to RAM has the renderer do every frame, the picture scaled down
 // as the renderer's downsampling does, blitted into the window's swap chain,
 // presented and waited for. The medians of 300 frames each, in milliseconds,
-// with their tails.
+// with their tails, the renderer's frames timed once the specialised
+// pipelines of all their draws are built.
 //
 // Runs in the build folder (its assets folder has the UI's fonts), on
 // lavapipe unless VK_ICD_FILENAMES names another driver, into windows of the X
@@ -30,6 +31,7 @@
 #include "lanth/core/state.hpp"
 #include "lanth/framebuffers/present_queue.hpp"
 #include "lanth/framebuffers/workload_queue.hpp"
+#include "lanth/shaders/raster_shader_cache.hpp"
 
 #include "vulkan/vulkan_command_queue.hpp"
 #include "vulkan/vulkan_common.hpp"
@@ -50,6 +52,7 @@
 #include "game_frame.hpp"
 #include "support/bench_compare.hpp"
 #include "support/raw_vulkan.hpp"
+#include "support/specialised_pipelines.hpp"
 #include "support/virtual_pad.hpp"
 // Last of the project's headers: it brings the X headers, whose macros clash with names above.
 #include "support/context_frames.hpp"
@@ -253,12 +256,22 @@ Samples gameFrames(Scene scene, int textures, std::uint32_t resolution, std::uin
     for (int i = 0; i < WarmUpFrames; i++) {
         run(i);
     }
+    // A game's repeated frames draw with their own pipelines once the cache
+    // has built them, whatever the build took; so do the timed frames. The
+    // ring's workloads hold the draws of both lists.
+    Lanth::WorkloadQueue& workloads = *renderer.app->workloadQueue;
+    workloads.waitForIdle();
+    for (const Lanth::Workload& workload : workloads.workloads) {
+        bench::waitForSpecialisedPipelines(workload, *renderer.app->rasterShaderCache);
+    }
+    for (std::uint32_t i = 0; i < Lanth::WorkloadQueue::Size; i++) {
+        run(static_cast<int>(i));
+    }
     for (int i = 0; i < Frames; i++) {
         const auto start = std::chrono::steady_clock::now();
         run(i);
         samples.milliseconds.push_back(millisecondsSince(start));
     }
-    Lanth::WorkloadQueue& workloads = *renderer.app->workloadQueue;
     workloads.waitForIdle();
     std::set<std::uint64_t> sampled;
     for (const Lanth::DrawCallTile& tile : workloads.workloads[workloads.previousWorkloadIndex()].drawData.callTiles) {
