@@ -4,7 +4,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include <xxhash.h>
 
@@ -25,6 +28,36 @@ std::FILE* file() {
     return opened;
 }
 
+// The folder QZV_HASH_DUMP names, or null.
+const char* dumpFolder() {
+    static const char* folder = [] {
+        const char* value = platform::debug_switches::text(platform::debug_switches::hash_dump);
+        return value != nullptr && value[0] != '\0' ? value : nullptr;
+    }();
+    return folder;
+}
+
+// "<folder>/<kind>-<address>-<n>-<pixel bytes>.bin", n counting the kind and
+// address's lines from 0: two runs' files of one name are the lines that
+// --in-order matches. Only the hashed bytes, rows packed.
+void dump(const char* kind, std::uint32_t address, unsigned sequence, const std::uint8_t* bytes, std::size_t size,
+          std::size_t rowBytes, std::size_t pitch, unsigned pixelBytes) {
+    char name[64];
+    std::snprintf(name, sizeof name, "/%s-%08X-%06u-%u.bin", kind, address, sequence, pixelBytes);
+    std::FILE* out = std::fopen((std::string(dumpFolder()) + name).c_str(), "wb");
+    if (out == nullptr) {
+        return;
+    }
+    if (rowBytes == 0 || pitch == 0) {
+        std::fwrite(bytes, 1, size, out);
+    } else {
+        for (std::size_t at = 0; at + rowBytes <= size; at += pitch) {
+            std::fwrite(bytes + at, 1, rowBytes, out);
+        }
+    }
+    std::fclose(out);
+}
+
 } // namespace
 
 bool enabled() {
@@ -32,7 +65,7 @@ bool enabled() {
 }
 
 void write(const char* kind, std::uint32_t address, const std::uint8_t* bytes, std::size_t size, std::size_t rowBytes,
-           std::size_t pitch) {
+           std::size_t pitch, unsigned pixelBytes) {
     std::FILE* out = file();
     if (out == nullptr) {
         return;
@@ -57,6 +90,11 @@ void write(const char* kind, std::uint32_t address, const std::uint8_t* bytes, s
     std::lock_guard lock(writing);
     std::fwrite(line, 1, static_cast<std::size_t>(length), out);
     std::fflush(out);
+    if (dumpFolder() != nullptr) {
+        static std::map<std::pair<std::string, std::uint32_t>, unsigned> counts;
+        const unsigned sequence = counts[{kind, address}]++;
+        dump(kind, address, sequence, bytes, size, rowBytes, pitch, pixelBytes);
+    }
 }
 
 } // namespace Lanth::HashLog
