@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,23 +40,33 @@ const char* dumpFolder() {
 
 // "<folder>/<kind>-<address>-<n>-<pixel bytes>.bin", n counting the kind and
 // address's lines from 0: two runs' files of one name are the lines that
-// --in-order matches. Only the hashed bytes, rows packed.
-void dump(const char* kind, std::uint32_t address, unsigned sequence, const std::uint8_t* bytes, std::size_t size,
-          std::size_t rowBytes, std::size_t pitch, unsigned pixelBytes) {
-    char name[64];
-    std::snprintf(name, sizeof name, "/%s-%08X-%06u-%u.bin", kind, address, sequence, pixelBytes);
-    std::FILE* out = std::fopen((std::string(dumpFolder()) + name).c_str(), "wb");
-    if (out == nullptr) {
-        return;
-    }
-    if (rowBytes == 0 || pitch == 0) {
-        std::fwrite(bytes, 1, size, out);
-    } else {
-        for (std::size_t at = 0; at + rowBytes <= size; at += pitch) {
-            std::fwrite(bytes + at, 1, rowBytes, out);
+// --in-order matches. Only the hashed bytes, rows packed. Each is a link to
+// "objects/<hash>-<size>.bin", written once: a still screen presented a
+// thousand times takes the room of one.
+void dump(const char* kind, std::uint32_t address, unsigned sequence, std::uint64_t hash, const std::uint8_t* bytes,
+          std::size_t size, std::size_t rowBytes, std::size_t pitch, unsigned pixelBytes) {
+    const std::filesystem::path folder(dumpFolder());
+    char name[96];
+    std::snprintf(name, sizeof name, "%016llX-%zu.bin", static_cast<unsigned long long>(hash), size);
+    const std::filesystem::path object = folder / "objects" / name;
+    std::error_code error;
+    if (!std::filesystem::exists(object, error)) {
+        std::filesystem::create_directories(object.parent_path(), error);
+        std::FILE* out = std::fopen(object.string().c_str(), "wb");
+        if (out == nullptr) {
+            return;
         }
+        if (rowBytes == 0 || pitch == 0) {
+            std::fwrite(bytes, 1, size, out);
+        } else {
+            for (std::size_t at = 0; at + rowBytes <= size; at += pitch) {
+                std::fwrite(bytes + at, 1, rowBytes, out);
+            }
+        }
+        std::fclose(out);
     }
-    std::fclose(out);
+    std::snprintf(name, sizeof name, "%s-%08X-%06u-%u.bin", kind, address, sequence, pixelBytes);
+    std::filesystem::create_hard_link(object, folder / name, error);
 }
 
 } // namespace
@@ -93,7 +104,7 @@ void write(const char* kind, std::uint32_t address, const std::uint8_t* bytes, s
     if (dumpFolder() != nullptr) {
         static std::map<std::pair<std::string, std::uint32_t>, unsigned> counts;
         const unsigned sequence = counts[{kind, address}]++;
-        dump(kind, address, sequence, bytes, size, rowBytes, pitch, pixelBytes);
+        dump(kind, address, sequence, hash, bytes, size, rowBytes, pitch, pixelBytes);
     }
 }
 
