@@ -13,6 +13,8 @@ the largest difference of a channel in 8-bit units and, for 16-bit images
 differs, 0 when all are identical."""
 import argparse
 import collections
+import functools
+import hashlib
 import os
 import re
 import sys
@@ -85,9 +87,35 @@ def difference(a, b, bpp):
     return (pixels, worst8, worst5 if bpp == 2 else None)
 
 
-def read(kind, address, path):
+def inode(path):
+    """The dump's file: items of equal bytes are links to one file."""
+    stat = os.stat(path)
+    return (stat.st_dev, stat.st_ino)
+
+
+@functools.lru_cache(maxsize=16)
+def read_file(node, kind, address, path):
     with open(path, "rb") as f:
         return console_order(kind, address, f.read())
+
+
+def read(kind, address, path):
+    return read_file(inode(path), kind, address, path)
+
+
+@functools.lru_cache(maxsize=None)
+def digest(node, path):
+    with open(path, "rb") as f:
+        return hashlib.blake2b(f.read()).digest()
+
+
+@functools.lru_cache(maxsize=None)
+def difference_of(node_b, node_a, kind, address, path_b, path_a, bpp):
+    return difference(read_file(node_b, kind, address, path_b), read_file(node_a, kind, address, path_a), bpp)
+
+
+def compare(kind, address, eb, ea):
+    return difference_of(inode(eb[2]), inode(ea[2]), kind, address, eb[2], ea[2], eb[1])
 
 
 def pairs_in_order(before, after):
@@ -96,9 +124,9 @@ def pairs_in_order(before, after):
 
 def pairs_by_content(kind, address, before, after, window):
     """Equal bytes first; each one left then with the closest left nearby."""
-    data_b = [read(kind, address, e[2]) for e in before]
-    data_a = [read(kind, address, e[2]) for e in after]
-    free = collections.defaultdict(list)
+    data_b = [digest(inode(e[2]), e[2]) for e in before]
+    data_a = [digest(inode(e[2]), e[2]) for e in after]
+    free = collections.defaultdict(collections.deque)
     for j, d in enumerate(data_a):
         free[d].append(j)
     used = set()
@@ -106,7 +134,7 @@ def pairs_by_content(kind, address, before, after, window):
     left = []
     for i, d in enumerate(data_b):
         if free[d]:
-            j = free[d].pop(0)
+            j = free[d].popleft()
             used.add(j)
             result.append((before[i], after[j], (0, 0, 0 if before[i][1] == 2 else None)))
         else:
@@ -119,7 +147,7 @@ def pairs_by_content(kind, address, before, after, window):
         for j in range(max(0, near - window), min(len(after), near + window + 1)):
             if j in used:
                 continue
-            found = difference(data_b[i], data_a[j], before[i][1])
+            found = compare(kind, address, before[i], after[j])
             if best is None or found[0] < best[1][0]:
                 best = (j, found)
         if best is not None:
@@ -155,7 +183,7 @@ def main():
             else:
                 matched = []
                 for eb, ea in zip(b, a):
-                    found = difference(read(kind, address, eb[2]), read(kind, address, ea[2]), eb[1])
+                    found = compare(kind, address, eb, ea)
                     matched.append((eb, ea, found))
             for eb, ea, (pixels, d8, d5) in matched:
                 compared += 1
