@@ -40,6 +40,7 @@ inline constexpr Switch present_lum{"QZV_PRESENT_LUM"};
 inline constexpr Switch gpu_time{"QZV_GPU_TIME"};
 inline constexpr Switch hash_log{"QZV_HASH_LOG"};
 inline constexpr Switch hash_pairs{"QZV_HASH_PAIRS"};
+inline constexpr Switch hash_dump{"QZV_HASH_DUMP"};
 inline constexpr Switch lum_end{"QZV_LUM_END"};
 inline constexpr Switch bmp_start{"QZV_BMP_START"};
 inline constexpr Switch bmp_count{"QZV_BMP_COUNT"};
@@ -50,10 +51,10 @@ inline constexpr Switch vertex_log{"QZVX_VTXLOG"};
 inline constexpr Switch matrix_log{"QZVX_MTXLOG"};
 
 inline constexpr std::array all{
-    autoboot,  virtual_pads, audio_log,   capture_delay, sample,      write_watch, trace,
-    input_log, block_log,    health_log,  sched_log,     spray_watch, task_watch,  vi_log,
-    inspector, present_log,  present_lum, gpu_time,      hash_log,    hash_pairs,  lum_end,
-    bmp_start, bmp_count,    no_interp,   no_pair_reuse, crop,        vertex_log,  matrix_log,
+    autoboot,    virtual_pads,  audio_log, capture_delay, sample,     write_watch, trace,     input_log,
+    block_log,   health_log,    sched_log, spray_watch,   task_watch, vi_log,      inspector, present_log,
+    present_lum, gpu_time,      hash_log,  hash_pairs,    hash_dump,  lum_end,     bmp_start, bmp_count,
+    no_interp,   no_pair_reuse, crop,      vertex_log,    matrix_log,
 };
 
 // The switch's value as the environment holds it now; null when it is not set.

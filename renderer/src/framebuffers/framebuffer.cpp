@@ -102,7 +102,8 @@ void Framebuffer::copyReadbackToRAM(std::uint8_t* rdram, std::uint64_t rdramSize
         const std::uint64_t address = addressStart + firstRow * rowBytes;
         writeConsoleBytes(rdram, rdramSize, address, swappedBytes.data(), size);
         if (HashLog::enabled() && address + size <= rdramSize) {
-            HashLog::write("readback", static_cast<std::uint32_t>(address), rdram + address, size);
+            HashLog::write("readback", static_cast<std::uint32_t>(address), rdram + address, size, 0, 0,
+                           static_cast<unsigned>(rowWidth > 0 ? rowBytes / rowWidth : 0));
         }
     }
 }

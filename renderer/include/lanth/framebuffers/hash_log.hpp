@@ -14,8 +14,9 @@ bool enabled();
 
 // Appends "<kind> <address hex> <size> <hash hex>" for the bytes; the rows
 // of a picture are hashed in order, `rowBytes` of each `pitch` (both 0: the
-// bytes as one run).
+// bytes as one run). With QZV_HASH_DUMP set the hashed bytes are also
+// written to a file of their own; `pixelBytes` goes in its name.
 void write(const char* kind, std::uint32_t address, const std::uint8_t* bytes, std::size_t size,
-           std::size_t rowBytes = 0, std::size_t pitch = 0);
+           std::size_t rowBytes = 0, std::size_t pitch = 0, unsigned pixelBytes = 4);
 
 } // namespace Lanth::HashLog
