@@ -303,6 +303,15 @@ void copy_assets(const ScratchDir& work) {
     }
 }
 
+// The assets and the synthetic cartridge in a run's folder; the cartridge's path.
+std::filesystem::path install_cartridge(const ScratchDir& work) {
+    copy_assets(work);
+    game_cartridge::GameCartridge cart;
+    const std::filesystem::path rom = work / "cartridge.z64";
+    write_bytes(rom, cart.image());
+    return rom;
+}
+
 // What one run leaves.
 struct ProgramRun {
     int status = -1;
@@ -644,10 +653,7 @@ TEST_F(GameRun, TheIntroDrawsTheSameFramesInBothRunsAsFarAsItsClockLetsIt) {
 TEST(GameRunMods, ATexturePackSwitchedOffInTheModsTabStopsItsPack) {
     ScratchDir work;
     ScratchDir data;
-    copy_assets(work);
-    game_cartridge::GameCartridge cart;
-    const std::filesystem::path rom = work / "cartridge.z64";
-    write_bytes(rom, cart.image());
+    const std::filesystem::path rom = install_cartridge(work);
     const std::filesystem::path folder = data / "VoskZarnmolded";
     std::filesystem::create_directories(folder / "mods");
     const std::string database = R"({"textures": [{"path": "tex/a.png", "hashes": {"lanth": "0123456789abcdef"}}]})";
@@ -716,10 +722,7 @@ TEST(GameRunMods, ATexturePackSwitchedOffInTheModsTabStopsItsPack) {
 TEST(GameRunInspector, TheInspectorSwitchOpensItOverTheRunningGame) {
     ScratchDir work;
     ScratchDir data;
-    copy_assets(work);
-    game_cartridge::GameCartridge cart;
-    const std::filesystem::path rom = work / "cartridge.z64";
-    write_bytes(rom, cart.image());
+    const std::filesystem::path rom = install_cartridge(work);
     const std::filesystem::path log = work / "program.log";
     const std::filesystem::path digests = work / "digests.txt";
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
