@@ -721,8 +721,10 @@ void WorkloadQueue::renderWorkload(Workload& workload, const OutputFrame& frame,
         }
         static const bool printed = platform::debug_switches::is_set(platform::debug_switches::gpu_time);
         if (printed && (++gpuTimeLines % 60) == 0) {
-            std::fprintf(stderr, "[qzv][gpu-time#%u] cpu=%.3f gpu=%.3f\n", gpuTimeLines, cpuTimer.getAverage(),
-                         gpuTimer.getAverage());
+            // The pairs copied from the full sync explain a GPU time below the pairs' draws.
+            std::fprintf(stderr, "[qzv][gpu-time#%u] cpu=%.3f gpu=%.3f reused=%llu\n", gpuTimeLines,
+                         cpuTimer.getAverage(), gpuTimer.getAverage(),
+                         static_cast<unsigned long long>(PairRun::reusedPairs()));
         }
     }
     if (ext.textureCache != nullptr) {
