@@ -45,12 +45,12 @@
 
 #include "floor_blit.vert.h"
 #include "floor_encode.frag.h"
-#include "floor_frame.frag.h"
 #include "floor_frame.vert.h"
-#include "floor_scene.frag.h"
+#include "floor_raster.frag.h"
 #include "floor_scene.vert.h"
 #include "game_frame.hpp"
 #include "support/bench_compare.hpp"
+#include "support/floor_raster.hpp"
 #include "support/raw_vulkan.hpp"
 #include "support/specialised_pipelines.hpp"
 #include "support/virtual_pad.hpp"
@@ -335,7 +335,7 @@ public:
     RawFloor(const RawFloor&) = delete;
     RawFloor& operator=(const RawFloor&) = delete;
 
-    bool ready() const { return (scene == Scene::GameFrame ? depthPipeline : scenePipeline) != VK_NULL_HANDLE; }
+    bool ready() const { return (scene == Scene::GameFrame ? palettePipeline : scenePipeline) != VK_NULL_HANDLE; }
 
     // Records the frame and its read-back, blits the picture into the
     // window's chain, presents it, waits for the GPU and copies what was read
@@ -369,14 +369,16 @@ private:
         VkBuffer buffer = VK_NULL_HANDLE;
         VkDeviceMemory memory = VK_NULL_HANDLE;
     };
-    // What the shaders take of one draw of the game frame.
+    // What the shaders take of one draw of the game frame: the pixel
+    // program's constants, then its corners, their texture coordinates in
+    // texels and its shade.
     struct Draw {
+        bench::FloorRasterDraw raster;
         float points[8];
         float uvs[8];
         float color[4];
-        float textured;
     };
-    // One corner of the 3D frame in clip space, with its texture coordinate.
+    // One corner of the 3D frame in clip space, with its texture coordinate in texels.
     struct Corner {
         float point[3];
         float uv[2];
@@ -409,6 +411,8 @@ private:
             drawGameFrame();
         } else {
             vkCmdBindPipeline(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, scenePipeline);
+            const bench::FloorRasterDraw constants = rasterConstants();
+            vkCmdPushConstants(raw->commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof constants, &constants);
             const VkDeviceSize offset = 0;
             vkCmdBindVertexBuffers(raw->commands, 0, 1, &vertices.buffer, &offset);
             for (std::size_t k = 0; k < runs.size(); k++) {
@@ -417,6 +421,14 @@ private:
             }
         }
         vkCmdEndRenderPass(raw->commands);
+    }
+
+    bench::FloorRasterDraw rasterConstants() const {
+        bench::FloorRasterDraw constants{};
+        constants.targetSize[0] = static_cast<float>(images[target].extent.width);
+        constants.targetSize[1] = static_cast<float>(images[target].extent.height);
+        constants.scale = static_cast<float>(scale);
+        return constants;
     }
 
     void bindTexture(std::size_t t) {
@@ -435,8 +447,9 @@ private:
         vkCmdClearAttachments(raw->commands, 1, &inside, 1, &insideRect);
 
         // The shaded triangle, depth-tested and written.
-        vkCmdBindPipeline(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, depthPipeline);
+        vkCmdBindPipeline(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, trianglePipeline);
         Draw triangle{};
+        triangle.raster = rasterConstants();
         const float corners[6] = {x(40), y(40), x(140), y(40), x(40), y(140)};
         std::copy(std::begin(corners), std::end(corners), triangle.points);
         const VkClearValue shade = colorOf(frame::ShadeRGB);
@@ -444,20 +457,27 @@ private:
         bindTexture(0);
         vkCmdPushConstants(raw->commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof triangle, &triangle);
         vkCmdDraw(raw->commands, 3, 1, 0, 0);
-        // The three textured rectangles, each of its own texture, without depth.
-        vkCmdBindPipeline(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, flatPipeline);
+        // The three textured rectangles, each of its own texture, without
+        // depth; the palette's has a pipeline of its own, as its description
+        // differs.
         const int rectangles[3][4] = {
-            {frame::BlockLeft, frame::BlockTop, 4 * frame::BigTexel, 4 * frame::BigTexel},
-            {frame::TileLeft, frame::TileTop, 4 * frame::BigTexel, 4 * frame::BigTexel},
-            {frame::IndexLeft, frame::IndexTop, 16 * frame::SmallTexel, 4 * frame::SmallTexel},
+            {frame::BlockLeft, frame::BlockTop, 4, 4},
+            {frame::TileLeft, frame::TileTop, 4, 4},
+            {frame::IndexLeft, frame::IndexTop, 16, 4},
         };
+        const int texelSizes[3] = {frame::BigTexel, frame::BigTexel, frame::SmallTexel};
         for (std::size_t t = 0; t < 3; t++) {
+            if (t != 1) {
+                vkCmdBindPipeline(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS,
+                                  t == 0 ? rectanglePipeline : palettePipeline);
+            }
             const int left = rectangles[t][0], top = rectangles[t][1];
-            const int right = left + rectangles[t][2], bottom = top + rectangles[t][3];
-            Draw rectangle{{x(left), y(top), x(right), y(top), x(left), y(bottom), x(right), y(bottom)},
-                           {0, 0, 1, 0, 0, 1, 1, 1},
-                           {0, 0, 0, 0},
-                           1.0f};
+            const auto w = static_cast<float>(rectangles[t][2]), h = static_cast<float>(rectangles[t][3]);
+            const int right = left + rectangles[t][2] * texelSizes[t], bottom = top + rectangles[t][3] * texelSizes[t];
+            Draw rectangle{rasterConstants(),
+                           {x(left), y(top), x(right), y(top), x(left), y(bottom), x(right), y(bottom)},
+                           {0, 0, w, 0, 0, h, w, h},
+                           {0, 0, 0, 0}};
             bindTexture(t);
             vkCmdPushConstants(raw->commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof rectangle, &rectangle);
             vkCmdDraw(raw->commands, 6, 1, 0, 0);
@@ -655,8 +675,7 @@ private:
             const auto corner = [](const SceneCorner& c) {
                 return Corner{{static_cast<float>(c.x) / 160.0f - 1.0f, static_cast<float>(c.y) / 120.0f - 1.0f,
                                0.5f + static_cast<float>(c.z) / 1024.0f},
-                              {static_cast<float>(c.s) / (32.0f * SceneTextureSize),
-                               static_cast<float>(c.t) / (32.0f * SceneTextureSize)}};
+                              {static_cast<float>(c.s) / 32.0f, static_cast<float>(c.t) / 32.0f}};
             };
             for (std::size_t v = 0; v + 2 < strip.size(); v++) {
                 corners.insert(corners.end(), {corner(strip[v]), corner(strip[v + 1]), corner(strip[v + 2])});
@@ -757,13 +776,12 @@ private:
         }
         makeRenderPass(renderedExtent);
 
-        // The textures as the frame samples them: the nearest texel, clamped; a set each.
-        const VkSampler sampler = raw->sampler(VK_FILTER_NEAREST);
+        // The textures, a set each; the pixel program addresses their texels itself.
         for (int t = 0; t < textureCount; t++) {
-            sets.push_back(raw->descriptorSet({{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER}}));
-            raw->writeImage(sets.back().set, 0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
+            sets.push_back(raw->descriptorSet({{0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE}}));
+            raw->writeImage(sets.back().set, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE,
                             images[firstTexture + static_cast<std::size_t>(t)].view,
-                            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, sampler);
+                            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
         }
         layout = raw->pipelineLayout(sets.front().layout, sizeof(Draw));
         encodePass =
@@ -777,18 +795,44 @@ private:
         encodeLayout = raw->pipelineLayout(encodeSet.layout, 2 * sizeof(std::uint32_t));
         encodePipeline = raw->graphicsPipeline(encodeLayout, encodePass, floor_blit_vert, sizeof floor_blit_vert,
                                                floor_encode_frag, sizeof floor_encode_frag);
+        // Each pixel through the floor's raster program, its pipeline made
+        // for the render state the frame's list sets for the draw (the
+        // descriptions the renderer builds its own pipelines for): one
+        // cycle, point sampling, no dither, into a 16-bit image; the triangle
+        // combines its shade, the rectangles and the 3D frame's triangles
+        // texel 0 of a tile clamped on both axes. One cycle without force
+        // blend takes the pixel as it is, so no pipeline blends, as none of
+        // the renderer's for these draws does.
+        using bench::FloorRasterState;
+        const auto word = [](frame::Command command) { return command.first & 0xFFFFFFu; };
+        const std::uint32_t textured =
+            FloorRasterState::FiveBitColor | FloorRasterState::Texel0 | FloorRasterState::slot0Modes(2, 2);
+        const std::uint32_t depthModes = frame::DepthCompare | frame::DepthUpdate;
         if (scene == Scene::GameFrame) {
-            flatPipeline = raw->graphicsPipeline(layout, renderPass, floor_frame_vert, sizeof floor_frame_vert,
-                                                 floor_frame_frag, sizeof floor_frame_frag);
-            depthPipeline = raw->graphicsPipeline(layout, renderPass, floor_frame_vert, sizeof floor_frame_vert,
-                                                  floor_frame_frag, sizeof floor_frame_frag, nullptr, true);
+            const FloorRasterState shaded(FloorRasterState::FiveBitColor, word(frame::shadeCombine()),
+                                          frame::shadeCombine().second, depthModes, frame::OneCycle);
+            const FloorRasterState rectangle(textured, word(frame::texelCombine()), frame::texelCombine().second, 0,
+                                             frame::OneCycle);
+            const FloorRasterState palette(textured, word(frame::texelCombine()), frame::texelCombine().second, 0,
+                                           frame::OneCycle | frame::PaletteRGBA16);
+            const auto pipeline = [&](const FloorRasterState& state, bool depthTested) {
+                return raw->graphicsPipeline(layout, renderPass, floor_frame_vert, sizeof floor_frame_vert,
+                                             floor_raster_frag, sizeof floor_raster_frag, nullptr, depthTested, false,
+                                             state.specialization());
+            };
+            trianglePipeline = pipeline(shaded, true);
+            rectanglePipeline = pipeline(rectangle, false);
+            palettePipeline = pipeline(palette, false);
         } else {
             bench::RawVulkan::VertexInput input;
             input.binding = {0, sizeof(Corner), VK_VERTEX_INPUT_RATE_VERTEX};
             input.attributes = {{0, 0, VK_FORMAT_R32G32B32_SFLOAT, offsetof(Corner, point)},
                                 {1, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(Corner, uv)}};
-            scenePipeline = raw->graphicsPipeline(layout, renderPass, floor_scene_vert, sizeof floor_scene_vert,
-                                                  floor_scene_frag, sizeof floor_scene_frag, &input, true);
+            const FloorRasterState state(textured, word(frame::texelCombine()), frame::texelCombine().second,
+                                         depthModes, frame::OneCycle);
+            scenePipeline =
+                raw->graphicsPipeline(layout, renderPass, floor_scene_vert, sizeof floor_scene_vert, floor_raster_frag,
+                                      sizeof floor_raster_frag, &input, true, false, state.specialization());
         }
     }
 
@@ -818,8 +862,9 @@ private:
     VkFramebuffer framebuffer = VK_NULL_HANDLE;
     std::vector<bench::RawVulkan::Set> sets;
     VkPipelineLayout layout = VK_NULL_HANDLE;
-    VkPipeline flatPipeline = VK_NULL_HANDLE;
-    VkPipeline depthPipeline = VK_NULL_HANDLE;
+    VkPipeline trianglePipeline = VK_NULL_HANDLE;
+    VkPipeline rectanglePipeline = VK_NULL_HANDLE;
+    VkPipeline palettePipeline = VK_NULL_HANDLE;
     VkPipeline scenePipeline = VK_NULL_HANDLE;
     VkRenderPass encodePass = VK_NULL_HANDLE;
     VkFramebuffer encodeFramebuffer = VK_NULL_HANDLE;

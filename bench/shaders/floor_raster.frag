@@ -4,11 +4,13 @@
 // fixed when its pipeline is made (specialization constants, as the renderer
 // builds a pipeline of its own for each render state it draws), taking the
 // same turns on it:
-// the texture slots the combiner uses (four texels each, addressed by hand
-// and filtered in 1/32 steps); the combiner's cycles the cycle type runs, on
-// 8-bit units, their inputs picked by the combine words; the alpha compare;
-// the blender's cycles over black and over white memory; the ordered dither
-// and the 5-bit rounding; the memory's share handed to dual-source blending.
+// the texture slots the combiner uses (the nearest texel of point sampling,
+// or four filtered in 1/32 steps, addressed by hand by the slot's clamp and
+// mirror); the combiner's cycles the cycle type runs, on 8-bit units, their
+// inputs picked by the combine words; the alpha compare; the blender's cycles
+// over black and over white memory where they blend (one cycle only with
+// force blend); the ordered dither and the 5-bit rounding; the memory's share
+// handed to dual-source blending.
 layout(push_constant) uniform Draw {
     vec2 targetSize;
     float scale;
@@ -18,7 +20,9 @@ layout(push_constant) uniform Draw {
     vec4 blendColor;
     vec4 fog;
 } draw;
-// Bit 0: 5-bit colour; bits 1 and 2: the combiner uses texel 0, texel 1.
+// Bit 0: 5-bit colour; bits 1 and 2: the combiner uses texel 0, texel 1;
+// bits 3 to 6: slot 0's S and T modes, 7 to 10 slot 1's (bit 1 of each
+// clamps, bit 0 mirrors).
 layout(constant_id = 0) const uint stateFlags = 0u;
 // Combine low, combine high, other modes low, other modes high.
 layout(constant_id = 1) const uint combineLow = 0u;
@@ -26,7 +30,9 @@ layout(constant_id = 2) const uint combineHigh = 0u;
 layout(constant_id = 3) const uint otherModesLow = 0u;
 layout(constant_id = 4) const uint otherModesHigh = 0u;
 layout(set = 0, binding = 0) uniform texture2D texels;
-layout(location = 0) flat in vec4 shade;
+layout(location = 0) in vec4 shade;
+// The texture coordinate in texels.
+layout(location = 1) in vec2 uv;
 layout(location = 0, index = 0) out vec4 color;
 layout(location = 0, index = 1) out vec4 share;
 
@@ -58,9 +64,13 @@ vec4 texel(ivec2 t, uint cms, uint cmt, ivec2 size) {
     return round(texelFetch(texels, ivec2(address(t.x, cms, size.x), address(t.y, cmt, size.y)), 0) * 255.0);
 }
 
-// The four texels around st, three-point or bilinear, in 1/32 steps.
-vec4 sampleSlot(vec2 st, uint cms, uint cmt, bool threePoint) {
+// The texel at st, or the four around it, three-point or bilinear, in 1/32 steps.
+vec4 sampleSlot(vec2 st, uint cms, uint cmt, uint filterMode) {
     const ivec2 size = textureSize(texels, 0);
+    if (filterMode == 0u) {
+        // A rectangle's coordinate may fall a rounding error short of a texel edge.
+        return texel(ivec2(floor(st + 1.0 / 2048.0)), cms, cmt, size);
+    }
     const vec2 steps = floor((st - 0.5) * 32.0);
     const vec2 base = floor(steps / 32.0);
     const vec2 f = steps - base * 32.0;
@@ -69,7 +79,7 @@ vec4 sampleSlot(vec2 st, uint cms, uint cmt, bool threePoint) {
     const vec4 t10 = texel(i + ivec2(1, 0), cms, cmt, size);
     const vec4 t01 = texel(i + ivec2(0, 1), cms, cmt, size);
     const vec4 t11 = texel(i + ivec2(1, 1), cms, cmt, size);
-    if (threePoint) {
+    if (filterMode != 2u) {
         const vec4 sum = f.x + f.y < 32.0 ? t00 * 32.0 + f.x * (t10 - t00) + f.y * (t01 - t00)
                                           : t11 * 32.0 + (32.0 - f.x) * (t01 - t11) + (32.0 - f.y) * (t10 - t11);
         return floor((sum + 16.0) / 32.0);
@@ -199,11 +209,17 @@ vec3 blendCycle(uint n, vec3 pixel, float pixelAlpha, vec3 memory) {
     return floor(sum / max(fa + fb, 1.0));
 }
 
+// Two cycles blend in the first; the last cycle blends with force blend and
+// passes its pixel input through otherwise.
 vec3 blend(vec3 pixel, float pixelAlpha, vec3 memory) {
-    if (cycleType() == 1u) {
-        pixel = blendCycle(0u, pixel, pixelAlpha, memory);
+    const bool forceBlend = field(otherModesLow, 14u, 1u) != 0u;
+    if (cycleType() != 1u) {
+        return forceBlend ? blendCycle(0u, pixel, pixelAlpha, memory)
+                          : blendSource(field(otherModesLow, 30u, 2u), pixel, memory);
     }
-    return blendCycle(1u, pixel, pixelAlpha, memory);
+    pixel = blendCycle(0u, pixel, pixelAlpha, memory);
+    return forceBlend ? blendCycle(1u, pixel, pixelAlpha, memory)
+                      : blendSource(field(otherModesLow, 28u, 2u), pixel, memory);
 }
 
 void main() {
@@ -222,14 +238,13 @@ void main() {
     c.shade = shade * 255.0;
     c.env = round(draw.env * 255.0);
     c.noise = float(pixelHash(pixel, 0u) & 0xFFu);
-    const vec2 st = gl_FragCoord.xy / draw.scale;
     const uint omH = otherModesHigh;
-    const bool threePoint = field(omH, 12u, 2u) != 2u;
+    const uint filterMode = field(omH, 12u, 2u);
     if ((stateFlags & 2u) != 0u) {
-        c.texel0 = sampleSlot(st, field(omH, 0u, 2u), field(omH, 2u, 2u), threePoint);
+        c.texel0 = sampleSlot(uv, field(stateFlags, 3u, 2u), field(stateFlags, 5u, 2u), filterMode);
     }
     if ((stateFlags & 4u) != 0u) {
-        c.texel1 = sampleSlot(st + 0.5, field(omH, 4u, 2u), field(omH, 6u, 2u), threePoint);
+        c.texel1 = sampleSlot(uv + 0.5, field(stateFlags, 7u, 2u), field(stateFlags, 9u, 2u), filterMode);
     }
     if (cycleType() == 1u) {
         c.combined = cycle(0u, c);
@@ -251,7 +266,9 @@ void main() {
         rgb += float(bayer * 2u);
     }
     if ((stateFlags & 1u) != 0u) {
-        rgb = floor(min(rgb, vec3(255.0)) / 8.0) * 8.0;
+        // Five bits a channel, widened back as the image keeps them.
+        const vec3 five = floor(min(rgb, vec3(255.0)) / 8.0);
+        rgb = five * 8.0 + floor(five / 4.0);
     }
     const vec3 memoryShare = clamp((atWhite - atBlack) / 255.0, 0.0, 1.0);
     color = vec4(min(rgb, vec3(255.0)) / 255.0, combined.a / 255.0);

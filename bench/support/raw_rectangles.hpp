@@ -5,9 +5,10 @@
 // one instanced draw of them all, in a render pass of a colour target, each
 // pixel run through a raster program of the floor's own (floor_raster.frag)
 // whose pipeline is made for the draws' render state, as the renderer's own
-// pipeline for these draws' description is. Include the compiled
+// pipeline for these draws' description is, blending as that one does. Include the compiled
 // floor_rect.vert and floor_raster.frag headers before this one.
 
+#include "floor_raster.hpp"
 #include "raw_vulkan.hpp"
 
 #include "kestra/render_interface.hpp"
@@ -58,19 +59,16 @@ public:
         set = raw.descriptorSet({{0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE}});
         raw.writeImage(set.set, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, RawVulkan::view(texels.get()),
                        VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-        layout = raw.pipelineLayout(set.layout, sizeof(Draw));
+        layout = raw.pipelineLayout(set.layout, sizeof(FloorRasterDraw));
         // The rectangles' render state is all zero, as the benchmarks' draws
         // are: one cycle, every combiner and blender input the first one. The
         // renderer's 16-bit targets round to five bits a channel; the combiner
-        // uses no texel, so neither slot is sampled.
-        const std::uint32_t state[5] = {1, 0, 0, 0, 0};
-        VkSpecializationMapEntry entries[5];
-        for (std::uint32_t i = 0; i < 5; i++) {
-            entries[i] = {i, static_cast<std::uint32_t>(i * sizeof(std::uint32_t)), sizeof(std::uint32_t)};
-        }
-        const VkSpecializationInfo constants{5, entries, sizeof state, state};
+        // uses no texel, so neither slot is sampled. One cycle without force
+        // blend takes the pixel as it is, memory does not show, so neither
+        // the renderer's pipeline for it nor this one blends.
+        const FloorRasterState state(FloorRasterState::FiveBitColor, 0, 0, 0, 0);
         pipeline = raw.graphicsPipeline(layout, clearPass, floor_rect_vert, sizeof floor_rect_vert, floor_raster_frag,
-                                        sizeof floor_raster_frag, nullptr, false, true, &constants);
+                                        sizeof floor_raster_frag, nullptr, false, false, state.specialization());
     }
 
     // Draws `rectangles` of the grid into target `index`, at `scale` target
@@ -91,7 +89,7 @@ public:
         vkCmdBindPipeline(raw.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline);
         vkCmdBindDescriptorSets(raw.commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &set.set, 0, nullptr);
         raw.wholeTarget(targetWidth, targetHeight);
-        Draw draw{};
+        FloorRasterDraw draw{};
         draw.targetSize[0] = static_cast<float>(targetWidth);
         draw.targetSize[1] = static_cast<float>(targetHeight);
         draw.scale = scale;
@@ -104,16 +102,6 @@ public:
     VkExtent2D extent() const { return {targetWidth, targetHeight}; }
 
 private:
-    // floor_raster.frag's push constants; floor_rect.vert reads the first three.
-    struct Draw {
-        float targetSize[2];
-        float scale;
-        float padding;
-        float prim[4];
-        float env[4];
-        float blendColor[4];
-        float fog[4];
-    };
     static constexpr std::uint32_t TexelsSize = 32;
     static constexpr VkFormat Format = VK_FORMAT_R8G8B8A8_UNORM;
 
