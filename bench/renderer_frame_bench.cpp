@@ -10,10 +10,12 @@
 // Each row stands against its floor, measured in the same run: the same frame
 // drawn with the raw Vulkan calls on the same device at the same resolution
 // (its clears of colour and depth, its draws, depth-tested where the frame's
-// are), the colour and depth images encoded at native size into the
-// console's 16-bit colour and depth words by a pass of its own and read back
-// to host memory, as render to RAM has the renderer do every frame, the picture scaled down
-// as the renderer's downsampling does, blitted into the window's swap chain,
+// are, each pixel through the floor's raster program specialised for the
+// render state the frame's list sets for the draw), the colour and depth
+// images encoded at native size into the console's 16-bit colour and depth
+// words by a pass of its own and read back to host memory, as render to RAM
+// has the renderer do every frame, the picture scaled down as the renderer's
+// downsampling does, blitted into the window's swap chain,
 // presented and waited for. The medians of 300 frames each, in milliseconds,
 // with their tails, the renderer's frames timed once the specialised
 // pipelines of all their draws are built.
