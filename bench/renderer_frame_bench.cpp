@@ -419,6 +419,10 @@ private:
             vkCmdBindVertexBuffers(raw->commands, 0, 1, &vertices.buffer, &offset);
             for (std::size_t k = 0; k < runs.size(); k++) {
                 bindTexture(k);
+                // Each run's texture size, as each of the row's draws has its tile's.
+                const float size[2] = {SceneTextureSize, SceneTextureSize};
+                vkCmdPushConstants(raw->commands, layout, VK_SHADER_STAGE_ALL,
+                                   offsetof(bench::FloorRasterDraw, textureSize), sizeof size, size);
                 vkCmdDraw(raw->commands, runs[k].second, 1, runs[k].first, 0);
             }
         }
@@ -480,6 +484,8 @@ private:
                            {x(left), y(top), x(right), y(top), x(left), y(bottom), x(right), y(bottom)},
                            {0, 0, w, 0, 0, h, w, h},
                            {0, 0, 0, 0}};
+            rectangle.raster.textureSize[0] = w;
+            rectangle.raster.textureSize[1] = h;
             bindTexture(t);
             vkCmdPushConstants(raw->commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof rectangle, &rectangle);
             vkCmdDraw(raw->commands, 6, 1, 0, 0);

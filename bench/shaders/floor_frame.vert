@@ -3,7 +3,7 @@
 // texture coordinates in texels and the shade colour, a rectangle's as corners
 // 0 to 3 of two triangles. The draw's fields follow floor_raster.frag's.
 layout(push_constant) uniform Draw {
-    layout(offset = 80) vec2 points[4];
+    layout(offset = 88) vec2 points[4];
     vec2 uvs[4];
     vec4 color;
 } draw;

@@ -19,6 +19,8 @@ layout(push_constant) uniform Draw {
     vec4 env;
     vec4 blendColor;
     vec4 fog;
+    // The draw's texture in texels, as the draw's tile record gives it.
+    vec2 textureSize;
 } draw;
 // Bit 0: 5-bit colour; bits 1 and 2: the combiner uses texel 0, texel 1;
 // bits 3 to 6: slot 0's S and T modes, 7 to 10 slot 1's (bit 1 of each
@@ -49,10 +51,12 @@ uint pixelHash(uvec2 p, uint salt) {
     return h ^ (h >> 16);
 }
 
-// Clamp, then mirror and mask, per axis: bit 1 clamps, bit 0 mirrors.
+// Clamp, or mirror and mask, per axis: bit 1 clamps, bit 0 mirrors. The
+// clamp keeps the texel inside the texture, the mask's size, where neither
+// mirror nor mask changes it (the renderer's program clamps alone there too).
 int address(int i, uint mode, int size) {
     if ((mode & 2u) != 0u) {
-        i = clamp(i, 0, size - 1);
+        return clamp(i, 0, size - 1);
     }
     if ((mode & 1u) != 0u && (i & size) != 0) {
         i = ~i;
@@ -66,7 +70,7 @@ vec4 texel(ivec2 t, uint cms, uint cmt, ivec2 size) {
 
 // The texel at st, or the four around it, three-point or bilinear, in 1/32 steps.
 vec4 sampleSlot(vec2 st, uint cms, uint cmt, uint filterMode) {
-    const ivec2 size = textureSize(texels, 0);
+    const ivec2 size = max(ivec2(draw.textureSize), ivec2(1));
     if (filterMode == 0u) {
         // A rectangle's coordinate may fall a rounding error short of a texel edge.
         return texel(ivec2(floor(st + 1.0 / 2048.0)), cms, cmt, size);

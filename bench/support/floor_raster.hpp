@@ -49,6 +49,9 @@ struct FloorRasterDraw {
     float env[4];
     float blendColor[4];
     float fog[4];
+    // The draw's texture in texels: the floor's draws give it as the
+    // renderer's give it in their tile records, not by a size query.
+    float textureSize[2];
 };
 
 } // namespace bench

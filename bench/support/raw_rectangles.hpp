@@ -93,6 +93,8 @@ public:
         draw.targetSize[0] = static_cast<float>(targetWidth);
         draw.targetSize[1] = static_cast<float>(targetHeight);
         draw.scale = scale;
+        draw.textureSize[0] = TexelsSize;
+        draw.textureSize[1] = TexelsSize;
         vkCmdPushConstants(raw.commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof draw, &draw);
         vkCmdDraw(raw.commands, 6, rectangles, 0, 0);
         vkCmdEndRenderPass(raw.commands);

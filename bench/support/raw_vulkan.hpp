@@ -319,7 +319,8 @@ public:
             VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
         depth.depthTestEnable = depthTested ? VK_TRUE : VK_FALSE;
         depth.depthWriteEnable = depthTested ? VK_TRUE : VK_FALSE;
-        depth.depthCompareOp = VK_COMPARE_OP_LESS_OR_EQUAL;
+        // A pixel at a depth already written loses, as in the renderer's pipelines.
+        depth.depthCompareOp = VK_COMPARE_OP_LESS;
         VkPipelineColorBlendAttachmentState blendAttachment{};
         if (dualSourceBlend) {
             // The pixel program's second output is the share of the colour kept, per channel.
