@@ -228,7 +228,8 @@ void BM_VideoInterfaceBlit(benchmark::State& state) {
     const float push[5] = {outputWidth, outputHeight, outputWidth, outputHeight, 1.0f};
     const RenderTextureBarrier barriers[] = {{input.get(), RenderTextureLayout::SHADER_READ},
                                              {target.get(), RenderTextureLayout::RENDER_TARGET}};
-    // The game's VI has no gamma; the program is the one the renderer takes for it.
+    // The game's VI has no gamma; the linear filtering's program for it (at this
+    // size the renderer takes its whole-texel program instead).
     const Lanth::ShaderRecord& record =
         Lanth::VIRenderer::pipelineFor(*s.library, Lanth::UserConfiguration::Filtering::Linear, push[4]);
     auto frame = [&] { s.drawWhole(record, set.get(), push, barriers, framebuffer.get()); };

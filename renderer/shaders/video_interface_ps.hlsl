@@ -3,7 +3,9 @@
 // footprint, so that scaled texels keep sharp, anti-aliased edges. NO_GAMMA
 // is the form for a VI without gamma: its power of 1 is the identity, and on a
 // software device the power is a good part of the pass (a branch on the
-// constant does not skip it there).
+// constant does not skip it there). WHOLE_TEXELS is the form for a picture
+// where each pixel shows one texel as it is (no gamma, the texture the video's
+// size, an integer scale): the texel under the pixel's centre, opaque.
 
 struct VideoInterfaceCB {
     float2 videoResolution;
@@ -16,6 +18,9 @@ struct VideoInterfaceCB {
 [[vk::binding(2, 0)]] SamplerState gSampler;
 
 float4 PSMain(float4 position : SV_Position, float2 uv : TEXCOORD0) : SV_Target {
+#ifdef WHOLE_TEXELS
+    return float4(gInput.SampleLevel(gSampler, uv, 0).rgb, 1.0);
+#else
 #ifdef PIXEL_SCALING
     float2 q = uv * gConstants.videoResolution;
     float2 f = floor(q + 0.5);
@@ -32,4 +37,5 @@ float4 PSMain(float4 position : SV_Position, float2 uv : TEXCOORD0) : SV_Target 
     color.rgb *= max(1.0 - step(edge.x, s.x) - step(edge.y, s.y), 0.0);
     color.a = 1.0;
     return color;
+#endif
 }

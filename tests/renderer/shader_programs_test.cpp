@@ -520,5 +520,66 @@ TEST(PrebuiltPrograms, AVIWithoutGammaDrawsTheGammaProgramsPictureWithoutThePowe
     }
 }
 
+// Where each pixel lands on one texel (no gamma, the texture the video's size,
+// an integer number of pixels a texel on each axis, linear only at one), the
+// filtering's program and the whole-texel one both show that texel as it is,
+// opaque: the picture of a nearest upscale, bit for bit.
+TEST(PrebuiltPrograms, AtWholeTexelScalesEachFilteringAndTheWholeTexelProgramShowTheTexelsAsTheyAre) {
+    using Filtering = UserConfiguration::Filtering;
+    struct Case {
+        Filtering filtering;
+        std::uint32_t across;
+        std::uint32_t down;
+    };
+    const Case cases[] = {
+        {Filtering::AntiAliasedPixelScaling, 1, 1},
+        {Filtering::AntiAliasedPixelScaling, 2, 3},
+        {Filtering::AntiAliasedPixelScaling, 3, 3},
+        {Filtering::AntiAliasedPixelScaling, 4, 2},
+        {Filtering::Nearest, 1, 1},
+        {Filtering::Nearest, 3, 2},
+        {Filtering::Linear, 1, 1},
+    };
+    const std::uint32_t width = 45;
+    const std::uint32_t height = 17;
+    const std::vector<Bytes> image = patternImage(width, height, 41);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.filtering)) + " at " + std::to_string(c.across) + " x " +
+                     std::to_string(c.down));
+        const std::uint32_t targetWidth = width * c.across;
+        const std::uint32_t targetHeight = height * c.down;
+        const ShaderRecord* records[] = {&VIRenderer::pipelineFor(library(), c.filtering, 1.0f),
+                                         &library().videoInterfaceWholeTexels};
+        const kestra::RenderSampler* samplers[] = {VIRenderer::samplerFor(library(), c.filtering),
+                                                   library().nearestSamplers[9]};
+        for (int form = 0; form < 2; form++) {
+            SCOPED_TRACE(form == 0 ? "the filtering's program" : "the whole-texel program");
+            Gpu gpu;
+            auto input = rgba8Texture(gpu, image, width, height);
+            auto color = gpu.target(targetWidth, targetHeight, RenderFormat::B8G8R8A8_UNORM,
+                                    RenderTextureFlags::RENDER_TARGET, RenderTextureLayout::RENDER_TARGET);
+            auto framebuffer = gpu.framebuffer(color.get());
+            VIDescriptorSet set(&gpu.device, samplers[form]);
+            set.get()->setTexture(set.textureIndex, input.get(), RenderTextureLayout::SHADER_READ, nullptr);
+            gpu.recorder->setFramebuffer(framebuffer.get());
+            const VideoInterfacePush push{{width, height}, {width, height}, 1.0f};
+            gpu.draw(*framebuffer, *records[form], set.get(), &push, targetWidth, targetHeight);
+            const std::vector<std::uint8_t> read =
+                gpu.read<std::uint8_t>(*color, RenderFormat::B8G8R8A8_UNORM, targetWidth, targetHeight, 4);
+            std::size_t differing = 0;
+            for (std::uint32_t y = 0; y < targetHeight; y++) {
+                for (std::uint32_t x = 0; x < targetWidth; x++) {
+                    const std::uint8_t* bgra = &read[(static_cast<std::size_t>(y) * targetWidth + x) * 4];
+                    const Bytes& texel = image[(y / c.down) * width + x / c.across];
+                    const bool same =
+                        bgra[2] == texel[0] && bgra[1] == texel[1] && bgra[0] == texel[2] && bgra[3] == 255;
+                    differing += same ? 0 : 1;
+                }
+            }
+            EXPECT_EQ(differing, 0u);
+        }
+    }
+}
+
 } // namespace
 } // namespace Lanth

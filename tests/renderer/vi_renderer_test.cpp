@@ -112,5 +112,92 @@ TEST(VIRenderer, PushConstantsScaleTheViewAndCarryTheGamma) {
     EXPECT_FLOAT_EQ(VIRenderer::constantsFor(params).gamma, 1.0f / 2.2f);
 }
 
+// The whole-texel program stands in for the filtering's only where each pixel
+// shows the texel under its centre as it is.
+TEST(VIRenderer, TheWholeTexelProgramIsTakenOnlyWhereEachPixelShowsOneTexel) {
+    using Filtering = UserConfiguration::Filtering;
+    // A 320 x 240 picture at 3 pixels a texel in a 1280 x 720 window.
+    struct Setup {
+        Filtering filtering = Filtering::AntiAliasedPixelScaling;
+        float scale = 1.0f;
+        std::uint32_t multiplier = 1;
+        std::uint32_t texture[2] = {320, 240};
+        kestra::RenderFormat format = kestra::RenderFormat::R8G8B8A8_UNORM;
+        bool gamma = false;
+        kestra::RenderViewport viewport{160.0f, 0.0f, 960.0f, 720.0f, 0.0f, 1.0f};
+        kestra::RenderRect scissor{160, 0, 1120, 720};
+    };
+    struct Case {
+        const char* name;
+        void (*change)(Setup&);
+        bool whole;
+    };
+    const Case cases[] = {
+        {"pixel scaling, 3 pixels a texel", [](Setup&) {}, true},
+        {"nearest, 3 pixels a texel", [](Setup& s) { s.filtering = Filtering::Nearest; }, true},
+        {"linear, 3 pixels a texel", [](Setup& s) { s.filtering = Filtering::Linear; }, false},
+        {"linear, a pixel a texel",
+         [](Setup& s) {
+             s.filtering = Filtering::Linear;
+             s.scale = 3.0f;
+             s.texture[0] = 960;
+             s.texture[1] = 720;
+         },
+         true},
+        {"downsampled, a pixel a texel",
+         [](Setup& s) {
+             s.scale = 6.0f;
+             s.multiplier = 2;
+             s.texture[0] = 960;
+             s.texture[1] = 720;
+         },
+         true},
+        {"8-bit BGRA texture", [](Setup& s) { s.format = kestra::RenderFormat::B8G8R8A8_UNORM; }, true},
+        {"2.5 pixels a texel",
+         [](Setup& s) {
+             s.viewport = {0.0f, 0.0f, 800.0f, 600.0f, 0.0f, 1.0f};
+             s.scissor = {0, 0, 800, 600};
+         },
+         false},
+        {"2.5 pixels a texel down only",
+         [](Setup& s) {
+             s.filtering = Filtering::Nearest;
+             s.viewport.height = 600.0f;
+             s.scissor.bottom = 600;
+         },
+         false},
+        {"viewport off the pixel edges",
+         [](Setup& s) {
+             s.viewport.x = 160.5f;
+             s.scissor.left = 161;
+         },
+         false},
+        {"texture wider than the video", [](Setup& s) { s.texture[0] = 322; }, false},
+        {"16-bit texture", [](Setup& s) { s.format = kestra::RenderFormat::R16G16B16A16_UNORM; }, false},
+        {"format not given", [](Setup& s) { s.format = kestra::RenderFormat::UNKNOWN; }, false},
+        {"gamma", [](Setup& s) { s.gamma = true; }, false},
+        {"scissor left of the viewport", [](Setup& s) { s.scissor.left = 150; }, false},
+        {"scissor below the viewport", [](Setup& s) { s.scissor.bottom = 721; }, false},
+    };
+    for (const Case& c : cases) {
+        Setup setup;
+        c.change(setup);
+        VI vi = ntsc16();
+        if (setup.gamma) {
+            vi.status |= VI::GammaBit;
+        }
+        VIRenderer::RenderParams params;
+        params.vi = &vi;
+        params.filtering = setup.filtering;
+        params.resolutionScale[0] = setup.scale;
+        params.resolutionScale[1] = setup.scale;
+        params.downsampleMultiplier = setup.multiplier;
+        params.textureWidth = setup.texture[0];
+        params.textureHeight = setup.texture[1];
+        params.textureFormat = setup.format;
+        EXPECT_EQ(VIRenderer::showsWholeTexels(params, setup.viewport, setup.scissor), c.whole) << c.name;
+    }
+}
+
 } // namespace
 } // namespace Lanth

@@ -873,6 +873,7 @@ void PresentQueue::drawPicture(kestra::RenderCommandList* list, kestra::RenderFr
         params.downsampleMultiplier = std::max<std::uint32_t>(1, image.target->downsampleMultiplier);
         params.textureWidth = image.width;
         params.textureHeight = image.height;
+        params.textureFormat = image.target->format;
         params.filtering = settings.filtering;
         params.vi = &entry.vi;
         params.removeBlackBorders = settings.removeBlackBorders;

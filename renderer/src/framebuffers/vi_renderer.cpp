@@ -127,9 +127,51 @@ VIRenderer::Constants VIRenderer::constantsFor(const RenderParams& params) {
     return constants;
 }
 
+bool VIRenderer::showsWholeTexels(const RenderParams& params, const kestra::RenderViewport& viewport,
+                                  const kestra::RenderRect& scissor) {
+    if (params.vi->gamma() != 1.0f || (params.textureFormat != kestra::RenderFormat::R8G8B8A8_UNORM &&
+                                       params.textureFormat != kestra::RenderFormat::B8G8R8A8_UNORM)) {
+        return false;
+    }
+    const Constants constants = constantsFor(params);
+    const float origin[2] = {viewport.x, viewport.y};
+    const float size[2] = {viewport.width, viewport.height};
+    const std::int32_t low[2] = {scissor.left, scissor.top};
+    const std::int32_t high[2] = {scissor.right, scissor.bottom};
+    bool onePixelATexel = true;
+    for (int axis = 0; axis < 2; axis++) {
+        const float texels = constants.videoResolution[axis];
+        // Pixel centres then lie half a pixel or more inside a texel, far
+        // beyond what rounding in the interpolation can move them.
+        const float perTexel = texels > 0.0f ? size[axis] / texels : 0.0f;
+        if (texels <= 0.0f || texels != constants.textureResolution[axis] || origin[axis] != std::floor(origin[axis]) ||
+            perTexel < 1.0f || perTexel != std::floor(perTexel) || perTexel * texels != size[axis] ||
+            static_cast<float>(low[axis]) < origin[axis] ||
+            static_cast<float>(high[axis]) > origin[axis] + size[axis]) {
+            return false;
+        }
+        onePixelATexel = onePixelATexel && perTexel == 1.0f;
+    }
+    return params.filtering != UserConfiguration::Filtering::Linear || onePixelATexel;
+}
+
+const ShaderRecord& VIRenderer::pipelineFor(const RenderParams& params, const kestra::RenderViewport& viewport,
+                                            const kestra::RenderRect& scissor) {
+    return showsWholeTexels(params, viewport, scissor)
+               ? params.shaderLibrary->videoInterfaceWholeTexels
+               : pipelineFor(*params.shaderLibrary, params.filtering, params.vi->gamma());
+}
+
 void VIRenderer::render(const RenderParams& params) {
-    const ShaderRecord& record = pipelineFor(*params.shaderLibrary, params.filtering, params.vi->gamma());
-    const kestra::RenderSampler* chosen = samplerFor(*params.shaderLibrary, params.filtering);
+    kestra::RenderViewport viewport;
+    kestra::RenderRect scissor;
+    if (!clippedOutputRect(params.swapChain->getWidth(), params.swapChain->getHeight(), params, viewport, scissor)) {
+        return;
+    }
+    const bool wholeTexels = showsWholeTexels(params, viewport, scissor);
+    const ShaderRecord& record = pipelineFor(params, viewport, scissor);
+    const kestra::RenderSampler* chosen =
+        samplerFor(*params.shaderLibrary, wholeTexels ? UserConfiguration::Filtering::Nearest : params.filtering);
     if (descriptorSet == nullptr || sampler != chosen) {
         descriptorSet.reset();
         descriptorSet = std::make_unique<VIDescriptorSet>(params.device, chosen);
@@ -138,11 +180,6 @@ void VIRenderer::render(const RenderParams& params) {
     descriptorSet->get()->setTexture(descriptorSet->textureIndex, params.texture,
                                      kestra::RenderTextureLayout::SHADER_READ, nullptr);
 
-    kestra::RenderViewport viewport;
-    kestra::RenderRect scissor;
-    if (!clippedOutputRect(params.swapChain->getWidth(), params.swapChain->getHeight(), params, viewport, scissor)) {
-        return;
-    }
     kestra::RenderCommandList* list = params.commandList;
     list->setViewports(&viewport, 1);
     list->setScissors(&scissor, 1);

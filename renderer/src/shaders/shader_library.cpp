@@ -306,6 +306,9 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
     viPass(videoInterfacePointNoGamma, pointSet, plainNoGammaShader.get());
     viPass(videoInterfaceLinearNoGamma, linearSet, plainNoGammaShader.get());
     viPass(videoInterfacePixelScalingNoGamma, linearSet, scalingNoGammaShader.get());
+    const std::unique_ptr<kestra::RenderShader> wholeTexelsShader =
+        setup.pixelShader(EmbeddedShader::VideoInterfaceWholeTexelsPS);
+    viPass(videoInterfaceWholeTexels, pointSet, wholeTexelsShader.get());
 }
 
 void ShaderLibrary::setupMultisamplingShaders(kestra::RenderInterface* renderInterface, kestra::RenderDevice* device,

@@ -33,6 +33,8 @@ public:
         kestra::RenderDevice* device = nullptr;
         kestra::RenderCommandList* commandList = nullptr;
         const kestra::RenderTexture* texture = nullptr;
+        // The texture's format; the whole-texel program takes 8-bit ones only.
+        kestra::RenderFormat textureFormat = kestra::RenderFormat::UNKNOWN;
         const kestra::RenderSwapChain* swapChain = nullptr;
         const ShaderLibrary* shaderLibrary = nullptr;
         float resolutionScale[2] = {1.0f, 1.0f};
@@ -70,6 +72,18 @@ public:
     static const kestra::RenderSampler* samplerFor(const ShaderLibrary& library,
                                                    UserConfiguration::Filtering filtering);
     static Constants constantsFor(const RenderParams& params);
+    // Whether every pixel the pass writes shows the texel under its centre as
+    // it is, so that the whole-texel program draws the filtering program's
+    // picture bit for bit: no gamma, an 8-bit texture the video's own size,
+    // the viewport on pixel edges and an integer number of pixels a texel on
+    // each axis, the scissor inside the viewport, and a filtering that lands
+    // on the texel's centre there (pixel scaling and nearest at any such
+    // scale, linear only at one pixel a texel).
+    static bool showsWholeTexels(const RenderParams& params, const kestra::RenderViewport& viewport,
+                                 const kestra::RenderRect& scissor);
+    // The pipeline record render draws with.
+    static const ShaderRecord& pipelineFor(const RenderParams& params, const kestra::RenderViewport& viewport,
+                                           const kestra::RenderRect& scissor);
 
     void render(const RenderParams& params);
 

@@ -109,6 +109,8 @@ public:
     ShaderRecord videoInterfaceLinearNoGamma;
     ShaderRecord videoInterfacePointNoGamma;
     ShaderRecord videoInterfacePixelScalingNoGamma;
+    // Each pixel one texel as it is, through the nearest sampler.
+    ShaderRecord videoInterfaceWholeTexels;
 };
 
 } // namespace Lanth
