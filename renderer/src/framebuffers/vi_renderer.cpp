@@ -191,10 +191,11 @@ void VIRenderer::render(const RenderParams& params) {
     if (trace && (renders % 120) == 1) {
         std::int32_t view[4];
         params.vi->viewRectangle(view);
-        std::fprintf(stderr, "[qzv][viblit#%d] vi.fbSize=%ux%u videoRes=(%.0f,%.0f) texRes=(%.0f,%.0f) gamma=%d\n",
+        std::fprintf(stderr,
+                     "[qzv][viblit#%d] vi.fbSize=%ux%u videoRes=(%.0f,%.0f) texRes=(%.0f,%.0f) gamma=%d whole=%d\n",
                      static_cast<int>(renders), static_cast<unsigned>(view[0]), static_cast<unsigned>(view[1]),
                      constants.videoResolution[0], constants.videoResolution[1], constants.textureResolution[0],
-                     constants.textureResolution[1], static_cast<int>(constants.gamma));
+                     constants.textureResolution[1], static_cast<int>(constants.gamma), static_cast<int>(wholeTexels));
     }
     list->setPipeline(record.pipeline.get());
     list->setGraphicsPipelineLayout(record.pipelineLayout.get());
