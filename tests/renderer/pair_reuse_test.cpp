@@ -154,8 +154,9 @@ Words tallerFrame() {
 struct Frame {
     const char* name;
     Words words;
-    // The game writes a row of the shown image before the list (the CPU drawing into it).
-    bool writesShownImage = false;
+    // The image of which the game writes a row before the list (the CPU
+    // drawing into it); 0: none.
+    std::uint32_t writtenImage = 0;
 };
 
 std::vector<Frame> frames() {
@@ -164,10 +165,12 @@ std::vector<Frame> frames() {
             {"three pairs", pairsFrame()},
             {"three pairs again", pairsFrame()},
             {"taller second image", tallerFrame()},
-            {"game wrote the shown image", pairsFrame(), true},
+            {"game wrote the shown image", pairsFrame(), RawRDPApplication::ColorImage},
             {"textures after all", texturesFrame()},
             {"depth", depthFrame()},
-            {"depth again", depthFrame()}};
+            {"depth again", depthFrame()},
+            {"game wrote the depth image", depthFrame(), DepthImage},
+            {"depth after the game's write", depthFrame()}};
 }
 
 void writeTextures(RawRDPApplication& app) {
@@ -190,9 +193,9 @@ void runFrames(const char* label, const UserConfiguration& settings, std::ostrea
     writeTextures(app);
     int index = 0;
     for (const Frame& frame : frames()) {
-        if (frame.writesShownImage) {
+        if (frame.writtenImage != 0) {
             for (std::uint32_t x = 0; x < 64; x++) {
-                app.half(RawRDPApplication::ColorImage + 2u * (RawRDPApplication::Width * 30 + x), 0xF801);
+                app.half(frame.writtenImage + 2u * (RawRDPApplication::Width * 30 + x), 0xF801);
             }
         }
         const std::uint64_t before = PairRun::reusedPairs();
@@ -316,6 +319,12 @@ TEST(PairReuse, EveryPictureReadBackAndDrawnPairIsTheSameWithAndWithoutIt) {
     // full sync's render, the first time and the next.
     EXPECT_EQ(native[7], 2u);
     EXPECT_EQ(native[8], 2u);
+    // The game wrote the depth image: as with the shown image, both pairs
+    // are drawn, and the depth target they leave is known to neither side.
+    EXPECT_EQ(native[9], 0u);
+    // The next clear fills that whole target, whatever it held: both pairs
+    // are presented from the full sync's render again.
+    EXPECT_EQ(native[10], 2u);
     std::filesystem::remove_all(folder);
 }
 

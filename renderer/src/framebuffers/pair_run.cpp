@@ -456,14 +456,16 @@ PairRun::Stamps PairRun::preparedStamps(std::uint32_t pair, const DrawnPair& dra
     const PairSetup& s = drawn.setup;
     Stamps stamps;
     stamps.color = s.colorTarget != nullptr ? readied(drawn.prepared.color, s.color, before.color, 1) : NoTargetStamp;
+    // Without a depth image the pair neither tests nor updates depth: the
+    // depth target it draws over takes no part in its pixels.
+    stamps.depth = s.depth != nullptr ? readied(drawn.prepared.depth, s.depth, before.depth, 2) : NoTargetStamp;
+    // Last, so that a depth-only clear's fill stands for its depth target
+    // however each side came by what that target held.
     if (firstDrawFills(workload->framebufferPairs[pair], s)) {
         const std::uint64_t fields[] = {workload->pairSnapshots.serial, pair, s.colorTarget != nullptr ? 3u : 4u};
         const std::uint64_t filled = XXH3_64bits(fields, sizeof fields) | (std::uint64_t{1} << 63);
         (s.colorTarget != nullptr ? stamps.color : stamps.depth) = filled;
     }
-    // Without a depth image the pair neither tests nor updates depth: the
-    // depth target it draws over takes no part in its pixels.
-    stamps.depth = s.depth != nullptr ? readied(drawn.prepared.depth, s.depth, before.depth, 2) : NoTargetStamp;
     return stamps;
 }
 
