@@ -113,6 +113,8 @@ inline std::vector<PassExpectation> passExpectations() {
          1, W, false, false, false, 'N'},
         {"videoInterfacePixelScalingNoGamma", &L::videoInterfacePixelScalingNoGamma, false, false,
          "VideoInterfacePixelScalingNoGammaPS", 20, P, 1, W, false, false, false, 'L'},
+        {"videoInterfaceWholeTexels", &L::videoInterfaceWholeTexels, false, false, "VideoInterfaceWholeTexelsPS", 20, P,
+         1, W, false, false, false, 'N'},
     };
 }
 
