@@ -155,13 +155,6 @@ bool VIRenderer::showsWholeTexels(const RenderParams& params, const kestra::Rend
     return params.filtering != UserConfiguration::Filtering::Linear || onePixelATexel;
 }
 
-const ShaderRecord& VIRenderer::pipelineFor(const RenderParams& params, const kestra::RenderViewport& viewport,
-                                            const kestra::RenderRect& scissor) {
-    return showsWholeTexels(params, viewport, scissor)
-               ? params.shaderLibrary->videoInterfaceWholeTexels
-               : pipelineFor(*params.shaderLibrary, params.filtering, params.vi->gamma());
-}
-
 void VIRenderer::render(const RenderParams& params) {
     kestra::RenderViewport viewport;
     kestra::RenderRect scissor;
@@ -169,7 +162,8 @@ void VIRenderer::render(const RenderParams& params) {
         return;
     }
     const bool wholeTexels = showsWholeTexels(params, viewport, scissor);
-    const ShaderRecord& record = pipelineFor(params, viewport, scissor);
+    const ShaderRecord& record = wholeTexels ? params.shaderLibrary->videoInterfaceWholeTexels
+                                             : pipelineFor(*params.shaderLibrary, params.filtering, params.vi->gamma());
     const kestra::RenderSampler* chosen =
         samplerFor(*params.shaderLibrary, wholeTexels ? UserConfiguration::Filtering::Nearest : params.filtering);
     if (descriptorSet == nullptr || sampler != chosen) {

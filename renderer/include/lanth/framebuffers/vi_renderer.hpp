@@ -81,9 +81,6 @@ public:
     // scale, linear only at one pixel a texel).
     static bool showsWholeTexels(const RenderParams& params, const kestra::RenderViewport& viewport,
                                  const kestra::RenderRect& scissor);
-    // The pipeline record render draws with.
-    static const ShaderRecord& pipelineFor(const RenderParams& params, const kestra::RenderViewport& viewport,
-                                           const kestra::RenderRect& scissor);
 
     void render(const RenderParams& params);
 
