@@ -1,21 +1,18 @@
 #include "vetrin/error.hpp"
 
-#include <atomic>
+#include "zarn/errors.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace vetrin {
 
-namespace {
-std::atomic<void (*)(const char*)> error_callback{nullptr};
-} // namespace
-
 void set_error_callback(void (*message_box)(const char* text)) {
-    error_callback.store(message_box);
+    zarn::set_error_message_box(message_box);
 }
 
 void (*get_error_callback())(const char*) {
-    return error_callback.load();
+    return zarn::error_message_box();
 }
 
 void error_exit(const char* source_file, int line, const char* function, int status) {

@@ -4,7 +4,7 @@
 #include "vetrin/scheduler.hpp"
 #include "vetrin/threads.hpp"
 #include "vetrin/time.hpp"
-#include "vetrin/trace.hpp"
+#include "zarn/trace.hpp"
 #include "zarn/guest.hpp"
 
 #include "platform/crash.hpp"
@@ -162,7 +162,7 @@ bool in_range(std::uint32_t address, std::uint32_t low, std::uint32_t high) {
 } // namespace
 
 void osCreateMesgQueue(std::uint8_t* rdram, std::uint32_t queue, std::uint32_t buffer, std::int32_t count) {
-    if (trace_enabled() && in_range(buffer, 0x80080000u, 0x80083FFFu)) {
+    if (zarn::trace_enabled() && in_range(buffer, 0x80080000u, 0x80083FFFu)) {
         std::fprintf(stderr,
                      "[qzvx][mq] osCreateMesgQueue mq=0x%08X BUFFER=0x%08X count=%d (in thread-6 TCB/stack region!)\n",
                      queue, buffer, count);
@@ -223,7 +223,7 @@ bool message_queue_receive(std::uint8_t* rdram, std::uint32_t queue, std::uint32
 }
 
 std::int32_t send_message(std::uint8_t* rdram, std::uint32_t queue, std::uint32_t message, std::int32_t flag) {
-    if (trace_enabled()) {
+    if (zarn::trace_enabled()) {
         std::uint32_t buffer = read_u32(rdram, queue + mq::buffer);
         if (in_range(queue, 0x80083800u, 0x800839FFu) || in_range(buffer, 0x80083800u, 0x800839FFu)) {
             std::fprintf(stderr, "[qzvx][send] mq=0x%08X buf=0x%08X valid=%d msg=0x%08X sender=0x%08X game=%d\n", queue,
@@ -236,7 +236,7 @@ std::int32_t send_message(std::uint8_t* rdram, std::uint32_t queue, std::uint32_
         return 0;
     }
     handle_external_messages(rdram);
-    if (trace_enabled() && queue == 0x80040FC0u) {
+    if (zarn::trace_enabled() && queue == 0x80040FC0u) {
         std::int32_t n = ms().frame_sends.fetch_add(1, std::memory_order_relaxed) + 1;
         if (n <= 80) {
             std::fprintf(stderr, "[qzv][frame#%d] presentptr=0x%08X\n", n, read_u32(rdram, 0x80040FFCu));
@@ -262,7 +262,7 @@ std::int32_t receive_message(std::uint8_t* rdram, std::uint32_t queue, std::uint
     handle_external_messages(rdram);
     bool block = flag == mesg_block;
     std::int32_t count = ms().receives.fetch_add(1, std::memory_order_relaxed);
-    bool trace = trace_enabled();
+    bool trace = zarn::trace_enabled();
     if (trace && count < 80) {
         std::fprintf(stderr, "[qzv][recv#%d] mq=0x%X block=%d validCount=%d\n", count, queue, block ? 1 : 0,
                      valid_count(rdram, queue));

@@ -8,4 +8,9 @@ namespace zarn {
 // Returns once the box is dismissed.
 void show_error_message(const std::string& text);
 
+// The host's message box show_error_message opens, null for none; the OS
+// layer's vetrin::set_error_callback stores it here.
+void set_error_message_box(void (*message_box)(const char* text));
+void (*error_message_box())(const char*);
+
 } // namespace zarn

@@ -80,3 +80,8 @@ ModCallbackFunction* find_mod_callback_export(const std::string& name);
 // Guest address at which each section index is currently registered; mod code
 // reads it under this name.
 extern std::int32_t* section_addresses;
+
+namespace zarn {
+// The number of entries section_addresses holds.
+std::size_t section_address_count();
+} // namespace zarn

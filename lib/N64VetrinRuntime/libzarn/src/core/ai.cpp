@@ -1,4 +1,4 @@
-#include "vetrin/trace.hpp"
+#include "zarn/trace.hpp"
 #include "zarn/ai.hpp"
 
 #include "vetrin/audio.hpp"
@@ -62,7 +62,7 @@ std::optional<DacRate> dac_rate(std::uint32_t requested) {
 }
 
 [[gnu::weak]] void osAiSetNextBuffer_ctx(std::uint8_t* rdram, guest_context* ctx) {
-    const bool trace = vetrin::trace_enabled();
+    const bool trace = zarn::trace_enabled();
     const std::uint32_t buffer = guest::reg_u32(ctx, guest::a0);
     const std::uint32_t length = guest::reg_u32(ctx, guest::a1);
     const int call = zarn::next_buffer_calls.fetch_add(1, std::memory_order_relaxed);
@@ -74,7 +74,7 @@ std::optional<DacRate> dac_rate(std::uint32_t requested) {
 }
 
 [[gnu::weak]] void osAiGetLength_ctx(std::uint8_t*, guest_context* ctx) {
-    const bool trace = vetrin::trace_enabled();
+    const bool trace = zarn::trace_enabled();
     const std::uint32_t remaining = vetrin::audio_remaining_bytes();
     const int call = zarn::length_calls.fetch_add(1, std::memory_order_relaxed);
     if (trace && call % 256 == 0) {
@@ -84,7 +84,7 @@ std::optional<DacRate> dac_rate(std::uint32_t requested) {
 }
 
 [[gnu::weak]] void osAiGetStatus_ctx(std::uint8_t*, guest_context* ctx) {
-    const bool trace = vetrin::trace_enabled();
+    const bool trace = zarn::trace_enabled();
     const bool busy = vetrin::audio_is_busy();
     const int fulls = busy ? zarn::busy_answers.fetch_add(1, std::memory_order_relaxed) + 1
                            : zarn::busy_answers.load(std::memory_order_relaxed);

@@ -1,4 +1,4 @@
-#include "vetrin/trace.hpp"
+#include "zarn/trace.hpp"
 #include "zarn/device_registers.hpp"
 
 #include <cstdio>
@@ -64,7 +64,7 @@ void device_write32(std::uint32_t address, std::uint32_t value) {
             file.reads[key] = value;
         }
     }
-    if (vetrin::trace_enabled()) {
+    if (zarn::trace_enabled()) {
         std::fprintf(stderr, "[qzvx][dev] write 0x%08X = 0x%08X\n", address, value);
     }
 }

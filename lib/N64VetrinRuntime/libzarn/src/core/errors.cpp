@@ -1,15 +1,26 @@
 #include "zarn/errors.hpp"
 
-#include "vetrin/error.hpp"
-
+#include <atomic>
 #include <cstdio>
 
 namespace zarn {
 
+namespace {
+std::atomic<void (*)(const char*)> message_box_function{nullptr};
+} // namespace
+
+void set_error_message_box(void (*message_box)(const char* text)) {
+    message_box_function.store(message_box);
+}
+
+void (*error_message_box())(const char*) {
+    return message_box_function.load();
+}
+
 void show_error_message(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
-    if (auto* message_box = vetrin::get_error_callback()) {
+    if (auto* message_box = error_message_box()) {
         message_box(text.c_str());
     }
 }

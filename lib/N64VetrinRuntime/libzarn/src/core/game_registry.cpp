@@ -3,6 +3,7 @@
 #include "zarn/errors.hpp"
 #include "zarn/fnv1a.hpp"
 #include "zarn/mods.hpp"
+#include "zarn/thread_function.hpp"
 #include "vetrin/error.hpp"
 
 #include <memory>
@@ -38,6 +39,13 @@ CurrentGame& current() {
     return instance;
 }
 
+// Guest threads start with the current game's hook: recomputed whenever the
+// current game or the registry changes.
+void keep_thread_start_hook() {
+    const GameDescriptor* game = current_game();
+    set_thread_start_hook(game != nullptr ? game->thread_start_hook : nullptr);
+}
+
 } // namespace
 
 bool register_game(const GameDescriptor& descriptor) {
@@ -59,6 +67,7 @@ bool register_game(const GameDescriptor& descriptor) {
         r.order.push_back(descriptor.game_id);
         r.games.emplace(descriptor.game_id, std::move(copy));
     }
+    keep_thread_start_hook();
     if (!descriptor.mod_game_id.empty()) {
         std::lock_guard lock(mods::mod_mutex());
         mods::mod_context().register_game(descriptor.mod_game_id);
@@ -102,16 +111,22 @@ const GameDescriptor* current_game() {
 }
 
 void set_current_game(const std::string& game_id, const std::string& game_mode_id) {
-    CurrentGame& c = current();
-    std::lock_guard lock(c.mutex);
-    c.game_id = game_id;
-    c.game_mode_id = game_mode_id;
+    {
+        CurrentGame& c = current();
+        std::lock_guard lock(c.mutex);
+        c.game_id = game_id;
+        c.game_mode_id = game_mode_id;
+    }
+    keep_thread_start_hook();
 }
 
 void clear_current_game() {
-    CurrentGame& c = current();
-    std::lock_guard lock(c.mutex);
-    c.game_id.reset();
+    {
+        CurrentGame& c = current();
+        std::lock_guard lock(c.mutex);
+        c.game_id.reset();
+    }
+    keep_thread_start_hook();
 }
 
 } // namespace zarn

@@ -1,4 +1,4 @@
-#include "vetrin/trace.hpp"
+#include "zarn/trace.hpp"
 #include "zarn/pi.hpp"
 
 #include "vetrin/error.hpp"
@@ -74,7 +74,7 @@ void write_save(std::uint8_t* rdram, std::uint32_t ram_address, std::uint32_t of
 
 void read_rom_and_map(std::uint8_t* rdram, std::uint32_t ram_address, std::uint32_t physical_address,
                       std::uint32_t size) {
-    const bool trace = vetrin::trace_enabled();
+    const bool trace = zarn::trace_enabled();
     read_rom(rdram, ram_address, physical_address, size);
     const std::uint32_t rom = physical_address - pi_rom_base;
     if (load_overlay_section(rom, ram_address)) {
@@ -117,7 +117,7 @@ void do_dma(std::uint8_t* rdram, std::uint32_t queue, std::uint32_t ram_address,
 }
 
 bool read_rom(std::uint8_t* rdram, std::uint32_t ram_address, std::uint32_t physical_address, std::size_t size) {
-    const bool trace = vetrin::trace_enabled();
+    const bool trace = zarn::trace_enabled();
     const auto [rom, rom_size] = get_rom_image();
     const std::size_t offset = static_cast<std::uint32_t>(physical_address - pi_rom_base);
     const bool out_of_range = physical_address < pi_rom_base || size > rom_size || offset > rom_size - size;

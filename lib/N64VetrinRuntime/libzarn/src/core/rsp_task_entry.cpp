@@ -1,4 +1,4 @@
-#include "vetrin/trace.hpp"
+#include "zarn/trace.hpp"
 #include "zarn/event_entries.hpp"
 
 #include "vetrin/os_task.hpp"
@@ -36,7 +36,7 @@ void start_rsp_task_ctx(std::uint8_t* rdram, guest_context* ctx) {
         audio_tasks.fetch_add(1, std::memory_order_relaxed);
     }
     const std::uint32_t call = task_calls.fetch_add(1, std::memory_order_relaxed);
-    if (vetrin::trace_enabled() && call % 64 == 0) {
+    if (zarn::trace_enabled() && call % 64 == 0) {
         std::fprintf(stderr, "[qzv][sp] task totals: gfx=%d aud=%d\n",
                      static_cast<int>(graphics_tasks.load(std::memory_order_relaxed)),
                      static_cast<int>(audio_tasks.load(std::memory_order_relaxed)));

@@ -61,6 +61,10 @@ bool find_in(const SectionInfo& section, std::uint32_t offset, SectionFunction& 
 
 } // namespace
 
+std::size_t section_address_count() {
+    return section_state().addresses.size();
+}
+
 void register_sections(SectionInfo* sections, std::size_t count, std::size_t total_count) {
     auto& state = section_state();
     state.sections = sections;

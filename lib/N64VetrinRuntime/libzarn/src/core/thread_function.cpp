@@ -1,18 +1,27 @@
 #include "zarn/thread_function.hpp"
 
-#include "zarn/game.hpp"
 #include "zarn/guest.hpp"
+
+#include <atomic>
 
 namespace zarn {
 
+namespace {
+std::atomic<GuestFunction*> thread_start_hook{nullptr};
+} // namespace
+
+void set_thread_start_hook(GuestFunction* hook) {
+    thread_start_hook.store(hook);
+}
+
 void run_thread_function(std::uint8_t* rdram, std::uint32_t entry, std::uint32_t stack_pointer, std::uint32_t arg) {
-    const GameDescriptor* game = current_game();
+    GuestFunction* hook = thread_start_hook.load();
     guest_context ctx;
     reset_context(&ctx);
     guest::set_reg(&ctx, guest::sp, stack_pointer);
     guest::set_reg(&ctx, guest::a0, arg);
-    if (game != nullptr && game->thread_start_hook != nullptr) {
-        game->thread_start_hook(rdram, &ctx);
+    if (hook != nullptr) {
+        hook(rdram, &ctx);
     }
     get_function(entry)(rdram, &ctx);
 }

@@ -1,7 +1,5 @@
 #include "zarn/mod_code_handle.hpp"
 
-#include "core/section_state.hpp"
-
 #include "zarn/mod_events.hpp"
 #include "zarn/sections.hpp"
 #include "zarn/traps.hpp"
@@ -21,7 +19,7 @@ CodeHandleInputs runtime_code_handle_inputs(std::uint32_t base_event_index) {
     inputs.switch_error = switch_error;
     inputs.do_break = do_break;
     inputs.reference_section_addresses = section_addresses;
-    inputs.reference_section_count = zarn::detail::section_state().addresses.size();
+    inputs.reference_section_count = section_address_count();
     return inputs;
 }
 

@@ -2,7 +2,8 @@
 
 namespace vetrin {
 
-// Stores the host's message-box function; null for none.
+// Stores the host's message-box function, which zarn::show_error_message
+// opens (zarn/errors.hpp); null for none.
 void set_error_callback(void (*message_box)(const char* text));
 void (*get_error_callback())(const char*);
 

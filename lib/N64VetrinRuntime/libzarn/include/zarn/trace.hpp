@@ -3,8 +3,8 @@
 // The trace switch: the runtime's and the OS layer's trace lines are on while it is
 // set at all. The one place that reads it (once, at first use).
 
-namespace vetrin {
+namespace zarn {
 
 bool trace_enabled();
 
-} // namespace vetrin
+} // namespace zarn

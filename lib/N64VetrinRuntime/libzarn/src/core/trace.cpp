@@ -1,13 +1,12 @@
-#include "vetrin/trace.hpp"
+#include "zarn/trace.hpp"
+
 #include "platform/debug_switches.hpp"
 
-#include <cstdlib>
-
-namespace vetrin {
+namespace zarn {
 
 bool trace_enabled() {
     static const bool on = platform::debug_switches::is_set(platform::debug_switches::trace);
     return on;
 }
 
-} // namespace vetrin
+} // namespace zarn
