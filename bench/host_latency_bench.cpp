@@ -19,7 +19,7 @@
 #include "game/sound/audio_manager.hpp"
 #include "vetrin/audio.hpp"
 #include "vetrin/callbacks.hpp"
-#include "zarn/ai.hpp"
+#include "zarn/core/ai.hpp"
 #include "zarn/guest.hpp"
 #include "zarn_host/audio_output.hpp"
 

@@ -10,7 +10,7 @@
 #include "symbol_file_writer.hpp"
 
 #include "zarn/guest.hpp"
-#include "zarn/mod_context.hpp"
+#include "zarn/mods/mod_context.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // of them enabled, each with a dependency), against the floor of the same file
 // read and parsed, and every id it lists looked up among the 500 and marked
 // enabled or given its place, timed side by side in every iteration.
-#include "zarn/mod_context.hpp"
+#include "zarn/mods/mod_context.hpp"
 
 #include "support/bench_compare.hpp"
 

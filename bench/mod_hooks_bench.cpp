@@ -3,7 +3,7 @@
 // by side in every iteration.
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"
-#include "zarn/mod_hooks.hpp"
+#include "zarn/mods/mod_hooks.hpp"
 
 #include <benchmark/benchmark.h>
 

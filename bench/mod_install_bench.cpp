@@ -3,9 +3,9 @@
 // a 200 MB container zip (one package entry streamed into its staged file)
 // against the floor of the zip library streaming the same entry into a file,
 // with the growth of the peak resident set while staging.
-#include "zarn/mod_context.hpp"
-#include "zarn/mod_installer.hpp"
-#include "zarn/rom.hpp"
+#include "zarn/mods/mod_context.hpp"
+#include "zarn/mods/mod_installer.hpp"
+#include "zarn/core/rom.hpp"
 
 #include "support/bench_compare.hpp"
 

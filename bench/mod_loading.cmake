@@ -10,7 +10,7 @@ if(ZARN_HAS_TRANSLATOR AND NOT WIN32)
   file(WRITE ${bench_offline_source}.in "${bench_offline_text}")
   configure_file(${bench_offline_source}.in ${bench_offline_source} COPYONLY)
   add_library(bench_offline_mod MODULE ${bench_offline_source})
-  target_include_directories(bench_offline_mod PRIVATE ${PROJECT_SOURCE_DIR}/lib/N64VetrinRuntime/libzarn/include)
+  target_include_directories(bench_offline_mod PRIVATE ${PROJECT_SOURCE_DIR}/lib/N64VetrinRuntime/guest/include)
   set_target_properties(bench_offline_mod PROPERTIES PREFIX "" SUFFIX ".dll" OUTPUT_NAME bench.offline
     CXX_VISIBILITY_PRESET hidden LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/offline_mod)
 

@@ -9,8 +9,8 @@
 #include "symbol_file_writer.hpp"
 
 #include "zarn/guest.hpp"
-#include "zarn/mod_context.hpp"
-#include "zarn/mod_patching.hpp"
+#include "zarn/mods/mod_context.hpp"
+#include "zarn/mods/mod_patching.hpp"
 
 #include "platform/dynamic_library.hpp"
 

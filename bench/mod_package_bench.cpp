@@ -3,8 +3,8 @@
 // reading the same entry directly, timed side by side in every iteration. And
 // the peak memory of the start's scan of the mods folder, with and without a
 // 200 KB package whose "mod.json" holds 200 MB.
-#include "zarn/mod_context.hpp"
-#include "zarn/mod_file_handle.hpp"
+#include "zarn/mods/mod_context.hpp"
+#include "zarn/mods/mod_file_handle.hpp"
 
 #include "support/bench_compare.hpp"
 

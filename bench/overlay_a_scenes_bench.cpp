@@ -11,8 +11,8 @@
 #include "game/overlay_a/scene_models.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/pi.hpp"
-#include "zarn/rom_image.hpp"
+#include "zarn/core/pi.hpp"
+#include "zarn/core/rom_image.hpp"
 
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"

@@ -13,8 +13,8 @@
 #include "game/overlay_b/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/pi.hpp"
-#include "zarn/rom_image.hpp"
+#include "zarn/core/pi.hpp"
+#include "zarn/core/rom_image.hpp"
 
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"

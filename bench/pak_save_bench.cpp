@@ -12,15 +12,15 @@
 // stall each serial transfer puts on the guest thread (p50, p99, max) and the
 // guest thread's time per note; twenty notes with the save thread give the
 // transfers' tail from more than 10,000 transfers.
-#include "zarn/backup_files.hpp"
-#include "zarn/controllers.hpp"
-#include "zarn/game.hpp"
+#include "platform/backup_files.hpp"
+#include "zarn/core/controllers.hpp"
+#include "zarn/core/game.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
-#include "zarn/pak.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
-#include "zarn/save.hpp"
+#include "zarn/core/pak.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/runtime.hpp"
+#include "zarn/core/save.hpp"
 #include "vetrin/input.hpp"
 
 #include "support/bench_compare.hpp"

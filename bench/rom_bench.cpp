@@ -4,8 +4,8 @@
 // XXH3; for a byte-swapped ROM, reading it, swapping its byte pairs, hashing it
 // and writing the copy as the runtime must (a temporary file synced, then
 // renamed over the copy).
-#include "zarn/game.hpp"
-#include "zarn/rom.hpp"
+#include "zarn/core/game.hpp"
+#include "zarn/core/rom.hpp"
 
 #include "support/bench_compare.hpp"
 

@@ -4,7 +4,7 @@
 #include "rsp/vosk_audio.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
-#include "zarn/rsp_run_task.hpp"
+#include "zarn/core/rsp_run_task.hpp"
 
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"

@@ -15,7 +15,7 @@
 #include "vetrin/os_task.hpp"
 #include "vetrin/rsp_tasks.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/rsp_run_task.hpp"
+#include "zarn/core/rsp_run_task.hpp"
 
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"

@@ -15,7 +15,7 @@
 #include "vetrin/scheduler.hpp"
 #include "vetrin/threads.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/rsp_run_task.hpp"
+#include "zarn/core/rsp_run_task.hpp"
 #include "zarn/sections.hpp"
 
 #include "support/bench_compare.hpp"

@@ -4,7 +4,7 @@
 // while another thread stores it.
 #include "zarnui/config_pages.hpp"
 
-#include "zarn/rom.hpp"
+#include "zarn/core/rom.hpp"
 
 #include <benchmark/benchmark.h>
 

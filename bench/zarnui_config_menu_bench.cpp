@@ -13,7 +13,7 @@
 #include "zarninput/input_layer.hpp"
 #include "zarninput/player_assignment.hpp"
 
-#include "zarn/config.hpp"
+#include "zarn/config/config.hpp"
 
 #include <benchmark/benchmark.h>
 

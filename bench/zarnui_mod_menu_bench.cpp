@@ -8,9 +8,9 @@
 #include "zarnui/launcher.hpp"
 #include "zarnui/mod_menu.hpp"
 
-#include "zarn/game.hpp"
-#include "zarn/mods.hpp"
-#include "zarn/rom.hpp"
+#include "zarn/core/game.hpp"
+#include "zarn/mods/mods.hpp"
+#include "zarn/core/rom.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -12,7 +12,7 @@
 #include "game/overlay_b/profile_record.hpp"
 #include "guest_machine.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/rom_image.hpp"
+#include "zarn/core/rom_image.hpp"
 
 #include <sanitizer/common_interface_defs.h>
 

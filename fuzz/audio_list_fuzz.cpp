@@ -8,7 +8,7 @@
 #include "guest_machine.hpp"
 #include "rsp/vosk_audio.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/rsp_run_task.hpp"
+#include "zarn/core/rsp_run_task.hpp"
 
 #include <array>
 #include <cstddef>

@@ -7,8 +7,8 @@
 #include "fuzz_seeds.hpp"
 #include "quiet_stderr.hpp"
 
-#include "zarn/config.hpp"
-#include "zarn/rom.hpp"
+#include "zarn/config/config.hpp"
+#include "zarn/core/rom.hpp"
 
 #include <cstddef>
 #include <cstdint>

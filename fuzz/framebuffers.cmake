@@ -5,11 +5,15 @@ zarn_add_fuzz_target(framebuffer_manager_fuzz
     ../renderer/src/framebuffers/render_target.cpp ../renderer/src/core/render_worker.cpp ../renderer/src/framebuffers/scratch_texture_pool.cpp
     ../renderer/src/framebuffers/scratch_texture_descriptor_sets.cpp ../renderer/src/shaders/descriptor_sets.cpp
     ../renderer/src/shaders/descriptor_set_base.cpp ../renderer/src/fixed_rect.cpp ../renderer/src/framebuffers/hash_log.cpp
-  LIBS zarn
-  FOLDERS lib/N64VetrinRuntime/libzarn
+  LIBS platform
+  FOLDERS platform
   SECONDS 30
   MAX_LEN 4096)
 if(TARGET framebuffer_manager_fuzz)
   target_include_directories(framebuffer_manager_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/renderer/include
                              ${CMAKE_SOURCE_DIR}/renderer/rhi/include)
+  # The framebuffers' keys and the hash log hash with XXH3.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(FUZZ_XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+  target_link_libraries(framebuffer_manager_fuzz PRIVATE PkgConfig::FUZZ_XXHASH)
 endif()

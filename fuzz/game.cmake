@@ -2,7 +2,7 @@
 zarn_add_fuzz_target(lzss_fuzz
   SOURCES lzss_fuzz.cpp ../tests/support/guest_machine.cpp
   LIBS game zarn vetrin
-  FOLDERS lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
+  FOLDERS lib/N64VetrinRuntime/guest lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
   SECONDS 30
   MAX_LEN 2048)
 
@@ -11,7 +11,7 @@ zarn_add_fuzz_target(menu_text_fuzz
   SOURCES menu_text_fuzz.cpp ../tests/support/guest_machine.cpp
   # Whole, so that the written kernel text functions stand before their traps.
   LIBS -Wl,--whole-archive game -Wl,--no-whole-archive zarn vetrin
-  FOLDERS lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
+  FOLDERS lib/N64VetrinRuntime/guest lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
   SECONDS 30
   MAX_LEN 1024)
 
@@ -21,7 +21,7 @@ zarn_add_fuzz_target(overlay_b_control_fuzz
   SOURCES overlay_b_control_fuzz.cpp ../tests/support/guest_machine.cpp
   # Whole, so that the written routines stand before their traps.
   LIBS -Wl,--whole-archive game -Wl,--no-whole-archive zarn vetrin
-  FOLDERS lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
+  FOLDERS lib/N64VetrinRuntime/guest lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
   SECONDS 30
   MAX_LEN 1024)
 
@@ -31,6 +31,6 @@ zarn_add_fuzz_target(action_table_fuzz
   SOURCES action_table_fuzz.cpp ../tests/support/guest_machine.cpp
   # Whole, so that the written kernel and match functions stand before their traps.
   LIBS -Wl,--whole-archive game -Wl,--no-whole-archive zarn vetrin
-  FOLDERS lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
+  FOLDERS lib/N64VetrinRuntime/guest lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
   SECONDS 30
   MAX_LEN 1024)

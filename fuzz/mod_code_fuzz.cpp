@@ -13,7 +13,7 @@
 
 #include "n64zarn/relocation_check.hpp"
 #include "zarn/guest_memory.hpp"
-#include "zarn/mod_context.hpp"
+#include "zarn/mods/mod_context.hpp"
 
 #include <cstddef>
 #include <cstdint>

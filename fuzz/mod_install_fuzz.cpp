@@ -5,9 +5,9 @@
 #include "fuzz_seeds.hpp"
 #include "zip_writer.hpp"
 
-#include "zarn/mod_context.hpp"
-#include "zarn/mod_installer.hpp"
-#include "zarn/rom.hpp"
+#include "zarn/mods/mod_context.hpp"
+#include "zarn/mods/mod_installer.hpp"
+#include "zarn/core/rom.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the installer reads it.
 #include "fuzz_seeds.hpp"
 
-#include "zarn/mod_manifest.hpp"
+#include "zarn/mods/mod_manifest.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "bps_writer.hpp"
 #include "fuzz_seeds.hpp"
 
-#include "zarn/mod_rom_patch.hpp"
+#include "zarn/mods/mod_rom_patch.hpp"
 
 #include <cstddef>
 #include <cstdint>

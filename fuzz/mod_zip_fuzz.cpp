@@ -3,7 +3,7 @@
 #include "fuzz_seeds.hpp"
 #include "zip_writer.hpp"
 
-#include "zarn/mod_file_handle.hpp"
+#include "zarn/mods/mod_file_handle.hpp"
 
 #include <zip.h>
 

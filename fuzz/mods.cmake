@@ -1,5 +1,5 @@
 # Mod packages from outside: "mod.json" bytes, and zip bytes read entry by entry.
-set(zarn_mod_fuzz_folders lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform)
+set(zarn_mod_fuzz_folders lib/N64VetrinRuntime/guest lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform)
 zarn_add_fuzz_target(mod_manifest_fuzz
   SOURCES mod_manifest_fuzz.cpp
   LIBS zarn
@@ -31,5 +31,5 @@ zarn_add_fuzz_target(mod_rom_patch_fuzz
   FOLDERS ${zarn_mod_fuzz_folders}
   MAX_LEN 4096)
 if(TARGET mod_rom_patch_fuzz)
-  target_include_directories(mod_rom_patch_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/lib/N64VetrinRuntime/libzarn)
+  target_include_directories(mod_rom_patch_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/lib/N64VetrinRuntime/libzarn/mods)
 endif()

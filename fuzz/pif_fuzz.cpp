@@ -6,11 +6,11 @@
 #include "fuzz_seeds.hpp"
 
 #include "guest_machine.hpp"
-#include "zarn/controllers.hpp"
+#include "zarn/core/controllers.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/pak.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/save.hpp"
+#include "zarn/core/pak.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/save.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // again changes nothing; an unknown one is left as it was, padded.
 #include "fuzz_seeds.hpp"
 
-#include "zarn/rom.hpp"
+#include "zarn/core/rom.hpp"
 
 #include <cstddef>
 #include <cstdint>

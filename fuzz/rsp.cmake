@@ -2,7 +2,7 @@
 zarn_add_fuzz_target(audio_list_fuzz
   SOURCES audio_list_fuzz.cpp ../tests/support/guest_machine.cpp
   LIBS vosk_rsp zarn vetrin
-  FOLDERS lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform rsp
+  FOLDERS lib/N64VetrinRuntime/guest lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform rsp
   SECONDS 30
   MAX_LEN 1024)
 if(TARGET audio_list_fuzz)

@@ -1,6 +1,6 @@
 # The runtime's inputs from outside: ROM files in any byte order, the serial
 # command blocks the game writes, and settings page files.
-set(zarn_runtime_fuzz_folders lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform)
+set(zarn_runtime_fuzz_folders lib/N64VetrinRuntime/guest lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform)
 zarn_add_fuzz_target(rom_fuzz
   SOURCES rom_fuzz.cpp
   LIBS zarn

@@ -12,7 +12,7 @@ build="${ZARN_WINDOWS_BUILD_DIR:-$root/build-windows}"
 step="${ZARN_WINDOWS_STEP:-}"
 
 # What the Windows tests need; the rest waits for libraries with mingw packages.
-folders="platform;lib/N64VetrinRuntime/libzarn;lib/N64VetrinRuntime/vetrin;rsp;renderer/rhi;game"
+folders="platform;lib/N64VetrinRuntime/guest;lib/N64VetrinRuntime/libzarn;lib/N64VetrinRuntime/vetrin;rsp;renderer/rhi;game"
 # Game tests that stand in for single SDK entries, which a weak fallback file here cannot allow,
 # and those built on their fixtures (the scene tests share the kernel's character world, the
 # menu and S6 tests overlay A's); the match overlay's world has not been run under Wine yet.

@@ -14,7 +14,7 @@
 #include "game/kernel/rom_dma.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/rom_image.hpp"
+#include "zarn/core/rom_image.hpp"
 
 #include "bench_machine.hpp"
 

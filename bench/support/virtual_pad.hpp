@@ -7,8 +7,8 @@
 
 #include "vetrin/callbacks.hpp"
 #include "vetrin/input.hpp"
-#include "zarn/config.hpp"
-#include "zarn/controllers.hpp"
+#include "zarn/config/config.hpp"
+#include "zarn/core/controllers.hpp"
 #include "zarn/guest.hpp"
 #include "zarn_host/host_callbacks.hpp"
 #include "zarn_host/sdl_window.hpp"

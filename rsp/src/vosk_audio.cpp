@@ -5,7 +5,7 @@
 
 #include "rsp/vosk_audio.hpp"
 
-#include "zarn/rsp_run_task.hpp"
+#include "zarn/core/rsp_run_task.hpp"
 
 #include <algorithm>
 #include <cstdint>

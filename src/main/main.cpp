@@ -4,7 +4,7 @@
 #include "zarn_host/startup.hpp"
 
 #include "game/functions.hpp"
-#include "zarn/rom_hash.hpp"
+#include "zarn/core/rom_hash.hpp"
 
 int main(int argc, char** argv) {
     zarn_host::GameProgram game{};

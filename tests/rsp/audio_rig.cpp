@@ -1,7 +1,7 @@
 #include "audio_rig.hpp"
 
 #include "rsp/vosk_audio.hpp"
-#include "zarn/rsp_run_task.hpp"
+#include "zarn/core/rsp_run_task.hpp"
 
 #include <array>
 

@@ -9,7 +9,7 @@
 #include "guest_machine.hpp"
 #include "synthetic_cartridge.hpp"
 
-#include "zarn/game.hpp"
+#include "zarn/core/game.hpp"
 
 #include <cstdint>
 #include <string>

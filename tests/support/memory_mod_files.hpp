@@ -2,7 +2,7 @@
 
 // A mod's files held in memory, read through the mod file interface.
 
-#include "zarn/mod_file_handle.hpp"
+#include "zarn/mods/mod_file_handle.hpp"
 
 #include <cstdint>
 #include <map>

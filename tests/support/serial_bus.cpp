@@ -1,7 +1,7 @@
 #include "serial_bus.hpp"
 
 #include "vetrin/events.hpp"
-#include "zarn/controllers.hpp"
+#include "zarn/core/controllers.hpp"
 #include "zarn/guest.hpp"
 
 namespace zarn::test {

@@ -1,6 +1,6 @@
 #include "synthetic_cartridge.hpp"
 
-#include "zarn/rom.hpp"
+#include "zarn/core/rom.hpp"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/panel_description.hpp"
 #include "game/menu/panels.hpp"
-#include "zarn/sdk_adapters.hpp"
+#include "zarn/core/sdk_adapters.hpp"
 
 using namespace game::overlay_a_emitters;
 using game::guest_calls::bits;

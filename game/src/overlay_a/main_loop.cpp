@@ -14,7 +14,7 @@
 #include "game/overlay_a/model_slots.hpp"
 #include "game/s6/step_machine.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/sdk_adapters.hpp"
+#include "zarn/core/sdk_adapters.hpp"
 
 using namespace guest;
 using namespace game::main_loop;

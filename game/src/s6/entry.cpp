@@ -18,7 +18,7 @@
 #include "game/s6/s6_step_record.hpp"
 #include "game/s6/step_machine.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 
 using namespace guest;
 using namespace game::s6_entry;

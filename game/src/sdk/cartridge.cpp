@@ -9,7 +9,7 @@
 #include "game/kernel/pi_io_request.hpp"
 #include "game/saved_registers.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 
 using namespace guest;
 using namespace game::sdk;

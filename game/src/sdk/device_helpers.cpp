@@ -7,7 +7,7 @@
 #include "game/functions.hpp"
 #include "game/sdk/cartridge.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/sdk_adapters.hpp"
+#include "zarn/core/sdk_adapters.hpp"
 
 #include <cfenv>
 

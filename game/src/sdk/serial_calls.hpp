@@ -7,7 +7,7 @@
 #include "game/functions.hpp"
 #include "game/sdk/controller_status.hpp"
 #include "game/sdk/serial.hpp"
-#include "zarn/controllers.hpp"
+#include "zarn/core/controllers.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::serial_calls {

@@ -10,7 +10,7 @@
 #include "game/sdk/vi_context.hpp"
 #include "game/sdk/vi_mode.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 
 using namespace guest;
 using namespace game::sdk;

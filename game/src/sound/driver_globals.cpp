@@ -10,7 +10,7 @@
 #include "game/sound/sound_effect_table.hpp"
 #include "game/sound/sound_song.hpp"
 #include "game/sound/voice_request_config.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 
 using namespace guest;
 using namespace game::sound;

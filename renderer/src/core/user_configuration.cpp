@@ -1,7 +1,7 @@
 #include "lanth/core/user_configuration.hpp"
 
 #include "platform/dynamic_library.hpp"
-#include "zarn/backup_files.hpp"
+#include "platform/backup_files.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "lanth/textures/file_system.hpp"
 
-#include "zarn/contained_path.hpp"
+#include "platform/contained_path.hpp"
 
 namespace Lanth {
 

@@ -1,8 +1,8 @@
 #include "lanth/textures/file_system_zip.hpp"
 
 #include "lanth/textures/mapped_file.hpp"
-#include "zarn/fnv1a.hpp"
-#include "zarn/zip_entries.hpp"
+#include "platform/fnv1a.hpp"
+#include "platform/zip_entries.hpp"
 
 #include <zip.h>
 

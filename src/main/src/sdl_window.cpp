@@ -5,7 +5,7 @@
 #include "zarn_host/program.hpp"
 
 #include "platform/threads.hpp"
-#include "zarn/runtime.hpp"
+#include "zarn/core/runtime.hpp"
 #include "platform/debug_switches.hpp"
 
 #include <SDL_syswm.h>

@@ -35,10 +35,10 @@
 #include "platform/threads.hpp"
 #include "platform/timer.hpp"
 
-#include "zarn/ai.hpp"
-#include "zarn/backup_files.hpp"
-#include "zarn/file_notices.hpp"
-#include "zarn/pak.hpp"
+#include "zarn/core/ai.hpp"
+#include "platform/backup_files.hpp"
+#include "platform/file_notices.hpp"
+#include "zarn/core/pak.hpp"
 
 #include <SDL.h>
 

@@ -6,7 +6,7 @@
 #include "game/kernel/rom_dma.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/pi.hpp"
+#include "zarn/core/pi.hpp"
 
 #include <gtest/gtest.h>
 

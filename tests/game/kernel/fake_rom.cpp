@@ -1,6 +1,6 @@
 #include "fake_rom.hpp"
 
-#include "zarn/rom_image.hpp"
+#include "zarn/core/rom_image.hpp"
 
 #include <algorithm>
 #include <cstring>

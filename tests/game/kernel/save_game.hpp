@@ -4,9 +4,9 @@
 // SRAM: the game with its data folder, made current, and its save type,
 // which every save check reads.
 
-#include "zarn/game.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
+#include "zarn/core/game.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <filesystem>
 #include <string>

@@ -5,10 +5,10 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/pak_access.hpp"
-#include "zarn/controllers.hpp"
+#include "zarn/core/controllers.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/pak.hpp"
-#include "zarn/save.hpp"
+#include "zarn/core/pak.hpp"
+#include "zarn/core/save.hpp"
 
 #include <gtest/gtest.h>
 

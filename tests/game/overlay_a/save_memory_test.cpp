@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "zarn/save.hpp"
+#include "zarn/core/save.hpp"
 
 #include <algorithm>
 #include <numeric>

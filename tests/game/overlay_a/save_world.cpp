@@ -12,11 +12,11 @@
 #include "game/overlay_a/series_records.hpp"
 #include "vetrin/events.hpp"
 #include "vetrin/message_queue.hpp"
-#include "zarn/game.hpp"
+#include "zarn/core/game.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
-#include "zarn/save.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/runtime.hpp"
+#include "zarn/core/save.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "display_list_check.hpp"
 
 #include "zarn/guest.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 
 #include <array>
 #include <cstdio>

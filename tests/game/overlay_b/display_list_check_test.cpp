@@ -2,7 +2,7 @@
 // the lists it must let through.
 #include "display_list_check.hpp"
 
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 
 #include <gtest/gtest.h>
 

@@ -56,9 +56,9 @@
 #include "game/sound/events.hpp"
 #include "vetrin/input.hpp"
 #include "vetrin/threads.hpp"
-#include "zarn/game.hpp"
+#include "zarn/core/game.hpp"
 #include "zarn/overlays.hpp"
-#include "zarn/save.hpp"
+#include "zarn/core/save.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>

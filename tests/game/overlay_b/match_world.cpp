@@ -16,7 +16,7 @@
 #include "vetrin/events.hpp"
 #include "vetrin/input.hpp"
 #include "vetrin/message_queue.hpp"
-#include "zarn/controllers.hpp"
+#include "zarn/core/controllers.hpp"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "overlay_b_rom.hpp"
 
-#include "zarn/rom_image.hpp"
+#include "zarn/core/rom_image.hpp"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "game/overlay_b/wall_constraint.hpp"
 #include "game/sdk/math.hpp"
 #include "zarn/overlays.hpp"
-#include "zarn/pi.hpp"
-#include "zarn/rom_image.hpp"
+#include "zarn/core/pi.hpp"
+#include "zarn/core/rom_image.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>

@@ -14,15 +14,15 @@
 #include "game/kernel/rsp_task_request.hpp"
 #include "game/kernel/scheduler_record.hpp"
 #include "game/sound/audio_manager.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 #include "rsp/vosk_audio.hpp"
 #include "vetrin/callbacks.hpp"
 #include "vetrin/events.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/rsp_tasks.hpp"
-#include "zarn/ai.hpp"
+#include "zarn/core/ai.hpp"
 #include "zarn/overlays.hpp"
-#include "zarn/rsp_run_task.hpp"
+#include "zarn/core/rsp_run_task.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>

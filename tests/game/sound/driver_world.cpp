@@ -6,7 +6,7 @@
 #include "game/sound/sound_effect_table.hpp"
 #include "game/sound/sound_song.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 
 #include <bit>
 

@@ -13,8 +13,8 @@
 #include "vetrin/message_queue.hpp"
 #include "vetrin/os_task.hpp"
 #include "vetrin/threads.hpp"
-#include "zarn/rom_image.hpp"
-#include "zarn/rsp_run_task.hpp"
+#include "zarn/core/rom_image.hpp"
+#include "zarn/core/rsp_run_task.hpp"
 
 #include <gtest/gtest.h>
 

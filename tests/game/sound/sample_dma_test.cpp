@@ -9,8 +9,8 @@
 #include "vetrin/message_queue.hpp"
 #include "vetrin/threads.hpp"
 #include "zarn/overlays.hpp"
-#include "zarn/pi.hpp"
-#include "zarn/rom_image.hpp"
+#include "zarn/core/pi.hpp"
+#include "zarn/core/rom_image.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>

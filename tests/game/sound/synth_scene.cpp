@@ -12,7 +12,7 @@
 #include "game/sound/voice_request_config.hpp"
 #include "game/sound/wave_table.hpp"
 #include "zarn/overlays.hpp"
-#include "zarn/rom_image.hpp"
+#include "zarn/core/rom_image.hpp"
 #include "zarn/sections.hpp"
 
 #include <cmath>

@@ -24,7 +24,7 @@
 
 #include "vetrin/events.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/rom.hpp"
+#include "zarn/core/rom.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "zarn_host/sdl_window.hpp"
 
 #include "rsp/vosk_audio.hpp"
-#include "zarn/rsp_run_task.hpp"
+#include "zarn/core/rsp_run_task.hpp"
 
 #include "guest_machine.hpp"
 #include "stub_render_context.hpp"

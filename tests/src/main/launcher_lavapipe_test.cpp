@@ -24,10 +24,10 @@
 #include "zarninput/controls_file.hpp"
 #include "zarninput/profiles.hpp"
 
-#include "zarn/file_notices.hpp"
-#include "zarn/mods.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
+#include "platform/file_notices.hpp"
+#include "zarn/mods/mods.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/runtime.hpp"
 #include "vetrin/callbacks.hpp"
 
 #include <chrono>

@@ -45,8 +45,8 @@
 
 #include "RmlUi/Core/Element.h"
 
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <SDL.h>
 

@@ -9,7 +9,7 @@
 
 #include "platform/threads.hpp"
 #include "vetrin/audio.hpp"
-#include "zarn/rom.hpp"
+#include "zarn/core/rom.hpp"
 
 #include "eventually.hpp"
 #include "guest_machine.hpp"

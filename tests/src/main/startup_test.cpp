@@ -23,11 +23,11 @@
 #include "zarninput/profiles.hpp"
 #include "zarninput/ui_services.hpp"
 
-#include "zarn/game.hpp"
-#include "zarn/mods.hpp"
+#include "zarn/core/game.hpp"
+#include "zarn/mods/mods.hpp"
 
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <gtest/gtest.h>
 

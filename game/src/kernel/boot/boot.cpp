@@ -6,8 +6,8 @@
 #include "game/kernel/rom_dma.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "vetrin/scheduler.hpp"
-#include "zarn/low_memory.hpp"
-#include "zarn/pi.hpp"
+#include "zarn/core/low_memory.hpp"
+#include "zarn/core/pi.hpp"
 
 using namespace game::boot;
 namespace rom_dma = game::rom_dma;

@@ -4,7 +4,7 @@
 #include "system_threads.hpp"
 
 #include "game/kernel/rsp_task_request.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 
 using namespace game::boot;
 namespace rq = game::rsp_task_request;

@@ -3,7 +3,7 @@
 #include "system_threads.hpp"
 
 #include "game/kernel/scheduler_message.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 #include "zarn/traps.hpp"
 
 using namespace game::boot;

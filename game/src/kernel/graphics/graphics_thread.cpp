@@ -5,7 +5,7 @@
 #include "game/kernel/frame_request.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/rsp_task_request.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 #include "game/guest_calls.hpp"
 
 using namespace guest;

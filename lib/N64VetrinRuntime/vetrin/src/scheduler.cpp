@@ -4,7 +4,7 @@
 #include "vetrin/message_queue.hpp"
 #include "vetrin/threads.hpp"
 #include "vetrin/time.hpp"
-#include "zarn/fnv1a.hpp"
+#include "platform/fnv1a.hpp"
 #include "zarn/guest.hpp"
 
 #include <array>

@@ -3,7 +3,7 @@
 #include "sleeping_waits.hpp"
 
 #include "vetrin/scheduler.hpp"
-#include "zarn/fnv1a.hpp"
+#include "platform/fnv1a.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/thread_function.hpp"
 

@@ -3,9 +3,9 @@
 #include "zarninput/default_mappings.hpp"
 #include "zarninput/profiles.hpp"
 
-#include "zarn/backup_files.hpp"
-#include "zarn/file_notices.hpp"
-#include "zarn/settings_file.hpp"
+#include "platform/backup_files.hpp"
+#include "platform/file_notices.hpp"
+#include "zarn/config/settings_file.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "zarninput/player_slots.hpp"
 #include "zarninput/ui_services.hpp"
 
-#include "zarn/runtime.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <atomic>
 #include <cstdio>

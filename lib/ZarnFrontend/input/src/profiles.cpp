@@ -3,7 +3,7 @@
 #include "input_state.hpp"
 #include "zarninput/default_mappings.hpp"
 
-#include "zarn/fnv1a.hpp"
+#include "platform/fnv1a.hpp"
 
 #include <charconv>
 #include <deque>

@@ -14,7 +14,7 @@
 #include "zarninput/player_slots.hpp"
 #include "zarninput/profiles.hpp"
 
-#include "zarn/rom.hpp"
+#include "zarn/core/rom.hpp"
 
 #include <mutex>
 

@@ -13,8 +13,8 @@
 #include "zarninput/controls_file.hpp"
 #include "zarninput/ui_services.hpp"
 
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <atomic>
 #include <memory>

@@ -5,9 +5,9 @@
 #include "zarnui/prompt.hpp"
 #include "zarnui/ui_update.hpp"
 
-#include "zarn/mod_installer.hpp"
-#include "zarn/mods.hpp"
-#include "zarn/runtime.hpp"
+#include "zarn/mods/mod_installer.hpp"
+#include "zarn/mods/mods.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <optional>
 #include <stdexcept>

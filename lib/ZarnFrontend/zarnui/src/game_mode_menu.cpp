@@ -3,7 +3,7 @@
 #include "zarnui/button.hpp"
 #include "zarnui/context.hpp"
 
-#include "zarn/runtime.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <utility>
 

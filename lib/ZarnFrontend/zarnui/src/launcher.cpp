@@ -8,10 +8,10 @@
 #include "zarnui/ui_state.hpp"
 #include "zarnui/ui_update.hpp"
 
-#include "zarn/mods.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
-#include "zarn/version.hpp"
+#include "zarn/mods/mods.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/runtime.hpp"
+#include "zarn/core/version.hpp"
 
 #include "platform/threads.hpp"
 

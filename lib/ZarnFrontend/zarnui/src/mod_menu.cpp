@@ -7,8 +7,8 @@
 #include "zarnui/renderer_context.hpp"
 #include "zarnui/theme.hpp"
 
-#include "zarn/mods.hpp"
-#include "zarn/runtime.hpp"
+#include "zarn/mods/mods.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include "platform/folders.hpp"
 #include "vetrin/time.hpp"

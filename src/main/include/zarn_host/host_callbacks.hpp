@@ -7,7 +7,7 @@
 
 #include "vetrin/callbacks.hpp"
 #include "vetrin/renderer_context.hpp"
-#include "zarn/runtime.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <SDL.h>
 

@@ -6,9 +6,9 @@
 // and finally the runtime, which returns at exit.
 
 #include "platform/debug_switches.hpp"
-#include "zarn/game.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
+#include "zarn/core/game.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <filesystem>
 #include <span>

@@ -13,7 +13,7 @@
 #include "game/overlay_b/joint_record.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/pi.hpp"
+#include "zarn/core/pi.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,14 +4,14 @@
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/heap.hpp"
 #include "game/kernel/rom_dma.hpp"
-#include "zarn/pi.hpp"
+#include "zarn/core/pi.hpp"
 
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/sound.hpp"
 #include "game/sdk/serial.hpp"
 #include "serial_bus.hpp"
 #include "vetrin/message_queue.hpp"
-#include "zarn/controllers.hpp"
+#include "zarn/core/controllers.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>

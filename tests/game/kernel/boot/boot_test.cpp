@@ -15,9 +15,9 @@
 #include "vetrin/message_queue.hpp"
 #include "vetrin/scheduler.hpp"
 #include "vetrin/threads.hpp"
-#include "zarn/low_memory.hpp"
-#include "zarn/pi.hpp"
-#include "zarn/rom_image.hpp"
+#include "zarn/core/low_memory.hpp"
+#include "zarn/core/pi.hpp"
+#include "zarn/core/rom_image.hpp"
 
 #include <gtest/gtest.h>
 

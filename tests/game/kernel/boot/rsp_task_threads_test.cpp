@@ -7,8 +7,8 @@
 #include "vetrin/events.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/rsp_tasks.hpp"
-#include "zarn/event_entries.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/event_entries.hpp"
+#include "zarn/core/low_memory.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "game/kernel/scheduler_record.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/device_registers.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 
 #include <gtest/gtest.h>
 

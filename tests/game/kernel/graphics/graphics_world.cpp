@@ -11,7 +11,7 @@
 #include "game/sound/driver.hpp"
 #include "game/sound/sound_channel.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 
 #include <algorithm>
 #include <bit>

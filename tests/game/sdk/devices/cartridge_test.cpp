@@ -8,7 +8,7 @@
 #include "game/sdk/cartridge.hpp"
 #include "game/sdk/thread_queues.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "game/sdk/vi_mode.hpp"
 #include "game/sdk/video_manager.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/low_memory.hpp"
+#include "zarn/core/low_memory.hpp"
 
 #include <gtest/gtest.h>
 

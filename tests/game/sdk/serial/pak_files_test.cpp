@@ -6,7 +6,7 @@
 #include "game/sdk/pak.hpp"
 #include "game/sdk/pak_file_state.hpp"
 #include "game/sdk/pak_handle.hpp"
-#include "zarn/pak.hpp"
+#include "zarn/core/pak.hpp"
 
 #include <gtest/gtest.h>
 

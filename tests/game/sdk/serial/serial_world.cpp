@@ -5,11 +5,11 @@
 #include "vetrin/events.hpp"
 #include "vetrin/input.hpp"
 #include "vetrin/message_queue.hpp"
-#include "zarn/controllers.hpp"
+#include "zarn/core/controllers.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/pak.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/save.hpp"
+#include "zarn/core/pak.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/save.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "vetrin/message_queue.hpp"
 #include "vetrin/rsp_tasks.hpp"
 #include "vetrin/time.hpp"
-#include "zarn/event_entries.hpp"
+#include "zarn/core/event_entries.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

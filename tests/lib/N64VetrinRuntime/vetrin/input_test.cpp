@@ -1,6 +1,6 @@
 #include "vetrin/input.hpp"
 
-#include "../libzarn/serial_fixture.hpp"
+#include "../libzarn/core/serial_fixture.hpp"
 
 #include <gtest/gtest.h>
 

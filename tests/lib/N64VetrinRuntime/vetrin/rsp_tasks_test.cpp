@@ -8,7 +8,7 @@
 #include "vetrin/message_queue.hpp"
 #include "vetrin/renderer_context.hpp"
 #include "vetrin/rsp_tasks.hpp"
-#include "zarn/event_entries.hpp"
+#include "zarn/core/event_entries.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "input_fixture.hpp"
 #include "scratch_files.hpp"
-#include "zarn/settings_file.hpp"
+#include "zarn/config/settings_file.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "input_fixture.hpp"
 #include "scratch_files.hpp"
 
-#include "zarn/runtime.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

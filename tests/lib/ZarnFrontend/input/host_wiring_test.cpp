@@ -7,7 +7,7 @@
 
 #include "guest_machine.hpp"
 #include "vetrin/input.hpp"
-#include "zarn/controllers.hpp"
+#include "zarn/core/controllers.hpp"
 #include "zarn/guest.hpp"
 #include "zarninput/player_assignment.hpp"
 

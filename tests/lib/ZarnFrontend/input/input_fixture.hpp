@@ -6,7 +6,7 @@
 
 #include "zarninput/input_layer.hpp"
 
-#include "zarn/config.hpp"
+#include "zarn/config/config.hpp"
 
 #include <gtest/gtest.h>
 

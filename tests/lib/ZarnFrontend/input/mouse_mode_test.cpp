@@ -4,7 +4,7 @@
 #include "input_fixture.hpp"
 #include "scratch_files.hpp"
 
-#include "zarn/runtime.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "input_fixture.hpp"
 #include "scratch_files.hpp"
 
-#include "zarn/rom.hpp"
+#include "zarn/core/rom.hpp"
 
 #include <gtest/gtest.h>
 

@@ -26,7 +26,7 @@
 #include "zarninput/player_slots.hpp"
 #include "zarninput/profiles.hpp"
 
-#include "zarn/rom.hpp"
+#include "zarn/core/rom.hpp"
 
 #include "RmlUi/Core/ElementDocument.h"
 #include "RmlUi/Core/Elements/ElementFormControlSelect.h"

@@ -11,7 +11,7 @@
 #include "zarnui/theme.hpp"
 #include "zarnui/toggle.hpp"
 
-#include "zarn/config.hpp"
+#include "zarn/config/config.hpp"
 
 #include <gtest/gtest.h>
 

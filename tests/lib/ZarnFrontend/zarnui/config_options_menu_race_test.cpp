@@ -7,7 +7,7 @@
 #include "zarnui/config_options_menu.hpp"
 #include "zarnui/context.hpp"
 
-#include "zarn/config.hpp"
+#include "zarn/config/config.hpp"
 
 #include "RmlUi/Core.h"
 

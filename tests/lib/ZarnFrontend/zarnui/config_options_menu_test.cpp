@@ -10,8 +10,8 @@
 #include "zarnui/slider.hpp"
 #include "zarnui/toggle.hpp"
 
-#include "zarn/config.hpp"
-#include "zarn/rom.hpp"
+#include "zarn/config/config.hpp"
+#include "zarn/core/rom.hpp"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "zarnui/context.hpp"
 
 #include "vetrin/renderer_context.hpp"
-#include "zarn/rom.hpp"
+#include "zarn/core/rom.hpp"
 
 #include "RmlUi/Core.h"
 

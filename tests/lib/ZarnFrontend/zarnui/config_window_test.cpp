@@ -15,8 +15,8 @@
 #include "zarnui/tab_set.hpp"
 
 #include "vetrin/renderer_context.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <nlohmann/json.hpp>
 

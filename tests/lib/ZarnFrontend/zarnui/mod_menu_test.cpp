@@ -18,10 +18,10 @@
 #include "zarnui/toggle.hpp"
 #include "zarnui/ui_update.hpp"
 
-#include "zarn/game.hpp"
-#include "zarn/mods.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
+#include "zarn/core/game.hpp"
+#include "zarn/mods/mods.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -10,7 +10,7 @@
 #include "zarninput/input_layer.hpp"
 #include "zarninput/player_assignment.hpp"
 
-#include "zarn/config.hpp"
+#include "zarn/config/config.hpp"
 
 namespace {
 

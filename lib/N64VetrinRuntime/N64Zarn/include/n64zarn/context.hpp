@@ -4,7 +4,7 @@
 // functions with their relocations, the code image, and for a mod the
 // declarations of its symbol file.
 
-#include "zarn/fnv1a.hpp"
+#include "platform/fnv1a.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "zarn/config.hpp"
+#include "zarn/config/config.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "zarn/backup_files.hpp"
-#include "zarn/config.hpp"
-#include "zarn/file_notices.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
-#include "zarn/settings_file.hpp"
-#include "zarn/version.hpp"
+#include "platform/backup_files.hpp"
+#include "zarn/config/config.hpp"
+#include "platform/file_notices.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/runtime.hpp"
+#include "zarn/config/settings_file.hpp"
+#include "zarn/core/version.hpp"
 
 #include <cmath>
 #include <fstream>

@@ -1,7 +1,7 @@
-#include "zarn/settings_file.hpp"
+#include "zarn/config/settings_file.hpp"
 
-#include "zarn/backup_files.hpp"
-#include "zarn/file_notices.hpp"
+#include "platform/backup_files.hpp"
+#include "platform/file_notices.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 #include "zarn/trace.hpp"
-#include "zarn/ai.hpp"
+#include "zarn/core/ai.hpp"
 
 #include "vetrin/audio.hpp"
 #include "zarn/guest.hpp"

@@ -1,7 +1,7 @@
-#include "zarn/controllers.hpp"
+#include "zarn/core/controllers.hpp"
 
 #include "zarn/guest.hpp"
-#include "zarn/pak.hpp"
+#include "zarn/core/pak.hpp"
 #include "vetrin/input.hpp"
 #include "vetrin/events.hpp"
 #include "platform/debug_switches.hpp"

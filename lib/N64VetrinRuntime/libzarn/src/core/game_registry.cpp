@@ -1,8 +1,8 @@
-#include "zarn/game.hpp"
+#include "zarn/core/game.hpp"
 
 #include "zarn/errors.hpp"
-#include "zarn/fnv1a.hpp"
-#include "zarn/mods.hpp"
+#include "platform/fnv1a.hpp"
+#include "zarn/mods/mods.hpp"
 #include "zarn/thread_function.hpp"
 #include "vetrin/error.hpp"
 

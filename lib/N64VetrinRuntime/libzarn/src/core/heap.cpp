@@ -1,4 +1,4 @@
-#include "zarn/heap.hpp"
+#include "zarn/core/heap.hpp"
 
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"

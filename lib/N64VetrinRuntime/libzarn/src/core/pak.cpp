@@ -1,8 +1,8 @@
-#include "zarn/pak.hpp"
+#include "zarn/core/pak.hpp"
 
-#include "zarn/backup_files.hpp"
-#include "zarn/file_notices.hpp"
-#include "zarn/save.hpp"
+#include "platform/backup_files.hpp"
+#include "platform/file_notices.hpp"
+#include "zarn/core/save.hpp"
 
 #include <algorithm>
 #include <array>

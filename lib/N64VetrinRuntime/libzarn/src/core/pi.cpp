@@ -1,14 +1,14 @@
 #include "zarn/trace.hpp"
-#include "zarn/pi.hpp"
+#include "zarn/core/pi.hpp"
 
 #include "vetrin/error.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/errors.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/overlays.hpp"
-#include "zarn/rom_image.hpp"
-#include "zarn/runtime.hpp"
-#include "zarn/save.hpp"
+#include "zarn/core/rom_image.hpp"
+#include "zarn/core/runtime.hpp"
+#include "zarn/core/save.hpp"
 
 #include <atomic>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "zarn/rom.hpp"
+#include "zarn/core/rom.hpp"
 
-#include "zarn/backup_files.hpp"
-#include "zarn/file_notices.hpp"
-#include "zarn/fnv1a.hpp"
-#include "zarn/rom_image.hpp"
+#include "platform/backup_files.hpp"
+#include "platform/file_notices.hpp"
+#include "platform/fnv1a.hpp"
+#include "zarn/core/rom_image.hpp"
 
 #include <xxhash.h>
 

@@ -1,4 +1,4 @@
-#include "zarn/rom_image.hpp"
+#include "zarn/core/rom_image.hpp"
 
 namespace zarn {
 

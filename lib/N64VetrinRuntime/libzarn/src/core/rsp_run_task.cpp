@@ -1,4 +1,4 @@
-#include "zarn/rsp_run_task.hpp"
+#include "zarn/core/rsp_run_task.hpp"
 
 #include <cmath>
 #include <cstdio>

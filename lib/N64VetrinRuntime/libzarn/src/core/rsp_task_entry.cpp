@@ -1,5 +1,5 @@
 #include "zarn/trace.hpp"
-#include "zarn/event_entries.hpp"
+#include "zarn/core/event_entries.hpp"
 
 #include "vetrin/os_task.hpp"
 #include "vetrin/rsp_tasks.hpp"

@@ -1,14 +1,14 @@
-#include "zarn/save.hpp"
+#include "zarn/core/save.hpp"
 
 #include "platform/threads.hpp"
-#include "zarn/backup_files.hpp"
+#include "platform/backup_files.hpp"
 #include "zarn/errors.hpp"
-#include "zarn/file_notices.hpp"
+#include "platform/file_notices.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/mod_exports.hpp"
-#include "zarn/pak.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/runtime.hpp"
+#include "zarn/mods/mod_exports.hpp"
+#include "zarn/core/pak.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/core/runtime.hpp"
 
 #include <algorithm>
 #include <atomic>

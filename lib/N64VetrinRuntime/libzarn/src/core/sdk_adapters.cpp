@@ -1,4 +1,4 @@
-#include "zarn/sdk_adapters.hpp"
+#include "zarn/core/sdk_adapters.hpp"
 
 #include "vetrin/events.hpp"
 #include "vetrin/message_queue.hpp"

@@ -1,7 +1,7 @@
 // The controller start-up entry; the service is the controller emulation's.
 #include "vetrin/input.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/sdk_adapters.hpp"
+#include "zarn/core/sdk_adapters.hpp"
 
 [[gnu::weak]] void init_controllers_ctx(std::uint8_t* rdram, guest_context* ctx) {
     std::uint8_t bit_pattern = 0;

@@ -1,7 +1,7 @@
 // The event and video-interface entries; the services are the OS layer's.
 #include "vetrin/events.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/sdk_adapters.hpp"
+#include "zarn/core/sdk_adapters.hpp"
 
 using guest::a0;
 using guest::a1;

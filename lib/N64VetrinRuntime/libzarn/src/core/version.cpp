@@ -1,4 +1,4 @@
-#include "zarn/version.hpp"
+#include "zarn/core/version.hpp"
 
 namespace zarn {
 

@@ -1,4 +1,4 @@
-#include "zarn/event_entries.hpp"
+#include "zarn/core/event_entries.hpp"
 
 #include "vetrin/events.hpp"
 #include "zarn/guest.hpp"

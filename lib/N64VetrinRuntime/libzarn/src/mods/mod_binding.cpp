@@ -1,12 +1,12 @@
 // Binding a loaded mod's code to what lies outside it: the game's functions,
 // imports from the runtime, other mods, itself and its native libraries, the
 // events it listens to, its hooks and the addresses of its own sections.
-#include "zarn/mod_binding.hpp"
+#include "zarn/mods/mod_binding.hpp"
 
 #include "zarn/errors.hpp"
-#include "zarn/mod_events.hpp"
-#include "zarn/mod_hooks.hpp"
-#include "zarn/mods.hpp"
+#include "zarn/mods/mod_events.hpp"
+#include "zarn/mods/mod_hooks.hpp"
+#include "zarn/mods/mods.hpp"
 
 #include "vetrin/error.hpp"
 

@@ -1,7 +1,7 @@
 // A mod's code files: the symbols parsed, the sections placed in guest memory
 // and relocated, then the code handle made and the functions entered in the
 // function lookup.
-#include "zarn/mod_context.hpp"
+#include "zarn/mods/mod_context.hpp"
 
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"

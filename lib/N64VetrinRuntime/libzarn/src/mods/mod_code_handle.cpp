@@ -1,6 +1,6 @@
-#include "zarn/mod_code_handle.hpp"
+#include "zarn/mods/mod_code_handle.hpp"
 
-#include "zarn/mod_events.hpp"
+#include "zarn/mods/mod_events.hpp"
 #include "zarn/sections.hpp"
 #include "zarn/traps.hpp"
 

@@ -1,8 +1,8 @@
-#include "zarn/mod_context.hpp"
+#include "zarn/mods/mod_context.hpp"
 
-#include "zarn/backup_files.hpp"
-#include "zarn/file_notices.hpp"
-#include "zarn/settings_file.hpp"
+#include "platform/backup_files.hpp"
+#include "platform/file_notices.hpp"
+#include "zarn/config/settings_file.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
-#include "zarn/mod_context.hpp"
+#include "zarn/mods/mod_context.hpp"
 
-#include "zarn/texture_pack_actions.hpp"
-#include "zarn/version.hpp"
+#include "zarn/mods/texture_pack_actions.hpp"
+#include "zarn/core/version.hpp"
 
 #include "platform/threads.hpp"
 

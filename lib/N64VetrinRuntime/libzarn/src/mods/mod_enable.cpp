@@ -1,6 +1,6 @@
-#include "zarn/mod_context.hpp"
+#include "zarn/mods/mod_context.hpp"
 
-#include "zarn/texture_pack_actions.hpp"
+#include "zarn/mods/texture_pack_actions.hpp"
 
 namespace zarn::mods {
 

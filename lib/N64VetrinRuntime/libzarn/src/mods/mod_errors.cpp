@@ -1,4 +1,4 @@
-#include "zarn/mod_errors.hpp"
+#include "zarn/mods/mod_errors.hpp"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "zarn/mod_events.hpp"
+#include "zarn/mods/mod_events.hpp"
 
 #include <cstdio>
 

@@ -1,11 +1,11 @@
-#include "zarn/mod_exports.hpp"
+#include "zarn/mods/mod_exports.hpp"
 
-#include "zarn/config.hpp"
+#include "zarn/config/config.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
-#include "zarn/heap.hpp"
-#include "zarn/mods.hpp"
-#include "zarn/save.hpp"
+#include "zarn/core/heap.hpp"
+#include "zarn/mods/mods.hpp"
+#include "zarn/core/save.hpp"
 #include "zarn/sections.hpp"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "zarn/mod_file_handle.hpp"
+#include "zarn/mods/mod_file_handle.hpp"
 
-#include "zarn/config.hpp"
-#include "zarn/contained_path.hpp"
+#include "zarn/config/config.hpp"
+#include "platform/contained_path.hpp"
 
 #include <fstream>
 #include <limits>

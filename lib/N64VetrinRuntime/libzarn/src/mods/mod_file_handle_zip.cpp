@@ -1,5 +1,5 @@
-#include "zarn/mod_file_handle.hpp"
-#include "zarn/zip_entries.hpp"
+#include "zarn/mods/mod_file_handle.hpp"
+#include "platform/zip_entries.hpp"
 
 #include <zip.h>
 

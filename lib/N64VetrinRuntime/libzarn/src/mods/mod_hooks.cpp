@@ -1,9 +1,9 @@
-#include "zarn/mod_hooks.hpp"
+#include "zarn/mods/mod_hooks.hpp"
 
 #include "vetrin/error.hpp"
 #include "zarn/errors.hpp"
 #include "zarn/guest.hpp"
-#include "zarn/mod_context.hpp"
+#include "zarn/mods/mod_context.hpp"
 #include "zarn/sections.hpp"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "zarn/mod_installer.hpp"
+#include "zarn/mods/mod_installer.hpp"
 
-#include "zarn/contained_path.hpp"
-#include "zarn/mod_file_handle.hpp"
-#include "zarn/mod_manifest.hpp"
-#include "zarn/mods.hpp"
+#include "platform/contained_path.hpp"
+#include "zarn/mods/mod_file_handle.hpp"
+#include "zarn/mods/mod_manifest.hpp"
+#include "zarn/mods/mods.hpp"
 
 #include "platform/files.hpp"
 

@@ -1,6 +1,6 @@
-#include "zarn/mod_code_handle.hpp"
+#include "zarn/mods/mod_code_handle.hpp"
 
-#include "zarn/mod_hooks.hpp"
+#include "zarn/mods/mod_hooks.hpp"
 #include "zarn/sections.hpp"
 
 #include "vetrin/scheduler.hpp"

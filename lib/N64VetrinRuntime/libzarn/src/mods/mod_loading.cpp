@@ -1,15 +1,15 @@
 // Loading the enabled mods of a game at its start, phase by phase: every mod
 // of a phase is tried and every failure recorded, and any failure ends the
 // load before the next phase. What a failed load changed is undone.
-#include "zarn/mod_context.hpp"
+#include "zarn/mods/mod_context.hpp"
 
-#include "zarn/mod_events.hpp"
-#include "zarn/mod_hooks.hpp"
-#include "zarn/mod_patching.hpp"
-#include "zarn/mod_rom_patch.hpp"
-#include "zarn/rom_image.hpp"
+#include "zarn/mods/mod_events.hpp"
+#include "zarn/mods/mod_hooks.hpp"
+#include "zarn/mods/mod_patching.hpp"
+#include "zarn/mods/mod_rom_patch.hpp"
+#include "zarn/core/rom_image.hpp"
 #include "zarn/sections.hpp"
-#include "zarn/version.hpp"
+#include "zarn/core/version.hpp"
 
 #include <cstdio>
 

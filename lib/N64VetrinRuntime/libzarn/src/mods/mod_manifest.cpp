@@ -1,4 +1,4 @@
-#include "zarn/mod_manifest.hpp"
+#include "zarn/mods/mod_manifest.hpp"
 
 #include "mods/mod_json.hpp"
 

@@ -1,7 +1,7 @@
 // What binding looks up on a loaded mod, and the native libraries a mod brings.
-#include "zarn/mod_context.hpp"
+#include "zarn/mods/mod_context.hpp"
 
-#include "zarn/contained_path.hpp"
+#include "platform/contained_path.hpp"
 
 namespace zarn::mods {
 

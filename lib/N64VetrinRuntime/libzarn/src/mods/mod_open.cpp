@@ -1,7 +1,7 @@
-#include "zarn/mod_context.hpp"
+#include "zarn/mods/mod_context.hpp"
 
-#include "zarn/file_notices.hpp"
-#include "zarn/version.hpp"
+#include "platform/file_notices.hpp"
+#include "zarn/core/version.hpp"
 
 #include "mods/mod_json.hpp"
 

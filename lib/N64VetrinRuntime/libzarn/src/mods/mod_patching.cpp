@@ -1,8 +1,8 @@
 // Replacing and hooking the game's translated functions: entry jumps, the plan
 // of what to translate again, and the regenerated code behind hooked entries.
-#include "zarn/mod_patching.hpp"
+#include "zarn/mods/mod_patching.hpp"
 
-#include "zarn/mod_hooks.hpp"
+#include "zarn/mods/mod_hooks.hpp"
 #include "zarn/sections.hpp"
 
 #include "platform/code_memory.hpp"

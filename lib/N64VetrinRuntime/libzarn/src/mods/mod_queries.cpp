@@ -1,4 +1,4 @@
-#include "zarn/mod_context.hpp"
+#include "zarn/mods/mod_context.hpp"
 
 namespace zarn::mods {
 

@@ -1,4 +1,4 @@
-#include "zarn/mod_rom_patch.hpp"
+#include "zarn/mods/mod_rom_patch.hpp"
 
 #include <array>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "zarn/mods.hpp"
+#include "zarn/mods/mods.hpp"
 
-#include "zarn/file_notices.hpp"
-#include "zarn/mod_errors.hpp"
-#include "zarn/rom.hpp"
-#include "zarn/texture_pack_actions.hpp"
+#include "platform/file_notices.hpp"
+#include "zarn/mods/mod_errors.hpp"
+#include "zarn/core/rom.hpp"
+#include "zarn/mods/texture_pack_actions.hpp"
 
 #include <cstdio>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "zarn/texture_pack_actions.hpp"
+#include "zarn/mods/texture_pack_actions.hpp"
 
 namespace zarnui::renderer {
 

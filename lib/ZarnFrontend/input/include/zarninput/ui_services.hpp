@@ -6,7 +6,7 @@
 // A null slot is a service that is not there: the UI takes no input away, no
 // event is queued, the cursor is shown, the prompts and the modal do nothing.
 
-#include "zarn/config.hpp"
+#include "zarn/config/config.hpp"
 
 #include <SDL.h>
 

@@ -6,7 +6,7 @@
 
 #include "zarnui/element.hpp"
 
-#include "zarn/config.hpp"
+#include "zarn/config/config.hpp"
 
 #include <cstddef>
 #include <functional>

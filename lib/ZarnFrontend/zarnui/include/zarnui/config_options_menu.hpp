@@ -8,7 +8,7 @@
 #include "zarnui/config_option_rows.hpp"
 #include "zarnui/config_page.hpp"
 
-#include "zarn/config.hpp"
+#include "zarn/config/config.hpp"
 
 #include <mutex>
 #include <string>

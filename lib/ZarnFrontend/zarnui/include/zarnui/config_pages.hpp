@@ -10,7 +10,7 @@
 #include "zarnui/element.hpp"
 #include "zarnui/modal.hpp"
 
-#include "zarn/config.hpp"
+#include "zarn/config/config.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -10,9 +10,9 @@
 #include "zarnui/label.hpp"
 #include "zarnui/style.hpp"
 
-#include "zarn/game.hpp"
-#include "zarn/mod_context.hpp"
-#include "zarn/rom.hpp"
+#include "zarn/core/game.hpp"
+#include "zarn/mods/mod_context.hpp"
+#include "zarn/core/rom.hpp"
 
 #include <cstddef>
 #include <cstdint>

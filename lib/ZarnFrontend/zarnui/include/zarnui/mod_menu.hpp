@@ -17,9 +17,9 @@
 #include "zarnui/style.hpp"
 #include "zarnui/toggle.hpp"
 
-#include "zarn/config.hpp"
-#include "zarn/mod_context.hpp"
-#include "zarn/version.hpp"
+#include "zarn/config/config.hpp"
+#include "zarn/mods/mod_context.hpp"
+#include "zarn/core/version.hpp"
 
 #include <cstdint>
 #include <filesystem>

@@ -17,8 +17,8 @@
 
 #include "kestra/render_types.hpp"
 
-#include "zarn/config.hpp"
-#include "zarn/texture_pack_actions.hpp"
+#include "zarn/config/config.hpp"
+#include "zarn/mods/texture_pack_actions.hpp"
 
 #include <cstdint>
 #include <filesystem>

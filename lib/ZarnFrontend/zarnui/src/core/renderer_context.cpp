@@ -18,7 +18,7 @@
 
 #include "vetrin/events.hpp"
 
-#include "zarn/mods.hpp"
+#include "zarn/mods/mods.hpp"
 
 #include <algorithm>
 #include <array>

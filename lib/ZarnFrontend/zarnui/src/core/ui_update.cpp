@@ -17,8 +17,8 @@
 
 #include "vetrin/callbacks.hpp"
 
-#include "zarn/file_notices.hpp"
-#include "zarn/mods.hpp"
+#include "platform/file_notices.hpp"
+#include "zarn/mods/mods.hpp"
 
 #include "kestra/render_interface.hpp"
 
