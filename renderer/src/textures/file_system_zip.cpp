@@ -17,7 +17,7 @@ namespace {
 
 using ZipEntry = zarn::zip::EntryInfo;
 
-using EntryMap = std::unordered_map<std::string, ZipEntry, zarn::Fnv1aHash>;
+using EntryMap = std::unordered_map<std::string, ZipEntry, platform::Fnv1aHash>;
 
 // One reader of the mapped bytes; the archive library's readers are not shared between threads.
 zip_t* openReader(const MappedFile& file) {

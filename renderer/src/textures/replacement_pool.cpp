@@ -2,7 +2,7 @@
 
 #include "lanth/textures/replacement_map.hpp"
 
-#include "lanth/framebuffers/framebuffer_manager.hpp"
+#include "platform/fnv1a.hpp"
 #include "lanth/textures/texture_index_table.hpp"
 
 #include <xxhash.h>
@@ -12,7 +12,7 @@
 namespace Lanth {
 
 std::size_t TexturePointerHash::operator()(const Texture* texture) const {
-    return Fnv1aKeyHash()(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(texture)));
+    return platform::Fnv1aHash()(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(texture)));
 }
 
 ReplacementMap::~ReplacementMap() {

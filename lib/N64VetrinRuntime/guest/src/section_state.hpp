@@ -12,7 +12,7 @@ struct SectionState {
     SectionInfo* sections = nullptr;
     std::size_t count = 0;
     std::size_t total = 0;
-    std::unordered_map<std::uint32_t, GuestFunction*, Fnv1aHash> functions;
+    std::unordered_map<std::uint32_t, GuestFunction*, platform::Fnv1aHash> functions;
     SectionMap rom_map;
     SectionMap loaded_map;
     std::vector<LoadedSection> loaded;

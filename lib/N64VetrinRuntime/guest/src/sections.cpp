@@ -24,10 +24,10 @@ namespace {
 using detail::section_state;
 
 struct ExportMaps {
-    std::unordered_map<std::string, GuestFunction*, Fnv1aHash, std::equal_to<>> exports;
-    std::unordered_map<std::string, ModCallbackFunction*, Fnv1aHash, std::equal_to<>> callbacks;
-    std::unordered_map<std::string, std::int64_t, Fnv1aHash, std::equal_to<>> base_events;
-    std::unordered_map<std::uint32_t, GuestFunction*, Fnv1aHash> special_functions;
+    std::unordered_map<std::string, GuestFunction*, platform::Fnv1aHash, std::equal_to<>> exports;
+    std::unordered_map<std::string, ModCallbackFunction*, platform::Fnv1aHash, std::equal_to<>> callbacks;
+    std::unordered_map<std::string, std::int64_t, platform::Fnv1aHash, std::equal_to<>> base_events;
+    std::unordered_map<std::uint32_t, GuestFunction*, platform::Fnv1aHash> special_functions;
 };
 
 ExportMaps& export_maps() {

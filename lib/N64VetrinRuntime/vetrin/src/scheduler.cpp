@@ -31,7 +31,7 @@ struct SchedulerState {
 
     std::mutex time_mutex;
     // When each thread last entered the run queue, in milliseconds.
-    std::unordered_map<std::uint32_t, std::int64_t, zarn::Fnv1aHash> queued_at;
+    std::unordered_map<std::uint32_t, std::int64_t, platform::Fnv1aHash> queued_at;
     std::uint32_t valve_fires = 0;
 
     // Written under the time mutex, read without it.

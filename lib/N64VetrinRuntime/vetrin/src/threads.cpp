@@ -38,7 +38,7 @@ struct ThreadRecord {
 
 struct ThreadMap {
     std::mutex mutex;
-    std::unordered_map<std::uint32_t, ThreadRecord, zarn::Fnv1aHash> records;
+    std::unordered_map<std::uint32_t, ThreadRecord, platform::Fnv1aHash> records;
     // Bumped under the mutex on every change, so lookups can be cached.
     std::atomic<std::uint64_t> generation{1};
 };

@@ -23,7 +23,7 @@ struct ProfileRegistry {
     std::shared_mutex mutex;
     // A deque keeps every element in place as it grows.
     std::deque<InputProfile> profiles;
-    std::unordered_map<std::string, std::int32_t, zarn::Fnv1aHash, std::equal_to<>> keys;
+    std::unordered_map<std::string, std::int32_t, platform::Fnv1aHash, std::equal_to<>> keys;
     std::vector<std::int32_t> custom_controller;
     std::vector<std::int32_t> custom_keyboard;
     std::int32_t keyboard_sp = -1;

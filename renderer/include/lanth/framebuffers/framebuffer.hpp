@@ -8,6 +8,8 @@
 #include "lanth/framebuffers/framebuffer_ram_buffer.hpp"
 #include "lanth/framebuffers/readback_buffer_pool.hpp"
 
+#include "platform/fnv1a.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -19,17 +21,6 @@ namespace Lanth {
 // the console does, so read-backs and reinterpretations of the image's pixels
 // add none (dither pattern 3).
 inline constexpr std::uint32_t ReadbackDitherPattern = 3;
-
-// FNV-1a over the key's little-endian bytes.
-struct Fnv1aKeyHash {
-    std::size_t operator()(std::uint64_t value) const {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (int i = 0; i < 8; i++) {
-            hash = (hash ^ ((value >> (8 * i)) & 0xFFu)) * 1099511628211ull;
-        }
-        return static_cast<std::size_t>(hash);
-    }
-};
 
 struct Framebuffer {
     // fmt of a depth image.
@@ -52,7 +43,7 @@ struct Framebuffer {
     std::int32_t cpuChangedBytes = 0;
     std::uint32_t ramSize = 0;
     std::uint64_t ramHash = 0;
-    std::unordered_map<std::uint64_t, std::uint64_t, Fnv1aKeyHash> tileCopyIds;
+    std::unordered_map<std::uint64_t, std::uint64_t, platform::Fnv1aHash> tileCopyIds;
     std::uint64_t tileCopyIdsSync = 0;
     std::uint64_t tileCopyIdsTimestamp = 0;
     std::uint8_t widthChanged = 0;

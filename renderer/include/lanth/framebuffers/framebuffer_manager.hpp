@@ -187,9 +187,9 @@ public:
                                              std::uint8_t scaleYEnabled, std::uint64_t texelOffset,
                                              std::uint64_t texelMask, std::uint64_t tlutHash, std::uint32_t tlutFormat);
 
-    std::unordered_map<std::uint64_t, Framebuffer, Fnv1aKeyHash> framebuffers;
-    std::unordered_map<std::uint64_t, TileCopy, Fnv1aKeyHash> tileCopies;
-    std::unordered_map<std::uint64_t, std::uint64_t, Fnv1aKeyHash> reinterpretCache;
+    std::unordered_map<std::uint64_t, Framebuffer, platform::Fnv1aHash> framebuffers;
+    std::unordered_map<std::uint64_t, TileCopy, platform::Fnv1aHash> tileCopies;
+    std::unordered_map<std::uint64_t, std::uint64_t, platform::Fnv1aHash> reinterpretCache;
     std::unique_ptr<kestra::RenderTexture> dummyTLUTTexture;
     std::vector<std::unique_ptr<ReinterpretDescriptorSet>> reinterpretSets;
     std::uint32_t reinterpretSetCursor = 0;

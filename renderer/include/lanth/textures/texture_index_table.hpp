@@ -5,7 +5,7 @@
 // indexed by the same numbers. The cache's lock guards the table.
 
 #include "lanth/core/rdp_records.hpp"
-#include "lanth/framebuffers/framebuffer_manager.hpp"
+#include "platform/fnv1a.hpp"
 #include "lanth/textures/replacement_map.hpp"
 
 #include "kestra/render_interface.hpp"
@@ -75,7 +75,7 @@ public:
     // Deletes every texture in evictedTextures.
     void deleteEvictedTextures();
 
-    std::unordered_map<std::uint64_t, std::uint32_t, Fnv1aKeyHash> hashMap;
+    std::unordered_map<std::uint64_t, std::uint32_t, platform::Fnv1aHash> hashMap;
     std::vector<Texture*> textures;
     std::vector<float> textureSizes;
     std::vector<Texture*> replacements;

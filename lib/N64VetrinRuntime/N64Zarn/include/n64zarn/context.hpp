@@ -27,7 +27,7 @@ inline constexpr std::uint8_t reloc_mips_hi16 = 5;
 inline constexpr std::uint8_t reloc_mips_lo16 = 6;
 
 template <class Value>
-using NameMap = std::unordered_map<std::string, Value, zarn::Fnv1aHash, std::equal_to<>>;
+using NameMap = std::unordered_map<std::string, Value, platform::Fnv1aHash, std::equal_to<>>;
 
 struct RelocEntry {
     std::uint32_t address = 0;               // guest address of the patched word
@@ -139,8 +139,8 @@ public:
 
     std::vector<SectionEntry> sections;
     std::vector<FunctionEntry> functions;
-    std::unordered_map<std::uint32_t, std::vector<std::size_t>, zarn::Fnv1aHash> functions_by_vram;
-    std::unordered_map<std::uint16_t, std::uint16_t, zarn::Fnv1aHash> section_remap;
+    std::unordered_map<std::uint32_t, std::vector<std::size_t>, platform::Fnv1aHash> functions_by_vram;
+    std::unordered_map<std::uint16_t, std::uint16_t, platform::Fnv1aHash> section_remap;
     std::vector<std::uint8_t> rom;
 
     std::vector<std::string> dependencies;

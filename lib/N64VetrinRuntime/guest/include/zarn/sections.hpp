@@ -37,7 +37,7 @@ struct SectionInfo {
 };
 
 using ModCallbackFunction = void(std::uint8_t* rdram, guest_context* ctx, std::size_t mod_index);
-using SectionMap = std::unordered_map<std::uint32_t, std::uint16_t, Fnv1aHash>;
+using SectionMap = std::unordered_map<std::uint32_t, std::uint16_t, platform::Fnv1aHash>;
 
 // Registration of the game's sections, before the runtime starts.
 void register_sections(SectionInfo* sections, std::size_t count, std::size_t total_count);

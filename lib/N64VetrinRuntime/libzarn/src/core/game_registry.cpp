@@ -17,7 +17,7 @@ namespace {
 
 struct Registry {
     std::mutex mutex;
-    std::unordered_map<std::string, std::unique_ptr<GameDescriptor>, Fnv1aHash, std::equal_to<>> games;
+    std::unordered_map<std::string, std::unique_ptr<GameDescriptor>, platform::Fnv1aHash, std::equal_to<>> games;
     std::vector<std::string> order;
     // Thumbnails are copied so the registry owns what the descriptor points to.
     std::vector<std::unique_ptr<std::vector<std::uint8_t>>> thumbnails;

@@ -32,7 +32,7 @@ constexpr std::size_t read_piece_size = 256u << 10;
 struct RomState {
     std::mutex mutex;
     std::filesystem::path data_folder;
-    std::unordered_set<std::string, Fnv1aHash, std::equal_to<>> valid_roms;
+    std::unordered_set<std::string, platform::Fnv1aHash, std::equal_to<>> valid_roms;
 };
 
 RomState& rom_state() {
@@ -361,7 +361,7 @@ bool check_stored_rom(const GameDescriptor& game) {
 }
 
 void check_all_stored_roms() {
-    std::unordered_set<std::string, Fnv1aHash, std::equal_to<>> valid;
+    std::unordered_set<std::string, platform::Fnv1aHash, std::equal_to<>> valid;
     for (const std::string& id : registered_game_ids()) {
         const GameDescriptor* game = find_game(id);
         if (game && check_stored_rom(*game)) {

@@ -11,6 +11,8 @@
 
 #include "lanth/ui_hooks.hpp"
 
+#include "platform/fnv1a.hpp"
+
 #include "RmlUi/Core/EventListener.h"
 #include "RmlUi/Core/EventListenerInstancer.h"
 
@@ -43,11 +45,6 @@ struct ShownContext {
     Rml::ElementDocument* document;
 };
 
-// The listener maps hash their keys with FNV-1a.
-struct Fnv1aHash {
-    std::size_t operator()(std::string_view text) const noexcept;
-};
-
 using UiEventCallback = void (*)(const std::string& argument, Rml::Event& event);
 
 class UiEventListener : public Rml::EventListener {
@@ -66,9 +63,9 @@ public:
     ~UiEventListenerInstancer() override = default;
     Rml::EventListener* InstanceEventListener(const Rml::String& value, Rml::Element* element) override;
 
-    std::unordered_map<std::string, UiEventCallback, Fnv1aHash> callbacks;
+    std::unordered_map<std::string, UiEventCallback, platform::Fnv1aHash> callbacks;
     // Keyed by the whole attribute value; node-based, so listeners never move.
-    std::unordered_map<std::string, UiEventListener, Fnv1aHash> listeners;
+    std::unordered_map<std::string, UiEventListener, platform::Fnv1aHash> listeners;
 };
 
 class UIState {

@@ -79,15 +79,6 @@ std::atomic<bool> pointer_looks{true};
 
 } // namespace
 
-std::size_t Fnv1aHash::operator()(std::string_view text) const noexcept {
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (const char c : text) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001B3ull;
-    }
-    return static_cast<std::size_t>(hash);
-}
-
 void UiEventListener::ProcessEvent(Rml::Event& event) {
     callback(argument, event);
 }

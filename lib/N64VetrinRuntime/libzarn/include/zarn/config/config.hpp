@@ -108,7 +108,7 @@ struct OptionDependencies {
     std::unordered_map<std::size_t, bool> evaluate(std::size_t source, const ConfigValue& value) const;
 };
 
-using OptionIndexMap = std::unordered_map<std::string, std::size_t, Fnv1aHash, std::equal_to<>>;
+using OptionIndexMap = std::unordered_map<std::string, std::size_t, platform::Fnv1aHash, std::equal_to<>>;
 
 struct ConfigSchema {
     std::vector<ConfigOption> options; // declaration order: the position is the index
@@ -146,7 +146,7 @@ using LoadValidator = std::function<bool(nlohmann::json&)>;
 using OptionJsonReader = std::function<ConfigValue(const nlohmann::json&)>;
 using OptionJsonWriter = std::function<nlohmann::json(const ConfigValue&)>;
 
-using ConfigValueMap = std::unordered_map<std::string, ConfigValue, Fnv1aHash, std::equal_to<>>;
+using ConfigValueMap = std::unordered_map<std::string, ConfigValue, platform::Fnv1aHash, std::equal_to<>>;
 
 // A whole-number value as the file stores it: truncated toward zero, NaN as 0,
 // values past the signed 32-bit range saturated.
@@ -328,8 +328,8 @@ private:
         std::unordered_set<std::size_t> hidden_options;
         std::unordered_map<std::size_t, std::string> disabled_reasons;
         std::unordered_map<std::size_t, std::unordered_set<std::uint32_t>> disabled_enum_values;
-        std::unordered_map<std::string, OptionJsonReader, Fnv1aHash, std::equal_to<>> json_readers;
-        std::unordered_map<std::string, OptionJsonWriter, Fnv1aHash, std::equal_to<>> json_writers;
+        std::unordered_map<std::string, OptionJsonReader, platform::Fnv1aHash, std::equal_to<>> json_readers;
+        std::unordered_map<std::string, OptionJsonWriter, platform::Fnv1aHash, std::equal_to<>> json_writers;
     };
 
     template <typename... Values>
