@@ -8,7 +8,7 @@
 // Vulkan on the same device, each pixel through a raster program of the
 // floor's own, the first blitted into a swap chain of a window of its own,
 // presented and waited for.
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/present_queue.hpp"
 #include "lanth/framebuffers/shared_queue_resources.hpp"
 #include "lanth/framebuffers/workload_queue.hpp"

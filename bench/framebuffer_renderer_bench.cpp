@@ -7,7 +7,7 @@
 // Vulkan on the same device, each pixel through a raster program of the
 // floor's own, a render pass per pair (the first clearing the target),
 // submitted and waited for.
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer_renderer.hpp"
 #include "lanth/framebuffers/render_target_manager.hpp"
 #include "lanth/framebuffers/workload.hpp"

@@ -2,8 +2,8 @@
 zarn_add_fuzz_target(framebuffer_manager_fuzz
   SOURCES framebuffer_manager_fuzz.cpp ../renderer/src/framebuffers/framebuffer_manager.cpp ../renderer/src/framebuffers/framebuffer.cpp
     ../renderer/src/framebuffers/framebuffer_ram_buffer.cpp ../renderer/src/word_swap.cpp ../renderer/src/framebuffers/readback_buffer_pool.cpp
-    ../renderer/src/framebuffers/render_target.cpp ../renderer/src/core/render_worker.cpp ../renderer/src/framebuffers/scratch_texture_pool.cpp
-    ../renderer/src/framebuffers/scratch_texture_descriptor_sets.cpp ../renderer/src/shaders/descriptor_sets.cpp
+    ../renderer/src/framebuffers/render_target.cpp ../renderer/src/workers/render_worker.cpp ../renderer/src/framebuffers/scratch_texture_pool.cpp
+    ../renderer/src/shaders/scratch_texture_descriptor_sets.cpp ../renderer/src/shaders/descriptor_sets.cpp
     ../renderer/src/shaders/descriptor_set_base.cpp ../renderer/src/fixed_rect.cpp ../renderer/src/framebuffers/hash_log.cpp
   LIBS platform
   FOLDERS platform

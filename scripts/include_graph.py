@@ -59,10 +59,10 @@ RUNTIME_FLOORS = {
 RENDERER_FLOORS = [
     "",
     "records",
-    "shaders-hlsl",
-    "shaders",
-    "textures",
     "workers",
+    "shaders",
+    "shaders-hlsl",
+    "textures",
     "framebuffers",
     "inspector",
     "core",

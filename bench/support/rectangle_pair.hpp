@@ -3,8 +3,8 @@
 // A framebuffer pair of 16-bit colour, 320 pixels wide, holding `draws`
 // 16 x 16 rectangles on a grid of 20 columns, as the renderer benchmarks draw.
 
-#include "lanth/core/buffer_uploader.hpp"
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/draw_data.hpp"
 #include "lanth/framebuffers/workload.hpp"
 #include "lanth/shaders/raster_flags.h"

@@ -3,7 +3,7 @@
 // A texture cache with its two workers on the shared lavapipe device and
 // shader library, for the texture benchmarks. `cache` stays null without a device.
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/textures/texture_cache.hpp"
 
 #include "lavapipe_library.hpp"

@@ -4,9 +4,9 @@
 
 #include "lanth/core/application.hpp"
 #include "lanth/inspector/imgui_layer.hpp"
-#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
 #include "lanth/framebuffers/present_queue.hpp"
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/shaders/shader_library.hpp"
 #include "lanth/framebuffers/shared_queue_resources.hpp"
 #include "lanth/core/state.hpp"

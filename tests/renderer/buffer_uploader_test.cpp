@@ -1,8 +1,8 @@
 // The render worker and the buffer uploader on lavapipe, under the validation
 // layer: what arrives in the destination buffers is read back from the GPU.
 
-#include "lanth/core/buffer_uploader.hpp"
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
+#include "lanth/workers/render_worker.hpp"
 
 #include "lavapipe_fixture.hpp"
 

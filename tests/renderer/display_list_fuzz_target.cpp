@@ -7,8 +7,8 @@
 
 #include "display_list_fixture.hpp"
 
-#include "lanth/core/buffer_uploader.hpp"
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/shared_queue_resources.hpp"
 #include "lanth/framebuffers/workload_queue.hpp"
 #include "lanth/shaders/raster_pipeline.hpp"

@@ -1,4 +1,4 @@
-#include "lanth/core/draw_attribute.hpp"
+#include "lanth/records/draw_attribute.hpp"
 
 #include <gtest/gtest.h>
 

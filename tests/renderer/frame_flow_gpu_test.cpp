@@ -2,8 +2,8 @@
 // the present thread into an X11 window of the virtual X server through a
 // real swap chain.
 
-#include "lanth/core/buffer_uploader.hpp"
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/core/state.hpp"
 #include "lanth/framebuffers/draw_data.hpp"
 #include "lanth/framebuffers/present_queue.hpp"

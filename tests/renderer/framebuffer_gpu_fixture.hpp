@@ -3,7 +3,7 @@
 // The lavapipe device and shader library shared by the framebuffer GPU tests,
 // and their fixture: a worker, a few render targets and readbacks.
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer_manager.hpp"
 #include "lanth/framebuffers/render_target.hpp"
 #include "lanth/shaders/shader_library.hpp"

@@ -3,7 +3,7 @@
 // test). Guest memory comes from the guest-machine fixture; what reaches it
 // is compared byte for byte.
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer_manager.hpp"
 #include "lanth/framebuffers/framebuffer_storage_cache.hpp"
 #include "lanth/framebuffers/render_target.hpp"

@@ -1,7 +1,7 @@
 // The framebuffer renderer's mapping of game geometry to target pixels, its
 // pipeline choice and its execution, on lavapipe under the validation layer.
 
-#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
 #include "lanth/framebuffers/draw_data.hpp"
 #include "lanth/framebuffers/framebuffer_renderer.hpp"
 #include "lanth/framebuffers/pair_run.hpp"

@@ -7,7 +7,7 @@
 #include "interpolation_fixture.hpp"
 #include "shader_gpu.hpp"
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/interpolated_data.hpp"
 
 #include <gtest/gtest.h>

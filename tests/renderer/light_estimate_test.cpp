@@ -3,7 +3,7 @@
 
 #include "display_list_fixture.hpp"
 
-#include "lanth/core/rdram.hpp"
+#include "lanth/records/rdram.hpp"
 #include "lanth/framebuffers/light_estimate.hpp"
 #include "lanth/framebuffers/workload_queue.hpp"
 

@@ -7,7 +7,7 @@
 // compare, the blender in 5-bit factors over the framebuffer colour, and a
 // 16-bit image's dither.
 
-#include "lanth/core/draw_call.hpp"
+#include "lanth/records/draw_call.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "raw_rdp_frame.hpp"
 
 #include "lanth/framebuffers/render_target.hpp"
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/shared_queue_resources.hpp"
 #include "lanth/core/state.hpp"
 #include "lanth/framebuffers/present_queue.hpp"

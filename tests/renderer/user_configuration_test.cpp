@@ -1,4 +1,4 @@
-#include "lanth/core/user_configuration.hpp"
+#include "lanth/records/user_configuration.hpp"
 
 #include "scratch_files.hpp"
 

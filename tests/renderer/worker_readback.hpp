@@ -5,7 +5,7 @@
 
 #include "lavapipe_helpers.hpp"
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 
 #include <cstring>
 #include <vector>

@@ -6,8 +6,8 @@
 #include "worker_readback.hpp"
 #include "shader_gpu.hpp"
 
-#include "lanth/core/buffer_uploader.hpp"
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer_renderer_resources.hpp"
 #include "lanth/framebuffers/workload.hpp"
 

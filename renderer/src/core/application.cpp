@@ -1,8 +1,8 @@
 #include "lanth/core/application.hpp"
 
-#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
 #include "lanth/core/interpreter.hpp"
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/core/state.hpp"
 #include "lanth/file_dialog.hpp"
 #include "lanth/framebuffers/present_queue.hpp"

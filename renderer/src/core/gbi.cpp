@@ -3,7 +3,7 @@
 #include "gbi_handlers.hpp"
 
 #include "lanth/core/interpreter.hpp"
-#include "lanth/core/rdram.hpp"
+#include "lanth/records/rdram.hpp"
 #include "lanth/core/state.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "lanth/core/gbi_manager.hpp"
 
 #include "lanth/core/interpreter.hpp"
-#include "lanth/core/rdram.hpp"
+#include "lanth/records/rdram.hpp"
 #include "lanth/core/state.hpp"
 
 #include <xxhash.h>

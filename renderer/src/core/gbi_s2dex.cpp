@@ -5,7 +5,7 @@
 #include "lanth/core/gbi.hpp"
 
 #include "gbi_handlers.hpp"
-#include "lanth/core/rdram.hpp"
+#include "lanth/records/rdram.hpp"
 #include "lanth/core/state.hpp"
 
 #include <algorithm>

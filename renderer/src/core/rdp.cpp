@@ -2,7 +2,7 @@
 
 #include "lanth/core/rdp.hpp"
 
-#include "lanth/core/draw_attribute.hpp"
+#include "lanth/records/draw_attribute.hpp"
 #include "lanth/core/interpreter.hpp"
 #include "lanth/core/state.hpp"
 #include "lanth/pixel_conversions.hpp"

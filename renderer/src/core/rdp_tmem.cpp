@@ -3,8 +3,8 @@
 
 #include "lanth/core/rdp.hpp"
 
-#include "lanth/core/draw_attribute.hpp"
-#include "lanth/core/rdram.hpp"
+#include "lanth/records/draw_attribute.hpp"
+#include "lanth/records/rdram.hpp"
 #include "lanth/core/state.hpp"
 #include "platform/debug_switches.hpp"
 

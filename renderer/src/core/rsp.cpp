@@ -1,8 +1,8 @@
 #include "lanth/core/rsp.hpp"
 
-#include "lanth/core/draw_attribute.hpp"
+#include "lanth/records/draw_attribute.hpp"
 #include "lanth/core/gbi.hpp"
-#include "lanth/core/rdram.hpp"
+#include "lanth/records/rdram.hpp"
 #include "lanth/core/state.hpp"
 #include "lanth/framebuffers/workload_queue.hpp"
 #include "platform/debug_switches.hpp"

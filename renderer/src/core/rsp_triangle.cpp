@@ -3,7 +3,7 @@
 
 #include "lanth/core/rsp.hpp"
 
-#include "lanth/core/draw_attribute.hpp"
+#include "lanth/records/draw_attribute.hpp"
 #include "lanth/core/state.hpp"
 #include "platform/debug_switches.hpp"
 

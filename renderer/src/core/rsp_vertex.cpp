@@ -3,10 +3,10 @@
 
 #include "lanth/core/rsp.hpp"
 
-#include "lanth/core/draw_attribute.hpp"
+#include "lanth/records/draw_attribute.hpp"
 #include "lanth/core/gbi.hpp"
 #include "lanth/core/interpreter.hpp"
-#include "lanth/core/rdram.hpp"
+#include "lanth/records/rdram.hpp"
 #include "lanth/core/state.hpp"
 #include "platform/debug_switches.hpp"
 

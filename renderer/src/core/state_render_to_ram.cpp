@@ -6,8 +6,8 @@
 
 #include "lanth/core/state.hpp"
 
-#include "lanth/core/buffer_uploader.hpp"
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer_renderer.hpp"
 #include "lanth/framebuffers/framebuffer_renderer_resources.hpp"
 #include "lanth/framebuffers/framebuffer_storage_cache.hpp"

@@ -3,7 +3,7 @@
 
 #include "lanth/framebuffers/draw_data.hpp"
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/workload.hpp"
 
 namespace Lanth {

@@ -1,6 +1,6 @@
 #include "lanth/framebuffers/framebuffer_renderer.hpp"
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer_manager.hpp"
 #include "lanth/framebuffers/framebuffer_renderer_resources.hpp"
 #include "lanth/framebuffers/workload.hpp"

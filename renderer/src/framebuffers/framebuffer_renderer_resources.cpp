@@ -1,6 +1,6 @@
 #include "lanth/framebuffers/framebuffer_renderer_resources.hpp"
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/shaders/shader_library.hpp"
 
 namespace Lanth {

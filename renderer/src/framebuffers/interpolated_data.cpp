@@ -1,6 +1,6 @@
 #include "lanth/framebuffers/interpolated_data.hpp"
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer_renderer_resources.hpp"
 #include "lanth/framebuffers/workload_queue.hpp"
 #include "lanth/shaders/shader_library.hpp"

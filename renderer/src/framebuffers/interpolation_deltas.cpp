@@ -1,6 +1,6 @@
 #include "lanth/framebuffers/interpolation_deltas.hpp"
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/interpolation_matcher.hpp"
 #include "lanth/framebuffers/workload.hpp"
 

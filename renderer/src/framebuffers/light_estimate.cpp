@@ -1,6 +1,6 @@
 #include "lanth/framebuffers/light_estimate.hpp"
 
-#include "lanth/core/rdram.hpp"
+#include "lanth/records/rdram.hpp"
 #include "lanth/core/rsp.hpp"
 #include "lanth/core/state.hpp"
 

@@ -1,6 +1,6 @@
 #include "lanth/framebuffers/pair_run.hpp"
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer_renderer.hpp"
 #include "lanth/framebuffers/framebuffer_storage_cache.hpp"
 #include "lanth/framebuffers/hash_log.hpp"

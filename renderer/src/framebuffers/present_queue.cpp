@@ -4,8 +4,8 @@
 
 #include "lanth/inspector/imgui_layer.hpp"
 
-#include "lanth/core/application_window.hpp"
-#include "lanth/core/render_worker.hpp"
+#include "lanth/application_window.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer_ram_buffer.hpp"
 #include "lanth/framebuffers/render_target.hpp"
 #include "lanth/framebuffers/shared_queue_resources.hpp"

@@ -1,7 +1,7 @@
 #include "lanth/framebuffers/workload_queue.hpp"
 
-#include "lanth/core/buffer_uploader.hpp"
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/pair_run.hpp"
 #include "lanth/framebuffers/present_queue.hpp"
 #include "lanth/framebuffers/shared_queue_resources.hpp"

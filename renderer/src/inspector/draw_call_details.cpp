@@ -1,6 +1,6 @@
 #include "lanth/inspector/debugger_inspector.hpp"
 
-#include "lanth/core/draw_attribute.hpp"
+#include "lanth/records/draw_attribute.hpp"
 #include "lanth/file_dialog.hpp"
 #include "lanth/framebuffers/framebuffer_manager.hpp"
 #include "lanth/inspector/texture_replacement_editor.hpp"

@@ -1,7 +1,7 @@
 #include "lanth/inspector/game_editor.hpp"
 
-#include "lanth/core/application_window.hpp"
-#include "lanth/core/draw_attribute.hpp"
+#include "lanth/application_window.hpp"
+#include "lanth/records/draw_attribute.hpp"
 #include "lanth/core/state.hpp"
 #include "lanth/file_dialog.hpp"
 #include "lanth/framebuffers/present_queue.hpp"

@@ -1,6 +1,6 @@
 #include "lanth/inspector/presets.hpp"
 
-#include "lanth/core/draw_attribute.hpp"
+#include "lanth/records/draw_attribute.hpp"
 #include "lanth/framebuffers/draw_data.hpp"
 #include "lanth/framebuffers/framebuffer_pair.hpp"
 

@@ -5,10 +5,10 @@
 // updates and configuration changes from the "Gfx Thread", and torn down with
 // end. It owns every long-lived renderer object.
 
-#include "lanth/core/application_window.hpp"
-#include "lanth/core/emulator_configuration.hpp"
-#include "lanth/core/enhancement_configuration.hpp"
-#include "lanth/core/user_configuration.hpp"
+#include "lanth/application_window.hpp"
+#include "lanth/records/emulator_configuration.hpp"
+#include "lanth/records/enhancement_configuration.hpp"
+#include "lanth/records/user_configuration.hpp"
 #include "lanth/dynamic_libraries.hpp"
 #include "lanth/framebuffers/vi.hpp"
 #include "lanth/timer.hpp"

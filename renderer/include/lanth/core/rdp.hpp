@@ -5,7 +5,7 @@
 // rectangle and triangle draws, written by the command handlers and read by the
 // State when it closes draw calls.
 
-#include "lanth/core/rdp_records.hpp"
+#include "lanth/records/rdp_records.hpp"
 #include "lanth/fixed_rect.hpp"
 #include "lanth/framebuffers/framebuffer_manager.hpp"
 #include "lanth/math.hpp"

@@ -7,8 +7,8 @@
 // pending draw call.
 
 #include "lanth/core/display_list.hpp"
-#include "lanth/core/matrix_group.hpp"
-#include "lanth/core/rsp_records.hpp"
+#include "lanth/records/matrix_group.hpp"
+#include "lanth/records/rsp_records.hpp"
 #include "lanth/math.hpp"
 
 #include <cstdint>

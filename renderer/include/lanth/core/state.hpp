@@ -5,13 +5,13 @@
 // return stack, and closes draw calls into the workload at the workload queue's
 // write cursor.
 
-#include "lanth/core/draw_attribute.hpp"
-#include "lanth/core/draw_call.hpp"
-#include "lanth/core/emulator_configuration.hpp"
-#include "lanth/core/enhancement_configuration.hpp"
+#include "lanth/records/draw_attribute.hpp"
+#include "lanth/records/draw_call.hpp"
+#include "lanth/records/emulator_configuration.hpp"
+#include "lanth/records/enhancement_configuration.hpp"
 #include "lanth/core/rdp.hpp"
 #include "lanth/core/rsp.hpp"
-#include "lanth/core/user_configuration.hpp"
+#include "lanth/records/user_configuration.hpp"
 #include "lanth/framebuffers/framebuffer_manager.hpp"
 #include "lanth/framebuffers/framebuffer_operation.hpp"
 #include "lanth/framebuffers/pair_run.hpp"

@@ -4,11 +4,11 @@
 // an upload range in the workload; per-frame use only clears them, so their
 // storage is reused from frame to frame.
 
-#include "lanth/core/buffer_uploader.hpp"
-#include "lanth/core/draw_call.hpp"
-#include "lanth/core/matrix_group.hpp"
-#include "lanth/core/rdp_records.hpp"
-#include "lanth/core/rsp_records.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
+#include "lanth/records/draw_call.hpp"
+#include "lanth/records/matrix_group.hpp"
+#include "lanth/records/rdp_records.hpp"
+#include "lanth/records/rsp_records.hpp"
 #include "lanth/math.hpp"
 
 #include <array>

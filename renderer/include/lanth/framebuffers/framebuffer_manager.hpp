@@ -5,7 +5,7 @@
 // framebuffer memory, and the tile-copy and reinterpretation ids handed out
 // for such loads.
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/framebuffer.hpp"
 #include "lanth/framebuffers/framebuffer_operation.hpp"
 #include "lanth/framebuffers/framebuffer_ram_buffer.hpp"

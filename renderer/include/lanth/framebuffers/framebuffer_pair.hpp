@@ -3,12 +3,12 @@
 // A workload's runs of draws into one colour image and its depth image, their
 // projections and the draw records filed under each projection.
 
-#include "lanth/core/draw_call.hpp"
-#include "lanth/core/rdp_records.hpp"
+#include "lanth/records/draw_call.hpp"
+#include "lanth/records/rdp_records.hpp"
 #include "lanth/fixed_rect.hpp"
 #include "lanth/framebuffers/framebuffer_operation.hpp"
 #include "lanth/framebuffers/light_estimate.hpp"
-#include "lanth/inspector/preset_records.hpp"
+#include "lanth/records/preset_records.hpp"
 
 #include <cstdint>
 #include <vector>

@@ -5,7 +5,7 @@
 // scissor and 2D transform that fit the game's 4:3 geometry to the target,
 // the texture slots, and the execution into the pair's render targets.
 
-#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
 #include "lanth/fixed_rect.hpp"
 #include "lanth/framebuffers/draw_data.hpp"
 #include "lanth/framebuffers/framebuffer_pair.hpp"

@@ -5,7 +5,7 @@
 // frame's weight and uploaded; and the compute pass that moves the vertices
 // through the current and previous world matrices.
 
-#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
 #include "lanth/framebuffers/interpolation_matcher.hpp"
 #include "lanth/shaders/descriptor_sets.hpp"
 

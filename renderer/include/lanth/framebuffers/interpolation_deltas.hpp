@@ -3,7 +3,7 @@
 // The per-vertex, tile-scroll and look-at changes frame matching finds between
 // paired elements of two game frames, and their upload.
 
-#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
 
 #include <array>
 #include <cstdint>

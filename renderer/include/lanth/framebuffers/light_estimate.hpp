@@ -3,7 +3,7 @@
 // Gathers the console lights a projection's lit draws used and turns the
 // strongest direction into one scene light for the projection.
 
-#include "lanth/inspector/preset_records.hpp"
+#include "lanth/records/preset_records.hpp"
 
 #include <cstdint>
 #include <vector>

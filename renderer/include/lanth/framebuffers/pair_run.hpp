@@ -9,7 +9,7 @@
 // pair between its operations with its targets readied beforehand and its
 // framebuffers' modified regions noted afterwards.
 
-#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
 #include "lanth/framebuffers/framebuffer_manager.hpp"
 #include "lanth/framebuffers/pair_setup.hpp"
 #include "lanth/framebuffers/render_target.hpp"

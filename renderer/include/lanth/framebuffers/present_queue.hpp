@@ -12,9 +12,9 @@
 #include "lanth/framebuffers/framebuffer.hpp"
 #include "lanth/framebuffers/framebuffer_operation.hpp"
 #include "lanth/framebuffers/scratch_texture_pool.hpp"
-#include "lanth/core/enhancement_configuration.hpp"
+#include "lanth/records/enhancement_configuration.hpp"
 #include "lanth/timer.hpp"
-#include "lanth/core/user_configuration.hpp"
+#include "lanth/records/user_configuration.hpp"
 #include "lanth/framebuffers/vi.hpp"
 #include "lanth/framebuffers/vi_renderer.hpp"
 

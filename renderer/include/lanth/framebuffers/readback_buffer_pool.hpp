@@ -5,7 +5,7 @@
 // the pixels that differ from the previous image) or encoded from a render
 // target and read back through staging buffers.
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/scratch_texture_pool.hpp"
 #include "lanth/shaders/descriptor_sets.hpp"
 

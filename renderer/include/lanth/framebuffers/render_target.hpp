@@ -4,7 +4,7 @@
 // depth target with the views, framebuffers and descriptor sets other passes
 // read it through, and the passes that move pixels between targets.
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/scratch_texture_pool.hpp"
 #include "lanth/shaders/descriptor_sets.hpp"
 

@@ -4,7 +4,7 @@
 // takes a free one of the same kind and rounded size, or makes a new one. The
 // pool only grows, to the most textures in use at one time.
 
-#include "lanth/framebuffers/scratch_texture_descriptor_sets.hpp"
+#include "lanth/shaders/scratch_texture_descriptor_sets.hpp"
 
 #include "kestra/render_interface.hpp"
 

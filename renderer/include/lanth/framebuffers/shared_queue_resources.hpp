@@ -8,9 +8,9 @@
 // interpolationMutex the interpolation counters; renderTargetMutex the
 // contents of render targets while a frame is rendered or presented.
 
-#include "lanth/core/emulator_configuration.hpp"
-#include "lanth/core/enhancement_configuration.hpp"
-#include "lanth/core/user_configuration.hpp"
+#include "lanth/records/emulator_configuration.hpp"
+#include "lanth/records/enhancement_configuration.hpp"
+#include "lanth/records/user_configuration.hpp"
 #include "lanth/framebuffers/framebuffer_manager.hpp"
 #include "lanth/framebuffers/render_target_manager.hpp"
 

@@ -5,7 +5,7 @@
 // filtering, the picture fitted into the window with its aspect kept, centred
 // and cut to the crop rectangle.
 
-#include "lanth/core/user_configuration.hpp"
+#include "lanth/records/user_configuration.hpp"
 #include "lanth/framebuffers/vi.hpp"
 #include "lanth/shaders/descriptor_sets.hpp"
 

@@ -18,8 +18,8 @@
 #include "lanth/framebuffers/render_target.hpp"
 #include "lanth/framebuffers/scratch_texture_pool.hpp"
 #include "lanth/timer.hpp"
-#include "lanth/core/emulator_configuration.hpp"
-#include "lanth/core/user_configuration.hpp"
+#include "lanth/records/emulator_configuration.hpp"
+#include "lanth/records/user_configuration.hpp"
 #include "lanth/framebuffers/workload.hpp"
 
 #include "kestra/render_interface.hpp"

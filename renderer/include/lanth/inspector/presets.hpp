@@ -5,8 +5,8 @@
 // preset whose values replace theirs; light and scene presets complete the
 // family. Each has a JSON form; no preset file is read or written here.
 
-#include "lanth/core/draw_call.hpp"
-#include "lanth/inspector/preset_records.hpp"
+#include "lanth/records/draw_call.hpp"
+#include "lanth/records/preset_records.hpp"
 #include "lanth/math.hpp"
 
 #include <nlohmann/json.hpp>

@@ -5,7 +5,7 @@
 // immutable samplers, the shader library that owns them. Its fields are the
 // descriptor indices of its ranges, named by the role the programs give them.
 
-#include "lanth/framebuffers/scratch_texture_descriptor_sets.hpp"
+#include "lanth/shaders/scratch_texture_descriptor_sets.hpp"
 #include "lanth/shaders/descriptor_set_base.hpp"
 #include "lanth/shaders/raster_texture_capacity.h"
 

@@ -4,7 +4,7 @@
 // the switches a shader description fixes in a pipeline, the shared vertex
 // input, and the one routine that creates a raster pipeline.
 
-#include "lanth/core/draw_call.hpp"
+#include "lanth/records/draw_call.hpp"
 
 #include "kestra/render_interface.hpp"
 

@@ -5,7 +5,7 @@
 // specialisable modules are specialised and folded; the DXIL path needs the
 // DirectX Shader Compiler, which this build does not have.
 
-#include "lanth/core/draw_call.hpp"
+#include "lanth/records/draw_call.hpp"
 #include "lanth/shaders/raster_flags.h"
 #include "lanth/shaders/raster_pipeline.hpp"
 #include "lanth/shaders/spirv_parser.hpp"

@@ -4,7 +4,7 @@
 // description, with the uber pipelines serving every draw until a
 // description's own pipeline exists. Drawing never waits for a build.
 
-#include "lanth/core/draw_call.hpp"
+#include "lanth/records/draw_call.hpp"
 #include "lanth/shaders/raster_pipeline.hpp"
 #include "lanth/shaders/raster_shader.hpp"
 #include "lanth/shaders/raster_shader_uber.hpp"

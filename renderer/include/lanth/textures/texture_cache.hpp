@@ -7,7 +7,7 @@
 // while a frame in flight holds the lock counter are deleted when the last
 // lock is released.
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/shaders/descriptor_sets.hpp"
 #include "lanth/textures/pack_files.hpp"
 #include "lanth/textures/replacement_map.hpp"

@@ -4,7 +4,7 @@
 // stays the texture's for its whole life; the raster shaders' texture array is
 // indexed by the same numbers. The cache's lock guards the table.
 
-#include "lanth/core/rdp_records.hpp"
+#include "lanth/records/rdp_records.hpp"
 #include "platform/fnv1a.hpp"
 #include "lanth/textures/replacement_map.hpp"
 

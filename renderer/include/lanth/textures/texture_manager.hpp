@@ -5,7 +5,7 @@
 // state has a dump folder writes every new texture's raw data and
 // descriptions there, named by hash, for texture-pack authors.
 
-#include "lanth/core/rdp_records.hpp"
+#include "lanth/records/rdp_records.hpp"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -5,7 +5,7 @@
 // XXH3-64. Versions 0 to 5 match the texture packs made for each of them; the
 // renderer itself hashes with version 5.
 
-#include "lanth/core/rdp_records.hpp"
+#include "lanth/records/rdp_records.hpp"
 
 #include <cstdint>
 

@@ -11,7 +11,7 @@
 #include "vetrin/callbacks.hpp"
 #include "vetrin/renderer_context.hpp"
 
-#include "lanth/core/user_configuration.hpp"
+#include "lanth/records/user_configuration.hpp"
 #include "lanth/framebuffers/vi.hpp"
 #include "lanth/textures/replacement_map.hpp"
 

@@ -11,7 +11,7 @@
 #include "zarnui/ui_state.hpp"
 
 #include "lanth/core/application.hpp"
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/core/state.hpp"
 #include "lanth/framebuffers/present_queue.hpp"
 #include "lanth/framebuffers/render_target.hpp"

@@ -1,4 +1,4 @@
-#include "lanth/framebuffers/scratch_texture_descriptor_sets.hpp"
+#include "lanth/shaders/scratch_texture_descriptor_sets.hpp"
 
 namespace Lanth {
 

@@ -1,4 +1,4 @@
-#include "lanth/core/user_configuration.hpp"
+#include "lanth/records/user_configuration.hpp"
 
 #include "platform/dynamic_library.hpp"
 #include "platform/backup_files.hpp"

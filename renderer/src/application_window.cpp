@@ -1,4 +1,4 @@
-#include "lanth/core/application_window.hpp"
+#include "lanth/application_window.hpp"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,6 +1,6 @@
-#include "lanth/core/buffer_uploader.hpp"
+#include "lanth/workers/buffer_uploader.hpp"
 
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 #include "lanth/thread.hpp"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "lanth/core/render_worker.hpp"
+#include "lanth/workers/render_worker.hpp"
 
 namespace Lanth {
 

@@ -3,9 +3,9 @@
 // One draw: the render state it was recorded under and its geometry range,
 // with the per-tile record of what it samples.
 
-#include "lanth/core/rdp_records.hpp"
+#include "lanth/records/rdp_records.hpp"
 #include "lanth/fixed_rect.hpp"
-#include "lanth/inspector/preset_records.hpp"
+#include "lanth/records/preset_records.hpp"
 
 #include <cstddef>
 #include <cstdint>
