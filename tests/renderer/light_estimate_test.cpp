@@ -50,7 +50,7 @@ protected:
     }
 
     void addDirectional(std::uint32_t index, bool pointLighting = false) {
-        estimate.addDirectional(*core.state, index, pointLighting);
+        estimate.addDirectional(core.state->rsp->lightRecord(index), pointLighting);
     }
 
     static void expectColor(const PresetLight& light, float r, float g, float b) {
@@ -160,8 +160,8 @@ TEST_F(LightEstimateTest, ALightWithoutDirectionStandsAtTheDefaultPosition) {
 
 TEST_F(LightEstimateTest, AmbientLightsAreSummedButNotEstimated) {
     setLight(0, 255, 51, 0, 0, 0, 0);
-    estimate.addAmbient(*core.state, 0);
-    estimate.addAmbient(*core.state, 0);
+    estimate.addAmbient(core.state->rsp->lightRecord(0));
+    estimate.addAmbient(core.state->rsp->lightRecord(0));
     EXPECT_EQ(estimate.ambientCount, 2u);
     EXPECT_FLOAT_EQ(estimate.ambientSum[0], 2.0f);
     EXPECT_FLOAT_EQ(estimate.ambientSum[1], 0.4f);

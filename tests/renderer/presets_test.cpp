@@ -246,7 +246,7 @@ TEST(DrawCallKeyTest, FromDrawCallTakesTheCallsWordsAndItsTileHashes) {
     f.addTile(C);
     f.call.tileIndex = 1;
     f.call.tileCount = 4;
-    const Lanth::DrawCallKey key = Lanth::DrawCallKey::fromDrawCall(f.call, f.data);
+    const Lanth::DrawCallKey key = Lanth::DrawCallKey::fromDrawCall(f.call, f.data.callTiles);
     Lanth::DrawCallKey expected = keyWithHashes({0, A, 0, C});
     expected.combineL = 0x00121824;
     expected.combineH = 0xFF2FFFFF;
@@ -259,7 +259,7 @@ TEST(DrawCallKeyTest, FromDrawCallTakesTheCallsWordsAndItsTileHashes) {
 TEST(DrawCallKeyTest, NoTilesGiveEightZerosAndTenTilesFillOnlyEightSlots) {
     KeyFixture none;
     none.call.geometryMode = 0x31;
-    EXPECT_EQ(Lanth::DrawCallKey::fromDrawCall(none.call, none.data), [] {
+    EXPECT_EQ(Lanth::DrawCallKey::fromDrawCall(none.call, none.data.callTiles), [] {
         Lanth::DrawCallKey key;
         key.geometryMode = 0x31;
         return key;
@@ -271,7 +271,7 @@ TEST(DrawCallKeyTest, NoTilesGiveEightZerosAndTenTilesFillOnlyEightSlots) {
     for (std::uint64_t i = 1; i <= 10; i++) {
         ten.addTile(i * 0x101);
     }
-    const Lanth::DrawCallKey key = Lanth::DrawCallKey::fromDrawCall(ten.call, ten.data);
+    const Lanth::DrawCallKey key = Lanth::DrawCallKey::fromDrawCall(ten.call, ten.data.callTiles);
     for (std::size_t i = 0; i < 8; i++) {
         EXPECT_EQ(key.tmemHashes[i], (i + 1) * 0x101) << i;
     }
@@ -413,7 +413,7 @@ TEST(PresetMaterialTest, EmptyDescriptionAppliesNoValueButSetsInterpolation) {
     entry.call.material = filled(0x10000000u);
     const Lanth::PresetMaterialFields before = entry.call.material;
     std::vector<Lanth::PresetLight> lights;
-    material.applyTo(entry, {}, {}, lights);
+    material.applyTo(entry.call, entry.interpolationEnabled, {}, {}, lights);
     EXPECT_EQ(std::memcmp(&entry.call.material, &before, sizeof before), 0);
     EXPECT_EQ(entry.interpolationEnabled, 0);
 
@@ -421,7 +421,7 @@ TEST(PresetMaterialTest, EmptyDescriptionAppliesNoValueButSetsInterpolation) {
     ASSERT_TRUE(defaults.fromJson(json{{"description", json::object()}}));
     EXPECT_TRUE(defaults.interpolationEnabled);
     entry.interpolationEnabled = 0;
-    defaults.applyTo(entry, {}, {}, lights);
+    defaults.applyTo(entry.call, entry.interpolationEnabled, {}, {}, lights);
     EXPECT_EQ(entry.interpolationEnabled, 1);
     EXPECT_TRUE(lights.empty());
 }
@@ -490,7 +490,7 @@ TEST(PresetMaterialTest, LightsArePlacedScaledAndFittedToTheDrawsColours) {
     std::memcpy(entry.call.primColor, prim, sizeof prim);
     std::memcpy(entry.call.envColor, env, sizeof env);
     std::vector<Lanth::PresetLight> lights(1);
-    material.applyTo(entry, {10.0f, 20.0f, 30.0f}, presets, lights);
+    material.applyTo(entry.call, entry.interpolationEnabled, {10.0f, 20.0f, 30.0f}, presets, lights);
     ASSERT_EQ(lights.size(), 2u);
     const Lanth::PresetLight& light = lights[1];
     EXPECT_FLOAT_EQ(light.position[0], 12.0f);
@@ -508,7 +508,7 @@ TEST(PresetMaterialTest, LightsArePlacedScaledAndFittedToTheDrawsColours) {
 
     // A missing light preset adds nothing.
     material.lightPresetName = "none";
-    material.applyTo(entry, {}, presets, lights);
+    material.applyTo(entry.call, entry.interpolationEnabled, {}, presets, lights);
     EXPECT_EQ(lights.size(), 2u);
 }
 

@@ -186,7 +186,7 @@ inline void expectPass(const RecordingDevice& device, const ShaderLibrary& libra
     const kestra::RenderGraphicsPipelineDesc& desc = call.graphicsDesc;
     EXPECT_EQ(desc.geometryShader, nullptr);
     EXPECT_EQ(desc.renderTargetCount, 1u);
-    kestra::RenderFormat format = RenderTarget::colorFormat(library.usesHDR);
+    kestra::RenderFormat format = targetColorFormat(library.usesHDR);
     if (pass.target == PassTarget::Float32) {
         format = kestra::RenderFormat::R32G32B32A32_FLOAT;
     } else if (pass.target == PassTarget::SwapChain) {

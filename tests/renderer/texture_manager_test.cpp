@@ -120,9 +120,9 @@ protected:
 
 TEST_F(TextureManagerTest, AHashIsQueuedOnceUntilItIsRemoved) {
     const LoadTile tile = tileWithLoad(0);
-    const std::uint64_t hash = manager.hashTextureAndUpload(*state, tile, cache.get(), 3, 32, 2, 0);
+    const std::uint64_t hash = manager.hashTextureAndUpload(state->textureSources(), tile, cache.get(), 3, 32, 2, 0);
     EXPECT_EQ(hash, TMEMHasher::hash(state->rdp->tmem, tile, 32, 2, 0, 5));
-    EXPECT_EQ(manager.hashTextureAndUpload(*state, tile, cache.get(), 4, 32, 2, 0), hash);
+    EXPECT_EQ(manager.hashTextureAndUpload(state->textureSources(), tile, cache.get(), 4, 32, 2, 0), hash);
     cache->waitForGPUUploads();
     EXPECT_EQ(cache->textureTable.textures.size(), 1u);
     std::uint32_t slot = 0;
@@ -134,7 +134,7 @@ TEST_F(TextureManagerTest, AHashIsQueuedOnceUntilItIsRemoved) {
     ASSERT_TRUE(cache->evict(100, evicted));
     manager.removeHashes(evicted);
     EXPECT_FALSE(cache->useTextureIndex(hash, 100, slot));
-    manager.hashTextureAndUpload(*state, tile, cache.get(), 101, 32, 2, 0);
+    manager.hashTextureAndUpload(state->textureSources(), tile, cache.get(), 101, 32, 2, 0);
     cache->waitForGPUUploads();
     EXPECT_TRUE(cache->useTextureIndex(hash, 101, slot));
 
@@ -149,13 +149,13 @@ TEST_F(TextureManagerTest, AHashIsQueuedOnceUntilItIsRemoved) {
 
 TEST_F(TextureManagerTest, WithoutACacheHashesAreGivenAndNothingIsRemembered) {
     const LoadTile tile = tileWithLoad(0);
-    const std::uint64_t hash = manager.hashTextureAndUpload(*state, tile, nullptr, 3, 32, 2, 0);
+    const std::uint64_t hash = manager.hashTextureAndUpload(state->textureSources(), tile, nullptr, 3, 32, 2, 0);
     EXPECT_EQ(hash, TMEMHasher::hash(state->rdp->tmem, tile, 32, 2, 0, 5));
     manager.uploadTexture(nullptr, 4, 16, 16, 0x1234);
-    EXPECT_NE(manager.hashRegionAndUpload(*state, LoadTile(), nullptr, 5, 0, 4096, 0, 0, 0), 0u);
+    EXPECT_NE(manager.hashRegionAndUpload(state->textureSources(), LoadTile(), nullptr, 5, 0, 4096, 0, 0, 0), 0u);
     EXPECT_TRUE(manager.uploadedHashes.empty());
     // A cache later still gets the texture.
-    manager.hashTextureAndUpload(*state, tile, cache.get(), 6, 32, 2, 0);
+    manager.hashTextureAndUpload(state->textureSources(), tile, cache.get(), 6, 32, 2, 0);
     cache->waitForGPUUploads();
     std::uint32_t slot = 0;
     EXPECT_TRUE(cache->useTextureIndex(hash, 7, slot));
@@ -176,14 +176,15 @@ TEST_F(TextureManagerTest, RegionHashesAreXXH3OfTheBytesThenStartAndSize) {
         stream.push_back(static_cast<std::uint8_t>(c.start >> 8));
         stream.push_back(static_cast<std::uint8_t>(c.size & 0xFF));
         stream.push_back(static_cast<std::uint8_t>(c.size >> 8));
-        EXPECT_EQ(manager.hashRegionAndUpload(*state, LoadTile(), cache.get(), 0, c.start, c.size, 0, 0, 0),
-                  XXH3_64bits(stream.data(), stream.size()))
+        EXPECT_EQ(
+            manager.hashRegionAndUpload(state->textureSources(), LoadTile(), cache.get(), 0, c.start, c.size, 0, 0, 0),
+            XXH3_64bits(stream.data(), stream.size()))
             << c.start;
     }
     // The whole range ends in 00 00 00 10.
     std::vector<std::uint8_t> whole(tmem, tmem + 4096);
     whole.insert(whole.end(), {0x00, 0x00, 0x00, 0x10});
-    EXPECT_EQ(manager.hashRegionAndUpload(*state, LoadTile(), cache.get(), 0, 0, 4096, 0, 0, 0),
+    EXPECT_EQ(manager.hashRegionAndUpload(state->textureSources(), LoadTile(), cache.get(), 0, 0, 4096, 0, 0, 0),
               XXH3_64bits(whole.data(), whole.size()));
     EXPECT_EQ(manager.uploadedHashes.size(), 4u);
     cache->waitForGPUUploads();
@@ -192,7 +193,7 @@ TEST_F(TextureManagerTest, RegionHashesAreXXH3OfTheBytesThenStartAndSize) {
 TEST_F(TextureManagerTest, DumpsWithoutAPaletteWriteFourFiles) {
     state->textureDumpFolder = folder;
     const LoadTile tile = tileWithLoad(0x40);
-    const std::uint64_t hash = manager.hashTextureAndUpload(*state, tile, cache.get(), 0, 32, 2, 0);
+    const std::uint64_t hash = manager.hashTextureAndUpload(state->textureSources(), tile, cache.get(), 0, 32, 2, 0);
     const std::string name = base(hash);
     EXPECT_EQ(files(),
               (std::set<std::string>{name + ".tmem", name + ".rice.rdram", name + ".rice.json", name + ".tile.json"}));
@@ -223,7 +224,7 @@ TEST_F(TextureManagerTest, DumpsWithoutAPaletteWriteFourFiles) {
     // Dumped once.
     fs::remove_all(folder);
     fs::create_directories(folder);
-    manager.dumpTexture(hash, *state, tile, 32, 2, 0);
+    manager.dumpTexture(hash, state->textureSources(), tile, 32, 2, 0);
     EXPECT_TRUE(files().empty());
     cache->waitForGPUUploads();
 }
@@ -242,7 +243,8 @@ TEST_F(TextureManagerTest, PalettesAddTheirLoadFiles) {
         tile.fmt = 2;
         tile.palette = 3;
         paletteLoad(256 + 16 * 3, 0x2000);
-        const std::uint64_t hash = manager.hashTextureAndUpload(*state, tile, cache.get(), 0, 16, 4, c.tlut);
+        const std::uint64_t hash =
+            manager.hashTextureAndUpload(state->textureSources(), tile, cache.get(), 0, 16, 4, c.tlut);
         const std::string name = base(hash);
         const std::set<std::string> written = files();
         EXPECT_TRUE(written.count(name + ".rice.palette.rdram")) << c.name;
@@ -261,7 +263,7 @@ TEST_F(TextureManagerTest, UnknownLoadTypesAndPaletteLoadsDumpAsTheyStand) {
     LoadTile tile = tileWithLoad(0x20);
     // Stored as 7: written "Tile", but sized like neither Tile nor Block.
     state->rdp->tmemLoads[0x20].type = static_cast<LoadOperation::Type>(7);
-    const std::uint64_t hash = manager.hashTextureAndUpload(*state, tile, cache.get(), 0, 32, 2, 0);
+    const std::uint64_t hash = manager.hashTextureAndUpload(state->textureSources(), tile, cache.get(), 0, 32, 2, 0);
     EXPECT_EQ(readJson(folder / (base(hash) + ".rice.json"))["type"], "Tile");
     // From the image address itself: two rows of 64 bytes.
     EXPECT_EQ(readFile(folder / (base(hash) + ".rice.rdram")),
@@ -269,7 +271,7 @@ TEST_F(TextureManagerTest, UnknownLoadTypesAndPaletteLoadsDumpAsTheyStand) {
 
     tile = tileWithLoad(0x21);
     state->rdp->tmemLoads[0x21].type = LoadOperation::Type::TLUT;
-    const std::uint64_t second = manager.hashTextureAndUpload(*state, tile, cache.get(), 0, 32, 3, 0);
+    const std::uint64_t second = manager.hashTextureAndUpload(state->textureSources(), tile, cache.get(), 0, 32, 3, 0);
     EXPECT_EQ(readFile(folder / (base(second) + ".rice.rdram")),
               std::vector<std::uint8_t>(rdram.begin() + 0x1000, rdram.begin() + 0x1000 + 192));
     EXPECT_EQ(readJson(folder / (base(second) + ".rice.json"))["type"], "TLUT");
@@ -286,8 +288,8 @@ TEST_F(TextureManagerTest, RegionsWithoutASizeQueueButNeverDump) {
     const Case cases[] = {{0, 8, false}, {8, 0, false}, {8, 4097, false}, {4096, 4096, true}};
     std::uint16_t start = 0;
     for (const Case& c : cases) {
-        const std::uint64_t hash =
-            manager.hashRegionAndUpload(*state, LoadTile(), cache.get(), 0, start++, 64, c.width, c.height, 0);
+        const std::uint64_t hash = manager.hashRegionAndUpload(state->textureSources(), LoadTile(), cache.get(), 0,
+                                                               start++, 64, c.width, c.height, 0);
         EXPECT_TRUE(manager.uploadedHashes.count(hash));
         EXPECT_EQ(files().count(base(hash) + ".tmem"), c.dumps ? 1u : 0u) << c.width << "x" << c.height;
     }
@@ -298,7 +300,7 @@ TEST_F(TextureManagerTest, DumpRegionsStopAtTheEndOfGuestMemory) {
     state->textureDumpFolder = folder;
     LoadTile tile = tileWithLoad(0x30);
     state->rdp->tmemLoads[0x30].texture.address = GuestSize - 100;
-    const std::uint64_t hash = manager.hashTextureAndUpload(*state, tile, cache.get(), 0, 32, 2, 0);
+    const std::uint64_t hash = manager.hashTextureAndUpload(state->textureSources(), tile, cache.get(), 0, 32, 2, 0);
     // Row 1 starts 64 bytes on: 36 bytes of guest memory remain.
     EXPECT_EQ(readFile(folder / (base(hash) + ".rice.rdram")),
               std::vector<std::uint8_t>(rdram.end() - 36, rdram.end()));
@@ -306,7 +308,7 @@ TEST_F(TextureManagerTest, DumpRegionsStopAtTheEndOfGuestMemory) {
     // A load past the end writes no guest bytes.
     tile = tileWithLoad(0x31);
     state->rdp->tmemLoads[0x31].texture.address = 0xFFFFFF00u;
-    const std::uint64_t second = manager.hashTextureAndUpload(*state, tile, cache.get(), 0, 32, 4, 0);
+    const std::uint64_t second = manager.hashTextureAndUpload(state->textureSources(), tile, cache.get(), 0, 32, 4, 0);
     EXPECT_FALSE(fs::exists(folder / (base(second) + ".rice.rdram")));
     EXPECT_TRUE(fs::exists(folder / (base(second) + ".rice.json")));
     cache->waitForGPUUploads();

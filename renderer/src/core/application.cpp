@@ -261,9 +261,8 @@ Application::SetupResult Application::setup(std::uint32_t threadId) {
     swapChain = presentGraphicsWorker->commandQueue->createSwapChain(swapChainDesc);
 
     std::uint32_t colorSamples =
-        static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::colorFormat(usesHDR)));
-    std::uint32_t depthSamples =
-        static_cast<std::uint32_t>(device->getSampleCountsSupported(RenderTarget::depthFormat()));
+        static_cast<std::uint32_t>(device->getSampleCountsSupported(targetColorFormat(usesHDR)));
+    std::uint32_t depthSamples = static_cast<std::uint32_t>(device->getSampleCountsSupported(targetDepthFormat()));
     if ((colorSamples & depthSamples & userConfig.msaaSampleCount()) == 0) {
         userConfig.antialiasing = UserConfiguration::Antialiasing::None;
     }

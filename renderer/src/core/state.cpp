@@ -549,10 +549,10 @@ void State::flush() {
             gbi != nullptr && gbi->pointLighting != 0 && (call.geometryMode & RSP::GeometryPointLighting) != 0;
         LightEstimate& estimate = pair.projections[pair.projectionCount - 1].lightEstimate;
         for (std::uint32_t i = 0; i < rsp->lightCount; i++) {
-            estimate.addDirectional(*this, i, pointLighting);
+            estimate.addDirectional(rsp->lightRecord(i), pointLighting);
         }
         // The ambient colour follows the directional lights.
-        estimate.addAmbient(*this, rsp->lightCount);
+        estimate.addAmbient(rsp->lightRecord(rsp->lightCount));
     }
     switch (call.vertexZTestMode) {
     case 2: vertexZTestActive = false; break;
@@ -808,11 +808,12 @@ void State::resolveTile(DrawCallTile& tile, TileTextureKey& key, FramebufferPair
         if (tile.hash != 0) {
             textureManager.uploadTexture(cache, frameCounter, tile.sampleWidth, tile.sampleHeight, tile.hash);
         } else if (tile.tmemOverflow != 0) {
-            tile.hash = textureManager.hashRegionAndUpload(*this, tile.tile, cache, frameCounter, 0, RDP::TMEMBytes,
-                                                           tile.sampleWidth, tile.sampleHeight, tile.tlutMode);
+            tile.hash =
+                textureManager.hashRegionAndUpload(textureSources(), tile.tile, cache, frameCounter, 0, RDP::TMEMBytes,
+                                                   tile.sampleWidth, tile.sampleHeight, tile.tlutMode);
         } else {
-            tile.hash = textureManager.hashTextureAndUpload(*this, tile.tile, cache, frameCounter, tile.sampleWidth,
-                                                            tile.sampleHeight, tile.tlutMode);
+            tile.hash = textureManager.hashTextureAndUpload(textureSources(), tile.tile, cache, frameCounter,
+                                                            tile.sampleWidth, tile.sampleHeight, tile.tlutMode);
         }
     } else if (tile.needsTileCopy != 0) {
         ReinterpretKey reinterpret;
@@ -829,8 +830,8 @@ void State::resolveTile(DrawCallTile& tile, TileTextureKey& key, FramebufferPair
             const bool fourBit = tile.tile.siz == 0;
             const auto start = static_cast<std::uint16_t>(fourBit ? 2048 + 128 * (tile.tile.palette & 15u) : 2048);
             const auto size = static_cast<std::uint16_t>(fourBit ? 256 : 2048);
-            reinterpret.tlutHash =
-                textureManager.hashRegionAndUpload(*this, LoadTile{}, cache, frameCounter, start, size, 0, 0, 0);
+            reinterpret.tlutHash = textureManager.hashRegionAndUpload(textureSources(), LoadTile{}, cache, frameCounter,
+                                                                      start, size, 0, 0, 0);
         }
         // A wide texel step over a smaller pixel size samples every n-th texel
         // from the tile's first whole column.
@@ -1154,13 +1155,14 @@ void State::applyMaterials(Workload& workload) {
                     m.selfLight[0] = m.selfLight[1] = m.selfLight[2] = 1.0f;
                     m.lightGroupMaskBits = 0;
                 }
-                const auto indices =
-                    presetLibrary.findDrawCallPreset(DrawCallKey::fromDrawCall(entry.call, data), materialPresets);
+                const auto indices = presetLibrary.findDrawCallPreset(
+                    DrawCallKey::fromDrawCall(entry.call, data.callTiles), materialPresets);
                 if (!indices.empty()) {
                     workload.presetsApplied = 1;
                     const float3 translation = drawCallTranslation(entry.call, data);
                     for (const std::uint32_t index : indices) {
-                        presetLibrary.materials[index].applyTo(entry, translation, lightPresets, workload.lights);
+                        presetLibrary.materials[index].applyTo(entry.call, entry.interpolationEnabled, translation,
+                                                               lightPresets, workload.lights);
                     }
                 }
                 data.extraRecords.push_back(m);

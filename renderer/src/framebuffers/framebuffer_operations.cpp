@@ -102,7 +102,7 @@ void ensureCopyTexture(RenderWorker* worker, TileCopy& copy, bool usesHDR) {
         desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
         desc.width = copy.textureWidth;
         desc.height = copy.textureHeight;
-        desc.format = RenderTarget::colorFormat(usesHDR);
+        desc.format = targetColorFormat(usesHDR);
         desc.flags = kestra::RenderTextureFlags::RENDER_TARGET | kestra::RenderTextureFlags::STORAGE |
                      kestra::RenderTextureFlags::UNORDERED_ACCESS;
         copy.texture = worker->device->createTexture(desc);

@@ -312,9 +312,9 @@ void FramebufferRenderer::beginFramebufferPair(RenderWorker* worker, std::uint8_
         }
         ready = 0;
     };
-    makeDummy(colorDummy, colorDummyView, RenderTarget::colorFormat(shaderLibrary->usesHDR),
+    makeDummy(colorDummy, colorDummyView, targetColorFormat(shaderLibrary->usesHDR),
               kestra::RenderTextureFlags::RENDER_TARGET, "Framebuffer Renderer Color Dummy", colorDummyReady);
-    makeDummy(depthDummy, depthDummyView, RenderTarget::depthFormat(), kestra::RenderTextureFlags::DEPTH_TARGET,
+    makeDummy(depthDummy, depthDummyView, targetDepthFormat(), kestra::RenderTextureFlags::DEPTH_TARGET,
               "Framebuffer Renderer Depth Dummy", depthDummyReady);
 }
 

@@ -1,20 +1,10 @@
 #include "lanth/framebuffers/light_estimate.hpp"
 
 #include "lanth/records/rdram.hpp"
-#include "lanth/core/rsp.hpp"
-#include "lanth/core/state.hpp"
 
 #include <cmath>
 
 namespace Lanth {
-
-namespace {
-
-const std::uint8_t* rspLight(const State& state, std::uint32_t lightIndex) {
-    return lightIndex < RSP::LightSlots ? state.rsp->lights[lightIndex] : nullptr;
-}
-
-} // namespace
 
 void LightEstimate::reset() {
     directionalSamples.clear();
@@ -24,20 +14,8 @@ void LightEstimate::reset() {
     ambientCount = 0;
 }
 
-void LightEstimate::addDirectional(const State& state, std::uint32_t lightIndex, bool pointLightingActive) {
-    if (const std::uint8_t* light = rspLight(state, lightIndex)) {
-        addDirectionalRecord(light, pointLightingActive);
-    }
-}
-
-void LightEstimate::addAmbient(const State& state, std::uint32_t lightIndex) {
-    if (const std::uint8_t* light = rspLight(state, lightIndex)) {
-        addAmbientRecord(light);
-    }
-}
-
-void LightEstimate::addDirectionalRecord(const std::uint8_t* light, bool pointLightingActive) {
-    if (pointLightingActive && Rdram::imageByte(light, 3) != 0) {
+void LightEstimate::addDirectional(const std::uint8_t* light, bool pointLightingActive) {
+    if (light == nullptr || (pointLightingActive && Rdram::imageByte(light, 3) != 0)) {
         return;
     }
     const float color[3] = {Rdram::imageByte(light, 0) / 255.0f, Rdram::imageByte(light, 1) / 255.0f,
@@ -66,7 +44,10 @@ void LightEstimate::addDirectionalRecord(const std::uint8_t* light, bool pointLi
     directionalSamples.push_back(sample);
 }
 
-void LightEstimate::addAmbientRecord(const std::uint8_t* light) {
+void LightEstimate::addAmbient(const std::uint8_t* light) {
+    if (light == nullptr) {
+        return;
+    }
     for (unsigned i = 0; i < 3; i++) {
         ambientSum[i] += Rdram::imageByte(light, i) / 255.0f;
     }

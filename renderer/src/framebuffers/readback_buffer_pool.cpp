@@ -47,16 +47,6 @@ void ensureView(RAMImage& image, std::unique_ptr<kestra::RenderBufferFormattedVi
 
 } // namespace
 
-kestra::RenderFormat ramViewFormat(std::uint32_t siz) {
-    switch (siz) {
-    case 0:
-    case 1: return kestra::RenderFormat::R8_UINT;
-    case 2: return kestra::RenderFormat::R16_UINT;
-    case 3: return kestra::RenderFormat::R32_UINT;
-    default: return kestra::RenderFormat::UNKNOWN;
-    }
-}
-
 // Sets before the views and buffers they name.
 RAMImage::~RAMImage() {
     uploadSet.reset();

@@ -64,14 +64,6 @@ RenderTarget::~RenderTarget() {
     releaseTextures();
 }
 
-kestra::RenderFormat RenderTarget::colorFormat(bool highPrecision) {
-    return highPrecision ? kestra::RenderFormat::R16G16B16A16_UNORM : kestra::RenderFormat::R8G8B8A8_UNORM;
-}
-
-kestra::RenderFormat RenderTarget::depthFormat() {
-    return kestra::RenderFormat::D32_FLOAT;
-}
-
 bool RenderTarget::resize(RenderWorker* worker, std::uint32_t newWidth, std::uint32_t newHeight) {
     if (width >= newWidth && height >= newHeight) {
         return false;
@@ -91,7 +83,7 @@ void RenderTarget::createTexture(RenderWorker* worker, std::uint32_t newWidth, s
     width = newWidth;
     height = newHeight;
     downsampledMultiplier = 0;
-    format = depth ? depthFormat() : colorFormat(usesHDR != 0);
+    format = depth ? targetDepthFormat() : targetColorFormat(usesHDR != 0);
 
     kestra::RenderTextureDesc desc;
     desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
@@ -143,7 +135,7 @@ void RenderTarget::setupDummy(RenderWorker* worker) {
     desc.width = width;
     desc.height = height;
     desc.multisampling = multisampling;
-    desc.format = colorFormat(usesHDR != 0);
+    desc.format = targetColorFormat(usesHDR != 0);
     desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
     dummyTexture = worker->device->createTexture(desc);
     if (dummyTexture != nullptr) {
@@ -346,7 +338,7 @@ void RenderTarget::downsample(RenderWorker* worker, const ShaderLibrary* shaderL
         desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
         desc.width = outputWidth;
         desc.height = outputHeight;
-        desc.format = colorFormat(usesHDR != 0);
+        desc.format = targetColorFormat(usesHDR != 0);
         desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
         downsampledTexture = worker->device->createTexture(desc);
         if (downsampledTexture != nullptr) {

@@ -39,7 +39,7 @@ ScratchTexture* ScratchTexturePool::getTexture(kestra::RenderDevice* device, std
     desc.arraySize = 1;
     desc.flags = kestra::RenderTextureFlags::STORAGE | kestra::RenderTextureFlags::UNORDERED_ACCESS;
     // The render targets' colour format for colour scratch textures.
-    desc.format = depth != 0 ? kestra::RenderFormat::R32_FLOAT : RenderTarget::colorFormat(highPrecision);
+    desc.format = depth != 0 ? kestra::RenderFormat::R32_FLOAT : targetColorFormat(highPrecision);
     entry->texture = device->createTexture(desc);
     desc.format = kestra::RenderFormat::R8_UINT;
     entry->companionTexture = device->createTexture(desc);

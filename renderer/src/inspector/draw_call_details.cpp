@@ -237,7 +237,7 @@ BlenderAnalysis BlenderAnalysis::analyze(std::uint32_t otherModeL, std::uint32_t
 }
 
 DrawCallKey drawCallModKey(const Workload& workload, const DrawCall& call) {
-    return DrawCallKey::fromDrawCall(call, workload.drawData);
+    return DrawCallKey::fromDrawCall(call, workload.drawData.callTiles);
 }
 
 void DebuggerInspector::drawDrawCallDetails(Workload& workload, std::uint32_t pairIndex, std::uint32_t projectionIndex,

@@ -1,8 +1,6 @@
 #include "lanth/inspector/presets.hpp"
 
 #include "lanth/records/draw_attribute.hpp"
-#include "lanth/framebuffers/draw_data.hpp"
-#include "lanth/framebuffers/framebuffer_pair.hpp"
 
 #include <xxhash.h>
 
@@ -187,7 +185,7 @@ void vec4FromJson(const nlohmann::json& json, float v[4]) {
 
 // Draw-call keys, masks and presets
 
-DrawCallKey DrawCallKey::fromDrawCall(const DrawCall& call, const DrawData& data) {
+DrawCallKey DrawCallKey::fromDrawCall(const DrawCall& call, std::span<const DrawCallTile> callTiles) {
     DrawCallKey key;
     key.combineL = call.colorCombiner[0];
     key.combineH = call.colorCombiner[1];
@@ -197,10 +195,10 @@ DrawCallKey DrawCallKey::fromDrawCall(const DrawCall& call, const DrawData& data
     const std::size_t count = std::min<std::size_t>(call.tileCount, TileSlots);
     for (std::size_t i = 0; i < count; i++) {
         const std::size_t index = static_cast<std::size_t>(call.tileIndex) + i;
-        if (index >= data.callTiles.size()) {
+        if (index >= callTiles.size()) {
             break;
         }
-        const DrawCallTile& tile = data.callTiles[index];
+        const DrawCallTile& tile = callTiles[index];
         if (tile.hash != 0 && tile.fromFramebuffer == 0) {
             key.tmemHashes[i] = tile.hash;
         }
@@ -401,11 +399,11 @@ bool PresetMaterial::toJson(nlohmann::json& json) const {
     return true;
 }
 
-void PresetMaterial::applyTo(ProjectionDrawCall& entry, const float3& translation,
+void PresetMaterial::applyTo(DrawCall& call, std::uint8_t& callInterpolation, const float3& translation,
                              const std::map<std::string, PresetLights>& lightPresets,
                              std::vector<PresetLight>& lights) const {
-    description.applyTo(entry.call.material);
-    entry.interpolationEnabled = interpolationEnabled ? 1 : 0;
+    description.applyTo(call.material);
+    callInterpolation = interpolationEnabled ? 1 : 0;
     if (lightPresetName.empty()) {
         return;
     }
@@ -414,7 +412,6 @@ void PresetMaterial::applyTo(ProjectionDrawCall& entry, const float3& translatio
         return;
     }
     const float offset[3] = {translation.x, translation.y, translation.z};
-    const DrawCall& call = entry.call;
     for (const auto& [name, light] : preset->second.lights) {
         if (!light.enabled) {
             continue;

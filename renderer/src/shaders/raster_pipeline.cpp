@@ -1,7 +1,7 @@
 #include "lanth/shaders/raster_pipeline.hpp"
 
-#include "lanth/framebuffers/render_target.hpp"
 #include "lanth/shaders/raster_flags.h"
+#include "lanth/target_formats.hpp"
 
 #include <atomic>
 #include <cstdio>
@@ -135,7 +135,7 @@ RenderGraphicsPipelineDesc rasterPipelineDesc(const RasterPipelineOptions& optio
     desc.cullMode = options.cullFront ? RenderCullMode::FRONT : RenderCullMode::NONE;
     desc.frontFace = RenderFrontFace::CLOCKWISE;
     desc.renderTargetCount = 1;
-    desc.renderTargetFormat[0] = RenderTarget::colorFormat(options.highPrecisionColor);
+    desc.renderTargetFormat[0] = targetColorFormat(options.highPrecisionColor);
     for (RenderBlendDesc& blend : desc.renderTargetBlend) {
         blend = RenderBlendDesc{};
     }

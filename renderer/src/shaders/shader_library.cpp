@@ -1,10 +1,9 @@
 #include "lanth/shaders/shader_library.hpp"
 
 #include "lanth/embedded_shaders.hpp"
-#include "lanth/framebuffers/readback_buffer_pool.hpp"
-#include "lanth/framebuffers/render_target.hpp"
 #include "lanth/shaders/descriptor_sets.hpp"
 #include "lanth/shaders/pipeline_layout_builder.hpp"
+#include "lanth/target_formats.hpp"
 
 #include <cfloat>
 #include <initializer_list>
@@ -146,7 +145,7 @@ void setDepthWrite(kestra::RenderGraphicsPipelineDesc& desc) {
     desc.depthEnabled = true;
     desc.depthWriteEnabled = true;
     desc.depthFunction = kestra::RenderComparisonFunction::ALWAYS;
-    desc.depthTargetFormat = RenderTarget::depthFormat();
+    desc.depthTargetFormat = targetDepthFormat();
 }
 
 void createSamplers(SamplerSet& set, kestra::RenderDevice* device, kestra::RenderFilter filter, bool anisotropy) {
@@ -213,7 +212,7 @@ ShaderLibrary::ShaderLibrary(bool highPrecision, bool hardwareResolve)
 void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface, kestra::RenderDevice* device) {
     Setup setup(renderInterface, device);
     std::unique_ptr<kestra::RenderShader> vertexShader = setup.shader(EmbeddedShader::FullscreenVS, "VSMain");
-    const kestra::RenderFormat colorFormat = RenderTarget::colorFormat(usesHDR);
+    const kestra::RenderFormat colorFormat = targetColorFormat(usesHDR);
 
     createSamplers(nearestSamplers, device, kestra::RenderFilter::NEAREST, false);
     createSamplers(linearSamplers, device, kestra::RenderFilter::LINEAR, true);
@@ -315,7 +314,7 @@ void ShaderLibrary::setupMultisamplingShaders(kestra::RenderInterface* renderInt
                                               const kestra::RenderMultisampling& multisampling) {
     Setup setup(renderInterface, device);
     std::unique_ptr<kestra::RenderShader> vertexShader = setup.shader(EmbeddedShader::FullscreenVS, "VSMain");
-    const kestra::RenderFormat colorFormat = RenderTarget::colorFormat(usesHDR);
+    const kestra::RenderFormat colorFormat = targetColorFormat(usesHDR);
 
     {
         ScratchTextureMSDescriptorSet set(nullptr);

@@ -1,6 +1,5 @@
 #include "lanth/textures/texture_manager.hpp"
 
-#include "lanth/core/state.hpp"
 #include "lanth/textures/texture_cache.hpp"
 #include "lanth/textures/tmem_hasher.hpp"
 
@@ -15,8 +14,6 @@
 namespace Lanth {
 
 namespace {
-
-constexpr std::uint32_t TMEMBytes = RDP::TMEMBytes;
 
 // A file named base + suffix in the dump folder, created anew; false when it
 // cannot be opened.
@@ -37,12 +34,13 @@ void writeJson(const std::filesystem::path& path, const nlohmann::json& json) {
 }
 
 // Guest memory from start, clipped to its end; nothing when start lies past it.
-void writeGuestRegion(const std::filesystem::path& path, const State& state, std::uint32_t start, std::uint32_t size) {
-    if (start >= state.rdramSize) {
+void writeGuestRegion(const std::filesystem::path& path, std::span<const std::uint8_t> rdram, std::uint32_t start,
+                      std::uint32_t size) {
+    if (start >= rdram.size()) {
         return;
     }
-    const std::uint64_t available = state.rdramSize - start;
-    writeBytes(path, state.rdram + start, std::min<std::uint64_t>(size, available));
+    const std::uint64_t available = rdram.size() - start;
+    writeBytes(path, rdram.data() + start, std::min<std::uint64_t>(size, available));
 }
 
 nlohmann::json loadJson(const LoadOperation& load) {
@@ -97,17 +95,18 @@ void TextureManager::uploadTexture(TextureCache* cache, std::uint64_t creationFr
     cache->queueGPUUpload(hash, creationFrame, nullptr, 0, width, height, 0, LoadTile(), false);
 }
 
-std::uint64_t TextureManager::hashRegionAndUpload(State& state, const LoadTile& tile, TextureCache* cache,
-                                                  std::uint64_t creationFrame, std::uint16_t tmemStart,
-                                                  std::uint16_t tmemSize, std::uint16_t width, std::uint16_t height,
-                                                  std::uint32_t tlut) {
-    const std::uint8_t* tmem = state.rdp->tmem;
+std::uint64_t TextureManager::hashRegionAndUpload(const TextureSources& sources, const LoadTile& tile,
+                                                  TextureCache* cache, std::uint64_t creationFrame,
+                                                  std::uint16_t tmemStart, std::uint16_t tmemSize, std::uint16_t width,
+                                                  std::uint16_t height, std::uint32_t tlut) {
+    const std::uint8_t* tmem = sources.tmem.data();
+    const auto tmemBytes = static_cast<std::uint32_t>(sources.tmem.size());
     XXH3_state_t* stream = XXH3_createState();
     XXH3_64bits_reset(stream);
     // A range reaching past TMEM (palette 15's 256 bytes) hashes what TMEM
     // holds of it; ranges inside TMEM hash every byte.
-    if (tmemStart < TMEMBytes) {
-        const std::uint32_t inside = std::min<std::uint32_t>(tmemSize, TMEMBytes - tmemStart);
+    if (tmemStart < tmemBytes) {
+        const std::uint32_t inside = std::min<std::uint32_t>(tmemSize, tmemBytes - tmemStart);
         XXH3_64bits_update(stream, tmem + tmemStart, inside);
     }
     const std::uint8_t values[4] = {static_cast<std::uint8_t>(tmemStart), static_cast<std::uint8_t>(tmemStart >> 8),
@@ -117,24 +116,25 @@ std::uint64_t TextureManager::hashRegionAndUpload(State& state, const LoadTile& 
     XXH3_freeState(stream);
 
     if (cache != nullptr && uploadedHashes.insert(hash).second) {
-        cache->queueGPUUpload(hash, creationFrame, tmem, TMEMBytes, width, height, 0, LoadTile(), false);
+        cache->queueGPUUpload(hash, creationFrame, tmem, tmemBytes, width, height, 0, LoadTile(), false);
     }
-    if (!state.textureDumpFolder.empty() && width != 0 && height != 0 && width <= 4096 && height <= 4096) {
-        dumpTexture(hash, state, tile, width, height, tlut);
+    if (!sources.dumpFolder.empty() && width != 0 && height != 0 && width <= 4096 && height <= 4096) {
+        dumpTexture(hash, sources, tile, width, height, tlut);
     }
     return hash;
 }
 
-std::uint64_t TextureManager::hashTextureAndUpload(State& state, const LoadTile& tile, TextureCache* cache,
-                                                   std::uint64_t creationFrame, std::uint16_t width,
-                                                   std::uint16_t height, std::uint32_t tlut) {
-    const std::uint8_t* tmem = state.rdp->tmem;
+std::uint64_t TextureManager::hashTextureAndUpload(const TextureSources& sources, const LoadTile& tile,
+                                                   TextureCache* cache, std::uint64_t creationFrame,
+                                                   std::uint16_t width, std::uint16_t height, std::uint32_t tlut) {
+    const std::uint8_t* tmem = sources.tmem.data();
+    const auto tmemBytes = static_cast<std::uint32_t>(sources.tmem.size());
     const std::uint64_t hash = TMEMHasher::hash(tmem, tile, width, height, tlut, TMEMHasher::CurrentHashVersion);
     if (cache != nullptr && uploadedHashes.insert(hash).second) {
-        cache->queueGPUUpload(hash, creationFrame, tmem, TMEMBytes, width, height, tlut, tile, true);
+        cache->queueGPUUpload(hash, creationFrame, tmem, tmemBytes, width, height, tlut, tile, true);
     }
-    if (!state.textureDumpFolder.empty()) {
-        dumpTexture(hash, state, tile, width, height, tlut);
+    if (!sources.dumpFolder.empty()) {
+        dumpTexture(hash, sources, tile, width, height, tlut);
     }
     return hash;
 }
@@ -145,24 +145,24 @@ void TextureManager::removeHashes(const std::vector<std::uint64_t>& hashes) {
     }
 }
 
-void TextureManager::dumpTexture(std::uint64_t hash, State& state, const LoadTile& tile, std::uint16_t width,
-                                 std::uint16_t height, std::uint32_t tlut) {
+void TextureManager::dumpTexture(std::uint64_t hash, const TextureSources& sources, const LoadTile& tile,
+                                 std::uint16_t width, std::uint16_t height, std::uint32_t tlut) {
     if (!dumpedHashes.insert(hash).second) {
         return;
     }
     char baseName[32];
     std::snprintf(baseName, sizeof baseName, "%016" PRIx64 ".v%u", hash, TMEMHasher::CurrentHashVersion);
-    const std::filesystem::path base = state.textureDumpFolder / baseName;
+    const std::filesystem::path base = sources.dumpFolder / baseName;
     const auto file = [&base](const char* suffix) {
         std::filesystem::path path = base;
         path += suffix;
         return path;
     };
 
-    writeBytes(file(".tmem"), state.rdp->tmem, TMEMBytes);
+    writeBytes(file(".tmem"), sources.tmem.data(), sources.tmem.size());
 
     // The load that filled the tile; byte counts wrap as 32-bit values.
-    const LoadOperation& load = state.rdp->tmemLoads[tile.tmem & 511u];
+    const LoadOperation& load = sources.tmemLoads[tile.tmem & 511u];
     const std::uint32_t iSiz = load.texture.siz & 3u;
     const std::uint32_t stride = (static_cast<std::uint32_t>(load.texture.width) << iSiz) >> 1;
     const std::uint32_t column = ((static_cast<std::uint32_t>(load.tile.uls >> 2)) << iSiz) >> 1;
@@ -185,13 +185,13 @@ void TextureManager::dumpTexture(std::uint64_t hash, State& state, const LoadTil
     const std::uint32_t texelRow = (static_cast<std::uint32_t>(width) << (tile.siz & 3u)) >> 1;
     const std::uint32_t size = std::max(std::max(texelRow, rowSize) * height, loadSize);
     if (size != 0) {
-        writeGuestRegion(file(".rice.rdram"), state, start, size);
+        writeGuestRegion(file(".rice.rdram"), sources.rdram, start, size);
         writeJson(file(".rice.json"), loadJson(load));
     }
 
     if (tlut != 0) {
         const std::uint32_t paletteIndex = tile.siz == 0 ? 256u + 16u * (tile.palette & 15u) : 256u;
-        const LoadOperation& palette = state.rdp->tmemLoads[paletteIndex];
+        const LoadOperation& palette = sources.tmemLoads[paletteIndex];
         const std::uint32_t pSiz = palette.texture.siz & 3u;
         const std::uint32_t pStride = (static_cast<std::uint32_t>(palette.texture.width) << pSiz) >> 1;
         const std::uint32_t pSize =
@@ -201,7 +201,7 @@ void TextureManager::dumpTexture(std::uint64_t hash, State& state, const LoadTil
                                      ((static_cast<std::uint32_t>(palette.tile.uls >> 2) << pSiz) >> 1) +
                                      static_cast<std::uint32_t>(palette.tile.ult >> 2) * pStride;
         if (pSize != 0) {
-            writeGuestRegion(file(".rice.palette.rdram"), state, pStart, pSize);
+            writeGuestRegion(file(".rice.palette.rdram"), sources.rdram, pStart, pSize);
         }
         writeJson(file(".rice.palette.json"), loadJson(palette));
     }

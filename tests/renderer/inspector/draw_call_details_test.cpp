@@ -211,7 +211,7 @@ TEST_F(DrawCallDetailsTest, CreateDrawCallModGivesThePresetKeyOfTheCall) {
     draw();
     ASSERT_TRUE(keyReady);
     const DrawCall& call = workload.framebufferPairs[0].projections[0].drawCalls[0].call;
-    EXPECT_EQ(key, DrawCallKey::fromDrawCall(call, workload.drawData));
+    EXPECT_EQ(key, DrawCallKey::fromDrawCall(call, workload.drawData.callTiles));
     // The tile copy's id is no TMEM hash: its slot stays empty, as in the
     // presets' own key, so the preset can match this call.
     EXPECT_EQ(key.tmemHashes[0], 0u);

@@ -162,6 +162,8 @@ public:
     std::uint64_t usedVertices[4] = {};
     // Console light records; slot lightCount is the ambient colour.
     alignas(16) std::uint8_t lights[LightSlots][16] = {};
+    // Light record index, null past the slots.
+    const std::uint8_t* lightRecord(std::uint32_t index) const { return index < LightSlots ? lights[index] : nullptr; }
     std::uint32_t lightCount = 0;
     std::uint32_t fogRecordIndex = 0;
     std::uint32_t lightRecordIndex = 0;

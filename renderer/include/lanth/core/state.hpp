@@ -220,6 +220,8 @@ public:
     // has applied the copy.
     bool saveConfigPending = false;
     TextureManager textureManager;
+    // What the texture manager reads of this state.
+    TextureSources textureSources() const { return {{rdram, rdramSize}, rdp->tmem, rdp->tmemLoads, textureDumpFolder}; }
     // Textures are dumped here while it is not empty.
     std::filesystem::path textureDumpFolder;
     // Empty until something fills them; read while a workload is closed.

@@ -10,8 +10,6 @@
 
 namespace Lanth {
 
-class State;
-
 class LightEstimate {
 public:
     struct Sample {
@@ -26,21 +24,16 @@ public:
     static constexpr float DefaultDirection[3] = {0.5f, 1.0f, 0.0f};
 
     void reset();
-    // RSP light lightIndex as a direction; point lights count only while point
-    // lighting is off.
-    void addDirectional(const State& state, std::uint32_t lightIndex, bool pointLightingActive);
-    void addAmbient(const State& state, std::uint32_t lightIndex);
+    // A console light record (16 bytes in the console's byte order; null adds
+    // nothing) as a direction; point lights count only while point lighting is off.
+    void addDirectional(const std::uint8_t* light, bool pointLightingActive);
+    void addAmbient(const std::uint8_t* light);
     // The sample of largest weight as a directional scene light `distance` away.
     PresetLight estimate(float intensity, float distance) const;
 
     std::vector<Sample> directionalSamples;
     float ambientSum[4] = {};
     std::uint32_t ambientCount = 0;
-
-private:
-    // On a console light record (16 bytes in the console's byte order).
-    void addDirectionalRecord(const std::uint8_t* light, bool pointLightingActive);
-    void addAmbientRecord(const std::uint8_t* light);
 };
 
 } // namespace Lanth

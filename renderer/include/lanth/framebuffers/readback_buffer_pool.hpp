@@ -8,6 +8,8 @@
 #include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/scratch_texture_pool.hpp"
 #include "lanth/shaders/descriptor_sets.hpp"
+#include "lanth/shaders/shader_library.hpp"
+#include "lanth/target_formats.hpp"
 
 #include "kestra/render_interface.hpp"
 
@@ -29,9 +31,6 @@ inline std::uint32_t imageRowBytes(std::uint32_t width, std::uint32_t siz) {
 inline std::uint64_t imageBytes(std::uint32_t width, std::uint32_t rows, std::uint32_t siz) {
     return static_cast<std::uint64_t>(imageRowBytes(width, siz)) * rows;
 }
-
-// One element per pixel; UNKNOWN for codes above 3.
-kestra::RenderFormat ramViewFormat(std::uint32_t siz);
 
 struct RAMImage {
     std::unique_ptr<kestra::RenderBuffer> buffer;
@@ -61,18 +60,6 @@ struct ReadbackSlot {
     ReadbackSlot& operator=(ReadbackSlot&&) = default;
     ~ReadbackSlot();
 };
-
-// The RAM passes' push constants.
-struct FbCommonCB {
-    std::uint32_t offset[2];
-    std::uint32_t resolution[2];
-    std::uint32_t fmt;
-    std::uint32_t siz;
-    std::uint32_t ditherPattern;
-    std::uint32_t ditherRandomSeed;
-    std::uint32_t usesHDR;
-};
-static_assert(sizeof(FbCommonCB) == 36);
 
 // Rows [firstRow, lastRow) of a target, width pixels each, encoded as pixel
 // size siz and format fmt (the depth format for depth words).

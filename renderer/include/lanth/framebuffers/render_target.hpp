@@ -7,6 +7,7 @@
 #include "lanth/workers/render_worker.hpp"
 #include "lanth/framebuffers/scratch_texture_pool.hpp"
 #include "lanth/shaders/descriptor_sets.hpp"
+#include "lanth/target_formats.hpp"
 
 #include "kestra/render_format.hpp"
 #include "kestra/render_interface.hpp"
@@ -81,8 +82,6 @@ struct RenderTarget {
     void setupColor(RenderWorker* worker, std::uint32_t width, std::uint32_t height);
     void setupDepth(RenderWorker* worker, std::uint32_t width, std::uint32_t height);
     void setupDummy(RenderWorker* worker);
-    static kestra::RenderFormat colorFormat(bool usesHDR);
-    static kestra::RenderFormat depthFormat();
     void releaseTextures();
 
     void copyFromTarget(RenderWorker* worker, RenderTarget* source, std::uint32_t x, std::uint32_t y,

@@ -20,9 +20,6 @@
 
 namespace Lanth {
 
-struct DrawData;
-struct ProjectionDrawCall;
-
 class PresetBase {
 public:
     PresetBase() = default;
@@ -60,8 +57,9 @@ struct DrawCallKey {
     std::uint32_t otherModeH = 0;
     std::uint32_t geometryMode = 0;
 
-    // Tiles past the eighth of the draw call's range have no slot.
-    static DrawCallKey fromDrawCall(const DrawCall& call, const DrawData& data);
+    // Tiles past the eighth of the draw call's range have no slot; callTiles
+    // are the workload's tile records the call's range indexes.
+    static DrawCallKey fromDrawCall(const DrawCall& call, std::span<const DrawCallTile> callTiles);
     // XXH3 (seed 0) of the fields laid end to end.
     std::uint64_t hash() const;
     // Every non-zero hash of this key is among other's hashes before other's
@@ -119,12 +117,12 @@ public:
     bool fromJson(const nlohmann::json& json) override;
     bool toJson(nlohmann::json& json) const override;
 
-    // Applies the material to one draw call: its values by their bits, the
+    // Applies the material to one draw call: its values by their bits, its
     // interpolation flag, and the enabled lights of the named light preset
     // appended to lights, placed at the draw call's translation and fitted to
     // its primitive and environment colours. Neither preset's own enabled
     // flag is consulted.
-    void applyTo(ProjectionDrawCall& entry, const float3& translation,
+    void applyTo(DrawCall& call, std::uint8_t& interpolationEnabled, const float3& translation,
                  const std::map<std::string, PresetLights>& lightPresets, std::vector<PresetLight>& lights) const;
 
     PresetMaterialFields description;

@@ -14,6 +14,18 @@
 
 namespace Lanth {
 
+// The RAM passes' push constants (FbCommonCB of pixel_formats.hlsli).
+struct FbCommonCB {
+    std::uint32_t offset[2];
+    std::uint32_t resolution[2];
+    std::uint32_t fmt;
+    std::uint32_t siz;
+    std::uint32_t ditherPattern;
+    std::uint32_t ditherRandomSeed;
+    std::uint32_t usesHDR;
+};
+static_assert(sizeof(FbCommonCB) == 36);
+
 struct ShaderRecord {
     std::unique_ptr<kestra::RenderPipeline> pipeline;
     std::unique_ptr<kestra::RenderPipelineLayout> pipelineLayout;

@@ -10,17 +10,28 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace Lanth {
 
-class State;
 class TextureCache;
+
+// What the texture manager reads of the renderer state: guest memory, TMEM with
+// the load that last filled each of its 512 words, and the dump folder (empty:
+// no dumps).
+struct TextureSources {
+    std::span<const std::uint8_t> rdram;
+    std::span<const std::uint8_t> tmem;
+    std::span<const LoadOperation> tmemLoads;
+    const std::filesystem::path& dumpFolder;
+};
 
 enum class TextureDumpTLUT : std::uint32_t { None = 0, RGBA16 = 1, IA16 = 2 };
 
-// Without a cache (a State with no GPU) the hashes are computed and nothing is
+// Without a cache (a renderer state with no GPU) the hashes are computed and nothing is
 // queued or remembered.
 class TextureManager {
 public:
@@ -30,17 +41,17 @@ public:
     // XXH3-64 of TMEM[tmemStart, tmemStart + tmemSize) followed by the start
     // and the size (two bytes each, little-endian); bytes past the end of TMEM
     // are not read.
-    std::uint64_t hashRegionAndUpload(State& state, const LoadTile& tile, TextureCache* cache,
+    std::uint64_t hashRegionAndUpload(const TextureSources& sources, const LoadTile& tile, TextureCache* cache,
                                       std::uint64_t creationFrame, std::uint16_t tmemStart, std::uint16_t tmemSize,
                                       std::uint16_t width, std::uint16_t height, std::uint32_t tlut);
     // The version-5 TMEM hash of a texture load.
-    std::uint64_t hashTextureAndUpload(State& state, const LoadTile& tile, TextureCache* cache,
+    std::uint64_t hashTextureAndUpload(const TextureSources& sources, const LoadTile& tile, TextureCache* cache,
                                        std::uint64_t creationFrame, std::uint16_t width, std::uint16_t height,
                                        std::uint32_t tlut);
     // Forgotten hashes are queued again when next used.
     void removeHashes(const std::vector<std::uint64_t>& hashes);
-    void dumpTexture(std::uint64_t hash, State& state, const LoadTile& tile, std::uint16_t width, std::uint16_t height,
-                     std::uint32_t tlut);
+    void dumpTexture(std::uint64_t hash, const TextureSources& sources, const LoadTile& tile, std::uint16_t width,
+                     std::uint16_t height, std::uint32_t tlut);
 
     std::set<std::uint64_t> uploadedHashes;
     std::set<std::uint64_t> dumpedHashes;

@@ -311,9 +311,8 @@ LanthContext::LanthContext(std::uint8_t* rdram, vetrin::NativeWindow window, std
     }
     // The page follows what the renderer's targets offer and what it set them up with.
     const auto both = static_cast<kestra::RenderSampleCounts>(
-        static_cast<std::uint32_t>(
-            app->device->getSampleCountsSupported(Lanth::RenderTarget::colorFormat(app->usesHDR))) &
-        static_cast<std::uint32_t>(app->device->getSampleCountsSupported(Lanth::RenderTarget::depthFormat())));
+        static_cast<std::uint32_t>(app->device->getSampleCountsSupported(Lanth::targetColorFormat(app->usesHDR))) &
+        static_cast<std::uint32_t>(app->device->getSampleCountsSupported(Lanth::targetDepthFormat())));
     config::MsaaSetup setup;
     setup.sample_positions = programmable;
     setup.offers_2x = has_samples(both, kestra::RenderSampleCounts::COUNT_2);
