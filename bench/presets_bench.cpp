@@ -4,7 +4,7 @@
 // lookup must do; the first resolution of 100 keys (matching each against all
 // presets) shows what the cache saves. Each row's time alone, no ratio.
 
-#include "lanth/inspector/presets.hpp"
+#include "lanth/records/presets.hpp"
 
 #include <benchmark/benchmark.h>
 

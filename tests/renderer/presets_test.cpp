@@ -1,6 +1,6 @@
 #include "lanth/framebuffers/draw_data.hpp"
 #include "lanth/framebuffers/framebuffer_pair.hpp"
-#include "lanth/inspector/presets.hpp"
+#include "lanth/records/presets.hpp"
 
 #include <gtest/gtest.h>
 #include <xxhash.h>

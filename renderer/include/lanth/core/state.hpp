@@ -21,7 +21,7 @@
 #include "lanth/framebuffers/workload.hpp"
 #include "lanth/inspector/debugger_inspector.hpp"
 #include "lanth/inspector/game_editor.hpp"
-#include "lanth/inspector/presets.hpp"
+#include "lanth/records/presets.hpp"
 #include "lanth/textures/texture_manager.hpp"
 #include "lanth/timer.hpp"
 

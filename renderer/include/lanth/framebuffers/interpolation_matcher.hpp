@@ -8,7 +8,7 @@
 #include "lanth/framebuffers/interpolation_deltas.hpp"
 #include "lanth/framebuffers/transform_interpolation.hpp"
 #include "lanth/framebuffers/workload.hpp"
-#include "lanth/inspector/presets.hpp"
+#include "lanth/records/presets.hpp"
 
 #include <array>
 #include <cstdint>

@@ -7,7 +7,7 @@
 
 #include "lanth/framebuffers/vi.hpp"
 #include "lanth/framebuffers/workload.hpp"
-#include "lanth/inspector/presets.hpp"
+#include "lanth/records/presets.hpp"
 #include "lanth/math.hpp"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 // state's own records, and the editor state of the draw-call preset library
 // that its Debugger tab feeds.
 
-#include "lanth/inspector/presets.hpp"
+#include "lanth/records/presets.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "lanth/inspector/presets.hpp"
+#include "lanth/records/presets.hpp"
 
 #include "lanth/records/draw_attribute.hpp"
 
