@@ -1,6 +1,6 @@
 # 500 raster draws on lavapipe, uber against specialised pipelines. Shares the
 # raster test harness and its lavapipe fixture.
-find_package(GTest REQUIRED)
+find_package(GTest REQUIRED GLOBAL)
 set(raster_test_dir ${CMAKE_SOURCE_DIR}/tests/renderer)
 zarn_add_benchmark(bench_raster_shaders
   SOURCES raster_shaders_bench.cpp ${raster_test_dir}/raster_gpu.cpp ${raster_test_dir}/raster_pixel_model.cpp

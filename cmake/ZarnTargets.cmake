@@ -85,10 +85,60 @@ function(zarn_reuse_precompiled_header target owner)
 endfunction()
 
 # Libraries whose objects must all be linked: translated functions override the
-# weak traps of functions not written yet, wherever they are defined.
+# weak traps of functions not written yet, wherever they are defined. Each
+# library's objects are the program's own; the library is linked too, for what
+# it needs, and its archive gives nothing more. An interface library has no
+# objects, nor has a library from outside the tree: those are linked as they are.
 function(zarn_link_whole target)
   foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${lib} -Wl,--no-whole-archive)
+    if(TARGET ${lib})
+      get_target_property(type ${lib} TYPE)
+      get_target_property(imported ${lib} IMPORTED)
+      if(type MATCHES "^(STATIC|OBJECT)_LIBRARY$" AND NOT imported)
+        target_sources(${target} PRIVATE $<TARGET_OBJECTS:${lib}>)
+      endif()
+    endif()
+    target_link_libraries(${target} PRIVATE ${lib})
+  endforeach()
+endfunction()
+
+# A program's link line lists its libraries in the order CMake keeps: what it
+# names, then what those need. A library named before one that needs it is
+# named again after it, so each program links one interface library holding
+# what it named instead, and the libraries come out once each, every one
+# before those it needs. Called once the whole tree is read, from the tree's
+# root: a library found for one folder only (not GLOBAL) is not seen there and
+# stays on the program's own list, and so does an object library, whose objects
+# only a program that names it takes.
+function(zarn_link_each_library_once folder)
+  get_directory_property(targets DIRECTORY ${folder} BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+      get_target_property(libraries ${target} LINK_LIBRARIES)
+      set(gathered)
+      set(kept)
+      foreach(library ${libraries})
+        set(library_type "")
+        if(TARGET ${library})
+          get_target_property(library_type ${library} TYPE)
+        endif()
+        if(library_type AND NOT library_type STREQUAL "OBJECT_LIBRARY")
+          list(APPEND gathered ${library})
+        else()
+          list(APPEND kept ${library})
+        endif()
+      endforeach()
+      if(gathered)
+        add_library(${target}_libraries INTERFACE)
+        set_property(TARGET ${target}_libraries PROPERTY INTERFACE_LINK_LIBRARIES "${gathered}")
+        set_property(TARGET ${target} PROPERTY LINK_LIBRARIES ${target}_libraries ${kept})
+      endif()
+    endif()
+  endforeach()
+  get_directory_property(folders DIRECTORY ${folder} SUBDIRECTORIES)
+  foreach(subfolder ${folders})
+    zarn_link_each_library_once(${subfolder})
   endforeach()
 endfunction()
 

@@ -1,6 +1,6 @@
 # The renderer's shader tools: the SPIR-V module parser and specialisation
 # optimiser, and the run-time shader compiler.
-find_package(SPIRV-Tools REQUIRED)
+find_package(SPIRV-Tools REQUIRED GLOBAL)
 find_program(SPIRV_AS spirv-as REQUIRED)
 
 # Fixture modules, assembled at build time.

@@ -4,7 +4,7 @@
 # Included by the tests and by the benchmarks, whichever comes first. It
 # carries its own guest machine source, so it never links test_support.
 if(NOT TARGET game_cartridge AND TARGET game AND NOT WIN32)
-  find_package(GTest REQUIRED)
+  find_package(GTest REQUIRED GLOBAL)
   set(zarn_cartridge_tests ${PROJECT_SOURCE_DIR}/tests)
   add_library(game_cartridge STATIC
     ${zarn_cartridge_tests}/support/guest_machine.cpp
