@@ -6,10 +6,17 @@
 #include "zarn/guest_context.hpp"
 
 #include <cstdint>
+#include <source_location>
 
 namespace zarn {
 
-// Host function of a guest address; a miss ends the process.
+// Host function of a guest address. A miss is a fault of the game's data or
+// of its translation: the log names the address and the caller, the host's
+// box (where there is one) says it, and the process ends with status 1.
+// `caller` is the place in the source that made the call.
+GuestFunction* get_function_for(std::uint32_t vram, const std::source_location& caller);
+// The same for a call through the lookup's pointer (a mod's code), which
+// names no caller of its own.
 GuestFunction* get_function(std::uint32_t vram);
 void set_function(std::uint32_t vram, GuestFunction* func);
 // The same lookup without the fatal end, for callers that handle a miss.
