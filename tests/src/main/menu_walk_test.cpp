@@ -362,14 +362,13 @@ TEST(MenuWalkFault, ACallToAnAddressWithNoFunctionIsToldBeforeTheProgramEnds) {
     const std::string log = run.log();
     char address[16];
     std::snprintf(address, sizeof address, "0x%08X", no_function_address);
-    const std::string said =
-        std::string("Failed to find function at ") + address + ", called from game::sound::run_command at ";
+    const std::string said = std::string("Failed to find function at ") + address + ", called from run_command at ";
     const std::size_t at = log.find(said);
     ASSERT_NE(at, std::string::npos) << tail_of(log);
     EXPECT_NE(log.find("driver_common.hpp:", at), std::string::npos) << log.substr(at, 300);
     // The box's text, which the program writes again once the box has gone.
     EXPECT_NE(log.find(std::string("[ERROR] The game called guest address ") + address +
-                       ", where there is no function (from game::sound::run_command at "),
+                       ", where there is no function (from run_command at "),
               std::string::npos)
         << tail_of(log);
     EXPECT_EQ(log.find("std::terminate"), std::string::npos) << tail_of(log);

@@ -538,7 +538,7 @@ GUEST_INLINE float call_f32(u8* rdram, guest_context* ctx, zarn::GuestFunction* 
 // The same through the function lookup, for pointers and overlay code; an
 // address with no function ends the program, naming the call's place.
 GUEST_INLINE u32 call_address(u8* rdram, guest_context* ctx, u32 vram, std::initializer_list<u32> args = {},
-                              const std::source_location& where = std::source_location::current()) {
+                              const zarn::CallSite& where = zarn::CallSite()) {
     return call(rdram, ctx, zarn::get_function_for(vram, where), args);
 }
 

@@ -113,15 +113,6 @@ GuestFunction* find_function(std::uint32_t vram) {
 
 namespace {
 
-// A function's name as the compiler spells it, without its result type and
-// parameters: "void func_80023C20(u8*, guest_context*)" is "func_80023C20".
-std::string short_name(std::string_view signature) {
-    const std::size_t open = signature.find('(');
-    std::string_view name = signature.substr(0, open);
-    const std::size_t space = name.rfind(' ');
-    return std::string(space == std::string_view::npos ? name : name.substr(space + 1));
-}
-
 // A source path as the build gave it, less the steps up to the tree.
 std::string_view tree_path(std::string_view path) {
     while (path.starts_with("../") || path.starts_with("./")) {
@@ -147,11 +138,11 @@ std::string_view tree_path(std::string_view path) {
 
 } // namespace
 
-GuestFunction* get_function_for(std::uint32_t vram, const std::source_location& caller) {
+GuestFunction* get_function_for(std::uint32_t vram, const CallSite& caller) {
     GuestFunction* func = find_function(vram);
     if (func == nullptr) {
-        no_function(vram, short_name(caller.function_name()) + " at " + std::string(tree_path(caller.file_name())) +
-                              ":" + std::to_string(caller.line()));
+        no_function(vram, std::string(caller.function) + " at " + std::string(tree_path(caller.file)) + ":" +
+                              std::to_string(caller.line));
     }
     return func;
 }
