@@ -13,6 +13,7 @@
 // on the match world's data (tests/game/overlay_b/match_end_to_end_test.cpp).
 
 #include "cartridge_program.hpp"
+#include "display_list_wrap.hpp"
 #include "game_cartridge.hpp"
 #include "program_group.hpp"
 #include "program_window.hpp"
@@ -71,9 +72,6 @@ constexpr std::array<u32, 3> audio_hooks = {0x80026C3Cu, 0x80026CA0u, 0x80026D00
 // Every display list on its way into the renderer: whether the menus run (S7's
 // display-list area word is set by its init), their screen and the cursor's
 // item, and the audio thread's hook table (its address and its three words).
-extern "C" void __real__ZN5Lanth11Application19processDisplayListsEPhjjb(Lanth::Application* self, std::uint8_t* rdram,
-                                                                         std::uint32_t start, std::uint32_t end,
-                                                                         bool hle);
 extern "C" void __wrap__ZN5Lanth11Application19processDisplayListsEPhjjb(Lanth::Application* self, std::uint8_t* rdram,
                                                                          std::uint32_t start, std::uint32_t end,
                                                                          bool hle) {
