@@ -14,7 +14,7 @@ void run_thread_function(std::uint8_t* rdram, std::uint32_t entry, std::uint32_t
     if (game != nullptr && game->thread_start_hook != nullptr) {
         game->thread_start_hook(rdram, &ctx);
     }
-    get_function(entry)(rdram, &ctx);
+    get_function_for(entry)(rdram, &ctx);
 }
 
 } // namespace zarn
