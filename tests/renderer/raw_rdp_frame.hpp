@@ -32,8 +32,9 @@ struct Pixel {
         return {word >> 24, (word >> 16) & 0xFFu, (word >> 8) & 0xFFu, word & 0xFFu};
     }
     static Pixel fromByte(std::uint32_t byte) { return {byte & 0xFFu, 0, 0, 0}; }
-    // A channel as the console widens it to 8 bits.
-    static std::uint32_t widen(std::uint32_t c) { return (c << 3) | (c >> 2); }
+    // A 16-bit image's channel as the blender reads it as memory: its five
+    // bits shifted left by three, the low bits zero.
+    static std::uint32_t asMemory(std::uint32_t c) { return c << 3; }
     bool operator==(const Pixel& other) const = default;
 };
 
