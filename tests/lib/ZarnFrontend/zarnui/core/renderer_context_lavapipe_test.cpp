@@ -185,7 +185,7 @@ std::string validationTrouble(const std::string& log) {
     if (log.find("Khronos Validation Layer Active") == std::string::npos) {
         return "the validation layer did not run";
     }
-    if (log.find("VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT") == std::string::npos) {
+    if (log.find("Current Enables: VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION") == std::string::npos) {
         return "the validation layer ran without its synchronization checks";
     }
     for (const char* kind : {"Validation Error", "Validation Warning", "Validation Performance Warning"}) {
