@@ -29,7 +29,8 @@ uint rasterDither(RenderParams rp, uint2 pixel) {
 // (pattern), 7 - M (not pattern), a random 0 to 7 (noise), or nothing.
 // assumed: the pattern adds M itself, where the RGB dither's rounding adds
 // 7 - M (the two change as many pixels); where the RGB dither is noise or off,
-// the pattern is the magic square.
+// the pattern is the magic square; the shade's alpha, as the blender's A
+// input, takes no dither.
 uint alphaDither(RenderParams rp, uint2 pixel) {
     uint select = bitField(rp.omH, 4u, 2u);
     if (select == 3u) {

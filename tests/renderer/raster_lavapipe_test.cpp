@@ -397,6 +397,12 @@ TEST_F(RasterLavapipe, BlenderRulesOfTheConsole) {
     constexpr std::uint32_t AlphaNotPattern = 1u << 4;
     constexpr std::uint32_t BayerColorDither = 1u << 6;
     const std::uint32_t pixelOverMemory = ForceBlend | blender(0, 0, 1, 0, 0);
+    const auto white = [](float alpha) { return units(255, 255, 255, alpha); };
+    const auto orange = [](float alpha) { return units(255, 128, 64, alpha); };
+    const std::uint32_t undithered = OneCycle | NoColorDither | NoAlphaDither;
+    const std::array<std::uint8_t, 4> between{0, 57, 189, 255};
+    const std::array<std::uint8_t, 4> fiveBitsFour{33, 33, 33, 255};
+    const std::array<std::uint8_t, 4> black{0, 0, 0, 255};
     struct Case {
         const char* name;
         std::uint32_t omL;
@@ -406,53 +412,16 @@ TEST_F(RasterLavapipe, BlenderRulesOfTheConsole) {
         bool fiveBitColor;
     } cases[] = {
         // White at 64 over five bits 4 (33 in the target): (255 x 8 + 32 x 24) >> 5 = 87, five bits 10.
-        {"16-bit memory",
-         pixelOverMemory,
-         OneCycle | NoColorDither | NoAlphaDither,
-         units(255, 255, 255, 64),
-         {33, 33, 33, 255},
-         true},
-        {"opaque pixel over memory",
-         pixelOverMemory,
-         OneCycle | NoAlphaDither,
-         units(255, 128, 64, 255),
-         {0, 57, 189, 255},
-         false},
-        {"opaque grey in a 16-bit image",
-         pixelOverMemory,
-         OneCycle | NoColorDither | NoAlphaDither,
-         units(128, 128, 128, 255),
-         {0, 0, 0, 255},
-         true},
-        {"two cycles blend the first at full alpha",
-         blender(0, 0, 1, 0, 0) | blender(0, 0, 0, 0, 1),
-         TwoCycle | NoAlphaDither,
-         units(255, 128, 64, 255),
-         {0, 57, 189, 255},
-         false},
-        {"alpha pattern of the magic square",
-         pixelOverMemory,
-         OneCycle | AlphaPattern,
-         units(255, 255, 255, 129),
-         {0, 57, 189, 255},
-         false},
-        {"alpha pattern of the Bayer matrix",
-         pixelOverMemory,
-         OneCycle | BayerColorDither | AlphaPattern,
-         units(255, 255, 255, 129),
-         {0, 57, 189, 255},
-         false},
-        {"alpha not pattern",
-         pixelOverMemory,
-         OneCycle | AlphaNotPattern,
-         units(255, 255, 255, 129),
-         {0, 57, 189, 255},
-         false},
-        {"alpha dithered to full is written whole",
-         pixelOverMemory,
-         OneCycle | AlphaNotPattern,
-         units(255, 128, 64, 250),
-         {0, 57, 189, 255},
+        {"16-bit memory", pixelOverMemory, undithered, white(64), fiveBitsFour, true},
+        {"opaque pixel over memory", pixelOverMemory, OneCycle | NoAlphaDither, orange(255), between, false},
+        {"opaque grey in a 16-bit image", pixelOverMemory, undithered, units(128, 128, 128, 255), black, true},
+        {"two cycles blend the first at full alpha", blender(0, 0, 1, 0, 0) | blender(0, 0, 0, 0, 1),
+         TwoCycle | NoAlphaDither, orange(255), between, false},
+        {"alpha pattern of the magic square", pixelOverMemory, OneCycle | AlphaPattern, white(129), between, false},
+        {"alpha pattern of the Bayer matrix", pixelOverMemory, OneCycle | BayerColorDither | AlphaPattern, white(129),
+         between, false},
+        {"alpha not pattern", pixelOverMemory, OneCycle | AlphaNotPattern, white(129), between, false},
+        {"alpha dithered to full is written whole", pixelOverMemory, OneCycle | AlphaNotPattern, orange(250), between,
          false},
     };
     for (const Case& c : cases) {

@@ -150,6 +150,16 @@ Row named(const char* name) {
     return row;
 }
 
+// The pixels a row with a raw triangle over the lower-left half of the square
+// at (left, top) holds to the picture: inside the triangle by a pixel's margin
+// from its slanted edge, and all outside the square.
+std::function<bool(int, int)> clearOfTheSlantedEdge(int left, int top, int size) {
+    return [=](int x, int y) {
+        const bool square = x >= left && x < left + size && y >= top && y < top + size;
+        return !square || x - left + 1 < y - top;
+    };
+}
+
 Words list(std::initializer_list<Words> parts) {
     Words all;
     for (const Words& part : parts) {
@@ -211,8 +221,9 @@ Words loadPalette(std::uint32_t entries) {
 // A 4 x 4 CI8 image at TextureAddress to TMEM 0, one word a row, and tile 0
 // over it wrapping every four texels.
 Words loadCI8() {
-    return {0x3D480003u, TextureAddress, 0x35480200u, 0x07000000u, 0x26000000u, 0,           0x34000000u,
-            0x0700C00Cu, 0x28000000u,    0,           0x35480200u, WrapFour,    0x32000000u, 0x0000C00Cu};
+    Words words = rdp::loadTexture(TextureAddress, 4, 4, 1, rdp::CI8);
+    rdp::append(words, rdp::renderTile(1, WrapFour, 4, 4, rdp::CI8));
+    return words;
 }
 
 // Texel (i, j) of a 16 x 4 colour-indexed image: an index of its own in
@@ -244,21 +255,9 @@ std::vector<std::pair<std::uint32_t, std::uint16_t>> indexedImage(std::uint32_t 
 // wrapping every 16 texels and 4 rows.
 Words loadIndexed(std::uint32_t siz) {
     const std::uint32_t rowBytes = siz == 0 ? 8 : 16;
-    const std::uint32_t line = rowBytes / 8;
-    return {0x3D480000u | (rowBytes - 1),
-            TextureAddress,
-            0x35480000u | line << 9,
-            0x07000000u,
-            0x26000000u,
-            0,
-            0x34000000u,
-            0x07000000u | ((rowBytes - 1) * 4) << 12 | 3 * 4,
-            0x28000000u,
-            0,
-            0x35400000u | siz << 19 | line << 9,
-            2u << 14 | 4u << 4,
-            0x32000000u,
-            (15u * 4) << 12 | 3 * 4};
+    Words words = rdp::loadTexture(TextureAddress, rowBytes, 4, rowBytes / 8, rdp::CI8);
+    rdp::append(words, rdp::renderTile(rowBytes / 8, 2u << 14 | 4u << 4, 16, 4, siz == 0 ? rdp::CI4 : rdp::CI8));
+    return words;
 }
 
 // The same image loaded by one block of 16-bit texels (dxt 2048 / words a
@@ -267,20 +266,13 @@ Words loadIndexedBlock(std::uint32_t siz) {
     const std::uint32_t line = siz == 0 ? 1 : 2;
     const std::uint32_t texels16 = 4 * line * 4;
     const std::uint32_t dxt = (2048 + line - 1) / line;
-    return {0x3D500000u,
-            TextureAddress,
-            0x35500000u,
-            0x07000000u,
-            0x26000000u,
-            0,
-            0x33000000u,
-            0x07000000u | (texels16 - 1) << 12 | dxt,
-            0x28000000u,
-            0,
-            0x35400000u | siz << 19 | line << 9,
-            2u << 14 | 4u << 4,
-            0x32000000u,
-            (15u * 4) << 12 | 3 * 4};
+    Words words = {0x3D500000u, TextureAddress,
+                   0x35500000u, 0x07000000u,
+                   0x26000000u, 0,
+                   0x33000000u, 0x07000000u | (texels16 - 1) << 12 | dxt,
+                   0x28000000u, 0};
+    rdp::append(words, rdp::renderTile(line, 2u << 14 | 4u << 4, 16, 4, siz == 0 ? rdp::CI4 : rdp::CI8));
+    return words;
 }
 
 // Sixteen RGBA16 palette entries, each its own colour, all with the alpha bit.
@@ -818,11 +810,7 @@ std::vector<Row> rows() {
                   [&](int x, int) { return Pixel::fromWord(texels[static_cast<std::size_t>((x - 16) / 2)]); });
             return picture;
         };
-        // Inside the triangle by a pixel's margin from its slanted edge; all pixels outside the square.
-        row.checked = [](int x, int y) {
-            const bool square = x >= 16 && x < 32 && y >= 16 && y < 32;
-            return !square || x - 16 + 1 < y - 16;
-        };
+        row.checked = clearOfTheSlantedEdge(16, 16, 16);
         all.push_back(row);
     }
     {
@@ -883,11 +871,7 @@ std::vector<Row> rows() {
                 paint(picture, 16, 32, 16, 16, [&](int x, int y) { return texel(x - 16, y - 32); });
                 return picture;
             };
-            // The triangle's pixels a pixel's margin inside its slanted edge, and everything outside its square.
-            row.checked = [](int x, int y) {
-                const bool square = x >= 16 && x < 32 && y >= 32 && y < 48;
-                return !square || x - 16 + 1 < y - 32;
-            };
+            row.checked = clearOfTheSlantedEdge(16, 32, 16);
             all.push_back(row);
         }
     }
