@@ -385,6 +385,8 @@ protected:
                                               "QZV_LUM_END=" + std::to_string(first_capture + captures)};
         if (validation) {
             variables.push_back("VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation");
+            // A hazard between GPU accesses is reported like any other error.
+            variables.push_back("VK_LAYER_ENABLES=VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT");
         }
         return variables;
     }
