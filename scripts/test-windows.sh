@@ -53,13 +53,14 @@ trap '"$wine_bin/wineserver" -k || true' EXIT
 # Wine reaches the host's Vulkan driver (lavapipe) through its own Vulkan layer.
 # When no driver answers, the Vulkan tests are left out and that is said once;
 # when one does, the host's validation layer, which Wine's loader cannot list,
-# checks them from underneath.
+# checks them from underneath, its synchronization checks on.
 vulkan_probe="$build/tests/renderer/rhi/kestra_rhi_lavapipe_tests.exe"
 if [ -e "$vulkan_probe" ]; then
   probe_runtime="$build/tests/renderer/rhi/xdg-runtime"
   if VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json XDG_RUNTIME_DIR="$probe_runtime" \
       "$wine_bin/wine64" "$vulkan_probe" --gtest_filter=VulkanInterfaceTest.StartsWithoutDiagnostics >/dev/null 2>&1; then
     export VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation
+    export VK_LAYER_ENABLES=VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT
   else
     echo "test-windows: no Vulkan driver answers under Wine; the Vulkan tests are skipped"
     set -- -LE lavapipe "$@"

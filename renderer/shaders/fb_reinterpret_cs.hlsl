@@ -25,6 +25,21 @@ uint tlutByte(uint address) {
     return gInputTLUT.Load(int2(address & 4095u, 0)) & 0xFFu;
 }
 
+// Palette entry `index` of the upper half of texture memory, as the tile's
+// palette type decodes it.
+float4 paletteColor(uint index) {
+    uint address = 2048 + index * 8;
+    uint entry = (tlutByte(address) << 8) | tlutByte(address + 1);
+    uint tlut = gConstants.tlutFormat - 1;
+    if (tlut == 0x8000) {
+        return decodeRGBA5551(entry);
+    }
+    if (tlut == 0xC000) {
+        return float4((entry >> 8).xxx, entry & 0xFFu) / 255.0;
+    }
+    return float4(0.0, 0.0, 0.0, 1.0);
+}
+
 float4 reinterpret(uint2 pixel) {
     uint2 source = uint2(uint(floor(float(pixel.x) * gConstants.sampleScale)), pixel.y);
     float4 color = gInputColor.Load(int3(source, 0));
@@ -39,19 +54,14 @@ float4 reinterpret(uint2 pixel) {
                                      ditherPixel.y * gConstants.resolution.x + ditherPixel.x);
         uint word = encodeRGBA5551(color, dither, gConstants.usesHDR != 0);
         uint index = (pixel.x & 1u) == 0 ? (word >> 8) : (word & 0xFFu);
-        uint address = 2048 + index * 8;
-        uint entry = (tlutByte(address) << 8) | tlutByte(address + 1);
-        uint tlut = gConstants.tlutFormat - 1;
-        if (tlut == 0x8000) {
-            return decodeRGBA5551(entry);
-        }
-        if (tlut == 0xC000) {
-            return float4((entry >> 8).xxx, entry & 0xFFu) / 255.0;
-        }
-        return float4(0.0, 0.0, 0.0, 1.0);
+        return paletteColor(index);
     }
     if (srcSiz == Siz8 && dstSiz == Siz8 && (dstFmt == FmtCI || dstFmt == FmtI || dstFmt == FmtIA)) {
         uint value = toByte(saturate((source.x & 1u) != 0 ? color.g : color.r));
+        // 8-bit indices read through a palette give its entries, as texture memory would.
+        if (dstFmt == FmtCI && gConstants.tlutFormat > 0) {
+            return paletteColor(value);
+        }
         if (dstFmt != FmtIA) {
             return value.xxxx / 255.0;
         }

@@ -1,6 +1,8 @@
 // The raster pixel stage's blender, on the console's 8-bit units and its 5-bit
 // factors: each cycle is (P x (A >> 3) + M x ((~A >> 3) + 1)) / 32, the
-// quotient's fraction dropped, for a given memory colour M.
+// quotient's fraction dropped, for a given memory colour M. The factor's A is
+// the alpha after the draw's alpha dither; a one-cycle pixel over memory by
+// its own alpha is written whole where that alpha is full.
 
 #ifndef LANTH_RASTER_BLENDER_HLSLI
 #define LANTH_RASTER_BLENDER_HLSLI
@@ -12,7 +14,7 @@
 static const float MemoryCoverageFactor = 32.0;
 
 struct BlenderInputs {
-    // The combiner's colour and alpha, the shade's alpha.
+    // The combiner's colour and alpha (the alpha dither added), the shade's alpha.
     float3 pixel;
     uint pixelAlpha;
     uint shadeAlpha;
@@ -68,6 +70,18 @@ float3 blendCycle(RenderParams rp, uint cycle, bool blends, float3 pixel, Blende
     return min(floor(sum / 32.0), 255.0);
 }
 
+// The one-cycle blend of the pixel over memory by the pixel's alpha
+// (P pixel, A pixel alpha, M memory, B one minus A): at full alpha the pixel
+// is written as it is, not at 31/32. assumed: only this blend, and only in one
+// cycle (a two-cycle draw's first cycle blends at full alpha; what its second
+// cycle does is not known); the alpha tested is the one the factor takes,
+// after the alpha dither.
+bool writesPixelWhole(RenderParams rp, uint cycle, BlenderInputs b) {
+    bool pixelOverMemory = bitField(rp.omL, 30u, 2u) == 0u && bitField(rp.omL, 26u, 2u) == 0u &&
+                           bitField(rp.omL, 22u, 2u) == 1u && bitField(rp.omL, 18u, 2u) == 0u;
+    return cycle == CycleOne && pixelOverMemory && b.pixelAlpha >= 255u;
+}
+
 // The blender's colour over the memory colour in b. Two-cycle mode always
 // blends in its first cycle; the last cycle blends when the force-blend bit
 // is set and passes P through otherwise.
@@ -77,7 +91,7 @@ float3 blendPixel(RenderParams rp, uint cycle, BlenderInputs b) {
         float3 first = blendCycle(rp, 0u, true, b.pixel, b);
         return blendCycle(rp, 1u, forceBlend, first, b);
     }
-    return blendCycle(rp, 0u, forceBlend, b.pixel, b);
+    return blendCycle(rp, 0u, forceBlend && !writesPixelWhole(rp, cycle, b), b.pixel, b);
 }
 
 #endif

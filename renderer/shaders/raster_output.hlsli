@@ -23,6 +23,27 @@ uint rasterDither(RenderParams rp, uint2 pixel) {
     return ditherValue(bitField(rp.omH, 6u, 2u), pixel, pixelHash(pixel, 2u));
 }
 
+// The amount the draw's alpha dither (other-mode H bits 4-5) adds to the
+// combiner's alpha before the blender takes its factor from it, the sum held
+// at 255: the matrix value M of the RGB dither's pattern at the pixel
+// (pattern), 7 - M (not pattern), a random 0 to 7 (noise), or nothing.
+// assumed: the pattern adds M itself, where the RGB dither's rounding adds
+// 7 - M (the two change as many pixels); where the RGB dither is noise or off,
+// the pattern is the magic square; the shade's alpha, as the blender's A
+// input, takes no dither.
+uint alphaDither(RenderParams rp, uint2 pixel) {
+    uint select = bitField(rp.omH, 4u, 2u);
+    if (select == 3u) {
+        return 0u;
+    }
+    if (select == 2u) {
+        return pixelHash(pixel, 3u) & 7u;
+    }
+    uint2 pattern = bitField(rp.omH, 6u, 2u) == 1u ? DitherPatternBayer : DitherPatternMagicSquare;
+    uint m = ditherPatternEntry(pattern, (pixel.y & 3u) * 4u + (pixel.x & 3u));
+    return select == 0u ? m : 7u - m;
+}
+
 struct RasterOutput {
     float3 color;
     // The share of the memory colour each channel keeps.
@@ -55,11 +76,11 @@ RasterOutput rasterOutput(float3 atBlack, float3 atWhite, uint dither, bool five
 }
 
 // The 8-bit memory colour as the blender reads it: a 16-bit image keeps five
-// bits a channel, widened as (c << 3) | (c >> 2).
+// bits a channel, which enter as c << 3, the low bits zero.
 float3 memoryUnits(float3 stored, bool fiveBitColor) {
     uint3 m = uint3(round(saturate(stored) * 255.0));
     if (fiveBitColor) {
-        m = ((m >> 3) << 3) | (m >> 5);
+        m = (m >> 3) << 3;
     }
     return float3(m);
 }

@@ -203,7 +203,7 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
     if (!copyMode) {
         BlenderInputs b;
         b.pixel = combined.rgb;
-        b.pixelAlpha = uint(combined.a);
+        b.pixelAlpha = min(uint(combined.a) + alphaDither(rp, pixel), 255u);
         b.shadeAlpha = uint(round(saturate(shade.a) * 255.0));
         b.blendColor = units(params.blendColor).rgb;
         b.fogColor = units(params.fogColor).rgb;
@@ -214,9 +214,10 @@ bool RasterPS(const RenderParams rp, float4 vertexPosition, float2 vertexUV, flo
             atBlack = blendPixel(rp, cycle, b);
             atWhite = atBlack;
         } else {
+            // White memory of a 16-bit image enters as 31 << 3.
             b.memory = float3(0.0, 0.0, 0.0);
             atBlack = blendPixel(rp, cycle, b);
-            b.memory = float3(255.0, 255.0, 255.0);
+            b.memory = memoryUnits(float3(1.0, 1.0, 1.0), fiveBitColor);
             atWhite = blendPixel(rp, cycle, b);
         }
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -101,8 +102,8 @@ RasterScene baseScene() {
     scene.shadeDx = units(51, -26, 13, -26);
     scene.shadeDy = units(13, -38, 26, -51);
     // Memory between black and white in red and green, black in blue: the
-    // blender reads it from the target. A 16-bit image keeps 57 and 189 as
-    // they are (five bits 7 and 23, widened).
+    // blender reads it from the target. A 16-bit image holds 57 and 189 (five
+    // bits 7 and 23, widened), which its blender reads as 56 and 184.
     scene.memory = {57, 189, 0, 255};
     std::mt19937 random(7);
     for (std::size_t i = 0; i < scene.texture.size(); i++) {
@@ -153,6 +154,53 @@ void expectBothMatchModel(const RasterScene& scene) {
                              RenderShaderFormat::SPIRV, Multisampling(), nullptr, modules());
     SCOPED_TRACE("specialised");
     expectModel(scene, harness.draw(scene, specialised.pipeline.get(), uber().pipelineLayout.get()));
+}
+
+// The shared device as one that cannot read its render targets, while this lives.
+class WithoutTargetReads {
+public:
+    WithoutTargetReads()
+        : capabilities(SharedLavapipeEnvironment::vulkan().capabilities), reads(capabilities.renderTargetRead) {
+        capabilities.renderTargetRead = false;
+    }
+    ~WithoutTargetReads() { capabilities.renderTargetRead = reads; }
+    WithoutTargetReads(const WithoutTargetReads&) = delete;
+    WithoutTargetReads& operator=(const WithoutTargetReads&) = delete;
+
+private:
+    RenderDeviceCapabilities& capabilities;
+    bool reads;
+};
+
+// Where the device cannot read its target, the pixel stage gives dual-source
+// blending the blender's results over black and over white memory, exact
+// there: the plain uber pipeline, and the specialised one such a device makes,
+// over both must match the model. A draw whose blender reads no memory has no
+// other form.
+void expectFallbackMatchesModel(RasterScene scene) {
+    RasterPipelineOptions switches;
+    deriveRasterSwitches(scene.description, switches);
+    if (!switches.framebufferBlend) {
+        return;
+    }
+    RasterHarness harness(LibraryEnvironment::library());
+    for (const std::uint8_t m : {std::uint8_t{0}, std::uint8_t{255}}) {
+        SCOPED_TRACE(m == 0 ? "fallback over black" : "fallback over white");
+        scene.memory = {m, m, m, 255};
+        {
+            SCOPED_TRACE("uber");
+            expectModel(scene, harness.draw(scene,
+                                            uber().getPipeline(switches.depthTest, switches.depthWrite,
+                                                               switches.alphaAccumulate),
+                                            uber().pipelineLayout.get()));
+        }
+        const WithoutTargetReads noReads;
+        RasterShader specialised(&SharedLavapipeEnvironment::device(), scene.description, uber().pipelineLayout.get(),
+                                 RenderShaderFormat::SPIRV, Multisampling(), nullptr, modules());
+        EXPECT_FALSE(specialised.memoryRead);
+        SCOPED_TRACE("specialised");
+        expectModel(scene, harness.draw(scene, specialised.pipeline.get(), uber().pipelineLayout.get()));
+    }
 }
 
 TEST_F(RasterLavapipe, AllUberAndDitherPipelinesExist) {
@@ -334,6 +382,60 @@ TEST_F(RasterLavapipe, StandardBlenders) {
         scene.description.omH = c.omH;
         scene.description.flags = Smooth | c.flags;
         expectBothMatchModel(scene);
+        expectFallbackMatchesModel(scene);
+    }
+}
+
+// The blender as the console's pictures show it: a 16-bit image's memory
+// enters as its five bits shifted left by three; a one-cycle pixel over memory
+// by its own alpha is written whole at alpha 255, while a two-cycle draw's
+// first cycle still blends; and the alpha dither enters the factor.
+TEST_F(RasterLavapipe, BlenderRulesOfTheConsole) {
+    constexpr std::uint32_t NoColorDither = 3u << 6;
+    constexpr std::uint32_t NoAlphaDither = 3u << 4;
+    constexpr std::uint32_t AlphaPattern = 0u << 4;
+    constexpr std::uint32_t AlphaNotPattern = 1u << 4;
+    constexpr std::uint32_t BayerColorDither = 1u << 6;
+    const std::uint32_t pixelOverMemory = ForceBlend | blender(0, 0, 1, 0, 0);
+    const auto white = [](float alpha) { return units(255, 255, 255, alpha); };
+    const auto orange = [](float alpha) { return units(255, 128, 64, alpha); };
+    const std::uint32_t undithered = OneCycle | NoColorDither | NoAlphaDither;
+    const std::array<std::uint8_t, 4> between{0, 57, 189, 255};
+    const std::array<std::uint8_t, 4> fiveBitsFour{33, 33, 33, 255};
+    const std::array<std::uint8_t, 4> black{0, 0, 0, 255};
+    struct Case {
+        const char* name;
+        std::uint32_t omL;
+        std::uint32_t omH;
+        Color prim;
+        std::array<std::uint8_t, 4> memory;
+        bool fiveBitColor;
+    } cases[] = {
+        // White at 64 over five bits 4 (33 in the target): (255 x 8 + 32 x 24) >> 5 = 87, five bits 10.
+        {"16-bit memory", pixelOverMemory, undithered, white(64), fiveBitsFour, true},
+        {"opaque pixel over memory", pixelOverMemory, OneCycle | NoAlphaDither, orange(255), between, false},
+        {"opaque grey in a 16-bit image", pixelOverMemory, undithered, units(128, 128, 128, 255), black, true},
+        {"two cycles blend the first at full alpha", blender(0, 0, 1, 0, 0) | blender(0, 0, 0, 0, 1),
+         TwoCycle | NoAlphaDither, orange(255), between, false},
+        {"alpha pattern of the magic square", pixelOverMemory, OneCycle | AlphaPattern, white(129), between, false},
+        {"alpha pattern of the Bayer matrix", pixelOverMemory, OneCycle | BayerColorDither | AlphaPattern, white(129),
+         between, false},
+        {"alpha not pattern", pixelOverMemory, OneCycle | AlphaNotPattern, white(129), between, false},
+        {"alpha dithered to full is written whole", pixelOverMemory, OneCycle | AlphaNotPattern, orange(250), between,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RasterScene scene = baseScene();
+        scene.description = combiner(primitive, primitive);
+        scene.description.omL = c.omL;
+        scene.description.omH = c.omH;
+        scene.description.flags = Smooth;
+        scene.params.primColor = c.prim;
+        scene.memory = c.memory;
+        scene.fiveBitColor = c.fiveBitColor;
+        expectBothMatchModel(scene);
+        expectFallbackMatchesModel(scene);
     }
 }
 

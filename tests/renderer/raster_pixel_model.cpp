@@ -16,6 +16,15 @@
 //   input "1 - A", with 32 for the inputs one and memory coverage and 0 for
 //   zero; a sum past 255 stays 255; a one-cycle draw, or the second cycle,
 //   passes P through unless the force-blend bit is set;
+// - the memory colour of a 16-bit image enters the blender as its five bits
+//   shifted left by three, the low bits zero;
+// - a one-cycle blend of the pixel over memory by the pixel's alpha writes the
+//   pixel whole where that alpha is 255 (a two-cycle draw's first cycle still
+//   blends);
+// - the alpha the blender's factor takes is the combiner's plus the alpha
+//   dither (other-mode H bits 4-5), held at 255: the RGB dither's matrix value
+//   M at the pixel (pattern; the magic square where the RGB dither is noise or
+//   off), 7 - M (not pattern), or nothing (the noise is not modelled);
 // - a 16-bit image keeps each channel's top five bits, one more (at most 31)
 //   where the three low bits exceed the dither matrix's value at the pixel.
 
@@ -223,6 +232,23 @@ Rgb blend(std::uint32_t omL, std::uint32_t cycle, bool blends, const Rgb& pixel,
     return out;
 }
 
+// What the alpha dither adds to the blender's alpha at pixel (x, y).
+std::uint32_t alphaDither(std::uint32_t omH, std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t select = bits(omH, 4, 2);
+    if (select >= 2) {
+        return 0;
+    }
+    const std::uint32_t m = model::dither(bits(omH, 6, 2) == 1 ? 1 : 0, x, y, 0);
+    return select == 0 ? m : 7 - m;
+}
+
+// The one-cycle pixel over memory by its own alpha, at full alpha.
+bool writtenWhole(std::uint32_t omL, std::uint32_t cycle, std::uint32_t alpha) {
+    const bool pixelOverMemory =
+        bits(omL, 30, 2) == 0 && bits(omL, 26, 2) == 0 && bits(omL, 22, 2) == 1 && bits(omL, 18, 2) == 0;
+    return cycle == 0 && pixelOverMemory && alpha == 255;
+}
+
 } // namespace
 
 Color shadeAt(const RasterScene& scene, std::uint32_t x, std::uint32_t y) {
@@ -270,16 +296,18 @@ bool modelPixel(const RasterScene& scene, std::uint32_t x, std::uint32_t y, Mode
     }
     Blend b;
     b.pixel = {combined[0], combined[1], combined[2]};
-    b.pixelAlpha = combined[3];
+    b.pixelAlpha = std::min(combined[3] + alphaDither(d.omH, x, y), 255u);
     b.shadeAlpha = static_cast<std::uint32_t>(std::floor(std::clamp(shade[3], 0.0f, 1.0f) * 255.0 + 0.5));
-    b.memory = {scene.memory[0], scene.memory[1], scene.memory[2]};
+    for (std::size_t i = 0; i < 3; i++) {
+        b.memory[i] = scene.fiveBitColor ? (scene.memory[i] >> 3u) << 3u : scene.memory[i];
+    }
     b.params = &scene.params;
     const bool forceBlend = bits(d.omL, 14, 1) != 0;
     Rgb result;
     if (cycle == 1) {
         result = blend(d.omL, 1, forceBlend, blend(d.omL, 0, true, b.pixel, b), b);
     } else {
-        result = blend(d.omL, 0, forceBlend, b.pixel, b);
+        result = blend(d.omL, 0, forceBlend && !writtenWhole(d.omL, cycle, b.pixelAlpha), b.pixel, b);
     }
     if (scene.fiveBitColor) {
         const std::uint32_t matrix = model::dither(bits(d.omH, 6, 2), x, y, 0);

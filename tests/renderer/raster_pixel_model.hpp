@@ -4,8 +4,9 @@
 // CPU model of the console's pixel pipeline for one pixel, written from the
 // console's rules: texel fetch with clamp, mirror and mask (point sampling),
 // both combiner cycles on whole 8-bit units with the nine-bit carry, alpha
-// compare, the blender in 5-bit factors over the framebuffer colour, and a
-// 16-bit image's dither.
+// compare, the blender in 5-bit factors over the framebuffer colour (a 16-bit
+// image's as five bits shifted, an opaque pixel written whole, the alpha
+// dither in the factor), and a 16-bit image's dither.
 
 #include "lanth/records/draw_call.hpp"
 
@@ -79,7 +80,8 @@ struct RasterScene {
     float uvOrigin[2] = {0.5f, 0.5f};
     float uvDx[2] = {1.0f, 0.0f};
     float uvDy[2] = {0.0f, 1.0f};
-    // The target's colour before the draw (RGBA8); the blender reads it as memory.
+    // The target's colour before the draw (RGBA8); the blender reads it as
+    // memory, a 16-bit image's as its top five bits shifted left by three.
     std::array<std::uint8_t, 4> memory{0, 0, 0, 255};
     std::uint32_t frameCount = 1;
     // The colour image keeps five bits a channel (16-bit): the pixel stage dithers to them.

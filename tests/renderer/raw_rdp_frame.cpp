@@ -192,9 +192,14 @@ Words textureRect(std::uint32_t ulx, std::uint32_t uly, std::uint32_t lrx, std::
 }
 
 Words loadTexture16(std::uint32_t address, std::uint32_t width, std::uint32_t height, std::uint32_t line) {
-    return {0x3D100000u | (width - 1),
+    return loadTexture(address, width, height, line, RGBA16);
+}
+
+Words loadTexture(std::uint32_t address, std::uint32_t width, std::uint32_t height, std::uint32_t line,
+                  std::uint32_t format) {
+    return {0x3D000000u | format | (width - 1),
             address,
-            0x35100000u | line << 9,
+            0x35000000u | format | line << 9,
             0x07000000u,
             0x26000000u,
             0,
@@ -204,8 +209,10 @@ Words loadTexture16(std::uint32_t address, std::uint32_t width, std::uint32_t he
             0};
 }
 
-Words renderTile(std::uint32_t line, std::uint32_t modes, std::uint32_t width, std::uint32_t height) {
-    return {0x35100000u | line << 9, modes & 0x00FFFFFFu, 0x32000000u, ((width - 1) * 4) << 12 | (height - 1) * 4};
+Words renderTile(std::uint32_t line, std::uint32_t modes, std::uint32_t width, std::uint32_t height,
+                 std::uint32_t format) {
+    return {0x35000000u | format | line << 9, modes & 0x00FFFFFFu, 0x32000000u,
+            ((width - 1) * 4) << 12 | (height - 1) * 4};
 }
 
 Words texturedTriangle(int x0, int y0, int size, double s0, double t0, double step) {

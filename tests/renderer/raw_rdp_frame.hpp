@@ -32,8 +32,9 @@ struct Pixel {
         return {word >> 24, (word >> 16) & 0xFFu, (word >> 8) & 0xFFu, word & 0xFFu};
     }
     static Pixel fromByte(std::uint32_t byte) { return {byte & 0xFFu, 0, 0, 0}; }
-    // A channel as the console widens it to 8 bits.
-    static std::uint32_t widen(std::uint32_t c) { return (c << 3) | (c >> 2); }
+    // A 16-bit image's channel as the blender reads it as memory: its five
+    // bits shifted left by three, the low bits zero.
+    static std::uint32_t asMemory(std::uint32_t c) { return c << 3; }
     bool operator==(const Pixel& other) const = default;
 };
 
@@ -143,13 +144,22 @@ Words fillRect(std::uint32_t ulx, std::uint32_t uly, std::uint32_t lrx, std::uin
 // Corners in 10.2, s and t in s10.5, steps in s5.10, tile 0.
 Words textureRect(std::uint32_t ulx, std::uint32_t uly, std::uint32_t lrx, std::uint32_t lry, std::int32_t s,
                   std::int32_t t, std::int32_t dsdx, std::int32_t dtdy);
-// A texture image of 16-bit RGBA texels, `width` texels per row, loaded into
-// TMEM 0 through tile 7 from (0, 0) to (width - 1, height - 1) with `line`
-// 64-bit words per row.
+// The format and pixel size of a texture image or tile, as the commands
+// carry them (fmt << 21 | siz << 19).
+inline constexpr std::uint32_t RGBA16 = 0u << 21 | 2u << 19;
+inline constexpr std::uint32_t CI8 = 2u << 21 | 1u << 19;
+inline constexpr std::uint32_t CI4 = 2u << 21 | 0u << 19;
+// A texture image of `format`, `width` texels per row, loaded into TMEM 0
+// through tile 7 from (0, 0) to (width - 1, height - 1) with `line` 64-bit
+// words per row.
+Words loadTexture(std::uint32_t address, std::uint32_t width, std::uint32_t height, std::uint32_t line,
+                  std::uint32_t format);
+// The same of 16-bit RGBA texels.
 Words loadTexture16(std::uint32_t address, std::uint32_t width, std::uint32_t height, std::uint32_t line);
-// Tile 0 as RGBA16 from TMEM 0 with `line` words per row and the second word
-// of the set-tile command (clamp, mirror, masks, shifts), and its size.
-Words renderTile(std::uint32_t line, std::uint32_t modes, std::uint32_t width, std::uint32_t height);
+// Tile 0 of `format` from TMEM 0 with `line` words per row and the second
+// word of the set-tile command (clamp, mirror, masks, shifts), and its size.
+Words renderTile(std::uint32_t line, std::uint32_t modes, std::uint32_t width, std::uint32_t height,
+                 std::uint32_t format = RGBA16);
 // A raw textured triangle (0x0A) over the lower-left half of a square:
 // (x0, y0), (x0, y0 + size), (x0 + size, y0 + size), with s and t starting at
 // (s0, t0) texels at (x0, y0) and growing by `step` texels per pixel to the

@@ -39,9 +39,15 @@ constexpr std::uint32_t PaletteRGBA16 = 2u << 14;
 constexpr std::uint32_t MagicSquare = 0u << 6;
 constexpr std::uint32_t Bayer = 1u << 6;
 constexpr std::uint32_t NoDither = 3u << 6 | 3u << 4;
-// Other-mode L: force blend, and pixel over memory by the pixel's alpha in both cycles.
+// Other-mode H bits 4-5: the alpha dither.
+constexpr std::uint32_t AlphaPattern = 0u << 4;
+constexpr std::uint32_t AlphaNotPattern = 1u << 4;
+constexpr std::uint32_t NoAlphaDither = 3u << 4;
+// Other-mode L: force blend, and pixel over memory by the pixel's alpha in
+// both cycles, or in the first only (the second passes it on).
 constexpr std::uint32_t ForceBlend = 1u << 14;
 constexpr std::uint32_t PixelOverMemory = 1u << 22 | 1u << 20;
+constexpr std::uint32_t PixelOverMemoryFirstCycle = 1u << 22;
 
 using Picture = std::vector<Pixel>;
 
@@ -144,6 +150,16 @@ Row named(const char* name) {
     return row;
 }
 
+// The pixels a row with a raw triangle over the lower-left half of the square
+// at (left, top) holds to the picture: inside the triangle by a pixel's margin
+// from its slanted edge, and all outside the square.
+std::function<bool(int, int)> clearOfTheSlantedEdge(int left, int top, int size) {
+    return [=](int x, int y) {
+        const bool square = x >= left && x < left + size && y >= top && y < top + size;
+        return !square || x - left + 1 < y - top;
+    };
+}
+
 Words list(std::initializer_list<Words> parts) {
     Words all;
     for (const Words& part : parts) {
@@ -205,8 +221,63 @@ Words loadPalette(std::uint32_t entries) {
 // A 4 x 4 CI8 image at TextureAddress to TMEM 0, one word a row, and tile 0
 // over it wrapping every four texels.
 Words loadCI8() {
-    return {0x3D480003u, TextureAddress, 0x35480200u, 0x07000000u, 0x26000000u, 0,           0x34000000u,
-            0x0700C00Cu, 0x28000000u,    0,           0x35480200u, WrapFour,    0x32000000u, 0x0000C00Cu};
+    Words words = rdp::loadTexture(TextureAddress, 4, 4, 1, rdp::CI8);
+    rdp::append(words, rdp::renderTile(1, WrapFour, 4, 4, rdp::CI8));
+    return words;
+}
+
+// Texel (i, j) of a 16 x 4 colour-indexed image: an index of its own in
+// each column of a row, the rows turned by different amounts, so that a
+// texel taken from the wrong row or column shows.
+std::uint32_t indexAt(int i, int j) {
+    return static_cast<std::uint32_t>((i + 5 * j) % 16);
+}
+
+// The 16 x 4 image in guest memory from TextureAddress: 4-bit indices two a
+// byte (the first in the high nibble), or 8-bit ones.
+std::vector<std::pair<std::uint32_t, std::uint16_t>> indexedImage(std::uint32_t siz) {
+    std::vector<std::uint8_t> bytes;
+    for (int j = 0; j < 4; j++) {
+        for (int i = 0; i < 16; i += siz == 0 ? 2 : 1) {
+            bytes.push_back(
+                static_cast<std::uint8_t>(siz == 0 ? indexAt(i, j) << 4 | indexAt(i + 1, j) : indexAt(i, j)));
+        }
+    }
+    std::vector<std::uint16_t> values;
+    for (std::size_t k = 0; k < bytes.size(); k += 2) {
+        values.push_back(static_cast<std::uint16_t>(bytes[k] << 8 | bytes[k + 1]));
+    }
+    return halves(TextureAddress, values);
+}
+
+// The 16 x 4 image loaded as bytes (a 4-bit image is loaded as 8-bit, two
+// texels a byte, as games load one) and tile 0 over it as CI4 or CI8,
+// wrapping every 16 texels and 4 rows.
+Words loadIndexed(std::uint32_t siz) {
+    const std::uint32_t rowBytes = siz == 0 ? 8 : 16;
+    Words words = rdp::loadTexture(TextureAddress, rowBytes, 4, rowBytes / 8, rdp::CI8);
+    rdp::append(words, rdp::renderTile(rowBytes / 8, 2u << 14 | 4u << 4, 16, 4, siz == 0 ? rdp::CI4 : rdp::CI8));
+    return words;
+}
+
+// The same image loaded by one block of 16-bit texels (dxt 2048 / words a
+// row), as the standard library's macros load 4- and 8-bit images.
+Words loadIndexedBlock(std::uint32_t siz) {
+    const std::uint32_t line = siz == 0 ? 1 : 2;
+    const std::uint32_t texels16 = 4 * line * 4;
+    const std::uint32_t dxt = (2048 + line - 1) / line;
+    Words words = {0x3D500000u, TextureAddress,
+                   0x35500000u, 0x07000000u,
+                   0x26000000u, 0,
+                   0x33000000u, 0x07000000u | (texels16 - 1) << 12 | dxt,
+                   0x28000000u, 0};
+    rdp::append(words, rdp::renderTile(line, 2u << 14 | 4u << 4, 16, 4, siz == 0 ? rdp::CI4 : rdp::CI8));
+    return words;
+}
+
+// Sixteen RGBA16 palette entries, each its own colour, all with the alpha bit.
+std::uint16_t paletteEntry(std::uint32_t index) {
+    return static_cast<std::uint16_t>((2 * index) << 11 | (31 - 2 * index) << 6 | (index * 7 % 32) << 1 | 1u);
 }
 
 // The console's three-point filter of the clamped 2 x 2 image at texel
@@ -265,8 +336,17 @@ int blendTop(int alpha) {
     return 16 + 16 * alpha;
 }
 
-// The console's blender of one channel: (P x (A >> 3) + M x ((~A >> 3) + 1)) >> 5.
+// The console's blender of one channel in one cycle of pixel over memory:
+// (P x (A >> 3) + M x ((~A >> 3) + 1)) >> 5, and at alpha 255 the pixel whole.
 std::uint32_t blended(std::uint32_t pixel, std::uint32_t memory, std::uint32_t alpha) {
+    if (alpha == 255) {
+        return pixel;
+    }
+    return (pixel * (alpha >> 3) + memory * (((~alpha & 0xFFu) >> 3) + 1)) >> 5;
+}
+
+// The same blend in the first of two cycles, which blends at alpha 255 too.
+std::uint32_t blendedFirstOfTwo(std::uint32_t pixel, std::uint32_t memory, std::uint32_t alpha) {
     return (pixel * (alpha >> 3) + memory * (((~alpha & 0xFFu) >> 3) + 1)) >> 5;
 }
 
@@ -301,7 +381,8 @@ Row blender(const char* name, std::uint32_t siz, std::uint32_t dither) {
             const std::uint32_t alpha = BlendAlphas[k];
             for (int column = 0; column < 4; column++) {
                 const std::uint32_t p = column % 2 == 0 ? 255 : 0;
-                const std::uint32_t m = column < 2 ? 0 : 255;
+                // White memory of a 16-bit image enters as 31 << 3.
+                const std::uint32_t m = column < 2 ? 0 : wide ? 255 : Pixel::asMemory(31);
                 const std::uint32_t c = blended(p, m, alpha);
                 paint(picture, blendLeft(column), blendTop(k), 8, 8, [&](int x, int y) {
                     if (wide) {
@@ -321,7 +402,7 @@ Row blender(const char* name, std::uint32_t siz, std::uint32_t dither) {
 // A white, a grey and a red pixel by alpha 8, 13, 128 and 248 over grey
 // memory of 0, 57, 128, 200 and 255: a band 64 pixels wide per memory value,
 // in it an 8 x 8 square per colour (columns) and alpha (rows). A 16-bit image
-// keeps the memory in five bits, which the blender reads widened.
+// keeps the memory in five bits, which the blender reads shifted left by three.
 constexpr std::uint32_t MemoryValues[] = {0, 57, 128, 200, 255};
 constexpr std::uint32_t MemoryAlphas[] = {8, 13, 128, 248};
 constexpr std::uint32_t MemoryColors[] = {0xFFFFFF00u, 0x80808000u, 0xFF000000u};
@@ -365,7 +446,7 @@ Row blenderOverMemory(const char* name, std::uint32_t siz, std::uint32_t dither)
         // The memory as the blender reads it.
         const auto memory = [wide](int band) {
             const std::uint32_t m = MemoryValues[band];
-            return wide ? m : Pixel::widen(m >> 3);
+            return wide ? m : Pixel::asMemory(m >> 3);
         };
         for (int y = 0; y < Height; y++) {
             for (int x = 0; x < Width; x++) {
@@ -506,6 +587,120 @@ std::vector<Row> rows() {
     all.push_back(blenderOverMemory("BlenderOverAnyMemory", 3, NoDither));
     all.push_back(blenderOverMemory("BlenderOverAnyMemoryThenTheDither", 2, MagicSquare));
     {
+        // White at alpha 64 over 16-bit memory of five bits 4 and 16, which
+        // the blender reads as 32 and 128: (255 x 8 + 32 x 24) >> 5 = 87,
+        // five bits 10 (the console's picture), and 159, five bits 19.
+        Row row = named("SixteenBitMemoryEntersTheBlenderAsItsFiveBitsShifted");
+        const std::uint32_t fives[] = {4, 16};
+        Words words = rdp::blackImage();
+        for (int band = 0; band < 2; band++) {
+            const std::uint32_t c = fives[band];
+            const std::uint32_t half = c << 11 | c << 6 | c << 1 | 1u;
+            rdp::append(words, {rdp::fillColor(half << 16 | half),
+                                rdp::fillRect(static_cast<std::uint32_t>(160 * band * 4), 0,
+                                              static_cast<std::uint32_t>((160 * band + 159) * 4), (Height - 1) * 4),
+                                rdp::pipeSync()});
+        }
+        rdp::append(words, {rdp::otherMode(OneCycle | NoDither, ForceBlend | PixelOverMemory),
+                            combine(Primitive, Primitive), rdp::primColor(0xFFFFFF40u), rectangle(16, 16, 16, 16),
+                            rectangle(176, 16, 16, 16), rdp::fullSync()});
+        row.words = words;
+        row.expected = [fives] {
+            Picture picture(static_cast<std::size_t>(Width * Height));
+            for (int y = 0; y < Height; y++) {
+                for (int x = 0; x < Width; x++) {
+                    const std::uint32_t c = fives[x / 160];
+                    at(picture, x, y) = Pixel{c, c, c, 1};
+                }
+            }
+            EXPECT_EQ(blended(255, Pixel::asMemory(4), 64) >> 3, 10u) << "the console's value";
+            for (int band = 0; band < 2; band++) {
+                const std::uint32_t five = blended(255, Pixel::asMemory(fives[band]), 64) >> 3;
+                paint(picture, 16 + 160 * band, 16, 16, 16, [five](int, int) { return Pixel{five, five, five, 0}; });
+            }
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
+        // White by alpha 255 over black in a 32-bit image: one cycle writes it
+        // whole (255, the console's picture); the first of two cycles blends
+        // it at 31/32 (247), the second passing that on.
+        Row row = named("AnOpaquePixelOverMemoryIsWrittenWholeInOneCycle");
+        row.siz = 3;
+        row.words =
+            list({rdp::clearedImage(0, 3, 0x000000FFu), combine(Primitive, Primitive), rdp::primColor(0xFFFFFFFFu),
+                  rdp::otherMode(OneCycle | NoDither, ForceBlend | PixelOverMemory), rectangle(16, 16, 16, 16),
+                  rdp::pipeSync(), rdp::otherMode(TwoCycle | NoDither, PixelOverMemoryFirstCycle),
+                  rectangle(48, 16, 16, 16)});
+        row.expected = [] {
+            Picture picture = filled(Pixel{0, 0, 0, 255});
+            paint(picture, 16, 16, 16, 16, [](int, int) { return Pixel{255, 255, 255, 255}; });
+            const std::uint32_t twoCycles = blendedFirstOfTwo(255, 0, 255);
+            EXPECT_EQ(twoCycles, 247u);
+            paint(picture, 48, 16, 16, 16, [&](int, int) { return Pixel{twoCycles, twoCycles, twoCycles, 255}; });
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
+        // Grey 128 by alpha 255 over black in a 16-bit image: five bits 16 in
+        // one cycle (the console's picture), 124 >> 3 = 15 in the first of two.
+        Row row = named("AnOpaqueGreyOverMemoryIsWrittenWholeInASixteenBitImage");
+        row.words = list({rdp::blackImage(), combine(Primitive, Primitive), rdp::primColor(0x808080FFu),
+                          rdp::otherMode(OneCycle | NoDither, ForceBlend | PixelOverMemory), rectangle(16, 16, 16, 16),
+                          rdp::pipeSync(), rdp::otherMode(TwoCycle | NoDither, PixelOverMemoryFirstCycle),
+                          rectangle(48, 16, 16, 16)});
+        row.expected = [] {
+            Picture picture = filled(Black);
+            paint(picture, 16, 16, 16, 16, [](int, int) { return Pixel{16, 16, 16, 1}; });
+            const std::uint32_t five = blendedFirstOfTwo(128, 0, 255) >> 3;
+            EXPECT_EQ(five, 15u);
+            paint(picture, 48, 16, 16, 16, [five](int, int) { return Pixel{five, five, five, 1}; });
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
+        // White by alpha 129 over black in a 32-bit image, in 32 x 32
+        // rectangles: the alpha dither's value at the pixel enters the
+        // blender's factor, (129 + d) >> 3, 17 where d is 7, else 16 (255 x 16
+        // >> 5 = 127, 255 x 17 >> 5 = 135). The pattern (magic square, then
+        // Bayer) adds the matrix's value M, not pattern 7 - M, and no dither
+        // nothing: 128 of the 1,024 pixels of a dithered rectangle differ.
+        Row row = named("TheAlphaDitherEntersTheBlendersFactor");
+        row.siz = 3;
+        const std::uint32_t modes[] = {MagicSquare | AlphaPattern, Bayer | AlphaPattern, MagicSquare | AlphaNotPattern,
+                                       MagicSquare | NoAlphaDither};
+        Words words = rdp::clearedImage(0, 3, 0x000000FFu);
+        rdp::append(words, {combine(Primitive, Primitive), rdp::primColor(0xFFFFFF81u)});
+        for (int k = 0; k < 4; k++) {
+            rdp::append(words, {rdp::pipeSync(), rdp::otherMode(OneCycle | modes[k], ForceBlend | PixelOverMemory),
+                                rectangle(16 + 48 * k, 16, 32, 32)});
+        }
+        rdp::append(words, rdp::fullSync());
+        row.words = words;
+        row.expected = [modes] {
+            Picture picture = filled(Pixel{0, 0, 0, 255});
+            for (int k = 0; k < 4; k++) {
+                const std::uint32_t pattern = (modes[k] >> 6) & 3u;
+                const std::uint32_t select = (modes[k] >> 4) & 3u;
+                int changed = 0;
+                paint(picture, 16 + 48 * k, 16, 32, 32, [&](int x, int y) {
+                    const std::uint32_t m =
+                        Lanth::model::dither(pattern, static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 0);
+                    const std::uint32_t d = select == 0 ? m : select == 1 ? 7 - m : 0;
+                    const std::uint32_t c = 255 * ((129 + d) >> 3) >> 5;
+                    changed += c != 127 ? 1 : 0;
+                    return Pixel{c, c, c, 129};
+                });
+                EXPECT_EQ(changed, select == 3 ? 0 : 128) << "the console's count, rectangle " << k;
+            }
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
         // A flat colour 100 dithered by the magic square, by the Bayer matrix, and undithered.
         Row row = named("FlatColourIsDitheredByTheMatrix");
         Words words = rdp::blackImage();
@@ -615,11 +810,7 @@ std::vector<Row> rows() {
                   [&](int x, int) { return Pixel::fromWord(texels[static_cast<std::size_t>((x - 16) / 2)]); });
             return picture;
         };
-        // Inside the triangle by a pixel's margin from its slanted edge; all pixels outside the square.
-        row.checked = [](int x, int y) {
-            const bool square = x >= 16 && x < 32 && y >= 16 && y < 32;
-            return !square || x - 16 + 1 < y - 16;
-        };
+        row.checked = clearOfTheSlantedEdge(16, 16, 16);
         all.push_back(row);
     }
     {
@@ -652,6 +843,86 @@ std::vector<Row> rows() {
             }
             paint(picture, 16, 16, 8, 4,
                   [&](int x, int y) { return Pixel::fromByte(palette[((x - 16) + (y - 16)) % 4] >> 8); });
+            return picture;
+        };
+        all.push_back(row);
+    }
+    // A colour-indexed image through an RGBA16 palette in copy mode, by a
+    // rectangle at one texel a pixel and by a raw triangle at one texel a
+    // pixel: every pixel is its texel's palette word, for 4-bit indices as for 8-bit.
+    const char* copyRows[2][2] = {
+        {"CopyModeDrawsFourBitIndicesThroughThePalette", "CopyModeDrawsFourBitIndicesLoadedAsABlock"},
+        {"CopyModeDrawsEightBitIndicesThroughThePalette", "CopyModeDrawsEightBitIndicesLoadedAsABlock"}};
+    for (const std::uint32_t siz : {0u, 1u}) {
+        for (const bool block : {false, true}) {
+            Row row = named(copyRows[siz][block ? 1 : 0]);
+            row.memory = indexedImage(siz);
+            for (std::uint32_t i = 0; i < 16; i++) {
+                row.memory.emplace_back(PaletteAddress + 2 * i, paletteEntry(i));
+            }
+            row.words =
+                list({rdp::blackImage(), loadPalette(16), block ? loadIndexedBlock(siz) : loadIndexed(siz),
+                      rdp::otherMode(CopyMode | PaletteRGBA16, 0), textured(16, 16, 32, 4, 0, 0, 4096, 1024, true),
+                      rdp::texturedTriangle(16, 32, 16, 0.0, 0.0, 1.0)});
+            row.expected = [] {
+                Picture picture = filled(Black);
+                const auto texel = [](int i, int j) { return Pixel::fromWord(paletteEntry(indexAt(i % 16, j % 4))); };
+                paint(picture, 16, 16, 32, 4, [&](int x, int y) { return texel(x - 16, y - 16); });
+                paint(picture, 16, 32, 16, 16, [&](int x, int y) { return texel(x - 16, y - 32); });
+                return picture;
+            };
+            row.checked = clearOfTheSlantedEdge(16, 32, 16);
+            all.push_back(row);
+        }
+    }
+    {
+        // The same through a palette whose odd entries lack the alpha bit, with
+        // the copy mode's alpha compare: only the texels of even entries are written.
+        Row row = named("CopyModeAlphaCompareTakesThePaletteEntrysAlphaBit");
+        row.memory = indexedImage(1);
+        for (std::uint32_t i = 0; i < 16; i++) {
+            row.memory.emplace_back(PaletteAddress + 2 * i, static_cast<std::uint16_t>(paletteEntry(i) & ~(i & 1u)));
+        }
+        row.words =
+            list({rdp::blackImage(), loadPalette(16), loadIndexed(1), rdp::otherMode(CopyMode | PaletteRGBA16, 1),
+                  textured(16, 16, 32, 4, 0, 0, 4096, 1024, true)});
+        row.expected = [] {
+            Picture picture = filled(Black);
+            paint(picture, 16, 16, 32, 4, [](int x, int y) {
+                const std::uint32_t index = indexAt((x - 16) % 16, y - 16);
+                return (index & 1u) != 0 ? Pixel::fromWord(Black) : Pixel::fromWord(paletteEntry(index));
+            });
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
+        // An 8-bit colour-indexed image the frame drew itself (a fill of 3 at
+        // even columns and 6 at odd ones, at 0x140000), loaded as a CI8 texture
+        // and copied through the RGBA16 palette with the alpha compare: entry
+        // 3 has the alpha bit and is written, entry 6 has not.
+        Row row = named("CopyModeTakesAnIndexedImageTheFrameDrewThroughThePalette");
+        constexpr std::uint32_t IndexImage = 0x140000;
+        for (std::uint32_t i = 0; i < 16; i++) {
+            row.memory.emplace_back(PaletteAddress + 2 * i,
+                                    static_cast<std::uint16_t>(paletteEntry(i) & ~(i == 6 ? 1u : 0u)));
+        }
+        Words load = loadIndexed(1);
+        load[1] = IndexImage;
+        row.words = list({rdp::blackImage(),
+                          {0x3F480000u | 15u, IndexImage},
+                          rdp::fillColor(0x03060306u),
+                          rdp::fillRect(0, 0, 15 * 4, 3 * 4),
+                          rdp::pipeSync(),
+                          {0x3F100000u | 319u, RawRDPApplication::ColorImage},
+                          loadPalette(16),
+                          load,
+                          rdp::otherMode(CopyMode | PaletteRGBA16, 1),
+                          textured(16, 16, 16, 4, 0, 0, 4096, 1024, true)});
+        row.expected = [] {
+            Picture picture = filled(Black);
+            paint(picture, 16, 16, 16, 4,
+                  [](int x, int) { return x % 2 == 0 ? Pixel::fromWord(paletteEntry(3)) : Pixel::fromWord(Black); });
             return picture;
         };
         all.push_back(row);

@@ -94,12 +94,8 @@ inline Bytes reinterpret(const Reinterpret& k, const Bytes* image, std::uint32_t
     scale = 255;
     std::uint32_t sx = static_cast<std::uint32_t>(std::floor(static_cast<float>(x) * k.sampleScale));
     const Bytes& c = image[y * width + sx];
-    if (k.srcFmt == 0 && k.srcSiz == 2 && k.dstSiz == 1 && k.tlutFormat > 0) {
-        std::uint32_t qx = sx + k.ditherOffset[0];
-        std::uint32_t qy = y + k.ditherOffset[1];
-        std::uint32_t seed = initRand(k.ditherRandomSeed, qy * k.resolution[0] + qx);
-        std::uint32_t word = encodeRGBA5551(c, dither(k.ditherPattern, qx, qy, seed), k.usesHDR != 0);
-        std::uint32_t index = (x & 1) == 0 ? word >> 8 : word & 0xFF;
+    // An 8-bit index's entry in the palette half of texture memory.
+    const auto paletteColor = [&](std::uint32_t index) -> Bytes {
         std::uint32_t a = 2048 + index * 8;
         std::uint32_t entry = static_cast<std::uint32_t>(tlut[a & 4095]) << 8 | tlut[(a + 1) & 4095];
         if (k.tlutFormat - 1 == 0x8000) {
@@ -109,9 +105,20 @@ inline Bytes reinterpret(const Reinterpret& k, const Bytes* image, std::uint32_t
             return {entry >> 8, entry >> 8, entry >> 8, entry & 0xFF};
         }
         return {0, 0, 0, 255};
+    };
+    if (k.srcFmt == 0 && k.srcSiz == 2 && k.dstSiz == 1 && k.tlutFormat > 0) {
+        std::uint32_t qx = sx + k.ditherOffset[0];
+        std::uint32_t qy = y + k.ditherOffset[1];
+        std::uint32_t seed = initRand(k.ditherRandomSeed, qy * k.resolution[0] + qx);
+        std::uint32_t word = encodeRGBA5551(c, dither(k.ditherPattern, qx, qy, seed), k.usesHDR != 0);
+        return paletteColor((x & 1) == 0 ? word >> 8 : word & 0xFF);
     }
     if (k.srcSiz == 1 && (k.dstFmt == 2 || k.dstFmt == 4) && k.dstSiz == 1) {
         std::uint32_t v = (sx & 1) != 0 ? c[1] : c[0];
+        // Colour indices through a palette read its entries.
+        if (k.dstFmt == 2 && k.tlutFormat > 0) {
+            return paletteColor(v);
+        }
         return {v, v, v, v};
     }
     if (k.srcSiz == 1 && k.dstFmt == 3 && k.dstSiz == 1) {

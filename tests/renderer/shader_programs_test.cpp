@@ -68,7 +68,7 @@ std::string at(std::uint32_t x, std::uint32_t y) {
     return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
-// The four cases of reading one pixel format as another, and the fallback.
+// The cases of reading one pixel format as another, and the fallback.
 TEST(PrebuiltPrograms, ReinterpretationFollowsItsCases) {
     struct Case {
         const char* name;
@@ -81,6 +81,8 @@ TEST(PrebuiltPrograms, ReinterpretationFollowsItsCases) {
         {"palette, magic square, IA entries", {{w, h}, 1.0f, 2, 0, 1, 2, 0xC001, 0, 77, {1, 0}, 0}},
         {"palette, Bayer, HDR alpha, other entries", {{w, h}, 0.5f, 2, 0, 1, 4, 0x0001, 1, 9, {0, 2}, 1}},
         {"8-bit as CI", {{w, h}, 1.0f, 1, 2, 1, 2, 0, 0, 0, {0, 0}, 0}},
+        {"8-bit as CI through 5551 entries", {{w, h}, 1.0f, 1, 2, 1, 2, 0x8001, 0, 0, {0, 0}, 0}},
+        {"8-bit as CI through IA entries, half scale", {{w, h}, 0.5f, 1, 2, 1, 2, 0xC001, 0, 0, {0, 0}, 0}},
         {"8-bit as I, half scale", {{w, h}, 0.5f, 1, 4, 1, 4, 0, 0, 0, {0, 0}, 0}},
         {"8-bit as IA", {{w, h}, 1.0f, 1, 2, 1, 3, 0, 0, 0, {0, 0}, 0}},
         {"16-bit colour as IA", {{w, h}, 1.0f, 2, 0, 2, 3, 0, 0, 0, {0, 0}, 0}},

@@ -11,6 +11,7 @@
 
 #include "zarn/core/game.hpp"
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,11 @@ inline constexpr u16 intro_image_width = 64;
 inline constexpr u16 intro_image_height = 32;
 // The image of the menus' first screen, as large.
 inline constexpr u16 menu_image = 2001;
+// The screens a player walks from the first (0), whose item's A leads to the
+// walk screen; A on the walk screen's first and second items leads to the
+// first and second of the walk screens.
+inline constexpr u16 walk_screen = 2;
+inline constexpr std::array<u16, 2> walk_screens = {6, 8};
 
 // The frame microcodes as this cartridge carries them: text and data sizes
 // the renderer is told to recognise (the first is the F3DEX2 family's, the
@@ -90,5 +96,11 @@ private:
     // The game's memory as its copies leave it, written by guest address.
     zarn::test::GuestMachine scratch_;
 };
+
+// A fault of the game's data, for a test of what the program does with it:
+// the menu sounds' streams start with a command (one the cartridge's sounds
+// never use) whose routine the driver's command table puts at `address`.
+inline constexpr std::uint8_t fault_command = 0x8F;
+void put_menu_sound_fault(GameCartridge& cart, u32 address);
 
 } // namespace game_cartridge

@@ -6,6 +6,7 @@
 #include "save_rom_data.hpp"
 #include "scene_data.hpp"
 
+#include "game/overlay_a/character_items.hpp"
 #include "game/overlay_a/image_emitters.hpp"
 #include "game/overlay_a/screen_layouts.hpp"
 
@@ -50,6 +51,13 @@ void put_overlay_a(Parts& p) {
                      0x801025D8u, 0x80100350u, 0x801003C0u}) {
         put_list(m, list, {});
     }
+    // The character item lists a character's report reads, each empty.
+    const u32 no_items = p.overlay_a.take(4);
+    m.put_u32(no_items, 0);
+    for (u32 n = 0; n < game::character_items::item_list_count; n++) {
+        m.put_u32(game::character_items::item_list_table + 4 * n, no_items);
+    }
+
     for (u32 list : {0x80100210u, 0x80100240u}) {
         put_list(m, list, {pipe_sync, 0, one_cycle[0], one_cycle[1], texture_combine[0], texture_combine[1]});
     }

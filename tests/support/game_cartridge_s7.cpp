@@ -1,9 +1,13 @@
 // S7's data: the menus' first screen, panel 0, with one item of a default
 // kind: the item's image of the archive on a quad of four template vertices,
-// drawn by the model's own list.
-// The other 34 panels have no items. The camera path, the layout constants
-// and the panel pose as the menu world gives them, and the fixed lists the
-// item nodes call.
+// drawn by the model's own list. A player walks on from it through screens of
+// items of the same kind: A on the first screen's item leads to the walk
+// screen, whose two items stand side by side (the D-pad's left and right go
+// from one to the other); A on either leads on to a screen of its own, and B
+// goes back the way it came. These screens have no enter, stay or idle
+// actions. The other panels have no items. The camera path, the layout
+// constants and the panel pose as the menu world gives them, and the fixed
+// lists the item nodes call.
 #include "game_cartridge_parts.hpp"
 
 #include "image_files.hpp"
@@ -18,6 +22,7 @@
 #include "game/menu/panel_description.hpp"
 #include "game/menu/panels.hpp"
 
+#include <array>
 #include <bit>
 
 namespace game_cartridge {
@@ -62,6 +67,22 @@ void put_quad_list(GuestMachine& m, u32 at) {
                      0xDF000000, 0});
 }
 
+// Item `self` of its panel, of the default kind at (x, 120), whose A leads to
+// screen `action`; left and right reach item `other` (itself on a panel of
+// one item: no move), up and down stay.
+void put_item(GuestMachine& m, u32 at, u16 x, u16 action, u8 self, u8 other) {
+    m.put_u16(at + desc::x, x);
+    m.put_u16(at + desc::y, 120);
+    m.put_u16(at + desc::scale, item_size);
+    m.put_u16(at + desc::kind, item_kind);
+    m.put_u16(at + desc::linked, static_cast<u16>(desc::no_link));
+    m.put_u16(at + desc::action, action);
+    m.put_u8(at + desc::up, self);
+    m.put_u8(at + desc::down, self);
+    m.put_u8(at + desc::left, other);
+    m.put_u8(at + desc::right, other);
+}
+
 } // namespace
 
 void put_s7(Parts& p, Pool& pool) {
@@ -85,20 +106,42 @@ void put_s7(Parts& p, Pool& pool) {
     m.put_u16(model::at(0) + model::vertex_count, 4);
     m.put_u16(model::at(0) + model::depth, 10);
 
-    const u32 item = pool.take(desc::size, 4);
-    m.put_u16(item + desc::x, 240);
-    m.put_u16(item + desc::y, 120);
-    m.put_u16(item + desc::scale, item_size);
-    m.put_u16(item + desc::kind, item_kind);
-    m.put_u16(item + desc::linked, static_cast<u16>(desc::no_link));
+    // The first screen's item, the walk screen's two (the D-pad's left and
+    // right go from one to the other), and one item each for the screens A
+    // leads to from them, where A keeps the screen.
+    const u32 first_item = pool.take(desc::size, 4);
+    put_item(m, first_item, 240, walk_screen, 0, 0);
+    const u32 walk_items = pool.take(2 * desc::size, 4);
+    put_item(m, walk_items, 240, walk_screens[0], 0, 1);
+    put_item(m, walk_items + desc::size, 360, walk_screens[1], 1, 0);
+    std::array<u32, walk_screens.size()> last_items{};
+    for (std::size_t n = 0; n < walk_screens.size(); n++) {
+        last_items[n] = pool.take(desc::size, 4);
+        put_item(m, last_items[n], 240, walk_screens[n], 0, 0);
+    }
     m.put_u16(game::menu_drawers::image_files + 2 * item_kind, menu_image);
     p.rom.put_file(menu_image, overlay_a_test::indexed_image(64, 32, 8, 256));
 
     const u32 no_items = pool.take(desc::size, 4);
     for (u32 i = 0; i < game::menu_panel::count; i++) {
         const u32 d = pdesc::at(i);
-        m.put_u32(d + pdesc::items, i == 0 ? item : no_items);
-        m.put_u8(d + pdesc::item_count, i == 0 ? 1 : 0);
+        u32 items = no_items;
+        u8 count = 0;
+        if (i == 0) {
+            items = first_item;
+            count = 1;
+        } else if (i == walk_screen) {
+            items = walk_items;
+            count = 2;
+        }
+        for (std::size_t n = 0; n < walk_screens.size(); n++) {
+            if (i == walk_screens[n]) {
+                items = last_items[n];
+                count = 1;
+            }
+        }
+        m.put_u32(d + pdesc::items, items);
+        m.put_u8(d + pdesc::item_count, count);
     }
     m.put_u16(panels::presets + panels::preset_screen, panels::presets_end);
 }

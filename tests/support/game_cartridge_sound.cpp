@@ -91,12 +91,16 @@ std::vector<u8> effect_table(u32 n, const std::vector<u8>& stream) {
     return t.data();
 }
 
-// Full velocity, an envelope at full level at once, then the note.
+// Full velocity, an envelope at full level at once, the note, and the
+// stream's end: without it the interpreter would read on past the table,
+// taking whatever lies there for notes and commands.
 std::vector<u8> note_stream(u8 key, u8 length_high, u8 length_low) {
-    return {cmd_fixed_velocity, 0x7F, cmd_inline_envelope, 1, 0, 1, 127, 1, 127, 15, key, length_high, length_low};
+    return {cmd_fixed_velocity, 0x7F,   cmd_inline_envelope, 1, 0, 1, 127, 1, 127, 15, key, length_high,
+            length_low,         cmd_end};
 }
 
-// Menu sounds: a short note each. The music: one held for ever.
+// Menu sounds: a short note each. The music: one of the longest length a stream
+// gives (0x7FFF ticks), held for minutes.
 constexpr u32 menu_effects = 150;
 constexpr u32 music_effects = 8;
 constexpr u32 music_effect = 0;
@@ -133,6 +137,13 @@ void put_sound(Parts& p) {
     m.put_u16(game::sound_events::music_current_track, 0xFFFF);
     m.put_u16(game::sound_events::music_track_assets, music_effect);
     m.put_u16(game::sound_events::music_track_volumes, track_volume);
+}
+
+void put_menu_sound_fault(GameCartridge& cart, u32 address) {
+    cart.resident().put_u32(sound::sound_command_table + 4 * (fault_command & 0x7Fu), address);
+    const u32 stream = sound::rom_data_b + table::entries + table::entry_size * menu_effects + 4;
+    const u8 command = fault_command;
+    cart.rom().put_rom(stream, std::span<const u8>(&command, 1));
 }
 
 } // namespace game_cartridge

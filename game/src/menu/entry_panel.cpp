@@ -709,13 +709,14 @@ void func_8015703C(u8* rdram, guest_context* ctx) {
             }
             write_u8(rdram, game::menu_records::extra_flag, 0);
             result = call(rdram, ctx, func_80159764, {entry::holder_name_code});
-        } else if (code == entry::row_text_code) {
-            set_reg(ctx, a2, entry::leave);
-            call(rdram, ctx, func_801572BC);
-            result = reg_u32(ctx, v0);
         } else {
-            sound(rdram, entry::sound_refuse);
-            result = entry::leave;
+            // The row texts' cancel, or the refusal, in the section-8 piece
+            // that takes the code in v1: through its call, so that a mod's
+            // replacement of it runs here.
+            set_reg(ctx, v1, code);
+            set_reg(ctx, a2, entry::leave);
+            call(rdram, ctx, func_8016CB84);
+            result = reg_u32(ctx, v0);
         }
     }
     set_reg(ctx, v0, result);

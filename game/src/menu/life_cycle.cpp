@@ -25,6 +25,8 @@
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 
+#include <array>
+
 using namespace guest;
 namespace menu = game::menu;
 namespace draw = game::menu_draw;
@@ -140,14 +142,47 @@ GUEST_INLINE void step_fade(u8* rdram) {
     }
 }
 
-// assumed: the attract match's set-up. The intro's last command leaves with
-// this exit request (and screen 34 to come back to), which sends the game
-// thread to the match overlay next; no caller of the set-up with a negative
-// argument is known, and without it the match would start with four empty
-// slots. So the set-up is made here, where the menus hand the attract match
-// over, before the match overlay reads the slots.
+// assumed: the attract sequence's way round, which no given routine makes
+// whole. The intro's last command leaves with its exit request (and screen
+// 34 to come back to), which sends the game thread to the match overlay
+// next; no caller of the set-up with a negative argument is known, and
+// without it the match would start with four empty slots. So the set-up is
+// made here, where the menus hand the attract match over, before the match
+// overlay reads the slots; and since screen 34's stay rebuilt the match
+// character list and its records from the slots before the draw, they are
+// rebuilt from the slots the draw filled, so the match reads the records of
+// the drawn characters (the rebuild gives each slot its character's
+// halfword, where the attract set-up wrote its own last: the set-up's stand).
+// When the attract match has ended, the menus' start
+// goes back to screen 34, whose stay starts the intro again; a player's own
+// match keeps the given return. The match that ended was the attract one
+// when the option word still carries the bits the attract set-up gave it
+// (a player's set-up starts the word afresh).
 GUEST_INLINE void set_up_attract_match(u8* rdram, guest_context* ctx) {
+    namespace words = game::overlay_b_setup_words;
     call(rdram, ctx, func_80146F48, {menu::attract_set_up});
+    std::array<u16, words::slot_count> halves{};
+    for (u32 i = 0; i < words::slot_count; i++) {
+        halves[i] = read_u16(rdram, words::slot_halfwords + 2 * i);
+    }
+    call(rdram, ctx, func_80147838, {0});
+    for (u32 i = 0; i < words::slot_count; i++) {
+        write_u16(rdram, words::slot_halfwords + 2 * i, halves[i]);
+    }
+}
+
+GUEST_INLINE bool attract_match_ended(const u8* rdram) {
+    namespace words = game::overlay_b_setup_words;
+    return (read_u32(rdram, words::match_option) & words::option_attract) == words::option_attract;
+}
+
+// The menus' start after the attract match: screen 34 again, faded in, with
+// no command pending, so its stay runs the attract sequence from its start.
+GUEST_INLINE void return_to_attract_start(u8* rdram) {
+    write_u16(rdram, menu::screen_id, menu::last_screen);
+    write_u32(rdram, game::message_box::pending_command, 0);
+    write_u32(rdram, game::menu_commands::argument_word, 0);
+    write_u32(rdram, game::attract_screens::frame_counter, 0);
 }
 
 // The overlay-loop flags of a finished screen set, by the idle-exit word.
@@ -421,7 +456,9 @@ void func_8011FFA4(u8* rdram, guest_context* ctx) {
         write_u32(rdram, menu::selection_kind,
                   selection_kind(read_u32(rdram, game::overlay_b_setup_words::result_word)));
         const u16 m = read_u16(rdram, game::menu_selection_state::mode);
-        if ((m & menu::mode_return_path) == 0) {
+        if (attract_match_ended(rdram)) {
+            return_to_attract_start(rdram);
+        } else if ((m & menu::mode_return_path) == 0) {
             const u32 s = call(rdram, ctx, func_80157F74, {call(rdram, ctx, func_80120A54)});
             write_u32(rdram, game::message_box::pending_command, 83);
             write_u16(rdram, menu::screen_id, static_cast<u16>(s));

@@ -550,7 +550,10 @@ void func_80146F48(u8* rdram, guest_context* ctx) {
         reset_slot_tables(rdram);
         reset_results(rdram, ctx);
         // The attract match draws its kind and entries first, so that the
-        // slots take the match just drawn rather than the selection's leftovers.
+        // slots take the match just drawn. A change from the given order,
+        // which draws after the slots are filled: that would fill them from
+        // the selection's leftovers (empty slots after power-on, the previous
+        // match's entries later), not from the drawn match.
         if (how < 0) {
             call(rdram, ctx, func_80146C90);
         }

@@ -478,7 +478,7 @@ void func_8015E4C4(u8* rdram, guest_context* ctx) {
         break;
     case 1112: open(rdram, s(3), src, 0); break;
     case 21:
-    case 22: mode_legend(rdram, 0); break;
+    case 22: call(rdram, ctx, func_8015E16C, {0}); break;
     case 24:
         show(rdram, s(1));
         set_kind(rdram, s(0), 0x0600u | (mode_word(rdram) & 0x8000u));

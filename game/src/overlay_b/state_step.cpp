@@ -133,7 +133,7 @@ void func_800EE5D0(u8* rdram, guest_context* ctx) {
     if (state < 0 || state >= state_count) {
         state_outside_table(i, state);
     }
-    zarn::get_function(read_u32(rdram, handlers + 4 * static_cast<u32>(state)))(rdram, ctx);
+    zarn::get_function_for(read_u32(rdram, handlers + 4 * static_cast<u32>(state)))(rdram, ctx);
 }
 
 // The state handlers that pass the current-actor block to their state's body.

@@ -60,7 +60,7 @@ GUEST_INLINE void begin_vertex(u8* rdram, guest_context* ctx) {
     write_u16(rdram, vertex + game::scene_vertex::x, static_cast<u16>(x));
     const s32 r = static_cast<s32>(call(rdram, ctx, func_80031280));
     write_u16(rdram, vertex + game::scene_vertex::s, static_cast<u16>((rem_s32(r, 8) + x) * 32 + s_base));
-    zarn::get_function(ropes::style_continuation)(rdram, ctx);
+    zarn::get_function_for(ropes::style_continuation)(rdram, ctx);
 }
 
 // The colour of one rope vertex for colour-set code a3, then the loop's next step.
@@ -252,7 +252,7 @@ void func_8001E344(u8* rdram, guest_context* ctx) {
         func_8001E2BC(rdram, ctx);
         return;
     }
-    zarn::get_function(ropes::strand_step)(rdram, ctx);
+    zarn::get_function_for(ropes::strand_step)(rdram, ctx);
 }
 
 // Vertex loop: past one strand; after the last point the heights, then the return.

@@ -442,10 +442,13 @@ protected:
         namespace rules = game::match_rules;
         const s8 setting = static_cast<s8>(w.u8_at(words::rule_value));
         if (setting > 0) {
-            w.rom().overlay().put_bytes(rules::time_limits + 2 * static_cast<u32>(setting), {0, time_limit_minutes});
+            w.rom().overlay().put_bytes(rules::time_limits + 2 * static_cast<u32>(setting), {0, limit_minutes});
         }
         w.rom().install();
     }
+
+    // The minutes of the cartridge's time limit for the menus' setting.
+    u8 limit_minutes = time_limit_minutes;
 
     // The game thread's load and run of the overlay's descriptor: the loader
     // with its nine words, then the runner, which calls the entry through the
@@ -926,6 +929,10 @@ struct LoopCall {
     u32 result_word = 0;
     // The menus' mode word.
     u16 selection_mode = 0;
+    // The match character list's first four colours, and whether each of
+    // their records holds anything.
+    std::array<u8, 4> list_colours{};
+    std::array<bool, 4> records_filled{};
     std::string name() const { return std::string(1, kind) + std::to_string(descriptor); }
 };
 
@@ -940,7 +947,7 @@ protected:
     // frame on which pad 1 presses a button, and the menus' frames after the match.
     static constexpr u32 menu_frames = 40, press_at = 300, last_menu_frames = 40;
     // More frames than any part of the path runs.
-    static constexpr u32 part_limit = 3000;
+    u32 part_limit = 3000;
     zarn::test::ScratchDir data_;
     // The frames the runs of the loop took, by the call they ran in.
     std::vector<u32> frames_run;
@@ -960,6 +967,15 @@ protected:
     std::vector<std::pair<u16, u32>> menu_path;
     // The match the picks' state draws at the hand-over, as the test reckons it.
     AttractDraw expected_draw;
+    // Every hand-over's draw, one per attract cycle.
+    std::vector<AttractDraw> expected_draws;
+    // The frames of each menus' run from the intro's start (its first
+    // command) to the hand-over.
+    std::vector<u32> intro_frames;
+    // The attract cycles the loop runs (the menus' runs that hand a match
+    // over), and whether pad 1 leaves each match (else it runs to its own end).
+    u32 cycles = 1;
+    bool leave_matches = true;
     // Actors in play and those the control step drives, halfway to the press.
     u32 in_play = 0, by_computer = 0;
 
@@ -1109,8 +1125,11 @@ protected:
         // The runner's call in progress (its index in calls), and its frames.
         s32 running = -1;
         u32 frame = 0;
-        bool menus_left = false;
+        // The menus' runs so far (the one in progress counts), and whether
+        // the current one has been seeded and has started the intro.
+        u32 menu_runs = 0;
         bool seeded = false;
+        s32 intro_start = -1;
         const auto hold_thread = [&] {
             held.release();
             for (;;) {
@@ -1135,6 +1154,11 @@ protected:
             if (kind == 'R') {
                 running = static_cast<s32>(index);
                 frame = 0;
+                if (c.descriptor == 3) {
+                    menu_runs++;
+                    seeded = false;
+                    intro_start = -1;
+                }
             }
             routine(rdram, ctx);
             LoopCall& done = calls[index];
@@ -1164,6 +1188,15 @@ protected:
             done.grey_mode = w.u16_at(game::textures::grey_mode);
             done.result_word = w.u32_at(words::result_word);
             done.selection_mode = w.u16_at(selection::mode);
+            namespace list = game::match_character_list;
+            for (u32 i = 0; i < 4; i++) {
+                done.list_colours[i] = w.u8_at(list::colour_at(i));
+                bool filled = false;
+                for (u32 n = 0; n < list::record_size && !filled; n++) {
+                    filled = w.u8_at(list::record_at(i) + n) != 0;
+                }
+                done.records_filled[i] = filled;
+            }
         };
         neighbours().watchers["func_80004628"] = [&](const u8*, const guest_context*) {
             if (running < 0) {
@@ -1172,13 +1205,22 @@ protected:
             const u32 f = frame++;
             const LoopCall& run = calls[static_cast<std::size_t>(running)];
             pad_input() = {};
-            if (run.descriptor == 3 && !menus_left) {
+            if (run.descriptor == 3 && menu_runs <= cycles) {
                 const u16 screen = w.u16_at(game::menu::screen_id);
                 const u32 command = w.u32_at(game::message_box::pending_command);
-                if (menu_path.empty() || menu_path.back() != std::pair<u16, u32>{screen, command}) {
+                if (menu_runs == 1 && (menu_path.empty() || menu_path.back() != std::pair<u16, u32>{screen, command})) {
                     menu_path.emplace_back(screen, command);
                 }
-                if (f == menu_frames) {
+                if (command != 0 && intro_start < 0) {
+                    intro_start = static_cast<s32>(f);
+                }
+                if (menu_runs > 1 && f == 0) {
+                    // The cartridge carries none of the intro's screens: each
+                    // attract cycle skips them, as the first does.
+                    w.put_u16(game::menu_selection_state::mode,
+                              static_cast<u16>(w.u16_at(game::menu_selection_state::mode) | skip_intro));
+                }
+                if (menu_runs == 1 && f == menu_frames) {
                     // Pad 1's A on the first screen's item, with the option
                     // that skips the intro's screens set.
                     w.put_u16(game::menu_selection_state::mode,
@@ -1198,6 +1240,8 @@ protected:
                     }
                     w.put_u32(game::sdk::random_seed, seed);
                     expected_draw = attract_match(seed, counter, frame_count);
+                    expected_draws.push_back(expected_draw);
+                    intro_frames.push_back(f - static_cast<u32>(intro_start));
                     // The match's result word, which a match left through its countdown clears.
                     w.put_u32(words::result_word, 0xF);
                     seeded = true;
@@ -1206,8 +1250,6 @@ protected:
                 if (f == last_menu_frames) {
                     hold_thread();
                 }
-            } else if (run.descriptor == 4) {
-                menus_left = true;
             }
             if (run.descriptor == 4 && f == press_at / 2) {
                 for (u32 i = 0; i < 4; i++) {
@@ -1218,7 +1260,7 @@ protected:
                     }
                 }
             }
-            if (run.descriptor == 4 && f == press_at) {
+            if (run.descriptor == 4 && f == press_at && leave_matches) {
                 pad_input()[0].buttons = button;
             }
             if (f == part_limit) {
@@ -1374,6 +1416,70 @@ TEST_F(GameThreadLoop, TheMenusHandAnAttractMatchOverAndComeBack) {
         SCOPED_TRACE(button == a_button ? "left with A" : "left with START");
         in_child([&] { run_and_check(button); });
     }
+}
+
+// The attract sequence comes round again and again for a player who leaves
+// the title alone: from the first screen's way in (A on its item), screen 34
+// starts the intro, whose end hands an attract match over; the match ends by
+// its own time limit and the menus go back to screen 34, three times over.
+// Each hand-over leaves the characters it drew in the slots, every slot
+// computer-controlled, the attract option, and the match character list and
+// its records built for the drawn characters; every cycle's intro and match
+// take the same frames.
+TEST_F(GameThreadLoop, LeftAloneTheAttractSequenceComesRoundAgain) {
+    in_child([&] {
+        cycles = 3;
+        leave_matches = false;
+        // A time limit of one minute, which each match runs to.
+        limit_minutes = 1;
+        part_limit = 6000;
+        std::FILE* kept = std::tmpfile();
+        ASSERT_NE(kept, nullptr);
+        std::fflush(stderr);
+        const int err = dup(2);
+        dup2(fileno(kept), 2);
+        const std::vector<LoopCall> calls = run_loop(0);
+        std::fflush(stderr);
+        dup2(err, 2);
+        close(err);
+        std::fclose(kept);
+
+        std::vector<std::string> names;
+        for (const LoopCall& c : calls) {
+            names.push_back(c.name());
+        }
+        ASSERT_EQ(names, (std::vector<std::string>{"L1", "L3", "R3", "L4", "R4", "L1", "L3", "R3", "L4", "R4", "L1",
+                                                   "L3", "R3", "L4", "R4", "L1", "L3", "R3"}));
+        ASSERT_EQ(expected_draws.size(), 3u);
+        ASSERT_EQ(frames_run.size(), 6u);
+        for (u32 k = 0; k < 3; k++) {
+            SCOPED_TRACE("cycle " + std::to_string(k + 1));
+            const LoopCall& menus = calls[2 + 5 * k];
+            const AttractDraw& drawn = expected_draws[k];
+            EXPECT_EQ(menus.loop_flags, 1u) << "the menus' exit with a match to play";
+            EXPECT_EQ(menus.hand_over.option & words::option_attract, words::option_attract);
+            EXPECT_EQ(menus.selection_mode, drawn.mode());
+            for (u32 i = 0; i < 4; i++) {
+                EXPECT_EQ(static_cast<s32>(menus.hand_over.controllers[i]), words::slot_reset) << "slot " << i;
+                EXPECT_EQ(menus.hand_over.ids[i], drawn.ids[i]) << "slot " << i;
+                EXPECT_EQ(menus.hand_over.colours[i], drawn.colours[i]) << "slot " << i;
+                EXPECT_EQ(menus.hand_over.id_copies[i], drawn.ids[i]) << "list entry " << i;
+                EXPECT_EQ(menus.list_colours[i], drawn.colours[i]) << "list entry " << i;
+                EXPECT_TRUE(menus.records_filled[i]) << "the record of list entry " << i;
+                EXPECT_EQ(menus.slot_halves[i], 2u) << "slot " << i;
+            }
+            EXPECT_EQ(menus.rule_value, 12u);
+        }
+        // The same frames every cycle: the intro from its first command to
+        // the hand-over, and the match to its own end.
+        ASSERT_EQ(intro_frames.size(), 3u);
+        EXPECT_EQ(intro_frames[1], intro_frames[0]);
+        EXPECT_EQ(intro_frames[2], intro_frames[0]);
+        EXPECT_EQ(frames_run[3], frames_run[1]);
+        EXPECT_EQ(frames_run[5], frames_run[1]);
+        EXPECT_EQ(frames_run[4], frames_run[2]) << "the menus of the second and third cycles";
+        EXPECT_GT(frames_run[1], press_at) << "the match ran to its own end";
+    });
 }
 
 } // namespace

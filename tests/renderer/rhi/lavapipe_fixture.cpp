@@ -27,6 +27,7 @@ bool waitForFence(RenderCommandQueue& queue, RenderCommandFence& fence, std::chr
 std::unique_ptr<RenderInterface> createValidatedInterface() {
     VulkanInterfaceOptions options;
     options.validation = true;
+    options.synchronizationValidation = true;
     options.debugCallback = failOnValidationMessage;
     std::unique_ptr<RenderInterface> created = CreateVulkanInterface(options);
     if (created != nullptr && static_cast<VulkanInterface*>(created.get())->debugMessenger == VK_NULL_HANDLE) {

@@ -25,8 +25,9 @@ constexpr std::chrono::seconds fenceTimeout{60};
 bool waitForFence(RenderCommandQueue& queue, RenderCommandFence& fence,
                   std::chrono::nanoseconds timeout = fenceTimeout);
 
-// A Vulkan interface on lavapipe with the validation layer on; every warning
-// or error the layer sends fails the running test.
+// A Vulkan interface on lavapipe with the validation layer and its
+// synchronization checks on; every warning, error or hazard the layer sends
+// fails the running test.
 std::unique_ptr<RenderInterface> createValidatedInterface();
 
 // A Vulkan interface and device on lavapipe with the validation layer on;

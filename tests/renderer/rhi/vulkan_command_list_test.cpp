@@ -97,6 +97,7 @@ TEST(VulkanCommandLists, RenderPassesOpenLazilyAndCloseBeforeOtherWork) {
 TEST(VulkanCommandLists, TheCountsTakeEachPassWithItsAreaAndEachClearBarrierAndCopy) {
     Target target;
     Target copy;
+    Target cornerCopy;
     Recorder recorder;
     const VulkanCommandCounts before = vulkanCommandCounts();
     RenderTextureBarrier toTarget{target.texture.get(), RenderTextureLayout::RENDER_TARGET};
@@ -108,12 +109,14 @@ TEST(VulkanCommandLists, TheCountsTakeEachPassWithItsAreaAndEachClearBarrierAndC
     recorder->clearColor(0, {}, &corner, 1);
     recorder->setFramebuffer(target.framebuffer.get());
     recorder->clearColor(0, {}, nullptr, 0);
+    // The two copies write different textures: the same one twice would need a barrier between them.
     RenderTextureBarrier toCopy[] = {{target.texture.get(), RenderTextureLayout::COPY_SOURCE},
-                                     {copy.texture.get(), RenderTextureLayout::COPY_DEST}};
-    recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, toCopy, 2);
+                                     {copy.texture.get(), RenderTextureLayout::COPY_DEST},
+                                     {cornerCopy.texture.get(), RenderTextureLayout::COPY_DEST}};
+    recorder->barriers(RenderBarrierStage::COPY, nullptr, 0, toCopy, 3);
     recorder->copyTexture(copy.texture.get(), target.texture.get());
     const RenderBox cornerBox = {0, 0, 0, 1, 1, 1};
-    recorder->copyTextureRegion(RenderTextureCopyLocation::Subresource(copy.texture.get()),
+    recorder->copyTextureRegion(RenderTextureCopyLocation::Subresource(cornerCopy.texture.get()),
                                 RenderTextureCopyLocation::Subresource(target.texture.get()), 1, 1, 0, &cornerBox);
     recorder.run();
     const VulkanCommandCounts counted = vulkanCommandCounts() - before;

@@ -133,6 +133,26 @@ TEST_F(VulkanDeviceTest, ValidationMessagesFailTheTest) {
     EXPECT_NONFATAL_FAILURE(sampler = device->createSampler(desc), "Vulkan validation");
 }
 
+// The layer's synchronization checks are on: two copies into one buffer with
+// no barrier between them may overlap on a GPU, whatever lavapipe does.
+TEST_F(VulkanDeviceTest, SynchronizationHazardsFailTheTest) {
+    RenderBufferDesc desc;
+    desc.size = 256;
+    desc.heapType = RenderHeapType::DEFAULT;
+    auto source = device->createBuffer(desc);
+    auto target = device->createBuffer(desc);
+    auto queue = device->createCommandQueue(RenderCommandListType::DIRECT);
+    auto list = queue->createCommandList();
+    auto fence = device->createCommandFence();
+    list->begin();
+    list->copyBuffer(target.get(), source.get());
+    EXPECT_NONFATAL_FAILURE(list->copyBuffer(target.get(), source.get()), "SYNC-HAZARD-WRITE-AFTER-WRITE");
+    list->end();
+    const RenderCommandList* lists[] = {list.get()};
+    queue->executeCommandLists(lists, 1, nullptr, 0, nullptr, 0, fence.get());
+    waitForFence(*queue, *fence);
+}
+
 TEST(VulkanInterfaceTest, StartsWithoutDiagnostics) {
     auto renderInterface = CreateVulkanInterface();
     ASSERT_NE(renderInterface, nullptr);

@@ -115,11 +115,12 @@ struct SamplingPipeline {
 };
 
 // The sampling pipeline over a set whose texture range is boundless (16
-// descriptors asked for), drawing into a 4x4 RGBA8 target.
+// descriptors asked for), drawing into a 4x4 RGBA8 target; with colorRead,
+// into passes that also read the target (the renderer's raster passes).
 struct SampledDraw {
     RenderDevice& device = SharedLavapipeEnvironment::device();
     SamplingPipeline sampling{8192, true, 16};
-    std::unique_ptr<RenderPipeline> pipeline = device.createGraphicsPipeline(sampling.desc);
+    std::unique_ptr<RenderPipeline> pipeline;
     std::unique_ptr<RenderDescriptorSet> set = device.createDescriptorSet(sampling.set);
     std::unique_ptr<RenderSampler> sampler = device.createSampler(RenderSamplerDesc());
     std::unique_ptr<RenderTexture> target =
@@ -127,12 +128,15 @@ struct SampledDraw {
     std::unique_ptr<RenderFramebuffer> framebuffer;
     std::vector<std::unique_ptr<RenderBuffer>> uploads;
 
-    SampledDraw() {
+    explicit SampledDraw(bool colorRead = false) {
+        sampling.desc.renderTargetRead = colorRead;
+        pipeline = device.createGraphicsPipeline(sampling.desc);
         set->setSampler(0, sampler.get());
         const RenderTexture* attachments[] = {target.get()};
         RenderFramebufferDesc framebufferDesc;
         framebufferDesc.colorAttachments = attachments;
         framebufferDesc.colorAttachmentsCount = 1;
+        framebufferDesc.colorAttachmentRead = colorRead;
         framebuffer = device.createFramebuffer(framebufferDesc);
     }
 
@@ -469,6 +473,45 @@ TEST(VulkanGraphicsPipelines, ADepthOnlyPipelineDrawsIntoADepthOnlyFramebuffer) 
     EXPECT_FLOAT_EQ(read[0], 0.5f) << "drawn inside the scissor";
     EXPECT_FLOAT_EQ(read[7], 1.0f) << "cleared outside the scissor";
     EXPECT_FLOAT_EQ(read[63], 1.0f);
+}
+
+// A pass that reads its colour attachment moves it to the general layout and
+// back. Passes that read it and passes that do not, drawn one after another
+// into the same target with no barrier between them, are each ordered after
+// the draws before (the layer's synchronization checks hold them to that);
+// the last draw's texel stays.
+TEST(VulkanGraphicsPipelines, PassesThatReadTheirTargetFollowTheDrawsBeforeThem) {
+    ASSERT_TRUE(SharedLavapipeEnvironment::device().getCapabilities().renderTargetRead);
+    SampledDraw sampled(true);
+    RenderGraphicsPipelineDesc plainDesc = sampled.sampling.desc;
+    plainDesc.renderTargetRead = false;
+    std::unique_ptr<RenderPipeline> plainPipeline = sampled.device.createGraphicsPipeline(plainDesc);
+    const RenderTexture* attachments[] = {sampled.target.get()};
+    RenderFramebufferDesc plainFramebufferDesc;
+    plainFramebufferDesc.colorAttachments = attachments;
+    plainFramebufferDesc.colorAttachmentsCount = 1;
+    std::unique_ptr<RenderFramebuffer> plainFramebuffer = sampled.device.createFramebuffer(plainFramebufferDesc);
+
+    Recorder recorder;
+    const std::uint8_t texels[4][4] = {{200, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 200, 255}, {50, 100, 150, 255}};
+    std::unique_ptr<RenderTexture> textures[4];
+    for (std::uint32_t i = 0; i < 4; i++) {
+        textures[i] = sampled.texture(recorder, texels[i]);
+        sampled.set->setTexture(1 + i, textures[i].get(), RenderTextureLayout::SHADER_READ, nullptr);
+    }
+    RenderTextureBarrier toTarget{sampled.target.get(), RenderTextureLayout::RENDER_TARGET};
+    recorder->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
+    for (std::uint32_t i = 0; i < 4; i++) {
+        // A plain pass, then one that reads the target, and again.
+        const bool reads = i % 2 == 1;
+        recorder->setFramebuffer(reads ? sampled.framebuffer.get() : plainFramebuffer.get());
+        recorder->setPipeline(reads ? sampled.pipeline.get() : plainPipeline.get());
+        recorder->setGraphicsPipelineLayout(sampled.sampling.layout.get());
+        recorder->setGraphicsDescriptorSet(sampled.set.get(), 0);
+        recorder->setGraphicsPushConstants(0, &i, 0, 0);
+        drawFullscreen(recorder, 4, 4, {0, 0, 4, 4});
+    }
+    expectEveryTexel(sampled.read(recorder), texels[3]);
 }
 
 TEST(VulkanGraphicsPipelines, LineStripsRestartAndStagesShareTheirSpecialisation) {

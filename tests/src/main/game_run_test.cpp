@@ -10,6 +10,7 @@
 // logs and captures, the window's pixels, the audio file and the digests.
 
 #include "cartridge_program.hpp"
+#include "display_list_wrap.hpp"
 #include "display_list_digest.hpp"
 #include "game_cartridge.hpp"
 #include "program_window.hpp"
@@ -64,9 +65,6 @@ constexpr const char* window_class = "zarn_game_run_tests";
 
 // Every display list on its way into the renderer: its digest, and whether the
 // menus had started (S7's display-list area word is set by its init).
-extern "C" void __real__ZN5Lanth11Application19processDisplayListsEPhjjb(Lanth::Application* self, std::uint8_t* rdram,
-                                                                         std::uint32_t start, std::uint32_t end,
-                                                                         bool hle);
 extern "C" void __wrap__ZN5Lanth11Application19processDisplayListsEPhjjb(Lanth::Application* self, std::uint8_t* rdram,
                                                                          std::uint32_t start, std::uint32_t end,
                                                                          bool hle) {
@@ -387,6 +385,8 @@ protected:
                                               "QZV_LUM_END=" + std::to_string(first_capture + captures)};
         if (validation) {
             variables.push_back("VK_INSTANCE_LAYERS=VK_LAYER_KHRONOS_validation");
+            // A hazard between GPU accesses is reported like any other error.
+            variables.push_back("VK_LAYER_ENABLES=VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT");
         }
         return variables;
     }

@@ -14,8 +14,9 @@ inline constexpr std::uint32_t thread_record = 0x80053790;
 inline constexpr std::uint32_t thread_entry = 0x800033D4;
 inline constexpr std::uint32_t thread_id = 3;
 inline constexpr std::uint32_t thread_priority = 70;
-inline constexpr std::uint32_t thread_stack_top = 0x80055940; // the stack grows down from here
-inline constexpr std::uint32_t retrace_client = 0x80055940;   // the thread's RetraceClient record
+inline constexpr std::uint32_t retrace_client = 0x80055940; // the thread's RetraceClient record
+// The stack grows down from the retrace client record, which ends it.
+inline constexpr std::uint32_t thread_stack_top = retrace_client;
 inline constexpr std::uint32_t thread_queue = 0x80055948;     // retrace, task-done and pre-NMI messages
 inline constexpr std::uint32_t thread_queue_slots = 0x80055960;
 inline constexpr std::uint32_t thread_queue_length = 16;

@@ -3,13 +3,15 @@
 // The game heap: one arena cut into 16-byte granules, a circular free list in
 // address order and a roving start point.
 
+#include "game/kernel/graphics.hpp"
+
 #include <cstdint>
 
 namespace game::heap {
 
 inline constexpr std::uint32_t granule = 16;
 inline constexpr std::uint32_t arena = 0x80172000u;
-inline constexpr std::uint32_t arena_end = 0x8038F800u;            // where the first frame buffer begins
+inline constexpr std::uint32_t arena_end = graphics::frame_buffer_a; // the first frame buffer ends it
 inline constexpr std::uint32_t arena_size = arena_end - arena;     // 0x21D800 bytes
 inline constexpr std::uint32_t arena_units = arena_size / granule; // 0x21D80 granules
 

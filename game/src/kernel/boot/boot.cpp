@@ -16,7 +16,7 @@ namespace rom_dma = game::rom_dma;
 void func_80000400(u8* rdram, guest_context* ctx) {
     zero_words(rdram, bss_start, bss_size);
     set_reg(ctx, sp, game::sound::audio_alt_handle);
-    zarn::get_function(main_function)(rdram, ctx);
+    zarn::get_function_for(main_function)(rdram, ctx);
 }
 
 void func_80000450(u8*, guest_context*) {}

@@ -102,7 +102,7 @@ void func_80000870(u8* rdram, guest_context* ctx) {
     }
     // The frame moves with whatever the entry leaves in sp, so a leak shows.
     set_reg(ctx, sp, stack - entry_call_frame);
-    zarn::get_function(overlay_entry)(rdram, ctx);
+    zarn::get_function_for(overlay_entry)(rdram, ctx);
     set_reg(ctx, sp, reg_u32(ctx, sp) + entry_call_frame);
     set_reg(ctx, ra, ra_in);
     if (ctx->gpr[sp] != sp_in) {

@@ -1,10 +1,15 @@
 #include "section_state.hpp"
 
+#include "zarn/errors.hpp"
 #include "zarn/guest.hpp"
+
+#include "vetrin/error.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 std::int32_t* section_addresses = nullptr;
 
@@ -110,12 +115,46 @@ GuestFunction* find_function(std::uint32_t vram) {
     return it == functions.end() ? nullptr : it->second;
 }
 
+namespace {
+
+// A source path as the build gave it, less the steps up to the tree.
+std::string_view tree_path(std::string_view path) {
+    while (path.starts_with("../") || path.starts_with("./")) {
+        path.remove_prefix(path.find('/') + 1);
+    }
+    return path;
+}
+
+// The end of a call to an address with no function: the program can still
+// say what happened, in the log and in the host's box, before it ends. The
+// process ends at once (as for a mod's fatal call): the other threads go on
+// running guest code, so no exit handlers may run under them.
+[[noreturn]] void no_function(std::uint32_t vram, const std::string& caller) {
+    std::fprintf(stderr, "Failed to find function at 0x%08X, called from %s\n", vram, caller.c_str());
+    std::fflush(stderr);
+    char address[16];
+    std::snprintf(address, sizeof address, "0x%08X", vram);
+    show_error_message(std::string("The game called guest address ") + address + ", where there is no function (from " +
+                       caller +
+                       "). This is a fault of the game's data or of its translation, and the program has to end.");
+    vetrin::error_exit(__FILE__, __LINE__, "get_function", 1);
+}
+
+} // namespace
+
+GuestFunction* get_function_for(std::uint32_t vram, const CallSite& caller) {
+    GuestFunction* func = find_function(vram);
+    if (func == nullptr) {
+        no_function(vram, std::string(caller.function) + " at " + std::string(tree_path(caller.file)) + ":" +
+                              std::to_string(caller.line));
+    }
+    return func;
+}
+
 GuestFunction* get_function(std::uint32_t vram) {
     GuestFunction* func = find_function(vram);
     if (func == nullptr) {
-        std::fprintf(stderr, "Failed to find function at 0x%08X\n", vram);
-        std::fflush(stderr);
-        std::exit(1);
+        no_function(vram, "a call through the lookup's pointer, which names no caller (a mod's code)");
     }
     return func;
 }

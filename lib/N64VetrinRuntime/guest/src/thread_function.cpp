@@ -23,7 +23,7 @@ void run_thread_function(std::uint8_t* rdram, std::uint32_t entry, std::uint32_t
     if (hook != nullptr) {
         hook(rdram, &ctx);
     }
-    get_function(entry)(rdram, &ctx);
+    get_function_for(entry)(rdram, &ctx);
 }
 
 } // namespace zarn

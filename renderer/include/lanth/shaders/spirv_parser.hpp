@@ -129,7 +129,7 @@ public:
     // Id bounds above this are refused (the largest id bound SPIR-V allows).
     static constexpr std::uint32_t MaxIdBound = 4194303;
     // SpecIds above this are refused, so a stray value cannot size the slot table
-    // beyond reason. Assumed: the renderer's modules use SpecIds 0 to 4.
+    // beyond reason. Assumed: the renderer's modules use SpecIds 0 to 5.
     static constexpr std::uint32_t MaxSpecId = 65535;
 
     // Checks and indexes the module. The bytes are not copied: the caller keeps

@@ -127,15 +127,15 @@ VulkanFramebuffer::VulkanFramebuffer(VulkanDevice* parentDevice, const RenderFra
     subpass.colorAttachmentCount = static_cast<std::uint32_t>(referenceScratch.size());
     subpass.pColorAttachments = referenceScratch.data();
     subpass.pDepthStencilAttachment = depthAttachment != nullptr ? &depthReference : nullptr;
-    VkAttachmentReference inputReference = {};
-    if (desc.colorAttachmentRead && device->getCapabilities().renderTargetRead) {
-        vulkanReadFirstColorAttachment(subpass, referenceScratch.data(), inputReference);
-    }
     VkRenderPassCreateInfo passInfo = vulkanRecord<VkRenderPassCreateInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO);
     passInfo.attachmentCount = static_cast<std::uint32_t>(attachmentScratch.size());
     passInfo.pAttachments = attachmentScratch.data();
     passInfo.subpassCount = 1;
     passInfo.pSubpasses = &subpass;
+    VulkanColorRead colorRead;
+    if (desc.colorAttachmentRead && device->getCapabilities().renderTargetRead) {
+        vulkanReadFirstColorAttachment(subpass, referenceScratch.data(), colorRead, passInfo);
+    }
     VkResult result = vkCreateRenderPass(device->vk, &passInfo, nullptr, &renderPass);
     if (result != VK_SUCCESS) {
         printVulkanFailure("vkCreateRenderPass", result);

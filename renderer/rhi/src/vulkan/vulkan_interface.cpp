@@ -13,6 +13,7 @@ namespace {
 
 constexpr const char* validationLayerName = "VK_LAYER_KHRONOS_validation";
 constexpr const char* debugUtilsExtensionName = "VK_EXT_debug_utils";
+constexpr const char* validationFeaturesExtensionName = "VK_EXT_validation_features";
 
 bool layerAvailable(const char* name) {
     std::uint32_t count = 0;
@@ -70,12 +71,23 @@ VulkanInterface::VulkanInterface(const VulkanInterfaceOptions& options) {
 
     std::vector<const char*> layers;
     bool debugMessages = false;
+    bool validationFeatures = false;
     if (options.validation) {
         if (layerAvailable(validationLayerName)) {
             layers.push_back(validationLayerName);
             if (options.debugCallback != nullptr) {
                 extensionNames.emplace_back(debugUtilsExtensionName);
                 debugMessages = true;
+            }
+            if (options.synchronizationValidation) {
+                const std::vector<std::string> layerExtensions = instanceExtensions(validationLayerName);
+                validationFeatures = std::find(layerExtensions.begin(), layerExtensions.end(),
+                                               validationFeaturesExtensionName) != layerExtensions.end();
+                if (validationFeatures) {
+                    extensionNames.emplace_back(validationFeaturesExtensionName);
+                } else {
+                    std::fprintf(stderr, "Validation layer %s has no synchronization checks.\n", validationLayerName);
+                }
             }
         } else if (options.debugCallback != nullptr && debugUtilsOffered) {
             // A layer the loader underneath was told to enable still reports here.
@@ -99,8 +111,18 @@ VulkanInterface::VulkanInterface(const VulkanInterfaceOptions& options) {
     messengerInfo.pfnUserCallback = options.debugCallback;
     messengerInfo.pUserData = options.debugUserData;
 
+    const VkValidationFeatureEnableEXT synchronizationChecks =
+        VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT;
+    VkValidationFeaturesEXT features = vulkanRecord<VkValidationFeaturesEXT>(VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT);
+    features.enabledValidationFeatureCount = 1;
+    features.pEnabledValidationFeatures = &synchronizationChecks;
+
     VkInstanceCreateInfo createInfo = vulkanRecord<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
     createInfo.pNext = debugMessages ? &messengerInfo : nullptr;
+    if (validationFeatures) {
+        features.pNext = createInfo.pNext;
+        createInfo.pNext = &features;
+    }
     createInfo.pApplicationInfo = &appInfo;
     createInfo.enabledLayerCount = static_cast<std::uint32_t>(layers.size());
     createInfo.ppEnabledLayerNames = layers.data();

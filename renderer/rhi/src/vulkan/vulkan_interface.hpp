@@ -16,6 +16,9 @@ struct VulkanInterfaceOptions {
     // not list it (Wine's lists no layers) the messages of a layer that the
     // loader underneath enables by its environment still reach debugCallback.
     bool validation = false;
+    // With validation: the layer's synchronization checks too, so that a
+    // hazard between GPU accesses is reported like any other error.
+    bool synchronizationValidation = false;
     // With validation: receives the layer's messages from instance creation on.
     PFN_vkDebugUtilsMessengerCallbackEXT debugCallback = nullptr;
     void* debugUserData = nullptr;

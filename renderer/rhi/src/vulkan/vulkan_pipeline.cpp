@@ -118,15 +118,15 @@ VkRenderPass VulkanGraphicsPipeline::createRenderPass(VulkanDevice* device, cons
             vulkanKeptAttachment(depthFormat, sampleCount, VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL, true));
         subpass.pDepthStencilAttachment = &depthReference;
     }
-    VkAttachmentReference inputReference = {};
-    if (readsFirstColor) {
-        vulkanReadFirstColorAttachment(subpass, pipelineReferenceScratch.data(), inputReference);
-    }
     VkRenderPassCreateInfo info = vulkanRecord<VkRenderPassCreateInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO);
     info.attachmentCount = static_cast<std::uint32_t>(pipelineAttachmentScratch.size());
     info.pAttachments = pipelineAttachmentScratch.data();
     info.subpassCount = 1;
     info.pSubpasses = &subpass;
+    VulkanColorRead colorRead;
+    if (readsFirstColor) {
+        vulkanReadFirstColorAttachment(subpass, pipelineReferenceScratch.data(), colorRead, info);
+    }
     VkRenderPass renderPass = VK_NULL_HANDLE;
     VkResult result = vkCreateRenderPass(device->vk, &info, nullptr, &renderPass);
     if (result != VK_SUCCESS) {

@@ -126,15 +126,41 @@ VkAttachmentDescription vulkanKeptAttachment(VkFormat format, VkSampleCountFlagB
 }
 
 void vulkanReadFirstColorAttachment(VkSubpassDescription& subpass, VkAttachmentReference* colorReferences,
-                                    VkAttachmentReference& input) {
+                                    VulkanColorRead& read, VkRenderPassCreateInfo& pass) {
     if (subpass.colorAttachmentCount == 0) {
         return;
     }
     colorReferences[0].layout = VK_IMAGE_LAYOUT_GENERAL;
-    input = {colorReferences[0].attachment, VK_IMAGE_LAYOUT_GENERAL};
+    read.input = {colorReferences[0].attachment, VK_IMAGE_LAYOUT_GENERAL};
     subpass.inputAttachmentCount = 1;
-    subpass.pInputAttachments = &input;
+    subpass.pInputAttachments = &read.input;
     subpass.flags |= VK_SUBPASS_DESCRIPTION_RASTERIZATION_ORDER_ATTACHMENT_COLOR_ACCESS_BIT_EXT;
+    // The implicit dependencies start the layout change at the top of the
+    // pipe, unordered with the colour writes of the passes before; these
+    // take the attachment stages on both sides instead.
+    constexpr VkPipelineStageFlags attachmentStages = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT |
+                                                      VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT |
+                                                      VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+    constexpr VkAccessFlags attachmentWrites =
+        VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+    constexpr VkAccessFlags attachmentAccess =
+        attachmentWrites | VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT;
+    VkSubpassDependency& before = read.dependencies[0];
+    before.srcSubpass = VK_SUBPASS_EXTERNAL;
+    before.dstSubpass = 0;
+    before.srcStageMask = attachmentStages;
+    before.srcAccessMask = attachmentWrites;
+    before.dstStageMask = attachmentStages | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
+    before.dstAccessMask = attachmentAccess | VK_ACCESS_INPUT_ATTACHMENT_READ_BIT;
+    VkSubpassDependency& after = read.dependencies[1];
+    after.srcSubpass = 0;
+    after.dstSubpass = VK_SUBPASS_EXTERNAL;
+    after.srcStageMask = attachmentStages;
+    after.srcAccessMask = attachmentWrites;
+    after.dstStageMask = attachmentStages;
+    after.dstAccessMask = attachmentAccess;
+    pass.dependencyCount = 2;
+    pass.pDependencies = read.dependencies;
 }
 
 float vulkanSampleLocationCoordinate(std::int8_t value, float rangeMin, float rangeMax) {

@@ -25,11 +25,21 @@ VkCullModeFlags toVk(RenderCullMode mode);
 VkAttachmentDescription vulkanKeptAttachment(VkFormat format, VkSampleCountFlagBits samples, VkImageLayout layout,
                                              bool keepStencil);
 
+// What a pass that reads its first colour attachment adds to its records:
+// the input reference and the dependencies that order the pass's layout
+// changes (into the general layout and back) after the attachment writes
+// before the pass and before those after it.
+struct VulkanColorRead {
+    VkAttachmentReference input = {};
+    VkSubpassDependency dependencies[2] = {};
+};
+
 // Makes the first colour attachment of a one-subpass pass also its input
 // attachment 0, read in raster order: both references in the general layout
-// (the pass moves the image there and back). `input` must outlive the subpass.
+// (the pass moves the image there and back), with read's dependencies in
+// pass. `read` must outlive the subpass and the pass's records.
 void vulkanReadFirstColorAttachment(VkSubpassDescription& subpass, VkAttachmentReference* colorReferences,
-                                    VkAttachmentReference& input);
+                                    VulkanColorRead& read, VkRenderPassCreateInfo& pass);
 
 // min + (v + 8) x (max - min) / 15 for a location in sixteenths of a pixel.
 float vulkanSampleLocationCoordinate(std::int8_t value, float rangeMin, float rangeMax);

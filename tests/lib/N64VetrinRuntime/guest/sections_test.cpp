@@ -1,9 +1,13 @@
 #include "guest_machine.hpp"
 
+#include "vetrin/error.hpp"
+#include "zarn/guest.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -120,6 +124,32 @@ TEST(SectionsDeathTest, LookupOfAnUnmappedAddressIsFatal) {
     zarn::load_overlays(0x1000, 0x80000400, 0x1100);
     EXPECT_NE(zarn::get_function(0x80000400), nullptr);
     EXPECT_EXIT(zarn::get_function(0x80000404), testing::ExitedWithCode(1), "Failed to find function at 0x80000404");
+}
+
+// The host's box, as the program's own start-up registers one: here its text
+// goes to standard error.
+void box_on_stderr(const char* text) {
+    std::fprintf(stderr, "[box] %s\n", text);
+}
+
+// A call through the lookup to an address with no function names the address
+// and the place of the call in the log and in the box, and ends the process.
+TEST(SectionsDeathTest, ACallToAnAddressWithNoFunctionIsToldWithItsCaller) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestSections sections = make_sections();
+    sections.install();
+    zarn::load_overlays(0x1000, 0x80000400, 0x1100);
+    const auto call_missing = [] {
+        vetrin::set_error_callback(box_on_stderr);
+        guest_context ctx{};
+        guest::call_address(nullptr, &ctx, 0x80000408);
+    };
+    const int line = __LINE__ - 2;
+    const std::string place = "sections_test.cpp:" + std::to_string(line);
+    EXPECT_EXIT(call_missing(), testing::ExitedWithCode(1),
+                "Failed to find function at 0x80000408, called from .*" + place +
+                    ".*\\[box\\] The game called guest address 0x80000408, where there is no function \\(from .*" +
+                    place + "\\)\\. This is a fault of the game's data or of its translation");
 }
 
 } // namespace

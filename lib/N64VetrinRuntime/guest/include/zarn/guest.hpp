@@ -535,9 +535,11 @@ GUEST_INLINE float call_f32(u8* rdram, guest_context* ctx, zarn::GuestFunction* 
     return reg_f32(ctx, 0);
 }
 
-// The same through the function lookup, for pointers and overlay code.
-GUEST_INLINE u32 call_address(u8* rdram, guest_context* ctx, u32 vram, std::initializer_list<u32> args = {}) {
-    return call(rdram, ctx, zarn::get_function(vram), args);
+// The same through the function lookup, for pointers and overlay code; an
+// address with no function ends the program, naming the call's place.
+GUEST_INLINE u32 call_address(u8* rdram, guest_context* ctx, u32 vram, std::initializer_list<u32> args = {},
+                              const zarn::CallSite& where = zarn::CallSite()) {
+    return call(rdram, ctx, zarn::get_function_for(vram, where), args);
 }
 
 // Stack space a function reserves for records it passes by address; freed when it goes.

@@ -179,7 +179,7 @@ bool game_thread(std::uint8_t* rdram, guest_context* ctx) {
     } catch (const std::bad_optional_access&) {
         return true; // quit cleared the current game during the start
     }
-    GuestFunction* entry_func = game->entry_func != nullptr ? game->entry_func : get_function(entry);
+    GuestFunction* entry_func = game->entry_func != nullptr ? game->entry_func : get_function_for(entry);
     try {
         entry_func(rdram, ctx);
     } catch (const vetrin::thread_terminated&) {

@@ -179,10 +179,14 @@ struct Configuration {
 constexpr Configuration Native{"Native", 0, 0, 0, 1, 1};
 
 // Errors, warnings and performance warnings of the layer, empty when there
-// are none; the notice it prints at start-up shows that it ran.
+// are none; the notice it prints at start-up shows that it ran, and with its
+// synchronization checks.
 std::string validationTrouble(const std::string& log) {
     if (log.find("Khronos Validation Layer Active") == std::string::npos) {
         return "the validation layer did not run";
+    }
+    if (log.find("Current Enables: VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION") == std::string::npos) {
+        return "the validation layer ran without its synchronization checks";
     }
     for (const char* kind : {"Validation Error", "Validation Warning", "Validation Performance Warning"}) {
         if (log.find(kind) != std::string::npos) {
@@ -210,6 +214,7 @@ public:
         {
             std::ofstream settings(folder / "vk_layer_settings.txt");
             settings << "khronos_validation.report_flags = error,warn,perf,info\n"
+                     << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n"
                      << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
                      << "khronos_validation.log_filename = " << log.string() << "\n";
         }
