@@ -18,9 +18,9 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 
-#include "zarn/game.hpp"
-#include "zarn/mod_context.hpp"
-#include "zarn/mod_errors.hpp"
+#include "zarn/core/game.hpp"
+#include "zarn/mods/mod_context.hpp"
+#include "zarn/mods/mod_errors.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 namespace zarn {
 
@@ -23,6 +24,14 @@ void show_error_message(const std::string& text) {
     if (auto* message_box = error_message_box()) {
         message_box(text.c_str());
     }
+}
+
+void exit_at(const char* source_file, int line, const char* function, int status) {
+    std::fprintf(stderr, "Exiting with exit status '%i'. Function %s, at file %s:%i\n", status, function, source_file,
+                 line);
+    std::fflush(stderr);
+    std::fflush(stdout);
+    std::_Exit(status);
 }
 
 } // namespace zarn

@@ -3,8 +3,6 @@
 #include "zarn/errors.hpp"
 #include "zarn/guest.hpp"
 
-#include "vetrin/error.hpp"
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -137,7 +135,7 @@ std::string_view tree_path(std::string_view path) {
     show_error_message(std::string("The game called guest address ") + address + ", where there is no function (from " +
                        caller +
                        "). This is a fault of the game's data or of its translation, and the program has to end.");
-    vetrin::error_exit(__FILE__, __LINE__, "get_function", 1);
+    exit_at(__FILE__, __LINE__, "get_function", 1);
 }
 
 } // namespace

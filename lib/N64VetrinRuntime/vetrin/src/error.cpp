@@ -2,9 +2,6 @@
 
 #include "zarn/errors.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace vetrin {
 
 void set_error_callback(void (*message_box)(const char* text)) {
@@ -16,11 +13,7 @@ void (*get_error_callback())(const char*) {
 }
 
 void error_exit(const char* source_file, int line, const char* function, int status) {
-    std::fprintf(stderr, "Exiting with exit status '%i'. Function %s, at file %s:%i\n", status, function, source_file,
-                 line);
-    std::fflush(stderr);
-    std::fflush(stdout);
-    std::_Exit(status);
+    zarn::exit_at(source_file, line, function, status);
 }
 
 } // namespace vetrin

@@ -13,4 +13,8 @@ void show_error_message(const std::string& text);
 void set_error_message_box(void (*message_box)(const char* text));
 void (*error_message_box())(const char*);
 
+// Prints where the runtime gave up and ends the process at once, without exit
+// handlers; the OS layer's vetrin::error_exit is this.
+[[noreturn]] void exit_at(const char* source_file, int line, const char* function, int status);
+
 } // namespace zarn
