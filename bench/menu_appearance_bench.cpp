@@ -8,6 +8,7 @@
 #include "game/menu/menu_panel.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"
@@ -54,7 +55,7 @@ Machine& machine() {
         guest::write_u16(r, items_at + item::size * edit::value_list_item + item::target_y, 40);
         guest::write_u16(r, items_at + item::size * edit::colour_list_item + item::kind, 0x5401);
         guest::write_u16(r, edit::look_panel + game::menu_panel::selected, edit::value_list_item);
-        guest::write_u16(r, game::menu_commands::buttons_repeated, edit::pad_down);
+        guest::write_u16(r, game::menu_commands::buttons_repeated, game::pad_down);
         return fresh;
     }();
     return m;

@@ -12,6 +12,7 @@
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 
@@ -112,7 +113,7 @@ void BM_ChoiceWithPreviewWhileMoving(benchmark::State& state) {
             put(r, game::message_box::code_word, 8);
             put(r, as::state_word, 0);
             put(r, as::frame_counter, 20);
-            guest::write_u16(r, mc::buttons_repeated, static_cast<u16>(mc::button_down));
+            guest::write_u16(r, mc::buttons_repeated, static_cast<u16>(game::pad_down));
         },
         [](u8* r) {
             if (guest::read_s32(r, as::state_word) >= 7) {

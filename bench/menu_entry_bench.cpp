@@ -11,6 +11,7 @@
 #include "game/menu/texts.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"
@@ -58,7 +59,7 @@ Machine& machine() {
         guest::write_u32(r, entry::column, 7);
         guest::write_u32(r, entry::row, 2);
         guest::write_u16(r, game::menu_commands::buttons_repeated, 0);
-        guest::write_u16(r, game::message_box::buttons_pressed, game::menu_logic::button_a);
+        guest::write_u16(r, game::message_box::buttons_pressed, game::pad_a);
         return fresh;
     }();
     return m;

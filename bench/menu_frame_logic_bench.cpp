@@ -12,6 +12,7 @@
 #include "game/menu/panel_description.hpp"
 #include "game/menu/shared_panel.hpp"
 #include "game/overlay_a/menu_commands.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"
@@ -67,7 +68,7 @@ Machine& machine() {
         guest::write_u16(r, game::menu::screen_id, screen);
         guest::write_u32(r, game::menu::sound_request, 0xFFFFFFFFu);
         guest::write_u32(r, game::menu::idle_exit, 0xFFFFFFFFu);
-        guest::write_u16(r, game::menu_commands::buttons_repeated, logic::pad_right);
+        guest::write_u16(r, game::menu_commands::buttons_repeated, game::pad_right);
         return fresh;
     }();
     return m;

@@ -10,6 +10,7 @@
 #include "game/menu/pairing_screen.hpp"
 #include "game/menu/title_record.hpp"
 #include "game/menu/titles.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"
@@ -81,7 +82,7 @@ void BM_TransferGridMove(benchmark::State& state) {
     guest::write_u32(r, game::menu_entry::row, 4);
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
-        guest::call(r, &m.ctx, func_801555C8, {titles::pad_right});
+        guest::call(r, &m.ctx, func_801555C8, {game::pad_right});
         benchmark::ClobberMemory();
     }
     const double ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /

@@ -12,7 +12,8 @@ defines again is reported: a constexpr constant, an enumerator or a macro
 whose name speaks of a pad, a button or START (pad, button, btn, start as a
 word of the name) and whose value is one button's bit. A mask of several
 buttons is no button's bit and may stand where it is written (written from
-the header's names).
+the header's names), and so may a name given as the header's constant
+(a test's START = game::pad_start).
 
 Exit status 0 when no button bit is defined again, 1 otherwise (each finding
 on standard output), 2 without a folder or for a folder that does not exist.
@@ -43,13 +44,16 @@ BUTTON_BITS = {
 EXTENSIONS = (".hpp", ".cpp", ".h")
 # A name speaks of a button when one of its words says pad or button and
 # another which one (pad_a, button_start, start_button, pad_c_up), or a role a
-# button plays (pad_back, pad_toggle); or when it is a button's name alone
-# (START, start). Record fields (pad_held, buttons_pressed) name no button.
+# button plays (pad_back, pad_toggle); when it is made of such words alone
+# (c_down, d_up); or when it is a button's name alone (START, start). Record
+# fields (pad_held, buttons_pressed) name no button.
 BUTTON_WORDS = {"pad", "button", "btn"}
 WHICH_WORDS = {"a", "b", "z", "start", "up", "down", "left", "right", "l", "r", "c", "back", "toggle", "confirm", "cancel"}
 BUTTON_NAMES = {"A", "B", "Z", "START", "L", "R", "start"}
 LITERAL = r"(?:static_cast<[\w:]+>\()?\s*(0[xX][0-9A-Fa-f]+|\d+)[uUlL]*\s*\)?"
-CONSTANT = re.compile(r"\bconstexpr\s+(?:[\w:]+\s+)+?(\w+)\s*(?:=\s*|\{\s*)" + LITERAL + r"\s*\}?\s*[;,]")
+# A constexpr statement, each of its declarators after the type.
+STATEMENT = re.compile(r"\bconstexpr\s+(?:[\w:]+\s+)+?(\w+\s*(?:=|\{)[^;]*);")
+DECLARATOR = re.compile(r"(?:^|,)\s*(\w+)\s*(?:=\s*|\{\s*)" + LITERAL + r"\s*\}?\s*(?=,|$)")
 MACRO = re.compile(r"^\s*#\s*define\s+(\w+)\s+\(?\s*" + LITERAL + r"\s*\)?\s*$", re.M)
 ENUMERATOR = re.compile(r"^\s*(\w+)\s*=\s*" + LITERAL + r"\s*,?\s*(?://.*)?$", re.M)
 
@@ -71,15 +75,24 @@ def in_enum(text, position):
 
 
 def is_button_name(name):
-    words = set(name.lower().split("_"))
-    return name in BUTTON_NAMES or (bool(words & BUTTON_WORDS) and bool(words & WHICH_WORDS))
+    parts = name.lower().split("_")
+    words = set(parts)
+    return (name in BUTTON_NAMES or (bool(words & BUTTON_WORDS) and bool(words & WHICH_WORDS))
+            or (len(parts) > 1 and words <= WHICH_WORDS | {"d"}))
 
 
 def definitions(path):
     with open(path, encoding="utf-8", errors="replace") as f:
         text = strip_comments(f.read())
     found = []
-    for pattern, kind in ((CONSTANT, "constant"), (MACRO, "macro"), (ENUMERATOR, "enumerator")):
+    for statement in STATEMENT.finditer(text):
+        body = statement.group(1)
+        for m in DECLARATOR.finditer(body):
+            name, value = m.group(1), int(m.group(2), 0)
+            if value in BUTTON_BITS and is_button_name(name):
+                line = text.count("\n", 0, statement.start(1) + m.start(1)) + 1
+                found.append((line, name, value))
+    for pattern, kind in ((MACRO, "macro"), (ENUMERATOR, "enumerator")):
         for m in pattern.finditer(text):
             if kind == "enumerator" and not in_enum(text, m.start()):
                 continue

@@ -46,9 +46,10 @@ class PadBits(unittest.TestCase):
         self.assertEqual(run(os.path.join(TREES, "no such folder"))[0], 2)
 
     def test_the_game_defines_each_button_bit_once(self):
-        # The game's tests too, less this check's own trees.
+        # The benchmarks, the fuzz targets and the game's tests too, less this
+        # check's own trees.
         tests = os.path.join(ROOT, "tests", "game")
-        folders = [os.path.join(ROOT, "game", "include"), os.path.join(ROOT, "game", "src")]
+        folders = [os.path.join(ROOT, f) for f in ("game/include", "game/src", "bench", "fuzz")]
         folders += [os.path.join(tests, f) for f in sorted(os.listdir(tests))
                     if f != "pad_bits" and os.path.isdir(os.path.join(tests, f))]
         code, out, _ = run(*folders)

@@ -8,6 +8,7 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/option_values.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "panel_items.hpp"
 
 using namespace guest;
@@ -548,9 +549,9 @@ void func_8015B2F0(u8* rdram, guest_context* ctx) {
         s32 first = first_before;
         const s32 n = read_s16(rdram, list + item::target_y);
         const s32 old = row + first;
-        if ((pad & edit::pad_up) != 0) {
+        if ((pad & game::pad_up) != 0) {
             row = row - 1;
-        } else if ((pad & edit::pad_down) != 0 && row + 1 <= n - 1) {
+        } else if ((pad & game::pad_down) != 0 && row + 1 <= n - 1) {
             row = row + 1;
         }
         const s32 last_row = static_cast<s32>(edit::list_window) - 1;
@@ -560,9 +561,9 @@ void func_8015B2F0(u8* rdram, guest_context* ctx) {
         } else if (row > last_row) {
             row = last_row;
             first = first + 1;
-        } else if ((pad & edit::pad_c_up) != 0) {
+        } else if ((pad & game::pad_c_up) != 0) {
             first = first - static_cast<s32>(edit::list_window);
-        } else if ((pad & edit::pad_c_down) != 0) {
+        } else if ((pad & game::pad_c_down) != 0) {
             first = first + static_cast<s32>(edit::list_window);
         }
         const s32 top = n - static_cast<s32>(edit::list_window) > 0 ? n - static_cast<s32>(edit::list_window) : 0;
@@ -605,8 +606,8 @@ void func_8015B2F0(u8* rdram, guest_context* ctx) {
     const u32 at = colours + item::target_x + static_cast<u32>(row);
     const s32 c_before = read_u8(rdram, at);
     s32 c = c_before;
-    if (n != 0 && (pad & (edit::pad_up | edit::pad_down)) != 0) {
-        if ((pad & edit::pad_up) != 0) {
+    if (n != 0 && (pad & (game::pad_up | game::pad_down)) != 0) {
+        if ((pad & game::pad_up) != 0) {
             row = row - 1 < 0 ? n - 1 : row - 1;
         } else {
             row = row + 1 > n - 1 ? 0 : row + 1;
@@ -616,8 +617,8 @@ void func_8015B2F0(u8* rdram, guest_context* ctx) {
         set_reg(ctx, v0, 0xFFFFFFFFu);
         return;
     }
-    const bool left = (pad & edit::pad_left) != 0;
-    const bool right = (pad & edit::pad_right) != 0;
+    const bool left = (pad & game::pad_left) != 0;
+    const bool right = (pad & game::pad_right) != 0;
     if ((mask & edit::style_five) != 0 || (mask & edit::style_seven) != 0) {
         if (left) {
             if ((c & 0xF) != 0) {
@@ -637,9 +638,9 @@ void func_8015B2F0(u8* rdram, guest_context* ctx) {
         if ((c & 0xF) < 11) {
             c = c + 1;
         }
-    } else if ((fresh & edit::pad_c_up) != 0) {
+    } else if ((fresh & game::pad_c_up) != 0) {
         c = c - 16 < 0 ? c + 32 : c - 16;
-    } else if ((fresh & edit::pad_c_down) != 0) {
+    } else if ((fresh & game::pad_c_down) != 0) {
         c = c >= 32 ? c - 32 : c + 16;
     }
     if (c != c_before) {

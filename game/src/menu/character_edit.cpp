@@ -10,6 +10,7 @@
 #include "game/menu/selection_entry.hpp"
 #include "game/menu/titles.hpp"
 #include "game/overlay_a/menu_commands.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "panel_items.hpp"
 
 using namespace guest;
@@ -466,9 +467,9 @@ void func_80159614(u8* rdram, guest_context* ctx) {
     }
     const s32 old = item_value(rdram, it);
     s32 value = old;
-    if ((pad & edit::pad_up) != 0 && value > low) {
+    if ((pad & game::pad_up) != 0 && value > low) {
         value = value - 1;
-    } else if ((pad & edit::pad_down) != 0 && value < high) {
+    } else if ((pad & game::pad_down) != 0 && value < high) {
         value = value + 1;
     }
     write_u16(rdram, it + item::target_x, static_cast<u16>(value));

@@ -18,6 +18,7 @@
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/options_block.hpp"
 #include "game/overlay_a/setup_entries.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "panel_items.hpp"
 #include "title_steps.hpp"
 
@@ -675,32 +676,32 @@ void func_8015703C(u8* rdram, guest_context* ctx) {
     const u16 held = read_u16(rdram, game::menu_commands::buttons_repeated);
     const u16 fresh = read_u16(rdram, game::message_box::buttons_pressed);
     namespace pad = game::menu_logic;
-    if ((held & (pad::pad_left | pad::pad_right)) != 0) {
+    if ((held & (game::pad_left | game::pad_right)) != 0) {
         put(rdram, entry::column, on_ok ? static_cast<s32>(entry::cancel_column) : 0);
         sound(rdram, entry::sound_jump);
-    } else if ((held & pad::pad_up) != 0) {
+    } else if ((held & game::pad_up) != 0) {
         into_last_row(rdram);
         clamp_column(rdram);
         clamp_day(rdram);
         sound(rdram, entry::sound_moved);
         write_u16(rdram, entry::cursor, entry::grid_item);
-    } else if ((held & pad::pad_down) != 0) {
+    } else if ((held & game::pad_down) != 0) {
         put(rdram, entry::row, 0);
         set_scroll(rdram, 0);
         clamp_column(rdram);
         sound(rdram, entry::sound_moved);
         write_u16(rdram, entry::cursor, entry::grid_item);
     } else if (on_ok) {
-        if ((fresh & (pad::button_a | pad::button_start)) != 0) {
+        if ((fresh & (game::pad_a | game::pad_start)) != 0) {
             result = call(rdram, ctx, func_80156CC4, {stay});
-        } else if ((fresh & pad::button_b) != 0) {
+        } else if ((fresh & game::pad_b) != 0) {
             put(rdram, entry::column, static_cast<s32>(entry::cancel_column));
             sound(rdram, entry::sound_moved);
         }
-    } else if ((fresh & pad::button_start) != 0) {
+    } else if ((fresh & game::pad_start) != 0) {
         put(rdram, entry::column, 0);
         sound(rdram, entry::sound_jump);
-    } else if ((fresh & (pad::button_a | pad::button_b)) != 0) {
+    } else if ((fresh & (game::pad_a | game::pad_b)) != 0) {
         const u32 code = read_u32(rdram, entry::code);
         if (code == entry::holder_date_code) {
             call(rdram, ctx, func_800F1D08);
@@ -763,7 +764,7 @@ void func_8015733C(u8* rdram, guest_context* ctx) {
         const u16 fresh = read_u16(rdram, game::message_box::buttons_pressed);
         const s32 n = word(rdram, entry::rows);
         const s32 last = word(rdram, game::menu_pairing::first_position);
-        if ((held & pad::pad_up) != 0) {
+        if ((held & game::pad_up) != 0) {
             s32 r = word(rdram, entry::row) - 1;
             sound(rdram, entry::sound_moved);
             if (m == 2 && r == 4) {
@@ -787,7 +788,7 @@ void func_8015733C(u8* rdram, guest_context* ctx) {
                 }
             }
             put(rdram, entry::row, r);
-        } else if ((held & pad::pad_down) != 0) {
+        } else if ((held & game::pad_down) != 0) {
             s32 r = word(rdram, entry::row) + 1;
             put(rdram, entry::row, r);
             sound(rdram, entry::sound_moved);
@@ -811,12 +812,12 @@ void func_8015733C(u8* rdram, guest_context* ctx) {
                 }
             }
             put(rdram, entry::row, r);
-        } else if ((held & pad::pad_left) != 0) {
+        } else if ((held & game::pad_left) != 0) {
             s32 c = word(rdram, entry::column) - 1;
             put(rdram, entry::column, c < 0 ? last : c);
             clamp_day(rdram);
             sound(rdram, entry::sound_moved);
-        } else if ((held & pad::pad_right) != 0) {
+        } else if ((held & game::pad_right) != 0) {
             s32 c = word(rdram, entry::column) + 1;
             if (c > last) {
                 c = 0;
@@ -827,7 +828,7 @@ void func_8015733C(u8* rdram, guest_context* ctx) {
             }
             put(rdram, entry::column, c);
             sound(rdram, entry::sound_moved);
-        } else if ((fresh & pad::button_a) != 0) {
+        } else if ((fresh & game::pad_a) != 0) {
             if (m == 0) {
                 call(rdram, ctx, func_80156BB8);
             } else if (m == 1) {
@@ -845,17 +846,17 @@ void func_8015733C(u8* rdram, guest_context* ctx) {
                 call(rdram, ctx, func_80127AAC, {entry::buffer, static_cast<u32>(v), 1});
             }
             sound(rdram, entry::sound_entered);
-        } else if ((fresh & pad::button_b) != 0) {
+        } else if ((fresh & game::pad_b) != 0) {
             if (grid_layout) {
                 to_command_row(rdram);
             } else {
                 delete_character(rdram, ctx);
-                if ((fresh & pad::c_left) != 0 && word(rdram, entry::step) > 0) {
+                if ((fresh & game::pad_c_left) != 0 && word(rdram, entry::step) > 0) {
                     put(rdram, entry::step, word(rdram, entry::step) - 1);
                 }
             }
             sound(rdram, entry::sound_refuse);
-        } else if ((fresh & pad::c_right) != 0) {
+        } else if ((fresh & game::pad_c_right) != 0) {
             if (grid_layout) {
                 to_command_row(rdram);
             } else {
@@ -865,8 +866,8 @@ void func_8015733C(u8* rdram, guest_context* ctx) {
                 }
                 sound(rdram, entry::sound_entered);
             }
-        } else if ((fresh & (pad::button_r | pad::button_l)) != 0) {
-            const bool right = (fresh & pad::button_r) != 0;
+        } else if ((fresh & (game::pad_r | game::pad_l)) != 0) {
+            const bool right = (fresh & game::pad_r) != 0;
             if (m == 1) {
                 s32 s = word(rdram, entry::step) + (right ? 1 : -1);
                 s = s > 2 ? 0 : s < 0 ? 2 : s;
@@ -885,10 +886,10 @@ void func_8015733C(u8* rdram, guest_context* ctx) {
                 }
                 sound(rdram, entry::sound_refuse);
             }
-        } else if ((fresh & pad::c_up) != 0 && m == 0) {
+        } else if ((fresh & game::pad_c_up) != 0 && m == 0) {
             insert_space(rdram, ctx);
             sound(rdram, entry::sound_entered);
-        } else if ((fresh & (pad::button_start | pad::c_down)) != 0 && !no_command) {
+        } else if ((fresh & (game::pad_start | game::pad_c_down)) != 0 && !no_command) {
             to_command_row(rdram);
             write_u16(rdram, entry::cursor, entry::ok_item);
             sound(rdram, entry::sound_jump);

@@ -11,6 +11,7 @@
 #include "game/overlay_a/item_choices.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -387,9 +388,9 @@ void func_8015C684(u8* rdram, guest_context* ctx) {
     if (!moving(rdram, lists) && read_u16(rdram, lists + item::target_y) == 1) {
         u16 pressed = read_u16(rdram, game::message_box::buttons_pressed);
         if (read_u16(rdram, lists + item::parameter) != 1) {
-            pressed = static_cast<u16>((pressed & ~(ids::pad_a | ids::pad_start)) | ids::pad_a);
+            pressed = static_cast<u16>((pressed & ~(game::pad_a | game::pad_start)) | game::pad_a);
         } else {
-            pressed = static_cast<u16>((pressed & ~(ids::pad_a | ids::pad_b | ids::pad_start)) | ids::pad_b);
+            pressed = static_cast<u16>((pressed & ~(game::pad_a | game::pad_b | game::pad_start)) | game::pad_b);
         }
         write_u16(rdram, game::message_box::buttons_pressed, pressed);
     }
@@ -417,9 +418,9 @@ void func_8015C808(u8* rdram, guest_context* ctx) {
     const s32 old_first = read_s16(rdram, it + item::target_x);
     s32 row = old_row;
     s32 first = old_first;
-    if (b & ids::pad_up) {
+    if (b & game::pad_up) {
         row--;
-    } else if ((b & ids::pad_down) && row + 1 <= n - 1) {
+    } else if ((b & game::pad_down) && row + 1 <= n - 1) {
         row++;
     }
     if (row < 0) {
@@ -428,9 +429,9 @@ void func_8015C808(u8* rdram, guest_context* ctx) {
     } else if (row > rows - 1) {
         row = rows - 1;
         first++;
-    } else if (b & ids::pad_c_up) {
+    } else if (b & game::pad_c_up) {
         first -= rows;
-    } else if (b & ids::pad_c_down) {
+    } else if (b & game::pad_c_down) {
         first += rows;
     }
     if (first < 0) {
@@ -468,7 +469,7 @@ void func_8016D010(u8* rdram, guest_context* ctx) {
         func_8015C7D8(rdram, ctx);
         return;
     }
-    if ((read_u16(rdram, game::message_box::buttons_pressed) & ids::pad_c_right) != 0 &&
+    if ((read_u16(rdram, game::message_box::buttons_pressed) & game::pad_c_right) != 0 &&
         read_u16(rdram, list + item::parameter) != ids::direct_list && class_zero(rdram, ctx)) {
         const u32 index = read_u16(rdram, list + item::target_x) +
                           static_cast<u32>(static_cast<s32>(read_s8(rdram, list + item::value)));

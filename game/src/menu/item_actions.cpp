@@ -16,6 +16,7 @@
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/saved_registers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "selection_rules.hpp"
 
 using namespace guest;
@@ -45,7 +46,7 @@ constexpr u32 column_item = 4;
 constexpr u32 row_item = 5;
 
 GUEST_INLINE bool confirmed(const u8* rdram) {
-    return (read_u16(rdram, game::message_box::buttons_pressed) & logic::c_left) != 0;
+    return (read_u16(rdram, game::message_box::buttons_pressed) & game::pad_c_left) != 0;
 }
 
 // A draw entry with the fifth argument in the frame's own stack word.

@@ -27,6 +27,7 @@
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/saved_registers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 using namespace guest;
 namespace logic = game::menu_logic;
@@ -113,13 +114,13 @@ constexpr HalfwordRule halfword_rules[] = {{100, 700, 10}, {60, 98, 12}, {0, 0, 
 void edit_halfword(u8* rdram, u32 a, u16 b, const HalfwordRule& rule) {
     const s32 cur = read_s16(rdram, a + item::target_x);
     s32 r = cur;
-    if (b & logic::pad_left) {
+    if (b & game::pad_left) {
         r = cur - 1;
-    } else if (b & logic::pad_right) {
+    } else if (b & game::pad_right) {
         r = cur + 1;
-    } else if (b & (logic::button_l | logic::c_up)) {
+    } else if (b & (game::pad_l | game::pad_c_up)) {
         r = cur - rule.step;
-    } else if (b & (logic::button_r | logic::c_down)) {
+    } else if (b & (game::pad_r | game::pad_c_down)) {
         r = cur + rule.step;
     }
     const bool wrap = read_u16(rdram, a + item::parameter) == 0;
@@ -147,32 +148,32 @@ void edit_value(u8* rdram, u32 a) {
     switch (rule) {
     case 2:
         if (read_u16(rdram, a + item::parameter) == 0) {
-            if (b & (logic::button_l | logic::c_up)) {
+            if (b & (game::pad_l | game::pad_c_up)) {
                 set(old - 1);
-            } else if (b & (logic::button_r | logic::c_down)) {
+            } else if (b & (game::pad_r | game::pad_c_down)) {
                 set(old + 1);
             }
         }
         break;
     case 3:
     case 4:
-        if (b & logic::pad_right) {
+        if (b & game::pad_right) {
             set(old + 1);
-        } else if (b & logic::pad_left) {
+        } else if (b & game::pad_left) {
             set(old - 1);
         }
         break;
     case 5:
-        if (b & logic::pad_down) {
+        if (b & game::pad_down) {
             set(old - 1);
-        } else if (b & logic::pad_up) {
+        } else if (b & game::pad_up) {
             set(old + 1);
         }
         break;
     case 6:
-        if (b & logic::pad_left) {
+        if (b & game::pad_left) {
             set(old - 1 < 0 ? bound : old - 1);
-        } else if (b & logic::pad_right) {
+        } else if (b & game::pad_right) {
             set(old + 1 > bound ? 0 : old + 1);
         }
         break;
@@ -217,7 +218,7 @@ void cycle_four_slot(u8* rdram, guest_context* ctx, u32 a, u16 presses) {
     const u16 id = read_u16(rdram, a + item::parameter);
     s32 v = old;
     if (static_cast<s32>(call(rdram, ctx, func_801203B0, {id})) >= 0) {
-        const s32 dir = (presses & logic::c_right) ? 1 : -1;
+        const s32 dir = (presses & game::pad_c_right) ? 1 : -1;
         const bool one_per_character = mode_nibble(rdram) == 1;
         for (s32 k = 1; k <= 4; k++) {
             const s32 cand = (old + dir * k) & 3;
@@ -259,18 +260,18 @@ s32 slot_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32 r) {
                       mul_u32(logic::slot_record_size, static_cast<u32>(read_s16(rdram, menu::selection_word_a))));
         clear_player_model(rdram);
     } else if ((read_u32(rdram, menu::word_8017197C) & logic::mode_one_slot) == 0 &&
-               (presses & (logic::c_right | logic::c_left))) {
+               (presses & (game::pad_c_right | game::pad_c_left))) {
         cycle_four_slot(rdram, ctx, a, presses);
         r = static_cast<s32>(s);
-    } else if (presses & logic::c_up) {
+    } else if (presses & game::pad_c_up) {
         r = static_cast<s32>(call(rdram, ctx, func_80120474));
         write_u32(rdram, menu::sound_request, logic::sound_slot);
         clear_player_model(rdram);
     } else {
         const u16 b = read_u16(rdram, game::menu_commands::buttons_repeated);
-        if (b & logic::button_l) {
+        if (b & game::pad_l) {
             write_u16(rdram, p + panel::selected, 9);
-        } else if (b & logic::button_r) {
+        } else if (b & game::pad_r) {
             write_u16(rdram, p + panel::selected, 10);
         }
     }
@@ -376,10 +377,10 @@ Idle idle_handler(u8* rdram, guest_context* ctx, u32 s, u32 p, u32 a, s32& r) {
     case 23: r = static_cast<s32>(call(rdram, ctx, func_8015733C)); break;
     case 24:
         if (read_u16(rdram, item_at(rdram, p, 7) + item::parameter) == 0) {
-            if (pressed & (logic::button_l | logic::c_left)) {
+            if (pressed & (game::pad_l | game::pad_c_left)) {
                 call(rdram, ctx, func_80158934, {0xFFFFFFFFu});
                 r = static_cast<s32>(s);
-            } else if (pressed & (logic::button_r | logic::c_right)) {
+            } else if (pressed & (game::pad_r | game::pad_c_right)) {
                 call(rdram, ctx, func_80158934, {1});
                 r = static_cast<s32>(s);
             }

@@ -15,6 +15,7 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/saved_registers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "selection_rules.hpp"
 
 using namespace guest;
@@ -113,13 +114,13 @@ s32 action_rule(u8* rdram, guest_context* ctx, s32 code) {
 void cursor_move(u8* rdram, guest_context* ctx) {
     const u16 b = read_u16(rdram, game::menu_commands::buttons_repeated);
     u32 field;
-    if (b & logic::pad_up) {
+    if (b & game::pad_up) {
         field = desc::up;
-    } else if (b & logic::pad_down) {
+    } else if (b & game::pad_down) {
         field = desc::down;
-    } else if (b & logic::pad_left) {
+    } else if (b & game::pad_left) {
         field = desc::left;
-    } else if (b & logic::pad_right) {
+    } else if (b & game::pad_right) {
         field = desc::right;
     } else {
         return;
@@ -175,7 +176,7 @@ GUEST_INLINE void set_sound_choice(const u8* rdram, guest_context* ctx) {
 // Step 4: an action ran; a changed history depth picks a confirm sound.
 void after_action(u8* rdram, guest_context* ctx) {
     write_u16(rdram, menu::enter_actions, 1);
-    if ((read_u16(rdram, game::message_box::buttons_pressed) & logic::button_start) == 0 &&
+    if ((read_u16(rdram, game::message_box::buttons_pressed) & game::pad_start) == 0 &&
         depth(rdram) != reg_s32(ctx, s5)) {
         set_sound_choice(rdram, ctx);
         call(rdram, ctx, func_8016CD78);
@@ -255,7 +256,7 @@ void func_801261E8(u8* rdram, guest_context* ctx) {
         call(rdram, ctx, func_8016D130);
         return;
     }
-    if (presses & logic::button_start) {
+    if (presses & game::pad_start) {
         const s32 r =
             static_cast<s32>(call(rdram, ctx, func_80122110, {p, static_cast<u32>(nav::action_code(rdram, it))}));
         set_reg(ctx, s1, static_cast<u32>(action_rule(rdram, ctx, r)));

@@ -11,6 +11,7 @@
 #include "game/menu/section8.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/saved_registers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -55,7 +56,7 @@ bool is_list_kind(u16 kind) {
 // direction wins.
 Move grid_move(u32 c, u32 f, u16 buttons) {
     const bool right = f != 0;
-    if (buttons & grid::button_up) {
+    if (buttons & game::pad_up) {
         switch (c) {
         case 0: return {grid::bottom, f};
         case 1: return {0, 0};
@@ -67,7 +68,7 @@ Move grid_move(u32 c, u32 f, u16 buttons) {
         default: return {c - 2, f};
         }
     }
-    if (buttons & grid::button_down) {
+    if (buttons & game::pad_down) {
         switch (c) {
         case 0:
         case 5: return {right ? c + 2 : c + 1, f};
@@ -79,7 +80,7 @@ Move grid_move(u32 c, u32 f, u16 buttons) {
         default: return {c + 2, f};
         }
     }
-    if (buttons & (grid::button_left | grid::button_right)) {
+    if (buttons & (game::pad_left | game::pad_right)) {
         if (c == grid::top || c == grid::middle || c == grid::bottom) {
             return {c, f};
         }

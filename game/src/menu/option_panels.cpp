@@ -11,6 +11,7 @@
 #include "game/menu/menu_selection_state.hpp"
 #include "game/menu/option_panels.hpp"
 #include "game/overlay_a/main_loop.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 using namespace guest;
 namespace options = game::menu_options;
@@ -38,12 +39,7 @@ constexpr float closed_x = -48.0f;
 constexpr float closed_y = -36.0f;
 constexpr u32 layout_fixed_entries = 2;
 constexpr u32 layout_values = 10;
-constexpr u16 pad_wrap_up = 0x400;
-constexpr u16 pad_wrap_down = 0x800;
-constexpr u16 pad_back = 0x1000;
 constexpr u16 pad_confirm_any = 0xD000;
-constexpr u16 pad_b = 0x4000;
-constexpr u16 pad_a = 0x8000;
 constexpr u32 leave_screen = 512;
 
 GUEST_INLINE void copy_options_in(u8* rdram) {
@@ -235,21 +231,21 @@ void func_80144C64(u8* rdram, guest_context* ctx) {
         s32 v = before;
         u32 sound = 0;
         const u16 repeat = read_u16(rdram, game::main_loop::repeat_masks + 2 * k);
-        if ((repeat & (pad_wrap_up | pad_wrap_down)) != 0) {
-            v += (repeat & pad_wrap_up) != 0 ? 1 : -1;
+        if ((repeat & (game::pad_down | game::pad_up)) != 0) {
+            v += (repeat & game::pad_down) != 0 ? 1 : -1;
             v = v < 0 ? static_cast<s32>(layout_values) - 1 : (v >= static_cast<s32>(layout_values) ? 0 : v);
         } else {
             const u16 b = read_u16(rdram, options::pad_pressed + options::pad_record_size * k);
-            if ((b & pad_back) != 0) {
+            if ((b & game::pad_start) != 0) {
                 if (v == 1) {
                     s -= 2;
                 } else {
                     v = 1;
                 }
             } else if (v == 0) {
-                if ((b & pad_b) != 0) {
+                if ((b & game::pad_b) != 0) {
                     v = 1;
-                } else if ((b & pad_a) != 0) {
+                } else if ((b & game::pad_a) != 0) {
                     call(rdram, ctx, func_800EF4DC, {k});
                     sound = options::sound_refuse;
                 }

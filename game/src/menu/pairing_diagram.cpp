@@ -5,6 +5,7 @@
 
 #include "game/functions.hpp"
 #include "game/menu/pairing_diagram.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 using namespace guest;
 namespace diagram = game::menu_diagram;
@@ -99,7 +100,7 @@ void func_8015FC20(u8* rdram, guest_context* ctx) {
         list.put(game::display_list::cmd_primitive_colour, 0xFFFFFF00u | read_u8(rdram, r + diagram::alpha));
         list.store();
     }
-    if ((read_u16(rdram, diagram::pad) & diagram::pad_toggle) != 0) {
+    if ((read_u16(rdram, diagram::pad) & game::pad_z) != 0) {
         write_u32(rdram, diagram::blink, read_u32(rdram, diagram::blink) ^ 1u);
     }
     const s32 n0 = read_s32(rdram, r + diagram::n0);
@@ -177,9 +178,9 @@ void func_8016006C(u8* rdram, guest_context* ctx) {
     }
     if (read_s32(rdram, diagram::start_mode) == 0) {
         const u16 pad = read_u16(rdram, diagram::pad);
-        if ((pad & diagram::pad_start) != 0) {
+        if ((pad & game::pad_a) != 0) {
             write_u32(rdram, diagram::start_mode, 1);
-        } else if (pad >= diagram::pad_start_b_low && pad <= diagram::pad_start_b_high) {
+        } else if (pad >= game::pad_b && pad <= diagram::pad_start_b_high) {
             write_u32(rdram, diagram::start_mode, 2);
         }
     }

@@ -18,6 +18,7 @@
 #include "game/menu/selection.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <algorithm>
 
@@ -40,15 +41,9 @@ namespace {
 constexpr u32 none = 0xFFFFFFFFu;
 
 // Pad bits of the pressed word.
-constexpr u16 pad_up = 0x800;
-constexpr u16 pad_down = 0x400;
-constexpr u16 pad_lower = 0x202;
-constexpr u16 pad_raise = 0x101;
-constexpr u16 pad_c_all_high = 0x8;
-constexpr u16 pad_c_all_low = 0x4;
-constexpr u16 pad_value_down = 0x20;
-constexpr u16 pad_value_up = 0x10;
-constexpr u16 pad_columns = 0x30;
+constexpr u16 pad_lower = game::pad_left | game::pad_c_left;
+constexpr u16 pad_raise = game::pad_right | game::pad_c_right;
+constexpr u16 pad_columns = game::pad_l | game::pad_r;
 
 constexpr u32 sound_jump = 0x401;
 constexpr u32 sound_confirm = 0x402;
@@ -72,7 +67,7 @@ constexpr u32 decided_flag = 0x40;
 constexpr u16 side_cleared = 16;
 
 // The depth given to the exchange when its first entry is picked.
-constexpr u32 exchange_press = pad_down;
+constexpr u32 exchange_press = game::pad_down;
 // Assumed: the display refresh of an item keeps its model's depth.
 constexpr u32 refresh_depth = 0;
 // The navigation step repeats until the cursor rests; it gives up after one
@@ -365,10 +360,10 @@ void func_80142A50(u8* rdram, guest_context* ctx) {
     } else if ((p & pad_raise) != 0) {
         v += 1;
         r = static_cast<s32>(pairing::screen_stay);
-    } else if ((p & (pad_c_all_high | pad_c_all_low)) != 0) {
+    } else if ((p & (game::pad_c_up | game::pad_c_down)) != 0) {
         call(rdram, ctx, func_80120EA0, {read_u16(rdram, menu::screen_id), 0});
         r = static_cast<s32>(
-            call(rdram, ctx, func_801435EC, {(p & pad_c_all_high) != 0 ? code_all_high : code_all_low}));
+            call(rdram, ctx, func_801435EC, {(p & game::pad_c_up) != 0 ? code_all_high : code_all_low}));
         v = value(rdram, it);
     }
     if (r >= 0) {
@@ -394,9 +389,9 @@ void func_80142B7C(u8* rdram, guest_context* ctx) {
 
     if ((flags(rdram, item_at(rdram, pairing::column_1)) & items::unavailable) != 0 && current(rdram) >= 0) {
         const s32 before = current(rdram);
-        if ((p & pad_up) != 0) {
+        if ((p & game::pad_up) != 0) {
             call(rdram, ctx, func_80142878, {static_cast<u32>(-1)});
-        } else if ((p & pad_down) != 0) {
+        } else if ((p & game::pad_down) != 0) {
             call(rdram, ctx, func_80142878, {1});
         }
         const s32 now = current(rdram);
@@ -424,14 +419,14 @@ void func_80142B7C(u8* rdram, guest_context* ctx) {
     if (cur >= static_cast<s32>(pairing::column_1) && cur <= static_cast<s32>(pairing::entry_items)) {
         const bool row_active = (flags(rdram, item_at(rdram, pairing::command_row)) & items::unavailable) == 0;
         const bool second = cur > static_cast<s32>(pairing::column_size);
-        if ((p & pad_up) != 0) {
+        if ((p & game::pad_up) != 0) {
             x -= 1;
             if (!row_active) {
                 x = x < 0 ? k1 + k2 - 1 : x;
             } else if (second ? x < k1 : x < 0) {
                 x = -1;
             }
-        } else if ((p & pad_down) != 0) {
+        } else if ((p & game::pad_down) != 0) {
             x += 1;
             if (!row_active) {
                 x = x >= k1 + k2 ? 0 : x;
@@ -464,9 +459,9 @@ void func_80142B7C(u8* rdram, guest_context* ctx) {
         if (kind(rdram, item_at(rdram, pairing::command_row)) == pairing::kind_exchange_command) {
             const s32 v = value(rdram, shown);
             s32 nx = x;
-            if ((p & pad_up) != 0) {
+            if ((p & game::pad_up) != 0) {
                 nx = (v >= 4 ? k1 + k2 : k1) - 1;
-            } else if ((p & pad_down) != 0) {
+            } else if ((p & game::pad_down) != 0) {
                 nx = v > 3 ? k1 : 0;
             }
             if (nx != x) {
@@ -479,10 +474,10 @@ void func_80142B7C(u8* rdram, guest_context* ctx) {
         }
         if (!moved) {
             const s32 v = value(rdram, shown);
-            if ((p & pad_value_down) != 0) {
+            if ((p & game::pad_l) != 0) {
                 set_value(rdram, shown, v <= 0 ? m : v - 1);
                 sound(rdram, sound_value);
-            } else if ((p & pad_value_up) != 0) {
+            } else if ((p & game::pad_r) != 0) {
                 set_value(rdram, shown, v >= m ? 0 : v + 1);
                 sound(rdram, sound_value);
             }

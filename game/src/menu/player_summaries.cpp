@@ -12,6 +12,7 @@
 #include "game/menu/record_drawers.hpp"
 #include "game/menu/statistic_row.hpp"
 #include "game/overlay_a/message_box.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <array>
 
@@ -223,7 +224,7 @@ void func_801583F0(u8* rdram, guest_context* ctx) {
         show(rdram, screens::summary_panel, 6, true);
         show(rdram, screens::summary_panel, 7, true);
         write_u16(rdram, panel::at(screens::summary_panel) + panel::selected, 7);
-    } else if ((read_u16(rdram, game::message_box::buttons_pressed) & screens::pad_a) != 0) {
+    } else if ((read_u16(rdram, game::message_box::buttons_pressed) & game::pad_a) != 0) {
         build_all(rdram, ctx);
         write_u16(rdram, it + screens::reveal_state, screens::all_built);
     } else {

@@ -13,6 +13,7 @@
 #include "game/menu/selection_entry.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/saved_registers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -52,9 +53,9 @@ void row_move(u8* rdram, guest_context* ctx, bool skip) {
     const u32 b = reg_u32(ctx, s2);
     const s32 row = reg_s32(ctx, v1);
     constexpr s32 below = pts::skipped_row - 1;
-    if (b & pts::button_up) {
+    if (b & game::pad_up) {
         set_reg(ctx, v1, static_cast<u32>(skip && row == pts::last_row ? below : row - 1));
-    } else if (b & pts::button_down) {
+    } else if (b & game::pad_down) {
         set_reg(ctx, v1, static_cast<u32>(skip && row == below ? pts::last_row : row + 1));
     } else {
         return;
@@ -109,8 +110,8 @@ void func_8015CD38(u8* rdram, guest_context* ctx) {
     if (f == static_cast<s32>(pts::header_item)) {
         const bool open = read_u16(rdram, item_of(rdram, pts::header_item) + item::parameter) != 0;
         const bool idle = (read_u16(rdram, editor + item::flags) & pts::editor_busy_flags) == 0;
-        if (open && idle && (b & (pts::button_up | pts::button_down)) != 0) {
-            write_u8(rdram, editor + item::value, (b & pts::button_up) != 0 ? pts::last_row : 0);
+        if (open && idle && (b & (game::pad_up | game::pad_down)) != 0) {
+            write_u8(rdram, editor + item::value, (b & game::pad_up) != 0 ? pts::last_row : 0);
             write_u16(rdram, pts::focus, pts::editor_item);
             moved(rdram);
             set_reg(ctx, s1, pts::result);
@@ -316,9 +317,9 @@ void func_8016D1B0(u8* rdram, guest_context* ctx) {
     const u32 b = reg_u32(ctx, s2);
     const u32 at = pool_row(reg_u32(ctx, v1) & 0xFFu);
     const s32 v = read_s16(rdram, at);
-    if ((b & pts::button_left) != 0 && v >= pts::value_min + 1) {
+    if ((b & game::pad_left) != 0 && v >= pts::value_min + 1) {
         write_u16(rdram, at, static_cast<u16>(v - 1));
-    } else if ((b & pts::button_right) != 0 && v < pts::value_max && read_s16(rdram, pts::remaining) != 0) {
+    } else if ((b & game::pad_right) != 0 && v < pts::value_max && read_s16(rdram, pts::remaining) != 0) {
         write_u16(rdram, at, static_cast<u16>(v + 1));
     } else {
         func_8016D210(rdram, ctx);

@@ -4,19 +4,20 @@
 // participant slots.
 #include "panel_items.hpp"
 
-#include "game/menu/character_group_table.hpp"
 #include "game/functions.hpp"
+#include "game/menu/character_group_table.hpp"
+#include "game/menu/item_description.hpp"
 #include "game/menu/life_cycle.hpp"
+#include "game/menu/menu_item.hpp"
+#include "game/menu/menu_panel.hpp"
+#include "game/menu/menu_selection_state.hpp"
 #include "game/menu/option_panels.hpp"
 #include "game/menu/selection.hpp"
 #include "game/menu/setup_steps.hpp"
-#include "game/menu/menu_item.hpp"
-#include "game/menu/menu_panel.hpp"
-#include "game/menu/item_description.hpp"
-#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 using namespace guest;
 namespace setup = game::menu_setup;
@@ -409,10 +410,10 @@ void func_80141A80(u8* rdram, guest_context* ctx) {
         const u32 it = item_of(rdram, setup::team_panel, i);
         const s32 before = value_of(rdram, it);
         s32 v = before;
-        if ((b & game::menu_logic::pad_left) != 0 && v >= 2) {
+        if ((b & game::pad_left) != 0 && v >= 2) {
             v--;
             pool++;
-        } else if ((b & game::menu_logic::pad_right) != 0 && pool != 0) {
+        } else if ((b & game::pad_right) != 0 && pool != 0) {
             v++;
             pool--;
         }

@@ -13,6 +13,7 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/save_image.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 using namespace guest;
 using namespace game::menu_season_rules;
@@ -73,8 +74,8 @@ void func_8014B834(u8* rdram, guest_context* ctx) {
     const s32 before = read_s8(rdram, game::preset_setup_record::current);
     const s16 cur = read_s16(rdram, season::cursor);
     const u16 buttons = read_u16(rdram, game::menu_commands::buttons_repeated);
-    const bool up = (buttons & season::button_up) != 0;
-    const bool down = (buttons & season::button_down) != 0;
+    const bool up = (buttons & game::pad_up) != 0;
+    const bool down = (buttons & game::pad_down) != 0;
     const u32 list = list_item(rdram);
     const s32 last = read_s16(rdram, list + item::parameter);
     s32 result = no_result;

@@ -15,6 +15,7 @@
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 using namespace guest;
 namespace options = game::menu_options;
@@ -32,8 +33,6 @@ namespace words = game::overlay_b_setup_words;
 namespace {
 
 constexpr u32 cursor_right = 256;
-constexpr u16 pad_a = 0x8000;
-constexpr u16 pad_b = 0x4000;
 constexpr u16 menu_start = 0x1000;
 constexpr u32 reopened = 16;
 constexpr u32 leave_screen = 512;
@@ -122,14 +121,14 @@ void func_801456C8(u8* rdram, guest_context* ctx) {
         const u16 b = read_u16(rdram, options::pad_pressed + options::pad_record_size * (p - 1));
         if (read_u32(rdram, waiting(i)) != 0) {
             w++;
-            if ((b & pad_a) != 0 || (read_u16(rdram, game::message_box::buttons_pressed) & menu_start) != 0) {
+            if ((b & game::pad_a) != 0 || (read_u16(rdram, game::message_box::buttons_pressed) & menu_start) != 0) {
                 write_u32(rdram, waiting(i), 0);
                 set_flags(rdram, it, flags(rdram, it) | items::dimmed);
                 write_u32(rdram, menu::sound_request, options::sound_commit);
-            } else if ((b & pad_b) != 0) {
+            } else if ((b & game::pad_b) != 0) {
                 result = static_cast<s32>(leave_screen);
             }
-        } else if ((b & pad_b) != 0) {
+        } else if ((b & game::pad_b) != 0) {
             write_u32(rdram, waiting(i), 1);
             set_flags(rdram, it, flags(rdram, it) & static_cast<u16>(~items::dimmed));
             w += reopened;

@@ -20,6 +20,7 @@
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/saved_registers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "selection_rules.hpp"
 
 using namespace guest;
@@ -340,7 +341,7 @@ void func_80122110(u8* rdram, guest_context* ctx) {
     default:
         if (code == code_reset) {
             write_u32(rdram, menu::idle_exit, 0);
-            if ((read_u16(rdram, game::menu_commands::buttons_held) & act::button_z) != 0) {
+            if ((read_u16(rdram, game::menu_commands::buttons_held) & game::pad_z) != 0) {
                 write_u32(rdram, game::message_box::pending_command, act::wait_command);
                 write_u32(rdram, game::attract_screens::frame_counter, 0);
                 write_u32(rdram, game::menu_commands::argument_word, 1);

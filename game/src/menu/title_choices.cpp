@@ -6,6 +6,7 @@
 #include "game/menu/title_record.hpp"
 #include "game/menu/titles.hpp"
 #include "game/overlay_a/menu_commands.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "title_steps.hpp"
 
 using namespace guest;
@@ -88,7 +89,7 @@ void func_80155B40(u8* rdram, guest_context* ctx) {
     set_reg(ctx, v0, static_cast<u32>(read_s16(rdram, titles::choice_cursor)));
     set_reg(ctx, a0, static_cast<u32>(window(rdram)));
     set_reg(ctx, v1, pressed);
-    if (pressed & titles::pad_up) {
+    if (pressed & game::pad_up) {
         func_8016CE44(rdram, ctx);
     } else {
         func_8016D050(rdram, ctx);
@@ -180,15 +181,15 @@ void func_8016CE68(u8* rdram, guest_context* ctx) {
 void func_8016D050(u8* rdram, guest_context* ctx) {
     const u32 pressed = reg_u32(ctx, v1);
     const s32 row = reg_s32(ctx, v0);
-    if (pressed & titles::c_up) {
+    if (pressed & game::pad_c_up) {
         func_8016D0E4(rdram, ctx);
         return;
     }
-    if (pressed & titles::pad_down) {
+    if (pressed & game::pad_down) {
         func_80155BBC(rdram, ctx);
         return;
     }
-    if (pressed & titles::c_down) {
+    if (pressed & game::pad_c_down) {
         if (row < static_cast<s32>(titles::last_row)) {
             set_reg(ctx, v0, titles::last_row);
             func_8016D114(rdram, ctx);

@@ -11,6 +11,7 @@
 #include "game/menu/title_record.hpp"
 #include "game/menu/titles.hpp"
 #include "game/overlay_a/message_box.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "title_steps.hpp"
 
 using namespace guest;
@@ -198,7 +199,7 @@ void title_slot(u8* rdram, guest_context* ctx, s32 s, u16 o) {
             request_sound(rdram, titles::sound_refuse);
         } else {
             write_u32(rdram, game::menu_entry::step, static_cast<u32>(s));
-            call(rdram, ctx, func_801555C8, {titles::pad_down});
+            call(rdram, ctx, func_801555C8, {game::pad_down});
         }
         return;
     }
@@ -349,7 +350,7 @@ void func_80154D3C(u8* rdram, guest_context* ctx) {
         }
         if (read_s32(rdram, game::menu_entry::step) == titles::none) {
             write_u32(rdram, game::menu_entry::step, static_cast<u32>(s));
-            call(rdram, ctx, func_801555C8, {titles::pad_down});
+            call(rdram, ctx, func_801555C8, {game::pad_down});
         } else {
             call(rdram, ctx, func_801549B4, {read_u32(rdram, game::menu_entry::step), static_cast<u32>(s), o});
             write_u32(rdram, game::menu_entry::step, static_cast<u32>(titles::none));

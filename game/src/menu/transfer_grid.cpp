@@ -5,6 +5,7 @@
 #include "game/menu/entry_panel.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/titles.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "title_steps.hpp"
 
 using namespace guest;
@@ -36,24 +37,24 @@ void func_801555C8(u8* rdram, guest_context* ctx) {
     const s32 picked = read_s32(rdram, game::menu_entry::step);
     const bool pak = read_s32(rdram, titles::column_flag(titles::pak_column)) != 0;
     for (u32 walk = 0; walk < walk_limit; walk++) {
-        if (mask & titles::pad_up) {
+        if (mask & game::pad_up) {
             row = row - 1 < 0 ? rows - 1 : row - 1;
-        } else if (mask & titles::pad_down) {
+        } else if (mask & game::pad_down) {
             row = row + 1 >= rows ? 0 : row + 1;
-        } else if (mask & titles::pad_right) {
+        } else if (mask & game::pad_right) {
             row += step;
             if (row >= rows) {
                 row -= rows;
                 column += 1;
             }
-        } else if (mask & titles::pad_left) {
+        } else if (mask & game::pad_left) {
             row -= step;
             if (row < 0) {
                 row += rows;
                 column -= 1;
             }
         }
-        if (mask & (titles::pad_up | titles::pad_down | titles::pad_right | titles::pad_left)) {
+        if (mask & (game::pad_up | game::pad_down | game::pad_right | game::pad_left)) {
             r = titles::transfer_screen;
         }
         if (column >= 2) {
@@ -62,8 +63,8 @@ void func_801555C8(u8* rdram, guest_context* ctx) {
             column = 1;
         }
         if (column * rows + row == picked) {
-            if ((mask & (titles::pad_up | titles::pad_down)) == 0) {
-                mask |= (row & 7) >= 4 ? titles::pad_up : titles::pad_down;
+            if ((mask & (game::pad_up | game::pad_down)) == 0) {
+                mask |= (row & 7) >= 4 ? game::pad_up : game::pad_down;
             }
             continue;
         }

@@ -20,6 +20,7 @@
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
@@ -215,7 +216,7 @@ void kind_a(u8* rdram, guest_context* ctx) {
         } else if (state == 1) {
             const u32 b = pressed(rdram);
             if ((b & mc::confirm) != 0) {
-                set(rdram, as::state_word, (b & mc::button_start) != 0 ? kind_a_start : kind_a_button);
+                set(rdram, as::state_word, (b & game::pad_start) != 0 ? kind_a_start : kind_a_button);
             } else {
                 f -= 2;
             }
@@ -230,7 +231,7 @@ void kind_a(u8* rdram, guest_context* ctx) {
     } else {
         const u32 b = pressed(rdram);
         if ((b & mc::confirm) != 0) {
-            set(rdram, as::state_word, (b & mc::button_start) != 0 ? kind_a_start : kind_a_button);
+            set(rdram, as::state_word, (b & game::pad_start) != 0 ? kind_a_start : kind_a_button);
         } else if (c >= 64) {
             set(rdram, as::state_word, 1);
         }
@@ -310,7 +311,7 @@ void kind_c(u8* rdram, guest_context* ctx) {
         const u32 b = pressed(rdram);
         if ((b & mc::confirm) != 0 || counter(rdram) >= 352) {
             s32 state = 1;
-            if ((b & mc::button_start) != 0) {
+            if ((b & game::pad_start) != 0) {
                 state = 0x81;
             } else if ((b & mc::button_a_or_b) != 0) {
                 state = 0x41;
@@ -341,7 +342,7 @@ void kind_d(u8* rdram, guest_context* ctx) {
         if (first && second) {
             set(rdram, as::state_word, 1);
         } else if ((b & mc::confirm) != 0) {
-            set(rdram, as::state_word, (b & mc::button_start) != 0 ? 0x81 : 1);
+            set(rdram, as::state_word, (b & game::pad_start) != 0 ? 0x81 : 1);
         }
         return;
     }
@@ -424,9 +425,9 @@ void selection_step(u8* rdram, guest_context* ctx) {
     s32 state = old;
     if (n > 0) {
         const u32 r = read_u16(rdram, mc::buttons_repeated);
-        if ((r & mc::button_up) != 0 && old != 0) {
+        if ((r & game::pad_up) != 0 && old != 0) {
             state = old - 1;
-        } else if ((r & mc::button_down) != 0 && old < n - 1) {
+        } else if ((r & game::pad_down) != 0 && old < n - 1) {
             state = old + 1;
         }
         if (state != old) {
@@ -445,7 +446,7 @@ void selection_step(u8* rdram, guest_context* ctx) {
         sound(rdram, sound_confirm);
         set_screen(rdram, ctx, s7_four(rdram) ? 4 : 13);
     } else {
-        const bool c_right = (read_u16(rdram, mc::buttons_held) & mc::button_c_right) != 0;
+        const bool c_right = (read_u16(rdram, mc::buttons_held) & game::pad_c_right) != 0;
         set(rdram, as::panel_alpha, c_right ? panel_shown : 0);
     }
 }

@@ -7,6 +7,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_a/keyed_entry_record.hpp"
 #include "game/overlay_a/message_box.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "game/sdk/pak.hpp"
 #include "zarn/guest.hpp"
 
@@ -57,13 +58,13 @@ GUEST_INLINE s32 prompt(u8* rdram, guest_context* ctx, u32 key, s32 x, s32 y) {
     const u32 b = pressed(rdram);
     s32 answer = box::answer_none;
     const s32 row = word(rdram, box::prompt_row);
-    if ((b & (box::button_up | box::button_down)) != 0) {
+    if ((b & (game::pad_up | game::pad_down)) != 0) {
         set_word(rdram, box::prompt_row, row ^ 1);
         sound(rdram, box::sound_row);
-    } else if ((b & box::button_a) != 0) {
+    } else if ((b & game::pad_a) != 0) {
         answer = row == 1 ? box::answer_second : box::answer_first;
         sound(rdram, row == 1 ? box::sound_cancel : box::sound_confirm);
-    } else if ((b & box::button_b) != 0) {
+    } else if ((b & game::pad_b) != 0) {
         if (row == 1) {
             answer = box::answer_second;
             sound(rdram, box::sound_cancel);
@@ -84,7 +85,7 @@ GUEST_INLINE void flag(u8* rdram) {
 // The flag set; 1 when A, B or START was newly pressed, else 0.
 GUEST_INLINE s32 close_on_confirm(u8* rdram) {
     flag(rdram);
-    return (pressed(rdram) & (box::button_a | box::button_b | box::button_start)) != 0 ? 1 : 0;
+    return (pressed(rdram) & (game::pad_a | game::pad_b | game::pad_start)) != 0 ? 1 : 0;
 }
 
 // Pak results whose message ends the pak's use: inconsistent, checksum error,

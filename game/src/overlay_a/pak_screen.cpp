@@ -6,6 +6,7 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/pak_access.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "game/sdk/pak.hpp"
 #include "message_prompt.hpp"
 #include "zarn/guest.hpp"
@@ -156,7 +157,7 @@ void func_800F9180(u8* rdram, guest_context* ctx) {
     flag(rdram);
     const u32 b = pressed(rdram);
     const s32 g = word(rdram, box::code_word);
-    if ((b & box::button_a) != 0) {
+    if ((b & game::pad_a) != 0) {
         sound(rdram, box::sound_confirm);
         if (g == leave_row) {
             set_word(rdram, box::pending_command, box::command_close_pak_screen);
@@ -165,7 +166,7 @@ void func_800F9180(u8* rdram, guest_context* ctx) {
             set_word(rdram, box::pending_command, g < 0 ? box::command_format_prompt : box::command_delete_prompt);
             set_word(rdram, box::prompt_row, 1);
         }
-    } else if ((b & (box::button_b | box::button_start)) != 0) {
+    } else if ((b & (game::pad_b | game::pad_start)) != 0) {
         if (g != leave_row) {
             sound(rdram, box::sound_row);
             set_word(rdram, box::code_word, leave_row);
@@ -174,9 +175,9 @@ void func_800F9180(u8* rdram, guest_context* ctx) {
         const u32 held = read_u16(rdram, game::menu_commands::buttons_repeated);
         const s32 n = file_count(rdram, ctx);
         s32 moved = g;
-        if ((held & box::button_up) != 0) {
+        if ((held & game::pad_up) != 0) {
             moved = row_above(g, n);
-        } else if ((held & box::button_down) != 0) {
+        } else if ((held & game::pad_down) != 0) {
             moved = row_below(g, n);
         }
         if (moved != g) {

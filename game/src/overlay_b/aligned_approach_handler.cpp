@@ -5,6 +5,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "overlay_terms.hpp"
@@ -17,14 +18,10 @@ using game::overlay_terms::below;
 using game::overlay_terms::magnitude;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
-using game::actor_input_record::button_a;
+using game::pad_a;
 
 namespace {
 
-constexpr u16 pad_up = 0x0800;
-constexpr u16 pad_down = 0x0400;
-constexpr u16 pad_left = 0x0200;
-constexpr u16 pad_right = 0x0100;
 constexpr s16 pressing = 125;
 // state_flags
 constexpr u16 own_posture = 0x0008;
@@ -72,9 +69,9 @@ void align(u8* rdram, guest_context* ctx, const Scene& s) {
         advance(rdram, s);
     } else if (below(rdram, gap, along_z ? data::z_gap_far : data::x_gap_far)) {
         if (along_z) {
-            hold(rdram, s, mine > theirs ? pad_down : pad_up);
+            hold(rdram, s, mine > theirs ? game::pad_down : game::pad_up);
         } else {
-            hold(rdram, s, mine > theirs ? pad_left : pad_right);
+            hold(rdram, s, mine > theirs ? game::pad_left : game::pad_right);
         }
     }
 }
@@ -115,7 +112,7 @@ void func_801112E8(u8* rdram, guest_context* ctx) {
         switch (state_of(rdram, s.a)) {
         case 1:
             if (!any(read_u16(rdram, s.t + actor::state_flags), target_guard)) {
-                press(rdram, s, button_a);
+                press(rdram, s, game::pad_a);
                 hold(rdram, s, quarter_button(rdram, half(rdram, s.c + rec::target_side)));
             }
             break;

@@ -9,6 +9,7 @@
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -18,12 +19,10 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace setup = game::overlay_b_setup_words;
-using game::actor_input_record::button_r;
+using game::pad_r;
 
 namespace {
 
-constexpr u16 c_up = 0x0008;
-constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 
 constexpr u16 c_up_walk = 25;
@@ -86,7 +85,7 @@ bool start_centre_walk(u8* rdram, guest_context* ctx, const Scene& s) {
         switch_to(rdram, c_up_walk);
     }
     if (any(read_u8(rdram, s.a + actor::stance_flags), b_only) && read_s8(rdram, cc::trait_26) != 3) {
-        hold(rdram, s, button_r);
+        hold(rdram, s, game::pad_r);
         return false;
     }
     return true;
@@ -128,10 +127,10 @@ void func_80110ABC(u8* rdram, guest_context* ctx) {
         }
         const s16 handler = handler_of(rdram, s);
         if (handler == c_up_walk) {
-            press(rdram, s, c_up);
+            press(rdram, s, game::pad_c_up);
             hold(rdram, s, kept(rdram, s));
         } else if (handler == c_down_walk) {
-            hold(rdram, s, kept(rdram, s) | c_down);
+            hold(rdram, s, kept(rdram, s) | game::pad_c_down);
         }
         switch (state_of(rdram, s.a)) {
         case 3: break;
@@ -165,7 +164,7 @@ void func_80110E3C(u8* rdram, guest_context*) {
         switch_to(rdram, 0);
         return;
     }
-    press(rdram, s, c_up);
+    press(rdram, s, game::pad_c_up);
     hold(rdram, s, quarter_button(rdram, half(rdram, s.c + rec::own_side)));
     const s16 state = state_of(rdram, s.a);
     if (state != 1 && state != 121) {
@@ -188,25 +187,25 @@ void func_80110F6C(u8* rdram, guest_context* ctx) {
             break;
         }
         if (read_f64(rdram, data::edge_margin) > static_cast<double>(edge_measure(rdram, s))) {
-            press(rdram, s, c_up);
+            press(rdram, s, game::pad_c_up);
             hold(rdram, s, pad_toward_target(rdram, ctx));
             set_step(rdram, s, 3);
         } else {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
             set_step(rdram, s, 1);
         }
         break;
     case 1:
         switch (state_of(rdram, s.a)) {
         case 4: set_step(rdram, s, 2); break;
-        case 3: hold(rdram, s, c_down); break;
+        case 3: hold(rdram, s, game::pad_c_down); break;
         case 158: break;
         default: switch_to(rdram, 0); break;
         }
         break;
     case 2: pad_in_state_3(rdram, s); break;
     case 3:
-        press(rdram, s, c_up);
+        press(rdram, s, game::pad_c_up);
         hold(rdram, s, pad_toward_target(rdram, ctx));
         switch (state_of(rdram, s.a)) {
         case 121: set_step(rdram, s, 4); break;
@@ -220,7 +219,7 @@ void func_80110F6C(u8* rdram, guest_context* ctx) {
         break;
     case 4:
         if (chance(rdram, ctx, 500)) {
-            hold(rdram, s, c_up);
+            hold(rdram, s, game::pad_c_up);
         }
         if (state_of(rdram, s.a) != 121) {
             switch_to(rdram, 0);
@@ -236,10 +235,10 @@ void func_80111A24(u8* rdram, guest_context*) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0: {
-        hold(rdram, s, c_down);
+        hold(rdram, s, game::pad_c_down);
         const s16 target_quarter = half(rdram, s.c + rec::target_side);
         if (any(control_flags(rdram, s), 0x1000) && half(rdram, s.c + rec::own_side) != target_quarter) {
-            hold(rdram, s, quarter_button(rdram, target_quarter) | c_down);
+            hold(rdram, s, quarter_button(rdram, target_quarter) | game::pad_c_down);
         }
         set_step(rdram, s, 1);
         break;
@@ -267,7 +266,7 @@ void func_80112200(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0: {
-        hold(rdram, s, eighth_button(rdram, away_heading(rdram, ctx, data::c_down_away_centre)) | c_down);
+        hold(rdram, s, eighth_button(rdram, away_heading(rdram, ctx, data::c_down_away_centre)) | game::pad_c_down);
         set_half(rdram, s.c + rec::countdown, (draw(rdram, ctx) & 7) | 8);
         set_step(rdram, s, 1);
         break;

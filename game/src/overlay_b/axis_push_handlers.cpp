@@ -8,6 +8,7 @@
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/push_sequence_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "axis_push_steps.hpp"
 #include "zarn/guest.hpp"
@@ -20,9 +21,6 @@ namespace profile = game::profile_record;
 
 namespace {
 
-constexpr u16 c_up = 0x0008;
-constexpr u16 c_down = 0x0004;
-constexpr u16 c_right = 0x0001;
 constexpr s16 standing = 1;
 constexpr s16 stepping = 149;
 constexpr s16 at_wall = 84;
@@ -35,7 +33,7 @@ void press_down_at_wall(u8* rdram, const Scene& s, s16 state, u32 table) {
         return;
     }
     if (state == at_wall) {
-        press(rdram, s, c_down);
+        press(rdram, s, game::pad_c_down);
         hold(rdram, s, table_entry(rdram, table, own_quarter(rdram, s)));
     } else {
         switch_to(rdram, 0);
@@ -76,13 +74,13 @@ void func_801189FC(u8* rdram, guest_context* ctx) {
         if (static_cast<double>(read_f32(rdram, cc::actor_point_z)) > read_f64(rdram, push::up_push_far_z)) {
             switch (half(rdram, s.c + rec::own_quadrant)) {
             case 0:
-            case 1: keep(rdram, s, pad_right); break;
+            case 1: keep(rdram, s, game::pad_right); break;
             case 2:
-            case 3: keep(rdram, s, pad_left); break;
+            case 3: keep(rdram, s, game::pad_left); break;
             default: break;
             }
         }
-        press(rdram, s, c_up);
+        press(rdram, s, game::pad_c_up);
         hold(rdram, s, kept(rdram, s));
         break;
     }
@@ -187,9 +185,9 @@ void func_80119330(u8* rdram, guest_context* ctx) {
     case 0: {
         const s16 q = own_quarter(rdram, s);
         if (z_axis(q)) {
-            keep(rdram, s, chance(rdram, ctx, 500) ? pad_up : pad_down);
+            keep(rdram, s, chance(rdram, ctx, 500) ? game::pad_up : game::pad_down);
         } else if (x_axis(q)) {
-            keep(rdram, s, chance(rdram, ctx, 500) ? pad_right : pad_left);
+            keep(rdram, s, chance(rdram, ctx, 500) ? game::pad_right : game::pad_left);
         }
         set_half(rdram, s.c + rec::countdown, draw(rdram, ctx) & 12);
         hold(rdram, s, kept(rdram, s));
@@ -225,8 +223,8 @@ void func_8011AF0C(u8* rdram, guest_context*) {
             break;
         }
         if (state == standing) {
-            press(rdram, s, c_right);
-            hold(rdram, s, quarter_button(rdram, quarter_half(rdram, s.t)) | c_right);
+            press(rdram, s, game::pad_c_right);
+            hold(rdram, s, quarter_button(rdram, quarter_half(rdram, s.t)) | game::pad_c_right);
         } else {
             switch_to(rdram, 0);
         }

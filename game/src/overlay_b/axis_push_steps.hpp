@@ -7,6 +7,7 @@
 // the handler named by the parameter.
 
 #include "game/overlay_b/control_context.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "overlay_terms.hpp"
@@ -19,10 +20,6 @@ using overlay_terms::below;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 
-inline constexpr guest::u16 pad_up = 0x0800;
-inline constexpr guest::u16 pad_down = 0x0400;
-inline constexpr guest::u16 pad_left = 0x0200;
-inline constexpr guest::u16 pad_right = 0x0100;
 inline constexpr guest::u16 all_pad = 0x0F00;
 
 GUEST_INLINE bool z_axis(guest::s32 q) {
@@ -39,17 +36,17 @@ GUEST_INLINE void band_keep(guest::u8* rdram, const Scene& s, guest::s32 selecto
     const double z = static_cast<double>(guest::read_f32(rdram, cc::actor_point_z));
     if (z_axis(selector)) {
         if (z > guest::read_f64(rdram, bounds[2])) {
-            hold(rdram, s, pad_down);
+            hold(rdram, s, game::pad_down);
         } else if (z < guest::read_f64(rdram, bounds[3])) {
-            hold(rdram, s, pad_up);
+            hold(rdram, s, game::pad_up);
         } else {
             advance(rdram, s);
         }
     } else if (x_axis(selector)) {
         if (x > guest::read_f64(rdram, bounds[0])) {
-            hold(rdram, s, pad_left);
+            hold(rdram, s, game::pad_left);
         } else if (x < guest::read_f64(rdram, bounds[1])) {
-            hold(rdram, s, pad_right);
+            hold(rdram, s, game::pad_right);
         } else {
             advance(rdram, s);
         }
@@ -61,10 +58,10 @@ GUEST_INLINE void side_choice(guest::u8* rdram, const Scene& s, guest::s32 q, gu
     const guest::u16 mask = guest::read_u16(rdram, table + 2 * static_cast<guest::u32>(q));
     if (z_axis(q)) {
         const bool beyond = guest::read_f32(rdram, cc::actor_point_z) > guest::read_f32(rdram, cc::target_point_z);
-        keep(rdram, s, mask | (beyond ? pad_up : pad_down));
+        keep(rdram, s, mask | (beyond ? game::pad_up : game::pad_down));
     } else if (x_axis(q)) {
         const bool beyond = guest::read_f32(rdram, cc::actor_point) > guest::read_f32(rdram, cc::target_point);
-        keep(rdram, s, mask | (beyond ? pad_right : pad_left));
+        keep(rdram, s, mask | (beyond ? game::pad_right : game::pad_left));
     }
 }
 

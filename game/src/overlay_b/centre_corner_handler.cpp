@@ -8,6 +8,7 @@
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -21,7 +22,6 @@ namespace ar = game::action_records;
 
 namespace {
 
-constexpr u16 c_left = 0x0002;
 constexpr s16 corner_parameter = 5;
 constexpr s16 kind_parameter = 74;
 constexpr s16 kind_animation = 2507;
@@ -72,8 +72,9 @@ GUEST_INLINE float from_point(u8* rdram, guest_context* ctx, u32 p) {
 }
 // C left and the pad from point q toward the manoeuvre point.
 GUEST_INLINE void steer_from(u8* rdram, guest_context* ctx, const Scene& s, u32 q) {
-    hold(rdram, s,
-         static_cast<u16>(c_left | eighth_button(rdram, eighth_toward(rdram, ctx, q, data::manoeuvre_point))));
+    hold(
+        rdram, s,
+        static_cast<u16>(game::pad_c_left | eighth_button(rdram, eighth_toward(rdram, ctx, q, data::manoeuvre_point))));
 }
 GUEST_INLINE bool corner_route(u8* rdram, guest_context* ctx) {
     return call(rdram, ctx, func_8011A5E4) == 1;

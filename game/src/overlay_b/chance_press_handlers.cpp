@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -15,18 +16,14 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
-using game::actor_input_record::button_a;
-using game::actor_input_record::button_b;
-using game::actor_input_record::button_l;
-using game::actor_input_record::button_r;
+using game::pad_a;
+using game::pad_b;
+using game::pad_l;
+using game::pad_r;
 
 namespace {
 
 constexpr u16 chord = 0xC030;
-constexpr u16 pad_up = 0x0800;
-constexpr u16 pad_down = 0x0400;
-constexpr u16 pad_left = 0x0200;
-constexpr u16 pad_right = 0x0100;
 
 // The profile bytes the control step copies.
 using game::control_context::trait_24;
@@ -75,14 +72,14 @@ u16 second_chance_button(u8* rdram, guest_context* ctx, const Scene& s) {
     const auto c2 = static_cast<s16>(
         trunc_w(read_f64(rdram, data::second_chance_scale) * static_cast<double>(half(rdram, s.c + rec::skill))));
     if (!chance(rdram, ctx, c2)) {
-        return button_b;
+        return game::pad_b;
     }
     switch (target_class(rdram, s)) {
-    case 10: return chance(rdram, ctx, 500) ? button_a : button_l;
+    case 10: return chance(rdram, ctx, 500) ? game::pad_a : game::pad_l;
     case 6:
     case 17:
-    case 22: return button_r;
-    default: return button_b;
+    case 22: return game::pad_r;
+    default: return game::pad_b;
     }
 }
 
@@ -116,7 +113,7 @@ void func_801101D0(u8* rdram, guest_context* ctx) {
 void func_801102FC(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     if (factor_test(rdram, ctx, s) && chance(rdram, ctx, 900)) {
-        press(rdram, s, chance(rdram, ctx, 500) ? button_b : button_a);
+        press(rdram, s, chance(rdram, ctx, 500) ? game::pad_b : game::pad_a);
     }
     if (own_class(rdram, s) == 5) {
         return;
@@ -139,12 +136,14 @@ void func_80110484(u8* rdram, guest_context* ctx) {
             case 1:
             case 3:
                 keep(rdram, s,
-                     read_f32(rdram, cc::actor_point_z) > read_f32(rdram, cc::target_point_z) ? pad_up : pad_down);
+                     read_f32(rdram, cc::actor_point_z) > read_f32(rdram, cc::target_point_z) ? game::pad_up
+                                                                                              : game::pad_down);
                 break;
             case 0:
             case 2:
                 keep(rdram, s,
-                     read_f32(rdram, cc::actor_point) > read_f32(rdram, cc::target_point) ? pad_right : pad_left);
+                     read_f32(rdram, cc::actor_point) > read_f32(rdram, cc::target_point) ? game::pad_right
+                                                                                          : game::pad_left);
                 break;
             default: break;
             }

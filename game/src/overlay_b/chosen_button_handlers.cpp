@@ -8,6 +8,7 @@
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -16,14 +17,13 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
-using game::actor_input_record::button_a;
-using game::actor_input_record::button_b;
-using game::actor_input_record::button_l;
-using game::actor_input_record::button_r;
+using game::pad_a;
+using game::pad_b;
+using game::pad_l;
+using game::pad_r;
 
 namespace {
 
-constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 
 constexpr u8 b_only = 0x01;         // stance_flags: the actor presses B for every move
@@ -77,24 +77,24 @@ void standing_follow_up(u8* rdram, guest_context* ctx, const Scene& s) {
         return;
     }
     if (seen == 6) {
-        hold(rdram, s, button_r);
+        hold(rdram, s, game::pad_r);
     } else if (seen == 10) {
-        hold(rdram, s, chance(rdram, ctx, 500) ? button_a : button_l);
+        hold(rdram, s, chance(rdram, ctx, 500) ? game::pad_a : game::pad_l);
     }
     switch_to(rdram, 0);
 }
 
 // Step 0 of the reach press: C down and the move it times, with its reach.
 void choose_reach_move(u8* rdram, guest_context* ctx, const Scene& s) {
-    hold(rdram, s, c_down);
+    hold(rdram, s, game::pad_c_down);
     if (any(control_flags(rdram, s), 0x0800)) {
-        keep(rdram, s, button_b);
+        keep(rdram, s, game::pad_b);
         write_f32(rdram, data::chosen_reach, data::plain_reach);
         return;
     }
     const bool own_move = choosing_own_move(rdram, s);
     if (!own_move && b_only_actor(rdram, s)) {
-        keep(rdram, s, button_b);
+        keep(rdram, s, game::pad_b);
         write_f32(rdram, data::chosen_reach, slot_reach(rdram, s, plain_reach_slot));
         return;
     }
@@ -107,7 +107,8 @@ void choose_reach_move(u8* rdram, guest_context* ctx, const Scene& s) {
         keep(rdram, s, chosen(rdram, ctx, flags, direction_list, slot.address()));
         const s8 k = read_s8(rdram, slot.address());
         if (k == 5 || k == 6) {
-            hold(rdram, s, static_cast<u16>(c_down | read_u16(rdram, data::eighth_buttons + 2 * static_cast<u32>(v))));
+            hold(rdram, s,
+                 static_cast<u16>(game::pad_c_down | read_u16(rdram, data::eighth_buttons + 2 * static_cast<u32>(v))));
         }
     }
     const s8 k = read_s8(rdram, slot.address());
@@ -122,7 +123,7 @@ void press_in_reach(u8* rdram, guest_context* ctx, const Scene& s) {
         if (b_only_actor(rdram, s)) {
             press(rdram, s, whole_pad);
         } else {
-            hold(rdram, s, chance(rdram, ctx, 500) ? button_r : button_l);
+            hold(rdram, s, chance(rdram, ctx, 500) ? game::pad_r : game::pad_l);
         }
         advance(rdram, s);
         return;
@@ -143,7 +144,7 @@ void func_8010B9AC(u8* rdram, guest_context* ctx) {
     switch (step_of(rdram, s)) {
     case 0: {
         if (any(control_flags(rdram, s), 0xEE40) || b_only_actor(rdram, s)) {
-            hold(rdram, s, button_b);
+            hold(rdram, s, game::pad_b);
         } else {
             u32 list = plain_list;
             if (target_class(rdram, s) == 14) {
@@ -179,7 +180,7 @@ void func_8010C28C(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0:
-        hold(rdram, s, button_b);
+        hold(rdram, s, game::pad_b);
         advance(rdram, s);
         break;
     case 1: {
@@ -188,9 +189,9 @@ void func_8010C28C(u8* rdram, guest_context* ctx) {
             break;
         }
         const u16 flags = control_flags(rdram, s);
-        u16 move = button_b;
+        u16 move = game::pad_b;
         if (any(flags, 0x0800)) {
-            move = button_b;
+            move = game::pad_b;
         } else if (choosing_own_move(rdram, s)) {
             move = chosen(rdram, ctx, prefer_flagged, held_list);
         } else if (!b_only_actor(rdram, s)) {

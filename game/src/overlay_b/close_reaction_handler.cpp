@@ -7,6 +7,7 @@
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -15,10 +16,10 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
-using game::actor_input_record::button_a;
-using game::actor_input_record::button_b;
-using game::actor_input_record::button_l;
-using game::actor_input_record::button_r;
+using game::pad_a;
+using game::pad_b;
+using game::pad_l;
+using game::pad_r;
 
 namespace {
 
@@ -80,11 +81,11 @@ bool someone_near(u8* rdram, guest_context* ctx, const Scene& s) {
 void react(u8* rdram, guest_context* ctx, const Scene& s) {
     if (skill_test(rdram, ctx, s)) {
         switch (target_class(rdram, s)) {
-        case 1: hand_over(rdram, s, chance(rdram, ctx, 500) ? button_b : button_a); break;
-        case 10: hand_over(rdram, s, button_b); break;
-        case 18: hand_over(rdram, s, button_a); break;
+        case 1: hand_over(rdram, s, chance(rdram, ctx, 500) ? game::pad_b : game::pad_a); break;
+        case 10: hand_over(rdram, s, game::pad_b); break;
+        case 18: hand_over(rdram, s, game::pad_a); break;
         case 6:
-            hold(rdram, s, static_cast<u16>(read_u16(rdram, s.c + rec::buttons_held) | button_l));
+            hold(rdram, s, static_cast<u16>(read_u16(rdram, s.c + rec::buttons_held) | game::pad_l));
             advance(rdram, s);
             break;
         case 8: advance(rdram, s); break;
@@ -99,9 +100,9 @@ void react(u8* rdram, guest_context* ctx, const Scene& s) {
     }
     const s16 r = draw(rdram, ctx);
     if (r < 450) {
-        hand_over(rdram, s, chance(rdram, ctx, 500) ? button_a : button_b);
+        hand_over(rdram, s, chance(rdram, ctx, 500) ? game::pad_a : game::pad_b);
     } else if (r < 900) {
-        hold(rdram, s, static_cast<u16>(read_u16(rdram, s.c + rec::buttons_held) | button_l));
+        hold(rdram, s, static_cast<u16>(read_u16(rdram, s.c + rec::buttons_held) | game::pad_l));
         advance(rdram, s);
     } else {
         hold(rdram, s, 0);
@@ -117,7 +118,7 @@ void first_step(u8* rdram, guest_context* ctx, const Scene& s) {
                 advance(rdram, s);
                 return;
             }
-            hold(rdram, s, button_r);
+            hold(rdram, s, game::pad_r);
             call(rdram, ctx, func_80102148);
             return;
         }
@@ -125,7 +126,7 @@ void first_step(u8* rdram, guest_context* ctx, const Scene& s) {
             stay_reacting(rdram, s);
             return;
         }
-        hold(rdram, s, button_r);
+        hold(rdram, s, game::pad_r);
         if (angle_gap(rdram, ctx, read_u32(rdram, s.a + actor::facing), read_u32(rdram, s.c + rec::target_angle)) >=
             facing_width) {
             return;
@@ -140,7 +141,7 @@ void first_step(u8* rdram, guest_context* ctx, const Scene& s) {
         return;
     }
     if (skill_test(rdram, ctx, s) && seen_within(rdram, s, data::early_r_near)) {
-        hold(rdram, s, button_r);
+        hold(rdram, s, game::pad_r);
     }
     stay_reacting(rdram, s);
 }
@@ -161,7 +162,7 @@ void func_80113258(u8* rdram, guest_context* ctx) {
                 break;
             }
             switch (target_class(rdram, s)) {
-            case 6: hold(rdram, s, button_r); break;
+            case 6: hold(rdram, s, game::pad_r); break;
             case 10: switch_to(rdram, chance(rdram, ctx, 500) ? 35 : 34); break;
             default: switch_to(rdram, 0); break;
             }

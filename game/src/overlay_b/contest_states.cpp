@@ -5,6 +5,7 @@
 #include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/state_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -12,8 +13,8 @@
 using namespace guest;
 using namespace game::handler_steps;
 using namespace game::state_handlers;
-using game::actor_input_record::button_a;
-using game::actor_input_record::button_b;
+using game::pad_a;
+using game::pad_b;
 
 namespace {
 
@@ -142,14 +143,14 @@ void func_800F334C(u8* rdram, guest_context* ctx) {
             set_flags(rdram, a, actor::pair_step_bits, choice_made);
             call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), 185});
             advance(rdram, a);
-        } else if (p < button_b) {
+        } else if (p < game::pad_b) {
             set_half(rdram, a + actor::move_frames, half(rdram, a + actor::move_frames) - 1);
             if (half(rdram, a + actor::move_frames) < 0) {
                 set_flags(rdram, a, actor::pair_step_bits, time_out);
             }
         } else {
             set_flags(rdram, a, actor::pair_step_bits, choice_made);
-            call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), (p & button_a) != 0 ? 183u : 184u});
+            call(rdram, ctx, func_800F653C, {a, index_arg(rdram, a), (p & game::pad_a) != 0 ? 183u : 184u});
             advance(rdram, a);
         }
         break;
@@ -185,8 +186,8 @@ void func_800F3598(u8* rdram, guest_context* ctx) {
         if (has(rdram, b, actor::pair_step_bits, choice_made)) {
             if (!has(rdram, b, actor::pair_step_bits, choice_without_press)) {
                 const u16 h = held(rdram);
-                const bool a_held = (h & button_a) != 0;
-                const bool b_held = (h & button_b) != 0;
+                const bool a_held = (h & game::pad_a) != 0;
+                const bool b_held = (h & game::pad_b) != 0;
                 const s16 choice = half(rdram, b + actor::action_slot);
                 if (a_held != b_held && ((a_held && choice == 183) || (b_held && choice == 184))) {
                     set_flags(rdram, a, actor::pair_step_bits, matched);

@@ -8,6 +8,7 @@
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -17,7 +18,7 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace profile = game::profile_record;
-using game::actor_input_record::button_b;
+using game::pad_b;
 
 namespace {
 
@@ -83,7 +84,7 @@ u16 list_choice(u8* rdram, guest_context* ctx, const Scene& s, u32 list, s32 n) 
 // B with a move of the five: the profile's or a flagged one by chance(300)
 // each, else one at random.
 void b_with_move(u8* rdram, guest_context* ctx, const Scene& s) {
-    press(rdram, s, button_b);
+    press(rdram, s, game::pad_b);
     s32 e = -1;
     if (choosing_own_move(rdram, s) && chance(rdram, ctx, 300)) {
         e = entry_with_move(rdram, data::five_moves, five, own_profile_id(rdram, s));

@@ -8,6 +8,7 @@
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -18,12 +19,11 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace profile = game::profile_record;
-using game::actor_input_record::button_a;
-using game::actor_input_record::button_r;
+using game::pad_a;
+using game::pad_r;
 
 namespace {
 
-constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 // The profile's move mask: the corner run.
 constexpr u32 corner_run_move = 0x04;
@@ -143,14 +143,14 @@ void func_8011413C(u8* rdram, guest_context* ctx) {
         }
         break;
     case 1:
-        hold(rdram, s, c_down);
+        hold(rdram, s, game::pad_c_down);
         set_step(rdram, s, 2);
         break;
     case 2:
         if (state == 4) {
             set_step(rdram, s, 4);
         } else if (state == 3) {
-            hold(rdram, s, button_a);
+            hold(rdram, s, game::pad_a);
         } else if (state == 124) {
             set_step(rdram, s, 3);
         } else {
@@ -164,8 +164,8 @@ void func_8011413C(u8* rdram, guest_context* ctx) {
         break;
     case 4:
         if (state == 3) {
-            hold(rdram, s, button_r);
-            press(rdram, s, button_r);
+            hold(rdram, s, game::pad_r);
+            press(rdram, s, game::pad_r);
         } else if (state == 4) {
         } else if (state == 6 || state == 51) {
             if (read_s8(rdram, trait_27) != 2 && !any(read_u8(rdram, s.a + actor::meter_flags), stick_blocked)) {
@@ -201,7 +201,7 @@ void func_80114470(u8* rdram, guest_context* ctx) {
         const float first_length = corner_line(rdram, ctx, first);
         const float second_length = corner_line(rdram, ctx, second);
         const u32 chosen = first_length > second_length ? first : second;
-        hold(rdram, s, static_cast<u16>(read_u16(rdram, data::corner_buttons + 2 * chosen) | c_down));
+        hold(rdram, s, static_cast<u16>(read_u16(rdram, data::corner_buttons + 2 * chosen) | game::pad_c_down));
         set_half(rdram, s.c + rec::step_counter, 1);
         break;
     }
@@ -257,10 +257,11 @@ void func_801146FC(u8* rdram, guest_context* ctx) {
         }
         break;
     case 2: {
-        hold(rdram, s, static_cast<u16>(table_u16(rdram, data::quarter_buttons_c, target_quarter(rdram, s)) | c_down));
+        hold(rdram, s,
+             static_cast<u16>(table_u16(rdram, data::quarter_buttons_c, target_quarter(rdram, s)) | game::pad_c_down));
         const s16 index = handler_of(rdram, s);
         if (index == kept_a_index) {
-            keep(rdram, s, button_a);
+            keep(rdram, s, game::pad_a);
             write_u8(rdram, s.c + rec::handler_byte, 0);
         } else if (index == stick_push_index) {
             keep(rdram, s, 0);

@@ -10,6 +10,7 @@
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/push_sequence_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "axis_push_steps.hpp"
 #include "zarn/guest.hpp"
@@ -22,10 +23,6 @@ namespace profile = game::profile_record;
 
 namespace {
 
-constexpr u16 b_button = 0x4000;
-constexpr u16 l_button = 0x0020;
-constexpr u16 c_up = 0x0008;
-constexpr u16 c_down = 0x0004;
 constexpr u8 weakened = 0x02;        // meter_flags
 constexpr u8 pressing_target = 0x08; // the target's actor_flags
 constexpr u32 l_with_edge = 0x80000; // profile word +0x30
@@ -57,11 +54,11 @@ void func_8011A7B0(u8* rdram, guest_context*) {
             switch_to(rdram, 0);
             break;
         }
-        press(rdram, s, c_down);
+        press(rdram, s, game::pad_c_down);
         const s32 q = half(rdram, s.c + rec::target_quadrant);
         const float f = read_f32(rdram, s.c + rec::corner_distance(static_cast<u32>(q ^ 2)));
         const s32 toward = static_cast<double>(f) > read_f64(rdram, push::corner_far) ? q : q ^ 1;
-        hold(rdram, s, static_cast<u16>(table_entry(rdram, data::quarter_buttons_b, toward) | c_down));
+        hold(rdram, s, static_cast<u16>(table_entry(rdram, data::quarter_buttons_b, toward) | game::pad_c_down));
         advance(rdram, s);
         break;
     }
@@ -119,9 +116,9 @@ void func_8011A984(u8* rdram, guest_context* ctx) {
         if (apart >= 1025 && seen_within(rdram, s, push::turned_near)) {
             const u16 mask = read_u16(rdram, push::edge_mask);
             const u32 bits = profile_word(rdram, s.a, profile::profile_bits);
-            u16 held = l_button;
+            u16 held = game::pad_l;
             if (any(bits, l_with_edge)) {
-                held = static_cast<u16>(mask | l_button);
+                held = static_cast<u16>(mask | game::pad_l);
             }
             if (any(bits, edge_by_chance) && chance(rdram, ctx, 500)) {
                 held = static_cast<u16>(held | mask);
@@ -172,7 +169,7 @@ void func_8011B854(u8* rdram, guest_context* ctx) {
         break;
     case 1:
         if (count_down(rdram, s) < 0) {
-            hold(rdram, s, b_button);
+            hold(rdram, s, game::pad_b);
             advance(rdram, s);
         } else if (static_cast<double>(floor_distance(rdram, s)) > read_f64(rdram, push::timed_b_far)) {
             hold(rdram, s, eighth_button(rdram, eighth_to_target(rdram, ctx)));
@@ -181,7 +178,7 @@ void func_8011B854(u8* rdram, guest_context* ctx) {
     case 2: {
         const s16 state = state_of(rdram, s.a);
         if (state == 34) {
-            hold(rdram, s, b_button);
+            hold(rdram, s, game::pad_b);
         } else if (state != 35 && state != 39) {
             switch_to(rdram, 0);
         }
@@ -201,7 +198,7 @@ void func_8011BA28(u8* rdram, guest_context* ctx) {
         if (state == 4) {
             advance(rdram, s);
         } else if (state == 3 || state == 186) {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
         } else {
             switch_to(rdram, 0);
         }
@@ -209,7 +206,7 @@ void func_8011BA28(u8* rdram, guest_context* ctx) {
     case 1:
     case 3:
         if (state == 3) {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
             advance(rdram, s);
         } else if (state != 4) {
             switch_to(rdram, 0);
@@ -219,7 +216,7 @@ void func_8011BA28(u8* rdram, guest_context* ctx) {
         if (state == 4) {
             advance(rdram, s);
         } else if (state == 3 || state == 162 || state == 163) {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
         } else {
             switch_to(rdram, 0);
         }
@@ -231,8 +228,8 @@ void func_8011BA28(u8* rdram, guest_context* ctx) {
             set_step(rdram, s, 6);
         } else if (state == 3) {
             if (read_f32(rdram, s.c + rec::shape_measure) > floor_distance(rdram, s)) {
-                press(rdram, s, b_button);
-                hold(rdram, s, b_button);
+                press(rdram, s, game::pad_b);
+                hold(rdram, s, game::pad_b);
             }
         } else {
             switch_to(rdram, 0);
@@ -260,7 +257,7 @@ void func_8011BC94(u8* rdram, guest_context* ctx) {
     switch (step_of(rdram, s)) {
     case 0: {
         keep(rdram, s, side_table(rdram, data::quarter_buttons_c, k));
-        hold(rdram, s, static_cast<u16>(side_table(rdram, push::side_push_table, k) | c_down));
+        hold(rdram, s, static_cast<u16>(side_table(rdram, push::side_push_table, k) | game::pad_c_down));
         const u32 second = read_u32(rdram, cc::second_target);
         const double sx = static_cast<double>(read_f32(rdram, second + actor::base_x));
         const double sz = static_cast<double>(read_f32(rdram, second + actor::base_z));
@@ -309,7 +306,7 @@ void func_8011BC94(u8* rdram, guest_context* ctx) {
             if (count_down(rdram, s) < 0) {
                 switch_to(rdram, 0);
             } else if ((call(rdram, ctx, func_8014416C, {index_arg(rdram, s.a)}) & 0xFF) != 0) {
-                press(rdram, s, c_up);
+                press(rdram, s, game::pad_c_up);
                 hold(rdram, s, side_table(rdram, data::quarter_buttons_c, k));
             }
             break;

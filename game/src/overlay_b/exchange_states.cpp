@@ -6,6 +6,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "overlay_terms.hpp"
 #include "pair_body_steps.hpp"
@@ -30,7 +31,6 @@ constexpr u32 fight_back_weight = 0x80150990u;  // f64 D2
 constexpr u16 cue_started = 0x001;
 constexpr u16 cue_broke = 0x002;
 constexpr u16 cue_chosen = 0x004;
-constexpr u16 cue_button_a = 0x008;
 constexpr u16 cue_release = 0x010;
 constexpr u16 cue_answered = 0x020;
 constexpr u16 cue_fought = 0x040;
@@ -94,7 +94,7 @@ void lead_choose(u8* rdram, guest_context* ctx, const Pair& p) {
     }
     call(rdram, ctx, func_80109D54, {p.context});
     if (cue(rdram, p.a, cue_chosen)) {
-        if (cue(rdram, p.a, cue_button_a)) {
+        if (cue(rdram, p.a, game::pad_c_up)) {
             set_sub_step(rdram, p.a, 7);
             return;
         }
@@ -193,7 +193,7 @@ void answer_choice(u8* rdram, guest_context* ctx, const Pair& p) {
         play(rdram, ctx, p.a, after_partner(rdram, p.l), 6);
         set_sub_step(rdram, p.a, 2);
     } else if (cue(rdram, p.l, cue_chosen)) {
-        const bool by_a = cue(rdram, p.l, cue_button_a);
+        const bool by_a = cue(rdram, p.l, game::pad_c_up);
         clear_cues(rdram, p.l, cue_broke | cue_chosen);
         if (by_a) {
             const u32 n = call(rdram, ctx, func_80109EA8, {p.context});
@@ -385,7 +385,7 @@ void func_80109D54(u8* rdram, guest_context* ctx) {
     const auto d = static_cast<s32>(call(rdram, ctx, func_8013F204, {read_u16(rdram, p.context + frame::buttons_a)}));
     write_u8(rdram, p.a + actor::byte_61, static_cast<u8>(d + 1));
     if ((pressed & 0x8000) != 0) {
-        set_cues(rdram, p.a, cue_button_a);
+        set_cues(rdram, p.a, game::pad_c_up);
     }
 }
 
@@ -415,7 +415,7 @@ void func_80109DD0(u8* rdram, guest_context* ctx) {
 // v0 = non-zero when the answering side's fight back counts.
 void func_80109EA8(u8* rdram, guest_context* ctx) {
     const Pair p = pair_of(rdram, ctx);
-    if (cue(rdram, p.l, cue_button_a)) {
+    if (cue(rdram, p.l, game::pad_c_up)) {
         s32 n = static_cast<s16>(half(rdram, p.l + actor::step_frames) - half(rdram, p.a + actor::glide_frames) + 8);
         if (n <= 0) {
             n = 1;

@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -16,13 +17,11 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
-using game::actor_input_record::button_a;
-using game::actor_input_record::button_b;
+using game::pad_a;
+using game::pad_b;
 
 namespace {
 
-constexpr u16 c_down = 0x0004;
-constexpr u16 c_left = 0x0002;
 constexpr u16 lead_handler = 86;
 constexpr u16 facing_handler = 15;
 constexpr s16 held_situation = 8;
@@ -58,7 +57,7 @@ void choice(u8* rdram, const Scene& s, const Family& f, s16 jump) {
     if (flag == jumps_when_set(index, f)) {
         set_step(rdram, s, jump);
     } else {
-        hold(rdram, s, c_left);
+        hold(rdram, s, game::pad_c_left);
         advance(rdram, s);
     }
 }
@@ -113,22 +112,22 @@ void facing_answer(u8* rdram, guest_context* ctx, const Scene& s, s32 d) {
     };
     if (index == 74 || index == 77) {
         if (d < 796) {
-            hold(rdram, s, button_a);
+            hold(rdram, s, game::pad_a);
             set_step(rdram, s, 5);
         } else if (d < 1764) {
             hold(rdram, s, eighth_button(rdram, facing_eighth() ^ 4));
         } else {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
             set_step(rdram, s, 6);
         }
     } else if (index == 75 || index == 76) {
         if (d >= 1252) {
-            hold(rdram, s, button_a);
+            hold(rdram, s, game::pad_a);
             set_step(rdram, s, 5);
         } else if (d >= 284) {
             hold(rdram, s, eighth_button(rdram, facing_eighth()));
         } else {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
             set_step(rdram, s, 6);
         }
     }
@@ -150,7 +149,7 @@ void func_80115E70(u8* rdram, guest_context*) {
     case 3: check(rdram, s, hold_family); break;
     case 4:
         if (any(flags_of(rdram, s.t), open_hold)) {
-            hold(rdram, s, button_b);
+            hold(rdram, s, game::pad_b);
             set_step(rdram, s, 5);
         } else {
             switch_to(rdram, 0);
@@ -203,7 +202,7 @@ void func_80116138(u8* rdram, guest_context* ctx) {
         }
         break;
     case 6:
-        hold(rdram, s, c_down);
+        hold(rdram, s, game::pad_c_down);
         set_step(rdram, s, 7);
         break;
     case 7:
@@ -211,8 +210,8 @@ void func_80116138(u8* rdram, guest_context* ctx) {
             set_step(rdram, s, 8);
         } else if (state == 3) {
             if (read_f32(rdram, s.c + rec::shape_measure) > read_f32(rdram, s.c + rec::target_floor_distance)) {
-                press(rdram, s, button_b);
-                hold(rdram, s, button_b);
+                press(rdram, s, game::pad_b);
+                hold(rdram, s, game::pad_b);
             }
         } else {
             switch_to(rdram, 0);
@@ -250,7 +249,7 @@ void func_80116688(u8* rdram, guest_context* ctx) {
         }
         if (direction_mask(rdram, s.a) != 0) {
             if (count_up(rdram, s) >= repeated_frames) {
-                hold(rdram, s, button_a);
+                hold(rdram, s, game::pad_a);
                 set_step(rdram, s, 5);
                 break;
             }
@@ -267,7 +266,7 @@ void func_80116688(u8* rdram, guest_context* ctx) {
         break;
     case 6:
         if (state == 3 || state == 1) {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
         } else if (state == 162 || state == 163) {
             set_step(rdram, s, 7);
         } else {

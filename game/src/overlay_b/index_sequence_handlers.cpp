@@ -8,6 +8,7 @@
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/push_sequence_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "axis_push_steps.hpp"
 #include "overlay_terms.hpp"
@@ -21,13 +22,6 @@ using game::overlay_terms::facing_of;
 
 namespace {
 
-constexpr u16 a_button = 0x8000;
-constexpr u16 l_button = 0x0020;
-constexpr u16 r_button = 0x0010;
-constexpr u16 c_up = 0x0008;
-constexpr u16 c_down = 0x0004;
-constexpr u16 c_left = 0x0002;
-constexpr u16 c_right = 0x0001;
 constexpr u16 held_down = 0x0001;   // the target's motion_flags
 constexpr u16 standing_up = 0x0200; // the target's state_flags
 constexpr u16 wide_stance = 0x0400;
@@ -51,7 +45,7 @@ void judge_angle(u8* rdram, guest_context* ctx, const Scene& s) {
         const s16 n = static_cast<s16>(half(rdram, s.c + rec::countdown) + 1);
         set_half(rdram, s.c + rec::countdown, n);
         if (n >= mask_frames) {
-            hold(rdram, s, a_button);
+            hold(rdram, s, game::pad_a);
             advance(rdram, s);
             return;
         }
@@ -62,10 +56,10 @@ void judge_angle(u8* rdram, guest_context* ctx, const Scene& s) {
     case 90:
     case 93:
         if (d < 739) {
-            hold(rdram, s, a_button);
+            hold(rdram, s, game::pad_a);
             advance(rdram, s);
         } else if (d >= 1764) {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
             set_step(rdram, s, 6);
         } else {
             hold(rdram, s, eighth_button(rdram, eighth_of(rdram, ctx, facing) ^ 4));
@@ -74,10 +68,10 @@ void judge_angle(u8* rdram, guest_context* ctx, const Scene& s) {
     case 91:
     case 92:
         if (d >= 1309) {
-            hold(rdram, s, a_button);
+            hold(rdram, s, game::pad_a);
             advance(rdram, s);
         } else if (d < 284) {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
             set_step(rdram, s, 6);
         } else {
             hold(rdram, s, eighth_button(rdram, eighth_of(rdram, ctx, facing)));
@@ -117,7 +111,7 @@ void func_80118338(u8* rdram, guest_context* ctx) {
         const bool lying = any(read_u16(rdram, s.t + actor::motion_flags), held_down);
         const bool opens = (index == 91 || index == 93) ? !lying : (index == 90 || index == 92) ? lying : false;
         if (opens) {
-            hold(rdram, s, c_left);
+            hold(rdram, s, game::pad_c_left);
             advance(rdram, s);
         } else {
             set_step(rdram, s, 3);
@@ -160,7 +154,7 @@ void func_80118338(u8* rdram, guest_context* ctx) {
         break;
     case 6:
         if (state == 1 || state == 3) {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
         } else if (state == 162 || state == 163) {
             advance(rdram, s);
         } else {
@@ -195,13 +189,14 @@ void func_80119AA8(u8* rdram, guest_context* ctx) {
             break;
         }
         if (index <= 102) {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
             set_step(rdram, s, 3);
         } else if (state == 3) {
             set_step(rdram, s, 3);
         } else {
             const s32 d = eighth_to_target(rdram, ctx);
-            hold(rdram, s, static_cast<u16>(table_entry(rdram, data::quarter_buttons_c, quot_s32(d, 2)) | c_down));
+            hold(rdram, s,
+                 static_cast<u16>(table_entry(rdram, data::quarter_buttons_c, quot_s32(d, 2)) | game::pad_c_down));
             set_step(rdram, s, 1);
         }
         break;
@@ -235,7 +230,7 @@ void func_80119AA8(u8* rdram, guest_context* ctx) {
         const s16 situation = target_class(rdram, s);
         if (seen_within(rdram, s, push::reach_press_seen) && skill_test(rdram, ctx, s) &&
             (situation == 10 || situation == 6)) {
-            hold(rdram, s, chance(rdram, ctx, 500) ? r_button : l_button);
+            hold(rdram, s, chance(rdram, ctx, 500) ? game::pad_r : game::pad_l);
             advance(rdram, s);
         } else if (static_cast<double>(floor_distance(rdram, s)) <
                    read_f64(rdram, push::reach_press_margin) + static_cast<double>(read_f32(rdram, push::slot_reach))) {
@@ -262,8 +257,8 @@ void func_8011AD74(u8* rdram, guest_context*) {
     const s16 state = state_of(rdram, s.a);
     switch (step_of(rdram, s)) {
     case 0:
-        press(rdram, s, c_down);
-        hold(rdram, s, static_cast<u16>(quarter_button(rdram, quarter_half(rdram, s.t)) | c_down));
+        press(rdram, s, game::pad_c_down);
+        hold(rdram, s, static_cast<u16>(quarter_button(rdram, quarter_half(rdram, s.t)) | game::pad_c_down));
         set_step(rdram, s, 1);
         break;
     case 1:
@@ -272,12 +267,12 @@ void func_8011AD74(u8* rdram, guest_context*) {
         } else if (state == 3) {
             const s16 index = handler_of(rdram, s);
             if (index == 110) {
-                press(rdram, s, c_up);
-                hold(rdram, s, c_up);
+                press(rdram, s, game::pad_c_up);
+                hold(rdram, s, game::pad_c_up);
             }
             if (index == 111) {
-                press(rdram, s, c_right);
-                hold(rdram, s, c_right);
+                press(rdram, s, game::pad_c_right);
+                hold(rdram, s, game::pad_c_right);
             }
         } else if (state != 121) {
             switch_to(rdram, 0);
@@ -297,12 +292,12 @@ void func_8011B0E8(u8* rdram, guest_context* ctx) {
     case 0: {
         const s16 k = quarter_half(rdram, s.a);
         const bool ahead = read_s32(rdram, s.c + rec::target_angle) > 0;
-        const u16 side = ahead == (k == 2) ? pad_left : pad_right;
+        const u16 side = ahead == (k == 2) ? game::pad_left : game::pad_right;
         keep(rdram, s, side);
-        if (any(side, pad_right)) {
+        if (any(side, game::pad_right)) {
             write_u16(rdram, push::side_mask, table_entry(rdram, push::side_masks_right, k));
         }
-        if (any(side, pad_left)) {
+        if (any(side, game::pad_left)) {
             write_u16(rdram, push::side_mask, table_entry(rdram, push::side_masks_left, k));
         }
         set_half(rdram, s.c + rec::countdown, draw(rdram, ctx) & 12);
@@ -320,14 +315,14 @@ void func_8011B0E8(u8* rdram, guest_context* ctx) {
             if (any(mask, 0x0010)) {
                 switch_to(rdram, 0);
             } else {
-                hold(rdram, s, pad_down);
+                hold(rdram, s, game::pad_down);
             }
             break;
         case 113:
             if (any(mask, 0x0020)) {
                 switch_to(rdram, 0);
             } else {
-                hold(rdram, s, pad_up);
+                hold(rdram, s, game::pad_up);
             }
             break;
         case 115:
@@ -349,7 +344,7 @@ void func_8011B0E8(u8* rdram, guest_context* ctx) {
     }
     case 2:
         if (state == 1) {
-            press(rdram, s, c_right);
+            press(rdram, s, game::pad_c_right);
             hold(rdram, s, kept(rdram, s));
         } else if (state == 2) {
             set_step(rdram, s, 3);
@@ -383,7 +378,7 @@ void func_8011B414(u8* rdram, guest_context*) {
             keep(rdram, s, quarter_button(rdram, index == 117 ? quarter_half(rdram, s.t) : own_quarter(rdram, s)));
             set_step(rdram, s, 1);
         } else if (index == 118) {
-            keep(rdram, s, pad_up);
+            keep(rdram, s, game::pad_up);
             set_step(rdram, s, 2);
         }
         break;
@@ -398,7 +393,7 @@ void func_8011B414(u8* rdram, guest_context*) {
         break;
     case 2:
         if (state == 1) {
-            press(rdram, s, c_up);
+            press(rdram, s, game::pad_c_up);
             hold(rdram, s, kept(rdram, s));
         } else {
             switch_to(rdram, 0);

@@ -5,6 +5,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -13,12 +14,11 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
-using game::actor_input_record::button_b;
-using game::actor_input_record::button_r;
+using game::pad_b;
+using game::pad_r;
 
 namespace {
 
-constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 constexpr u32 prefer_flagged = 1;
 constexpr u32 plain_list = 6;
@@ -28,10 +28,10 @@ constexpr u8 b_only = 0x01;
 constexpr u8 target_mark_08 = 0x08;
 
 void choose(u8* rdram, guest_context* ctx, const Scene& s) {
-    hold(rdram, s, c_down);
+    hold(rdram, s, game::pad_c_down);
     u32 slot = b_slot;
     if (!choosing_own_move(rdram, s) && any(read_u8(rdram, s.a + actor::stance_flags), b_only)) {
-        keep(rdram, s, button_b);
+        keep(rdram, s, game::pad_b);
     } else {
         const Frame byte(ctx, 8);
         const u32 list = any(read_u8(rdram, s.t + actor::frame_marks), target_mark_08) ? marked_list : plain_list;
@@ -62,7 +62,7 @@ void commit(u8* rdram, guest_context* ctx, const Scene& s) {
     } else if (chance(rdram, ctx, 500)) {
         press(rdram, s, whole_pad);
     } else {
-        hold(rdram, s, button_r);
+        hold(rdram, s, game::pad_r);
     }
     set_step(rdram, s, 3);
 }

@@ -10,6 +10,7 @@
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"
@@ -29,9 +30,6 @@ namespace {
 
 constexpr u32 restart_post_step = 0x1000; // option word: item 1 leads to the post step
 constexpr u32 item_five_offered = 0x0100;
-constexpr u16 d_up = 0x0800;
-constexpr u16 d_down = 0x0400;
-constexpr u16 a_button = 0x8000;
 constexpr u32 item_restart = 1;
 constexpr u32 physical_bit = 0x80000000u;
 
@@ -250,11 +248,11 @@ void func_800E2FE4(u8* rdram, guest_context* ctx) {
             write_u16(rdram, question, 0);
             write_u16(rdram, cursor, 0);
         } else if (read_s16(rdram, question) != 0) {
-            if ((pressed & (d_up | d_down)) != 0) {
+            if ((pressed & (game::pad_up | game::pad_down)) != 0) {
                 write_u16(rdram, question, static_cast<u16>(read_s16(rdram, question) == 1 ? 2 : 1));
                 play(rdram, ctx, move_sound);
             }
-            if ((pressed & a_button) != 0) {
+            if ((pressed & game::pad_a) != 0) {
                 if (read_s16(rdram, question) == 1) {
                     const s16 c = read_s16(rdram, cursor);
                     if (c == static_cast<s16>(item_restart) && restart_leads_on(rdram)) {
@@ -272,15 +270,15 @@ void func_800E2FE4(u8* rdram, guest_context* ctx) {
             }
             call(rdram, ctx, func_800E2320, {list, 1});
         } else {
-            if ((pressed & d_up) != 0) {
+            if ((pressed & game::pad_up) != 0) {
                 move_cursor(rdram, -1);
                 play(rdram, ctx, move_sound);
             }
-            if ((pressed & d_down) != 0) {
+            if ((pressed & game::pad_down) != 0) {
                 move_cursor(rdram, 1);
                 play(rdram, ctx, move_sound);
             }
-            if ((pressed & a_button) != 0) {
+            if ((pressed & game::pad_a) != 0) {
                 switch (read_s16(rdram, cursor)) {
                 case 0: end_code = loop::end_resume; break;
                 case 1:

@@ -9,6 +9,7 @@
 #include "game/overlay_b/angles.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -16,9 +17,9 @@
 using namespace guest;
 using namespace game::control_handler;
 namespace data = game::control_handlers;
-using game::actor_input_record::button_a;
-using game::actor_input_record::button_l;
-using game::actor_input_record::button_r;
+using game::pad_a;
+using game::pad_l;
+using game::pad_r;
 
 namespace {
 
@@ -105,7 +106,7 @@ void func_8010B450(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0:
-        hold(rdram, s, button_a);
+        hold(rdram, s, game::pad_a);
         advance(rdram, s);
         break;
     case 1: {
@@ -143,7 +144,7 @@ void func_8010B610(u8* rdram, guest_context* ctx) {
         break;
     case 1:
         set_half(rdram, s.c + rec::handler_parameter, 0);
-        hold(rdram, s, button_a);
+        hold(rdram, s, game::pad_a);
         advance(rdram, s);
         break;
     case 2: {
@@ -151,7 +152,7 @@ void func_8010B610(u8* rdram, guest_context* ctx) {
         if (standing_or_recovering(state)) {
             switch_to(rdram, 1);
         } else if (state == a_pressing) {
-            hold(rdram, s, button_a);
+            hold(rdram, s, game::pad_a);
         } else {
             switch_to(rdram, 0);
         }
@@ -166,12 +167,12 @@ void func_8010C0E8(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0:
-        hold(rdram, s, button_r);
+        hold(rdram, s, game::pad_r);
         set_half(rdram, s.c + rec::countdown, draw(rdram, ctx) & 12);
         advance(rdram, s);
         break;
     case 1: {
-        hold(rdram, s, button_r);
+        hold(rdram, s, game::pad_r);
         const auto left = static_cast<s16>(half(rdram, s.c + rec::countdown) - 1);
         set_half(rdram, s.c + rec::countdown, left);
         if (left < 0) {
@@ -189,7 +190,7 @@ void func_8010D5EC(u8* rdram, guest_context* ctx) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0:
-        hold(rdram, s, button_l);
+        hold(rdram, s, game::pad_l);
         advance(rdram, s);
         break;
     case 1: {

@@ -5,6 +5,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/push_sequence_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "axis_push_steps.hpp"
 #include "zarn/guest.hpp"
@@ -15,10 +16,6 @@ namespace push = game::push_sequence_handlers;
 
 namespace {
 
-constexpr u16 l_button = 0x0020;
-constexpr u16 r_button = 0x0010;
-constexpr u16 b_button = 0x4000;
-constexpr u16 c_up = 0x0008;
 constexpr s16 at_wall = 84;
 constexpr u8 ready_bit = 0x80; // status_bits_b_low
 
@@ -41,7 +38,7 @@ void func_80118020(u8* rdram, guest_context*) {
     const s16 state = state_of(rdram, s.a);
     switch (step_of(rdram, s)) {
     case 0:
-        hold(rdram, s, l_button);
+        hold(rdram, s, game::pad_l);
         set_step(rdram, s, 1);
         break;
     case 1:
@@ -76,7 +73,7 @@ void func_8011884C(u8* rdram, guest_context* ctx) {
         hold(rdram, s, eighth_button(rdram, eighth_to_target(rdram, ctx)));
         break;
     case 1:
-        hold(rdram, s, l_button);
+        hold(rdram, s, game::pad_l);
         set_step(rdram, s, 2);
         break;
     case 2:
@@ -97,12 +94,12 @@ void func_8011884C(u8* rdram, guest_context* ctx) {
 
 // L every frame at the wall while the ready bit stands.
 void func_8011A6C8(u8* rdram, guest_context*) {
-    press_at_wall(rdram, l_button);
+    press_at_wall(rdram, game::pad_l);
 }
 
 // C up every frame at the wall while the ready bit stands.
 void func_8011A73C(u8* rdram, guest_context*) {
-    press_at_wall(rdram, c_up);
+    press_at_wall(rdram, game::pad_c_up);
 }
 
 // C up with D-pad down while standing; waits in state 122.
@@ -110,8 +107,8 @@ void func_8011B6B8(u8* rdram, guest_context*) {
     const Scene s = scene(rdram);
     switch (state_of(rdram, s.a)) {
     case 1:
-        press(rdram, s, c_up);
-        hold(rdram, s, pad_down);
+        press(rdram, s, game::pad_c_up);
+        hold(rdram, s, game::pad_down);
         break;
     case 122: break;
     default: switch_to(rdram, 0); break;
@@ -124,7 +121,7 @@ void func_8011B72C(u8* rdram, guest_context*) {
     switch (step_of(rdram, s)) {
     case 0:
         if (below(rdram, read_f32(rdram, s.c + rec::height_gap), push::r_press_gap)) {
-            hold(rdram, s, r_button);
+            hold(rdram, s, game::pad_r);
             set_step(rdram, s, 1);
         }
         break;
@@ -142,7 +139,7 @@ void func_8011B7D0(u8* rdram, guest_context*) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0:
-        hold(rdram, s, b_button);
+        hold(rdram, s, game::pad_b);
         set_step(rdram, s, 1);
         break;
     case 1:

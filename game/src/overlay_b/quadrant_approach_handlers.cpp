@@ -9,6 +9,7 @@
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -18,13 +19,12 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
-using game::actor_input_record::button_a;
-using game::actor_input_record::button_r;
+using game::pad_a;
+using game::pad_r;
 
 namespace {
 
 constexpr u16 c_up_down = 0x000C;
-constexpr u16 c_down = 0x0004;
 constexpr s16 reacting_index = 58;
 constexpr s32 run_frames = 31;
 constexpr s32 lined_up = 341;
@@ -49,17 +49,17 @@ GUEST_INLINE bool pair_rules_free(const u8* rdram, const Scene& s) {
 
 // The start of the quadrant run: C down and the quadrant's corner kept.
 void start_run(u8* rdram, const Scene& s) {
-    press(rdram, s, c_down);
+    press(rdram, s, game::pad_c_down);
     set_step(rdram, s, 1);
     keep(rdram, s,
          read_u16(rdram, data::corner_buttons + 2 * static_cast<u32>(half(rdram, s.c + rec::target_quadrant))) |
-             c_down);
+             game::pad_c_down);
     hold(rdram, s, kept(rdram, s));
 }
 
 GUEST_INLINE void c_down_r(u8* rdram, const Scene& s) {
-    hold(rdram, s, c_down);
-    press(rdram, s, button_r);
+    hold(rdram, s, game::pad_c_down);
+    press(rdram, s, game::pad_r);
 }
 
 // Step 4's reaction to the target's state.
@@ -73,16 +73,16 @@ void end_reaction(u8* rdram, guest_context* ctx, const Scene& s) {
             half(rdram, s.c + rec::target_state_estimate) < 31 || !chance(rdram, ctx, 200)) {
             return;
         }
-        hold(rdram, s, c_down);
+        hold(rdram, s, game::pad_c_down);
         call(rdram, ctx, func_80119804);
     } else if (!reacting && (t == 121 || t == 122 || t == 158 || t == 159)) {
         c_down_r(rdram, s);
     } else if (t == 141) {
         if (!any(read_u8(rdram, s.t + actor::contact_block_bits), 0x02)) {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
         }
     } else if (any(flags_of(rdram, s.t), guarded)) {
-        hold(rdram, s, c_down);
+        hold(rdram, s, game::pad_c_down);
     } else if (!(slot_reach(rdram, s, 12) > read_f32(rdram, s.c + rec::target_distance)) ||
                !seen_beyond(rdram, s, data::quadrant_end_near) || t == 3) {
         c_down_r(rdram, s);
@@ -122,7 +122,7 @@ void func_80114BA4(u8* rdram, guest_context* ctx) {
             if (count_up(rdram, s) >= run_frames) {
                 switch_to(rdram, 0);
             } else {
-                press(rdram, s, c_down);
+                press(rdram, s, game::pad_c_down);
                 hold(rdram, s, kept(rdram, s));
             }
         } else {
@@ -145,7 +145,7 @@ void func_80114BA4(u8* rdram, guest_context* ctx) {
             switch_to(rdram, 0);
             break;
         }
-        hold(rdram, s, c_down);
+        hold(rdram, s, game::pad_c_down);
         if (read_u8(rdram, s.a + actor::mark_block_bits) == 2) {
             set_step(rdram, s, 4);
         }
@@ -154,7 +154,7 @@ void func_80114BA4(u8* rdram, guest_context* ctx) {
         if (state != 10) {
             switch_to(rdram, 0);
         } else if (read_u8(rdram, s.a + actor::mark_block_bits) == 8) {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
         } else {
             end_reaction(rdram, ctx, s);
         }
@@ -244,7 +244,7 @@ void func_801151B8(u8* rdram, guest_context* ctx) {
         break;
     }
     case 3:
-        press(rdram, s, button_a);
+        press(rdram, s, game::pad_a);
         set_step(rdram, s, 4);
         hold(rdram, s, table_u16(rdram, data::quarter_buttons_c, own_quarter));
         break;
@@ -292,7 +292,7 @@ void func_80116D04(u8* rdram, guest_context* ctx) {
         if (t == 122 || t == 159) {
             switch_to(rdram, 0);
         } else {
-            press(rdram, s, button_a);
+            press(rdram, s, game::pad_a);
             set_step(rdram, s, 2);
             hold(rdram, s, table_u16(rdram, data::quarter_buttons, target_quarter));
         }

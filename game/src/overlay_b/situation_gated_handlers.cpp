@@ -9,6 +9,7 @@
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/direction_codes.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -19,12 +20,11 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
-using game::actor_input_record::button_a;
+using game::pad_a;
 using game::overlay_terms::frames_left;
 
 namespace {
 
-constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 constexpr s16 timed_situation = 13;
 constexpr s16 valued_situation = 9;
@@ -74,7 +74,7 @@ void side_run_press(u8* rdram, const Scene& s, s16 next, u16 pressed) {
 }
 
 GUEST_INLINE void hold_side(u8* rdram, const Scene& s, s16 side) {
-    hold(rdram, s, static_cast<u16>(table_u16(rdram, data::quarter_buttons, side) | c_down));
+    hold(rdram, s, static_cast<u16>(table_u16(rdram, data::quarter_buttons, side) | game::pad_c_down));
 }
 
 } // namespace
@@ -123,7 +123,7 @@ void func_801170AC(u8* rdram, guest_context* ctx) {
             hold_side(rdram, s, pair.side);
         }
         break;
-    case 3: side_run_press(rdram, s, 4, button_a); break;
+    case 3: side_run_press(rdram, s, 4, game::pad_a); break;
     case 4: whole_pad_while(rdram, s, state_of(rdram, s.a), 4, 131); break;
     default: break;
     }
@@ -156,7 +156,7 @@ void func_801173C8(u8* rdram, guest_context* ctx) {
             hold_side(rdram, s, pair.side);
         }
         break;
-    case 2: side_run_press(rdram, s, 3, target_class(rdram, s) != run_situation ? whole_pad : button_a); break;
+    case 2: side_run_press(rdram, s, 3, target_class(rdram, s) != run_situation ? whole_pad : game::pad_a); break;
     case 3: whole_pad_while(rdram, s, state_of(rdram, s.a), 4, 131); break;
     default: break;
     }
@@ -229,8 +229,8 @@ void func_801177A0(u8* rdram, guest_context* ctx) {
                          read_f32(rdram, s.c + rec::target_floor_distance))) {
                 hold(rdram, s, pad);
             } else if (eighth_button(rdram, eighth_toward(rdram, ctx, cc::actor_point, cc::target_point)) == pad) {
-                press(rdram, s, c_down);
-                hold(rdram, s, static_cast<u16>(pad | c_down));
+                press(rdram, s, game::pad_c_down);
+                hold(rdram, s, static_cast<u16>(pad | game::pad_c_down));
             } else {
                 hold(rdram, s, pad);
             }
@@ -250,13 +250,13 @@ void func_801177A0(u8* rdram, guest_context* ctx) {
             const u32 toward = direction_between(rdram, ctx, cc::actor_point, cc::target_point);
             if (angle_gap(rdram, ctx, toward, table_u32(rdram, game::direction_codes::quarter_angles_b, dq)) <
                 lined_up) {
-                press(rdram, s, button_a);
+                press(rdram, s, game::pad_a);
                 hold(rdram, s, table_u16(rdram, data::quarter_buttons, dq));
                 break;
             }
             if (direction_mask(rdram, s.a) != 0) {
                 if (count_up(rdram, s) >= repeated_frames) {
-                    press(rdram, s, button_a);
+                    press(rdram, s, game::pad_a);
                     hold(rdram, s, table_u16(rdram, data::quarter_buttons, dq));
                     break;
                 }
@@ -286,7 +286,7 @@ void func_80117B44(u8* rdram, guest_context* ctx) {
     const u16 corner_pad = read_u16(rdram, data::corner_buttons + 2 * tq);
     switch (step_of(rdram, s)) {
     case 0:
-        keep(rdram, s, corner_pad | c_down);
+        keep(rdram, s, corner_pad | game::pad_c_down);
         hold(rdram, s, kept(rdram, s));
         set_step(rdram, s, 1);
         break;
@@ -319,7 +319,7 @@ void func_80117B44(u8* rdram, guest_context* ctx) {
             }
             hold(rdram, s, corner_pad);
             if (any(direction_mask(rdram, s.a), corner_pad)) {
-                press(rdram, s, button_a);
+                press(rdram, s, game::pad_a);
             }
         } else if (state == 127) {
             set_step(rdram, s, 3);

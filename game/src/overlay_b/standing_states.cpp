@@ -7,6 +7,7 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_b/state_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -290,12 +291,12 @@ void func_800F4DF0(u8* rdram, guest_context* ctx) {
         write_u32(rdram, a + actor::facing, 0);
         const u16 h = held(rdram);
         s32 id = 0;
-        if ((h & d_left) != 0) {
+        if ((h & game::pad_left) != 0) {
             id = 6075;
-        } else if ((h & (d_right | d_down)) != 0) {
-            id = (h & d_down) != 0 ? 6592 : 5748;
+        } else if ((h & (game::pad_right | game::pad_down)) != 0) {
+            id = (h & game::pad_down) != 0 ? 6592 : 5748;
         } else {
-            id = (h & d_up) != 0 ? 5747 : 8019;
+            id = (h & game::pad_up) != 0 ? 5747 : 8019;
         }
         play(rdram, ctx, a, id, 0);
         advance(rdram, a);

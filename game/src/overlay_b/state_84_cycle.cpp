@@ -9,6 +9,7 @@
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -18,15 +19,13 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace profile = game::profile_record;
-using game::actor_input_record::button_a;
-using game::actor_input_record::button_b;
-using game::actor_input_record::button_l;
+using game::pad_a;
+using game::pad_b;
+using game::pad_l;
 
 namespace {
 
 constexpr u16 buttons_a_b = 0xC000;
-constexpr u16 c_down = 0x0004;
-constexpr u16 c_right = 0x0001;
 constexpr u8 stick_up = 80;
 constexpr s16 cycling = 84;
 constexpr s16 high_sub_step = 10;
@@ -60,8 +59,8 @@ Cycle cycle(const u8* rdram) {
 
 // The outcomes of the choice.
 void press_l(u8* rdram, const Scene& s) {
-    press(rdram, s, button_l);
-    hold(rdram, s, button_l);
+    press(rdram, s, game::pad_l);
+    hold(rdram, s, game::pad_l);
     set_step(rdram, s, 3);
 }
 void push_up(u8* rdram, const Scene& s) {
@@ -73,7 +72,7 @@ void keep_for_state(u8* rdram, const Scene& s, u32 buttons) {
     advance(rdram, s);
 }
 void keep_direction(u8* rdram, const Scene& s, u32 direction) {
-    keep_for_state(rdram, s, quarter_button(rdram, static_cast<s8>(direction)) | c_down);
+    keep_for_state(rdram, s, quarter_button(rdram, static_cast<s8>(direction)) | game::pad_c_down);
 }
 
 bool weak_target(const u8* rdram, const Scene& s) {
@@ -141,11 +140,11 @@ void both_bits_keep(u8* rdram, guest_context* ctx, const Cycle& k) {
             switch_to(rdram, handler_18);
         }
     } else if (any(k.w, w_200)) {
-        any(k.p38, 0x0800) ? push_up(rdram, s) : keep_for_state(rdram, s, button_a);
+        any(k.p38, 0x0800) ? push_up(rdram, s) : keep_for_state(rdram, s, game::pad_a);
     } else if (any(k.w, w_400)) {
-        any(k.p38, 0x1000) ? push_up(rdram, s) : keep_for_state(rdram, s, button_a);
+        any(k.p38, 0x1000) ? push_up(rdram, s) : keep_for_state(rdram, s, game::pad_a);
     } else if (any(k.p30, 0x02) && !any(k.w, w_080) && chance(rdram, ctx, 700)) {
-        keep_for_state(rdram, s, button_b);
+        keep_for_state(rdram, s, game::pad_b);
     } else if (weak_target(rdram, s) && chance(rdram, ctx, 100)) {
         keep_for_state(rdram, s, buttons_a_b);
     } else if (any(k.p38, any(k.w, w_080) ? 0x02u : 0x01u)) {
@@ -172,7 +171,7 @@ void b_or_18(u8* rdram, guest_context* ctx, const Cycle& k) {
     } else if (!any(k.w, w_third) || !any(k.p30, 0x02)) {
         switch_to(rdram, handler_18);
     } else if (chance(rdram, ctx, 700)) {
-        keep_for_state(rdram, k.s, button_b);
+        keep_for_state(rdram, k.s, game::pad_b);
     } else {
         switch_to(rdram, handler_18);
     }
@@ -180,7 +179,7 @@ void b_or_18(u8* rdram, guest_context* ctx, const Cycle& k) {
 // F: C right under the wide switch, a direction by room, else H.
 void c_right_or_room(u8* rdram, guest_context* ctx, const Cycle& k) {
     if (any(read_u32(rdram, game::overlay_b_setup_words::match_option), wide_switch) && chance(rdram, ctx, 500)) {
-        keep_for_state(rdram, k.s, c_right);
+        keep_for_state(rdram, k.s, game::pad_c_right);
     } else if (chance(rdram, ctx, 250)) {
         keep_direction(rdram, k.s, call(rdram, ctx, func_8010EF1C));
     } else {
@@ -198,21 +197,21 @@ void partial_bits_choice(u8* rdram, guest_context* ctx, const Cycle& k) {
     if ((k.w & 0x180) == w_100) {
         const bool flagged = flagged_move(rdram, s, 178) || flagged_move(rdram, s, 179) || flagged_move(rdram, s, 204);
         if (chance(rdram, ctx, flagged ? 300 : 100)) {
-            press(rdram, s, button_l);
-            hold(rdram, s, button_l);
+            press(rdram, s, game::pad_l);
+            hold(rdram, s, game::pad_l);
             switch_to(rdram, 0);
             return;
         }
     }
     if (any(k.w, w_600)) {
-        keep_for_state(rdram, s, chance(rdram, ctx, any(k.w, w_third) ? 150 : 300) ? c_down : button_a);
+        keep_for_state(rdram, s, chance(rdram, ctx, any(k.w, w_third) ? 150 : 300) ? game::pad_c_down : game::pad_a);
         return;
     }
     if (any(k.w, w_100)) {
         if (any(k.w, w_080) || !any(k.tp30, tp_answers)) {
             switch_to(rdram, handler_18);
         } else if (chance(rdram, ctx, any(k.w, w_third) ? 0 : 50)) {
-            keep_for_state(rdram, s, c_down);
+            keep_for_state(rdram, s, game::pad_c_down);
         } else {
             switch_to(rdram, handler_18);
         }
@@ -287,7 +286,7 @@ u32 own_move_1000(u8* rdram, guest_context* ctx, const Cycle& k, u16 c) {
         return 0;
     }
     const auto r = static_cast<u32>(rem_s32(draw(rdram, ctx), 4));
-    keep_for_state(rdram, s, read_u16(rdram, data::corner_buttons + 2 * r) | c_down);
+    keep_for_state(rdram, s, read_u16(rdram, data::corner_buttons + 2 * r) | game::pad_c_down);
     return 1;
 }
 

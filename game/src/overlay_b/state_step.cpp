@@ -9,6 +9,7 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/replay_control.hpp"
 #include "game/overlay_b/state_table.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "overlay_terms.hpp"
 
@@ -102,7 +103,7 @@ void func_800EE5D0(u8* rdram, guest_context* ctx) {
         read_u32(rdram, game::replay_control::actor_replay_bits + 4 * static_cast<u32>(static_cast<s32>(i)));
     write_u32(rdram, match::match_flags, read_u32(rdram, match::match_flags) | mask);
 
-    if ((read_u16(rdram, c + context::buttons_a) & z_button) != 0) {
+    if ((read_u16(rdram, c + context::buttons_a) & game::pad_z) != 0) {
         or_half(rdram, r + actor::action_entry_flags, z_held);
     }
     if ((call(rdram, ctx, func_800F7BD8) & 0xFF) != 0) {

@@ -3,10 +3,11 @@
 // state's triggers offered every frame, and the countdown of the mode-bit
 // path that marks the match flags for the actor the match names.
 #include "game/functions.hpp"
-#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/state_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -183,7 +184,7 @@ void second_action(u8* rdram, guest_context* ctx, u32 a, u32 b) {
     if (triggered(call(rdram, ctx, func_80149844, {context::address}))) {
         return;
     }
-    if ((pressed(rdram) & r_button) != 0 && triggered(call(rdram, ctx, func_8014A194, {context::address}))) {
+    if ((pressed(rdram) & game::pad_r) != 0 && triggered(call(rdram, ctx, func_8014A194, {context::address}))) {
         return;
     }
     for (zarn::GuestFunction* trigger : {func_80149F5C, func_80149CB0, func_8014A364, func_8014A65C}) {

@@ -1,9 +1,10 @@
 // An actor playing one action animation on its own: a strike, a step of
 // recovery, a reaction to its partner; each leaves when its animation ends.
 #include "game/functions.hpp"
-#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/overlay_b/profile_record.hpp"
 #include "game/overlay_b/state_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -254,7 +255,7 @@ void func_800F4888(u8* rdram, guest_context* ctx) {
             break;
         }
         call(rdram, ctx, func_8013BF8C, {a});
-        if ((held(rdram) & c_down) != 0) {
+        if ((held(rdram) & game::pad_c_down) != 0) {
             play(rdram, ctx, a, chosen_animation(rdram, ctx, purpose_close), 3);
             hand_to_recovery(rdram, ctx, a);
         } else {

@@ -10,6 +10,7 @@
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -19,8 +20,8 @@ using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
 namespace setup = game::overlay_b_setup_words;
-using game::actor_input_record::button_a;
-using game::actor_input_record::button_r;
+using game::pad_a;
+using game::pad_r;
 
 namespace {
 
@@ -93,7 +94,7 @@ void func_8010D118(u8* rdram, guest_context* ctx) {
             if (handler_of(rdram, s) == 12 && any(read_u8(rdram, s.a + actor::meter_flags), weakened)) {
                 write_u8(rdram, s.c + rec::stick_y, static_cast<u8>(stick_up));
             } else {
-                hold(rdram, s, button_a);
+                hold(rdram, s, game::pad_a);
             }
         }
         if (state_of(rdram, s.a) == a_pressing) {
@@ -104,7 +105,7 @@ void func_8010D118(u8* rdram, guest_context* ctx) {
         if (state_of(rdram, s.a) != a_pressing) {
             switch_to(rdram, 0);
         } else if (count_down(rdram, s) > 0) {
-            hold(rdram, s, button_a);
+            hold(rdram, s, game::pad_a);
         }
         break;
     default: break;
@@ -130,7 +131,7 @@ void func_8010D8C8(u8* rdram, guest_context* ctx) {
         } else if (state == 1) {
             const bool both = half(rdram, s.c + rec::target_meter_estimate) < weak_target_value &&
                               any(read_u8(rdram, s.a + actor::meter_flags), weakened);
-            hold(rdram, s, both ? buttons_a_b : button_a);
+            hold(rdram, s, both ? buttons_a_b : game::pad_a);
         } else {
             switch_to(rdram, 0);
         }
@@ -142,7 +143,7 @@ void func_8010D8C8(u8* rdram, guest_context* ctx) {
         } else if (any(read_u16(rdram, s.a + actor::state_flags), timed_bit) &&
                    !any(read_u32(rdram, setup::rule_flags), counts_off) && read_s8(rdram, setup::match_style) != 0 &&
                    read_s8(rdram, game::match_rules::count_remaining) <= last_counts) {
-            press(rdram, s, button_r);
+            press(rdram, s, game::pad_r);
         }
         break;
     default: break;

@@ -5,19 +5,18 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;
 using namespace game::control_handler;
-using game::actor_input_record::button_a;
-using game::actor_input_record::button_l;
-using game::actor_input_record::button_r;
+using game::pad_a;
+using game::pad_l;
+using game::pad_r;
 
 namespace {
-
-constexpr u16 c_left = 0x0002;
 
 constexpr s16 target_pressing = 83;
 constexpr s16 l_pressing = 118;
@@ -65,7 +64,7 @@ void func_80111F94(u8* rdram, guest_context* ctx) {
         break;
     case 1:
         if (waited(rdram, s)) {
-            hold(rdram, s, button_l);
+            hold(rdram, s, game::pad_l);
             set_step(rdram, s, 2);
         }
         break;
@@ -90,7 +89,7 @@ void func_801120FC(u8* rdram, guest_context* ctx) {
         break;
     case 1:
         if (waited(rdram, s)) {
-            hold(rdram, s, button_a);
+            hold(rdram, s, game::pad_a);
             switch_to(rdram, 1);
             set_step(rdram, s, 1);
         }
@@ -105,7 +104,7 @@ void func_8011260C(u8* rdram, guest_context*) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0:
-        hold(rdram, s, button_r);
+        hold(rdram, s, game::pad_r);
         set_step(rdram, s, 1);
         break;
     case 1: {
@@ -114,7 +113,7 @@ void func_8011260C(u8* rdram, guest_context*) {
         if ((state == r_pressing || state == r_holding) &&
             half(rdram, s.c + rec::switch_target_state) == state_of(rdram, s.t) &&
             last >= half(rdram, s.t + actor::animation_frame)) {
-            hold(rdram, s, button_r);
+            hold(rdram, s, game::pad_r);
         } else {
             switch_to(rdram, 0);
         }
@@ -141,7 +140,7 @@ void func_801126FC(u8* rdram, guest_context* ctx) {
     }
     case 1:
         if (waited(rdram, s)) {
-            hold(rdram, s, button_r);
+            hold(rdram, s, game::pad_r);
             set_step(rdram, s, 2);
         }
         break;
@@ -164,7 +163,7 @@ void func_80112FAC(u8* rdram, guest_context*) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0:
-        hold(rdram, s, c_left);
+        hold(rdram, s, game::pad_c_left);
         set_step(rdram, s, 1);
         break;
     case 1: stay_while(rdram, s, c_pressing); break;

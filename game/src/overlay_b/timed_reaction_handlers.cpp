@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -17,7 +18,7 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
-using game::actor_input_record::button_r;
+using game::pad_r;
 
 namespace {
 
@@ -78,7 +79,7 @@ void func_8011811C(u8* rdram, guest_context* ctx) {
             const auto to_mark = static_cast<s16>(read_u16(rdram, s.t + actor::animation_frame) -
                                                   read_u8(rdram, s.t + actor::anim_frame_mark_a));
             if (to_mark >= -1) {
-                hold(rdram, s, button_r);
+                hold(rdram, s, game::pad_r);
             }
         } else if (target != 3) {
             switch_to(rdram, 0);
@@ -110,11 +111,11 @@ void func_8011949C(u8* rdram, guest_context* ctx) {
             break;
         }
         if (chance(rdram, ctx, chance_of(rdram, ctx, func_8011964C))) {
-            press(rdram, s, timed_reaction::button_a);
+            press(rdram, s, game::pad_a);
         } else if (chance(rdram, ctx, chance_of(rdram, ctx, func_8011975C))) {
             call(rdram, ctx, func_80119804);
         } else {
-            press(rdram, s, timed_reaction::button_b);
+            press(rdram, s, game::pad_b);
             hold(rdram, s, timed_reaction::weighted_buttons(rdram, draw(rdram, ctx)));
         }
         break;

@@ -5,6 +5,7 @@
 
 #include "game/overlay_b/actor_input_record.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "control_switch.hpp"
@@ -12,11 +13,11 @@
 
 namespace game::control_handler::timed_reaction {
 
-using actor_input_record::button_a;
-using actor_input_record::button_b;
+using game::pad_a;
+using game::pad_b;
 
 GUEST_INLINE guest::u16 a_or_b(guest::u8* rdram, guest_context* ctx) {
-    return chance(rdram, ctx, 500) ? button_a : button_b;
+    return chance(rdram, ctx, 500) ? game::pad_a : game::pad_b;
 }
 
 // The buttons of the first entry whose threshold is not below r; none at the

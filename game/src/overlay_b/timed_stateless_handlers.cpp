@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_handlers.hpp"
 #include "game/overlay_b/profile_record.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -19,11 +20,6 @@ namespace profile = game::profile_record;
 
 namespace {
 
-constexpr u16 c_down = 0x0004;
-constexpr u16 pad_up = 0x0800;
-constexpr u16 pad_down = 0x0400;
-constexpr u16 pad_left = 0x0200;
-constexpr u16 pad_right = 0x0100;
 constexpr u16 whole_pad = 0x0F00;
 constexpr u8 stick_up = 80;
 constexpr u32 reach_slot = 12;
@@ -95,7 +91,7 @@ void func_80115C2C(u8* rdram, guest_context*) {
     if (read_f64(rdram, data::pad_down_end_z) > static_cast<double>(own_z(rdram))) {
         switch_to(rdram, 0);
     }
-    hold(rdram, s, pad_down);
+    hold(rdram, s, game::pad_down);
 }
 
 // A side walk by the own quarter, one way for actor 2 and the other for the
@@ -109,10 +105,10 @@ void func_80115C94(u8* rdram, guest_context*) {
     u16 pad = 0;
     if (index_arg(rdram, s.a) == 2) {
         switch (q) {
-        case 0: pad = below(rdram, x, data::side_walk_x) ? pad_down : pad_left; break;
-        case 1: pad = below(rdram, z, data::side_walk_z) ? pad_left : pad_down; break;
-        case 2: pad = pad_left; break;
-        case 3: pad = pad_down; break;
+        case 0: pad = below(rdram, x, data::side_walk_x) ? game::pad_down : game::pad_left; break;
+        case 1: pad = below(rdram, z, data::side_walk_z) ? game::pad_left : game::pad_down; break;
+        case 2: pad = game::pad_left; break;
+        case 3: pad = game::pad_down; break;
         default: return;
         }
         if ((q == 2 || q == 3) && quadrant == 2) {
@@ -120,10 +116,10 @@ void func_80115C94(u8* rdram, guest_context*) {
         }
     } else {
         switch (q) {
-        case 0: pad = pad_right; break;
-        case 1: pad = pad_up; break;
-        case 2: pad = above(rdram, x, data::side_walk_other_x) ? pad_up : pad_right; break;
-        case 3: pad = above(rdram, z, data::side_walk_other_z) ? pad_right : pad_up; break;
+        case 0: pad = game::pad_right; break;
+        case 1: pad = game::pad_up; break;
+        case 2: pad = above(rdram, x, data::side_walk_other_x) ? game::pad_up : game::pad_right; break;
+        case 3: pad = above(rdram, z, data::side_walk_other_z) ? game::pad_right : game::pad_up; break;
         default: return;
         }
         if ((q == 0 || q == 1) && quadrant == 0) {
@@ -138,7 +134,7 @@ void func_80116F8C(u8* rdram, guest_context*) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0:
-        hold(rdram, s, c_down);
+        hold(rdram, s, game::pad_c_down);
         set_step(rdram, s, 1);
         break;
     case 1: {
@@ -153,8 +149,8 @@ void func_80116F8C(u8* rdram, guest_context*) {
         if (t == 122 || t == 159) {
             press(rdram, s, whole_pad);
         } else {
-            press(rdram, s, timed_reaction::button_a);
-            hold(rdram, s, timed_reaction::button_a);
+            press(rdram, s, game::pad_a);
+            hold(rdram, s, game::pad_a);
             set_step(rdram, s, 2);
         }
         break;

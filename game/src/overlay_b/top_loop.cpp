@@ -9,6 +9,7 @@
 #include "game/overlay_b/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "screen_nodes.hpp"
 #include "zarn/guest.hpp"
@@ -21,8 +22,7 @@ namespace setup = game::overlay_b_setup_words;
 
 namespace {
 
-constexpr u16 resume_buttons = 0x5000; // B, START
-constexpr u16 start_button = 0x1000;
+constexpr u16 resume_buttons = 0x5000;  // B, START
 constexpr u16 attract_buttons = 0xF03F; // all but the D-pad
 constexpr u32 attract_mode = 0x8000;
 constexpr u32 pad_count = 4;
@@ -134,7 +134,7 @@ void func_800E1BC0(u8* rdram, guest_context* ctx) {
                 }
             } else {
                 for (u32 i = 0; i < pad_count; i++) {
-                    if ((pressed(rdram, i) & start_button) != 0) {
+                    if ((pressed(rdram, i) & game::pad_start) != 0) {
                         owner = static_cast<s16>(i + 1);
                     }
                 }

@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "approach_measures.hpp"
 #include "control_handler_steps.hpp"
@@ -16,11 +17,10 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
-using game::actor_input_record::button_b;
+using game::pad_b;
 
 namespace {
 
-constexpr u16 c_down = 0x0004;
 constexpr u16 whole_pad = 0x0F00;
 constexpr s16 kept_corner_index = 49;
 constexpr s16 no_return_index = 50;
@@ -77,7 +77,7 @@ void func_80113A64(u8* rdram, guest_context*) {
             hold(rdram, s, pad);
         } else {
             keep(rdram, s, 0);
-            hold(rdram, s, pad | c_down);
+            hold(rdram, s, pad | game::pad_c_down);
         }
         set_step(rdram, s, 1);
         break;
@@ -118,7 +118,7 @@ void func_80113CEC(u8* rdram, guest_context* ctx) {
             const auto reach = static_cast<float>(static_cast<double>(read_f32(rdram, slot + cc::move_slot_reach)) +
                                                   read_f64(rdram, data::turn_reach_per_use) * uses);
             if (reach > noisy(rdram, s)) {
-                hold(rdram, s, button_b);
+                hold(rdram, s, game::pad_b);
                 set_step(rdram, s, 1);
             }
         }
@@ -212,9 +212,9 @@ void func_801155CC(u8* rdram, guest_context* ctx) {
     const s16 state = state_of(rdram, s.a);
     switch (step_of(rdram, s)) {
     case 0:
-        hold(rdram, s, c_down);
+        hold(rdram, s, game::pad_c_down);
         if (half(rdram, cc::handler_history(index_arg(rdram, s.a)) + 2) == handed_from) {
-            hold(rdram, s, kept(rdram, s) | c_down);
+            hold(rdram, s, kept(rdram, s) | game::pad_c_down);
         }
         set_step(rdram, s, 1);
         break;
@@ -222,7 +222,7 @@ void func_801155CC(u8* rdram, guest_context* ctx) {
         if (state == 3) {
             if (sub_step(rdram, s.a) == 2 &&
                 read_f64(rdram, data::turn_b_near) > static_cast<double>(noisy(rdram, s))) {
-                hold(rdram, s, button_b);
+                hold(rdram, s, game::pad_b);
                 set_step(rdram, s, 2);
             } else if (any(read_u16(rdram, s.a + actor::move_style_bits), 0x0001)) {
                 const u32 to_target = direction_between(rdram, ctx, cc::actor_point, cc::target_point);

@@ -4,6 +4,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/state_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -62,7 +63,7 @@ void func_800F1BA4(u8* rdram, guest_context* ctx) {
         if (half(rdram, a + actor::move_frames) >= guard_held_frames) {
             set_half(rdram, a + actor::move_frames, guard_held_frames);
         }
-        if ((held(rdram) & r_button) == 0 || triggered(call(rdram, ctx, func_800F7BD8))) {
+        if ((held(rdram) & game::pad_r) == 0 || triggered(call(rdram, ctx, func_800F7BD8))) {
             play(rdram, ctx, a, chosen_animation(rdram, ctx, purpose_rise), 3);
             set_half(rdram, a + actor::move_frames, guard_held_frames);
             advance(rdram, a);

@@ -6,6 +6,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -17,7 +18,6 @@ namespace data = game::control_handlers;
 
 namespace {
 
-constexpr u16 c_down = 0x0004;
 constexpr s16 target_watched = 24;
 constexpr s16 waited_state = 27;
 constexpr s8 stick_up = 80;
@@ -71,7 +71,7 @@ void func_801100C4(u8* rdram, guest_context*) {
     switch (step_of(rdram, s)) {
     case 0:
         if (state_of(rdram, s.t) == target_watched) {
-            hold(rdram, s, c_down);
+            hold(rdram, s, game::pad_c_down);
         } else {
             switch_to(rdram, 0);
         }

@@ -7,6 +7,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/control_handlers.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"
 #include "zarn/guest.hpp"
@@ -15,9 +16,9 @@ using namespace guest;
 using namespace game::control_handler;
 namespace cc = game::control_context;
 namespace data = game::control_handlers;
-using game::actor_input_record::button_b;
-using game::actor_input_record::button_l;
-using game::actor_input_record::button_r;
+using game::pad_b;
+using game::pad_l;
+using game::pad_r;
 
 namespace {
 
@@ -55,7 +56,7 @@ void func_8010C190(u8* rdram, guest_context* ctx) {
         }
         break;
     case 1:
-        hold(rdram, s, button_l);
+        hold(rdram, s, game::pad_l);
         advance(rdram, s);
         break;
     case 2: switch_to(rdram, 0); break;
@@ -75,14 +76,14 @@ void func_8010D3C8(u8* rdram, guest_context* ctx) {
         }
         break;
     case 1:
-        hold(rdram, s, button_r);
+        hold(rdram, s, game::pad_r);
         advance(rdram, s);
         break;
     case 2:
         if (state_of(rdram, s.a) != r_pressing) {
             switch_to(rdram, 0);
         } else if (sub_step(rdram, s.a) <= r_pressing_last_sub_step) {
-            hold(rdram, s, button_r);
+            hold(rdram, s, game::pad_r);
         }
         break;
     default: break;
@@ -94,7 +95,7 @@ void func_8010D4F4(u8* rdram, guest_context*) {
     const Scene s = scene(rdram);
     switch (step_of(rdram, s)) {
     case 0:
-        hold(rdram, s, button_r);
+        hold(rdram, s, game::pad_r);
         advance(rdram, s);
         break;
     case 1:
@@ -123,7 +124,7 @@ void func_8010D7B0(u8* rdram, guest_context*) {
             give_up(rdram, s);
             break;
         }
-        hold(rdram, s, button_b);
+        hold(rdram, s, game::pad_b);
         advance(rdram, s);
         break;
     case 1:

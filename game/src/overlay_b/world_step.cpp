@@ -10,6 +10,7 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "game/sound/events.hpp"
 
 #include "zarn/guest.hpp"
@@ -47,7 +48,6 @@ constexpr u32 toggle_barred = 0x30200;
 constexpr u32 many_entrants = 0x400;
 constexpr u32 computer_losers = 0x800;
 
-constexpr u16 button_z = 0x2000;
 constexpr u16 c_buttons = 0x000F;
 constexpr s32 max_turn = 341;
 constexpr s16 unlimited_animation = 6257;
@@ -90,7 +90,7 @@ void record_state(u8* rdram, u32 i) {
 
 // Z pressed with a C button held switches computer control, where the rules allow it.
 void control_toggle(u8* rdram, u32 i, u32 a, u16 held, u16 pressed, u32 options) {
-    if (!any(pressed, button_z) || !any(held, c_buttons)) {
+    if (!any(pressed, game::pad_z) || !any(held, c_buttons)) {
         return;
     }
     const u8 role = read_u8(rdram, a + actor::actor_flags);

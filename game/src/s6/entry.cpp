@@ -3,7 +3,6 @@
 // and the exit protocol that ends overlay A's loop.
 
 #include "game/functions.hpp"
-#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/life_cycle.hpp"
 #include "game/overlay_a/attract_screens.hpp"
@@ -13,10 +12,12 @@
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
 #include "game/s6/s6_step_record.hpp"
 #include "game/s6/step_machine.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/core/low_memory.hpp"
 
@@ -85,7 +86,7 @@ GUEST_INLINE void post_first_command(u8* rdram) {
         write_u32(rdram, game::message_box::pending_command, first_command);
         write_u32(rdram, game::attract_screens::frame_counter, 0);
         write_u32(rdram, game::attract_screens::state_word, 0);
-    } else if ((read_u16(rdram, game::menu_commands::buttons_held) & start_button) != 0) {
+    } else if ((read_u16(rdram, game::menu_commands::buttons_held) & game::pad_start) != 0) {
         write_u32(rdram, game::message_box::pending_command, start_command);
         write_u32(rdram, game::attract_screens::frame_counter, 0);
         write_u32(rdram, game::menu_commands::argument_word, 0);

@@ -18,6 +18,7 @@
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/pairing_screen.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 namespace menu_test {
 
@@ -43,10 +44,8 @@ public:
     s32 queued_sound() const { return static_cast<s32>(u32_at(game::menu::sound_request)); }
 
     // The navigation step's cancel, Start and action-code entries on the current screen.
-    void cancel() { enter_with(func_8012639C, 0xFFFFFFFFu, game::menu_logic::button_b, 0); }
-    void start() {
-        enter_with(func_801261E8, 0xFFFFFFFFu, game::menu_logic::button_start, game::menu_logic::button_start);
-    }
+    void cancel() { enter_with(func_8012639C, 0xFFFFFFFFu, game::pad_b, 0); }
+    void start() { enter_with(func_801261E8, 0xFFFFFFFFu, game::pad_start, game::pad_start); }
     void carry(u32 code) { enter_with(func_80126288, code, 0, 0); }
 
 private:

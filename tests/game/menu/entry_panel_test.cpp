@@ -19,6 +19,7 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/options_block.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -314,9 +315,9 @@ TEST_F(EntryPanel, CopiesStayInsideTheBuffers) {
     // A table maximum of 60: inserting, appending and committing never pass the buffer.
     at(3, 0);
     w.put_u32(entry::step, 27);
-    press(0, pad::c_up);
-    press(0, pad::button_a);
-    press(0, pad::button_a);
+    press(0, game::pad_c_up);
+    press(0, game::pad_a);
+    press(0, game::pad_a);
     EXPECT_LE(word(entry::step), 27);
     EXPECT_EQ(w.u8_at(after_buffer), 0xEE);
     EXPECT_EQ(w.u8_at(entry::buffer + 28), 0u);
@@ -330,21 +331,21 @@ TEST_F(EntryPanel, KeyboardMoves) {
     target_text("AB");
     open(0x5102);
     at(14, 2);
-    press(pad::pad_right);
+    press(game::pad_right);
     EXPECT_EQ(word(entry::column), 0);
     EXPECT_EQ(word(entry::row), 2);
     EXPECT_EQ(sound(), 0x409);
-    press(pad::pad_left);
+    press(game::pad_left);
     EXPECT_EQ(word(entry::column), 14);
     at(4, 0);
-    press(pad::pad_up);
+    press(game::pad_up);
     EXPECT_EQ(word(entry::row), 6);
     at(4, 5);
-    press(pad::pad_down);
+    press(game::pad_down);
     EXPECT_EQ(word(entry::row), 6);
     // From the command row Up goes into the last grid row.
     at(2, 6);
-    press(pad::pad_up);
+    press(game::pad_up);
     EXPECT_EQ(word(entry::row), 5);
     EXPECT_EQ(cursor(), 8u);
 }
@@ -355,12 +356,12 @@ TEST_F(EntryPanel, NoCommandRowWraps) {
     w.put_u16(it(4) + item::flags, 0x0001);
     w.put_u16(it(5) + item::flags, 0x0008);
     at(3, 0);
-    press(0, pad::button_start);
+    press(0, game::pad_start);
     EXPECT_EQ(word(entry::row), 0);
     EXPECT_EQ(cursor(), 8u);
-    press(pad::pad_up);
+    press(game::pad_up);
     EXPECT_EQ(word(entry::row), 5);
-    press(pad::pad_down);
+    press(game::pad_down);
     EXPECT_EQ(word(entry::row), 0);
     EXPECT_EQ(grid_value(), 0u);
 }
@@ -371,18 +372,18 @@ TEST_F(EntryPanel, TextEditing) {
     at(2, 1);
     w.put_u32(entry::step, 3);
     // B on the terminator deletes the character before it.
-    press(0, pad::button_b);
+    press(0, game::pad_b);
     EXPECT_EQ(text(entry::buffer), "AB");
     EXPECT_EQ(word(entry::step), 2);
     EXPECT_EQ(sound(), 0x403);
     // B on a character deletes it.
     w.put_u32(entry::step, 0);
-    press(0, pad::button_b);
+    press(0, game::pad_b);
     EXPECT_EQ(text(entry::buffer), "B");
     // Append the key under the cursor: column 7 is past the first gap.
     at(7, 1);
     w.put_u32(entry::step, 1);
-    press(0, pad::button_a);
+    press(0, game::pad_a);
     EXPECT_EQ(w.u8_at(entry::buffer + 1), key_byte(1, 7 + 2));
     EXPECT_EQ(word(entry::step), 2);
     EXPECT_EQ(sound(), 0x408);
@@ -391,7 +392,7 @@ TEST_F(EntryPanel, TextEditing) {
 
     put_buffer("");
     w.put_u32(entry::step, 0);
-    press(0, pad::button_b);
+    press(0, game::pad_b);
     EXPECT_EQ(text(entry::buffer), "");
     EXPECT_EQ(sound(), 0x403);
     EXPECT_EQ(word(entry::step), 0);
@@ -404,12 +405,12 @@ TEST_F(EntryPanel, SpaceIntoAFullBuffer) {
     open(0x5113); // max 10
     at(0, 0);
     w.put_u32(entry::step, 1);
-    press(0, pad::c_up);
+    press(0, game::pad_c_up);
     EXPECT_EQ(text(entry::buffer), "A BCDEFGHI");
     EXPECT_EQ(sound(), 0x408);
     // Appending at the last position overwrites it and stays there.
     w.put_u32(entry::step, 9);
-    press(0, pad::button_a);
+    press(0, game::pad_a);
     EXPECT_EQ(w.u8_at(entry::buffer + 9), key_byte(0, 0));
     EXPECT_EQ(word(entry::step), 9);
 }
@@ -426,7 +427,7 @@ TEST_F(EntryPanel, NumberStaysInRange) {
     for (const Case& c : cases) {
         w.put_u32(entry::packed, static_cast<u32>(c.before));
         at(c.column, c.row);
-        press(0, pad::button_a);
+        press(0, game::pad_a);
         EXPECT_EQ(word(entry::packed), c.after) << c.before;
         EXPECT_EQ(sound(), 0x408);
     }
@@ -499,18 +500,18 @@ TEST_F(EntryPanel, TwoPartNumber) {
     w.put_u32(entry::packed, 0);
     open(0x5110);
     at(3, 0);
-    press(0, pad::button_a);
+    press(0, game::pad_a);
     EXPECT_EQ(word(entry::year), 3);
     EXPECT_EQ(word(entry::step), 1);
     EXPECT_EQ(word(entry::row), 5);
     at(5, 5);
-    press(0, pad::button_a);
+    press(0, game::pad_a);
     EXPECT_EQ(word(entry::month), 50);
     EXPECT_EQ(word(entry::packed), 29);
     EXPECT_EQ(word(entry::row), 6);
     // L toggles back to the first part at its key.
     at(0, 5);
-    press(0, pad::button_l);
+    press(0, game::pad_l);
     EXPECT_EQ(word(entry::step), 0);
     EXPECT_EQ(word(entry::row), 0);
     EXPECT_EQ(word(entry::column), 3);
@@ -604,23 +605,23 @@ TEST_F(EntryPanel, CommandRow) {
     target_text("AB");
     open(0x5102);
     at(0, 6);
-    press(pad::pad_right);
+    press(game::pad_right);
     EXPECT_EQ(word(entry::column), 8);
     EXPECT_EQ(sound(), 0x401);
     // Cancel with A leaves.
-    EXPECT_EQ(press(0, pad::button_a), 512u);
+    EXPECT_EQ(press(0, game::pad_a), 512u);
     EXPECT_EQ(sound(), 0x403);
     // OK with A commits.
     forced("func_8014A448") = {0};
     at(0, 6);
-    EXPECT_EQ(press(0, pad::button_a), 512u);
+    EXPECT_EQ(press(0, game::pad_a), 512u);
     EXPECT_EQ(sound(), 0x42A);
     // Cancel on the row texts steps back one text while there is one.
     w.put_u32(entry::row_index, 2);
     w.put_string(game::pair_record::table + 22, "R1");
     open(0x5116);
     at(8, 6);
-    EXPECT_EQ(press(0, pad::button_b), 23u);
+    EXPECT_EQ(press(0, game::pad_b), 23u);
     EXPECT_EQ(word(entry::row_index), 1);
     EXPECT_EQ(text(entry::buffer), "R1");
 }
@@ -644,7 +645,7 @@ TEST_F(EntryPanel, CancelOfTheHolderDateGoesBackToTheName) {
     target_text("");
     at(8, 6);
     neighbours().calls.clear();
-    EXPECT_EQ(press(0, pad::button_b), 23u);
+    EXPECT_EQ(press(0, game::pad_b), 23u);
     EXPECT_EQ(calls_of("func_800F1D08").size(), 1u);
     EXPECT_EQ(w.bytes_at(entry::scratch_name, 11), std::vector<u8>(11, 0));
     EXPECT_EQ(w.u8_at(game::menu_records::extra_flag), 0u);
@@ -659,7 +660,7 @@ TEST_F(EntryPanel, CursorItemChangeStartsItsMove) {
     w.put_u16(entry::cursor, 8);
     w.put_u16(it(5) + item::flags, 0x0060);
     w.put_u8(it(5) + item::velocity, 5);
-    press(0, pad::button_start);
+    press(0, game::pad_start);
     EXPECT_EQ(cursor(), 5u);
     EXPECT_EQ(word(entry::row), 6);
     EXPECT_EQ(sound(), 0x401);

@@ -8,6 +8,7 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ struct ItemWorld : ActionWorld {
         }
         return all;
     }
-    void press_c_left() { buttons(0, logic::c_left, logic::c_left); }
+    void press_c_left() { buttons(0, game::pad_c_left, game::pad_c_left); }
     u32 sp_before = 0;
 };
 

@@ -17,6 +17,7 @@
 #include "game/overlay_a/model_slot.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ TEST(MainLogic, PendingCommandOnlyCountsTheWaitAndHandsItOn) {
     w.put_u32(game::menu::sound_request, logic::sound_value);
     w.put_u16(w.active() + item::flags, 0x0F00);
     w.put_u8(w.desc_at(5, 0) + desc::value_type, 3);
-    w.buttons(0, 0, logic::pad_right);
+    w.buttons(0, 0, game::pad_right);
     w.run_logic();
 
     EXPECT_EQ(w.u32_at(game::attract_screens::frame_counter), 4u);
@@ -97,29 +98,29 @@ TEST_P(EditRules, EditsTheActiveItemsValue) {
     EXPECT_EQ(w.sounds(), c.sound ? std::vector<u32>{logic::sound_value} : std::vector<u32>{});
 }
 
-constexpr u16 left = logic::pad_left;
-constexpr u16 right = logic::pad_right;
+constexpr u16 left = game::pad_left;
+constexpr u16 right = game::pad_right;
 INSTANTIATE_TEST_SUITE_P(
     Table, EditRules,
-    ::testing::Values(EditCase{"rule7_R_wraps", 7, 0x0F00, 0, 700, 0, logic::button_r, 0, 0x55, 100, true},
-                      EditCase{"rule7_R_clamps", 7, 0x0F00, 0, 700, 1, logic::button_r, 0, 0x55, 700, false},
-                      EditCase{"rule7_L_wraps", 7, 0x0F00, 0, 100, 0, logic::button_l, 0, 0x55, 700, true},
-                      EditCase{"rule7_L_clamps", 7, 0x0F00, 0, 100, 1, logic::button_l, 0, 0x55, 100, false},
+    ::testing::Values(EditCase{"rule7_R_wraps", 7, 0x0F00, 0, 700, 0, game::pad_r, 0, 0x55, 100, true},
+                      EditCase{"rule7_R_clamps", 7, 0x0F00, 0, 700, 1, game::pad_r, 0, 0x55, 700, false},
+                      EditCase{"rule7_L_wraps", 7, 0x0F00, 0, 100, 0, game::pad_l, 0, 0x55, 700, true},
+                      EditCase{"rule7_L_clamps", 7, 0x0F00, 0, 100, 1, game::pad_l, 0, 0x55, 100, false},
                       EditCase{"rule7_right_steps_one", 7, 0x0F00, 0, 200, 0, right, 0, 0x55, 201, true},
-                      EditCase{"rule8_C_down_wraps", 8, 0x0F00, 0, 98, 0, logic::c_down, 0, 0x55, 60, true},
+                      EditCase{"rule8_C_down_wraps", 8, 0x0F00, 0, 98, 0, game::pad_c_down, 0, 0x55, 60, true},
                       EditCase{"rule9_left_zero", 9, 0x0F00, 0, 37, 0, left, 0, 0x55, 0, true},
-                      EditCase{"rule9_C_up_zero", 9, 0x0F00, 0, -5, 1, logic::c_up, 0, 0x55, 0, true},
+                      EditCase{"rule9_C_up_zero", 9, 0x0F00, 0, -5, 1, game::pad_c_up, 0, 0x55, 0, true},
                       EditCase{"rule9_unpressed_still_bounded", 9, 0x0F00, 0, 37, 0, 0, 0, 0x55, 0, true},
                       EditCase{"rule7_unpressed_keeps", 7, 0x0F00, 0, 200, 0, 0, 0, 0x55, 200, false},
-                      EditCase{"rule10_R_step", 10, 0x0F00, 0, 8, 0, logic::button_r, 0, 0x55, 16, true},
+                      EditCase{"rule10_R_step", 10, 0x0F00, 0, 8, 0, game::pad_r, 0, 0x55, 16, true},
                       EditCase{"rule6_right_past_bound", 6, 0x0300, 3, 0, 0, right, 0, 0, 0, true},
                       EditCase{"rule6_left_below_zero", 6, 0x0300, 0, 0, 0, left, 3, 3, 0, true},
                       EditCase{"rule3_bounds_show_lower", 3, 0x3300, 4, 0, 0, right, 5, 3, 0, true},
                       EditCase{"rule3_no_bounds", 3, 0xF000, 7, 0, 0, right, 8, 8, 0, true},
                       EditCase{"rule4_left", 4, 0x0F00, 4, 0, 0, left, 3, 3, 0, true},
-                      EditCase{"rule5_up", 5, 0x0F00, 4, 0, 0, logic::pad_up, 5, 5, 0, true},
-                      EditCase{"rule2_locked", 2, 0x0F00, 4, 0, 1, logic::button_l, 4, 0x55, 0, false},
-                      EditCase{"rule2_C_down", 2, 0x0F00, 4, 0, 0, logic::c_down, 5, 5, 0, true},
+                      EditCase{"rule5_up", 5, 0x0F00, 4, 0, 0, game::pad_up, 5, 5, 0, true},
+                      EditCase{"rule2_locked", 2, 0x0F00, 4, 0, 1, game::pad_l, 4, 0x55, 0, false},
+                      EditCase{"rule2_C_down", 2, 0x0F00, 4, 0, 0, game::pad_c_down, 5, 5, 0, true},
                       EditCase{"rule12_none", 12, 0x0F00, 4, 9, 0, right, 4, 0x55, 9, false},
                       EditCase{"no_bounds_no_edit", 3, 0x0010, 4, 0, 0, right, 4, 0x55, 0, false}),
     [](const ::testing::TestParamInfo<EditCase>& c) { return std::string(c.param.name); });
@@ -178,7 +179,7 @@ TEST(MainLogic, ScreenTwentyFourWithoutASideHandsTheFrameOn) {
     FrameWorld w;
     w.show(24, 0);
     neighbours().answers["func_80125110"] = {no_action};
-    w.buttons(0, 0, logic::pad_up);
+    w.buttons(0, 0, game::pad_up);
     w.run_logic();
     EXPECT_TRUE(calls_of("func_80158934").empty());
     EXPECT_EQ(calls_of("func_8016D164").size(), 1u);
@@ -194,7 +195,7 @@ TEST(MainLogic, ScreenTwentyFourWithoutASideHandsTheFrameOn) {
     w.fill_bytes(copy_3, 0x21, 66);
     w.fill_bytes(slot_0 + game::model_slot::target_colours, 0xEE, 57);
     w.set_reg(guest::s6, 0x66660000u);
-    w.buttons(0, 0, logic::c_left);
+    w.buttons(0, 0, game::pad_c_left);
     w.run_logic();
     ASSERT_EQ(calls_of("func_80158934").size(), 1u);
     EXPECT_EQ(calls_of("func_80158934")[0].args[0], no_action);

@@ -17,6 +17,7 @@
 #include "game/menu/shared_panel.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include "zarn/core/game.hpp"
 #include "zarn/mods/mod_context.hpp"
@@ -118,7 +119,7 @@ protected:
         w.put_u32(entry::column, entry::cancel_column);
         w.put_u32(entry::code, entry::first_text_code);
         w.put_u16(game::menu_commands::buttons_repeated, 0);
-        w.put_u16(game::message_box::buttons_pressed, game::menu_logic::button_a);
+        w.put_u16(game::message_box::buttons_pressed, game::pad_a);
         return w.call(func_8015703C, {entry::stay});
     }
 

@@ -16,6 +16,7 @@
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ struct NavFrame : FrameWorld {
 TEST(Navigation, ANegativeActionCodeMakesAConfirmACancel) {
     NavFrame w;
     w.action(5, 0, -3);
-    w.buttons(0, logic::button_a | logic::button_b, 0);
+    w.buttons(0, game::pad_a | game::pad_b, 0);
     w.run_logic();
     EXPECT_TRUE(called("func_8016D130"));
     ASSERT_TRUE(called("func_801227DC"));
@@ -74,12 +75,9 @@ TEST(Navigation, ConfirmAndCancelButtonsByScreen) {
         u32 depth; // Start on screen 27 records the screen too
     };
     const Case cases[] = {
-        {27, logic::button_a, true, false, false, 1},
-        {27, logic::button_a | logic::button_start, false, true, false, 1},
-        {27, logic::button_start, false, false, true, 0},
-        {5, logic::button_start, false, true, false, 0},
-        {5, logic::button_a, true, false, false, 1},
-        {5, logic::button_b, false, false, true, 0},
+        {27, game::pad_a, true, false, false, 1},     {27, game::pad_a | game::pad_start, false, true, false, 1},
+        {27, game::pad_start, false, false, true, 0}, {5, game::pad_start, false, true, false, 0},
+        {5, game::pad_a, true, false, false, 1},      {5, game::pad_b, false, false, true, 0},
     };
     for (const Case& c : cases) {
         NavFrame w(c.screen, 0);
@@ -97,7 +95,7 @@ TEST(Navigation, TheSixtyFourthConfirmWrapsTheHistory) {
     NavFrame w(5, 2);
     w.put_u16(w.item_at(5, 2) + item::kind, 0x6201);
     w.put_u16(game::menu::history_depth, 63);
-    w.buttons(0, logic::button_a, 0);
+    w.buttons(0, game::pad_a, 0);
     w.run_logic();
     EXPECT_EQ(w.u16_at(history::entry(63)), 0x0205u);
     EXPECT_EQ(w.u16_at(game::menu::history_depth), 0u);
@@ -123,7 +121,7 @@ TEST(Navigation, ACursorMovePlaysAtOnceBeforeTheQueuedSound) {
     w.put_u16(w.item_at(5, 1) + item::flags, 0x0160);
     w.put_u8(w.item_at(5, 1) + item::velocity, 9);
     w.put_u32(game::menu::sound_request, 0x405);
-    w.buttons(0, 0, logic::pad_right);
+    w.buttons(0, 0, game::pad_right);
     w.run_logic();
     EXPECT_EQ(w.sounds(), (std::vector<u32>{0x401, 0x405}));
     EXPECT_EQ(w.u16_at(w.panel(5) + panel::selected), 1u);
@@ -160,7 +158,7 @@ TEST(Navigation, CursorWalks) {
             w.nav(5, s.j, 0, 0, 0, s.right);
             w.put_u16(w.item_at(5, s.j) + item::flags, s.flags);
         }
-        w.buttons(0, 0, logic::pad_right);
+        w.buttons(0, 0, game::pad_right);
         w.run_logic();
         EXPECT_EQ(w.u16_at(w.panel(5) + panel::selected), c.cursor_after) << c.name;
         EXPECT_EQ(w.sounds().empty(), c.cursor_after == 0) << c.name;
@@ -171,7 +169,7 @@ TEST(Navigation, CursorWalks) {
 TEST(Navigation, DirectionsTakeTheirRecordBytesInOrder) {
     NavFrame w;
     w.nav(5, 0, 3, 4, 6, 7);
-    w.buttons(0, 0, logic::pad_left | logic::pad_down);
+    w.buttons(0, 0, game::pad_left | game::pad_down);
     w.run_logic();
     EXPECT_EQ(w.u16_at(w.panel(5) + panel::selected), 4u); // down before left
 
@@ -179,7 +177,7 @@ TEST(Navigation, DirectionsTakeTheirRecordBytesInOrder) {
     u.nav(5, 0, 3, 4, 6, 7);
     u.put_u16(u.desc_at(5, 0) + desc::flags, 0x0400); // the old item keeps the new one as it is
     u.put_u16(u.item_at(5, 6) + item::flags, 0x0060);
-    u.buttons(0, 0, logic::pad_left);
+    u.buttons(0, 0, game::pad_left);
     u.run_logic();
     EXPECT_EQ(u.u16_at(u.panel(5) + panel::selected), 6u);
     EXPECT_EQ(u.u16_at(u.item_at(5, 6) + item::flags), 0x0060u);

@@ -11,6 +11,7 @@
 #include "game/overlay_a/message_box.hpp"
 #include "game/overlay_a/model_slots.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,7 @@ TEST(StartActions, StartOnScreenFifteenMovesTheCursorInOneFrameOfTheLogic) {
     w.show(15, 2);
     w.history({0x0001});
     w.set_reg(guest::s7, entry_s7);
-    w.buttons(0, logic::button_start, 0);
+    w.buttons(0, game::pad_start, 0);
     w.run_logic();
     ASSERT_EQ(calls_of("func_80122110").size(), 1u);
     EXPECT_EQ(w.cursor(15), 10u);
@@ -230,7 +231,7 @@ TEST(StartActions, CodeFourHundredTestsZInTheHeldButtons) {
         u16 fresh;
         bool waits;
     };
-    for (const Case& c : {Case{0x2000, logic::button_start, true}, Case{0, logic::button_start | 0x2000, false}}) {
+    for (const Case& c : {Case{0x2000, game::pad_start, true}, Case{0, game::pad_start | 0x2000, false}}) {
         ActionWorld w;
         w.show(5, 2);
         w.action(5, 2, 0x400);

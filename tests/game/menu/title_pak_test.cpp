@@ -14,6 +14,7 @@
 #include "game/menu/title_record.hpp"
 #include "game/menu/titles.hpp"
 #include "game/overlay_a/message_box.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,8 @@ TEST_F(TitlePak, TitleRecordsWithoutTerminatorsTravelThroughThePakFile) {
     // Swap pak record 9 with cartridge record 0, walking the grid to them.
     act(1);
     cursor(0, 0);
-    w.call(func_801555C8, {titles::pad_right});
-    w.call(func_801555C8, {titles::pad_down});
+    w.call(func_801555C8, {game::pad_right});
+    w.call(func_801555C8, {game::pad_down});
     ASSERT_EQ(w.u32_at(game::menu_entry::column), 1u);
     ASSERT_EQ(w.u32_at(game::menu_entry::row), 1u);
     act(5);

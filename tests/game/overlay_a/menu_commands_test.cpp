@@ -2,6 +2,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_a/menu_commands.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@ namespace mc = game::menu_commands;
 using namespace menu_buttons;
 using namespace words;
 
-constexpr u16 C_LEFT = 0x0002;
-constexpr u16 C_RIGHT = 0x0001;
 constexpr u32 sound_word = 0x8011A7A0;
 constexpr u32 exit_word = 0x8003DD00;
 constexpr u32 previous_screen = 0x8003DD06;
@@ -214,7 +213,7 @@ TEST_F(MenuCommands, SingleEntryKeepsTheCounterFrom93To94) {
     ASSERT_FALSE(w.shown().empty());
     EXPECT_EQ(w.shown().back(), (Shown{0x4321, 64, 56, 0x500, 32}));
     EXPECT_EQ(w.pending(), 95);
-    w.press(C_LEFT);
+    w.press(game::pad_c_left);
     w.frame();
     EXPECT_EQ(w.pending(), 97);
     EXPECT_EQ(w.of(s7_name(mc::s7_single_entry_end)).size(), 1u);
@@ -406,7 +405,7 @@ TEST_F(Selection, S7BusyHoldsTheConfirm) {
     EXPECT_EQ(w.pending(), 74);
     w.s7_busy(0);
     w.put_s32(s7_mode, 4);
-    w.press(C_LEFT);
+    w.press(game::pad_c_left);
     w.frame();
     EXPECT_EQ(w.pending(), 75);
     EXPECT_EQ(s7_args(mc::s7_set_screen, 1), (std::vector<s32>{4}));
@@ -414,7 +413,7 @@ TEST_F(Selection, S7BusyHoldsTheConfirm) {
 
 TEST_F(Selection, CRightShowsThePanelWhileHeld) {
     w.press(0);
-    w.hold(C_RIGHT);
+    w.hold(game::pad_c_right);
     w.frame();
     EXPECT_EQ(w.s32_at(panel_alpha), 160);
     w.hold(0);

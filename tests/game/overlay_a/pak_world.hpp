@@ -11,6 +11,8 @@
 #include "save_world.hpp"
 #include "serial_bus.hpp"
 
+#include "game/sdk/pad_buttons.hpp"
+
 #include <array>
 #include <map>
 #include <optional>
@@ -31,13 +33,13 @@ struct Shown {
 };
 void PrintTo(const Shown& s, std::ostream* out);
 
-// The menu buttons as the console's controller gives them.
+// The menu buttons as the tests name them (game/sdk/pad_buttons.hpp).
 namespace menu_buttons {
-inline constexpr u16 A = 0x8000;
-inline constexpr u16 B = 0x4000;
-inline constexpr u16 START = 0x1000;
-inline constexpr u16 UP = 0x0800;
-inline constexpr u16 DOWN = 0x0400;
+inline constexpr u16 A = game::pad_a;
+inline constexpr u16 B = game::pad_b;
+inline constexpr u16 START = game::pad_start;
+inline constexpr u16 UP = game::pad_up;
+inline constexpr u16 DOWN = game::pad_down;
 } // namespace menu_buttons
 
 // The fixture's message list n has entries keyed list_key(n, 0), list_key(n, 1), ...

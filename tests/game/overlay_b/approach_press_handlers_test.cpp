@@ -8,6 +8,7 @@
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using namespace overlay_b_test;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 
-constexpr u16 c_up = 0x0008, c_down = 0x0004, r_button = 0x0010, whole_pad = 0x0F00;
+constexpr u16 whole_pad = 0x0F00;
 constexpr u16 eighth_pad[8] = {0x0800, 0x0900, 0x0100, 0x0500, 0x0400, 0x0600, 0x0200, 0x0A00};
 constexpr u16 quarter_pad[4] = {0x0080, 0x0040, 0x0200, 0x0100};
 constexpr u16 up_walk = 25, down_walk = 26, quarter_index = 80, edge_index = 81, down_index = 82, away_index = 83;
@@ -122,7 +123,7 @@ TEST_F(ApproachPress, HandlerTwentySixTurnsIntoTwentyFiveUnderTheTeamRules) {
         x.w.put_u8(x.a + actor::stance_flags, 0x01);
         x.w.put_u8(profile_at(0) + 0x26, 2);
         x.enter(down_walk);
-        EXPECT_EQ(x.step(), frame(k.handler, 0, r_button)) << k.name;
+        EXPECT_EQ(x.step(), frame(k.handler, 0, game::pad_r)) << k.name;
         // Profile byte 3: no R hold, the step goes on.
         x.w.put_u8(profile_at(0) + 0x26, 3);
         x.enter(down_walk);
@@ -138,7 +139,9 @@ TEST_F(ApproachPress, TheCentreWalkIsReAimedEveryThirtyTwoCalls) {
         place_actor(120.0f, 90.0f);
         const u16 first = pad_to_centre();
         const HandlerFrame f = step();
-        EXPECT_EQ(f, index == up_walk ? frame(index, 1, first, c_up) : frame(index, 1, first | c_down)) << index;
+        EXPECT_EQ(f,
+                  index == up_walk ? frame(index, 1, first, game::pad_c_up) : frame(index, 1, first | game::pad_c_down))
+            << index;
         EXPECT_EQ(record_half(rec::countdown), 32);
         // The actor moves to the far side: the old aim stands 31 more calls.
         place_actor(-100.0f, -140.0f);
@@ -181,7 +184,7 @@ TEST_F(ApproachPress, TheCentreWalkFollowsTheActorsState) {
         EXPECT_EQ(f.handler, k.next.handler) << k.name;
         EXPECT_EQ(f.step, k.next.step) << k.name;
         EXPECT_EQ(f.held, 0x0600u) << k.name << ": held on every call";
-        EXPECT_EQ(f.pressed, c_up) << k.name;
+        EXPECT_EQ(f.pressed, game::pad_c_up) << k.name;
     }
     enter(up_walk, 2);
     EXPECT_EQ(step(), frame(0, 0));
@@ -219,7 +222,7 @@ TEST_F(ApproachPress, CUpAlongTheOwnQuarterUnlessLockedOrTheCountIsClose) {
         const HandlerFrame f = step();
         const s16 q = record_half(rec::own_side);
         ASSERT_TRUE(q >= 0 && q < 4);
-        EXPECT_EQ(f, frame(k.handler, 0, k.presses ? quarter_pad[q] : 0, k.presses ? c_up : 0)) << k.name;
+        EXPECT_EQ(f, frame(k.handler, 0, k.presses ? quarter_pad[q] : 0, k.presses ? game::pad_c_up : 0)) << k.name;
     }
 }
 
@@ -244,10 +247,10 @@ TEST_F(ApproachPress, TheEdgeMeasureByTheTargetsQuarter) {
         // The margin equal to q: C down (strict); just above it: C up.
         w.put_f64(0x80151090, q);
         enter(edge_index);
-        EXPECT_EQ(step(), frame(edge_index, 1, c_down)) << "quarter " << k;
+        EXPECT_EQ(step(), frame(edge_index, 1, game::pad_c_down)) << "quarter " << k;
         w.put_f64(0x80151090, std::nextafter(static_cast<double>(q), 1e9));
         enter(edge_index);
-        EXPECT_EQ(step(), frame(edge_index, 3, pad_between(a, t), c_up)) << "quarter " << k;
+        EXPECT_EQ(step(), frame(edge_index, 3, pad_between(a, t), game::pad_c_up)) << "quarter " << k;
     }
     EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
 }
@@ -268,7 +271,7 @@ TEST_F(ApproachPress, TheEdgeApproachStandsDownLockedOrClose) {
     // Only step 0 asks about the count.
     enter(edge_index, 1);
     own_state(3);
-    EXPECT_EQ(step(), frame(edge_index, 1, c_down));
+    EXPECT_EQ(step(), frame(edge_index, 1, game::pad_c_down));
 }
 
 TEST_F(ApproachPress, TheEdgeApproachsLaterSteps) {
@@ -281,19 +284,19 @@ TEST_F(ApproachPress, TheEdgeApproachsLaterSteps) {
     };
     const Case cases[] = {
         {1, 4, 0, {}, frame(edge_index, 2), false},
-        {1, 3, 0, {}, frame(edge_index, 1, c_down), false},
+        {1, 3, 0, {}, frame(edge_index, 1, game::pad_c_down), false},
         {1, 158, 0, {}, frame(edge_index, 1), false},
         {1, 1, 0, {}, frame(0, 0), false},
         {2, 3, 0, {}, frame(edge_index, 2, 0, whole_pad), false},
         {2, 4, 0, {}, frame(edge_index, 2), false},
         {2, 7, 0, {}, frame(0, 0), false},
-        {3, 121, 0, {}, frame(edge_index, 4, 0, c_up), true},
-        {3, 1, 0, {}, frame(edge_index, 3, 0, c_up), true},
-        {3, 1, 0x0008, {}, frame(0, 0, 0, c_up), true},
-        {3, 2, 0, {}, frame(0, 0, 0, c_up), true},
-        {4, 121, 0, {500}, frame(edge_index, 4, c_up, 0, 1), false},
+        {3, 121, 0, {}, frame(edge_index, 4, 0, game::pad_c_up), true},
+        {3, 1, 0, {}, frame(edge_index, 3, 0, game::pad_c_up), true},
+        {3, 1, 0x0008, {}, frame(0, 0, 0, game::pad_c_up), true},
+        {3, 2, 0, {}, frame(0, 0, 0, game::pad_c_up), true},
+        {4, 121, 0, {500}, frame(edge_index, 4, game::pad_c_up, 0, 1), false},
         {4, 121, 0, {501}, frame(edge_index, 4, 0, 0, 1), false},
-        {4, 1, 0, {500}, frame(0, 0, c_up, 0, 1), false},
+        {4, 1, 0, {500}, frame(0, 0, game::pad_c_up, 0, 1), false},
         {5, 3, 0, {}, frame(edge_index, 5), false},
     };
     for (const Case& k : cases) {
@@ -310,13 +313,13 @@ TEST_F(ApproachPress, TheEdgeApproachsLaterSteps) {
     enter(edge_index, 3);
     own_state(1);
     for (int n = 0; n < 3; n++) {
-        EXPECT_EQ(step(), frame(edge_index, 3, pad_between(a, t), c_up));
+        EXPECT_EQ(step(), frame(edge_index, 3, pad_between(a, t), game::pad_c_up));
     }
 }
 
 TEST_F(ApproachPress, CDownThenThePadInStateThreeWhenClose) {
     enter(down_index);
-    EXPECT_EQ(step(), frame(down_index, 1, c_down));
+    EXPECT_EQ(step(), frame(down_index, 1, game::pad_c_down));
     own_state(3);
     place_target(0.0f, 45.0f);
     EXPECT_EQ(step(), frame(down_index, 1)) << "not close yet";
@@ -344,10 +347,10 @@ TEST_F(ApproachPress, CDownWithTheTargetsQuarterUnderFlagOneThousand) {
     const s16 own = record_half(rec::own_side);
     const s16 other = record_half(rec::target_side);
     ASSERT_NE(own, other);
-    EXPECT_EQ(f, frame(down_index, 1, quarter_pad[other & 3] | c_down));
+    EXPECT_EQ(f, frame(down_index, 1, quarter_pad[other & 3] | game::pad_c_down));
     posture(0x0010);
     enter(down_index);
-    EXPECT_EQ(step(), frame(down_index, 1, c_down));
+    EXPECT_EQ(step(), frame(down_index, 1, game::pad_c_down));
 }
 
 TEST_F(ApproachPress, AwayWithCDownThenThePadOnTheNinthCallOfStateThree) {
@@ -355,7 +358,7 @@ TEST_F(ApproachPress, AwayWithCDownThenThePadOnTheNinthCallOfStateThree) {
         enter(away_index);
         place_target(30.0f, -50.0f);
         const u16 pad = pad_between(t, a);
-        EXPECT_EQ(step({r}), frame(away_index, 1, pad | c_down, 0, 1)) << r;
+        EXPECT_EQ(step({r}), frame(away_index, 1, pad | game::pad_c_down, 0, 1)) << r;
         const s16 countdown = record_half(rec::countdown);
         EXPECT_EQ(countdown, (r & 7) | 8);
         own_state(3);
@@ -381,9 +384,9 @@ TEST_F(ApproachPress, AwayFarFromTheCentreTurnsFromTheEdge) {
     }
     const u32 e1 = w.call(func_80139F68, {t + actor::base_position, a + actor::base_position}) & 7;
     enter(away_index);
-    EXPECT_EQ(step({500, 0}), frame(away_index, 1, eighth_pad[(e1 + 2) & 7] | c_down, 0, 2));
+    EXPECT_EQ(step({500, 0}), frame(away_index, 1, eighth_pad[(e1 + 2) & 7] | game::pad_c_down, 0, 2));
     enter(away_index);
-    EXPECT_EQ(step({501, 0}), frame(away_index, 1, eighth_pad[(e1 + 6) & 7] | c_down, 0, 2));
+    EXPECT_EQ(step({501, 0}), frame(away_index, 1, eighth_pad[(e1 + 6) & 7] | game::pad_c_down, 0, 2));
 }
 
 } // namespace

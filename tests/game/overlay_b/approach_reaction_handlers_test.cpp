@@ -9,6 +9,7 @@
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,8 +23,7 @@ namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 
-constexpr u16 a_button = 0x8000, b_button = 0x4000, l_button = 0x0020, r_button = 0x0010, c_right = 0x0001,
-              c_down = 0x0004, whole_pad = 0x0F00;
+constexpr u16 whole_pad = game::pad_d_pad;
 constexpr u16 eighth_pad[8] = {0x0800, 0x0900, 0x0100, 0x0500, 0x0400, 0x0600, 0x0200, 0x0A00};
 constexpr u16 quarter_pad[4] = {0x0080, 0x0040, 0x0020, 0x0002};
 constexpr u16 quarter_pad_b[4] = {0x0900, 0x0500, 0x0600, 0x0A00};
@@ -102,9 +102,9 @@ TEST_F(ApproachReaction, TheAlignedApproachOnlyRunsInsideTheSquareWithBothPostur
     };
     const Case cases[] = {
         {"both beyond the square: 0", 120.0f, -120.0f, 0x0008, 0x0020, frame(0, 0)},
-        {"only x beyond", 120.0f, -20.0f, 0x0008, 0x0020, frame(aligned_index, 2, 0, a_button)},
+        {"only x beyond", 120.0f, -20.0f, 0x0008, 0x0020, frame(aligned_index, 2, 0, game::pad_a)},
         {"z beyond the far z, inside: nothing", 20.0f, 90.0f, 0x0008, 0x0020, frame(aligned_index, 2)},
-        {"at the far z", 20.0f, 80.0f, 0x0008, 0x0020, frame(aligned_index, 2, 0, a_button)},
+        {"at the far z", 20.0f, 80.0f, 0x0008, 0x0020, frame(aligned_index, 2, 0, game::pad_a)},
         {"without the own posture", 20.0f, 20.0f, 0x0000, 0x0020, frame(0, 0)},
         {"without the target's", 20.0f, 20.0f, 0x0008, 0x0008, frame(0, 0)},
     };
@@ -199,7 +199,7 @@ TEST_F(ApproachReaction, StepTwoPressesAUnlessTheTargetGuardsThenWaitsForState12
     EXPECT_EQ(s.step(), frame(aligned_index, 2)) << "the target guards: it waits";
     EXPECT_EQ(s.step(), frame(aligned_index, 2));
     s.w.put_u16(s.t + actor::state_flags, 0x0020);
-    EXPECT_EQ(s.step(), frame(aligned_index, 2, pad, a_button));
+    EXPECT_EQ(s.step(), frame(aligned_index, 2, pad, game::pad_a));
     own_state(125);
     EXPECT_EQ(s.step(), frame(aligned_index, 3));
     EXPECT_EQ(s.step(), frame(aligned_index, 3));
@@ -226,9 +226,9 @@ TEST_F(ApproachReaction, FarAnotherActorNearHoldsRAndTheConfirmPress) {
         HandlerFrame next;
     };
     const Case cases[] = {
-        {"state 82 at 2: R and C right", 0x400, 82, 50.0f, frame(reaction_index, 0, r_button, c_right)},
-        {"under 0x10000", 0x10000, 82, 50.0f, frame(reaction_index, 0, r_button, c_right)},
-        {"state 5 at 2: R only", 0x400, 5, 50.0f, frame(reaction_index, 0, r_button)},
+        {"state 82 at 2: R and C right", 0x400, 82, 50.0f, frame(reaction_index, 0, game::pad_r, game::pad_c_right)},
+        {"under 0x10000", 0x10000, 82, 50.0f, frame(reaction_index, 0, game::pad_r, game::pad_c_right)},
+        {"state 5 at 2: R only", 0x400, 5, 50.0f, frame(reaction_index, 0, game::pad_r)},
         {"at the limit: nobody near", 0x400, 82, 70.0f, frame(reaction_index, 1)},
         {"without the rule", 0x000, 82, 50.0f, frame(reaction_index, 1)},
     };
@@ -272,7 +272,8 @@ TEST_F(ApproachReaction, FarThePartnerOfTheTargetNearUnderTheTeamRules) {
         x.w.put_point(OverlayBWorld::actor(2) + actor::base_position, 40.0f, 0.0f, 0.0f);
         x.w.put_u16(OverlayBWorld::actor(2) + actor::state_flags, partner_flags);
         x.enter(reaction_index);
-        EXPECT_EQ(x.step(), partner_flags != 0 ? frame(reaction_index, 0, r_button, c_right) : frame(reaction_index, 1))
+        EXPECT_EQ(x.step(), partner_flags != 0 ? frame(reaction_index, 0, game::pad_r, game::pad_c_right)
+                                               : frame(reaction_index, 1))
             << partner_flags;
     }
 }
@@ -294,7 +295,7 @@ TEST_F(ApproachReaction, CloseTheFacingDecidesWhetherItReacts) {
         x.enter(reaction_index);
         const HandlerFrame f = x.step({0, 0, 0});
         if (off != 169) {
-            EXPECT_EQ(f, frame(reaction_index, 0, r_button)) << off << ": R only, no draw, no state check";
+            EXPECT_EQ(f, frame(reaction_index, 0, game::pad_r)) << off << ": R only, no draw, no state check";
         } else {
             EXPECT_EQ(f.handler, 0u) << "reacted, then the state check";
             EXPECT_GT(f.draws, 0u);
@@ -327,9 +328,9 @@ TEST_F(ApproachReaction, CloseTheReactionToTheTargetsSituation) {
         {"situation 1, 500 passes: B", 1, 0, {0, 500}, frame(0, 0, 0x4010, 0, 2)},
         {"situation 1, 500 fails: A", 1, 0, {0, 501}, frame(0, 0, 0x8010, 0, 2)},
         {"situation 6: L added, step 1", 6, 0, {0}, frame(reaction_index, 1, 0x0030, 0, 1)},
-        {"situation 8: step 1", 8, 0, {0}, frame(reaction_index, 1, r_button, 0, 1)},
-        {"another, the target in contact: step 1", 12, 0x02, {0}, frame(reaction_index, 1, r_button, 0, 1)},
-        {"another, the target free: waits", 12, 0x04, {0}, frame(reaction_index, 0, r_button, 0, 1)},
+        {"situation 8: step 1", 8, 0, {0}, frame(reaction_index, 1, game::pad_r, 0, 1)},
+        {"another, the target in contact: step 1", 12, 0x02, {0}, frame(reaction_index, 1, game::pad_r, 0, 1)},
+        {"another, the target free: waits", 12, 0x04, {0}, frame(reaction_index, 0, game::pad_r, 0, 1)},
         {"skill fails, 449, 500 passes: A", 12, 0, {601, 449, 500}, frame(0, 0, 0x8010, 0, 3)},
         {"skill fails, 0, 500 fails: B", 12, 0, {601, 0, 501}, frame(0, 0, 0x4010, 0, 3)},
         {"skill fails, 450: L added", 12, 0, {601, 450}, frame(reaction_index, 1, 0x0030, 0, 2)},
@@ -380,10 +381,10 @@ TEST_F(ApproachReaction, TheOtherSubSteps) {
     const Case cases[] = {
         {"sub-step 3: step 1", 82, 3, 40.0f, {}, frame(reaction_index, 1)},
         {"sub-step 3 outside 82: handler 0", 5, 3, 40.0f, {}, frame(0, 0)},
-        {"sub-step 0, close: R", 82, 0, 44.0f, {0}, frame(reaction_index, 0, r_button, 0, 1)},
+        {"sub-step 0, close: R", 82, 0, 44.0f, {0}, frame(reaction_index, 0, game::pad_r, 0, 1)},
         {"sub-step 1, at the limit", 82, 1, 45.0f, {0}, frame(reaction_index, 0, 0, 0, 1)},
         {"sub-step 0, the skill fails: no distance", 82, 0, 44.0f, {601}, frame(reaction_index, 0, 0, 0, 1)},
-        {"sub-step 0 outside 82: R, then handler 0", 5, 0, 44.0f, {0}, frame(0, 0, r_button, 0, 1)},
+        {"sub-step 0 outside 82: R, then handler 0", 5, 0, 44.0f, {0}, frame(0, 0, game::pad_r, 0, 1)},
     };
     for (const Case& k : cases) {
         HandlerScene x;
@@ -405,7 +406,7 @@ TEST_F(ApproachReaction, StandingAgainTheLastReaction) {
     };
     const Case cases[] = {
         {82, 6, {}, frame(reaction_index, 1)},
-        {1, 6, {600}, frame(reaction_index, 1, r_button, 0, 1)},
+        {1, 6, {600}, frame(reaction_index, 1, game::pad_r, 0, 1)},
         {51, 10, {0, 500}, frame(35, 0, 0, 0, 2)},
         {1, 10, {0, 501}, frame(34, 0, 0, 0, 2)},
         {1, 12, {0}, frame(0, 0, 0, 0, 1)},
@@ -441,7 +442,7 @@ TEST_F(ApproachReaction, TheMoveChoiceTakesBOrAMoveOfListSixOrSeven) {
     };
     // List 6 is {0x9000 slot 2, 0x6000 slot 3}, list 7 {0x8001 slot 4}.
     const Case cases[] = {
-        {"B only: B and slot 14, no list", 0, 0x01, 0x00, {}, b_button, 14, 0},
+        {"B only: B and slot 14, no list", 0, 0x01, 0x00, {}, game::pad_b, 14, 0},
         {"unmarked target: list 6", 0, 0x00, 0x00, {999, 1}, 0x6000, 3, 2},
         {"marked target: list 7", 0, 0x00, 0x08, {999, 1}, 0x8001, 4, 2},
         {"B only choosing its own move: the list", 1, 0x01, 0x00, {0}, 0x9000, 2, 1},
@@ -454,7 +455,7 @@ TEST_F(ApproachReaction, TheMoveChoiceTakesBOrAMoveOfListSixOrSeven) {
         x.w.put_u8(x.a + actor::stance_flags, k.stance);
         x.w.put_u8(x.t + actor::frame_marks, k.marks);
         x.enter(choice_index, 1);
-        EXPECT_EQ(x.step(k.draws), frame(choice_index, 2, c_down, 0, k.taken)) << k.name;
+        EXPECT_EQ(x.step(k.draws), frame(choice_index, 2, game::pad_c_down, 0, k.taken)) << k.name;
         EXPECT_EQ(x.w.u16_at(x.c + rec::kept_buttons), k.kept) << k.name;
         EXPECT_EQ(x.w.f32_at(move_reach), x.w.f32_at(cc::move_slot(0, k.slot) + cc::move_slot_reach)) << k.name;
     }
@@ -480,7 +481,7 @@ TEST_F(ApproachReaction, TheMoveChoiceCommitsWithinReachAndMargin) {
          0,
          {0, 500},
          frame(choice_index, 3, 0, whole_pad, 2)},
-        {"beyond, 500 fails: R", 95.0f, 12, 0, 0, {0, 501}, frame(choice_index, 3, r_button, 0, 2)},
+        {"beyond, 500 fails: R", 95.0f, 12, 0, 0, {0, 501}, frame(choice_index, 3, game::pad_r, 0, 2)},
         {"beyond, B only with byte 3: the pad", 95.0f, 12, 1, 3, {0}, frame(choice_index, 3, 0, whole_pad, 1)},
         {"beyond, the skill fails", 95.0f, 12, 0, 0, {601}, frame(choice_index, 2, 0, 0, 1)},
         {"beyond against situation 14: waits", 95.0f, 14, 0, 0, {0}, frame(choice_index, 2)},

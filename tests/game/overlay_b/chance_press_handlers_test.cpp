@@ -10,6 +10,7 @@
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 
-constexpr u16 a_button = 0x8000, b_button = 0x4000, l_button = 0x0020, r_button = 0x0010, chord = 0xC030;
+constexpr u16 chord = 0xC030;
 // The control step itself turns an actor in own situation 3 to handler 21, 5
 // to 22, 4, 8, 14 and 30 to 35 to 23, and 9, 11 and 12 to 45: the indices
 // these handlers have in the game's table.
@@ -146,8 +147,8 @@ TEST_F(ChancePress, AOrBAfterThreeTestsThenBySituationAndState) {
     };
     // Skill 600 x factor 0.5: a chance of 300.
     const Case cases[] = {
-        {"all pass: B", 1, 0, {300, 900, 500}, frame(0, 0, 0, b_button, 3)},
-        {"the third fails: A", 1, 0, {300, 900, 501}, frame(0, 0, 0, a_button, 3)},
+        {"all pass: B", 1, 0, {300, 900, 500}, frame(0, 0, 0, game::pad_b, 3)},
+        {"the third fails: A", 1, 0, {300, 900, 501}, frame(0, 0, 0, game::pad_a, 3)},
         {"the 900 test fails", 1, 0, {300, 901}, frame(0, 0, 0, 0, 2)},
         {"the first fails: one draw", 1, 0, {301}, frame(0, 0, 0, 0, 1)},
         {"ready in state 3, 500 passes: 103", 3, 0x0008, {301, 500}, frame(103, 0, 0, 0, 2)},
@@ -173,7 +174,7 @@ TEST_F(ChancePress, AOrBAfterThreeTestsThenBySituationAndState) {
 TEST_F(ChancePress, AOrBStaysSelectedInOwnSituationFive) {
     enter(ab_index, 2);
     own_situation(5);
-    EXPECT_EQ(step({300, 900, 0}), frame(ab_index, 0, 0, b_button, 3));
+    EXPECT_EQ(step({300, 900, 0}), frame(ab_index, 0, 0, game::pad_b, 3));
     EXPECT_EQ(step({301, 0}), frame(ab_index, 0, 0, 0, 1));
 }
 
@@ -296,13 +297,13 @@ TEST_F(ChancePress, TheSecondChanceButton) {
     };
     // Chance 300, then the second chance 600 x 0.25 = 150.
     const Case cases[] = {
-        {"the second fails: B, no situation read", 10, {300, 151, 0}, b_button, 2},
-        {"situation 10, 500 passes: A", 10, {300, 150, 500}, a_button, 3},
-        {"situation 10, 500 fails: L", 10, {300, 150, 501}, l_button, 3},
-        {"situation 6: R", 6, {0, 0}, r_button, 2},
-        {"situation 17: R", 17, {0, 0}, r_button, 2},
-        {"situation 22: R", 22, {0, 0}, r_button, 2},
-        {"another situation: B", 12, {0, 0}, b_button, 2},
+        {"the second fails: B, no situation read", 10, {300, 151, 0}, game::pad_b, 2},
+        {"situation 10, 500 passes: A", 10, {300, 150, 500}, game::pad_a, 3},
+        {"situation 10, 500 fails: L", 10, {300, 150, 501}, game::pad_l, 3},
+        {"situation 6: R", 6, {0, 0}, game::pad_r, 2},
+        {"situation 17: R", 17, {0, 0}, game::pad_r, 2},
+        {"situation 22: R", 22, {0, 0}, game::pad_r, 2},
+        {"another situation: B", 12, {0, 0}, game::pad_b, 2},
     };
     for (const Case& k : cases) {
         enter(second_index);
@@ -331,10 +332,10 @@ TEST_F(ChancePress, TheSecondChanceButtonWaitsOutTheStatesTimerUnderQuickFlags) 
     };
     const Case cases[] = {
         {"54, quick, 2 frames left: nothing", 54, 0x0040, 2, 9, frame(second_index, 0, 0, 0, 2)},
-        {"54, quick, 3 frames left: B", 54, 0x0040, 3, 0, frame(second_index, 0, b_button, b_button, 2)},
-        {"56, not quick: B", 56, 0x0010, 0, 0, frame(second_index, 0, b_button, b_button, 2)},
+        {"54, quick, 3 frames left: B", 54, 0x0040, 3, 0, frame(second_index, 0, game::pad_b, game::pad_b, 2)},
+        {"56, not quick: B", 56, 0x0010, 0, 0, frame(second_index, 0, game::pad_b, game::pad_b, 2)},
         {"53, quick, timer 2: nothing", 53, 0x0200, 9, 2, frame(second_index, 0, 0, 0, 2)},
-        {"53, quick, timer 3: B", 53, 0x0200, 0, 3, frame(second_index, 0, b_button, b_button, 2)},
+        {"53, quick, timer 3: B", 53, 0x0200, 0, 3, frame(second_index, 0, game::pad_b, game::pad_b, 2)},
         {"another state: handler 0", 1, 0x0000, 0, 0, frame(0, 0, 0, 0, 2)},
     };
     for (const Case& k : cases) {
@@ -345,7 +346,7 @@ TEST_F(ChancePress, TheSecondChanceButtonWaitsOutTheStatesTimerUnderQuickFlags) 
         w.put_u16(a + actor::recovery_count, static_cast<u16>(k.timer));
         target_situation(12);
         EXPECT_EQ(step({0, 0}), k.next) << k.name;
-        EXPECT_EQ(w.u16_at(c + rec::kept_buttons), b_button) << k.name;
+        EXPECT_EQ(w.u16_at(c + rec::kept_buttons), game::pad_b) << k.name;
     }
 }
 

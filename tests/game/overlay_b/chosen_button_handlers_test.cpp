@@ -8,6 +8,7 @@
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,7 @@ namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 
-constexpr u16 a_button = 0x8000, b_button = 0x4000, l_button = 0x0020, r_button = 0x0010;
-constexpr u16 c_down = 0x0004, whole_pad = 0x0F00;
+constexpr u16 whole_pad = 0x0F00;
 constexpr double chosen_far = 80.0, chosen_near = 50.0, held_far = 70.0;
 constexpr double reach_near = 30.0, reach_margin = 12.5;
 constexpr u16 eighth_pad[8] = {0x0800, 0x0900, 0x0100, 0x0500, 0x0400, 0x0600, 0x0200, 0x0A00};
@@ -98,9 +98,9 @@ TEST_F(ChosenButton, TheMoveOfTheFirstStepIsBOrAnEntryOfListZeroFourOrFive) {
         HandlerFrame first;
     };
     const Case cases[] = {
-        {"a flag of 0xEE40: B", 0x0040, 0x00, 1, 0, {}, frame(move_index, 1, b_button)},
-        {"another flag of 0xEE40: B", 0x4000, 0x00, 1, 0, {}, frame(move_index, 1, b_button)},
-        {"a B-only actor: B", 0x0000, 0x01, 1, 0, {}, frame(move_index, 1, b_button)},
+        {"a flag of 0xEE40: B", 0x0040, 0x00, 1, 0, {}, frame(move_index, 1, game::pad_b)},
+        {"another flag of 0xEE40: B", 0x4000, 0x00, 1, 0, {}, frame(move_index, 1, game::pad_b)},
+        {"a B-only actor: B", 0x0000, 0x01, 1, 0, {}, frame(move_index, 1, game::pad_b)},
         {"list 0, entry 2", 0x0000, 0x00, 1, 0, {fail, 2}, frame(move_index, 1, 0x2000, 0, 2)},
         {"list 0 under a flag outside 0xEE40", 0x0010, 0x00, 6, 0, {fail, 3}, frame(move_index, 1, 0x0020, 0, 2)},
         {"situation 14, target marked: list 5", 0x0000, 0x00, 14, 0x08, {fail, 1}, frame(move_index, 1, 0xA000, 0, 2)},
@@ -152,10 +152,10 @@ TEST_F(ChosenButton, TheFollowUpsFromAStandingState) {
         {"at the far limit: no draw, too far", 12, 0x0010, 0, 80.0f, {}, frame(0, 0)},
         {"at the near limit: too far", 6, 0x0000, 0, 50.0f, {}, frame(0, 0)},
         {"close, both tests pass: start over", 6, 0x0000, 0, 40.0f, {0, 250}, frame(move_index, 0, 0, 0, 2)},
-        {"close, 250 fails, situation 6: R", 6, 0x0000, 0, 40.0f, {0, 251, 0}, frame(0, 0, r_button, 0, 3)},
-        {"the first skill test fails, situation 6: R", 6, 0x0000, 0, 40.0f, {601, 0}, frame(0, 0, r_button, 0, 2)},
-        {"situation 10, 500 passes: A", 10, 0x0000, 0, 40.0f, {0, 251, 0, 500}, frame(0, 0, a_button, 0, 4)},
-        {"situation 10, 500 fails: L", 10, 0x0000, 0, 40.0f, {0, 251, 0, 501}, frame(0, 0, l_button, 0, 4)},
+        {"close, 250 fails, situation 6: R", 6, 0x0000, 0, 40.0f, {0, 251, 0}, frame(0, 0, game::pad_r, 0, 3)},
+        {"the first skill test fails, situation 6: R", 6, 0x0000, 0, 40.0f, {601, 0}, frame(0, 0, game::pad_r, 0, 2)},
+        {"situation 10, 500 passes: A", 10, 0x0000, 0, 40.0f, {0, 251, 0, 500}, frame(0, 0, game::pad_a, 0, 4)},
+        {"situation 10, 500 fails: L", 10, 0x0000, 0, 40.0f, {0, 251, 0, 501}, frame(0, 0, game::pad_l, 0, 4)},
         {"the target standing: handler 1", 1, 0x0000, 0, 40.0f, {0, 251, 0}, frame(1, 0, 0, 0, 3)},
         {"another situation: handler 0", 12, 0x0000, 0, 40.0f, {0, 251, 0}, frame(0, 0, 0, 0, 3)},
         {"a B-only actor: handler 0", 10, 0x0000, 1, 40.0f, {601}, frame(0, 0, 0, 0, 1)},
@@ -186,9 +186,9 @@ TEST_F(ChosenButton, TheHeldMoveIsChosenInStateThirtyFour) {
         u32 taken;
     };
     const Case cases[] = {
-        {"flag 0x0800: B, no list", 0x0800, 0, 1, 0, {}, b_button, 0},
+        {"flag 0x0800: B, no list", 0x0800, 0, 1, 0, {}, game::pad_b, 0},
         {"the move choice flag: its own move", 0x0000, 0, 1, 1, {}, 0x0008, 0},
-        {"a B-only actor: B", 0x0000, 0, 0, 1, {}, b_button, 0},
+        {"a B-only actor: B", 0x0000, 0, 0, 1, {}, game::pad_b, 0},
         {"flags 1: a random entry", 0x0000, 0, 0, 0, {fail, 2}, 0x0004, 2},
         {"flag 0x0002: the least used", 0x0000, 0x0002, 0, 0, {fail}, 0x0008, 1},
     };
@@ -205,7 +205,7 @@ TEST_F(ChosenButton, TheHeldMoveIsChosenInStateThirtyFour) {
         x.w.put_u16(x.c + rec::control_flags, k.low_flags);
         x.w.put_u8(cc::move_choice_flag(0), static_cast<u8>(k.own_move));
         x.w.put_u8(x.a + actor::stance_flags, k.stance);
-        EXPECT_EQ(x.step(), frame(held_index, 1, b_button)) << k.name;
+        EXPECT_EQ(x.step(), frame(held_index, 1, game::pad_b)) << k.name;
         x.w.put_u16(x.a + actor::state_id, 34);
         EXPECT_EQ(x.step(k.draws), frame(held_index, 2, k.kept, 0, k.taken)) << k.name;
         EXPECT_EQ(x.w.u16_at(x.c + rec::kept_buttons), k.kept) << k.name;
@@ -252,8 +252,8 @@ TEST_F(ChosenButton, TheHeldMoveEndsOutsideItsStates) {
 TEST_F(ChosenButton, TheReachPressUnderFlagEightHundredTakesTheFixedReach) {
     s.enter(reach_index);
     s.posture(0x0800);
-    EXPECT_EQ(s.step({0, 0}), frame(reach_index, 1, c_down));
-    EXPECT_EQ(s.w.u16_at(s.c + rec::kept_buttons), b_button);
+    EXPECT_EQ(s.step({0, 0}), frame(reach_index, 1, game::pad_c_down));
+    EXPECT_EQ(s.w.u16_at(s.c + rec::kept_buttons), game::pad_b);
     EXPECT_EQ(s.w.f32_at(0x80158960), 175.0f);
     EXPECT_EQ(s.angle_calls() + s.measure_calls(), 0u) << "no direction is looked for";
 }
@@ -261,8 +261,8 @@ TEST_F(ChosenButton, TheReachPressUnderFlagEightHundredTakesTheFixedReach) {
 TEST_F(ChosenButton, TheReachPressOfABOnlyActorTakesSlotFourteensReach) {
     s.enter(reach_index);
     s.w.put_u8(s.a + actor::stance_flags, 0x01);
-    EXPECT_EQ(s.step({0, 0}), frame(reach_index, 1, c_down));
-    EXPECT_EQ(s.w.u16_at(s.c + rec::kept_buttons), b_button);
+    EXPECT_EQ(s.step({0, 0}), frame(reach_index, 1, game::pad_c_down));
+    EXPECT_EQ(s.w.u16_at(s.c + rec::kept_buttons), game::pad_b);
     EXPECT_EQ(s.w.f32_at(0x80158960), reach_of(s, 0, 14));
     EXPECT_EQ(s.angle_calls(), 0u);
 }
@@ -301,7 +301,7 @@ TEST_F(ChosenButton, TheReachPressTakesListTwoOrThreeByTheTargetsDirection) {
         x.w.put_u8(cc::move_choice_flag(0), static_cast<u8>(k.own_move));
         x.w.put_u16(cc::profile_id(0), 999);
         const HandlerFrame f = x.step(k.draws);
-        EXPECT_EQ(f.held, c_down) << k.name;
+        EXPECT_EQ(f.held, game::pad_c_down) << k.name;
         EXPECT_EQ(f.step, 1) << k.name;
         EXPECT_EQ(x.w.u16_at(x.c + rec::kept_buttons), k.kept) << k.name;
         EXPECT_EQ(x.w.f32_at(0x80158960), reach_of(x, 0, k.slot)) << k.name;
@@ -322,7 +322,7 @@ TEST_F(ChosenButton, TheReachPressAddsThePadOfTheDirectionForSlotsFiveAndSix) {
         x.enter(reach_index);
         x.w.put_u16(x.c + rec::control_flags, 1);
         const HandlerFrame f = x.step({fail, 2});
-        EXPECT_EQ(f.held, slot == 4 ? c_down : u16(c_down | eighth_pad[3])) << int{slot};
+        EXPECT_EQ(f.held, slot == 4 ? game::pad_c_down : u16(game::pad_c_down | eighth_pad[3])) << int{slot};
         EXPECT_EQ(x.w.u16_at(x.c + rec::kept_buttons), 0x2200u);
         EXPECT_EQ(x.w.f32_at(0x80158960), reach_of(x, 0, slot));
     }
@@ -362,8 +362,8 @@ TEST_F(ChosenButton, TheReachPressInStateThreeAtItsSecondSubStep) {
     };
     // Skill 600; the kept move 0x2200.
     const Case cases[] = {
-        {"close, situation 6, 500 passes: R", 6, 0, 20.0f, 0.0f, {0, 500}, frame(reach_index, 2, r_button, 0, 2)},
-        {"close, situation 32, 500 fails: L", 32, 0, 20.0f, 0.0f, {0, 501}, frame(reach_index, 2, l_button, 0, 2)},
+        {"close, situation 6, 500 passes: R", 6, 0, 20.0f, 0.0f, {0, 500}, frame(reach_index, 2, game::pad_r, 0, 2)},
+        {"close, situation 32, 500 fails: L", 32, 0, 20.0f, 0.0f, {0, 501}, frame(reach_index, 2, game::pad_l, 0, 2)},
         {"close, situation 10, B only: the pad", 10, 1, 20.0f, 0.0f, {0}, frame(reach_index, 2, 0, whole_pad, 1)},
         {"close, the skill test fails, in reach", 10, 0, 20.0f, 10.0f, {601}, frame(reach_index, 2, 0x2200, 0, 1)},
         {"close, another situation, out of reach", 12, 0, 20.0f, 7.0f, {0}, frame(reach_index, 1, 0, 0, 1)},
@@ -405,7 +405,7 @@ TEST_F(ChosenButton, TwoActorsInTheReachPressShareOneReachAndTheLaterChoiceWins)
     s.place_target(0.0f, 180.0f);
     s.w.put_u16(s.a + actor::state_id, 3);
     s.w.put_u16(s.a + actor::sub_step, 2);
-    EXPECT_EQ(s.step({}, 0), frame(reach_index, 2, b_button));
+    EXPECT_EQ(s.step({}, 0), frame(reach_index, 2, game::pad_b));
 }
 
 } // namespace

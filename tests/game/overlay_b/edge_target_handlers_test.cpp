@@ -4,6 +4,7 @@
 // chain with B, and the press toward the point beside the second target.
 #include "push_sequence_scene.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 namespace edge_target_handlers_cases {
 namespace {
@@ -12,7 +13,7 @@ using namespace overlay_b_test;
 using namespace overlay_b_test::push_scene;
 
 constexpr u16 corner_index = 80, edge_index = 81, timed_b = 82, chain_index = 83, side_index = 84;
-constexpr u16 b_button = 0x4000, all_pad = 0x0F00, c_down = 0x0004, l_button = 0x0020;
+constexpr u16 all_pad = 0x0F00;
 constexpr u16 side_push[4] = {0x0001, 0x0002, 0x0004 | 0x0100, 0x0008};
 
 class EdgeTarget : public PushScene {
@@ -52,10 +53,11 @@ TEST_F(EdgeTarget, TheCornerPushPicksTheQuadrantByCornerDistance) {
     const float f = w.f32_at(c + rec::corner_distance(static_cast<u32>(q ^ 2)));
     w.put_f64(push::corner_far, static_cast<double>(f) - 0.5);
     enter(corner_index);
-    EXPECT_EQ(step(), frame(corner_index, 1, quarter_pad_b[q] | c_down, c_down));
+    EXPECT_EQ(step(), frame(corner_index, 1, quarter_pad_b[q] | game::pad_c_down, game::pad_c_down));
     w.put_f64(push::corner_far, static_cast<double>(f));
     enter(corner_index);
-    EXPECT_EQ(step(), frame(corner_index, 1, quarter_pad_b[q ^ 1] | c_down, c_down)) << "at the bound";
+    EXPECT_EQ(step(), frame(corner_index, 1, quarter_pad_b[q ^ 1] | game::pad_c_down, game::pad_c_down))
+        << "at the bound";
 }
 
 TEST_F(EdgeTarget, AWeakenedActorOrTrait27Of2PressesNothing) {
@@ -134,10 +136,10 @@ TEST_F(EdgeTarget, TurnedAwayTheActorPressesLWithTheEdgeMask) {
     };
     const u16 m = quarter_pad[2];
     const Case cases[] = {
-        {"L alone", 0, {}, l_button, 0},
-        {"L with the mask", 0x80000, {}, static_cast<u16>(m | l_button), 0},
-        {"the mask by chance", 0x200000, {500}, static_cast<u16>(m | l_button), 1},
-        {"no chance", 0x200000, {501}, l_button, 1},
+        {"L alone", 0, {}, game::pad_l, 0},
+        {"L with the mask", 0x80000, {}, static_cast<u16>(m | game::pad_l), 0},
+        {"the mask by chance", 0x200000, {500}, static_cast<u16>(m | game::pad_l), 1},
+        {"no chance", 0x200000, {501}, game::pad_l, 1},
     };
     for (const Case& k : cases) {
         w.put_u32(profile_at(0) + 0x30, k.profile_bits);
@@ -184,9 +186,11 @@ TEST_F(EdgeTarget, TheTimedBCountsFromTheTargetsAnimation) {
     target_state(123);
     const u16 toward = eighth_pad[eighth_to_target()];
     const Case cases[] = {
-        {6, 0, {frame(timed_b, 1), frame(timed_b, 2, b_button)}},
-        {3, 0, {frame(timed_b, 1), frame(timed_b, 2, b_button)}},
-        {10, 2, {frame(timed_b, 1), frame(timed_b, 1, toward), frame(timed_b, 1, toward), frame(timed_b, 2, b_button)}},
+        {6, 0, {frame(timed_b, 1), frame(timed_b, 2, game::pad_b)}},
+        {3, 0, {frame(timed_b, 1), frame(timed_b, 2, game::pad_b)}},
+        {10,
+         2,
+         {frame(timed_b, 1), frame(timed_b, 1, toward), frame(timed_b, 1, toward), frame(timed_b, 2, game::pad_b)}},
     };
     for (const Case& k : cases) {
         w.put_u16(t + actor::animation_frames_left, k.left);
@@ -211,7 +215,7 @@ TEST_F(EdgeTarget, TheTimedBCountsFromTheTargetsAnimation) {
 TEST_F(EdgeTarget, TheTimedBHoldsOnInState34) {
     enter(timed_b, 2);
     own_state(34);
-    EXPECT_EQ(step(), frame(timed_b, 2, b_button));
+    EXPECT_EQ(step(), frame(timed_b, 2, game::pad_b));
     own_state(35);
     EXPECT_EQ(step(), frame(timed_b, 2));
     own_state(1);
@@ -223,16 +227,16 @@ TEST_F(EdgeTarget, TheTimedBHoldsOnInState34) {
 TEST_F(EdgeTarget, TheCDownChainThroughStates3And4) {
     own_state(3);
     enter(chain_index);
-    EXPECT_EQ(step(), frame(chain_index, 0, c_down));
+    EXPECT_EQ(step(), frame(chain_index, 0, game::pad_c_down));
     own_state(4);
     EXPECT_EQ(step(), frame(chain_index, 1));
     own_state(3);
-    EXPECT_EQ(step(), frame(chain_index, 2, c_down));
-    EXPECT_EQ(step(), frame(chain_index, 2, c_down));
+    EXPECT_EQ(step(), frame(chain_index, 2, game::pad_c_down));
+    EXPECT_EQ(step(), frame(chain_index, 2, game::pad_c_down));
     own_state(4);
     EXPECT_EQ(step(), frame(chain_index, 3));
     own_state(3);
-    EXPECT_EQ(step(), frame(chain_index, 4, c_down));
+    EXPECT_EQ(step(), frame(chain_index, 4, game::pad_c_down));
     own_state(4);
     EXPECT_EQ(step(), frame(chain_index, 5));
     own_state(3);
@@ -250,7 +254,7 @@ TEST_F(EdgeTarget, TheChainsBWantsTheTargetWithinItsMeasure) {
         w.put_f32(c + rec::shape_measure, measure);
         w.put_f32(c + rec::target_floor_distance, 100.0f);
         call_again(func_8011BA28);
-        const u16 b = measure > 100.0f ? b_button : 0;
+        const u16 b = measure > 100.0f ? game::pad_b : 0;
         EXPECT_EQ(w.u16_at(c + rec::buttons_held), b) << measure;
         EXPECT_EQ(w.u16_at(c + rec::buttons_pressed), b) << measure;
         EXPECT_EQ(record_half(rec::handler_step), 4) << measure;
@@ -273,7 +277,7 @@ TEST_F(EdgeTarget, TheSidePointLiesBesideTheSecondTarget) {
     for (const Case& k : cases) {
         w.put_u16(a + actor::direction_quarter, static_cast<u16>(k.quarter));
         enter(side_index);
-        EXPECT_EQ(step(), frame(side_index, 1, side_push[k.quarter] | c_down)) << k.quarter;
+        EXPECT_EQ(step(), frame(side_index, 1, side_push[k.quarter] | game::pad_c_down)) << k.quarter;
         EXPECT_EQ(kept(), quarter_pad_c[k.quarter]) << k.quarter;
         EXPECT_EQ(side_x(), k.x) << k.quarter;
         EXPECT_EQ(side_z(), k.z) << k.quarter;
@@ -287,7 +291,7 @@ TEST_F(EdgeTarget, AQuarterHalfOutsideTheTablesLeavesBothMasks0) {
         w.put_u16(a + actor::direction_quarter, static_cast<u16>(q));
         keep(0x7777);
         enter(side_index);
-        EXPECT_EQ(step(), frame(side_index, 1, c_down)) << q;
+        EXPECT_EQ(step(), frame(side_index, 1, game::pad_c_down)) << q;
         EXPECT_EQ(kept(), 0u) << q;
         EXPECT_EQ(side_x(), 1.5f) << q;
         EXPECT_EQ(side_z(), -2.5f) << q;

@@ -5,13 +5,15 @@
 // with its band keep.
 #include "push_sequence_scene.hpp"
 
+#include "game/sdk/pad_buttons.hpp"
+
 namespace index_sequence_handlers_cases {
 namespace {
 
 using namespace overlay_b_test;
 using namespace overlay_b_test::push_scene;
 
-constexpr u16 a_button = 0x8000, c_down = 0x0004, c_up = 0x0008, c_right = 0x0001, all_pad = 0x0F00;
+constexpr u16 all_pad = 0x0F00;
 
 class IndexSequence : public PushScene {
 protected:
@@ -136,7 +138,7 @@ TEST_F(IndexSequence, FifteenFramesOfAWallMaskApplyTheAngleRuleThenA) {
         EXPECT_EQ(step(), frame(90, 4, aside)) << n;
         EXPECT_EQ(record_half(rec::countdown), n);
     }
-    EXPECT_EQ(step(), frame(90, 5, a_button)) << "the 16th frame";
+    EXPECT_EQ(step(), frame(90, 5, game::pad_a)) << "the 16th frame";
     own_state(73);
     EXPECT_EQ(step(), frame(90, 5));
     own_state(1);
@@ -152,32 +154,24 @@ TEST_F(IndexSequence, TheAngleRuleBoundsByIndex) {
         s16 step;
     };
     const Case cases[] = {
-        {90, 738, a_button, 5},
-        {90, 739, eighth_pad[1 ^ 4], 4},
-        {90, -739, eighth_pad[7 ^ 4], 4},
-        {93, 1763, eighth_pad[3 ^ 4], 4},
-        {90, 1764, c_down, 6},
-        {93, -1764, c_down, 6},
-        {91, 1309, a_button, 5},
-        {91, 1308, eighth_pad[3], 4},
-        {92, 284, eighth_pad[1], 4},
-        {92, 283, c_down, 6},
-        {91, 0, c_down, 6},
-        {95, 0, 0, 4},
+        {90, 738, game::pad_a, 5},        {90, 739, eighth_pad[1 ^ 4], 4}, {90, -739, eighth_pad[7 ^ 4], 4},
+        {93, 1763, eighth_pad[3 ^ 4], 4}, {90, 1764, game::pad_c_down, 6}, {93, -1764, game::pad_c_down, 6},
+        {91, 1309, game::pad_a, 5},       {91, 1308, eighth_pad[3], 4},    {92, 284, eighth_pad[1], 4},
+        {92, 283, game::pad_c_down, 6},   {91, 0, game::pad_c_down, 6},    {95, 0, 0, 4},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(judged(k.index, 0, k.facing), k.held) << k.index << " " << k.facing;
         EXPECT_EQ(record_half(rec::handler_step), k.step) << k.index << " " << k.facing;
     }
     // The difference is wrapped: 2000 and -2000 lie 96 apart.
-    EXPECT_EQ(judged(90, 2000, -2000), a_button);
+    EXPECT_EQ(judged(90, 2000, -2000), game::pad_a);
 }
 
 TEST_F(IndexSequence, CDownUntilTheRetryComesBackToStanding) {
     enter(90, 6);
-    EXPECT_EQ(step(), frame(90, 6, c_down));
+    EXPECT_EQ(step(), frame(90, 6, game::pad_c_down));
     own_state(3);
-    EXPECT_EQ(step(), frame(90, 6, c_down));
+    EXPECT_EQ(step(), frame(90, 6, game::pad_c_down));
     own_state(162);
     EXPECT_EQ(step(), frame(90, 7));
     own_state(3);
@@ -195,11 +189,11 @@ TEST_F(IndexSequence, TheIndexMoveTableGivesKeptButtonsAndReach) {
     w.put_f32(push::slot_reach, 12.0f);
     keep(0x7777);
     enter(102);
-    EXPECT_EQ(step(), frame(102, 3, c_down)) << "missing from the table: C down all the same";
+    EXPECT_EQ(step(), frame(102, 3, game::pad_c_down)) << "missing from the table: C down all the same";
     EXPECT_EQ(kept(), 0x7777u);
     EXPECT_EQ(w.f32_at(push::slot_reach), 12.0f);
     enter(101);
-    EXPECT_EQ(step(), frame(101, 3, c_down));
+    EXPECT_EQ(step(), frame(101, 3, game::pad_c_down));
     EXPECT_EQ(kept(), 0x0123u);
     EXPECT_EQ(w.f32_at(push::slot_reach), 33.0f);
     enter(99);
@@ -214,7 +208,7 @@ TEST_F(IndexSequence, TheIndexMoveTableGivesKeptButtonsAndReach) {
     place_target(70.0f, 70.0f);
     enter(103);
     const s32 d = eighth_to_target();
-    EXPECT_EQ(step(), frame(103, 1, quarter_pad_c[d / 2] | c_down));
+    EXPECT_EQ(step(), frame(103, 1, quarter_pad_c[d / 2] | game::pad_c_down));
     enter(104);
     own_state(3);
     EXPECT_EQ(step(), frame(104, 3));
@@ -279,9 +273,9 @@ TEST_F(IndexSequence, CDownThenTheIndexsButton) {
         u16 index;
         u16 button;
     };
-    for (const Case k : {Case{110, c_up}, Case{111, c_right}, Case{112, 0}}) {
+    for (const Case k : {Case{110, game::pad_c_up}, Case{111, game::pad_c_right}, Case{112, 0}}) {
         enter(k.index);
-        EXPECT_EQ(step(), frame(k.index, 1, quarter_pad[2] | c_down, c_down)) << k.index;
+        EXPECT_EQ(step(), frame(k.index, 1, quarter_pad[2] | game::pad_c_down, game::pad_c_down)) << k.index;
         own_state(3);
         EXPECT_EQ(step(), frame(k.index, 1, k.button, k.button)) << k.index;
         own_state(121);
@@ -379,7 +373,7 @@ TEST_F(IndexSequence, TheSidePushEndsCloseOrOnItsMask) {
 TEST_F(IndexSequence, AfterTheSidePushCRightInState1) {
     keep(0x0100);
     enter(115, 2);
-    EXPECT_EQ(step(), frame(115, 2, 0x0100, c_right));
+    EXPECT_EQ(step(), frame(115, 2, 0x0100, game::pad_c_right));
     own_state(2);
     EXPECT_EQ(step().step, 3);
 }
@@ -390,7 +384,7 @@ TEST_F(IndexSequence, Index118SkipsTheBandKeep) {
     enter(118);
     EXPECT_EQ(step(), frame(118, 2));
     EXPECT_EQ(kept(), 0x0800u);
-    EXPECT_EQ(step(), frame(118, 2, 0x0800, c_up));
+    EXPECT_EQ(step(), frame(118, 2, 0x0800, game::pad_c_up));
     own_state(3);
     EXPECT_EQ(step(), frame(0, 0));
 }
@@ -417,7 +411,7 @@ TEST_F(IndexSequence, TheBandKeepWorksOnTheAxisOfTheActorsIndex) {
     EXPECT_EQ(step(), frame(117, 1, 0x0100)) << "x below; z outside its band is not looked at";
     place_actor(60.0f, 90.0f);
     EXPECT_EQ(step(), frame(117, 2));
-    EXPECT_EQ(step(), frame(117, 2, quarter_pad[1], c_up));
+    EXPECT_EQ(step(), frame(117, 2, quarter_pad[1], game::pad_c_up));
 }
 
 } // namespace

@@ -15,33 +15,30 @@
 
 #include "animation_data.hpp"
 
-#include "game/kernel/character_definition.hpp"
 #include "game/display_list_writer.hpp"
+#include "game/functions.hpp"
+#include "game/kernel/animation.hpp"
+#include "game/kernel/assets.hpp"
+#include "game/kernel/character_definition.hpp"
+#include "game/kernel/characters.hpp"
 #include "game/kernel/draw_node.hpp"
 #include "game/kernel/frame_request.hpp"
-#include "game/menu/item_description.hpp"
-#include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/kernel/textures.hpp"
-#include "game/menu/match_character_list.hpp"
-#include "game/menu/option_panels.hpp"
 #include "game/kernel/os_task.hpp"
+#include "game/kernel/rom_dma.hpp"
+#include "game/kernel/rsp_task_request.hpp"
+#include "game/kernel/sound.hpp"
+#include "game/kernel/textures.hpp"
+#include "game/menu/item_description.hpp"
+#include "game/menu/life_cycle.hpp"
+#include "game/menu/match_character_list.hpp"
+#include "game/menu/match_setup.hpp"
+#include "game/menu/menu_selection_state.hpp"
+#include "game/menu/option_panels.hpp"
+#include "game/menu/panel_description.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/message_box.hpp"
-#include "game/menu/panel_description.hpp"
-#include "game/kernel/rsp_task_request.hpp"
-#include "game/overlay_loop/overlay_loop.hpp"
-#include "game/kernel/animation.hpp"
-#include "game/kernel/characters.hpp"
-#include "game/kernel/rom_dma.hpp"
-#include "game/kernel/sound.hpp"
-#include "game/sound/audio_manager.hpp"
-#include "game/sound/driver.hpp"
-#include "game/kernel/assets.hpp"
-#include "game/menu/life_cycle.hpp"
-#include "game/menu/match_setup.hpp"
-#include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/save_image.hpp"
 #include "game/overlay_a/save_memory.hpp"
 #include "game/overlay_a/settings_record.hpp"
@@ -50,9 +47,13 @@
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
 #include "game/overlay_b/decision_choosers.hpp"
-#include "game/overlay_b/state_table.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/overlay_b/state_table.hpp"
+#include "game/overlay_loop/overlay_loop.hpp"
 #include "game/sdk/math.hpp"
+#include "game/sdk/pad_buttons.hpp"
+#include "game/sound/audio_manager.hpp"
+#include "game/sound/driver.hpp"
 #include "game/sound/events.hpp"
 #include "vetrin/input.hpp"
 #include "vetrin/threads.hpp"
@@ -98,7 +99,7 @@ namespace words = game::overlay_b_setup_words;
 namespace selection = game::menu_selection_state;
 namespace chars = game::characters;
 
-constexpr u16 a_button = 0x8000, b_button = 0x4000, z_button = 0x2000, start = 0x1000, d_up = 0x0800, d_down = 0x0400;
+constexpr u16 start = game::pad_start;
 
 // The four actor records the match steps.
 constexpr u32 actor_records = 0x801671E0, actor_record_size = 0x494;
@@ -526,11 +527,11 @@ protected:
         const s16 question = static_cast<s16>(w.u16_at(pm::question));
         u16 press = 0;
         if (question == 0) {
-            press = static_cast<s16>(w.u16_at(pm::cursor)) == 2 ? a_button : d_down;
+            press = static_cast<s16>(w.u16_at(pm::cursor)) == 2 ? game::pad_a : game::pad_down;
         } else if (question == 2) {
-            press = d_down;
+            press = game::pad_down;
         } else {
-            press = a_button;
+            press = game::pad_a;
             leave.confirmed_at = static_cast<s32>(f);
         }
         pad_input()[0].buttons = press;
@@ -702,7 +703,7 @@ TEST_F(MatchEndToEnd, TheAttractMatchRunsAMinuteOnTheComputersControl) {
         std::vector<u32> requests_by_frame;
         u32 in_play = 0, by_computer = 0, deciding = 0, handed_on = 0;
         u32 off_the_game_thread = 0;
-        const u32 ran = play({{minute, pad(0, a_button)}, {minute + 1, Pads{}}}, minute + 400, [&](u32 f) {
+        const u32 ran = play({{minute, pad(0, game::pad_a)}, {minute + 1, Pads{}}}, minute + 400, [&](u32 f) {
             off_the_game_thread += vetrin::get_current_thread() == game::overlay_loop::thread_record ? 0 : 1;
             requests_by_frame.push_back(static_cast<u32>(frame_requests().size()));
             // Frames in which a computer's decisions are enabled by the
@@ -758,11 +759,11 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
         one_on_one_hand_over(id_base + 3, id_base + 7);
         w.put_u32(words::result_word, 0xF);
         const Script script = {
-            {100, pad(0, 0, 80, 0)}, {130, pad(0, 0, 0, -80)},
-            {160, pad(0, a_button)}, {162, Pads{}},
-            {190, pad(0, b_button)}, {192, Pads{}},
-            {220, pad(0, z_button)}, {222, Pads{}},
-            {300, pad(0, start)},    {302, Pads{}},
+            {100, pad(0, 0, 80, 0)},    {130, pad(0, 0, 0, -80)},
+            {160, pad(0, game::pad_a)}, {162, Pads{}},
+            {190, pad(0, game::pad_b)}, {192, Pads{}},
+            {220, pad(0, game::pad_z)}, {222, Pads{}},
+            {300, pad(0, start)},       {302, Pads{}},
         };
         PauseLeave leave{304};
         u32 cleared_after_confirm = 0;
@@ -810,10 +811,10 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
         EXPECT_EQ(taken[120][2], 0);
         EXPECT_EQ(taken[150][1], 0);
         EXPECT_NE(taken[150][2], 0) << "stick down";
-        EXPECT_TRUE(pressed_in(160, 166, a_button));
-        EXPECT_TRUE(pressed_in(190, 196, b_button));
-        EXPECT_TRUE(pressed_in(220, 226, z_button));
-        EXPECT_FALSE(pressed_in(230, 300, a_button | b_button | z_button)) << "each press was let go";
+        EXPECT_TRUE(pressed_in(160, 166, game::pad_a));
+        EXPECT_TRUE(pressed_in(190, 196, game::pad_b));
+        EXPECT_TRUE(pressed_in(220, 226, game::pad_z));
+        EXPECT_FALSE(pressed_in(230, 300, game::pad_a | game::pad_b | game::pad_z)) << "each press was let go";
         EXPECT_EQ(cleared_after_confirm, 1u) << "the confirmed leave clears the result word";
         // The leave's 60-frame countdown, then the closing fade: 0 up to 255 by 8 a frame
         // (32 frames); a frame either side for where the press and the last read fall.
@@ -840,7 +841,7 @@ TEST_F(MatchEndToEnd, APlayerLeavesAOneOnOneThroughThePauseMenu) {
 TEST_F(MatchEndToEnd, TheSameWordsAndPadsGiveTheSameMatch) {
     in_child([&] {
         // The D-pad does nothing in the attract match; A after the 600 frames leaves it.
-        const Script script = {{200, pad(0, d_up)}, {202, Pads{}}, {600, pad(0, a_button)}, {602, Pads{}}};
+        const Script script = {{200, pad(0, game::pad_up)}, {202, Pads{}}, {600, pad(0, game::pad_a)}, {602, Pads{}}};
         const std::vector<u64> first = digests(0x13579BD, script, 600);
         const std::vector<u64> again = digests(0x13579BD, script, 600);
         ASSERT_EQ(first.size(), 600u);
@@ -852,7 +853,7 @@ TEST_F(MatchEndToEnd, TheSameWordsAndPadsGiveTheSameMatch) {
 // from another seed: the actor records differ within 600 frames.
 TEST_F(MatchEndToEnd, AnotherSeedGivesAnotherMatch) {
     in_child([&] {
-        const Script script = {{600, pad(0, a_button)}, {602, Pads{}}};
+        const Script script = {{600, pad(0, game::pad_a)}, {602, Pads{}}};
         const std::vector<u64> first = digests(0x13579BD, script, 600);
         const std::vector<u64> other = digests(0x13579BD, script, 600, 0x2468ACE);
         ASSERT_EQ(first.size(), 600u);
@@ -1225,7 +1226,7 @@ protected:
                     // that skips the intro's screens set.
                     w.put_u16(game::menu_selection_state::mode,
                               static_cast<u16>(w.u16_at(game::menu_selection_state::mode) | skip_intro));
-                    pad_input()[0].buttons = a_button;
+                    pad_input()[0].buttons = game::pad_a;
                 }
                 if (command == intro_end && !seeded) {
                     // The frame the intro's last command runs in, which ends
@@ -1412,8 +1413,8 @@ protected:
 // match's teardown clears the bytes set as it begins, and the heap holds
 // together after every call.
 TEST_F(GameThreadLoop, TheMenusHandAnAttractMatchOverAndComeBack) {
-    for (const u16 button : {a_button, start}) {
-        SCOPED_TRACE(button == a_button ? "left with A" : "left with START");
+    for (const u16 button : {game::pad_a, start}) {
+        SCOPED_TRACE(button == game::pad_a ? "left with A" : "left with START");
         in_child([&] { run_and_check(button); });
     }
 }

@@ -7,6 +7,7 @@
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,6 @@ namespace {
 using namespace match_world;
 namespace ms = game::match_state;
 namespace setup = game::overlay_b_setup_words;
-
-constexpr u16 a_button = 0x8000, d_up = 0x0800, d_down = 0x0400;
 
 // One image drawn: its id, its palette's id and where.
 struct Drawn {
@@ -126,13 +125,13 @@ TEST_F(PauseMenu, TheOpeningFramesIgnoreInputAndTheSeventhTakesIt) {
     w.put_u16(pm::cursor, 3);
     w.put_u16(pm::question, 1);
     for (u32 n = 1; n <= 6; n++) {
-        EXPECT_EQ(step(1, static_cast<u16>(n % 2 == 0 ? a_button : d_down)), 1) << n;
+        EXPECT_EQ(step(1, static_cast<u16>(n % 2 == 0 ? game::pad_a : game::pad_down)), 1) << n;
         EXPECT_EQ(cursor(), 0) << n;
         EXPECT_EQ(question(), 0) << n;
         EXPECT_EQ(w.u8_at(pm::slide_step), n);
         EXPECT_TRUE(drawn_.empty()) << "no menu while opening";
     }
-    EXPECT_EQ(step(1, d_down), 1);
+    EXPECT_EQ(step(1, game::pad_down), 1);
     EXPECT_EQ(cursor(), 1);
     EXPECT_EQ(w.u8_at(pm::slide_step), 6u);
     EXPECT_FALSE(drawn_.empty());
@@ -149,7 +148,12 @@ TEST_F(PauseMenu, TheCursorWrapsAndSkipsItemsNotOffered) {
         u16 buttons;
         s16 cursor;
         u32 sounds;
-    } moves[] = {{d_up, 4, 1}, {d_down, 0, 1}, {d_down, 2, 1}, {d_up, 0, 1}, {d_up | d_down, 0, 2}, {0, 0, 0}};
+    } moves[] = {{game::pad_up, 4, 1},
+                 {game::pad_down, 0, 1},
+                 {game::pad_down, 2, 1},
+                 {game::pad_up, 0, 1},
+                 {game::pad_up | game::pad_down, 0, 2},
+                 {0, 0, 0}};
     for (const Move& m : moves) {
         neighbours().calls.clear();
         step(1, m.buttons);
@@ -160,29 +164,29 @@ TEST_F(PauseMenu, TheCursorWrapsAndSkipsItemsNotOffered) {
     neighbours().answers["func_80122E34"] = {0};
     step(1);
     neighbours().answers["func_80122E34"] = {1};
-    step(1, d_down);
+    step(1, game::pad_down);
     EXPECT_EQ(cursor(), 1);
 }
 
 TEST_F(PauseMenu, LeavingIsAskedThenConfirmed) {
     w.put_u32(setup::result_word, 0xF);
     open(3);
-    step(3, d_down);
-    step(3, d_down);
+    step(3, game::pad_down);
+    step(3, game::pad_down);
     ASSERT_EQ(cursor(), 2);
     neighbours().calls.clear();
     // A opens the question with the declining answer; A there closes it.
-    EXPECT_EQ(step(3, a_button), 1);
+    EXPECT_EQ(step(3, game::pad_a), 1);
     EXPECT_EQ(question(), 2);
-    EXPECT_EQ(step(3, a_button), 1);
+    EXPECT_EQ(step(3, game::pad_a), 1);
     EXPECT_EQ(question(), 0);
     EXPECT_EQ(sounds(), (std::vector<u32>{pm::choose_sound, pm::choose_sound}));
     // Asked again, the answer moved to confirm and taken.
-    step(3, a_button);
-    step(3, d_up);
+    step(3, game::pad_a);
+    step(3, game::pad_up);
     EXPECT_EQ(question(), 1);
     neighbours().calls.clear();
-    EXPECT_EQ(step(3, a_button), loop::end_leave);
+    EXPECT_EQ(step(3, game::pad_a), loop::end_leave);
     EXPECT_EQ(calls_of("func_80122EBC").size(), 1u);
     EXPECT_EQ(w.u32_at(setup::result_word), 0u);
     const std::vector<Call> volumes = calls_of("func_80003BD4");
@@ -197,18 +201,18 @@ TEST_F(PauseMenu, RestartingWithThePostStepOptionLeavesTheMatchAsItIs) {
     w.put_u32(setup::result_word, 0x5);
     neighbours().answers["func_80122E34"] = {0};
     open(1);
-    step(1, d_down);
+    step(1, game::pad_down);
     ASSERT_EQ(cursor(), 1);
-    step(1, a_button);
-    step(1, d_down);
+    step(1, game::pad_a);
+    step(1, game::pad_down);
     neighbours().calls.clear();
-    EXPECT_EQ(step(1, a_button), loop::end_post_step);
+    EXPECT_EQ(step(1, game::pad_a), loop::end_post_step);
     EXPECT_TRUE(calls_of("func_80122EBC").empty());
     EXPECT_EQ(w.u32_at(setup::result_word), 0x5u);
     EXPECT_EQ(calls_of("func_80003BD4").size(), 1u);
     // Without the option item 1 restarts.
     w.put_u32(setup::match_option, 0);
-    EXPECT_EQ(step(1, a_button), loop::end_restart);
+    EXPECT_EQ(step(1, game::pad_a), loop::end_restart);
     EXPECT_EQ(calls_of("func_80122EBC").size(), 1u);
 }
 
@@ -216,7 +220,7 @@ TEST_F(PauseMenu, TheMenuItemsResumeOrToggleTheirSettings) {
     w.put_u32(setup::match_option, 0x0100);
     w.call(func_800E2CA8);
     open(1);
-    EXPECT_EQ(step(1, a_button), loop::end_resume) << "item 0";
+    EXPECT_EQ(step(1, game::pad_a), loop::end_resume) << "item 0";
     struct Toggle {
         u32 item;
         u32 address;
@@ -226,7 +230,7 @@ TEST_F(PauseMenu, TheMenuItemsResumeOrToggleTheirSettings) {
         w.put_u16(pm::cursor, static_cast<u16>(t.item));
         const u8 before = w.u8_at(t.address);
         const u16 shown = w.u16_at(ms::timed_event_shown);
-        EXPECT_EQ(step(1, a_button), 1);
+        EXPECT_EQ(step(1, game::pad_a), 1);
         EXPECT_EQ(w.u8_at(t.address), before ^ 1) << t.item;
         EXPECT_EQ(w.u16_at(ms::timed_event_shown), t.item == 4 ? shown ^ 1 : shown) << t.item;
     }
@@ -274,7 +278,7 @@ TEST_F(PauseMenu, TheThreeBuffersTakeTurnsAndThePanelDrawsThisFramesList) {
 
 TEST_F(PauseMenu, AFrameFitsItsBuffer) {
     open(4);
-    for (const u16 buttons : {u16{0}, a_button}) {
+    for (const u16 buttons : {u16{0}, game::pad_a}) {
         w.put_u16(pm::cursor, 2);
         step(4, buttons);
         const u32 list = w.u32_at(pm::panel_list);
@@ -352,8 +356,8 @@ TEST_F(PauseMenu, TheMenuDrawsItsItemsTheHighlightAndThePadsMarks) {
     EXPECT_EQ(drawn_, menu);
     // The question over item 2 with the confirming answer chosen.
     w.put_u16(pm::cursor, 2);
-    step(3, a_button);
-    step(3, d_up);
+    step(3, game::pad_a);
+    step(3, game::pad_up);
     const std::vector<Drawn> asked = {at_table(1349),
                                       at_table(1350),
                                       at_table(1348),

@@ -8,6 +8,7 @@
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@ namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 
-constexpr u16 a_button = 0x8000, l_button = 0x0020, r_button = 0x0010;
 constexpr double a_near = 60.0, l_near = 55.0;
 // The table indexes the handlers run under here.
 constexpr u16 a_index = 5, l_index = 6, turn_index = 20, r_index = 7;
@@ -78,7 +78,7 @@ TEST_F(PressBranch, APressThenTheFollowUpByTheTargetsSituation) {
         s.set_skill(k.skill);
         s.target_situation(k.situation);
         s.place_target(0.0f, k.distance);
-        EXPECT_EQ(s.step(), frame(a_index, 1, a_button)) << k.name;
+        EXPECT_EQ(s.step(), frame(a_index, 1, game::pad_a)) << k.name;
         s.w.put_u16(s.a + actor::state_id, static_cast<u16>(k.state));
         EXPECT_EQ(s.step(k.draws), k.second) << k.name;
     }
@@ -119,7 +119,7 @@ TEST_F(PressBranch, LPressThenHandlerFourteenThirtyFourOrThirtyFiveByADraw) {
         s.set_skill(900);
         s.target_situation(k.situation);
         s.place_target(0.0f, k.distance);
-        EXPECT_EQ(s.step(), frame(l_index, 1, l_button)) << k.state << " " << k.draws.size();
+        EXPECT_EQ(s.step(), frame(l_index, 1, game::pad_l)) << k.state << " " << k.draws.size();
         s.w.put_u16(s.a + actor::state_id, static_cast<u16>(k.state));
         EXPECT_EQ(s.step(k.draws), k.second) << k.state << " " << k.draws.size();
     }
@@ -137,7 +137,7 @@ TEST_F(PressBranch, TheTurningAPressWithoutTurnFlagsGoesStraightToTheButton) {
         s.w.put_u16(s.c + rec::handler_parameter, 77);
         EXPECT_EQ(s.step(), frame(turn_index, 1)) << pair;
         EXPECT_EQ(s.angle_calls() + s.measure_calls(), 0u) << pair;
-        EXPECT_EQ(s.step(), frame(turn_index, 2, a_button)) << pair;
+        EXPECT_EQ(s.step(), frame(turn_index, 2, game::pad_a)) << pair;
         EXPECT_EQ(s.w.u16_at(s.c + rec::handler_parameter), 0u) << "the parameter is cleared with the press";
         EXPECT_EQ(s.step(), frame(1, 0)) << "standing: handler 1";
     }
@@ -220,8 +220,8 @@ TEST_F(PressBranch, TheTurningAPressAgainstSituationFourteen) {
 TEST_F(PressBranch, TheTurningAPressKeepsPressingWhileTheStateShowsIt) {
     enter(turn_index, 2);
     w.put_u16(a + actor::state_id, 83);
-    EXPECT_EQ(step(), frame(turn_index, 2, a_button));
-    EXPECT_EQ(step(), frame(turn_index, 2, a_button));
+    EXPECT_EQ(step(), frame(turn_index, 2, game::pad_a));
+    EXPECT_EQ(step(), frame(turn_index, 2, game::pad_a));
     w.put_u16(a + actor::state_id, 51);
     EXPECT_EQ(step(), frame(1, 0));
     enter(turn_index, 2);
@@ -244,7 +244,7 @@ TEST_F(PressBranch, RIsHeldForTheDrawnCountAndTwoFramesMore) {
         const std::vector<HandlerFrame> frames = s.run(r_index, 20, {k.draw});
         ASSERT_EQ(frames.size(), k.frames) << k.draw;
         for (u32 n = 0; n < k.frames; n++) {
-            EXPECT_EQ(frames[n].held, r_button) << k.draw << " frame " << n;
+            EXPECT_EQ(frames[n].held, game::pad_r) << k.draw << " frame " << n;
             EXPECT_EQ(frames[n].draws, n == 0 ? 1u : 0u) << k.draw << " frame " << n;
         }
         EXPECT_EQ(frames.back().handler, 0u);

@@ -4,6 +4,8 @@
 // D-pad down; R below a height gap; B.
 #include "push_sequence_scene.hpp"
 
+#include "game/sdk/pad_buttons.hpp"
+
 namespace press_wait_handlers_cases {
 namespace {
 
@@ -13,7 +15,6 @@ using namespace overlay_b_test::push_scene;
 constexpr u16 wait_63 = 75, steer_155 = 76, up_down = 77, r_gap = 78, b_wait = 79;
 // At the wall (state 84) the control step keeps only handlers 18, 96, 97, 106 and 107.
 constexpr u16 wall_l = 106, wall_c_up = 107;
-constexpr u16 l_button = 0x0020;
 
 class PressWait : public PushScene {
 protected:
@@ -43,7 +44,7 @@ TEST_F(PressWait, TheLWaitReturnsToTheHandlerThatStartedIt) {
         own_state(1);
         enter(wait_63);
         parameter(k.parameter);
-        EXPECT_EQ(step(), frame(wait_63, 1, l_button)) << k.parameter;
+        EXPECT_EQ(step(), frame(wait_63, 1, game::pad_l)) << k.parameter;
         own_state(63);
         EXPECT_EQ(step(), frame(wait_63, 2)) << k.parameter;
         EXPECT_EQ(step(), frame(wait_63, 2)) << k.parameter;
@@ -73,7 +74,7 @@ TEST_F(PressWait, TheSteerGoesOnUntilCloseThenPressesL) {
     place_target(30.0f, 40.0f);
     const u16 close = eighth_pad[eighth_to_target()];
     EXPECT_EQ(step(), frame(steer_155, 1, close));
-    EXPECT_EQ(step(), frame(steer_155, 2, l_button));
+    EXPECT_EQ(step(), frame(steer_155, 2, game::pad_l));
     own_state(155);
     EXPECT_EQ(step(), frame(steer_155, 3));
     EXPECT_EQ(step(), frame(steer_155, 3));
@@ -111,7 +112,7 @@ TEST_F(PressWait, AtTheWallLOrCUpEveryFrameWhileReady) {
     struct Case {
         u16 index, button;
     };
-    for (const Case k : {Case{wall_l, l_button}, Case{wall_c_up, 0x0008}}) {
+    for (const Case k : {Case{wall_l, game::pad_l}, Case{wall_c_up, 0x0008}}) {
         own_state(84);
         w.put_u8(a + actor::status_bits_b_low, 0x80);
         for (const s16 s : {0, 3, -1}) {

@@ -11,6 +11,7 @@
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 
-constexpr u16 a_button = 0x8000, b_button = 0x4000, l_button = 0x0020, c_down = 0x0004, c_right = 0x0001;
 constexpr u16 room_index = 95, cycle_index = 17, press_index = 18, wait_index = 19;
 // Eight u16 at the quarter table's address (the cycle indexes it by eighths
 // too), and the corner buttons.
@@ -307,7 +307,7 @@ TEST_F(Cycle, TheChoiceComesOnTheCallAfterTheCountdown) {
     for (int n = 0; n < 3; n++) {
         EXPECT_EQ(step({0}), frame(cycle_index, 1)) << n;
     }
-    EXPECT_EQ(step({0}), frame(cycle_index, 3, l_button, l_button)) << "W 0x005, P38 & 3 = 2: L, no draw";
+    EXPECT_EQ(step({0}), frame(cycle_index, 3, game::pad_l, game::pad_l)) << "W 0x005, P38 & 3 = 2: L, no draw";
     enter(cycle_index, 1);
     own_state(1);
     EXPECT_EQ(step(), frame(0, 0)) << "out of state 84";
@@ -317,7 +317,7 @@ TEST_F(Cycle, AfterAnLPressTheCycleWaitsForTheSubStepToRiseAndFall) {
     abilities(0x005);
     own_profile(0x38, 0x2);
     at_choice();
-    EXPECT_EQ(step(), frame(cycle_index, 3, l_button, l_button));
+    EXPECT_EQ(step(), frame(cycle_index, 3, game::pad_l, game::pad_l));
     own_state(84, 9);
     EXPECT_EQ(step(), frame(cycle_index, 3));
     own_state(84, 10);
@@ -344,22 +344,38 @@ TEST_F(Cycle, WithTheFirstAndThirdBitsTheChoiceIsLOrTheStickOrKeptButtons) {
         u8 stick;
     };
     const Case cases[] = {
-        {"W 0x007, P38 0x8: L", 0x007, 0x8, 0, 50, {}, frame(cycle_index, 3, l_button, l_button), 0, 0},
+        {"W 0x007, P38 0x8: L", 0x007, 0x8, 0, 50, {}, frame(cycle_index, 3, game::pad_l, game::pad_l), 0, 0},
         {"W 0x007, P38 1: stick", 0x007, 0x1, 0, 50, {}, frame(cycle_index, 2), 0, 80},
-        {"W 0x007, P38 3, 200 passes: L", 0x007, 0x3, 0, 50, {200}, frame(cycle_index, 3, l_button, l_button, 1), 0, 0},
+        {"W 0x007, P38 3, 200 passes: L",
+         0x007,
+         0x3,
+         0,
+         50,
+         {200},
+         frame(cycle_index, 3, game::pad_l, game::pad_l, 1),
+         0,
+         0},
         {"W 0x007, P38 3, 200 fails: stick", 0x007, 0x3, 0, 50, {201}, frame(cycle_index, 2, 0, 0, 1), 0, 80},
         {"W 0x087, P38 0x8: busy, stick", 0x087, 0x8, 0, 50, {}, frame(cycle_index, 2), 0, 80},
-        {"W 0x005, P38 0, 200 passes: L", 0x005, 0x0, 0, 50, {200}, frame(cycle_index, 3, l_button, l_button, 1), 0, 0},
+        {"W 0x005, P38 0, 200 passes: L",
+         0x005,
+         0x0,
+         0,
+         50,
+         {200},
+         frame(cycle_index, 3, game::pad_l, game::pad_l, 1),
+         0,
+         0},
         {"W 0x105, value 12: stick by 0x200", 0x105, 0x201, 0, 12, {}, frame(cycle_index, 2), 0, 80},
         {"W 0x105, value 12: handler 18", 0x105, 0x401, 0, 12, {}, frame(18, 0), 0, 0},
         {"W 0x105, P38 0: the 200 test first", 0x105, 0x200, 0, 12, {201}, frame(cycle_index, 2, 0, 0, 1), 0, 80},
         {"W 0x185: stick by 0x400", 0x185, 0x401, 0, 12, {}, frame(cycle_index, 2), 0, 80},
         {"W 0x105, value 9, 100 passes: A and B", 0x105, 0x1, 0, 9, {100}, frame(cycle_index, 2, 0, 0, 1), 0xC000, 0},
-        {"W 0x205: A", 0x205, 0x1, 0, 50, {}, frame(cycle_index, 2), a_button, 0},
+        {"W 0x205: A", 0x205, 0x1, 0, 50, {}, frame(cycle_index, 2), game::pad_a, 0},
         {"W 0x205 with 0x0800: stick", 0x205, 0x801, 0, 50, {}, frame(cycle_index, 2), 0, 80},
-        {"W 0x405: A", 0x405, 0x1, 0, 50, {}, frame(cycle_index, 2), a_button, 0},
+        {"W 0x405: A", 0x405, 0x1, 0, 50, {}, frame(cycle_index, 2), game::pad_a, 0},
         {"W 0x405 with 0x1000: stick", 0x405, 0x1001, 0, 50, {}, frame(cycle_index, 2), 0, 80},
-        {"W 0x005, P38 1, P30 2, 700: B", 0x005, 0x1, 0x2, 50, {700}, frame(cycle_index, 2, 0, 0, 1), b_button, 0},
+        {"W 0x005, P38 1, P30 2, 700: B", 0x005, 0x1, 0x2, 50, {700}, frame(cycle_index, 2, 0, 0, 1), game::pad_b, 0},
         {"W 0x005, P38 1, 700 fails, stick", 0x005, 0x1, 0x2, 50, {701}, frame(cycle_index, 2, 0, 0, 1), 0, 80},
         {"W 0x085, P38 2: stick", 0x085, 0x2, 0, 50, {}, frame(cycle_index, 2), 0, 80},
         {"W 0x085, P38 1: handler 18", 0x085, 0x1, 0, 50, {}, frame(18, 0), 0, 0},
@@ -415,17 +431,23 @@ TEST_F(Cycle, WithoutBothBitsTheChancesAndHandlers) {
         u16 kept;
     };
     const Case cases[] = {
-        {"W 0, 100 passes: L", 0x000, 0, 0, {100}, frame(cycle_index, 3, l_button, l_button, 1), 0},
+        {"W 0, 100 passes: L", 0x000, 0, 0, {100}, frame(cycle_index, 3, game::pad_l, game::pad_l, 1), 0},
         {"W 0 to H: W lacks 0x004, 18", 0x000, 0, 0, {101}, frame(18, 0, 0, 0, 1), 0},
-        {"W 0x004 to H, P30 2, 700 passes: B", 0x004, 0, 0x2, {101, 700}, frame(cycle_index, 2, 0, 0, 2), b_button},
+        {"W 0x004 to H, P30 2, 700 passes: B", 0x004, 0, 0x2, {101, 700}, frame(cycle_index, 2, 0, 0, 2), game::pad_b},
         {"W 0x004 to H, 700 fails: 18", 0x004, 0, 0x2, {101, 701}, frame(18, 0, 0, 0, 2), 0},
-        {"W 0x100, 100 passes: L with handler 0", 0x100, 0, 0, {101, 100}, frame(0, 0, l_button, l_button, 2), 0},
+        {"W 0x100, 100 passes: L with handler 0", 0x100, 0, 0, {101, 100}, frame(0, 0, game::pad_l, game::pad_l, 2), 0},
         {"W 0x100, both fail, TP30 clear: 18", 0x100, 0, 0, {101, 101}, frame(18, 0, 0, 0, 2), 0},
-        {"W 0x100, TP30, 50 passes: C down", 0x100, 0x1000, 0, {101, 101, 50}, frame(cycle_index, 2, 0, 0, 3), c_down},
+        {"W 0x100, TP30, 50 passes: C down",
+         0x100,
+         0x1000,
+         0,
+         {101, 101, 50},
+         frame(cycle_index, 2, 0, 0, 3),
+         game::pad_c_down},
         {"W 0x104, TP30: 50 of 0, 18", 0x104, 0x1000, 0, {101, 101, 0}, frame(18, 0, 0, 0, 2), 0},
         {"W 0x180: 18", 0x180, 0x1000, 0, {101}, frame(18, 0, 0, 0, 1), 0},
-        {"W 0x200, 300 passes: C down", 0x200, 0, 0, {0, 300}, frame(cycle_index, 2, 0, 0, 2), c_down},
-        {"W 0x204, 150 fails: A", 0x204, 0, 0, {0, 151}, frame(cycle_index, 2, 0, 0, 2), a_button},
+        {"W 0x200, 300 passes: C down", 0x200, 0, 0, {0, 300}, frame(cycle_index, 2, 0, 0, 2), game::pad_c_down},
+        {"W 0x204, 150 fails: A", 0x204, 0, 0, {0, 151}, frame(cycle_index, 2, 0, 0, 2), game::pad_a},
     };
     for (const Case& k : cases) {
         abilities(k.w);
@@ -446,7 +468,7 @@ TEST_F(Cycle, WithoutBothBitsTheChancesAndHandlers) {
         x.w.put_u8(cc::move_flag_byte(0, static_cast<u32>(m)), 0x80);
         x.enter(cycle_index, 1);
         x.w.put_u16(x.a + actor::state_id, 84);
-        EXPECT_EQ(x.step({101, 300}), frame(0, 0, l_button, l_button, 2)) << m;
+        EXPECT_EQ(x.step({101, 300}), frame(0, 0, game::pad_l, game::pad_l, 2)) << m;
     }
 }
 
@@ -476,14 +498,14 @@ TEST_F(Cycle, AgainstAnAnsweringTargetTheDirectionChoicesAndSwitchTests) {
          0,
          {101, 75},
          frame(cycle_index, 2, 0, 0, 2),
-         u16(direction_pad[5] | c_down)},
-        {"F: C right under 0x20000", 0x000, 0x20000, {101, 76, 500}, frame(cycle_index, 2, 0, 0, 3), c_right},
+         u16(direction_pad[5] | game::pad_c_down)},
+        {"F: C right under 0x20000", 0x000, 0x20000, {101, 76, 500}, frame(cycle_index, 2, 0, 0, 3), game::pad_c_right},
         {"F: 250, the roomier quarter",
          0x000,
          0x20000,
          {101, 76, 501, 250},
          frame(cycle_index, 2, 0, 0, 4),
-         u16(direction_pad[1] | c_down)},
+         u16(direction_pad[1] | game::pad_c_down)},
         {"F to H: 18", 0x000, 0, {101, 76, 251}, frame(18, 0, 0, 0, 3), 0},
         {"W 0x080: E, 106 barred, 107's 150 fails: 18", 0x080, 0, {101, 151}, frame(18, 0, 0, 0, 2), 0},
     };
@@ -535,7 +557,7 @@ TEST_F(Cycle, TheEighthChoiceAvoidsWhereOtherActorsOfALayerStand) {
         abilities(0x000);
         at_choice();
         step(k.draws);
-        EXPECT_EQ(kept_now(), direction_pad[k.direction] | c_down) << k.name;
+        EXPECT_EQ(kept_now(), direction_pad[k.direction] | game::pad_c_down) << k.name;
     }
 }
 
@@ -584,7 +606,7 @@ TEST_F(Cycle, TheQuarterChoiceWeighsTheRoomToTheEdge) {
         abilities(0x000);
         at_choice();
         step(k.draws);
-        EXPECT_EQ(kept_now(), direction_pad[k.quarter] | c_down) << k.name;
+        EXPECT_EQ(kept_now(), direction_pad[k.quarter] | game::pad_c_down) << k.name;
     }
 }
 
@@ -720,7 +742,7 @@ TEST_F(Cycle, TheOwnMoveAnswer) {
     };
     // Control flags with 0x0010 throughout; the target answers (TP30 0x1000).
     const Case cases[] = {
-        {"C 0x0018, W 0x005: L", 0x0018, 0x005, 0x04, 0, {}, frame(cycle_index, 3, l_button, l_button), 0, 0},
+        {"C 0x0018, W 0x005: L", 0x0018, 0x005, 0x04, 0, {}, frame(cycle_index, 3, game::pad_l, game::pad_l), 0, 0},
         {"C 0x0018, W 0x085, id 81: stick", 0x0018, 0x085, 0x04, 81, {}, frame(cycle_index, 2), 0, 80},
         {"C 0x0018, W 0x087, id 82: stick", 0x0018, 0x087, 0x04, 82, {}, frame(cycle_index, 2), 0, 80},
         {"C 0x0018, W 0x085, id 83: A and B", 0x0018, 0x085, 0x04, 83, {}, frame(cycle_index, 2), 0xC000, 0},
@@ -734,12 +756,12 @@ TEST_F(Cycle, TheOwnMoveAnswer) {
          0,
          {6},
          frame(cycle_index, 2, 0, 0, 1),
-         u16(corner_pad[2] | c_down),
+         u16(corner_pad[2] | game::pad_c_down),
          0},
         {"C 0x1000, W 0x100: 18", 0x1000, 0x100, 0x00, 0, {}, frame(18, 0), 0, 0},
         {"C 0x1008, W 0x105, id 129: A and B", 0x1008, 0x105, 0x04, 129, {}, frame(cycle_index, 2), 0xC000, 0},
         {"C 0x1008, W 0x185, id 138: stick", 0x1008, 0x185, 0x04, 138, {}, frame(cycle_index, 2), 0, 80},
-        {"C 0x0010, W 0x001: L", 0x0010, 0x001, 0x00, 0, {}, frame(cycle_index, 3, l_button, l_button), 0, 0},
+        {"C 0x0010, W 0x001: L", 0x0010, 0x001, 0x00, 0, {}, frame(cycle_index, 3, game::pad_l, game::pad_l), 0, 0},
         {"C 0x0010, W 0x081: 18", 0x0010, 0x081, 0x00, 0, {}, frame(18, 0), 0, 0},
         {"C 0x2000, W 0x005: 18", 0x2000, 0x005, 0x00, 0, {}, frame(18, 0), 0, 0},
         {"C 0x0800, W 0x001: the roomier quarter",
@@ -749,7 +771,7 @@ TEST_F(Cycle, TheOwnMoveAnswer) {
          0,
          {},
          frame(cycle_index, 2),
-         u16(direction_pad[2] | c_down),
+         u16(direction_pad[2] | game::pad_c_down),
          0},
     };
     for (const Case& k : cases) {
@@ -940,7 +962,7 @@ TEST_F(Cycle, TheShortWaitsAnswerWithTheFirstAbilityBit) {
          50,
          0,
          {300, 999, 3},
-         frame(wait_index, 1, 0x0404, b_button, 3),
+         frame(wait_index, 1, 0x0404, game::pad_b, 3),
          0},
     };
     for (const Case& k : cases) {
@@ -977,9 +999,9 @@ TEST_F(Cycle, TheShortWaitsAnswerWithoutItByTheTargetsGlide) {
     };
     // Skill 600; the target in state 91, gliding.
     const Case cases[] = {
-        {"glide 1: chance 0, no draw, B with a move", 1, {999, 2}, frame(wait_index, 1, 0x0403, b_button, 2)},
+        {"glide 1: chance 0, no draw, B with a move", 1, {999, 2}, frame(wait_index, 1, 0x0403, game::pad_b, 2)},
         {"glide 2: half the skill, 300", 2, {300}, frame(18, 0, 0, 0, 1)},
-        {"glide 2: 301 fails", 2, {301, 999, 4}, frame(wait_index, 1, 0x0405, b_button, 3)},
+        {"glide 2: 301 fails", 2, {301, 999, 4}, frame(wait_index, 1, 0x0405, game::pad_b, 3)},
         {"glide 3: the skill, 600", 3, {600}, frame(18, 0, 0, 0, 1)},
     };
     for (const Case& k : cases) {
@@ -1028,7 +1050,7 @@ TEST_F(Cycle, TheFiveMovesByTheProfileAFlagOrChance) {
         w.put_u16(cc::profile_id(0), static_cast<u16>(k.id));
         enter(wait_index, 1);
         w.put_u16(c + rec::countdown, 0);
-        EXPECT_EQ(step(k.draws), frame(wait_index, 1, k.held, b_button, k.taken)) << k.name;
+        EXPECT_EQ(step(k.draws), frame(wait_index, 1, k.held, game::pad_b, k.taken)) << k.name;
     }
 }
 

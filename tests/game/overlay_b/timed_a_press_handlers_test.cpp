@@ -9,6 +9,7 @@
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,6 @@ namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 
-constexpr u16 a_button = 0x8000, r_button = 0x0010;
 constexpr double long_near = 45.0, short_near = 35.0;
 constexpr u16 pose_index = 36;
 // The moves the pose test looks up, by k; none is a move of the world's lists.
@@ -106,7 +106,7 @@ TEST_F(TimedAPress, HandlerElevenHoldsAFourteenFramesOnceClose) {
     EXPECT_EQ(step(), frame(11, 3));
     EXPECT_EQ(w.u16_at(c + rec::countdown), 15u);
     for (int n = 0; n < 14; n++) {
-        EXPECT_EQ(step(), frame(11, 3, a_button)) << n;
+        EXPECT_EQ(step(), frame(11, 3, game::pad_a)) << n;
     }
     EXPECT_EQ(step(), frame(11, 3)) << "the countdown reached 0";
     EXPECT_EQ(step(), frame(11, 3));
@@ -118,9 +118,9 @@ TEST_F(TimedAPress, HandlerTenHoldsATwoFramesAndWaitsForStateEightyThree) {
     place_target(0.0f, 34.0f);
     EXPECT_EQ(step(), frame(10, 3));
     EXPECT_EQ(w.u16_at(c + rec::countdown), 3u);
-    EXPECT_EQ(step(), frame(10, 3, a_button));
+    EXPECT_EQ(step(), frame(10, 3, game::pad_a));
     own_state(83);
-    EXPECT_EQ(step(), frame(10, 4, a_button)) << "pressed, then on once in state 83";
+    EXPECT_EQ(step(), frame(10, 4, game::pad_a)) << "pressed, then on once in state 83";
     EXPECT_EQ(step(), frame(10, 4)) << "step 4: the countdown is spent";
     own_state(1);
     EXPECT_EQ(step(), frame(0, 0));
@@ -145,7 +145,7 @@ TEST_F(TimedAPress, HandlerTwelveWeakenedPushesTheStickUpInstead) {
         place_target(0.0f, 30.0f);
         step();
         const HandlerFrame f = step();
-        EXPECT_EQ(f.held, condition != 0 ? 0u : a_button) << int{condition};
+        EXPECT_EQ(f.held, condition != 0 ? 0u : game::pad_a) << int{condition};
         EXPECT_EQ(f.stick_y, condition != 0 ? 80 : 0) << int{condition};
         EXPECT_EQ(f.stick_x, 0);
     }
@@ -162,8 +162,8 @@ TEST_F(TimedAPress, StepThreeWithASpentCountdownOnlyCountsOn) {
     enter(10, 4);
     own_state(83);
     w.put_u16(c + rec::countdown, 3);
-    EXPECT_EQ(step(), frame(10, 4, a_button));
-    EXPECT_EQ(step(), frame(10, 4, a_button));
+    EXPECT_EQ(step(), frame(10, 4, game::pad_a));
+    EXPECT_EQ(step(), frame(10, 4, game::pad_a));
     EXPECT_EQ(step(), frame(10, 4));
     enter(10, 5);
     EXPECT_EQ(step(), frame(10, 5)) << "a step outside 0..4";
@@ -239,7 +239,7 @@ TEST_F(TimedAPress, StandingThePoseHandlerPressesAOrAAndB) {
         s16 target_meter;
         u8 condition;
         u16 held;
-    } cases[] = {{9, 0x04, 0xC000}, {10, 0x04, a_button}, {9, 0x00, a_button}, {0, 0x04, 0xC000}};
+    } cases[] = {{9, 0x04, 0xC000}, {10, 0x04, game::pad_a}, {9, 0x00, game::pad_a}, {0, 0x04, 0xC000}};
     for (const auto& k : cases) {
         enter(pose_index, 1);
         w.put_u16(t + actor::meter, static_cast<u16>(k.target_meter));
@@ -268,12 +268,12 @@ TEST_F(TimedAPress, InTheCountStatesRIsPressedNearTheCountsEnd) {
         HandlerFrame next;
     };
     const Case cases[] = {
-        {"two to go", 73, 0x0020, 0, 3, 2, frame(pose_index, 2, 0, r_button)},
-        {"none to go, state 75", 75, 0x0020, 0, 3, -1, frame(pose_index, 2, 0, r_button)},
+        {"two to go", 73, 0x0020, 0, 3, 2, frame(pose_index, 2, 0, game::pad_r)},
+        {"none to go, state 75", 75, 0x0020, 0, 3, -1, frame(pose_index, 2, 0, game::pad_r)},
         {"three to go", 73, 0x0020, 0, 3, 3, frame(pose_index, 2)},
         {"no count setting", 73, 0x0020, 0, 0, 1, frame(pose_index, 2)},
         {"counts off", 73, 0x0020, 0x100, 3, 1, frame(pose_index, 2)},
-        {"other settings", 73, 0x0020, 0xFEFF, 3, 1, frame(pose_index, 2, 0, r_button)},
+        {"other settings", 73, 0x0020, 0xFEFF, 3, 1, frame(pose_index, 2, 0, game::pad_r)},
         {"without the own flag", 73, 0x0000, 0, 3, 1, frame(pose_index, 2)},
         {"another state", 1, 0x0020, 0, 3, 1, frame(0, 0)},
     };

@@ -7,6 +7,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@ using namespace overlay_b_test;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 
-constexpr u16 a_button = 0x8000, l_button = 0x0020, r_button = 0x0010, c_left = 0x0002;
 constexpr u16 l_index = 50, a_index = 51, r_index = 52, held_r_index = 53, c_index = 54;
 
 class TimedPress : public ::testing::Test, public HandlerScene {
@@ -73,7 +73,7 @@ TEST_F(TimedPress, MarkTenElapsedFourPressesLOnTheFifthCallThenWatchesState118) 
     target_animation(10, 4);
     step({0});
     EXPECT_EQ(calls_to_press(l_index, 10), 5u);
-    EXPECT_EQ(w.u16_at(c + rec::buttons_held), l_button);
+    EXPECT_EQ(w.u16_at(c + rec::buttons_held), game::pad_l);
     EXPECT_EQ(w.u16_at(c + rec::handler_step), 2u);
     own_state(118);
     EXPECT_EQ(step(), frame(l_index, 2));
@@ -101,7 +101,7 @@ TEST_F(TimedPress, NoWaitWithoutATargetInStateEightyThreeOrAPassedSkillTest) {
         set_skill(k.skill);
         EXPECT_EQ(step(k.draws), frame(l_index, 1, 0, 0, k.taken)) << k.name;
         EXPECT_EQ(w.u16_at(c + rec::countdown), 0u) << k.name;
-        EXPECT_EQ(step(), frame(l_index, 2, l_button)) << k.name << ": L on the next call";
+        EXPECT_EQ(step(), frame(l_index, 2, game::pad_l)) << k.name << ": L on the next call";
         own_state(1);
         EXPECT_EQ(step(), frame(0, 0)) << k.name << ": not in state 118";
         own_state(1);
@@ -118,7 +118,7 @@ TEST_F(TimedPress, TheTimedAHandsOverToHandlerOneAtItsStepOne) {
     EXPECT_EQ(step(), frame(a_index, 1));
     EXPECT_EQ(step(), frame(a_index, 1));
     w.put_u16(c + rec::step_counter, 9);
-    EXPECT_EQ(step(), frame(1, 1, a_button));
+    EXPECT_EQ(step(), frame(1, 1, game::pad_a));
     EXPECT_EQ(w.u16_at(c + rec::step_counter), 0u);
     EXPECT_EQ(w.u16_at(c + rec::switch_target_state), 83u);
     EXPECT_EQ(w.u16_at(c + rec::control_flags) & 3u, 0u);
@@ -126,7 +126,7 @@ TEST_F(TimedPress, TheTimedAHandsOverToHandlerOneAtItsStepOne) {
     enter(a_index);
     target_state(82);
     EXPECT_EQ(step({0}), frame(a_index, 1));
-    EXPECT_EQ(step(), frame(1, 1, a_button));
+    EXPECT_EQ(step(), frame(1, 1, game::pad_a));
 }
 
 TEST_F(TimedPress, TheTimedRWaitsBySituation) {
@@ -158,7 +158,7 @@ TEST_F(TimedPress, TheTimedRPressesOnTheLastCallThenWatchesState79) {
     target_animation(12, 8);
     step({0});
     EXPECT_EQ(calls_to_press(r_index, 10), 3u);
-    EXPECT_EQ(w.u16_at(c + rec::buttons_held), r_button);
+    EXPECT_EQ(w.u16_at(c + rec::buttons_held), game::pad_r);
     own_state(79);
     EXPECT_EQ(step(), frame(r_index, 2));
     own_state(80);
@@ -173,8 +173,8 @@ TEST_F(TimedPress, RIsHeldWhileTheTargetsAnimationHasFramesToGo) {
         bool same_target_state;
         HandlerFrame next;
     } cases[] = {
-        {"state 79, elapsed 17 of 20", 79, 17, true, frame(held_r_index, 1, r_button)},
-        {"state 80, elapsed 17 of 20", 80, 17, true, frame(held_r_index, 1, r_button)},
+        {"state 79, elapsed 17 of 20", 79, 17, true, frame(held_r_index, 1, game::pad_r)},
+        {"state 80, elapsed 17 of 20", 80, 17, true, frame(held_r_index, 1, game::pad_r)},
         {"elapsed 18 of 20", 79, 18, true, frame(0, 0)},
         {"the target changed state", 79, 10, false, frame(0, 0)},
         {"another own state", 81, 10, true, frame(0, 0)},
@@ -182,7 +182,7 @@ TEST_F(TimedPress, RIsHeldWhileTheTargetsAnimationHasFramesToGo) {
     for (const auto& k : cases) {
         enter(held_r_index);
         own_state(1);
-        EXPECT_EQ(step(), frame(held_r_index, 1, r_button)) << k.name;
+        EXPECT_EQ(step(), frame(held_r_index, 1, game::pad_r)) << k.name;
         own_state(k.own);
         target_state(7);
         w.put_u16(c + rec::switch_target_state, k.same_target_state ? 7 : 6);
@@ -193,7 +193,7 @@ TEST_F(TimedPress, RIsHeldWhileTheTargetsAnimationHasFramesToGo) {
 
 TEST_F(TimedPress, CLeftThenTheWatchOnState57) {
     enter(c_index);
-    EXPECT_EQ(step(), frame(c_index, 1, c_left));
+    EXPECT_EQ(step(), frame(c_index, 1, game::pad_c_left));
     own_state(57);
     EXPECT_EQ(step(), frame(c_index, 1));
     EXPECT_EQ(step(), frame(c_index, 1));

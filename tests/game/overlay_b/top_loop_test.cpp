@@ -10,6 +10,7 @@
 #include "game/overlay_b/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ using namespace match_world;
 namespace ms = game::match_state;
 namespace setup = game::overlay_b_setup_words;
 
-constexpr u16 start = 0x1000, a_button = 0x8000, b_button = 0x4000, d_up = 0x0800, d_down = 0x0400;
+constexpr u16 start = game::pad_start;
 constexpr u32 fade_frames = 31; // the opening fade's steps and the call that hides it
 
 std::array<u16, 4> on_pad(u32 i, u16 buttons) {
@@ -257,8 +258,8 @@ TEST_F(TopLoop, NoPauseWhileFadingOpeningCountingDownOrEnding) {
 }
 
 TEST_F(TopLoop, OnlyTheOwnersBOrStartResumes) {
-    PadScript pads{{40, on_pad(2, start)}, {50, on_pad(0, b_button | start)}, {55, on_pad(2, b_button)},
-                   {60, on_pad(1, start)}, {65, on_pad(1, a_button)},         {66, on_pad(1, b_button)}};
+    PadScript pads{{40, on_pad(2, start)}, {50, on_pad(0, game::pad_b | start)}, {55, on_pad(2, game::pad_b)},
+                   {60, on_pad(1, start)}, {65, on_pad(1, game::pad_a)},         {66, on_pad(1, game::pad_b)}};
     run_match(pads, ends_at(90));
     const std::vector<u32> o = owners();
     EXPECT_EQ(o[41], 3u);
@@ -273,8 +274,8 @@ TEST_F(TopLoop, AttractModeLeavesOnAButtonThroughTheCountdown) {
     w.put_u32(setup::match_option, 0x8000);
     const u32 pressed_at = 40;
     // The D-pad does nothing; A, START or L on any pad ends the match, START without pausing.
-    for (const u16 button : {a_button, start, u16{0x0020}}) {
-        PadScript pads{{35, on_pad(1, d_up | d_down)}, {pressed_at, on_pad(3, button)}};
+    for (const u16 button : {game::pad_a, start, u16{0x0020}}) {
+        PadScript pads{{35, on_pad(1, game::pad_up | game::pad_down)}, {pressed_at, on_pad(3, button)}};
         w.put_u32(setup::result_word, 0xF);
         run_match(pads, ends_at(0));
         const auto f = frames();
@@ -369,10 +370,10 @@ TEST_F(TopLoop, ARestartRunsTheTeardownAndTheWholeSetUpAgain) {
     const std::vector<heap_view::Block> before = allocated();
     // Pause, down to restart, confirm; the second match ends by the machine.
     PadScript pads{{40, on_pad(0, start)},
-                   {48, on_pad(0, d_down)},
-                   {50, on_pad(0, a_button)},
-                   {52, on_pad(0, d_up)},
-                   {54, on_pad(0, a_button)}};
+                   {48, on_pad(0, game::pad_down)},
+                   {50, on_pad(0, game::pad_a)},
+                   {52, on_pad(0, game::pad_up)},
+                   {54, on_pad(0, game::pad_a)}};
     u32 runs = 0, second_from = 0;
     neighbours().watchers["func_800EA9B0"] = [&](const u8*, const guest_context*) {
         runs++;
@@ -403,10 +404,10 @@ TEST_F(TopLoop, ThePostStepCodeLeavesThroughTheCountdownAndRunsThePostStep) {
     neighbours().answers["func_80122E34"] = {0};
     w.put_u32(setup::result_word, 0x6);
     PadScript pads{{40, on_pad(0, start)},
-                   {48, on_pad(0, d_down)},
-                   {50, on_pad(0, a_button)},
-                   {52, on_pad(0, d_down)},
-                   {54, on_pad(0, a_button)}};
+                   {48, on_pad(0, game::pad_down)},
+                   {50, on_pad(0, game::pad_a)},
+                   {52, on_pad(0, game::pad_down)},
+                   {54, on_pad(0, game::pad_a)}};
     run_match(pads, ends_at(0));
     const std::vector<u32> codes = end_codes();
     EXPECT_EQ(codes[54], 5u);
@@ -423,11 +424,11 @@ TEST_F(TopLoop, APlayerLeavesThroughThePauseMenuAndTheMatchReturns) {
     const std::vector<heap_view::Block> before = allocated();
     w.put_u32(setup::result_word, 0x3);
     // START on pad 2; the panel opens; down twice to leave, A, up to confirm, A.
-    PadScript pads{{40, on_pad(1, start)},    {48, on_pad(1, d_down)}, {50, on_pad(1, d_down)},
-                   {52, on_pad(1, a_button)}, {54, on_pad(1, d_up)},   {56, on_pad(1, a_button)}};
+    PadScript pads{{40, on_pad(1, start)},       {48, on_pad(1, game::pad_down)}, {50, on_pad(1, game::pad_down)},
+                   {52, on_pad(1, game::pad_a)}, {54, on_pad(1, game::pad_up)},   {56, on_pad(1, game::pad_a)}};
     // The A of every opening frame is not taken.
     for (u32 n = 41; n <= 46; n++) {
-        pads[n] = on_pad(1, n % 2 == 0 ? a_button : d_down);
+        pads[n] = on_pad(1, n % 2 == 0 ? game::pad_a : game::pad_down);
     }
     // START while the countdown runs pauses nothing.
     pads[80] = on_pad(0, start);

@@ -8,6 +8,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@ using namespace overlay_b_test;
 namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 
-constexpr u16 c_down = 0x0004;
 constexpr u16 state_24_index = 92, watch_index = 93, push_index = 41, weak_index = 42, wait_index = 94;
 constexpr double far_own = 55.0, far_plain = 65.0, near_answer = 45.0;
 constexpr u32 saved_state = 0x80158964, match_options = 0x8008DC00;
@@ -47,7 +47,7 @@ TEST_F(WaitMonitor, CDownWhileTheTargetIsInState24) {
     EXPECT_EQ(step(), frame(0, 1)) << "not in state 24: handler 0 at step 1";
     enter(state_24_index);
     target_state(24);
-    EXPECT_EQ(step(), frame(state_24_index, 1, c_down));
+    EXPECT_EQ(step(), frame(state_24_index, 1, game::pad_c_down));
     own_situation(2);
     EXPECT_EQ(step(), frame(state_24_index, 1)) << "own situation 2 stays";
     own_situation(0);

@@ -8,6 +8,7 @@
 #include "game/overlay_b/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/control_context.hpp"
+#include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@ namespace actor = game::actor_record;
 namespace rec = game::actor_control_record;
 namespace cc = game::control_context;
 
-constexpr u16 b_button = 0x4000, l_button = 0x0020, r_button = 0x0010;
 constexpr u16 eighth_pad[8] = {0x0800, 0x0900, 0x0100, 0x0500, 0x0400, 0x0600, 0x0200, 0x0A00};
 constexpr u16 walk_l_index = 31, walk_r_index = 32, r_index = 33, b_index = 34;
 constexpr u16 caller = 47;
@@ -87,7 +87,7 @@ TEST_F(WalkPress, AtTheMeasureTheWalkEndsAndLOrRFollows) {
     offset_short_by(0.0f);
     EXPECT_EQ(step(), frame(walk_l_index, 1)) << "equal: no pad";
     EXPECT_EQ(w.f32_at(c + rec::shape_measure), w.f32_at(c + rec::target_floor_distance));
-    EXPECT_EQ(step(), frame(walk_l_index, 2, l_button));
+    EXPECT_EQ(step(), frame(walk_l_index, 2, game::pad_l));
     EXPECT_EQ(step(), frame(0, 0));
 
     w.put_u16(c + rec::handler_parameter, caller);
@@ -95,7 +95,7 @@ TEST_F(WalkPress, AtTheMeasureTheWalkEndsAndLOrRFollows) {
     offset_short_by(-3.0f);
     EXPECT_EQ(step(), frame(walk_r_index, 1));
     EXPECT_EQ(w.u16_at(c + rec::handler_parameter), caller) << "only the L walk clears it";
-    EXPECT_EQ(step(), frame(walk_r_index, 2, r_button));
+    EXPECT_EQ(step(), frame(walk_r_index, 2, game::pad_r));
 }
 
 TEST_F(WalkPress, TheWalksEndOnAnotherSituation) {
@@ -114,8 +114,8 @@ TEST_F(WalkPress, TheRWalkHoldsRThroughStateFiftyNineUpToSubStepThree) {
         s16 state, sub_step;
         HandlerFrame next;
     } cases[] = {
-        {59, 0, frame(walk_r_index, 2, r_button)},
-        {59, 3, frame(walk_r_index, 2, r_button)},
+        {59, 0, frame(walk_r_index, 2, game::pad_r)},
+        {59, 3, frame(walk_r_index, 2, game::pad_r)},
         {59, 4, frame(walk_r_index, 2)},
         {58, 0, frame(0, 0)},
         {1, 0, frame(0, 0)},
@@ -129,7 +129,7 @@ TEST_F(WalkPress, TheRWalkHoldsRThroughStateFiftyNineUpToSubStepThree) {
 
 TEST_F(WalkPress, TheRPressReturnsToItsCallerWhenStateFiftyNineEnds) {
     enter(r_index);
-    EXPECT_EQ(step(), frame(r_index, 1, r_button));
+    EXPECT_EQ(step(), frame(r_index, 1, game::pad_r));
     own_state(59);
     EXPECT_EQ(step(), frame(r_index, 2));
     EXPECT_EQ(step(), frame(r_index, 2));
@@ -160,7 +160,7 @@ TEST_F(WalkPress, TheBPressAgainstAHeldTargetReturnsWhenItsStateEnds) {
         target_situation(8);
         enter(b_index);
         own_state(1);
-        EXPECT_EQ(step(), frame(b_index, 1, b_button)) << state;
+        EXPECT_EQ(step(), frame(b_index, 1, game::pad_b)) << state;
         own_state(state);
         EXPECT_EQ(step(), frame(b_index, 2)) << state;
         own_state(state == 40 ? 108 : 40);

@@ -46,7 +46,6 @@ inline constexpr std::int32_t model_off = -1;
 inline constexpr std::int32_t model_portrait = -2;
 
 // ---- Start (func_80122110) ----
-inline constexpr std::uint16_t button_z = 0x2000;
 inline constexpr std::uint32_t wait_command = 57;
 inline constexpr std::int32_t first_screen = 15;
 // t0 at the move exit: the piece there clears the item's value byte when it

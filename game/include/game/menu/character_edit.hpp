@@ -112,12 +112,6 @@ inline constexpr std::uint16_t profile_locked = 0x0008;
 inline constexpr std::int16_t profile_hidden_cursor = 6;
 
 // Pad masks of overlay A.
-inline constexpr std::uint16_t pad_up = 0x0800;
-inline constexpr std::uint16_t pad_down = 0x0400;
-inline constexpr std::uint16_t pad_left = 0x0200;
-inline constexpr std::uint16_t pad_right = 0x0100;
-inline constexpr std::uint16_t pad_c_up = 0x0008;
-inline constexpr std::uint16_t pad_c_down = 0x0004;
 
 inline constexpr std::uint32_t sound_moved = 0x404;
 

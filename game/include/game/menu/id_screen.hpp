@@ -69,14 +69,6 @@ inline constexpr std::uint32_t depth_front = 0xFFFFFFFCu; // -4
 
 namespace game::id_screen {
 // The pad step.
-inline constexpr std::uint16_t pad_up = 0x0800;
-inline constexpr std::uint16_t pad_down = 0x0400;
-inline constexpr std::uint16_t pad_c_up = 0x0008;
-inline constexpr std::uint16_t pad_c_down = 0x0004;
-inline constexpr std::uint16_t pad_a = 0x8000;
-inline constexpr std::uint16_t pad_b = 0x4000;
-inline constexpr std::uint16_t pad_start = 0x1000;
-inline constexpr std::uint16_t pad_c_right = 0x0001;
 inline constexpr std::uint16_t mark_bit = 0x8000;
 inline constexpr std::uint16_t motion_bits = 0x00F0;
 inline constexpr std::uint32_t list_rows = 8;

@@ -21,19 +21,6 @@ inline constexpr std::uint32_t frame_s0 = 0x38; // s0..s5 one word each from her
 inline constexpr std::uint32_t frame_ra = 0x50;
 
 // ---- Buttons of overlay A's input step ----
-inline constexpr std::uint16_t button_a = 0x8000;
-inline constexpr std::uint16_t button_b = 0x4000;
-inline constexpr std::uint16_t button_start = 0x1000;
-inline constexpr std::uint16_t pad_up = 0x0800;
-inline constexpr std::uint16_t pad_down = 0x0400;
-inline constexpr std::uint16_t pad_left = 0x0200;
-inline constexpr std::uint16_t pad_right = 0x0100;
-inline constexpr std::uint16_t button_l = 0x0020;
-inline constexpr std::uint16_t button_r = 0x0010;
-inline constexpr std::uint16_t c_up = 0x0008;
-inline constexpr std::uint16_t c_down = 0x0004;
-inline constexpr std::uint16_t c_left = 0x0002;
-inline constexpr std::uint16_t c_right = 0x0001;
 
 // ---- Words of the main logic ----
 inline constexpr std::uint32_t last_music = 0x8016EC1Cu;      // s32

@@ -19,11 +19,6 @@ inline constexpr std::uint32_t id_list = 0x80167CFCu;   // u32: 12 u16 ids
 inline constexpr std::uint32_t chosen_option = 40;      // the id chosen in list 29
 inline constexpr std::uint32_t chosen_other_option = 43;
 
-inline constexpr std::uint16_t button_up = 0x0800;
-inline constexpr std::uint16_t button_down = 0x0400;
-inline constexpr std::uint16_t button_left = 0x0200;
-inline constexpr std::uint16_t button_right = 0x0100;
-
 inline constexpr std::uint32_t grid_items = 13;   // 0..12
 inline constexpr std::uint32_t all_items = 15;    // with the side boxes 13 and 14
 inline constexpr std::uint32_t stored_items = 12; // 0..11

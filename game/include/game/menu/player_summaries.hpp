@@ -14,7 +14,6 @@ inline constexpr std::uint32_t companion_panel = 22;
 inline constexpr std::uint32_t reveal_item = 1;
 inline constexpr std::uint32_t reveal_state = 0x62; // u16 of the reveal item: high byte the next group
 inline constexpr std::uint32_t all_built = 0xA00;
-inline constexpr std::uint16_t pad_a = 0x8000;
 
 inline constexpr std::uint16_t kind_continue = 0x611;
 inline constexpr std::uint16_t kind_first = 0x612;

@@ -8,10 +8,6 @@ namespace game::point_editor {
 
 inline constexpr std::uint32_t panel = 28;
 inline constexpr std::uint32_t focus = 0x80170EC4u; // s16
-inline constexpr std::uint16_t button_up = 0x0800;
-inline constexpr std::uint16_t button_down = 0x0400;
-inline constexpr std::uint16_t button_left = 0x0200;
-inline constexpr std::uint16_t button_right = 0x0100;
 
 inline constexpr std::uint32_t pool_rows = 5;
 inline constexpr std::uint32_t remaining = 0x8011A81Au; // s16

@@ -173,8 +173,6 @@ inline constexpr std::uint16_t footer_card_other = 11;
 inline constexpr std::uint32_t close_slot_code = 0x62D;
 
 // ---- The match list's input and the stored cards ----
-inline constexpr std::uint16_t button_up = 0x0800;
-inline constexpr std::uint16_t button_down = 0x0400;
 inline constexpr std::uint32_t rule_count = 19;
 inline constexpr std::uint32_t record_rules = 0x1F;
 inline constexpr std::uint32_t record_title_index = 0x01;

@@ -19,12 +19,6 @@
 namespace game::menu_titles {
 
 // ---- Shared words ----
-inline constexpr std::uint16_t pad_up = menu_logic::pad_up;
-inline constexpr std::uint16_t pad_down = menu_logic::pad_down;
-inline constexpr std::uint16_t pad_left = menu_logic::pad_left;
-inline constexpr std::uint16_t pad_right = menu_logic::pad_right;
-inline constexpr std::uint16_t c_up = menu_logic::c_up;
-inline constexpr std::uint16_t c_down = menu_logic::c_down;
 inline constexpr std::uint16_t mode_number = 0x000F;
 inline constexpr std::uint16_t mode_pairs = 0x0020; // bit 5
 inline constexpr std::uint16_t mode_list = 0x0040;  // bit 6

@@ -30,11 +30,7 @@ inline constexpr std::uint32_t exit_request = 0x8003DD00u; // s32
 // Menu buttons, the OR over the four pads.
 inline constexpr std::uint32_t buttons_held = 0x8011C37Cu;     // u16
 inline constexpr std::uint32_t buttons_repeated = 0x8011C380u; // u16: with auto-repeat
-inline constexpr std::uint32_t button_start = 0x1000;
 inline constexpr std::uint32_t button_a_or_b = 0xC000;
-inline constexpr std::uint32_t button_up = 0x0800;
-inline constexpr std::uint32_t button_down = 0x0400;
-inline constexpr std::uint32_t button_c_right = 0x0001;
 inline constexpr std::uint32_t confirm = 0xD000;
 inline constexpr std::uint32_t confirm_or_c_left = 0xD002;
 

@@ -59,11 +59,6 @@ inline constexpr std::int32_t sound_row = 1033;
 inline constexpr std::int32_t sound_done = 1066;
 
 // Menu button bits.
-inline constexpr std::uint32_t button_a = 0x8000;
-inline constexpr std::uint32_t button_b = 0x4000;
-inline constexpr std::uint32_t button_start = 0x1000;
-inline constexpr std::uint32_t button_up = 0x0800;
-inline constexpr std::uint32_t button_down = 0x0400;
 
 // Keys of the keyed draw list and their places.
 inline constexpr std::uint32_t key_cursor = 634;

@@ -42,10 +42,6 @@ inline constexpr std::uint16_t physical_bits[9] = {0x8000, 0x4000, 0x0020, 0x001
                                                    0x0004, 0x0002, 0x0001, 0x2000};
 
 // The bits the routines test in the input halves.
-inline constexpr std::uint16_t button_a = 0x8000;
-inline constexpr std::uint16_t button_b = 0x4000;
-inline constexpr std::uint16_t button_l = 0x0020;
-inline constexpr std::uint16_t button_r = 0x0010;
 
 // The pattern byte of the two main buttons (button_a and button_b).
 inline constexpr std::uint16_t button_pair = 0xC000;

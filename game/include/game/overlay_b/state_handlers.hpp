@@ -31,9 +31,6 @@ inline constexpr std::uint32_t release_common_4 = 0x0044;
 
 // Button halves.
 inline constexpr std::uint16_t d_pad = 0x0F00;
-inline constexpr std::uint16_t d_up = 0x0800, d_down = 0x0400, d_left = 0x0200, d_right = 0x0100;
-inline constexpr std::uint16_t r_button = 0x0010;
-inline constexpr std::uint16_t c_down = 0x0004;
 inline constexpr std::uint16_t press_buttons = 0xC030; // A, B, L, R
 
 } // namespace game::state_handlers

@@ -25,7 +25,6 @@ inline constexpr std::uint16_t action_entry_kept = 0xFF97; // +0x46
 inline constexpr std::uint16_t feedback_kept = 0xFFE7;     // +0x4C
 
 // Bits the step sets again.
-inline constexpr std::uint16_t z_button = 0x2000;
 inline constexpr std::uint16_t z_held = 0x0008;     // action_entry_flags, while Z is held
 inline constexpr std::uint16_t input_off = 0x0001;  // state_flags, when the input is disabled
 inline constexpr std::uint8_t aux_input_off = 0x01; // aux_flags bit that disables the input too

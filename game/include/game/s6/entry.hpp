@@ -35,7 +35,6 @@ inline constexpr std::uint32_t cleared_main = 0x8003DD18u; // s32
 // Values.
 inline constexpr std::int32_t first_command = 87, start_command = 57;
 inline constexpr std::int32_t step_command_a = 58, step_command_b = 88;
-inline constexpr std::uint16_t start_button = 0x1000;
 inline constexpr std::uint16_t skip_buttons = 0x9000; // A or START
 inline constexpr std::int32_t fade_full = 255, fade_out_step = 16, fade_in_fall = 32, fade_in_rise = 16;
 inline constexpr std::uint32_t layout_scale = 128;

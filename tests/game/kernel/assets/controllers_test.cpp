@@ -4,6 +4,7 @@
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/pad_state.hpp"
+#include "game/sdk/pad_buttons.hpp"
 #include "game/sdk/serial.hpp"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,6 @@ namespace {
 namespace pads = game::controllers;
 namespace pad = game::pad_state;
 using Calls = std::vector<Call>;
-
-constexpr u16 button_a = 0x8000;
-constexpr u16 button_b = 0x4000;
 
 struct PadView {
     u16 held;
@@ -113,34 +111,34 @@ TEST_F(Controllers, PressShowsOnTheFirstReadOnly) {
     start();
     auto& live = neighbours().pads[0];
 
-    live.buttons = button_a;
+    live.buttons = game::pad_a;
     live.x = -50;
     live.y = 100;
     read(); // takes the read started before the press
     EXPECT_EQ(view(0), (PadView{0, 0, 0, 0, 0}));
     read();
-    EXPECT_EQ(view(0), (PadView{button_a, button_a, 0, -50, 100}));
+    EXPECT_EQ(view(0), (PadView{game::pad_a, game::pad_a, 0, -50, 100}));
     read();
-    EXPECT_EQ(view(0), (PadView{button_a, 0, 0, -50, 100}));
+    EXPECT_EQ(view(0), (PadView{game::pad_a, 0, 0, -50, 100}));
 
-    live.buttons = button_b;
+    live.buttons = game::pad_b;
     read();
     read();
-    EXPECT_EQ(view(0), (PadView{button_b, button_b, button_a, -50, 100}));
+    EXPECT_EQ(view(0), (PadView{game::pad_b, game::pad_b, game::pad_a, -50, 100}));
     read();
-    EXPECT_EQ(view(0), (PadView{button_b, 0, 0, -50, 100}));
+    EXPECT_EQ(view(0), (PadView{game::pad_b, 0, 0, -50, 100}));
 }
 
 TEST_F(Controllers, MissingOrInactivePadsReadAsIdle) {
     std::array<Pad, 4> setup{};
     setup[2].present = false;
     for (Pad& p : setup) {
-        p.buttons = button_a;
+        p.buttons = game::pad_a;
         p.x = 20;
     }
     start(setup);
     read();
-    EXPECT_EQ(view(1), (PadView{button_a, button_a, 0, 20, 0}));
+    EXPECT_EQ(view(1), (PadView{game::pad_a, game::pad_a, 0, 20, 0}));
     EXPECT_EQ(view(2), (PadView{0, 0, 0, 0, 0}));
 
     // The requested mask takes over at the next read.
@@ -148,13 +146,13 @@ TEST_F(Controllers, MissingOrInactivePadsReadAsIdle) {
     EXPECT_EQ(m.u8_at(pads::active_mask), 0x0B);
     read();
     EXPECT_EQ(m.u8_at(pads::active_mask), 0x01);
-    EXPECT_EQ(view(0), (PadView{button_a, 0, 0, 20, 0}));
+    EXPECT_EQ(view(0), (PadView{game::pad_a, 0, 0, 20, 0}));
     EXPECT_EQ(view(1), (PadView{0, 0, 0, 0, 0}));
 }
 
 TEST_F(Controllers, NothingChangesWhileSuspended) {
     start();
-    neighbours().pads[0].buttons = button_a;
+    neighbours().pads[0].buttons = game::pad_a;
     read();
     m.call(func_800049F4); // waits for the read in flight
     EXPECT_EQ(m.u8_at(pads::suspended), 1);
@@ -173,7 +171,7 @@ TEST_F(Controllers, NothingChangesWhileSuspended) {
     EXPECT_EQ(m.u8_at(pads::suspended), 0);
     EXPECT_EQ(neighbours().reads_started, reads + 1);
     read();
-    EXPECT_EQ(view(0), (PadView{button_a, button_a, 0, 0, 0}));
+    EXPECT_EQ(view(0), (PadView{game::pad_a, game::pad_a, 0, 0, 0}));
 }
 
 TEST_F(Controllers, RumbleCounterRunsOverAndStopsOnce) {
