@@ -7,6 +7,7 @@
 #ifndef LANTH_RASTER_COMMON_HLSLI
 #define LANTH_RASTER_COMMON_HLSLI
 
+#include "lanth/records/other_mode.h"
 #include "lanth/shaders/raster_flags.h"
 #include "lanth/shaders/raster_texture_capacity.h"
 
@@ -227,14 +228,8 @@ RenderParams getRenderParams() {
 #endif
 }
 
-// Other-mode fields.
-static const uint CycleOne = 0u;
-static const uint CycleTwo = 1u;
-static const uint CycleCopy = 2u;
-static const uint CycleFill = 3u;
-
 uint cycleType(RenderParams rp) {
-    return (rp.omH >> 20) & 3u;
+    return cycleType(rp.omH);
 }
 
 uint bitField(uint word, uint first, uint count) {

@@ -78,6 +78,10 @@ set(lanth_shader_dir ${CMAKE_CURRENT_LIST_DIR})
 set(lanth_shader_out ${lanth_generated}/shaders)
 file(MAKE_DIRECTORY ${lanth_shader_out})
 file(GLOB lanth_shader_includes CONFIGURE_DEPENDS ${lanth_shader_dir}/*.hlsli)
+# The C headers the programs share with the C++ code.
+set(lanth_shader_shared_headers ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/shaders/raster_texture_capacity.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/shaders/raster_flags.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/records/other_mode.h)
 set(lanth_shader_headers)
 set(lanth_shader_enum "")
 set(lanth_shader_embeds "")
@@ -119,9 +123,7 @@ foreach(entry ${lanth_shader_blobs})
               -o ${module} ${lanth_shader_dir}/${source} > /dev/null
       COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/tools/fix_dual_source.py ${module} ${header}
               spirv${name}
-      DEPENDS ${lanth_shader_dir}/${source} ${lanth_shader_includes}
-              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/shaders/raster_texture_capacity.h
-              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/shaders/raster_flags.h
+      DEPENDS ${lanth_shader_dir}/${source} ${lanth_shader_includes} ${lanth_shader_shared_headers}
               ${CMAKE_CURRENT_SOURCE_DIR}/tools/fix_dual_source.py
       COMMENT "Compiling shader ${name}"
       VERBATIM)
@@ -130,9 +132,7 @@ foreach(entry ${lanth_shader_blobs})
       COMMAND ${GLSLANG_VALIDATOR} -D -V --target-env vulkan1.0 ${storage_format} -S ${stage} -e ${entry_point}
               ${extra} ${defines} -I${lanth_shader_dir} -I${CMAKE_CURRENT_SOURCE_DIR}/include
               --vn spirv${name} -o ${header} ${lanth_shader_dir}/${source} > /dev/null
-      DEPENDS ${lanth_shader_dir}/${source} ${lanth_shader_includes}
-              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/shaders/raster_texture_capacity.h
-              ${CMAKE_CURRENT_SOURCE_DIR}/include/lanth/shaders/raster_flags.h
+      DEPENDS ${lanth_shader_dir}/${source} ${lanth_shader_includes} ${lanth_shader_shared_headers}
       COMMENT "Compiling shader ${name}"
       VERBATIM)
   endif()

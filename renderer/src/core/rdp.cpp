@@ -3,6 +3,7 @@
 #include "lanth/core/rdp.hpp"
 
 #include "lanth/records/draw_attribute.hpp"
+#include "lanth/records/other_mode.h"
 #include "lanth/core/interpreter.hpp"
 #include "lanth/core/state.hpp"
 #include "lanth/pixel_conversions.hpp"
@@ -456,7 +457,7 @@ void RDP::texRectAligned(std::int32_t ulx, std::int32_t uly, std::int32_t lrx, s
         call.textureLevels = 1;
         state->updateDrawStatusAttribute(DrawAttribute::Texture);
     }
-    if (((otherModeH >> 20) & 3u) == 2) {
+    if (cycleType(otherModeH) == CycleCopy) {
         lrx |= 3;
         lry |= 3;
         dsdx = static_cast<std::int16_t>(dsdx >> 2);

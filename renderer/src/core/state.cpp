@@ -12,6 +12,7 @@
 #include "lanth/shaders/raster_pipeline.hpp"
 #include "lanth/shaders/shader_library.hpp"
 #include "lanth/textures/texture_cache.hpp"
+#include "lanth/records/other_mode.h"
 #include "platform/debug_switches.hpp"
 
 #include <xxhash.h>
@@ -198,8 +199,8 @@ constexpr const char* BlenderWarning =
 std::uint32_t blenderFlags(const std::uint32_t otherMode[2], bool& warn) {
     warn = false;
     const std::uint32_t low = otherMode[0];
-    const std::uint32_t cycleType = (otherMode[1] >> 20) & 3u;
-    std::int32_t cycles = cycleType == 0 ? 1 : (cycleType == 1 ? 2 : 0);
+    const std::uint32_t cycle = cycleType(otherMode[1]);
+    std::int32_t cycles = cycle == CycleOne ? 1 : (cycle == CycleTwo ? 2 : 0);
     if ((low & (1u << 14)) == 0) {
         cycles--;
     }
@@ -255,12 +256,11 @@ bool submitLogEnabled() {
 
 bool combinerUsesTexel(const std::uint32_t combiner[2], const std::uint32_t otherMode[2], std::uint32_t texel,
                        bool fullAnalysis) {
-    const std::uint32_t cycleType = (otherMode[1] >> 20) & 3u;
     const CombineInputs in = decodeCombine(combiner);
-    switch (cycleType) {
-    case 2: return texel == 0;
-    case 3: return false;
-    case 0:
+    switch (cycleType(otherMode[1])) {
+    case CycleCopy: return texel == 0;
+    case CycleFill: return false;
+    case CycleOne:
         if (!fullAnalysis) {
             return texel == 0 && (cycleNames(in, 1, 0, true) || cycleNames(in, 1, 1, true));
         }
@@ -1081,7 +1081,7 @@ void State::finishDrawCalls(Workload& workload, bool developer) {
                         pair.needsSync = 1;
                     }
                 }
-                if (((call.otherMode[1] >> 20) & 3u) != 3 && context.submitShader) {
+                if (cycleType(call.otherMode[1]) != CycleFill && context.submitShader) {
                     context.submitShader(description);
                 }
                 DrawParams params;

@@ -1,11 +1,13 @@
 #include "lanth/framebuffers/framebuffer_pair.hpp"
 
+#include "lanth/records/other_mode.h"
+
 namespace Lanth {
 
 namespace {
 
 std::uint32_t cycleType(const DrawCall& call) {
-    return (call.otherMode[1] >> 20) & 3u;
+    return Lanth::cycleType(call.otherMode[1]);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "lanth/shaders/raster_shader_cache.hpp"
 #include "lanth/shaders/shader_library.hpp"
 #include "lanth/textures/texture_cache.hpp"
+#include "lanth/records/other_mode.h"
 #include "platform/debug_switches.hpp"
 
 #include <algorithm>
@@ -42,10 +43,6 @@ bool tracing() {
 // 10.2 fixed point to whole pixels, rounding up.
 std::int32_t up(std::int32_t value) {
     return (value + 3) >> 2;
-}
-
-std::uint32_t cycleType(std::uint32_t otherModeH) {
-    return (otherModeH >> 20) & 3u;
 }
 
 // The horizontal anchor of an edge origin, in game pixels.
@@ -587,7 +584,7 @@ void FramebufferRenderer::recordDraws(const RecordDrawCallsParams& params, PairR
             drawRecords.push_back(
                 DrawRecord{call.uid, entry.triIndexStart, call.tileIndex, call.tileCount, entry.highlightColor});
             GpuDraw draw;
-            if (cycleType(call.otherMode[1]) == 3) {
+            if (cycleType(call.otherMode[1]) == CycleFill) {
                 recordFill(draw, pair, mapping, projection, entry);
             } else if (call.vertexZTestMode == 2) {
                 test.record = -1;
@@ -768,7 +765,7 @@ const kestra::RenderPipeline* FramebufferRenderer::rasterPipeline(const RecordDr
         pipeline = shader->pipeline.get();
         readsTarget = shader->memoryRead;
     } else {
-        const bool copyMode = cycleType(omH) == 2;
+        const bool copyMode = cycleType(omH) == CycleCopy;
         const bool depthTest = !copyMode && (omL & (1u << 4)) != 0 && ((omL >> 10) & 3u) != 3;
         const bool depthWrite = !copyMode && (omL & (1u << 5)) != 0;
         const bool alphaAccumulate = (omL & (1u << 8)) != 0;

@@ -5,6 +5,7 @@
 #include "lanth/framebuffers/framebuffer_storage_cache.hpp"
 #include "lanth/framebuffers/hash_log.hpp"
 #include "lanth/framebuffers/scratch_texture_pool.hpp"
+#include "lanth/records/other_mode.h"
 
 #include "platform/debug_switches.hpp"
 
@@ -409,7 +410,7 @@ bool PairRun::firstDrawFills(const FramebufferPair& pair, const PairSetup& setup
             continue;
         }
         const DrawCall& call = projection.drawCalls[0].call;
-        if (projection.type != ProjectionType::Rectangle || ((call.otherMode[1] >> 20) & 3u) != 3u) {
+        if (projection.type != ProjectionType::Rectangle || cycleType(call.otherMode[1]) != CycleFill) {
             return false;
         }
         const float native[2] = {1.0f, 1.0f};

@@ -6,6 +6,7 @@
 #include "lanth/inspector/texture_replacement_editor.hpp"
 #include "lanth/pixel_conversions.hpp"
 #include "lanth/shaders/raster_shader.hpp"
+#include "lanth/records/other_mode.h"
 
 #include <imgui.h>
 
@@ -121,7 +122,7 @@ void otherModeHigh(std::uint32_t high) {
     static const char* const lut[] = {"G_TT_NONE", "Unknown", "G_TT_RGBA16", "G_TT_IA16"};
     static const char* const alphaDither[] = {"G_AD_PATTERN", "G_AD_NOTPATTERN", "G_AD_NOISE", "G_AD_DISABLE"};
     static const char* const rgbDither[] = {"G_CD_MAGICSQ", "G_CD_BAYER", "G_CD_NOISE", "G_CD_DISABLE"};
-    named("Cycle type:", cycle, field(high, 20, 2));
+    named("Cycle type:", cycle, cycleType(high));
     named("Texture filtering:", filter, field(high, 12, 2));
     named("Texture detail:", detail, field(high, 17, 2));
     named("Texture LUT:", lut, field(high, 14, 2));
@@ -199,8 +200,8 @@ void triangleContents(const DrawData& data, const ProjectionDrawCall& entry) {
 
 BlenderAnalysis BlenderAnalysis::analyze(std::uint32_t otherModeL, std::uint32_t otherModeH) {
     BlenderAnalysis result;
-    const std::uint32_t cycleType = field(otherModeH, 20, 2);
-    result.cyclesUsed = cycleType == 0 ? 1 : cycleType == 1 ? 2 : 0;
+    const std::uint32_t type = cycleType(otherModeH);
+    result.cyclesUsed = type == CycleOne ? 1 : type == CycleTwo ? 2 : 0;
     const bool force = field(otherModeL, 14, 1) != 0;
     result.cyclesComputed = force ? result.cyclesUsed : (result.cyclesUsed == 2 ? 1 : 0);
     const std::uint32_t lows[2][4] = {{30, 26, 22, 18}, {28, 24, 20, 16}};
@@ -345,7 +346,7 @@ void DebuggerInspector::drawDrawCallDetails(Workload& workload, std::uint32_t pa
     }
 
     const std::uint32_t high = call.otherMode[1];
-    const std::uint32_t hashShift = field(high, 12, 2) != 0 && field(high, 20, 2) != 2 ? 2 : 0;
+    const std::uint32_t hashShift = field(high, 12, 2) != 0 && cycleType(high) != CycleCopy ? 2 : 0;
     for (std::uint32_t k = 0; k < call.tileCount; k++) {
         const std::size_t index = static_cast<std::size_t>(call.tileIndex) + k;
         if (index >= data.callTiles.size()) {

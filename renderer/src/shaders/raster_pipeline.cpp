@@ -2,6 +2,7 @@
 
 #include "lanth/shaders/raster_flags.h"
 #include "lanth/target_formats.hpp"
+#include "lanth/records/other_mode.h"
 
 #include <atomic>
 #include <cstdio>
@@ -56,7 +57,6 @@ const RenderInputElement rasterInputElements[RasterInputElementCount] = {
 
 namespace {
 
-enum CycleType : std::uint32_t { Cycle1 = 0, Cycle2 = 1, CycleCopy = 2, CycleFill = 3 };
 constexpr std::uint32_t ZModeDecal = 3;
 
 std::uint32_t bitField(std::uint32_t word, std::uint32_t first, std::uint32_t count) {
@@ -74,7 +74,7 @@ bool cycleReadsMemory(std::uint32_t p, std::uint32_t a, std::uint32_t m, std::ui
 
 bool blendsWithFramebuffer(std::uint32_t omL, std::uint32_t cycle) {
     const bool forceBlend = bit(omL, 14);
-    if (cycle == Cycle2) {
+    if (cycle == CycleTwo) {
         const std::uint32_t p2 = bitField(omL, 28, 2);
         const bool second = forceBlend
                                 ? cycleReadsMemory(p2, bitField(omL, 24, 2), bitField(omL, 20, 2), bitField(omL, 16, 2))
@@ -87,7 +87,7 @@ bool blendsWithFramebuffer(std::uint32_t omL, std::uint32_t cycle) {
         return false;
     }
     const std::uint32_t p1 = bitField(omL, 30, 2);
-    if (cycle == Cycle1 && !forceBlend) {
+    if (cycle == CycleOne && !forceBlend) {
         return p1 == 1;
     }
     return cycleReadsMemory(p1, bitField(omL, 26, 2), bitField(omL, 22, 2), bitField(omL, 18, 2));
@@ -97,7 +97,7 @@ bool blendsWithFramebuffer(std::uint32_t omL, std::uint32_t cycle) {
 
 void deriveRasterSwitches(const ShaderDescription& description, RasterPipelineOptions& options) {
     const std::uint32_t omL = description.omL;
-    const std::uint32_t cycle = bitField(description.omH, 20, 2);
+    const std::uint32_t cycle = cycleType(description.omH);
     if (cycle == CycleCopy) {
         options.framebufferBlend = false;
         options.cullFront = false;
