@@ -33,6 +33,13 @@ std::uint32_t stride(const RDPImage& image) {
 }
 
 // Rows of a load from two 10.2 coordinates; none when the end lies before the start.
+// The guest address a load's first row starts at: the image's address, the
+// load's first column in bytes and its first row.
+std::uint64_t loadStart(const RDPTile& tile, const RDPImage& image, std::uint32_t rowStride) {
+    return static_cast<std::uint64_t>(image.address) + ((static_cast<std::uint32_t>(tile.uls >> 2) << image.siz) >> 1) +
+           static_cast<std::uint64_t>(rowStride) * (tile.ult >> 2);
+}
+
 std::uint32_t rowCount(std::uint16_t ul, std::uint16_t lr) {
     const std::int32_t rows = (lr >> 2) - (ul >> 2) + 1;
     return rows > 0 ? static_cast<std::uint32_t>(rows) : 0;
@@ -255,11 +262,18 @@ void RDP::loadTLUT(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std:
     markTexture();
 }
 
+RDP::LoadRange RDP::checkLoadRange(std::uint64_t start, std::uint32_t rowStride, std::uint32_t rows,
+                                   std::uint64_t lastRowBytes) {
+    const std::uint64_t end = start + static_cast<std::uint64_t>(rowStride) * (rows - 1) + lastRowBytes;
+    const LoadRange range{static_cast<std::uint32_t>(start),
+                          static_cast<std::uint32_t>(std::min<std::uint64_t>(end, 0xFFFFFFFFu))};
+    checkFramebufferOverlap(range.start, range.end);
+    return range;
+}
+
 void RDP::loadTileCopy(const RDPTile& tile, const RDPImage& image, bool recording) {
     const std::uint32_t rowStride = stride(image);
-    std::uint64_t start = static_cast<std::uint64_t>(image.address) +
-                          ((static_cast<std::uint32_t>(tile.uls >> 2) << image.siz) >> 1) +
-                          static_cast<std::uint64_t>(rowStride) * (tile.ult >> 2);
+    std::uint64_t start = loadStart(tile, image, rowStride);
     const std::uint32_t words = ((static_cast<std::uint32_t>(tile.lrs >> 2) - (tile.uls >> 2)) >> (4 - tile.siz)) + 1;
     std::uint32_t rows = rowCount(tile.ult, tile.lrt);
     const std::uint32_t lineBytes = static_cast<std::uint32_t>(tile.line) * 8u;
@@ -268,10 +282,7 @@ void RDP::loadTileCopy(const RDPTile& tile, const RDPImage& image, bool recordin
         if (rows == 0) {
             return;
         }
-        const std::uint64_t end = start + static_cast<std::uint64_t>(rowStride) * (rows - 1) + 8ull * words;
-        const auto start32 = static_cast<std::uint32_t>(start);
-        const auto end32 = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, 0xFFFFFFFFu));
-        checkFramebufferOverlap(start32, end32);
+        const auto [start32, end32] = checkLoadRange(start, rowStride, rows, 8ull * words);
         const std::uint64_t tmemBytes = rgba32 ? static_cast<std::uint64_t>(lineBytes) * (rows - 1) + words * 4ull
                                                : static_cast<std::uint64_t>(lineBytes) * (rows - 1) + words * 8ull;
         const std::uint32_t mask = rgba32 ? 255u : 511u;
@@ -329,10 +340,7 @@ void RDP::loadBlockCopy(const RDPTile& tile, const RDPImage& image, bool recordi
     const std::uint32_t words = lrs < uls ? 0 : ((lrs - uls) >> (4 - tile.siz)) + 1;
     const bool rgba32 = isRGBA32(tile);
     if (recording) {
-        const std::uint64_t end = start + 8ull * words;
-        const auto start32 = static_cast<std::uint32_t>(start);
-        const auto end32 = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, 0xFFFFFFFFu));
-        checkFramebufferOverlap(start32, end32);
+        const auto [start32, end32] = checkLoadRange(start, 0, 1, 8ull * words);
         const std::uint32_t mask = rgba32 ? 255u : 511u;
         const std::uint32_t tmemWords = rgba32 ? words / 2 : words;
         state->framebufferManager.clearTMEMRegion(tile.tmem, tmemWords, mask);
@@ -372,9 +380,7 @@ void RDP::loadBlockCopy(const RDPTile& tile, const RDPImage& image, bool recordi
 
 void RDP::loadTLUTCopy(const RDPTile& tile, const RDPImage& image, bool recording) {
     const std::uint32_t rowStride = stride(image);
-    std::uint64_t start = static_cast<std::uint64_t>(image.address) +
-                          ((static_cast<std::uint32_t>(tile.uls >> 2) << image.siz) >> 1) +
-                          static_cast<std::uint64_t>(rowStride) * (tile.ult >> 2);
+    std::uint64_t start = loadStart(tile, image, rowStride);
     const std::uint32_t entries = rowCount(tile.uls, tile.lrs);
     std::uint32_t rows = rowCount(tile.ult, tile.lrt);
     const std::uint32_t lineBytes = static_cast<std::uint32_t>(tile.line) * 32u;
@@ -383,10 +389,7 @@ void RDP::loadTLUTCopy(const RDPTile& tile, const RDPImage& image, bool recordin
         if (rows == 0) {
             return;
         }
-        const std::uint64_t end = start + static_cast<std::uint64_t>(rowStride) * (rows - 1) + 8ull * entries;
-        const auto start32 = static_cast<std::uint32_t>(start);
-        const auto end32 = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, 0xFFFFFFFFu));
-        checkFramebufferOverlap(start32, end32);
+        const auto [start32, end32] = checkLoadRange(start, rowStride, rows, 8ull * entries);
         const std::uint64_t tmemBytes =
             static_cast<std::uint64_t>(lineBytes) * (rows - 1) + (rgba32 ? entries * 1ull : entries * 2ull);
         const std::uint32_t mask = rgba32 ? 255u : 511u;
@@ -574,10 +577,7 @@ bool RDP::isFramebufferTileLoad(std::uint8_t tile, std::uint16_t uls, std::uint1
     if (rows == 0) {
         return false;
     }
-    const std::uint64_t end = start + static_cast<std::uint64_t>(rowStride) * (rows - 1) + 8ull * words;
-    const auto start32 = static_cast<std::uint32_t>(start);
-    const auto end32 = static_cast<std::uint32_t>(std::min<std::uint64_t>(end, 0xFFFFFFFFu));
-    checkFramebufferOverlap(start32, end32);
+    const auto [start32, end32] = checkLoadRange(start, rowStride, rows, 8ull * words);
     Framebuffer* framebuffer = state->framebufferManager.findMostRecentContaining(start32, end32);
     if (framebuffer == nullptr) {
         return false;

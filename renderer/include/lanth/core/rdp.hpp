@@ -47,6 +47,14 @@ public:
     void loadBlockCopy(const RDPTile& tile, const RDPImage& image, bool recording);
     void loadTLUTCopy(const RDPTile& tile, const RDPImage& image, bool recording);
     void checkFramebufferOverlap(std::uint32_t start, std::uint32_t end);
+    // The guest bytes [start, end) a load of rows rows reads (clipped to 32
+    // bits; lastRowBytes in its last row), checked for a framebuffer overlap.
+    struct LoadRange {
+        std::uint32_t start;
+        std::uint32_t end;
+    };
+    LoadRange checkLoadRange(std::uint64_t start, std::uint32_t rowStride, std::uint32_t rows,
+                             std::uint64_t lastRowBytes);
     // Hashes what a tile load with these coordinates would read, followed by
     // four values of the caller (1, 1, 2 and 2 bytes); true when the texture
     // cache knows the hash.

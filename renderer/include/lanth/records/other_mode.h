@@ -7,13 +7,13 @@
 #ifdef __cplusplus
 #include <cstdint>
 #define LANTH_OTHER_MODE_VALUE(name, value) inline constexpr std::uint32_t name = value;
-#define LANTH_OTHER_MODE_WORD std::uint32_t
-#define LANTH_OTHER_MODE_FUNCTION inline constexpr std::uint32_t
+#define LANTH_OTHER_MODE_WORD               std::uint32_t
+#define LANTH_OTHER_MODE_FUNCTION           inline constexpr std::uint32_t
 namespace Lanth {
 #else
 #define LANTH_OTHER_MODE_VALUE(name, value) static const uint name = value;
-#define LANTH_OTHER_MODE_WORD uint
-#define LANTH_OTHER_MODE_FUNCTION uint
+#define LANTH_OTHER_MODE_WORD               uint
+#define LANTH_OTHER_MODE_FUNCTION           uint
 #endif
 
 // The cycle type: bits 20 and 21.
