@@ -63,7 +63,8 @@ ModContext::ModContext() {
     rom_patch_content_type_id = register_content_type({"patch.bps", false, {}, {}, {}});
     // Packs are switched by enable_mod itself, loaded or not, so they need no
     // handlers; the renderer keeps them in id order, so a reorder changes nothing.
-    texture_pack_content_type_id = register_content_type({"lanth.json", true, {}, {}, {}, true});
+    texture_pack_content_type_id =
+        register_content_type({std::string(texture_pack_database_file), true, {}, {}, {}, true});
     register_container_type("nzm", {}, true);
     // An installed pack opens as a mod without a manifest.
     register_container_type("ltz", {texture_pack_content_type_id}, false);

@@ -166,7 +166,7 @@ Recognised recognise_item(ZipModFileHandle& archive, const fs::path& final_path,
         item.mod_path = final_path;
         return Recognised::Item;
     }
-    if (may_be_pack && archive.file_exists_any_case("lanth.json")) {
+    if (may_be_pack && archive.file_exists_any_case(std::string(texture_pack_database_file))) {
         item.mod_id = utf8_text(final_path.stem());
         item.display_name = item.mod_id;
         item.version = pack_version;

@@ -14,6 +14,7 @@
 #include "lanth/framebuffers/render_target.hpp"
 #include "lanth/framebuffers/shared_queue_resources.hpp"
 #include "lanth/framebuffers/vi.hpp"
+#include "lanth/textures/replacement_database.hpp"
 #include "lanth/textures/texture_cache.hpp"
 
 #include "vetrin/events.hpp"
@@ -30,6 +31,9 @@
 #include <tuple>
 
 namespace zarnui::renderer {
+
+// A texture pack the mod system recognises is one the renderer reads.
+static_assert(zarn::mods::texture_pack_database_file == Lanth::ReplacementDatabaseFilename);
 
 namespace {
 

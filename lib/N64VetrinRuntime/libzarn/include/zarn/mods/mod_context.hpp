@@ -34,6 +34,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -51,6 +52,11 @@ class ModContext;
 class ModHandle;
 
 using ModContentTypeId = std::size_t;
+
+// A texture pack's marker: its database at the pack's root, the file the
+// renderer names Lanth::ReplacementDatabaseFilename (the UI library, which
+// sees both, holds them equal).
+inline constexpr std::string_view texture_pack_database_file = "lanth.json";
 
 // One kind of content, recognised by a marker file in the mod's root.
 struct ModContentType {
