@@ -6,10 +6,10 @@
 // frame. The menu data logic's steps answer the next code of the chain.
 #include "game/functions.hpp"
 #include "game/menu/item_description.hpp"
-#include "game/menu/life_cycle.hpp"
+#include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
-#include "game/menu/panel_description.hpp"
+#include "game/menu/frame/panel_description.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

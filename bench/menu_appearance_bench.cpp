@@ -2,12 +2,12 @@
 // model-slot preview (func_8015B2F0), plus one colour-list refill
 // (func_8015AA68), in ns against the 16.7 ms of a 60 Hz frame.
 #include "game/functions.hpp"
-#include "game/menu/character_edit.hpp"
-#include "game/menu/life_cycle.hpp"
+#include "game/menu/editors/character_edit.hpp"
+#include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/overlay_a/menu_commands.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 #include "game/sdk/pad_buttons.hpp"
 #include "zarn/guest.hpp"
 

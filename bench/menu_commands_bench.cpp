@@ -5,12 +5,12 @@
 // S7's model set-up, whose cost is S7's, returns at once (the bench has no
 // character records for it).
 #include "game/functions.hpp"
-#include "game/menu/id_screen.hpp"
-#include "game/overlay_a/attract_screens.hpp"
-#include "game/overlay_a/character_items.hpp"
+#include "game/menu/editors/id_screen.hpp"
+#include "game/overlay_a/attract/attract_screens.hpp"
+#include "game/overlay_a/characters/character_items.hpp"
 #include "game/overlay_a/menu_commands.hpp"
-#include "game/overlay_a/message_box.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/pak/message_box.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/sdk/pad_buttons.hpp"
 #include "zarn/guest.hpp"

@@ -2,9 +2,9 @@
 // and its frame grid, in ns per call against the 16.7 ms frame, with the bytes
 // each call writes (commands and vertices).
 #include "game/functions.hpp"
-#include "game/menu/draw_words.hpp"
-#include "game/overlay_a/image_cache.hpp"
-#include "game/overlay_a/image_cache_entry.hpp"
+#include "game/menu/frame/draw_words.hpp"
+#include "game/overlay_a/images/image_cache.hpp"
+#include "game/overlay_a/images/image_cache_entry.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -6,11 +6,11 @@
 // wraps them into no-ops.
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
-#include "game/menu/character_models.hpp"
-#include "game/menu/model_path_point.hpp"
-#include "game/overlay_a/attract_screens.hpp"
-#include "game/overlay_a/model_slot.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/menu/selection/character_models.hpp"
+#include "game/menu/selection/model_path_point.hpp"
+#include "game/overlay_a/attract/attract_screens.hpp"
+#include "game/overlay_a/characters/model_slot.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

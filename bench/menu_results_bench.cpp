@@ -4,7 +4,7 @@
 // a 60 Hz frame (the menu decides a match within one frame).
 #include "game/functions.hpp"
 #include "game/menu/elimination_record.hpp"
-#include "game/menu/match_results.hpp"
+#include "game/menu/match/match_results.hpp"
 #include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"

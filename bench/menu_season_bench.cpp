@@ -6,12 +6,12 @@
 // and card marks). Reported against a 60 Hz frame (a card is built within
 // one frame).
 #include "game/functions.hpp"
-#include "game/menu/entry_panel.hpp"
-#include "game/menu/match_setup.hpp"
-#include "game/menu/pairing_screen.hpp"
+#include "game/menu/editors/entry_panel.hpp"
+#include "game/menu/match/match_setup.hpp"
+#include "game/menu/selection/pairing_screen.hpp"
 #include "game/menu/preset_setup_record.hpp"
 #include "game/menu/season.hpp"
-#include "game/menu/season_work_area.hpp"
+#include "game/menu/season/season_work_area.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -2,12 +2,12 @@
 // three-row entry list, in ns per call against the 16.7 ms frame, with the
 // bytes each call writes (commands and vertices).
 #include "game/functions.hpp"
-#include "game/menu/draw_words.hpp"
-#include "game/menu/item_model.hpp"
+#include "game/menu/frame/draw_words.hpp"
+#include "game/menu/frame/item_model.hpp"
 #include "game/menu/menu_item.hpp"
-#include "game/menu/setup_drawers.hpp"
-#include "game/overlay_a/image_cache.hpp"
-#include "game/overlay_a/image_cache_entry.hpp"
+#include "game/menu/drawers/setup_drawers.hpp"
+#include "game/overlay_a/images/image_cache.hpp"
+#include "game/overlay_a/images/image_cache_entry.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -6,8 +6,8 @@
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
 #include "game/kernel/text_string_record.hpp"
-#include "game/menu/texts.hpp"
-#include "game/overlay_a/glyphs.hpp"
+#include "game/menu/drawers/texts.hpp"
+#include "game/overlay_a/images/glyphs.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -3,13 +3,13 @@
 // (func_801555C8). Reported in ns, each against the 16.7 ms of the 60 Hz frame
 // it is made in (the swap's menu work beside its records has no host floor).
 #include "game/functions.hpp"
-#include "game/menu/entry_panel.hpp"
+#include "game/menu/editors/entry_panel.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/menu/pairing_screen.hpp"
+#include "game/menu/selection/pairing_screen.hpp"
 #include "game/menu/title_record.hpp"
-#include "game/menu/titles.hpp"
+#include "game/menu/titles/titles.hpp"
 #include "game/sdk/pad_buttons.hpp"
 #include "zarn/guest.hpp"
 

@@ -3,10 +3,10 @@
 // draw classes against the models' depth. Reported against the 16.7 ms frame.
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/overlay_a/attract_screens.hpp"
-#include "game/overlay_a/background_scene.hpp"
-#include "game/overlay_a/scene_models.hpp"
-#include "game/overlay_a/sprites.hpp"
+#include "game/overlay_a/attract/attract_screens.hpp"
+#include "game/overlay_a/background/background_scene.hpp"
+#include "game/overlay_a/scene/scene_models.hpp"
+#include "game/overlay_a/images/sprites.hpp"
 #include "game/sdk/matrix.hpp"
 #include "zarn/guest.hpp"
 

@@ -6,8 +6,8 @@
 // emitter's work), with the commands written and the time per command.
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
-#include "game/overlay_a/image_cache.hpp"
-#include "game/overlay_a/image_cache_entry.hpp"
+#include "game/overlay_a/images/image_cache.hpp"
+#include "game/overlay_a/images/image_cache_entry.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -4,14 +4,14 @@
 // layers) and the frame finish's own arithmetic. The 3D scene, sound and
 // graphics-thread services need worlds of their own and are wrapped into
 // no-ops at the link. Reported as a share of the 16.7 ms frame.
-#include "game/overlay_a/fade_entry.hpp"
+#include "game/overlay_a/images/fade_entry.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
-#include "game/menu/life_cycle.hpp"
-#include "game/overlay_a/draw_requests.hpp"
+#include "game/menu/frame/life_cycle.hpp"
+#include "game/overlay_a/images/draw_requests.hpp"
 #include "game/kernel/graphics.hpp"
 #include "game/overlay_a/main_loop.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
 #include "game/s6/s6_picture_node.hpp"

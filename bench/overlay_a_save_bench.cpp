@@ -4,7 +4,7 @@
 // position's low four bits, plus the position) over the same guest bytes,
 // taken from their guest words, the results checked against the stored checksums.
 #include "game/functions.hpp"
-#include "game/overlay_a/save_memory.hpp"
+#include "game/overlay_a/save/save_memory.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -5,8 +5,8 @@
 // loaded model and the cartridge's DMA; the link wraps them into no-ops here.
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
-#include "game/overlay_a/model_slot.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/characters/model_slot.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/s6_cast_slot.hpp"
 #include "zarn/guest.hpp"

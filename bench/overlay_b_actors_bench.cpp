@@ -4,7 +4,7 @@
 // ns per frame against the 16.7 ms frame.
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/neighbour_lists.hpp"
+#include "game/overlay_b/actors/neighbour_lists.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

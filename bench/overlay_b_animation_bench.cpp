@@ -10,7 +10,7 @@
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/kernel/scene_object.hpp"
-#include "game/overlay_b/actor_animation.hpp"
+#include "game/overlay_b/animation/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/core/pi.hpp"

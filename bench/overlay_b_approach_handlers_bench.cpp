@@ -5,9 +5,9 @@
 // lookup). ns per call; no host code does a handler's work, so the rows have
 // no floor.
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/computer/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
 #include "game/sdk/math.hpp"
 #include "zarn/guest.hpp"
 

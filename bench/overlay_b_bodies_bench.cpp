@@ -5,9 +5,9 @@
 // 16.7 ms of a 60 Hz frame (the ratio is the share of the frame).
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/wall_constraint.hpp"
-#include "game/overlay_b/zone_builder.hpp"
-#include "game/overlay_b/zone_overlap.hpp"
+#include "game/overlay_b/animation/wall_constraint.hpp"
+#include "game/overlay_b/animation/zone_builder.hpp"
+#include "game/overlay_b/animation/zone_overlap.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

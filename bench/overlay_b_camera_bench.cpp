@@ -2,7 +2,7 @@
 // pair camera in a preset kind, the close-up camera on a focus actor), in ns
 // against the 16.7 ms frame.
 #include "game/functions.hpp"
-#include "game/overlay_b/camera_state.hpp"
+#include "game/overlay_b/cameras/camera_state.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "zarn/guest.hpp"
 

@@ -9,7 +9,7 @@
 #include "game/kernel/animation.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"
-#include "game/overlay_b/walking_step.hpp"
+#include "game/overlay_b/moves/walking_step.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

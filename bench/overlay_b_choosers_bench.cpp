@@ -6,9 +6,9 @@
 // flag set, and four actors' control steps deciding through handler 0 as a
 // share of a frame.
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/computer/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 

@@ -7,7 +7,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/contact.hpp"
+#include "game/overlay_b/contact/contact.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

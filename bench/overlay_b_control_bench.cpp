@@ -3,9 +3,9 @@
 // helpers a decision runs first. In ns; no host code does the game's work
 // here, so the rows have no floor.
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/computer/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
 #include "game/sdk/math.hpp"
 #include "zarn/guest.hpp"
 

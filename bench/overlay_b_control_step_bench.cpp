@@ -2,9 +2,9 @@
 // that only presses a button: ns per frame against the 16.7 ms frame, and the
 // heap allocations made over 10,000 steps (there must be none).
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/computer/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
 #include "game/sdk/math.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"

@@ -7,7 +7,7 @@
 #include "game/kernel/animation.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/cue_pairs.hpp"
+#include "game/overlay_b/pairs/cue_pairs.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "zarn/guest.hpp"
 

@@ -5,7 +5,7 @@
 // tables: no floor).
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/plane_geometry.hpp"
+#include "game/overlay_b/helpers/plane_geometry.hpp"
 #include "game/overlay_b/zone_record.hpp"
 #include "zarn/guest.hpp"
 

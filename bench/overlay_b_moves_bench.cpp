@@ -3,10 +3,10 @@
 // input history shifted. Reported in microseconds per frame against the
 // 16.7 ms of a 60 Hz frame (the ratio is the share of the frame).
 #include "game/functions.hpp"
-#include "game/menu/option_panels.hpp"
-#include "game/overlay_b/actor_input_record.hpp"
+#include "game/menu/match/option_panels.hpp"
+#include "game/overlay_b/computer/handlers/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/direction_codes.hpp"
+#include "game/overlay_b/helpers/direction_codes.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -11,7 +11,7 @@
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/overlay_b/replay_control.hpp"
-#include "game/overlay_b/world_objects.hpp"
+#include "game/overlay_b/objects/world_objects.hpp"
 #include "game/scene/scene.hpp"
 #include "zarn/guest.hpp"
 

@@ -6,8 +6,8 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/pair_hold.hpp"
-#include "game/overlay_b/walking_step.hpp"
+#include "game/overlay_b/pairs/pair_hold.hpp"
+#include "game/overlay_b/moves/walking_step.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -4,10 +4,10 @@
 // publishes it; ns per frame as a share of the 16.7 ms frame. And the
 // state-84 cycle through whole visits of the state, against the same frame.
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/computer/actor_control_record.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
 #include "game/sdk/math.hpp"
 #include "zarn/guest.hpp"
 

@@ -3,10 +3,10 @@
 // the eighth of the facing and the table look-up, on every call; ns per call
 // (no host code does the handler's work: no floor).
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/computer/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
-#include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
+#include "game/overlay_b/computer/handlers/control_handlers.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -4,7 +4,7 @@
 // table walk, the doubling, the gauge scaling, the cap and the pool draw), in
 // ns per call (no host code does the game's test: no floor).
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_chances.hpp"
+#include "game/overlay_b/values/actor_chances.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "zarn/guest.hpp"
 

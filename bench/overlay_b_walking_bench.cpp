@@ -9,9 +9,9 @@
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"
-#include "game/overlay_b/walking_step.hpp"
-#include "game/overlay_b/wall_constraint.hpp"
-#include "game/overlay_b/zone_overlap.hpp"
+#include "game/overlay_b/moves/walking_step.hpp"
+#include "game/overlay_b/animation/wall_constraint.hpp"
+#include "game/overlay_b/animation/zone_overlap.hpp"
 #include "zarn/guest.hpp"
 
 #include "support/bench_compare.hpp"

@@ -2,7 +2,7 @@
 // the time per sprite and the size of its image. No host routine does the same work.
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
-#include "game/overlay_a/text_sprite_slot.hpp"
+#include "game/overlay_a/images/text_sprite_slot.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 

@@ -6,9 +6,9 @@
 #include "fuzz_seeds.hpp"
 
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/computer/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
 #include "game/sdk/math.hpp"
 #include "guest_machine.hpp"
 #include "zarn/guest.hpp"

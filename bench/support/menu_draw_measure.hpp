@@ -7,7 +7,7 @@
 
 #include "zarn/guest.hpp"
 
-#include "game/menu/draw_words.hpp"
+#include "game/menu/frame/draw_words.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -6,7 +6,7 @@
 // back) at their addresses.
 
 #include "game/kernel/graphics.hpp"
-#include "game/overlay_b/plane_geometry.hpp"
+#include "game/overlay_b/helpers/plane_geometry.hpp"
 #include "zarn/guest.hpp"
 
 #include "bench_machine.hpp"

@@ -6,9 +6,9 @@
 #include "save_rom_data.hpp"
 #include "scene_data.hpp"
 
-#include "game/overlay_a/character_items.hpp"
-#include "game/overlay_a/image_emitters.hpp"
-#include "game/overlay_a/screen_layouts.hpp"
+#include "game/overlay_a/characters/character_items.hpp"
+#include "game/overlay_a/images/image_emitters.hpp"
+#include "game/overlay_a/background/screen_layouts.hpp"
 
 namespace game_cartridge {
 

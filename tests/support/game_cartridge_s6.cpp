@@ -6,7 +6,7 @@
 
 #include "image_files.hpp"
 
-#include "game/overlay_a/screen_layout_table.hpp"
+#include "game/overlay_a/background/screen_layout_table.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/entry.hpp"
 #include "game/s6/s6_backdrop_entry.hpp"

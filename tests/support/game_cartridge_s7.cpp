@@ -14,13 +14,13 @@
 #include "menu_layout_data.hpp"
 
 #include "game/menu/drawers.hpp"
-#include "game/menu/guest_vertex.hpp"
+#include "game/menu/frame/guest_vertex.hpp"
 #include "game/menu/item_description.hpp"
-#include "game/menu/item_model.hpp"
-#include "game/menu/life_cycle.hpp"
+#include "game/menu/frame/item_model.hpp"
+#include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_panel.hpp"
-#include "game/menu/panel_description.hpp"
-#include "game/menu/panels.hpp"
+#include "game/menu/frame/panel_description.hpp"
+#include "game/menu/frame/panels.hpp"
 
 #include <array>
 #include <bit>

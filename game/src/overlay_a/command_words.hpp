@@ -6,10 +6,10 @@
 // target.
 
 #include "game/functions.hpp"
-#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/background/background_scene.hpp"
 #include "game/overlay_a/menu_commands.hpp"
-#include "game/overlay_a/message_box.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/pak/message_box.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::command_words {

@@ -3,7 +3,7 @@
 // The zone an actor takes when its body does not give one: a circle on its
 // reference point, turned by its facing.
 
-#include "game/overlay_b/actor_geometry.hpp"
+#include "game/overlay_b/actors/actor_geometry.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/zone_record.hpp"
 #include "zarn/guest.hpp"

@@ -3,7 +3,7 @@
 // The wrap rules of the overlay's angles, shared by the angle routines and
 // the geometry that applies them inline.
 
-#include "game/overlay_b/angles.hpp"
+#include "game/overlay_b/helpers/angles.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::angles {

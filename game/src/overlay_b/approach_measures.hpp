@@ -7,8 +7,8 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
-#include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
+#include "game/overlay_b/computer/handlers/control_handlers.hpp"
 
 #include "control_handler_steps.hpp"
 #include "overlay_terms.hpp"

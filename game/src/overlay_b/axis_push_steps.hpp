@@ -6,7 +6,7 @@
 // quarter's mask the D-pad bit toward the target's side; and the return to
 // the handler named by the parameter.
 
-#include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
 #include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"

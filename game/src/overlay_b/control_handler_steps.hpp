@@ -6,10 +6,10 @@
 // another handler (inline, as the handler switches do it).
 
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/computer/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
-#include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
+#include "game/overlay_b/computer/handlers/control_handlers.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include "control_switch.hpp"

@@ -3,9 +3,9 @@
 // The handler switch of the current control record, which many handlers
 // make inline, and the walk of the threshold tables a draw chooses from.
 
-#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/computer/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 

@@ -6,11 +6,11 @@
 // tables, and the option words.
 
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/computer/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
-#include "game/overlay_b/decision_choosers.hpp"
-#include "game/overlay_b/decision_helpers.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
+#include "game/overlay_b/computer/decision_choosers.hpp"
+#include "game/overlay_b/computer/decision_helpers.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 

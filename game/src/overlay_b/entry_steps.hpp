@@ -6,7 +6,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/state_entry.hpp"
+#include "game/overlay_b/actors/state_entry.hpp"
 #include "overlay_terms.hpp"
 
 #include "zarn/guest.hpp"

@@ -5,7 +5,7 @@
 // second link names itself.
 
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/option_gates.hpp"
+#include "game/overlay_b/moves/option_gates.hpp"
 
 #include "overlay_terms.hpp"
 

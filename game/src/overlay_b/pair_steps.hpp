@@ -7,7 +7,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/pair_hold.hpp"
+#include "game/overlay_b/pairs/pair_hold.hpp"
 #include "game/guest_calls.hpp"
 
 #include "zarn/guest.hpp"

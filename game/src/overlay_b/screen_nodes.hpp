@@ -10,7 +10,7 @@
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
 #include "game/kernel/scene_object.hpp"
-#include "game/overlay_b/hud.hpp"
+#include "game/overlay_b/hud/hud.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::screen_nodes {

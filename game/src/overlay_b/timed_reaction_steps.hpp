@@ -3,8 +3,8 @@
 // What the timed handlers share: A or B by an even chance, and the buttons
 // a draw picks from the weighted button table.
 
-#include "game/overlay_b/actor_input_record.hpp"
-#include "game/overlay_b/control_handlers.hpp"
+#include "game/overlay_b/computer/handlers/actor_input_record.hpp"
+#include "game/overlay_b/computer/handlers/control_handlers.hpp"
 #include "game/sdk/pad_buttons.hpp"
 
 #include "control_handler_steps.hpp"

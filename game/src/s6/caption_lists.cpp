@@ -2,7 +2,7 @@
 // then each entry through overlay A's glyph or small-image drawer by the
 // range of its code.
 
-#include "../overlay_a/emitter_lists.hpp"
+#include "../overlay_a/images/emitter_lists.hpp"
 
 #include "game/functions.hpp"
 #include "game/s6/frame_drawing.hpp"

@@ -2,11 +2,11 @@
 // point of their path, walked along it frame by frame, and their animation
 // started by the class of their variant.
 
-#include "../overlay_a/slot_access.hpp"
+#include "../overlay_a/characters/slot_access.hpp"
 
 #include "game/functions.hpp"
-#include "game/overlay_a/model_slot.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/characters/model_slot.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/s6_cast_slot.hpp"
 #include "game/s6/s6_path_point.hpp"

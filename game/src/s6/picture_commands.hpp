@@ -4,7 +4,7 @@
 // new screen corners and texture corners and drawn as one quad, and the
 // 4-bit block load of an image into render tile 0.
 
-#include "../overlay_a/emitter_lists.hpp"
+#include "../overlay_a/images/emitter_lists.hpp"
 
 #include "game/s6/frame_drawing.hpp"
 #include "game/saved_registers.hpp"

@@ -7,7 +7,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_a/main_loop.hpp"
-#include "game/overlay_a/sprites.hpp"
+#include "game/overlay_a/images/sprites.hpp"
 #include "game/s6/frame_drawing.hpp"
 #include "game/s6/s6_picture_def.hpp"
 #include "game/s6/s6_picture_node.hpp"

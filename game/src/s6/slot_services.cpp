@@ -2,11 +2,11 @@
 // character in menu mode -5, and the per-frame driver of driver kind 1 with
 // its animation-update loop entries.
 
-#include "../overlay_a/slot_access.hpp"
+#include "../overlay_a/characters/slot_access.hpp"
 
 #include "game/functions.hpp"
-#include "game/overlay_a/model_slot.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/characters/model_slot.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "zarn/guest.hpp"
 

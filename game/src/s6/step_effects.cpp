@@ -4,7 +4,7 @@
 
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
-#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/background/background_scene.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/s6_backdrop_entry.hpp"

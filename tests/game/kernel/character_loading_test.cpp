@@ -4,7 +4,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/character_definition.hpp"
 #include "game/kernel/characters.hpp"
-#include "game/overlay_a/character_menu_record.hpp"
+#include "game/overlay_a/attract/character_menu_record.hpp"
 #include "game/overlay_a/character_record.hpp"
 
 #include <gtest/gtest.h>

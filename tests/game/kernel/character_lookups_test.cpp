@@ -2,10 +2,10 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/characters.hpp"
-#include "game/menu/character_group_row.hpp"
+#include "game/menu/editors/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
 #include "game/menu/match_character_list.hpp"
-#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/attract/attract_screens.hpp"
 #include "game/overlay_a/character_record.hpp"
 
 #include <gtest/gtest.h>

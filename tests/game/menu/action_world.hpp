@@ -9,15 +9,15 @@
 
 #include "game/functions.hpp"
 #include "game/menu/actions.hpp"
-#include "game/menu/character_edit.hpp"
+#include "game/menu/editors/character_edit.hpp"
 #include "game/menu/item_description.hpp"
-#include "game/menu/life_cycle.hpp"
-#include "game/menu/main_logic.hpp"
+#include "game/menu/frame/life_cycle.hpp"
+#include "game/menu/logic/main_logic.hpp"
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
-#include "game/menu/pairing_screen.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/menu/selection/pairing_screen.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 #include "game/sdk/pad_buttons.hpp"
 
 namespace menu_test {

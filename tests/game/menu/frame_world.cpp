@@ -2,12 +2,12 @@
 
 #include "game/functions.hpp"
 #include "game/menu/item_description.hpp"
-#include "game/menu/life_cycle.hpp"
-#include "game/menu/main_logic.hpp"
+#include "game/menu/frame/life_cycle.hpp"
+#include "game/menu/logic/main_logic.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/overlay_a/menu_commands.hpp"
-#include "game/overlay_a/message_box.hpp"
+#include "game/overlay_a/pak/message_box.hpp"
 
 namespace menu_test {
 

@@ -1,11 +1,11 @@
 #include "menu_drawing.hpp"
 
-#include "game/menu/draw_words.hpp"
-#include "game/menu/item_model.hpp"
-#include "game/menu/life_cycle.hpp"
+#include "game/menu/frame/draw_words.hpp"
+#include "game/menu/frame/item_model.hpp"
+#include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_item.hpp"
-#include "game/menu/texture_image.hpp"
-#include "game/overlay_a/image_emitters.hpp"
+#include "game/menu/frame/texture_image.hpp"
+#include "game/overlay_a/images/image_emitters.hpp"
 
 namespace menu_test {
 

@@ -8,12 +8,12 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/text_string_record.hpp"
-#include "game/menu/entry_panel.hpp"
-#include "game/menu/layers.hpp"
+#include "game/menu/editors/entry_panel.hpp"
+#include "game/menu/frame/layers.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/menu/texts.hpp"
-#include "game/overlay_a/glyphs.hpp"
-#include "game/overlay_a/setup_entries.hpp"
+#include "game/menu/drawers/texts.hpp"
+#include "game/overlay_a/images/glyphs.hpp"
+#include "game/overlay_a/save/setup_entries.hpp"
 
 #include <string>
 #include <vector>

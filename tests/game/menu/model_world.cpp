@@ -1,12 +1,12 @@
 #include "model_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/menu/setup_steps.hpp"
-#include "game/overlay_a/attract_screens.hpp"
+#include "game/menu/match/setup_steps.hpp"
+#include "game/overlay_a/attract/attract_screens.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
-#include "game/overlay_a/model_slots.hpp"
-#include "game/overlay_a/screen_layouts.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
+#include "game/overlay_a/background/screen_layouts.hpp"
 #include "zarn/guest.hpp"
 
 namespace model_test {

@@ -10,8 +10,8 @@
 #include "menu_world.hpp"
 #include "slot_world.hpp"
 
-#include "game/menu/character_models.hpp"
-#include "game/overlay_a/model_slot.hpp"
+#include "game/menu/selection/character_models.hpp"
+#include "game/overlay_a/characters/model_slot.hpp"
 
 #include <array>
 #include <vector>

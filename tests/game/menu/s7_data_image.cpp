@@ -1,6 +1,6 @@
 #include "s7_data_image.hpp"
 
-#include "game/menu/match_setup.hpp"
+#include "game/menu/match/match_setup.hpp"
 #include "game/menu/season.hpp"
 
 #include <utility>

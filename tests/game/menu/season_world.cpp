@@ -1,12 +1,12 @@
 #include "season_world.hpp"
 
-#include "game/menu/entry_panel.hpp"
+#include "game/menu/editors/entry_panel.hpp"
 #include "game/menu/item_description.hpp"
-#include "game/menu/match_setup.hpp"
+#include "game/menu/match/match_setup.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"
-#include "game/menu/pairing_screen.hpp"
-#include "game/menu/season_work_area.hpp"
+#include "game/menu/selection/pairing_screen.hpp"
+#include "game/menu/season/season_work_area.hpp"
 #include "game/overlay_a/main_loop.hpp"
 
 namespace menu_test {

@@ -8,7 +8,7 @@
 
 #include "game/menu/menu_item.hpp"
 #include "game/menu/season.hpp"
-#include "game/menu/season_work_area.hpp"
+#include "game/menu/season/season_work_area.hpp"
 
 #include <array>
 #include <vector>

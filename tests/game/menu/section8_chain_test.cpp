@@ -3,7 +3,7 @@
 #include "logic_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/menu/match_setup.hpp"
+#include "game/menu/match/match_setup.hpp"
 #include "game/menu/menu_selection_state.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"

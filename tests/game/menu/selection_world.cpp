@@ -1,7 +1,7 @@
 #include "selection_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/menu/life_cycle.hpp"
+#include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_history.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/menu/menu_panel.hpp"

@@ -7,13 +7,13 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
-#include "game/menu/entry_panel.hpp"
-#include "game/menu/life_cycle.hpp"
+#include "game/menu/editors/entry_panel.hpp"
+#include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/menu/pairing_screen.hpp"
+#include "game/menu/selection/pairing_screen.hpp"
 #include "game/menu/title_record.hpp"
-#include "game/menu/titles.hpp"
-#include "game/overlay_a/message_box.hpp"
+#include "game/menu/titles/titles.hpp"
+#include "game/overlay_a/pak/message_box.hpp"
 #include "game/sdk/pad_buttons.hpp"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,10 @@
 
 #include "fuzz_random.hpp"
 #include "game/functions.hpp"
-#include "game/menu/entry_panel.hpp"
-#include "game/menu/life_cycle.hpp"
+#include "game/menu/editors/entry_panel.hpp"
+#include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/menu/pairing_screen.hpp"
+#include "game/menu/selection/pairing_screen.hpp"
 #include "game/menu/selection.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
-#include "game/menu/life_cycle.hpp"
+#include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/menu/menu_selection_state.hpp"
 

@@ -13,7 +13,7 @@
 
 #include "game/menu/menu_item.hpp"
 #include "game/menu/title_record.hpp"
-#include "game/menu/titles.hpp"
+#include "game/menu/titles/titles.hpp"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "attract_world.hpp"
 
-#include "game/overlay_a/attract_screens.hpp"
-#include "game/overlay_a/screen_layouts.hpp"
+#include "game/overlay_a/attract/attract_screens.hpp"
+#include "game/overlay_a/background/screen_layouts.hpp"
 
 namespace attract_test {
 

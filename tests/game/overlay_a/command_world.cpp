@@ -1,7 +1,7 @@
 #include "command_world.hpp"
 
 #include "game/overlay_a/menu_commands.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 
 #include <cstdio>
 

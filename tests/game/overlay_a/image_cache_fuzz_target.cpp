@@ -7,8 +7,8 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/text.hpp"
-#include "game/overlay_a/image_cache.hpp"
-#include "game/overlay_a/text_sprite_slot.hpp"
+#include "game/overlay_a/images/image_cache.hpp"
+#include "game/overlay_a/images/text_sprite_slot.hpp"
 
 #include <algorithm>
 #include <array>

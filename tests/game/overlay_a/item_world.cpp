@@ -1,8 +1,8 @@
 #include "item_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/overlay_a/character_items.hpp"
-#include "game/overlay_a/choice_record.hpp"
+#include "game/overlay_a/characters/character_items.hpp"
+#include "game/overlay_a/characters/choice_record.hpp"
 
 #include <gtest/gtest.h>
 

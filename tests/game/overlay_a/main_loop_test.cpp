@@ -9,9 +9,9 @@
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/menu/drawers.hpp"
-#include "game/menu/life_cycle.hpp"
+#include "game/menu/frame/life_cycle.hpp"
 #include "game/overlay_a/main_loop.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "game/kernel/assets.hpp"
 #include "game/kernel/byte_strings.hpp"
 #include "game/kernel/text.hpp"
-#include "game/overlay_a/image_cache.hpp"
-#include "game/overlay_a/image_cache_entry.hpp"
-#include "game/overlay_a/text_sprite_slot.hpp"
+#include "game/overlay_a/images/image_cache.hpp"
+#include "game/overlay_a/images/image_cache_entry.hpp"
+#include "game/overlay_a/images/text_sprite_slot.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 

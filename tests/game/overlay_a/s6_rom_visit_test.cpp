@@ -18,7 +18,7 @@
 #include "game/kernel/heap.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/kernel/draw_node.hpp"
-#include "game/menu/life_cycle.hpp"
+#include "game/menu/frame/life_cycle.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/s6/cast_slots.hpp"

@@ -7,10 +7,10 @@
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/heap.hpp"
 #include "game/menu/character_group_table.hpp"
-#include "game/menu/option_panels.hpp"
-#include "game/overlay_a/options_block.hpp"
-#include "game/overlay_a/save_image.hpp"
-#include "game/overlay_a/save_memory.hpp"
+#include "game/menu/match/option_panels.hpp"
+#include "game/overlay_a/save/options_block.hpp"
+#include "game/overlay_a/save/save_image.hpp"
+#include "game/overlay_a/save/save_memory.hpp"
 #include "game/sdk/serial.hpp"
 
 #include <array>

@@ -1,11 +1,11 @@
 #include "save_rom_data.hpp"
 
-#include "game/overlay_a/block_defaults.hpp"
-#include "game/overlay_a/list_areas.hpp"
-#include "game/overlay_a/options_block.hpp"
-#include "game/overlay_a/save_image.hpp"
-#include "game/overlay_a/save_memory.hpp"
-#include "game/overlay_a/series_records.hpp"
+#include "game/overlay_a/save/block_defaults.hpp"
+#include "game/overlay_a/save/list_areas.hpp"
+#include "game/overlay_a/save/options_block.hpp"
+#include "game/overlay_a/save/save_image.hpp"
+#include "game/overlay_a/save/save_memory.hpp"
+#include "game/overlay_a/save/series_records.hpp"
 
 namespace overlay_a_test {
 

@@ -2,8 +2,8 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/overlay_a/item_objects.hpp"
-#include "game/overlay_a/scene_models.hpp"
+#include "game/overlay_a/images/item_objects.hpp"
+#include "game/overlay_a/scene/scene_models.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 

@@ -2,8 +2,8 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/animation.hpp"
-#include "game/overlay_a/model_slot.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/characters/model_slot.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 #include "zarn/guest.hpp"
 
 namespace slot_test {

@@ -4,13 +4,13 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/overlay_a/background_set.hpp"
-#include "game/overlay_a/background_scene.hpp"
-#include "game/overlay_a/scene_models.hpp"
-#include "game/overlay_a/screen_layouts.hpp"
-#include "game/overlay_a/sprites.hpp"
+#include "game/overlay_a/background/background_set.hpp"
+#include "game/overlay_a/background/background_scene.hpp"
+#include "game/overlay_a/scene/scene_models.hpp"
+#include "game/overlay_a/background/screen_layouts.hpp"
+#include "game/overlay_a/images/sprites.hpp"
 #include "game/sdk/matrix.hpp"
-#include "game/overlay_a/sprite_record.hpp"
+#include "game/overlay_a/images/sprite_record.hpp"
 
 #include <gtest/gtest.h>
 

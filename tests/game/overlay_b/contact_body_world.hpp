@@ -8,11 +8,11 @@
 #include "overlay_b_animations.hpp"
 #include "overlay_b_neighbours.hpp"
 
-#include "game/overlay_b/actor_animation.hpp"
+#include "game/overlay_b/animation/actor_animation.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"
-#include "game/overlay_b/random_pool.hpp"
+#include "game/overlay_b/helpers/random_pool.hpp"
 
 #include <functional>
 #include <initializer_list>

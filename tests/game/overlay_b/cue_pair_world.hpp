@@ -12,7 +12,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
-#include "game/overlay_b/actor_input_record.hpp"
+#include "game/overlay_b/computer/handlers/actor_input_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
 #include <gtest/gtest.h>

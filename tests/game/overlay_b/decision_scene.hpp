@@ -8,7 +8,7 @@
 
 #include "control_world.hpp"
 
-#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/computer/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
 
 #include <gtest/gtest.h>

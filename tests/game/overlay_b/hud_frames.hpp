@@ -11,7 +11,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/hud.hpp"
+#include "game/overlay_b/hud/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"

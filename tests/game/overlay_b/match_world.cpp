@@ -12,7 +12,7 @@
 #include "game/scene/scene.hpp"
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/graphics.hpp"
-#include "game/overlay_b/camera_state.hpp"
+#include "game/overlay_b/cameras/camera_state.hpp"
 #include "vetrin/events.hpp"
 #include "vetrin/input.hpp"
 #include "vetrin/message_queue.hpp"

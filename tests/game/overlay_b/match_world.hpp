@@ -9,7 +9,7 @@
 #include "heap_view.hpp"
 #include "hud_frames.hpp"
 
-#include "game/overlay_b/match_loop.hpp"
+#include "game/overlay_b/match/match_loop.hpp"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "overlay_b_neighbours.hpp"
 
-#include "game/overlay_b/actor_animation.hpp"
+#include "game/overlay_b/animation/actor_animation.hpp"
 #include "game/overlay_b/profile_record.hpp"
 
 #include <ostream>

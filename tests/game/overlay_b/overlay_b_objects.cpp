@@ -1,7 +1,7 @@
 #include "overlay_b_objects.hpp"
 
 #include "game/kernel/scene_object.hpp"
-#include "game/overlay_b/world_objects.hpp"
+#include "game/overlay_b/objects/world_objects.hpp"
 #include "game/scene/scene.hpp"
 
 namespace overlay_b_test {

@@ -9,7 +9,7 @@
 #include "game/kernel/graphics.hpp"
 #include "game/kernel/rom_dma.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/wall_constraint.hpp"
+#include "game/overlay_b/animation/wall_constraint.hpp"
 #include "game/sdk/math.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/core/pi.hpp"

@@ -8,7 +8,7 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/action_records.hpp"
-#include "game/overlay_b/wall_constraint.hpp"
+#include "game/overlay_b/animation/wall_constraint.hpp"
 
 #include <initializer_list>
 #include <utility>

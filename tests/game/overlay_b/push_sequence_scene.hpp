@@ -9,11 +9,11 @@
 #include "overlay_b_neighbours.hpp"
 
 #include "game/functions.hpp"
-#include "game/overlay_b/actor_control_record.hpp"
+#include "game/overlay_b/computer/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_context.hpp"
-#include "game/overlay_b/control_handlers.hpp"
-#include "game/overlay_b/push_sequence_handlers.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
+#include "game/overlay_b/computer/handlers/control_handlers.hpp"
+#include "game/overlay_b/computer/handlers/push_sequence_handlers.hpp"
 
 #include <gtest/gtest.h>
 

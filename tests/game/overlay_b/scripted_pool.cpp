@@ -1,7 +1,7 @@
 #include "scripted_pool.hpp"
 
 #include "game/functions.hpp"
-#include "game/overlay_b/random_pool.hpp"
+#include "game/overlay_b/helpers/random_pool.hpp"
 #include "game/sdk/math.hpp"
 
 #include <gtest/gtest.h>

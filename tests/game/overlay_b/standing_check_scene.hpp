@@ -13,11 +13,11 @@
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/control_handlers.hpp"
-#include "game/overlay_b/direction_codes.hpp"
+#include "game/overlay_b/computer/handlers/control_handlers.hpp"
+#include "game/overlay_b/helpers/direction_codes.hpp"
 #include "game/overlay_b/profile_record.hpp"
-#include "game/overlay_b/standing_checks.hpp"
-#include "game/overlay_b/walking_step.hpp"
+#include "game/overlay_b/actors/standing_checks.hpp"
+#include "game/overlay_b/moves/walking_step.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
-#include "game/overlay_b/actor_input_record.hpp"
-#include "game/overlay_b/actor_animation.hpp"
+#include "game/overlay_b/computer/handlers/actor_input_record.hpp"
+#include "game/overlay_b/animation/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"
-#include "game/overlay_b/direction_codes.hpp"
-#include "game/overlay_b/wall_constraint.hpp"
-#include "game/overlay_b/zone_overlap.hpp"
+#include "game/overlay_b/helpers/direction_codes.hpp"
+#include "game/overlay_b/animation/wall_constraint.hpp"
+#include "game/overlay_b/animation/zone_overlap.hpp"
 
 namespace overlay_b_test {
 

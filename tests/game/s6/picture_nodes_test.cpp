@@ -4,7 +4,7 @@
 #include "game/kernel/draw_node.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "game/overlay_a/main_loop.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 #include "game/s6/s6_picture_node.hpp"
 #include "game/s6/step_machine.hpp"
 

@@ -1,8 +1,8 @@
 #include "slot_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/overlay_a/model_slot.hpp"
-#include "game/overlay_a/model_slots.hpp"
+#include "game/overlay_a/characters/model_slot.hpp"
+#include "game/overlay_a/characters/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"
 
 #include <gtest/gtest.h>

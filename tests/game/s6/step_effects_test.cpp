@@ -1,9 +1,9 @@
 #include "step_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/overlay_a/background_scene.hpp"
+#include "game/overlay_a/background/background_scene.hpp"
 #include "game/overlay_a/menu_commands.hpp"
-#include "game/overlay_a/model_slot.hpp"
+#include "game/overlay_a/characters/model_slot.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/step_machine.hpp"
 

@@ -4,7 +4,7 @@
 #include "game/kernel/graphics.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
-#include "game/overlay_a/screen_layouts.hpp"
+#include "game/overlay_a/background/screen_layouts.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/s6/cast_slots.hpp"
 #include "game/s6/s6_backdrop_entry.hpp"

@@ -18,7 +18,7 @@
 #include "spectrum.hpp"
 #include "zip_writer.hpp"
 
-#include "game/menu/draw_words.hpp"
+#include "game/menu/frame/draw_words.hpp"
 
 #include "lanth/core/application.hpp"
 #include "lanth/textures/texture_cache.hpp"

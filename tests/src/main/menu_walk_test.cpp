@@ -10,7 +10,7 @@
 //
 // The synthetic cartridge carries no data of the match overlay, so the walk
 // stops short of a match; the game thread's loop test plays the attract match
-// on the match world's data (tests/game/overlay_b/match_end_to_end_test.cpp).
+// on the match world's data (tests/game/overlay_b/match/match_end_to_end_test.cpp).
 
 #include "cartridge_program.hpp"
 #include "display_list_wrap.hpp"
@@ -19,8 +19,8 @@
 #include "program_window.hpp"
 #include "scratch_files.hpp"
 
-#include "game/menu/draw_words.hpp"
-#include "game/menu/life_cycle.hpp"
+#include "game/menu/frame/draw_words.hpp"
+#include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_panel.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "game/sound/audio_task_hooks.hpp"

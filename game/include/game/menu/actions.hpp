@@ -4,7 +4,7 @@
 // do per screen, the character pick step, the item actions with their button
 // prompts and posted commands, and the action commands 0x400 to 0x45B.
 
-#include "game/menu/life_cycle.hpp"
+#include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_selection_state.hpp"
 #include "game/menu/selection.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"

@@ -4,7 +4,7 @@
 // the screen id in the low byte and the item index in the high byte, and the
 // depth (the next free entry; a push at 63 wraps to 0).
 
-#include "game/menu/life_cycle.hpp"
+#include "game/menu/frame/life_cycle.hpp"
 
 #include <cstdint>
 

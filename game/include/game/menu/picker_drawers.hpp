@@ -4,7 +4,7 @@
 // entry rows and the bracket of kinds 0x12 and 0x13, and the image box of
 // kind 0x51 with its sliding strip.
 
-#include "game/menu/option_panels.hpp"
+#include "game/menu/match/option_panels.hpp"
 
 #include <cstdint>
 

@@ -5,8 +5,8 @@
 // them, the masks of who is placed this week, and the sub-overlay's season
 // tables (game data read in place).
 
-#include "game/menu/entry_panel.hpp"
-#include "game/menu/pairing_screen.hpp"
+#include "game/menu/editors/entry_panel.hpp"
+#include "game/menu/selection/pairing_screen.hpp"
 #include "game/menu/preset_setup_record.hpp"
 #include "game/shared_word.hpp"
 

@@ -5,12 +5,12 @@
 // the row scrolls of screen 9, overlay A's model-slot words the menu fills and
 // the words the back step reads and resets.
 
-#include "game/menu/character_group_row.hpp"
+#include "game/menu/editors/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
-#include "game/menu/life_cycle.hpp"
-#include "game/menu/match_setup.hpp"
+#include "game/menu/frame/life_cycle.hpp"
+#include "game/menu/match/match_setup.hpp"
 #include "game/menu/menu_selection_state.hpp"
-#include "game/menu/season_work_area.hpp"
+#include "game/menu/season/season_work_area.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // records are the group records of group_record.hpp and the history records
 // of history_record.hpp; the names here are the title screens' own.
 
-#include "game/overlay_a/group_record.hpp"
+#include "game/overlay_a/save/group_record.hpp"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // words shared with the sub-overlays, S7's words and code the commands reach,
 // and the ROM tables of the demo scripts.
 
-#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/attract/attract_screens.hpp"
 
 #include <cstdint>
 

@@ -4,9 +4,9 @@
 // of the common table, the kind and variant tables beside them, the action
 // statistics, and the reach the match set-up measures for each actor.
 
-#include "game/menu/statistic_row.hpp"
+#include "game/menu/selection/statistic_row.hpp"
 #include "game/overlay_b/action_records.hpp"
-#include "game/overlay_b/control_context.hpp"
+#include "game/overlay_b/computer/control_context.hpp"
 
 #include <cstdint>
 

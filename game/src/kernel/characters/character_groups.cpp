@@ -3,7 +3,7 @@
 
 #include "character_rules.hpp"
 #include "game/functions.hpp"
-#include "game/menu/character_group_row.hpp"
+#include "game/menu/editors/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
 
 using namespace guest;

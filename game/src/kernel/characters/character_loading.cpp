@@ -3,7 +3,7 @@
 
 #include "character_rules.hpp"
 #include "game/functions.hpp"
-#include "game/overlay_a/character_menu_record.hpp"
+#include "game/overlay_a/attract/character_menu_record.hpp"
 
 #include <array>
 

@@ -3,10 +3,10 @@
 
 #include "character_rules.hpp"
 #include "game/functions.hpp"
-#include "game/menu/character_group_row.hpp"
+#include "game/menu/editors/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
 #include "game/menu/match_character_list.hpp"
-#include "game/overlay_a/attract_screens.hpp"
+#include "game/overlay_a/attract/attract_screens.hpp"
 
 using namespace guest;
 using namespace game::characters;

@@ -7,7 +7,7 @@
 #include "game/kernel/small_font_glyph.hpp"
 #include "game/kernel/text.hpp"
 #include "game/kernel/text_sprite_flags.hpp"
-#include "game/overlay_a/text_sprite_slot.hpp"
+#include "game/overlay_a/images/text_sprite_slot.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"
 

@@ -4,7 +4,7 @@
 #include "game/kernel/byte_strings.hpp"
 #include "game/kernel/text.hpp"
 #include "game/kernel/text_string_record.hpp"
-#include "game/overlay_a/text_sprite_slot.hpp"
+#include "game/overlay_a/images/text_sprite_slot.hpp"
 
 #include <gtest/gtest.h>
 
