@@ -4,9 +4,9 @@
 // host arithmetic of the same matrices (20 rotations from three angles and
 // their products, a part of the work only) timed beside it in the same run.
 #include "game/functions.hpp"
-#include "game/kernel/anim_stream_slot.hpp"
-#include "game/kernel/animation.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/animation/anim_stream_slot.hpp"
+#include "game/kernel/animation/animation.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_b/joint_record.hpp"
 #include "game/sdk/math.hpp"
 #include "zarn/guest.hpp"

@@ -8,7 +8,7 @@
 // the frame it stalls. And ROM reads into guest memory at every destination
 // offset, against the same bytes placed by the lane rule in plain host code.
 #include "game/functions.hpp"
-#include "game/kernel/rom_dma.hpp"
+#include "game/kernel/rom_dma/rom_dma.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/core/game.hpp"
 #include "zarn/guest.hpp"

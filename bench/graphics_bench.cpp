@@ -3,8 +3,8 @@
 // view and sort passes. Reported per frame and as a share of a 60 Hz frame.
 #include "game/functions.hpp"
 #include "game/kernel/draw_node.hpp"
-#include "game/kernel/frame_request.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/frame_request.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"

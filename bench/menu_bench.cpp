@@ -8,7 +8,7 @@
 // The end test takes the at-once exit, which leaves the image cache's ageing
 // (overlay A's) out of the measure.
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/menu/frame/draw_words.hpp"
 #include "game/menu/item_description.hpp"
 #include "game/menu/frame/item_model.hpp"

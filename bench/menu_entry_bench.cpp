@@ -2,7 +2,7 @@
 // appends the key under the cursor (func_8015733C), in ns against the
 // 16.7 ms of a 60 Hz frame.
 #include "game/functions.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/editors/entry_panel.hpp"
 #include "game/menu/logic/main_logic.hpp"

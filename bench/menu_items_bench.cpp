@@ -3,7 +3,7 @@
 // the display-list and vertex bytes written. The row numbers are
 // cached text images; every other text misses a full sprite table.
 #include "game/functions.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/menu/frame/draw_words.hpp"
 #include "game/menu/drawers/history_record.hpp"
 #include "game/menu/frame/item_model.hpp"

@@ -6,9 +6,9 @@
 // The section-8 pieces of the rule derivation (their colour fill needs vertex
 // arrays this machine has not got) only follow their chain, in the link's place.
 #include "game/functions.hpp"
-#include "game/kernel/character_definition.hpp"
-#include "game/kernel/character_packing.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/character_definition.hpp"
+#include "game/kernel/characters/character_packing.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/menu/editors/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
 #include "game/menu/frame/life_cycle.hpp"

@@ -5,7 +5,7 @@
 // animation streamer need a loaded model and the cartridge's DMA; the link
 // wraps them into no-ops.
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/menu/selection/character_models.hpp"
 #include "game/menu/selection/model_path_point.hpp"
 #include "game/overlay_a/attract/attract_screens.hpp"

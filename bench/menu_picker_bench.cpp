@@ -7,7 +7,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_a/images/image_cache_entry.hpp"
 #include "game/menu/frame/item_model.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/menu/frame/draw_words.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/match/option_panels.hpp"

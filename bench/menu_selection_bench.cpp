@@ -4,8 +4,8 @@
 // draws). Reported in microseconds per call against the 16.7 ms frame; both
 // run at most once per frame, on a button press.
 #include "game/functions.hpp"
-#include "game/kernel/character_definition.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/character_definition.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/menu/editors/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
 #include "game/menu/frame/life_cycle.hpp"

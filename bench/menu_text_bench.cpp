@@ -4,8 +4,8 @@
 // call), in ns per call against the 16.7 ms frame. The full work is more work,
 // not the same, so it is no floor.
 #include "game/functions.hpp"
-#include "game/kernel/text.hpp"
-#include "game/kernel/text_string_record.hpp"
+#include "game/kernel/text/text.hpp"
+#include "game/kernel/text/text_string_record.hpp"
 #include "game/menu/drawers/texts.hpp"
 #include "game/overlay_a/images/glyphs.hpp"
 #include "zarn/guest.hpp"

@@ -2,7 +2,7 @@
 // of 64 swinging, frame-animated layers and particles every frame, then the
 // draw classes against the models' depth. Reported against the 16.7 ms frame.
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_a/attract/attract_screens.hpp"
 #include "game/overlay_a/background/background_scene.hpp"
 #include "game/overlay_a/scene/scene_models.hpp"

@@ -5,7 +5,7 @@
 // nanoseconds per call against the frame (no plainer host code does an
 // emitter's work), with the commands written and the time per command.
 #include "game/functions.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/overlay_a/images/image_cache.hpp"
 #include "game/overlay_a/images/image_cache_entry.hpp"
 #include "zarn/guest.hpp"

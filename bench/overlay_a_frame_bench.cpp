@@ -9,7 +9,7 @@
 #include "game/kernel/controllers.hpp"
 #include "game/menu/frame/life_cycle.hpp"
 #include "game/overlay_a/images/draw_requests.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/characters/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"

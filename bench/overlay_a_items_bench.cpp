@@ -3,8 +3,8 @@
 // category table, the choice walks and the animation table, reported as a
 // share of a 60 Hz frame (a description is built once per model load).
 #include "game/functions.hpp"
-#include "game/kernel/character_definition.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/character_definition.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/overlay_a/characters/character_items.hpp"
 #include "game/overlay_a/character_record.hpp"
 #include "game/overlay_a/characters/choice_record.hpp"

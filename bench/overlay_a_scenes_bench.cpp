@@ -5,8 +5,8 @@
 // frame the load stalls: no plainer host code does the loader's work.
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/rom_dma.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/rom_dma/rom_dma.hpp"
 #include "game/overlay_a/images/item_objects.hpp"
 #include "game/overlay_a/scene/scene_models.hpp"
 #include "vetrin/message_queue.hpp"

@@ -4,7 +4,7 @@
 // The model layer's pose, stream, floor-matrix and scene-light routines need a
 // loaded model and the cartridge's DMA; the link wraps them into no-ops here.
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/overlay_a/characters/model_slot.hpp"
 #include "game/overlay_a/characters/model_slots.hpp"
 #include "game/s6/cast_slots.hpp"

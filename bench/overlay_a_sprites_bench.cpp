@@ -2,7 +2,7 @@
 // sprites alive and drifting, then the billboard pass, reported as a share of
 // a 60 Hz frame (the target is under 1%).
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_a/images/item_objects.hpp"
 #include "game/overlay_a/background/screen_layouts.hpp"
 #include "game/overlay_a/images/sprite_record.hpp"

@@ -5,7 +5,7 @@
 // feature bits. Reported in milliseconds per build; no host code does the
 // build's work, so the row has no floor.
 #include "game/functions.hpp"
-#include "game/kernel/rom_dma.hpp"
+#include "game/kernel/rom_dma/rom_dma.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "zarn/guest.hpp"

@@ -5,10 +5,10 @@
 // alone, called with the same frames in the same run, so the ratio less one
 // is the overlay's own share of the step.
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/kernel/assets.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/rom_dma.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/rom_dma/rom_dma.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "game/overlay_b/animation/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"

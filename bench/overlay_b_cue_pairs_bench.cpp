@@ -4,7 +4,7 @@
 // with the partner kept at its distance. Each in nanoseconds against the
 // 16.7 ms frame.
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/pairs/cue_pairs.hpp"

@@ -8,7 +8,7 @@
 // no side and touches no one, so the frame runs every test and enters no
 // state.
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/animation/wall_constraint.hpp"

@@ -10,7 +10,7 @@
 // actors cross above and below, no wall-table state); the model pose
 // (wrapped at the link) does nothing.
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/action_tables.hpp"
 #include "game/overlay_b/animation/actor_animation.hpp"

@@ -5,7 +5,7 @@
 // microseconds per frame against the 16.7 ms of a 60 Hz frame (the ratio is
 // the share of the frame).
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/profile_record.hpp"

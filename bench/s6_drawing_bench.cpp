@@ -5,7 +5,7 @@
 // 60 Hz frame (no plainer host code does the drawing), with the bytes the
 // frame took of its 0x8000-byte half.
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_a/attract/attract_screens.hpp"
 #include "game/overlay_a/background/background_scene.hpp"
 #include "game/overlay_a/images/draw_requests.hpp"

@@ -4,7 +4,7 @@
 // it runs out (so entries and cast hand-overs are part of the mix), reported
 // as a share of a 60 Hz frame.
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/characters/model_slots.hpp"

@@ -1,7 +1,7 @@
 // Building one outlined 32-character text sprite (large font, one outline pass):
 // the time per sprite and the size of its image. No host routine does the same work.
 #include "game/functions.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/overlay_a/images/text_sprite_slot.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"

@@ -7,7 +7,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
-#include "game/kernel/rom_dma.hpp"
+#include "game/kernel/rom_dma/rom_dma.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/profile_record.hpp"
 #include "guest_machine.hpp"

@@ -4,8 +4,8 @@
 #include "fuzz_seeds.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/text.hpp"
-#include "game/kernel/text_string_record.hpp"
+#include "game/kernel/text/text.hpp"
+#include "game/kernel/text/text_string_record.hpp"
 #include "game/menu/editors/entry_panel.hpp"
 #include "game/menu/frame/layers.hpp"
 #include "game/menu/menu_selection_state.hpp"

@@ -10,7 +10,7 @@
 
 #include "game/figures/figure_slots.hpp"
 #include "game/figures/figures.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/overlay_b/hud/hud.hpp"
 #include "game/overlay_b/match/match_loop.hpp"
 #include "game/scene/scene.hpp"

@@ -5,7 +5,7 @@
 // series, and the overlay's unit scales (radians to 4096ths of a turn and
 // back) at their addresses.
 
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_b/helpers/plane_geometry.hpp"
 #include "zarn/guest.hpp"
 

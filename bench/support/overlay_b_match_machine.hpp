@@ -7,8 +7,8 @@
 // match, and the game's own start-up and phase machine run up to play.
 
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
-#include "game/kernel/rom_dma.hpp"
+#include "game/kernel/animation/animation.hpp"
+#include "game/kernel/rom_dma/rom_dma.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/computer/actor_control_record.hpp"
 #include "game/overlay_b/actor_record.hpp"

@@ -8,10 +8,10 @@
 
 #include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/kernel/assets.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/rom_dma.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/rom_dma/rom_dma.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/core/rom_image.hpp"

@@ -3,7 +3,7 @@
 #include "game_cartridge_parts.hpp"
 
 #include "game/kernel/assets.hpp"
-#include "game/kernel/boot.hpp"
+#include "game/kernel/boot/boot.hpp"
 
 #include <gtest/gtest.h>
 

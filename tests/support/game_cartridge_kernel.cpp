@@ -3,11 +3,11 @@
 // maths library's constants.
 #include "game_cartridge_parts.hpp"
 
-#include "game/kernel/character_definition.hpp"
+#include "game/kernel/characters/character_definition.hpp"
 #include "game/overlay_loop/overlay_loop.hpp"
-#include "game/kernel/characters.hpp"
-#include "game/kernel/boot.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/characters/characters.hpp"
+#include "game/kernel/boot/boot.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_loop/overlay_descriptor.hpp"
 #include "game/s6/entry.hpp"
 #include "image_files.hpp"

@@ -9,8 +9,8 @@
 #include "synth_scene.hpp"
 
 #include "game/kernel/sound.hpp"
-#include "game/sdk/wave_codebook.hpp"
-#include "game/sdk/wave_loop.hpp"
+#include "game/sdk/audio/wave_codebook.hpp"
+#include "game/sdk/audio/wave_loop.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "game/sound/driver.hpp"
 #include "game/sound/events.hpp"

@@ -6,7 +6,7 @@
 #include "game/figures/figure_description.hpp"
 #include "game/figures/figure_slots.hpp"
 #include "game/kernel/draw_node.hpp"
-#include "game/kernel/mesh_record.hpp"
+#include "game/kernel/images/mesh_record.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "game/overlay_b/joint_record.hpp"
 

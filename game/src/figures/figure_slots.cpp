@@ -4,7 +4,7 @@
 #include "../kernel/kernel_calls.hpp"
 #include "figure_nodes.hpp"
 #include "game/figures/edit_record.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 
 using namespace guest;
 using namespace game::figure_nodes;

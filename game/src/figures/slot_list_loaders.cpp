@@ -1,7 +1,7 @@
 // Loaders that walk a description's asset-reference list beside its part map
 // into a model slot set, and two small slot setters.
 #include "figure_lists.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/textures/textures.hpp"
 
 using namespace guest;
 using namespace game::figures;

@@ -3,7 +3,7 @@
 // suspension of polling around other users of the serial interface.
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/kernel/pad_state.hpp"
 #include "zarn/guest.hpp"
 

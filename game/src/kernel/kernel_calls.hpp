@@ -4,9 +4,9 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/asset_file_info.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/heap.hpp"
-#include "game/kernel/heap_block_header.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/heap/heap.hpp"
+#include "game/kernel/heap/heap_block_header.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::kernel_calls {

@@ -4,7 +4,7 @@
 // teardown and the looping sound.
 
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/frame/life_cycle.hpp"
 #include "game/overlay_a/attract/attract_screens.hpp"

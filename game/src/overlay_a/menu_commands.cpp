@@ -5,7 +5,7 @@
 // its chain, its end or the exit request, and the sound it asked for.
 #include "command_words.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/menu/editors/id_screen.hpp"
 #include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_selection_state.hpp"

@@ -4,8 +4,8 @@
 #include "game/kernel/draw_node.hpp"
 #include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/images.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/images/images.hpp"
+#include "game/kernel/textures/textures.hpp"
 #include "game/scene/scene.hpp"
 #include "game/kernel/scene_object.hpp"
 

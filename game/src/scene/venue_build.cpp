@@ -2,7 +2,7 @@
 // light rig, the second group of large and turned parts, the flat parts, and
 // venue 4's extra parts.
 #include "game/guest_calls.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/textures/textures.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "../kernel/kernel_calls.hpp"
 #include "venue_groups.hpp"

@@ -6,7 +6,7 @@
 #include "game/guest_calls.hpp"
 #include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/mesh_record.hpp"
+#include "game/kernel/images/mesh_record.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/scene/scene.hpp"
 #include "game/kernel/scene_object.hpp"

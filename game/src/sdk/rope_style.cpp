@@ -1,6 +1,6 @@
 // The piece of the rope mesh loop that lies in the main segment: the per-rope,
 // per-point style of the rope style 26, handed on to the style continuation.
-#include "game/sdk/device_helpers.hpp"
+#include "game/sdk/devices/device_helpers.hpp"
 
 #include "game/functions.hpp"
 #include "zarn/guest.hpp"

@@ -4,7 +4,7 @@
 // take them.
 
 #include "game/functions.hpp"
-#include "game/sdk/audio.hpp"
+#include "game/sdk/audio/audio.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "zarn/guest.hpp"
 

@@ -4,7 +4,7 @@
 #include "driver_common.hpp"
 
 #include "game/kernel/sound.hpp"
-#include "game/sdk/synth_player.hpp"
+#include "game/sdk/audio/synth_player.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "game/sound/instrument_bank.hpp"
 #include "game/sound/sound_effect_table.hpp"

@@ -3,8 +3,8 @@
 // clearing what lies past the end of a sample, then resampled to the chunk at
 // the voice's pitch (or moved unchanged at unity pitch).
 #include "game/functions.hpp"
-#include "game/sdk/audio.hpp"
-#include "game/sdk/audio_command_list.hpp"
+#include "game/sdk/audio/audio.hpp"
+#include "game/sdk/audio/audio_command_list.hpp"
 #include "game/sound/physical_voice.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/wave_table.hpp"

@@ -2,12 +2,12 @@
 // bus with its delay-line effect, the physical voices and the parameter-update
 // records, all carved from the audio heap; and the player registration.
 #include "game/functions.hpp"
-#include "game/sdk/audio.hpp"
-#include "game/sdk/audio_command_list.hpp"
-#include "game/sdk/audio_filter.hpp"
-#include "game/sdk/list_link.hpp"
-#include "game/sdk/synth_player.hpp"
-#include "game/sdk/voice_update.hpp"
+#include "game/sdk/audio/audio.hpp"
+#include "game/sdk/audio/audio_command_list.hpp"
+#include "game/sdk/audio/audio_filter.hpp"
+#include "game/sdk/audio/list_link.hpp"
+#include "game/sdk/audio/synth_player.hpp"
+#include "game/sdk/audio/voice_update.hpp"
 #include "game/sound/physical_voice.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/synth_config.hpp"

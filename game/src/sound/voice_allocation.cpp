@@ -1,9 +1,9 @@
 // Binding the sound driver's voices to physical voices, stealing the quietest
 // claim when none is free, and the timed requests the driver posts on them.
 #include "game/functions.hpp"
-#include "game/sdk/audio_filter.hpp"
-#include "game/sdk/list_link.hpp"
-#include "game/sdk/voice_update.hpp"
+#include "game/sdk/audio/audio_filter.hpp"
+#include "game/sdk/audio/list_link.hpp"
+#include "game/sdk/audio/voice_update.hpp"
 #include "game/sound/physical_voice.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/synth_driver.hpp"

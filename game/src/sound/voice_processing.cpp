@@ -3,10 +3,10 @@
 // envelope mix into the main and wet buffers with gain ramps between
 // parameter changes; with the sample loader's parameters.
 #include "game/functions.hpp"
-#include "game/sdk/audio.hpp"
-#include "game/sdk/audio_command_list.hpp"
-#include "game/sdk/audio_filter.hpp"
-#include "game/sdk/voice_update.hpp"
+#include "game/sdk/audio/audio.hpp"
+#include "game/sdk/audio/audio_command_list.hpp"
+#include "game/sdk/audio/audio_filter.hpp"
+#include "game/sdk/audio/voice_update.hpp"
 #include "game/sound/physical_voice.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/synth_driver.hpp"

@@ -4,8 +4,8 @@
 #include "game/figures/figure_slots.hpp"
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/animation/animation.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/menu/match_character_list.hpp"
 #include "game/overlay_b/joint_record.hpp"
 

@@ -4,7 +4,7 @@
 #include "game/figures/figure_description.hpp"
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/scene/scene.hpp"
 
 #include <gtest/gtest.h>

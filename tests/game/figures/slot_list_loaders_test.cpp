@@ -3,7 +3,7 @@
 
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/textures/textures.hpp"
 
 #include <gtest/gtest.h>
 

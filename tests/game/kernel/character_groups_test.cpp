@@ -1,7 +1,7 @@
 #include "character_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/menu/editors/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
 

@@ -2,8 +2,8 @@
 #include "heap_view.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/character_definition.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/character_definition.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/overlay_a/attract/character_menu_record.hpp"
 #include "game/overlay_a/character_record.hpp"
 

@@ -1,7 +1,7 @@
 #include "character_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/character_packing.hpp"
+#include "game/kernel/characters/character_packing.hpp"
 #include "game/overlay_b/action_records.hpp"
 
 #include <gtest/gtest.h>

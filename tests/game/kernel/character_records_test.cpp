@@ -2,7 +2,7 @@
 #include "heap_view.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/menu/editors/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
 

@@ -1,9 +1,9 @@
 #include "heap_view.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/heap.hpp"
-#include "game/kernel/heap_block_header.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/heap/heap.hpp"
+#include "game/kernel/heap/heap_block_header.hpp"
 
 #include <algorithm>
 #include <cstdio>

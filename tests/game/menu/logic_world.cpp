@@ -1,9 +1,9 @@
 #include "logic_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/character_definition.hpp"
-#include "game/kernel/character_packing.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/character_definition.hpp"
+#include "game/kernel/characters/character_packing.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/menu/editors/character_group_row.hpp"
 #include "game/menu/character_group_table.hpp"
 #include "game/menu/match_character_list.hpp"

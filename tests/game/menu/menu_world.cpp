@@ -5,7 +5,7 @@
 #include "game/functions.hpp"
 #include "game/menu/item_description.hpp"
 #include "game/menu/frame/item_model.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_a/background/background_set.hpp"
 #include "game/overlay_a/characters/character_items.hpp"
 #include "game/menu/frame/draw_words.hpp"

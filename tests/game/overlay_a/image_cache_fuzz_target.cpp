@@ -6,7 +6,7 @@
 #include "overlay_a_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/overlay_a/images/image_cache.hpp"
 #include "game/overlay_a/images/text_sprite_slot.hpp"
 

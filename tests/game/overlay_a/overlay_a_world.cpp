@@ -5,8 +5,8 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/assets.hpp"
-#include "game/kernel/byte_strings.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/strings/byte_strings.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/overlay_a/images/image_cache.hpp"
 #include "game/overlay_a/images/image_cache_entry.hpp"
 #include "game/overlay_a/images/text_sprite_slot.hpp"

@@ -14,9 +14,9 @@
 
 #include "game/figures/figures.hpp"
 #include "game/overlay_loop/overlay_loop.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/heap.hpp"
-#include "game/kernel/rom_dma.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/heap/heap.hpp"
+#include "game/kernel/rom_dma/rom_dma.hpp"
 #include "game/kernel/draw_node.hpp"
 #include "game/menu/frame/life_cycle.hpp"
 #include "game/overlay_a/main_loop.hpp"

@@ -11,7 +11,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_a/images/draw_requests.hpp"
 #include "game/overlay_a/images/fade_entry.hpp"
 #include "game/overlay_a/main_loop.hpp"

@@ -3,15 +3,15 @@
 #include "save_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/kernel/controllers.hpp"
-#include "game/kernel/heap.hpp"
+#include "game/kernel/heap/heap.hpp"
 #include "game/menu/character_group_table.hpp"
 #include "game/menu/match/option_panels.hpp"
 #include "game/overlay_a/save/options_block.hpp"
 #include "game/overlay_a/save/save_image.hpp"
 #include "game/overlay_a/save/save_memory.hpp"
-#include "game/sdk/serial.hpp"
+#include "game/sdk/serial/serial.hpp"
 
 #include <array>
 #include <cstring>

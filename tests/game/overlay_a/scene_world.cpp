@@ -1,7 +1,7 @@
 #include "scene_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_a/images/item_objects.hpp"
 #include "game/overlay_a/scene/scene_models.hpp"
 #include "vetrin/message_queue.hpp"

@@ -1,7 +1,7 @@
 #include "slot_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/overlay_a/characters/model_slot.hpp"
 #include "game/overlay_a/characters/model_slots.hpp"
 #include "zarn/guest.hpp"

@@ -3,7 +3,7 @@
 #include "../sdk/sdk_fixture.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_a/background/background_set.hpp"
 #include "game/overlay_a/background/background_scene.hpp"
 #include "game/overlay_a/scene/scene_models.hpp"

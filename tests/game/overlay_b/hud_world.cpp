@@ -1,8 +1,8 @@
 #include "hud_world.hpp"
 
 #include "game/kernel/assets.hpp"
-#include "game/kernel/characters.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/characters/characters.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_b/action_records.hpp"
 
 #include <gtest/gtest.h>

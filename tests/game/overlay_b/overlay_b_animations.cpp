@@ -1,6 +1,6 @@
 #include "overlay_b_animations.hpp"
 
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 
 #include <gtest/gtest.h>
 

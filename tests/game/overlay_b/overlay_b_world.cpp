@@ -6,8 +6,8 @@
 
 #include "game/functions.hpp"
 #include "game/overlay_loop/overlay_loop.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/rom_dma.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/rom_dma/rom_dma.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/animation/wall_constraint.hpp"
 #include "game/sdk/math.hpp"

@@ -5,7 +5,7 @@
 #include "game/functions.hpp"
 #include "game/overlay_loop/overlay_loop.hpp"
 #include "game/kernel/controllers.hpp"
-#include "game/sdk/serial.hpp"
+#include "game/sdk/serial/serial.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 

@@ -1,7 +1,7 @@
 #include "step_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_a/main_loop.hpp"
 #include "game/overlay_a/menu_commands.hpp"
 #include "game/overlay_a/background/screen_layouts.hpp"

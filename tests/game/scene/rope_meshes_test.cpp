@@ -2,7 +2,7 @@
 #include "scoped_env.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/scene/scene.hpp"
 #include "zarn/overlays.hpp"

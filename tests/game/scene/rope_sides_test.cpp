@@ -1,7 +1,7 @@
 #include "guest_machine.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/scene/scene.hpp"
 
 #include <gtest/gtest.h>

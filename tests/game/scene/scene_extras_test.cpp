@@ -3,9 +3,9 @@
 #include "venue_spies.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/scene/scene.hpp"
-#include "game/kernel/anim_stream_slot.hpp"
+#include "game/kernel/animation/anim_stream_slot.hpp"
 #include "game/figures/figure_slots.hpp"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "guest_machine.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/audio_heap.hpp"
+#include "game/sdk/audio/audio_heap.hpp"
 #include "game/sound/audio_manager.hpp"
 
 #include <gtest/gtest.h>

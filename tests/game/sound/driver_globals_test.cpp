@@ -2,7 +2,7 @@
 // accessors, and the registration of banks and effect tables.
 #include "driver_world.hpp"
 
-#include "game/sdk/synth_player.hpp"
+#include "game/sdk/audio/synth_player.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/synth_driver.hpp"

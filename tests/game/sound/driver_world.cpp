@@ -1,6 +1,6 @@
 #include "driver_world.hpp"
 
-#include "game/kernel/boot.hpp"
+#include "game/kernel/boot/boot.hpp"
 #include "game/kernel/sound.hpp"
 #include "game/sound/instrument_bank.hpp"
 #include "game/sound/sound_effect_table.hpp"

@@ -3,7 +3,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/pi_io_request.hpp"
-#include "game/sdk/guest_message_queue.hpp"
+#include "game/sdk/devices/guest_message_queue.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "game/sound/sample_dma_buffer.hpp"
 #include "vetrin/message_queue.hpp"

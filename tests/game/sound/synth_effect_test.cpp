@@ -1,10 +1,10 @@
 #include "synth_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/delay_section.hpp"
-#include "game/sdk/effect_record.hpp"
-#include "game/sdk/low_pass_filter.hpp"
-#include "game/sdk/resampler.hpp"
+#include "game/sdk/audio/delay_section.hpp"
+#include "game/sdk/audio/effect_record.hpp"
+#include "game/sdk/audio/low_pass_filter.hpp"
+#include "game/sdk/audio/resampler.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "synth_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/audio_filter.hpp"
-#include "game/sdk/audio_heap.hpp"
-#include "game/sdk/delay_section.hpp"
-#include "game/sdk/effect_record.hpp"
-#include "game/sdk/low_pass_filter.hpp"
-#include "game/sdk/synth_player.hpp"
+#include "game/sdk/audio/audio_filter.hpp"
+#include "game/sdk/audio/audio_heap.hpp"
+#include "game/sdk/audio/delay_section.hpp"
+#include "game/sdk/audio/effect_record.hpp"
+#include "game/sdk/audio/low_pass_filter.hpp"
+#include "game/sdk/audio/synth_player.hpp"
 #include "game/sound/synth_config.hpp"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include "guest_machine.hpp"
 #include "synth_scene.hpp"
 
-#include "game/sdk/list_link.hpp"
-#include "game/sdk/voice_update.hpp"
+#include "game/sdk/audio/list_link.hpp"
+#include "game/sdk/audio/voice_update.hpp"
 #include "game/sound/physical_voice.hpp"
 #include "game/sound/synth.hpp"
 #include "game/sound/synth_driver.hpp"

@@ -1,7 +1,7 @@
 #include "synth_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/wave_loop.hpp"
+#include "game/sdk/audio/wave_loop.hpp"
 #include "game/sound/wave_table.hpp"
 
 #include <bit>

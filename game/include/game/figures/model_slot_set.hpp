@@ -3,7 +3,7 @@
 // A figure's 25 loaded part assets (52-byte entries, the kernel's mesh record
 // format) and the 60-byte summary of its key colours.
 
-#include "game/kernel/mesh_record.hpp"
+#include "game/kernel/images/mesh_record.hpp"
 
 #include <cstdint>
 

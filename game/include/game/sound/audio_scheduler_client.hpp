@@ -3,7 +3,7 @@
 // The audio thread's scheduler client: the retrace-client link, then its two
 // queues with their slots.
 
-#include "game/kernel/retrace_client.hpp"
+#include "game/kernel/boot/retrace_client.hpp"
 
 #include <cstdint>
 

@@ -5,12 +5,12 @@
 
 #include "game/figures/figure_slots.hpp"
 #include "game/guest_calls.hpp"
-#include "game/kernel/anim_descriptor.hpp"
-#include "game/kernel/anim_head_entry.hpp"
-#include "game/kernel/anim_stream_slot.hpp"
+#include "game/kernel/animation/anim_descriptor.hpp"
+#include "game/kernel/animation/anim_head_entry.hpp"
+#include "game/kernel/animation/anim_stream_slot.hpp"
 #include "game/functions.hpp"
 #include "game/overlay_b/joint_record.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 

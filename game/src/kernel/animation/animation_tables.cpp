@@ -1,7 +1,7 @@
 // The animation tables: the head table built from the first word of every
 // animation file, the descriptor table, and the questions callers ask of both.
 #include "animation_calls.hpp"
-#include "game/kernel/anim_info.hpp"
+#include "game/kernel/animation/anim_info.hpp"
 #include "game/kernel/asset_file_info.hpp"
 
 using namespace guest;

@@ -3,7 +3,7 @@
 // places the body in the world and fires the frame's events. Also the vertex
 // statistics that give each part its box, centroid and top point.
 #include "animation_calls.hpp"
-#include "game/kernel/pose_request.hpp"
+#include "game/kernel/animation/pose_request.hpp"
 
 using namespace guest;
 using namespace game::animation;

@@ -3,7 +3,7 @@
 #include "system_threads.hpp"
 
 #include "game/kernel/guest_pi_handle.hpp"
-#include "game/kernel/rom_dma.hpp"
+#include "game/kernel/rom_dma/rom_dma.hpp"
 #include "game/sound/audio_manager.hpp"
 #include "vetrin/scheduler.hpp"
 #include "zarn/core/low_memory.hpp"

@@ -3,7 +3,7 @@
 // show it once done.
 #include "system_threads.hpp"
 
-#include "game/kernel/rsp_task_request.hpp"
+#include "game/kernel/graphics/rsp_task_request.hpp"
 #include "zarn/core/low_memory.hpp"
 
 using namespace game::boot;

@@ -2,7 +2,7 @@
 // thread that forwards retrace and pre-NMI events to the clients.
 #include "system_threads.hpp"
 
-#include "game/kernel/scheduler_message.hpp"
+#include "game/kernel/boot/scheduler_message.hpp"
 #include "zarn/core/low_memory.hpp"
 #include "zarn/traps.hpp"
 

@@ -4,9 +4,9 @@
 // the interrupt-mask brackets, retrace-client links and saved-register frames.
 
 #include "game/functions.hpp"
-#include "game/kernel/boot.hpp"
-#include "game/kernel/retrace_client.hpp"
-#include "game/kernel/scheduler_record.hpp"
+#include "game/kernel/boot/boot.hpp"
+#include "game/kernel/boot/retrace_client.hpp"
+#include "game/kernel/boot/scheduler_record.hpp"
 #include "game/saved_registers.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"

@@ -2,7 +2,7 @@
 // attribute fields and the 292 move slots as two bit streams.
 
 #include "game/functions.hpp"
-#include "game/kernel/character_packing.hpp"
+#include "game/kernel/characters/character_packing.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "zarn/guest.hpp"
 

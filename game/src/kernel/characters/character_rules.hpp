@@ -2,8 +2,8 @@
 
 // The id, index and table rules every character routine carries its own copy of.
 
-#include "game/kernel/character_definition.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/character_definition.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/overlay_a/character_record.hpp"
 #include "game/overlay_a/character_sub_record.hpp"
 #include "zarn/guest.hpp"

@@ -1,7 +1,7 @@
 // Camera set-up before a 3D frame: perspective and look-at matrices, the scene's
 // camera matrix and the request's perspective normalisation, with an upright or
 // rolled camera and an optional horizon row for the banded clear.
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/guest_calls.hpp"
 
 using namespace guest;

@@ -2,10 +2,10 @@
 // commands of each run of nodes, and the graphics task each run becomes.
 #include "game/display_list_writer.hpp"
 #include "game/kernel/draw_node.hpp"
-#include "game/kernel/frame_request.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/os_task.hpp"
-#include "game/kernel/rsp_task_request.hpp"
+#include "game/kernel/graphics/frame_request.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/graphics/os_task.hpp"
+#include "game/kernel/graphics/rsp_task_request.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "game/guest_calls.hpp"
 

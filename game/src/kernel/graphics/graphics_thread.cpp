@@ -2,9 +2,9 @@
 // request protocol the modes ask for frames with, and the thread that turns
 // each request into RSP tasks, at most two in flight.
 #include "game/kernel/draw_node.hpp"
-#include "game/kernel/frame_request.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/rsp_task_request.hpp"
+#include "game/kernel/graphics/frame_request.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/graphics/rsp_task_request.hpp"
 #include "zarn/core/low_memory.hpp"
 #include "game/guest_calls.hpp"
 

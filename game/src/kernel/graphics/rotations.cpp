@@ -1,6 +1,6 @@
 // Float matrix routines of the pose and object code: rotations from angles in
 // degrees, translation words, an inverse perspective and point transforms.
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/guest_calls.hpp"
 
 using namespace guest;

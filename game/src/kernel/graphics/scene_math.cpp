@@ -1,6 +1,6 @@
 // The kernel's small math routines: the scene's 4x4 product, arc tangents and
 // absolute values. Single precision unless a step says otherwise.
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/guest_calls.hpp"
 
 using namespace guest;

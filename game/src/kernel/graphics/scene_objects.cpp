@@ -2,7 +2,7 @@
 // table the frame builder walks, and the per-frame matrix, view, depth-sort and
 // lighting passes the modes run before asking for a frame.
 #include "game/kernel/draw_node.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "game/guest_calls.hpp"
 

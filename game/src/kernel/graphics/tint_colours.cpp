@@ -1,6 +1,6 @@
 // Colour slots that tint drawn nodes, and the scene tint kept in slot 0 with the
 // flag that makes texture lists apply it.
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/guest_calls.hpp"
 #include "game/scene/scene.hpp"
 

@@ -1,8 +1,8 @@
 // The game heap: first fit from the block after the rover, taken from the end
 // of the block; frees merge with both neighbours.
 #include "game/functions.hpp"
-#include "game/kernel/heap.hpp"
-#include "game/kernel/heap_block_header.hpp"
+#include "game/kernel/heap/heap.hpp"
+#include "game/kernel/heap/heap_block_header.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -5,9 +5,9 @@
 #include "game/figures/figure_slots.hpp"
 #include "game/figures/figures.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/images.hpp"
-#include "game/kernel/mesh_record.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/images/images.hpp"
+#include "game/kernel/images/mesh_record.hpp"
+#include "game/kernel/textures/textures.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

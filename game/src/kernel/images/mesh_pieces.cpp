@@ -3,8 +3,8 @@
 #include "../kernel_calls.hpp"
 #include "../textures/mesh_lists.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/mesh_piece_record.hpp"
-#include "game/kernel/meshes.hpp"
+#include "game/kernel/images/mesh_piece_record.hpp"
+#include "game/kernel/meshes/meshes.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

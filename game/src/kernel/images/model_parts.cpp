@@ -6,7 +6,7 @@
 #include "../textures/mesh_lists.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/draw_node.hpp"
-#include "game/kernel/mesh_record.hpp"
+#include "game/kernel/images/mesh_record.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 

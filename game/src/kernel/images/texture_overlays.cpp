@@ -4,8 +4,8 @@
 #include "../kernel_calls.hpp"
 #include "../textures/mesh_lists.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/mesh_record.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/images/mesh_record.hpp"
+#include "game/kernel/textures/textures.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -2,9 +2,9 @@
 // character, and blending the first two into the mesh's vertices.
 #include "../kernel_calls.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/images.hpp"
-#include "game/kernel/mesh_record.hpp"
-#include "game/kernel/meshes.hpp"
+#include "game/kernel/images/images.hpp"
+#include "game/kernel/images/mesh_record.hpp"
+#include "game/kernel/meshes/meshes.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 

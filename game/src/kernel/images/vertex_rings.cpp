@@ -5,10 +5,10 @@
 #include "../textures/mesh_lists.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/draw_node.hpp"
-#include "game/kernel/image_record.hpp"
-#include "game/kernel/mesh_piece_record.hpp"
+#include "game/kernel/images/image_record.hpp"
+#include "game/kernel/images/mesh_piece_record.hpp"
 #include "game/kernel/scene_object.hpp"
-#include "game/kernel/vertex_ring_record.hpp"
+#include "game/kernel/images/vertex_ring_record.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

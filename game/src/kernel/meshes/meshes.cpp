@@ -4,10 +4,10 @@
 #include "game/kernel/asset_file_info.hpp"
 #include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/meshes.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/meshes/meshes.hpp"
 #include "mesh_buffers.hpp"
-#include "game/kernel/mesh_record.hpp"
+#include "game/kernel/images/mesh_record.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "zarn/guest.hpp"
 

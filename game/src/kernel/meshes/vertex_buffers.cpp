@@ -2,7 +2,7 @@
 // filler of one vertex.
 #include "game/functions.hpp"
 #include "game/kernel/scene_object.hpp"
-#include "game/kernel/vertex_command_buffers.hpp"
+#include "game/kernel/meshes/vertex_command_buffers.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -3,7 +3,7 @@
 #include "game/functions.hpp"
 #include "game/kernel/guest_pi_handle.hpp"
 #include "game/kernel/pi_io_request.hpp"
-#include "game/kernel/rom_dma.hpp"
+#include "game/kernel/rom_dma/rom_dma.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 

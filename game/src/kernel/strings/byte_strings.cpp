@@ -1,7 +1,7 @@
 // Leaf string, byte and bit-field routines of the resident code.
 
 #include "game/functions.hpp"
-#include "game/kernel/byte_strings.hpp"
+#include "game/kernel/strings/byte_strings.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -1,7 +1,7 @@
 // Drawing texts into the 4-bit images of text sprites, and the image effects:
 // italic slant, outline passes and left thickening.
 
-#include "game/kernel/text_icon.hpp"
+#include "game/kernel/text/text_icon.hpp"
 #include "text_rules.hpp"
 
 #include <array>

@@ -3,10 +3,10 @@
 // The character and markup rules every text routine carries its own copy of.
 
 #include "game/functions.hpp"
-#include "game/kernel/large_font_glyph.hpp"
-#include "game/kernel/small_font_glyph.hpp"
-#include "game/kernel/text.hpp"
-#include "game/kernel/text_sprite_flags.hpp"
+#include "game/kernel/text/large_font_glyph.hpp"
+#include "game/kernel/text/small_font_glyph.hpp"
+#include "game/kernel/text/text.hpp"
+#include "game/kernel/text/text_sprite_flags.hpp"
 #include "game/overlay_a/images/text_sprite_slot.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "zarn/guest.hpp"

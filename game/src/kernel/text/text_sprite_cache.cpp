@@ -1,7 +1,7 @@
 // The text sprite cache: images of texts and numbers built on first request,
 // reused while the same text is asked for, released by their owners.
 
-#include "game/kernel/text_string_record.hpp"
+#include "game/kernel/text/text_string_record.hpp"
 #include "text_rules.hpp"
 
 using namespace guest;

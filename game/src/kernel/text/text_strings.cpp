@@ -1,6 +1,6 @@
 // Text string records the menus compose texts in, and numbers written as text.
 
-#include "game/kernel/text_string_record.hpp"
+#include "game/kernel/text/text_string_record.hpp"
 #include "text_rules.hpp"
 
 using namespace guest;

@@ -3,8 +3,8 @@
 // What the texture and mesh list builders write alike: 64-bit commands appended
 // in order, the cull test that opens a mesh's list and the jump that ends it.
 
-#include "game/kernel/textures.hpp"
-#include "game/kernel/mesh_record.hpp"
+#include "game/kernel/textures/textures.hpp"
+#include "game/kernel/images/mesh_record.hpp"
 #include "game/display_list_writer.hpp"
 #include "zarn/guest.hpp"
 

@@ -1,8 +1,8 @@
 // The display list that sets a textured mesh's render state, loads its palette
 // and texture into texture memory and goes on to its triangles.
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/textures/textures.hpp"
 #include "game/scene/scene.hpp"
 #include "mesh_lists.hpp"
 

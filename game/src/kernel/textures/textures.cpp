@@ -3,9 +3,9 @@
 // mirroring textures.
 #include "../kernel_calls.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/mesh_record.hpp"
-#include "game/kernel/texture_cache_entry.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/images/mesh_record.hpp"
+#include "game/kernel/textures/texture_cache_entry.hpp"
+#include "game/kernel/textures/textures.hpp"
 #include "zarn/guest.hpp"
 
 using namespace guest;

@@ -2,7 +2,7 @@
 // look, the store back into the edited variant, and every preview write into
 // model slot 0's wanted appearance table.
 #include "game/functions.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/menu/editors/character_edit.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/overlay_a/menu_commands.hpp"

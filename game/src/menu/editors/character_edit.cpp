@@ -3,7 +3,7 @@
 // slot previews with the variant step's store in section 3, and the copy
 // mode that takes parts of another character.
 #include "game/functions.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/menu/editors/character_edit.hpp"
 #include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_item.hpp"

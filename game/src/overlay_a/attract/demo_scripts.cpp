@@ -3,7 +3,7 @@
 // given frames, ending in the choice of the next command.
 #include "../command_words.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/menu/actions.hpp"
 #include "game/menu/menu_selection_state.hpp"
 #include "game/menu/season.hpp"

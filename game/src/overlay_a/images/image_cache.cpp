@@ -3,7 +3,7 @@
 // images drawn at once, and what nobody asks for any more aged out.
 #include "game/functions.hpp"
 #include "game/kernel/asset_file_info.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/overlay_a/images/image_cache.hpp"
 #include "game/overlay_a/images/image_cache_entry.hpp"
 #include "zarn/guest.hpp"

@@ -8,7 +8,7 @@
 #include "game/overlay_a/keyed_entry_record.hpp"
 #include "game/overlay_a/pak/message_box.hpp"
 #include "game/sdk/pad_buttons.hpp"
-#include "game/sdk/pak.hpp"
+#include "game/sdk/serial/pak.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::message_prompt {

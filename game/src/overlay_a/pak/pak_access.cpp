@@ -7,7 +7,7 @@
 #include "game/overlay_a/pak/pak_access.hpp"
 #include "game/overlay_a/pak/pak_file_list_entry.hpp"
 #include "game/overlay_a/save/save_memory.hpp"
-#include "game/sdk/pak.hpp"
+#include "game/sdk/serial/pak.hpp"
 #include "pak_guard.hpp"
 #include "zarn/guest.hpp"
 

@@ -7,8 +7,8 @@
 #include "game/functions.hpp"
 #include "game/overlay_a/pak/pak_access.hpp"
 #include "game/overlay_a/save/save_memory.hpp"
-#include "game/sdk/pak.hpp"
-#include "game/sdk/pak_handle.hpp"
+#include "game/sdk/serial/pak.hpp"
+#include "game/sdk/serial/pak_handle.hpp"
 #include "zarn/guest.hpp"
 
 namespace game::pak_guard {

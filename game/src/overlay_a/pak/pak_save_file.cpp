@@ -2,7 +2,7 @@
 // custom characters, read into and written from the 8 KB pak buffer whole,
 // carrying the custom characters and the group table from console to console.
 #include "game/functions.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/menu/title_record.hpp"
 #include "game/overlay_a/character_record.hpp"
 #include "game/overlay_a/save/character_save_extension.hpp"
@@ -13,7 +13,7 @@
 #include "game/overlay_a/pak/pak_access.hpp"
 #include "game/overlay_a/pak/pak_save_file.hpp"
 #include "game/overlay_a/save/save_memory.hpp"
-#include "game/sdk/pak.hpp"
+#include "game/sdk/serial/pak.hpp"
 #include "pak_guard.hpp"
 #include "../save/save_records.hpp"
 #include "zarn/guest.hpp"

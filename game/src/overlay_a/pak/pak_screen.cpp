@@ -7,7 +7,7 @@
 #include "game/overlay_a/pak/message_box.hpp"
 #include "game/overlay_a/pak/pak_access.hpp"
 #include "game/sdk/pad_buttons.hpp"
-#include "game/sdk/pak.hpp"
+#include "game/sdk/serial/pak.hpp"
 #include "message_prompt.hpp"
 #include "zarn/guest.hpp"
 

@@ -3,7 +3,7 @@
 // the actions taken, and the reach pass that measures how far and how long
 // an actor's reference actions reach before the match.
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/action_tables.hpp"
 #include "game/overlay_b/actor_record.hpp"

@@ -3,7 +3,7 @@
 // each shot fixes. Its routine runs on through one entry of the section
 // table, carried by the registers named below.
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/overlay_b/cameras/camera_state.hpp"
 #include "game/overlay_b/hud/hud.hpp"
 #include "game/overlay_b/match_state.hpp"

@@ -7,7 +7,7 @@
 #include "game/guest_calls.hpp"
 #include "game/kernel/asset_file_info.hpp"
 #include "game/kernel/scene_object.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/textures/textures.hpp"
 #include "game/overlay_b/hud/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"

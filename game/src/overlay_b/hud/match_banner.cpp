@@ -4,7 +4,7 @@
 #include "game/display_list_writer.hpp"
 #include "game/functions.hpp"
 #include "game/kernel/scene_object.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/overlay_a/images/text_sprite_slot.hpp"
 #include "game/overlay_b/hud/hud.hpp"
 #include "game/overlay_b/match_state.hpp"

@@ -4,7 +4,7 @@
 // the frame posted to the graphics thread; the two request records alternate.
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/overlay_b/cameras/camera_state.hpp"
 #include "game/overlay_b/hud/hud.hpp"
 #include "game/overlay_b/match/match_loop.hpp"

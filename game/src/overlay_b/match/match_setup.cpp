@@ -3,7 +3,7 @@
 // model, the fade rectangle and the HUD; and all of it released again.
 #include "game/functions.hpp"
 #include "game/guest_calls.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/textures/textures.hpp"
 #include "game/overlay_b/cameras/camera_state.hpp"
 #include "game/overlay_b/match/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"

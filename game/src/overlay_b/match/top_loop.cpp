@@ -4,7 +4,7 @@
 // released once the closing fade is through; the fades themselves and the
 // music tracks the loop and the phase machine choose.
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/overlay_b/hud/hud.hpp"
 #include "game/overlay_b/match/match_loop.hpp"
 #include "game/overlay_b/match_state.hpp"

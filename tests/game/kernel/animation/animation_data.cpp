@@ -2,9 +2,9 @@
 
 #include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/kernel/assets.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/kernel/scene_object.hpp"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "animation_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/anim_info.hpp"
-#include "game/kernel/anim_stream_slot.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/anim_info.hpp"
+#include "game/kernel/animation/anim_stream_slot.hpp"
+#include "game/kernel/animation/animation.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "animation_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/anim_stream_slot.hpp"
-#include "game/kernel/animation.hpp"
-#include "game/kernel/pose_request.hpp"
+#include "game/kernel/animation/anim_stream_slot.hpp"
+#include "game/kernel/animation/animation.hpp"
+#include "game/kernel/animation/pose_request.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "game/overlay_b/joint_record.hpp"
 

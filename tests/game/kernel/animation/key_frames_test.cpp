@@ -2,8 +2,8 @@
 #include "animation_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/anim_stream_slot.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/anim_stream_slot.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/overlay_b/joint_record.hpp"
 
 #include <gtest/gtest.h>

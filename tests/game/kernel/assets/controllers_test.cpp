@@ -2,10 +2,10 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/controllers.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/kernel/pad_state.hpp"
 #include "game/sdk/pad_buttons.hpp"
-#include "game/sdk/serial.hpp"
+#include "game/sdk/serial/serial.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "kernel_world.hpp"
 
 #include "fake_rom.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/heap.hpp"
-#include "game/kernel/rom_dma.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/heap/heap.hpp"
+#include "game/kernel/rom_dma/rom_dma.hpp"
 #include "zarn/core/pi.hpp"
 
 #include "game/kernel/controllers.hpp"
 #include "game/kernel/sound.hpp"
-#include "game/sdk/serial.hpp"
+#include "game/sdk/serial/serial.hpp"
 #include "serial_bus.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/core/controllers.hpp"

@@ -2,8 +2,8 @@
 
 #include "cartridge.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/os_task.hpp"
-#include "game/kernel/rsp_task_request.hpp"
+#include "game/kernel/graphics/os_task.hpp"
+#include "game/kernel/graphics/rsp_task_request.hpp"
 #include "vetrin/events.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/rsp_tasks.hpp"

@@ -8,7 +8,7 @@
 #include "guest_machine.hpp"
 #include "guest_threads.hpp"
 
-#include "game/kernel/boot.hpp"
+#include "game/kernel/boot/boot.hpp"
 #include "zarn/guest.hpp"
 
 #include <cstdint>

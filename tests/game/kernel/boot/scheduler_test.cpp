@@ -3,9 +3,9 @@
 #include "boot_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/retrace_client.hpp"
-#include "game/kernel/scheduler_message.hpp"
-#include "game/kernel/scheduler_record.hpp"
+#include "game/kernel/boot/retrace_client.hpp"
+#include "game/kernel/boot/scheduler_message.hpp"
+#include "game/kernel/boot/scheduler_record.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/device_registers.hpp"
 #include "zarn/core/low_memory.hpp"

@@ -5,7 +5,7 @@
 #include "../../sdk/sdk_fixture.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/frame_request.hpp"
+#include "game/kernel/graphics/frame_request.hpp"
 #include "game/sdk/matrix.hpp"
 
 #include <gtest/gtest.h>

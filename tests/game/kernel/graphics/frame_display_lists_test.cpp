@@ -4,7 +4,7 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/draw_node.hpp"
-#include "game/kernel/os_task.hpp"
+#include "game/kernel/graphics/os_task.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "vetrin/os_task.hpp"
 

@@ -3,13 +3,13 @@
 #include "graphics_world.hpp"
 
 #include "../heap_view.hpp"
-#include "game/kernel/boot.hpp"
-#include "game/kernel/retrace_client.hpp"
-#include "game/kernel/scheduler_record.hpp"
+#include "game/kernel/boot/boot.hpp"
+#include "game/kernel/boot/retrace_client.hpp"
+#include "game/kernel/boot/scheduler_record.hpp"
 
 #include "game/functions.hpp"
 #include "game/kernel/draw_node.hpp"
-#include "game/kernel/frame_request.hpp"
+#include "game/kernel/graphics/frame_request.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "guest_machine.hpp"
 
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 
 #include <array>
 #include <cstdint>

@@ -3,10 +3,10 @@
 #include "../textures/texture_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/image_record.hpp"
-#include "game/kernel/mesh_record.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/images/image_record.hpp"
+#include "game/kernel/images/mesh_record.hpp"
+#include "game/kernel/textures/textures.hpp"
 #include "game/scene/scene.hpp"
 
 #include <gtest/gtest.h>

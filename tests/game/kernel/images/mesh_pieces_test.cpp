@@ -3,9 +3,9 @@
 #include "../textures/texture_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/mesh_piece_record.hpp"
-#include "game/kernel/meshes.hpp"
-#include "game/kernel/vertex_command_buffers.hpp"
+#include "game/kernel/images/mesh_piece_record.hpp"
+#include "game/kernel/meshes/meshes.hpp"
+#include "game/kernel/meshes/vertex_command_buffers.hpp"
 
 #include <gtest/gtest.h>
 

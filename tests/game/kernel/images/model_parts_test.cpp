@@ -4,8 +4,8 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/draw_node.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/mesh_record.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/images/mesh_record.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "game/scene/scene.hpp"
 

@@ -4,10 +4,10 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/draw_node.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/images.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/images/images.hpp"
 #include "game/kernel/scene_object.hpp"
-#include "game/kernel/sprite_image.hpp"
+#include "game/kernel/images/sprite_image.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "../textures/texture_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/mesh_record.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/images/mesh_record.hpp"
+#include "game/kernel/textures/textures.hpp"
 
 #include <gtest/gtest.h>
 

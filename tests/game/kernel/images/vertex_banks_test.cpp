@@ -3,9 +3,9 @@
 #include "../textures/texture_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/images.hpp"
-#include "game/kernel/mesh_record.hpp"
-#include "game/kernel/meshes.hpp"
+#include "game/kernel/images/images.hpp"
+#include "game/kernel/images/mesh_record.hpp"
+#include "game/kernel/meshes/meshes.hpp"
 
 #include <gtest/gtest.h>
 

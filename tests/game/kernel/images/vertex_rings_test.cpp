@@ -4,11 +4,11 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/draw_node.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/image_record.hpp"
-#include "game/kernel/mesh_piece_record.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/images/image_record.hpp"
+#include "game/kernel/images/mesh_piece_record.hpp"
 #include "game/kernel/scene_object.hpp"
-#include "game/kernel/vertex_ring_record.hpp"
+#include "game/kernel/images/vertex_ring_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "text_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "text_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/byte_strings.hpp"
-#include "game/kernel/text.hpp"
-#include "game/kernel/text_string_record.hpp"
+#include "game/kernel/strings/byte_strings.hpp"
+#include "game/kernel/text/text.hpp"
+#include "game/kernel/text/text_string_record.hpp"
 #include "game/overlay_a/images/text_sprite_slot.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "text_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/characters.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/characters/characters.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/overlay_a/character_sub_record.hpp"
 
 #include <array>

@@ -4,11 +4,11 @@
 
 #include "game/functions.hpp"
 #include "game/kernel/draw_node.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/mesh_record.hpp"
-#include "game/kernel/meshes.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/images/mesh_record.hpp"
+#include "game/kernel/meshes/meshes.hpp"
 #include "game/kernel/scene_object.hpp"
-#include "game/kernel/vertex_command_buffers.hpp"
+#include "game/kernel/meshes/vertex_command_buffers.hpp"
 #include "game/scene/scene.hpp"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "texture_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/mesh_record.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/images/mesh_record.hpp"
 #include "game/scene/scene.hpp"
 
 #include <gtest/gtest.h>

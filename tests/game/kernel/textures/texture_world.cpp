@@ -1,9 +1,9 @@
 #include "texture_world.hpp"
 
-#include "game/kernel/graphics.hpp"
-#include "game/kernel/mesh_record.hpp"
-#include "game/kernel/textures.hpp"
-#include "game/kernel/vertex_command_buffers.hpp"
+#include "game/kernel/graphics/graphics.hpp"
+#include "game/kernel/images/mesh_record.hpp"
+#include "game/kernel/textures/textures.hpp"
+#include "game/kernel/meshes/vertex_command_buffers.hpp"
 
 #include <bit>
 #include <ostream>

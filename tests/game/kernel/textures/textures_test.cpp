@@ -3,9 +3,9 @@
 #include "texture_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/mesh_record.hpp"
-#include "game/kernel/texture_cache_entry.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/images/mesh_record.hpp"
+#include "game/kernel/textures/texture_cache_entry.hpp"
+#include "game/kernel/textures/textures.hpp"
 
 #include <gtest/gtest.h>
 

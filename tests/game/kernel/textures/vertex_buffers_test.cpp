@@ -2,7 +2,7 @@
 #include "texture_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/vertex_command_buffers.hpp"
+#include "game/kernel/meshes/vertex_command_buffers.hpp"
 
 #include <gtest/gtest.h>
 

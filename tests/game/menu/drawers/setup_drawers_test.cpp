@@ -1,7 +1,7 @@
 #include "../item_drawers.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/menu/drawers/record_drawers.hpp"
 #include "game/menu/season.hpp"
 #include "game/menu/drawers/texts.hpp"

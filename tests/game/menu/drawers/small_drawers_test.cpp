@@ -5,7 +5,7 @@
 #include "game/menu/drawers.hpp"
 #include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/drawers/texts.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/menu/menu_item.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"
 #include "game/menu/title_record.hpp"

@@ -2,7 +2,7 @@
 #include "../item_drawers.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/menu/drawers.hpp"
 #include "game/menu/editors/entry_panel.hpp"
 #include "game/menu/frame/life_cycle.hpp"

@@ -4,8 +4,8 @@
 #include "../menu_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/character_definition.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/character_definition.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/menu/editors/character_edit.hpp"
 #include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_item.hpp"

@@ -3,7 +3,7 @@
 
 #include "game/functions.hpp"
 #include "game/menu/frame/draw_words.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/menu/menu_item.hpp"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "../season_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/character_definition.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/character_definition.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/menu/character_group_table.hpp"
 #include "game/menu/logic/main_logic.hpp"
 #include "game/menu/match_character_list.hpp"

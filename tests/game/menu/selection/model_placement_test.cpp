@@ -1,7 +1,7 @@
 #include "../model_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/menu/selection/model_placement_entry.hpp"
 #include "game/menu/match/setup_steps.hpp"
 #include "game/overlay_a/attract/attract_screens.hpp"

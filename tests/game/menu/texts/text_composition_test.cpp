@@ -1,7 +1,7 @@
 #include "../menu_texts.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/text_string_record.hpp"
+#include "game/kernel/text/text_string_record.hpp"
 #include "game/menu/editors/entry_panel.hpp"
 #include "game/menu/frame/layers.hpp"
 #include "game/menu/menu_selection_state.hpp"

@@ -1,7 +1,7 @@
 #include "../sprite_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_a/attract/attract_screens.hpp"
 #include "game/overlay_a/background/curves.hpp"
 #include "game/overlay_a/main_loop.hpp"

@@ -5,10 +5,10 @@
 
 #include "character_world.hpp"
 #include "heap_view.hpp"
-#include "game/kernel/character_definition.hpp"
+#include "game/kernel/characters/character_definition.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/character_packing.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/character_packing.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/overlay_a/characters/character_items.hpp"
 #include "game/overlay_b/action_records.hpp"
 

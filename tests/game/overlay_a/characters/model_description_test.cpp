@@ -3,7 +3,7 @@
 #include "../item_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/overlay_a/characters/model_slot.hpp"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "death_test.hpp"
 #include "game/figures/edit_record.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/menu/frame/life_cycle.hpp"
 #include "game/menu/menu_history.hpp"
 #include "game/overlay_a/character_sub_record.hpp"

@@ -5,7 +5,7 @@
 #include "lzss_encoder.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/overlay_a/images/image_cache.hpp"
 #include "game/overlay_a/images/image_cache_entry.hpp"
 #include "game/overlay_a/images/text_sprite_slot.hpp"

@@ -1,7 +1,7 @@
 #include "../emitter_expectations.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/overlay_a/images/image_emitters.hpp"
 
 #include <gtest/gtest.h>

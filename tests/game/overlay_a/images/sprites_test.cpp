@@ -2,7 +2,7 @@
 
 #include "game/kernel/draw_node.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_a/background/background_set.hpp"
 #include "game/overlay_a/attract/attract_screens.hpp"
 #include "game/overlay_a/background/background_scene.hpp"

@@ -3,7 +3,7 @@
 
 #include "character_world.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/graphics.hpp"
+#include "game/kernel/graphics/graphics.hpp"
 #include "game/overlay_a/images/item_objects.hpp"
 #include "game/overlay_a/scene/scene_models.hpp"
 #include "game/overlay_a/images/sprites.hpp"

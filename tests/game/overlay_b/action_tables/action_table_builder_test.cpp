@@ -9,7 +9,7 @@
 #include "animation_data.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/character_packing.hpp"
+#include "game/kernel/characters/character_packing.hpp"
 #include "game/overlay_b/action_records.hpp"
 #include "game/overlay_b/profile_record.hpp"
 

@@ -4,8 +4,8 @@
 #include "../overlay_b_animations.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/anim_stream_slot.hpp"
-#include "game/kernel/animation.hpp"
+#include "game/kernel/animation/anim_stream_slot.hpp"
+#include "game/kernel/animation/animation.hpp"
 #include "game/overlay_b/animation/actor_animation.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/joint_record.hpp"

@@ -4,7 +4,7 @@
 #include "heap_view.hpp"
 #include "../hud_frames.hpp"
 
-#include "game/kernel/textures.hpp"
+#include "game/kernel/textures/textures.hpp"
 #include "game/overlay_b/hud/hud.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/overlay_b_setup_words.hpp"

@@ -5,7 +5,7 @@
 #include "../match_world.hpp"
 
 #include "game/figures/figure_slots.hpp"
-#include "game/kernel/textures.hpp"
+#include "game/kernel/textures/textures.hpp"
 #include "game/overlay_b/cameras/camera_state.hpp"
 #include "game/overlay_b/match_state.hpp"
 #include "game/overlay_b/replay_control.hpp"

@@ -4,8 +4,8 @@
 // with the fades and the music tracks on their own.
 #include "../match_world.hpp"
 
-#include "game/kernel/animation.hpp"
-#include "game/kernel/characters.hpp"
+#include "game/kernel/animation/animation.hpp"
+#include "game/kernel/characters/characters.hpp"
 #include "game/menu/match_character_list.hpp"
 #include "game/overlay_b/hud/hud.hpp"
 #include "game/overlay_b/match_state.hpp"

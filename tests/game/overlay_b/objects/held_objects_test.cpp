@@ -7,8 +7,8 @@
 #include "../overlay_b_objects.hpp"
 
 #include "game/functions.hpp"
-#include "game/kernel/images.hpp"
-#include "game/kernel/mesh_record.hpp"
+#include "game/kernel/images/images.hpp"
+#include "game/kernel/images/mesh_record.hpp"
 #include "game/overlay_b/animation/actor_animation.hpp"
 #include "game/overlay_b/actor_frame_context.hpp"
 #include "game/overlay_b/actor_record.hpp"

@@ -7,7 +7,7 @@
 
 #include "game/figures/figure_slots.hpp"
 #include "game/functions.hpp"
-#include "game/kernel/anim_stream_slot.hpp"
+#include "game/kernel/animation/anim_stream_slot.hpp"
 #include "game/kernel/scene_object.hpp"
 #include "game/overlay_b/actor_record.hpp"
 #include "game/overlay_b/joint_record.hpp"

@@ -2,13 +2,13 @@
 #include "synth_scene.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/audio.hpp"
-#include "game/sdk/audio_filter.hpp"
-#include "game/sdk/audio_heap.hpp"
-#include "game/sdk/delay_section.hpp"
-#include "game/sdk/effect_record.hpp"
-#include "game/sdk/low_pass_filter.hpp"
-#include "game/sdk/resampler.hpp"
+#include "game/sdk/audio/audio.hpp"
+#include "game/sdk/audio/audio_filter.hpp"
+#include "game/sdk/audio/audio_heap.hpp"
+#include "game/sdk/audio/delay_section.hpp"
+#include "game/sdk/audio/effect_record.hpp"
+#include "game/sdk/audio/low_pass_filter.hpp"
+#include "game/sdk/audio/resampler.hpp"
 #include "game/sound/synth_config.hpp"
 
 #include <gtest/gtest.h>

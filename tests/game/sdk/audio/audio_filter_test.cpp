@@ -1,7 +1,7 @@
 #include "guest_machine.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/audio_filter.hpp"
+#include "game/sdk/audio/audio_filter.hpp"
 
 #include <gtest/gtest.h>
 

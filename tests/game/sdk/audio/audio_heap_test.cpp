@@ -1,9 +1,9 @@
 #include "guest_machine.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/audio.hpp"
-#include "game/sdk/audio_heap.hpp"
-#include "game/sdk/list_link.hpp"
+#include "game/sdk/audio/audio.hpp"
+#include "game/sdk/audio/audio_heap.hpp"
+#include "game/sdk/audio/list_link.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include "synth_scene.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/audio.hpp"
-#include "game/sdk/audio_filter.hpp"
-#include "game/sdk/standard_synth.hpp"
+#include "game/sdk/audio/audio.hpp"
+#include "game/sdk/audio/audio_filter.hpp"
+#include "game/sdk/audio/standard_synth.hpp"
 #include "zarn/sections.hpp"
 
 #include <gtest/gtest.h>

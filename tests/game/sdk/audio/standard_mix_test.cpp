@@ -1,12 +1,12 @@
 // The standard synthesizer's buses, output save and effect.
 #include "standard_chain_fixture.hpp"
 
-#include "game/sdk/audio_bus.hpp"
-#include "game/sdk/delay_section.hpp"
-#include "game/sdk/effect_record.hpp"
-#include "game/sdk/low_pass_filter.hpp"
-#include "game/sdk/output_save.hpp"
-#include "game/sdk/resampler.hpp"
+#include "game/sdk/audio/audio_bus.hpp"
+#include "game/sdk/audio/delay_section.hpp"
+#include "game/sdk/audio/effect_record.hpp"
+#include "game/sdk/audio/low_pass_filter.hpp"
+#include "game/sdk/audio/output_save.hpp"
+#include "game/sdk/audio/resampler.hpp"
 
 #include <algorithm>
 

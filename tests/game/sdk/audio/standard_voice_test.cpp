@@ -1,13 +1,13 @@
 // The standard voice's filters: sample loader, resampler and envelope mixer.
 #include "standard_chain_fixture.hpp"
 
-#include "game/sdk/envelope_mixer.hpp"
-#include "game/sdk/resampler.hpp"
-#include "game/sdk/sample_loader.hpp"
-#include "game/sdk/standard_synth_driver.hpp"
-#include "game/sdk/standard_voice.hpp"
-#include "game/sdk/voice_update.hpp"
-#include "game/sdk/wave_loop.hpp"
+#include "game/sdk/audio/envelope_mixer.hpp"
+#include "game/sdk/audio/resampler.hpp"
+#include "game/sdk/audio/sample_loader.hpp"
+#include "game/sdk/audio/standard_synth_driver.hpp"
+#include "game/sdk/audio/standard_voice.hpp"
+#include "game/sdk/audio/voice_update.hpp"
+#include "game/sdk/audio/wave_loop.hpp"
 #include "game/sound/wave_table.hpp"
 
 #include <bit>

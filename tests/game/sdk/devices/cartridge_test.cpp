@@ -5,8 +5,8 @@
 #include "game/functions.hpp"
 #include "game/kernel/guest_pi_handle.hpp"
 #include "game/kernel/pi_io_request.hpp"
-#include "game/sdk/cartridge.hpp"
-#include "game/sdk/thread_queues.hpp"
+#include "game/sdk/devices/cartridge.hpp"
+#include "game/sdk/devices/thread_queues.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/core/low_memory.hpp"
 

@@ -3,7 +3,7 @@
 #include "devices_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/device_helpers.hpp"
+#include "game/sdk/devices/device_helpers.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 

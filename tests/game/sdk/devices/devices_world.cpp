@@ -1,6 +1,6 @@
 #include "devices_world.hpp"
 
-#include "game/sdk/guest_message_queue.hpp"
+#include "game/sdk/devices/guest_message_queue.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/guest.hpp"
 

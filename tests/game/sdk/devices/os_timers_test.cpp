@@ -3,8 +3,8 @@
 #include "devices_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/guest_timer.hpp"
-#include "game/sdk/os_timers.hpp"
+#include "game/sdk/devices/guest_timer.hpp"
+#include "game/sdk/devices/os_timers.hpp"
 #include "zarn/guest.hpp"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "devices_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/guest_message_queue.hpp"
-#include "game/sdk/guest_thread.hpp"
-#include "game/sdk/thread_queues.hpp"
+#include "game/sdk/devices/guest_message_queue.hpp"
+#include "game/sdk/devices/guest_thread.hpp"
+#include "game/sdk/devices/thread_queues.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"
 

@@ -3,11 +3,11 @@
 #include "devices_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/guest_timer.hpp"
-#include "game/sdk/os_timers.hpp"
-#include "game/sdk/vi_context.hpp"
-#include "game/sdk/vi_mode.hpp"
-#include "game/sdk/video_manager.hpp"
+#include "game/sdk/devices/guest_timer.hpp"
+#include "game/sdk/devices/os_timers.hpp"
+#include "game/sdk/devices/vi_context.hpp"
+#include "game/sdk/devices/vi_mode.hpp"
+#include "game/sdk/devices/video_manager.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/core/low_memory.hpp"
 

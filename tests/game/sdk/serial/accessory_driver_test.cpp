@@ -3,9 +3,9 @@
 #include "serial_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/accessories.hpp"
-#include "game/sdk/accessory_handle.hpp"
-#include "game/sdk/serial.hpp"
+#include "game/sdk/serial/accessories.hpp"
+#include "game/sdk/serial/accessory_handle.hpp"
+#include "game/sdk/serial/serial.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "serial_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/pak_handle.hpp"
+#include "game/sdk/serial/pak_handle.hpp"
 
 #include <gtest/gtest.h>
 

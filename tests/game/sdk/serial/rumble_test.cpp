@@ -3,9 +3,9 @@
 #include "serial_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/pak.hpp"
-#include "game/sdk/pak_handle.hpp"
-#include "game/sdk/serial.hpp"
+#include "game/sdk/serial/pak.hpp"
+#include "game/sdk/serial/pak_handle.hpp"
+#include "game/sdk/serial/serial.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "serial_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/controller_pad.hpp"
-#include "game/sdk/controller_status.hpp"
-#include "game/sdk/serial.hpp"
+#include "game/sdk/serial/controller_pad.hpp"
+#include "game/sdk/serial/controller_status.hpp"
+#include "game/sdk/serial/serial.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "serial_world.hpp"
 
 #include "game/functions.hpp"
-#include "game/sdk/guest_message_queue.hpp"
+#include "game/sdk/devices/guest_message_queue.hpp"
 #include "vetrin/events.hpp"
 #include "vetrin/input.hpp"
 #include "vetrin/message_queue.hpp"

@@ -14,9 +14,9 @@
 #include "game/overlay_a/save/setup_entries.hpp"
 #include "game/menu/pairing_record.hpp"
 #include "game/menu/preset_setup_record.hpp"
-#include "game/kernel/text.hpp"
+#include "game/kernel/text/text.hpp"
 #include "game/menu/pair_record.hpp"
-#include "game/kernel/text_string_record.hpp"
+#include "game/kernel/text/text_string_record.hpp"
 #include "game/menu/title_record.hpp"
 
 #include <cstdint>

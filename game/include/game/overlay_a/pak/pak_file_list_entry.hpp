@@ -3,7 +3,7 @@
 // One file of the pak screen's list: the file-state record the file system
 // fills (game::pak_file_state), then the name shown for it.
 
-#include "game/sdk/pak_file_state.hpp"
+#include "game/sdk/serial/pak_file_state.hpp"
 
 #include <cstdint>
 
