@@ -164,6 +164,13 @@ void ModEntryButton::process_event(const Event& event) {
         }
         break;
     }
+    case EventType::Click:
+        // A click lands on the row's innermost element, which takes the focus
+        // in its place; the click itself bubbles up to the row.
+        if (selected_callback) {
+            selected_callback(index);
+        }
+        break;
     case EventType::Hover: view->set_style_enabled("hover", std::get<EventHover>(event.variant).active); break;
     case EventType::Drag:
         if (drag_callback) {
