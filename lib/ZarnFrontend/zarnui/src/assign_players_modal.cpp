@@ -86,7 +86,8 @@ AssignPlayersModal::AssignPlayersModal(ResourceId resource, Element* in_parent)
     dialog->set_border_width(1.1f, Unit::Dp);
     dialog->set_border_radius(16.0f, Unit::Dp);
     dialog->set_border_color(ThemeColor::Border);
-    dialog->set_background_color(ThemeColor::ModalOverlay);
+    // Opaque over the page behind, which the backdrop dims.
+    dialog->set_background_color(ThemeColor::ModalOverlay, 255);
 
     auto* title = ui.create_element<Element>(dialog, 0u, "div", false);
     title->set_display(Display::Block);

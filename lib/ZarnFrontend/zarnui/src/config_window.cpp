@@ -97,7 +97,8 @@ void open_unapplied_changes_prompt(const std::string& name, const std::string& i
                 close_config_modal();
             }
         },
-        ButtonStyle::Success, ButtonStyle::Danger, true);
+        // Escape discards nothing: the box goes, the changes stay pending on their page.
+        ButtonStyle::Success, ButtonStyle::Danger, true, PromptEscape::CloseOnly);
 }
 
 } // namespace

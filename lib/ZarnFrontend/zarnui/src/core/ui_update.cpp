@@ -346,13 +346,6 @@ void show_or_hide_launcher() {
     }
 }
 
-// A box that tells the player what went wrong, with one button to close it;
-// its header goes to the log as well.
-void open_report_box(const std::string& header, const std::string& text) {
-    std::fprintf(stderr, "[qzv][ui] box: %s\n", header.c_str());
-    open_info_prompt(header, text, "OK", {}, ButtonStyle::Tertiary);
-}
-
 // Mods and packs the last scan could not open are told once, in a box over the
 // launcher or the configuration window, whichever the user sees first.
 void report_mod_failures() {
@@ -444,6 +437,11 @@ Rml::Element* search_tab_subtree(Rml::Element* element) {
 }
 
 } // namespace
+
+void open_report_box(const std::string& header, const std::string& text) {
+    std::fprintf(stderr, "[qzv][ui] box: %s\n", header.c_str());
+    open_info_prompt(header, text, "OK", {}, ButtonStyle::Tertiary);
+}
 
 void queue_event(const SDL_Event& event) {
     event_queue().enqueue(event);
@@ -670,9 +668,11 @@ bool prepare_hook(std::uint32_t width, std::uint32_t height, kestra::RenderRect*
         window_event = window_event || event.type == SDL_WINDOWEVENT;
         // Typed into the file chooser: the UI drops it, and a held key stops repeating.
         const bool for_dialog = is_file_dialog_input(event);
+        // Escape in a box over the game is the box's, also once it closed the box.
+        const bool box_shown = is_context_shown(get_prompt_elements().context);
         route_event(*state, event, capturing || for_dialog, flags);
         if (!for_dialog) {
-            toggle_config_menu(event, config_shown);
+            toggle_config_menu(event, config_shown || box_shown);
         }
     }
     if (is_file_dialog_open()) {
