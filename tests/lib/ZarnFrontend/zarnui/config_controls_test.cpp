@@ -901,6 +901,41 @@ TEST_F(ControlsInWindow, LeavingTheTabMidScanWritesTheFileAndTheNextPageIsNotWai
     EXPECT_FALSE(next->is_awaiting_scan());
 }
 
+// Escape on a profile's mappings ("Editing: ...") goes back one level, to the
+// players' cards with the edited player's card in focus, and keeps the window
+// open; Escape there closes the window.
+TEST_F(ControlsInWindow, EscapeOnAProfilesMappingsGoesBackOneLevel) {
+    config::reset_config_menus();
+    commit_pad_and_keyboard();
+    config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
+    config::create_controls_tab("Controls");
+    config::finalize();
+    context.close();
+    config::init_modal();
+    context.open();
+    window = config::get_config_modal();
+    show_controls();
+    ConfigPageControls* shown_page = current_controls_page();
+    ASSERT_NE(shown_page, nullptr);
+    in_window([&] { shown_page->get_player_cards()[1]->edit_profile_callback(1); });
+    window_frame();
+    window_frame();
+    ASSERT_TRUE(shown_page->is_editing());
+    ASSERT_EQ(focused(), shown_page->get_rows().front()->get_binding_buttons()[0]->get_base());
+
+    key(Rml::Input::KI_ESCAPE);
+    window_frame();
+    window_frame();
+    EXPECT_FALSE(shown_page->is_editing());
+    EXPECT_TRUE(window->is_open()) << "Escape closed the whole window";
+    ASSERT_EQ(shown_page->get_player_cards().size(), 4u);
+    EXPECT_EQ(focused(), shown_page->get_player_cards()[1]->get_edit_button()->get_base());
+
+    key(Rml::Input::KI_ESCAPE);
+    window_frame();
+    EXPECT_FALSE(window->is_open());
+}
+
 TEST_F(ControlsInWindow, AScannedMenuInputIsStoredAndShownAfterTheScan) {
     show_controls();
     ConfigPageControls* shown_page = current_controls_page();
