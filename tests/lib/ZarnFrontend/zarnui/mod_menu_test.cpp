@@ -412,7 +412,7 @@ TEST_F(ModMenuTest, DraggingARowMovesItsGapAndReordersOnRelease) {
     m->mod_dragged(1, {0.0f, 500.0f + (tops[3] - tops[1]) - back, DragPhase::End});
     EXPECT_EQ(order(), (std::vector<std::string>{"A", "C", "D", "B"}));
     EXPECT_EQ(m->get_selected_index(), 3);
-    EXPECT_EQ(text(m->get_rows()[3]->get_view()->get_name_label()), "Mod B");
+    EXPECT_EQ(m->get_rows()[3]->get_view()->get_name_label()->get_full_text(), "Mod B");
     EXPECT_FLOAT_EQ(m->get_spacers().back()->get_current_height(), 0.0f);
 
     // In place: the order stays.
@@ -476,7 +476,7 @@ TEST_F(ModMenuTest, KeysPickARowUpMoveItsModAndPutItDown) {
     EXPECT_EQ(focused_row(), 2) << "the last row keeps the key";
     key(Rml::Input::KI_UP);
     EXPECT_EQ(order(), (std::vector<std::string>{"B", "A", "C"}));
-    EXPECT_EQ(text(rows[1]->get_view()->get_name_label()), "Mod A");
+    EXPECT_EQ(rows[1]->get_view()->get_name_label()->get_full_text(), "Mod A");
     key(Rml::Input::KI_RETURN);
     EXPECT_EQ(m->get_moving_index(), -1);
     EXPECT_FALSE(moving_drawn(1));
@@ -606,7 +606,7 @@ TEST_F(ModMenuTest, ADropShowsTheModsTabWithTheNewRows) {
         std::vector<std::string> names;
         if (ModMenu* page = get_mod_menu()) {
             for (ModEntryButton* row : page->get_rows()) {
-                names.push_back(text(row->get_view()->get_name_label()));
+                names.push_back(row->get_view()->get_name_label()->get_full_text());
             }
         }
         return names;
