@@ -4,6 +4,7 @@
 #include "zarn_host/host_callbacks.hpp"
 #include "zarn_host/program.hpp"
 
+#include "platform/termination.hpp"
 #include "platform/threads.hpp"
 #include "zarn/runtime.hpp"
 #include "platform/debug_switches.hpp"
@@ -101,6 +102,10 @@ SDL_Window* program_window() {
 }
 
 void update_frame(void*) {
+    if (platform::termination_requested() && !zarn::exit_requested()) {
+        std::fputs("[qzv] the system asked the program to end\n", stderr);
+        zarn::quit();
+    }
     if (!pads_attached) {
         pads_attached = true;
         attach_virtual_pads(virtual_pad_count(platform::debug_switches::text(platform::debug_switches::virtual_pads)));
