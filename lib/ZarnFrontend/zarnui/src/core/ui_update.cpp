@@ -1,5 +1,6 @@
 #include "zarnui/ui_update.hpp"
 
+#include "zarnui/button.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/document.hpp"
 #include "zarnui/element.hpp"
@@ -101,6 +102,8 @@ struct FrameState {
     std::uint32_t prepared_height = 0;
     kestra::RenderRect prepared_clip;
     bool input_since_draw = false;
+    // The element the last frame left in focus, to see the focus move.
+    const Rml::Element* last_focus = nullptr;
 };
 
 FrameState frame_state;
@@ -505,6 +508,7 @@ void open_ui_tasks() {
 
 void reset_ui_frame_state() {
     frame_state = FrameState{};
+    reset_ui_activity();
     cursor_visible.store(false);
     close_ui_tasks();
     open_ui_tasks();
@@ -666,6 +670,9 @@ bool prepare_hook(std::uint32_t width, std::uint32_t height, kestra::RenderRect*
     while (event_queue().try_dequeue(event)) {
         frame_state.input_since_draw = true;
         window_event = window_event || event.type == SDL_WINDOWEVENT;
+        if (event.type != SDL_WINDOWEVENT) {
+            note_ui_activity();
+        }
         // Typed into the file chooser: the UI drops it, and a held key stops repeating.
         const bool for_dialog = is_file_dialog_input(event);
         // Escape in a box over the game is the box's, also once it closed the box.
@@ -688,6 +695,11 @@ bool prepare_hook(std::uint32_t width, std::uint32_t height, kestra::RenderRect*
     state->update_input_mode(flags.mouse_activity, flags.nav);
     state->update_focus(flags.mouse_activity, flags.nav, focus_before);
     record_frame(*state, width, height);
+    // A focus that moved (a box opened, a page built) pulses again to be seen.
+    if (const Rml::Element* focus = state->main_context->GetFocusElement(); focus != frame_state.last_focus) {
+        frame_state.last_focus = focus;
+        note_ui_activity();
+    }
     kestra::RenderRect change;
     const bool differs = state->render_interface.recorded_change(change);
     const kestra::RenderRect whole{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
