@@ -615,6 +615,36 @@ TEST_F(AssignPlayersTest, FourPlayersJoinByAPressAndConfirmCommits) {
     EXPECT_EQ(modal->get_player_cards().size(), cards) << "a closed modal handles no updates";
 }
 
+// The keyboard joined, the first arrow of the player who wants to go on takes
+// the focus from the invisible sink to Confirm (Right or Down), not to the
+// Retry beside it that would start over; before anyone joined it moves nothing there.
+TEST_F(AssignPlayersTest, AfterAJoinTheFirstArrowFromTheSinkGoesToConfirm) {
+    multiplayer(4);
+    for (const Rml::Input::KeyIdentifier arrow : {Rml::Input::KI_RIGHT, Rml::Input::KI_DOWN}) {
+        SCOPED_TRACE(arrow == Rml::Input::KI_RIGHT ? "Right" : "Down");
+        zarninput::start_player_assignment();
+        open_modal();
+        modal_frame();
+        ASSERT_EQ(modal_focus(), modal->get_focus_sink());
+        key(arrow);
+        modal_frame();
+        EXPECT_NE(modal_focus(), modal->get_confirm_button()) << "to a Confirm that cannot be pressed yet";
+
+        zarninput::handle_assignment_event(zarninput::test::key_down(SDL_SCANCODE_SPACE));
+        modal_frame();
+        ASSERT_EQ(zarninput::get_pending_player_count(), 1u);
+        ASSERT_TRUE(modal->get_confirm_button()->is_enabled());
+        ASSERT_EQ(modal_focus(), modal->get_focus_sink());
+        key(arrow);
+        modal_frame();
+        EXPECT_EQ(modal_focus(), modal->get_confirm_button());
+        // Kept as they were, the close request served by the next event.
+        zarninput::finish_player_assignment();
+        zarninput::handle_assignment_event(zarninput::test::key_down(SDL_SCANCODE_A));
+        close_assign_players_modal();
+    }
+}
+
 TEST_F(AssignPlayersTest, KeptLayoutFocusesKeepPlayersAndBackEndsIt) {
     multiplayer(4);
     zarninput::start_player_assignment();
