@@ -542,6 +542,31 @@ TEST_F(ConfigWindowTabs, BeforeTheEndEveryPageInForceIsWrittenAndUnappliedEditsA
         << "a page as it stands on disk was written again";
 }
 
+// F11 while the Graphics page is open: its Window Mode row shows the new mode
+// on the page's next update, and again when F11 switches back.
+TEST_F(ConfigWindowTabs, F11WithTheGraphicsPageOpenShowsTheNewModeOnItsRow) {
+    config::select_config_modal_tab("graphics");
+    config::open_config_modal();
+    window_frame();
+    window_frame();
+    auto* page = dynamic_cast<ConfigPageOptionsMenu*>(window->body->get_children().at(0));
+    ASSERT_NE(page, nullptr);
+    ConfigOptionEnum* mode = nullptr;
+    for (ConfigOptionElement* row : page->get_rows()) {
+        if (row->get_option_id() == "wm_option") {
+            mode = dynamic_cast<ConfigOptionEnum*>(row);
+        }
+    }
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->get_radio()->get_selected_index(), 0u) << "Windowed";
+    for (const std::uint32_t shown : {1u, 0u}) {
+        config::toggle_fullscreen();
+        window_frame();
+        EXPECT_EQ(mode->get_radio()->get_selected_index(), shown) << (shown == 1 ? "Fullscreen" : "Windowed");
+    }
+    EXPECT_FALSE(graphics().has_pending_changes());
+}
+
 TEST_F(ConfigWindowTabs, TheHeaderHasTheQuitAndCloseButtons) {
     const std::vector<Element*>& buttons = window->header->right->get_children();
     ASSERT_EQ(buttons.size(), 2u);
