@@ -64,6 +64,9 @@ Option::Option(ResourceId resource, Element* in_parent, SelectOption in_option)
 
     label = get_current_context().create_element<Label>(this, option.text, LabelStyle::Annotation);
     label->set_padding_left(option_label_indent, Unit::Dp);
+    // One line per entry: the open box grows past the field for a long one
+    // rather than breaking it.
+    label->set_white_space(WhiteSpace::Nowrap);
 
     for (Style* look : {&hover_style, &focus_style}) {
         look->set_color(ThemeColor::TextActive);
@@ -178,6 +181,9 @@ Select::Select(ResourceId resource, Element* in_parent, std::vector<SelectOption
 
     box.set_margin_top(box_gap, Unit::Dp);
     box.set_width_auto();
+    // Room to the right for an entry longer than the field, which stays on one
+    // line: the box is as wide as its longest entry, up to twice the field.
+    box.set_margin_right(-100.0f, Unit::Percent);
     box.set_padding_top(box_padding, Unit::Dp);
     box.set_padding_bottom(box_padding, Unit::Dp);
     box.set_background_color(ThemeColor::Background3);
