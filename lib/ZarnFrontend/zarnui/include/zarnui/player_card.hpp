@@ -14,6 +14,7 @@
 namespace zarnui {
 
 class Button;
+class Label;
 class PillButton;
 class Select;
 class Svg;
