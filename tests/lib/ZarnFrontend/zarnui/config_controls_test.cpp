@@ -426,6 +426,30 @@ TEST_F(ControlsTest, TheProfileDropDownIsReachedAndOperatedWithTheKeys) {
     EXPECT_EQ(focused(), card->get_edit_button()->get_base());
 }
 
+// Up from "Edit Profile" reaches the closed drop-down itself, its ring shown,
+// not an entry of its box out of sight; Return then opens it and chooses nothing.
+TEST_F(ControlsTest, UpFromEditProfileReachesTheClosedDropDownNotItsEntries) {
+    multiplayer(4);
+    zarninput::start_player_assignment();
+    zarninput::add_keyboard_player();
+    zarninput::commit_player_assignment();
+    make_page();
+    const PlayerCard* card = page->get_player_cards()[0];
+    Select* select = card->get_select();
+    auto& control = dynamic_cast<Rml::ElementFormControlSelect&>(*select->get_base());
+    const std::int32_t own = zarninput::get_player_profile(0, InputDevice::Keyboard);
+    ASSERT_TRUE(card->get_edit_button()->focus());
+    page_frame();
+    key(Rml::Input::KI_UP);
+    page_frame();
+    EXPECT_EQ(focused(), select->get_base()) << "the focus went where nothing shows it";
+    EXPECT_TRUE(select->get_wrapper()->is_style_enabled("focus"));
+    key(Rml::Input::KI_RETURN);
+    page_frame();
+    EXPECT_TRUE(control.IsSelectBoxVisible()) << "Return did not open it";
+    EXPECT_EQ(zarninput::get_player_profile(0, InputDevice::Keyboard), own) << "Return chose an entry";
+}
+
 // "Reset to defaults" on the page, after every binding of the shown profile was
 // cleared: what it gives back, shown on the rows at once.
 class ResetToDefaults : public ControlsTest {
