@@ -223,6 +223,22 @@ void BM_IdleLauncher(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleLauncher)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The program's cores over the time, once it is ready for them, reported
+// against the budget, and the program ended; the row skipped with the reason
+// (and false) when it is not ready.
+bool measure_idle_row(benchmark::State& state, pid_t pid, bool ready, const char* why_not, std::chrono::seconds time,
+                      double budget) {
+    const Cores cores = ready ? cores_of(pid, time) : Cores{};
+    zarn::test::end_group(pid);
+    if (!ready) {
+        state.SkipWithError(why_not);
+        return false;
+    }
+    zarn::bench::report_against_budget(state, "cores", cores.process, budget);
+    zarn::bench::report_side_figure(state, "main_thread_cores", cores.main_thread);
+    return true;
+}
+
 // The most of one core the launcher may take once it is left alone, its focus
 // shown or nothing lit: what a window at rest costs beyond being there.
 constexpr double at_rest_budget_cores = 0.05;
@@ -268,14 +284,11 @@ void BM_IdleLauncherLeftAlone(benchmark::State& state) {
                                     std::to_string(height - 100) + " 2>/dev/null");
         }
         const bool still = window != 0 && holds_still(window);
-        const Cores cores = still ? cores_of(pid, std::chrono::seconds(10)) : Cores{};
-        zarn::test::end_group(pid);
-        if (!still) {
-            state.SkipWithError(window == 0 ? "no launcher within 60 s" : "the picture never held still");
+        if (!measure_idle_row(state, pid, still,
+                              window == 0 ? "no launcher within 60 s" : "the picture never held still",
+                              std::chrono::seconds(10), at_rest_budget_cores)) {
             break;
         }
-        zarn::bench::report_against_budget(state, "cores", cores.process, at_rest_budget_cores);
-        zarn::bench::report_side_figure(state, "main_thread_cores", cores.main_thread);
     }
     std::filesystem::remove_all(data);
 }
@@ -355,14 +368,10 @@ void idle_window(benchmark::State& state, bool configuration) {
         const unsigned long window = launcher_window(pid);
         const bool ready = window != 0 && (!configuration || open_configuration_window(window));
         std::this_thread::sleep_for(settle);
-        const Cores cores = ready ? cores_of(pid, rest_measured) : Cores{};
-        zarn::test::end_group(pid);
-        if (!ready) {
-            state.SkipWithError(window == 0 ? "no launcher within 60 s" : "no configuration window");
+        if (!measure_idle_row(state, pid, ready, window == 0 ? "no launcher within 60 s" : "no configuration window",
+                              rest_measured, idle_budget_cores)) {
             break;
         }
-        zarn::bench::report_against_budget(state, "cores", cores.process, idle_budget_cores);
-        zarn::bench::report_side_figure(state, "main_thread_cores", cores.main_thread);
     }
     std::filesystem::remove_all(data);
 }

@@ -647,6 +647,14 @@ protected:
         }
         return {dialog, "XDG_DATA_HOME=" + data.path().string(), std::string(child_variable) + "=1"};
     }
+    // The dialog answers with a good ROM, and its game runs until the program
+    // is asked to quit.
+    std::vector<std::string> running_game_variables() const {
+        zarn::test::write_bytes(scratch / "good.z64", rom(0x33));
+        std::vector<std::string> list = variables({(scratch / "good.z64").string()});
+        list.push_back(std::string(game_runs_variable) + "=1");
+        return list;
+    }
     // No dialog answers; the program takes the test's commands.
     std::vector<std::string> commanded_variables(const Commands& commands) const {
         std::vector<std::string> list = variables(std::vector<std::string>{});
@@ -1178,10 +1186,7 @@ bool start_running_game(ProgramRun& run, const fs::path& data) {
 // Return keeps the game, and Left and Return then quit.
 TEST_F(Program, TheQuitPromptShowsItsFocusOnCancelInItsFirstPicture) {
     copy_assets(scratch.path());
-    zarn::test::write_bytes(scratch / "good.z64", rom(0x33));
-    std::vector<std::string> settings = variables({(scratch / "good.z64").string()});
-    settings.push_back(std::string(game_runs_variable) + "=1");
-    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    ProgramRun run(self(), scratch.path(), running_game_variables(), scratch / "program.log");
     ASSERT_TRUE(run.started());
     ASSERT_NE(run.find_window(), 0u) << run.output();
     ASSERT_TRUE(start_running_game(run, data.path()));
@@ -1206,10 +1211,7 @@ TEST_F(Program, TheQuitPromptShowsItsFocusOnCancelInItsFirstPicture) {
 // in the page's file.
 TEST_F(Program, SigtermWhileTheGameRunsEndsTheProgramAndSavesAChangedSetting) {
     copy_assets(scratch.path());
-    zarn::test::write_bytes(scratch / "good.z64", rom(0x33));
-    std::vector<std::string> settings = variables({(scratch / "good.z64").string()});
-    settings.push_back(std::string(game_runs_variable) + "=1");
-    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    ProgramRun run(self(), scratch.path(), running_game_variables(), scratch / "program.log");
     ASSERT_TRUE(run.started());
     ASSERT_NE(run.find_window(), 0u) << run.output();
     ASSERT_TRUE(start_running_game(run, data.path()));

@@ -87,6 +87,16 @@ protected:
         zarninput::handle_assignment_event(zarninput::test::button_down(pad.instance_id(), SDL_CONTROLLER_BUTTON_A));
         zarninput::handle_assignment_event(zarninput::test::button_up(pad.instance_id(), SDL_CONTROLLER_BUTTON_A));
     }
+    // Four players, the keyboard committed as player 1, and the page: player
+    // 1's card's drop-down as a markup control.
+    Rml::ElementFormControlSelect& page_with_keyboard_player() {
+        multiplayer(4);
+        zarninput::start_player_assignment();
+        zarninput::add_keyboard_player();
+        zarninput::commit_player_assignment();
+        make_page();
+        return dynamic_cast<Rml::ElementFormControlSelect&>(*page->get_player_cards()[0]->get_select()->get_base());
+    }
     // Four players: a pad joins as player 1 and the keyboard as player 2, committed.
     void commit_pad_and_keyboard() {
         multiplayer(4);
@@ -375,14 +385,9 @@ TEST_F(ControlsTest, EditProfileOpensTheMappingsOfADevicePlayerOnly) {
 // entries, Return takes one and gives the focus back to the drop-down, whose
 // next Down goes on to "Edit Profile".
 TEST_F(ControlsTest, TheProfileDropDownIsReachedAndOperatedWithTheKeys) {
-    multiplayer(4);
-    zarninput::start_player_assignment();
-    zarninput::add_keyboard_player();
-    zarninput::commit_player_assignment();
-    make_page();
+    Rml::ElementFormControlSelect& control = page_with_keyboard_player();
     const PlayerCard* card = page->get_player_cards()[0];
     Select* select = card->get_select();
-    auto& control = dynamic_cast<Rml::ElementFormControlSelect&>(*select->get_base());
     const std::int32_t own = zarninput::get_or_add_keyboard_player_profile(0);
     const std::int32_t single = zarninput::get_keyboard_sp_profile();
     ASSERT_EQ(zarninput::get_player_profile(0, InputDevice::Keyboard), own);
@@ -429,14 +434,9 @@ TEST_F(ControlsTest, TheProfileDropDownIsReachedAndOperatedWithTheKeys) {
 // Up from "Edit Profile" reaches the closed drop-down itself, its ring shown,
 // not an entry of its box out of sight; Return then opens it and chooses nothing.
 TEST_F(ControlsTest, UpFromEditProfileReachesTheClosedDropDownNotItsEntries) {
-    multiplayer(4);
-    zarninput::start_player_assignment();
-    zarninput::add_keyboard_player();
-    zarninput::commit_player_assignment();
-    make_page();
+    Rml::ElementFormControlSelect& control = page_with_keyboard_player();
     const PlayerCard* card = page->get_player_cards()[0];
     Select* select = card->get_select();
-    auto& control = dynamic_cast<Rml::ElementFormControlSelect&>(*select->get_base());
     const std::int32_t own = zarninput::get_player_profile(0, InputDevice::Keyboard);
     ASSERT_TRUE(card->get_edit_button()->focus());
     page_frame();
@@ -891,6 +891,10 @@ protected:
         init_prompt_context();
         context.open();
         zarninput::set_single_player_mode(true);
+        build_window();
+    }
+    // The host's pages, loaded, and the window over them.
+    void build_window() {
         config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
         config::create_graphics_tab("Graphics");
         config::create_controls_tab("Controls");
@@ -959,15 +963,10 @@ TEST_F(ControlsInWindow, LeavingTheTabMidScanWritesTheFileAndTheNextPageIsNotWai
 // players' cards with the edited player's card in focus, and keeps the window
 // open; Escape there closes the window.
 TEST_F(ControlsInWindow, EscapeOnAProfilesMappingsGoesBackOneLevel) {
+    // The window again, over a committed pad and keyboard.
     config::reset_config_menus();
     commit_pad_and_keyboard();
-    config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
-    config::create_controls_tab("Controls");
-    config::finalize();
-    context.close();
-    config::init_modal();
-    context.open();
-    window = config::get_config_modal();
+    build_window();
     show_controls();
     ConfigPageControls* shown_page = current_controls_page();
     ASSERT_NE(shown_page, nullptr);

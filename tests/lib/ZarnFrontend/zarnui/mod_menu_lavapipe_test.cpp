@@ -5,17 +5,10 @@
 // a click selects, every row's name stands on one line whole or ends in an
 // ellipsis after its last whole word that fits, and the panel's title breaks
 // only between words.
-#include "prompt_fixture.hpp"
-#include "scratch_files.hpp"
-#include "zip_writer.hpp"
+#include "mods_ui_fixture.hpp"
 
-#include "zarnui/config_pages.hpp"
 #include "zarnui/launcher.hpp"
 #include "zarnui/mod_menu.hpp"
-
-#include "zarn/game.hpp"
-#include "zarn/mods.hpp"
-#include "zarn/runtime.hpp"
 
 #include "RmlUi/Core/ElementText.h"
 
@@ -31,51 +24,24 @@ using namespace zarnui;
 constexpr const char* long_name = "Widescreen HUD And Sharper Texture Replacement For Each Menu";
 static_assert(std::char_traits<char>::length(long_name) == 60);
 
-lanth_test::Bytes mod_package(const std::string& id, const std::string& name) {
-    const std::string manifest = R"({"game_id": "modpage", "id": ")" + id + R"(", "display_name": ")" + name +
-                                 R"(", "short_description": "What it does.", "version": "1.0.0", "authors": ["A"],)"
-                                 R"( "minimum_zarn_version": "0.0.0"})";
-    lanth_test::ZipWriter writer;
-    writer.add({"mod.json", lanth_test::Bytes(manifest.begin(), manifest.end()), 8});
-    return writer.build();
-}
-
-class ModsPageInUi : public prompt_test::Prompt {
+class ModsPageInUi : public prompt_test::PromptWithMods {
 protected:
+    ModsPageInUi() : PromptWithMods("modpage") {}
     void SetUp() override {
-        saved_folder = zarn::get_data_folder();
-        zarn::set_data_folder(data.path());
-        static const bool registered = [] {
-            zarn::GameDescriptor game;
-            game.display_name = "Mod Page";
-            game.game_id = "test.modpage";
-            game.mod_game_id = "modpage";
-            zarn::register_game(game);
-            return true;
-        }();
-        (void)registered;
-        zarn::mods::init_mod_folders();
-        const std::filesystem::path mods = zarn::get_mods_folder();
-        zarn::test::write_bytes(mods / "a.nzm", mod_package("tune", "Tune Controls"));
-        zarn::test::write_bytes(mods / "b.nzm", mod_package("long", long_name));
-        zarn::test::write_bytes(mods / "c.nzm", mod_package("hd", "HD Faces"));
+        PromptWithMods::SetUp();
+        write_mod("a.nzm", "tune", "Tune Controls");
+        write_mod("b.nzm", "long", long_name);
+        write_mod("c.nzm", "hd", "HD Faces");
         zarn::test::write_text(data / "mods.json", R"({"mod_order": ["tune", "long", "hd"]})");
         zarn::scan_mods();
-        set_current_mod_game_id("modpage");
-        config::reset_config_menus();
+        set_current_mod_game_id(mod_game_id);
         config::create_general_tab({.rumble = false, .gyro = false, .mouse = false}, "General");
         config::create_mods_tab("Mods");
         config::finalize();
-        Prompt::SetUp();
+        open_ui();
         config::select_config_modal_tab("mods");
         hide_all_contexts();
         config::open_config_modal();
-    }
-    void TearDown() override {
-        Prompt::TearDown();
-        config::reset_config_menus();
-        zarn::mods::reset_mods();
-        zarn::set_data_folder(saved_folder);
     }
     // Frames of the size given, enough for the page to be built, laid out and
     // its names fitted.
@@ -102,9 +68,6 @@ protected:
         const Rml::Element* base = label->get_base();
         return base->GetNumChildren() == 1 ? dynamic_cast<const Rml::ElementText*>(base->GetChild(0)) : nullptr;
     }
-
-    zarn::test::ScratchDir data;
-    std::filesystem::path saved_folder;
 };
 
 TEST_F(ModsPageInUi, TheListAndPanelKeepTheirWidthsAndNamesFitOnALineAtEverySize) {

@@ -2,18 +2,12 @@
 // inside the real UI: the key arrives as SDL hands it to the UI and takes the
 // box's way out (its Cancel, its one button, or, where both answers act, only
 // the box), and a box that waits for work stays.
-#include "prompt_fixture.hpp"
-#include "scratch_files.hpp"
-#include "zip_writer.hpp"
+#include "mods_ui_fixture.hpp"
 
-#include "zarnui/config_pages.hpp"
 #include "zarnui/mod_menu.hpp"
 
 #include "zarn/config.hpp"
 #include "zarn/file_notices.hpp"
-#include "zarn/game.hpp"
-#include "zarn/mods.hpp"
-#include "zarn/runtime.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -24,31 +18,11 @@ namespace prompt_escape_lavapipe_test {
 
 using namespace zarnui;
 
-lanth_test::Bytes mod_package(const std::string& id, const std::string& version) {
-    const std::string manifest = R"({"game_id": "escape", "id": ")" + id + R"(", "display_name": ")" + id +
-                                 R"(", "version": ")" + version +
-                                 R"(", "authors": ["A"], "minimum_zarn_version": "0.0.0"})";
-    lanth_test::ZipWriter writer;
-    writer.add({"mod.json", lanth_test::Bytes(manifest.begin(), manifest.end()), 8});
-    return writer.build();
-}
-
-class EscapeInBoxes : public prompt_test::Prompt {
+class EscapeInBoxes : public prompt_test::PromptWithMods {
 protected:
+    EscapeInBoxes() : PromptWithMods("escape") {}
     void SetUp() override {
-        saved_folder = zarn::get_data_folder();
-        zarn::set_data_folder(data.path());
-        static const bool registered = [] {
-            zarn::GameDescriptor game;
-            game.display_name = "Escape";
-            game.game_id = "test.escape";
-            game.mod_game_id = "escape";
-            zarn::register_game(game);
-            return true;
-        }();
-        (void)registered;
-        zarn::mods::init_mod_folders();
-        config::reset_config_menus();
+        PromptWithMods::SetUp();
         config::create_general_tab({.rumble = false, .gyro = false, .mouse = false}, "General");
         zarn::config::Config& page = config::create_config_tab("Graphics", "escape_graphics", true);
         page.add_bool_option("sharp", "Sharp", "Sharper", false);
@@ -56,14 +30,8 @@ protected:
         while (zarn::take_file_notice()) {
         }
         // The UI's load builds the window over the loaded page.
-        Prompt::SetUp();
+        open_ui();
         frame();
-    }
-    void TearDown() override {
-        Prompt::TearDown();
-        config::reset_config_menus();
-        zarn::mods::reset_mods();
-        zarn::set_data_folder(saved_folder);
     }
     // Escape pressed and let go, as SDL reports it, then the frame that routes it.
     void escape() {
@@ -90,9 +58,7 @@ protected:
     }
     static zarn::config::Config& graphics() { return config::get_config("escape_graphics"); }
 
-    zarn::test::ScratchDir data;
     zarn::test::ScratchDir outside;
-    std::filesystem::path saved_folder;
 };
 
 struct Case {
@@ -153,15 +119,15 @@ TEST_F(EscapeInBoxes, EscapeTakesEachSharedBoxsWayOut) {
          true, [mods](EscapeInBoxes&) { EXPECT_FALSE(std::filesystem::exists(mods / "notes.nzm")); }},
         {"the overwrite question: Cancel, the installed package kept",
          [mods, from](EscapeInBoxes&) {
-             zarn::test::write_bytes(mods / "same.nzm", mod_package("same", "1.0.0"));
+             zarn::test::write_bytes(mods / "same.nzm", prompt_test::mod_package("escape", "same", "same", "1.0.0"));
              zarn::scan_mods();
-             zarn::test::write_bytes(from / "same.nzm", mod_package("same", "2.0.0"));
+             zarn::test::write_bytes(from / "same.nzm", prompt_test::mod_package("escape", "same", "same", "2.0.0"));
              drop_files({from / "same.nzm"});
              return std::string("Overwrite Mods?");
          },
          true,
          [mods](EscapeInBoxes&) {
-             EXPECT_EQ(zarn::test::read_bytes(mods / "same.nzm"), mod_package("same", "1.0.0"));
+             EXPECT_EQ(zarn::test::read_bytes(mods / "same.nzm"), prompt_test::mod_package("escape", "same", "same"));
              EXPECT_FALSE(std::filesystem::exists(mods / "same.nzm.new")) << "the staged copy is left";
          }},
         {"an install's wait: it waits on",
