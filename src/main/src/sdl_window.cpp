@@ -28,8 +28,9 @@ constexpr std::uint64_t pad_hold_ms = 500;
 constexpr std::uint64_t pad_spacing_ms = 250;
 
 // assumed: the longest the main thread waits for an event before it looks at
-// the exit flag again.
-constexpr int event_wait_ms = 10;
+// the exit flag and the system's termination request again; unnoticed at an
+// exit, and few enough wake-ups that an idle window costs the thread little.
+constexpr int event_wait_ms = 50;
 
 SDL_Window* window = nullptr;
 std::array<SDL_Joystick*, max_virtual_pads> pads{};
