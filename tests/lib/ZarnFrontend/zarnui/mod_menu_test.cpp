@@ -322,6 +322,36 @@ TEST_F(ModMenuTest, ThePanelWritesAuthorsAndTheRightNotice) {
     EXPECT_EQ(text(panel->get_authors_label()), "Authors:");
 }
 
+// A click on a row's name selects that row, as its focus does: the panel then
+// shows its mod, and the panel's switch turns that mod off, not the first.
+TEST_F(ModMenuTest, AClickOnARowsNameSelectsItAndTheSwitchActsOnIt) {
+    for (const char* id : {"A", "B"}) {
+        add_mod(std::string(id) + ".nzm", manifest(id));
+    }
+    zarn::test::write_text(scratch.path() / "mods.json", R"({"enabled_mods": ["A", "B"], "mod_order": ["A", "B"]})");
+    ModMenu* m = open_menu();
+    draw();
+    ASSERT_EQ(m->get_selected_index(), 0);
+    const Label* name = m->get_rows()[1]->get_view()->get_name_label();
+    const Rml::Vector2f at = name->get_base()->GetAbsoluteOffset(Rml::BoxArea::Border);
+    const Rml::Vector2f size = zarnui_test::border_size(name);
+    ASSERT_GT(size.x, 0.0f);
+    click_at(static_cast<int>(at.x + size.x / 2), static_cast<int>(at.y + size.y / 2));
+    frame();
+    EXPECT_EQ(m->get_selected_index(), 1);
+    EXPECT_EQ(text(m->get_details_panel()->get_title_label()), "Mod B");
+    EXPECT_TRUE(m->get_rows()[1]->get_view()->is_style_enabled("checked"));
+    EXPECT_FALSE(m->get_rows()[0]->get_view()->is_style_enabled("checked"));
+
+    const Toggle* toggle = m->get_details_panel()->get_enable_toggle();
+    const Rml::Vector2f toggle_at = toggle->get_base()->GetAbsoluteOffset(Rml::BoxArea::Border);
+    const Rml::Vector2f toggle_size = zarnui_test::border_size(toggle);
+    click_at(static_cast<int>(toggle_at.x + toggle_size.x / 2), static_cast<int>(toggle_at.y + toggle_size.y / 2));
+    frame();
+    EXPECT_TRUE(zarn::mods::is_mod_enabled("A"));
+    EXPECT_FALSE(zarn::mods::is_mod_enabled("B"));
+}
+
 TEST_F(ModMenuTest, ASpacerOpensAtItsSpeedAndSnapsWhenClose) {
     auto* spacer = context.create_element<ModEntrySpacer>(context.get_root_element());
     spacer->animate_to_height(128.0f);
@@ -382,7 +412,7 @@ TEST_F(ModMenuTest, DraggingARowMovesItsGapAndReordersOnRelease) {
     m->mod_dragged(1, {0.0f, 500.0f + (tops[3] - tops[1]) - back, DragPhase::End});
     EXPECT_EQ(order(), (std::vector<std::string>{"A", "C", "D", "B"}));
     EXPECT_EQ(m->get_selected_index(), 3);
-    EXPECT_EQ(text(m->get_rows()[3]->get_view()->get_name_label()), "Mod B");
+    EXPECT_EQ(m->get_rows()[3]->get_view()->get_name_label()->get_full_text(), "Mod B");
     EXPECT_FLOAT_EQ(m->get_spacers().back()->get_current_height(), 0.0f);
 
     // In place: the order stays.
@@ -446,7 +476,7 @@ TEST_F(ModMenuTest, KeysPickARowUpMoveItsModAndPutItDown) {
     EXPECT_EQ(focused_row(), 2) << "the last row keeps the key";
     key(Rml::Input::KI_UP);
     EXPECT_EQ(order(), (std::vector<std::string>{"B", "A", "C"}));
-    EXPECT_EQ(text(rows[1]->get_view()->get_name_label()), "Mod A");
+    EXPECT_EQ(rows[1]->get_view()->get_name_label()->get_full_text(), "Mod A");
     key(Rml::Input::KI_RETURN);
     EXPECT_EQ(m->get_moving_index(), -1);
     EXPECT_FALSE(moving_drawn(1));
@@ -576,7 +606,7 @@ TEST_F(ModMenuTest, ADropShowsTheModsTabWithTheNewRows) {
         std::vector<std::string> names;
         if (ModMenu* page = get_mod_menu()) {
             for (ModEntryButton* row : page->get_rows()) {
-                names.push_back(text(row->get_view()->get_name_label()));
+                names.push_back(row->get_view()->get_name_label()->get_full_text());
             }
         }
         return names;

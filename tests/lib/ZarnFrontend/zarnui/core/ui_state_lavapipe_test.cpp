@@ -357,7 +357,10 @@ std::int64_t fake_clock() {
 
 // A window whose only change is the focused button's pulse is drawn again as
 // often as the pulse's colour changes (16 times a second), not on each of the
-// display's 60 refreshes; once nothing is in focus, it is not drawn at all.
+// display's 60 refreshes; once the player has left it alone for the pulse's
+// time the pulse rests, the focus still drawn, and the window is not drawn
+// again until a key wakes the pulse; once nothing is in focus, it is not drawn
+// at all.
 TEST_F(UiStateTest, AWindowAtRestIsDrawnAsOftenAsThePulseChangesAndNotAtAllWithoutIt) {
     fake_elapsed_ns() = 0;
     vetrin::set_clock(fake_clock);
@@ -390,6 +393,20 @@ TEST_F(UiStateTest, AWindowAtRestIsDrawnAsOftenAsThePulseChangesAndNotAtAllWitho
     const int pulsing = drawn_in_a_second();
     EXPECT_GE(pulsing, 15);
     EXPECT_LE(pulsing, 17);
+    // Left alone: the pulse comes to rest within its time, and stays there,
+    // the focus on the button all along.
+    const int seconds_to_rest = static_cast<int>(zarnui::pulse_rest_after_ms / 1000) + 1;
+    for (int second = 0; second < seconds_to_rest; second++) {
+        drawn_in_a_second();
+    }
+    EXPECT_EQ(drawn_in_a_second(), 0) << "the pulse did not rest";
+    EXPECT_EQ(drawn_in_a_second(), 0);
+    ASSERT_EQ(focused(), button->get_base());
+    EXPECT_EQ(zarnui::get_pulse_color(zarnui::focus_pulse_period_ms),
+              zarnui::get_theme_color(zarnui::ThemeColor::SecondaryL));
+    // A key the button does not take wakes it.
+    zarnui::queue_event(key_event(SDL_SCANCODE_A));
+    EXPECT_GE(drawn_in_a_second(), 15);
     // The mouse takes the focus away: the ring goes, then the window rests.
     zarnui::queue_event(motion_event(0, 0));
     zarnui::queue_event(motion_event(150, 110));
