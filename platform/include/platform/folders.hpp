@@ -22,8 +22,8 @@ using OpenFolderFailed = std::function<void(const std::string& why)>;
 
 // Asks the system's file browser to show a folder and returns without waiting
 // for it. When the browser cannot be started, or ends saying it failed,
-// `failed` runs: on the caller's thread when nothing could be started, else on
-// a thread of its own. It does not run when the folder opened.
+// `failed` runs, on the caller's thread (nothing could be started) or on one
+// of the layer's own; it does not run when the folder opened.
 void open_folder(const std::filesystem::path& folder, OpenFolderFailed failed);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/folders.hpp"
 
 #include "eventually.hpp"
+#include "folder_opener.hpp"
 #include "scoped_env.hpp"
 #include "scratch_files.hpp"
 
@@ -73,14 +74,7 @@ TEST(OpenFolder, StartsTheOpenerWithoutWaitingAndTellsWhyItFailed) {
         std::filesystem::remove(record);
         std::filesystem::remove(release);
         if (c.ending != nullptr) {
-            // It notes its arguments and waits for the test (a minute at most).
-            zarn::test::write_text(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record.string() +
-                                                         ".part'\n/bin/mv '" + record.string() + ".part' '" +
-                                                         record.string() + "'\ni=0\nwhile [ ! -e '" + release.string() +
-                                                         "' ] && [ $i -lt 1200 ]; do /bin/sleep 0.05; i=$((i+1)); "
-                                                         "done\n" +
-                                                         c.ending + "\n");
-            std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+            zarn::test::write_folder_opener(bin, record, release, c.ending);
         }
         zarn::test::ScopedEnv path("PATH", bin.c_str());
         struct Told {

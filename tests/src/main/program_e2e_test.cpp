@@ -23,6 +23,7 @@
 // apart, and no process of the group outlives a test.
 
 #include "assign_players_steps.hpp"
+#include "folder_opener.hpp"
 #include "held_file.hpp"
 #include "program_group.hpp"
 #include "program_window.hpp"
@@ -2187,13 +2188,7 @@ TEST_F(Program, OpenModsFolderWithASlowOpenerAnswersAtOnceAndWithoutOneSaysWhere
     const fs::path bin = scratch / "bin";
     const fs::path record = scratch / "opened.txt";
     const fs::path release = scratch / "release";
-    fs::create_directories(bin);
-    // It notes what it was given, then waits for the test (a minute at most).
-    zarn::test::write_text(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record.string() +
-                                                 ".part'\n/bin/mv '" + record.string() + ".part' '" + record.string() +
-                                                 "'\ni=0\nwhile [ ! -e '" + release.string() +
-                                                 "' ] && [ $i -lt 1200 ]; do /bin/sleep 0.05; i=$((i+1)); done\n");
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    write_folder_opener(bin, record, release, "exit 0");
     Commands commands(scratch / "commands");
     std::vector<std::string> settings = commanded_variables(commands);
     settings.push_back("PATH=" + bin.string());

@@ -2,6 +2,7 @@
 // context and a scratch mods folder of real zips.
 
 #include "eventually.hpp"
+#include "folder_opener.hpp"
 #include "held_file.hpp"
 #include "input_fixture.hpp"
 #include "png_writer.hpp"
@@ -977,16 +978,8 @@ TEST_F(ModMenuTest, OpenModsFolderNeverWaitsAndTellsAFailureNamingTheFolder) {
         std::filesystem::remove(release);
         std::filesystem::remove(ended);
         if (c.exit_status >= 0) {
-            // It notes its arguments, then waits for the test (a minute at most)
-            // before it ends; PATH names only its folder.
-            const std::string r = "'" + record.string() + "'";
-            zarn::test::write_text(bin / "xdg-open",
-                                   "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > " + r + ".part\n/bin/mv " + r + ".part " +
-                                       r + "\ni=0\nwhile [ ! -e '" + release.string() +
-                                       "' ] && [ $i -lt 1200 ]; do /bin/sleep 0.05; i=$((i+1)); "
-                                       "done\n: > '" +
-                                       ended.string() + "'\nexit " + std::to_string(c.exit_status) + "\n");
-            std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+            zarn::test::write_folder_opener(bin, record, release,
+                                            ": > '" + ended.string() + "'\nexit " + std::to_string(c.exit_status));
         }
         zarn::test::ScopedEnv env("PATH", bin.c_str());
         m->open_mods_folder();
