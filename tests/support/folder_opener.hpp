@@ -24,4 +24,13 @@ inline void write_folder_opener(const std::filesystem::path& folder, const std::
     std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
 }
 
+// No opener in the folder, and nothing left of an earlier one's run.
+inline void clear_folder_opener(const std::filesystem::path& folder, const std::filesystem::path& record,
+                                const std::filesystem::path& release) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::remove(record);
+    std::filesystem::remove(release);
+}
+
 } // namespace zarn::test

@@ -69,10 +69,7 @@ TEST(OpenFolder, StartsTheOpenerWithoutWaitingAndTellsWhyItFailed) {
     std::filesystem::current_path(dir.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(bin);
-        std::filesystem::create_directories(bin);
-        std::filesystem::remove(record);
-        std::filesystem::remove(release);
+        zarn::test::clear_folder_opener(bin, record, release);
         if (c.ending != nullptr) {
             zarn::test::write_folder_opener(bin, record, release, c.ending);
         }

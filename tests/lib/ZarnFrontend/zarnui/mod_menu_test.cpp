@@ -972,10 +972,7 @@ TEST_F(ModMenuTest, OpenModsFolderNeverWaitsAndTellsAFailureNamingTheFolder) {
     const PromptElements prompt = get_prompt_elements();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(bin);
-        std::filesystem::create_directories(bin);
-        std::filesystem::remove(record);
-        std::filesystem::remove(release);
+        zarn::test::clear_folder_opener(bin, record, release);
         std::filesystem::remove(ended);
         if (c.exit_status >= 0) {
             zarn::test::write_folder_opener(bin, record, release,
