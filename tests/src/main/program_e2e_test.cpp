@@ -23,6 +23,8 @@
 // apart, and no process of the group outlives a test.
 
 #include "assign_players_steps.hpp"
+#include "folder_opener.hpp"
+#include "held_file.hpp"
 #include "program_group.hpp"
 #include "program_window.hpp"
 #include "scoped_mount.hpp"
@@ -40,10 +42,14 @@
 #include "zarninput/profiles.hpp"
 
 #include "zarnui/config_pages.hpp"
+#include "zarnui/label.hpp"
 #include "zarnui/mod_menu.hpp"
+#include "zarnui/prompt.hpp"
+#include "zarnui/ui_state.hpp"
 #include "zarnui/ui_update.hpp"
 
 #include "RmlUi/Core/Element.h"
+#include "RmlUi/Core/ElementText.h"
 
 #include "zarn/rom.hpp"
 #include "zarn/runtime.hpp"
@@ -57,6 +63,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -172,6 +180,85 @@ std::string on_ui_thread(std::function<std::string()> look) {
     }
 }
 
+// Set to "copy" or "replace": the program kills itself halfway through copying
+// a dropped package to its staged file, or just before the staged file
+// replaces the installed one, as a kill at that moment does. The link hands
+// the installer's calls of the platform's copy and replace to these first.
+constexpr const char* kill_at_variable = "ZARN_E2E_KILL_AT";
+
+bool kill_at(const char* step, const fs::path& staged) {
+    const char* at = std::getenv(kill_at_variable);
+    return at != nullptr && std::string(at) == step && staged.extension() == ".new";
+}
+
+void killed_at(const char* step) {
+    std::fprintf(stderr, "[e2e] killed at %s\n", step);
+    std::fflush(stderr);
+    std::raise(SIGKILL);
+}
+
+} // namespace
+
+extern "C" bool __real__ZN8platform9copy_fileERKNSt10filesystem7__cxx114pathES4_NS0_12copy_optionsERSt10error_code(
+    const fs::path& from, const fs::path& to, fs::copy_options options, std::error_code& error);
+extern "C" bool __wrap__ZN8platform9copy_fileERKNSt10filesystem7__cxx114pathES4_NS0_12copy_optionsERSt10error_code(
+    const fs::path& from, const fs::path& to, fs::copy_options options, std::error_code& error) {
+    if (kill_at("copy", to)) {
+        std::ifstream in(from, std::ios::binary);
+        const std::string bytes = zarn::test::read_all(in);
+        std::ofstream out(to, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+        out.close();
+        killed_at("copy");
+    }
+    return __real__ZN8platform9copy_fileERKNSt10filesystem7__cxx114pathES4_NS0_12copy_optionsERSt10error_code(
+        from, to, options, error);
+}
+
+extern "C" bool __real__ZN8platform12replace_fileERKNSt10filesystem7__cxx114pathES4_RSt10error_code(
+    const fs::path& from, const fs::path& to, std::error_code& error);
+extern "C" bool __wrap__ZN8platform12replace_fileERKNSt10filesystem7__cxx114pathES4_RSt10error_code(
+    const fs::path& from, const fs::path& to, std::error_code& error) {
+    if (kill_at("replace", from)) {
+        killed_at("replace");
+    }
+    return __real__ZN8platform12replace_fileERKNSt10filesystem7__cxx114pathES4_RSt10error_code(from, to, error);
+}
+
+namespace {
+
+// A label's text as the player reads it, its line breaks as line feeds.
+std::string shown_text(const zarnui::Label* label) {
+    std::string text;
+    const Rml::Element* base = label->get_base();
+    for (int i = 0; i < base->GetNumChildren(); i++) {
+        const Rml::Element* child = base->GetChild(i);
+        const auto* piece = dynamic_cast<const Rml::ElementText*>(child);
+        text += child->GetTagName() == "br" ? std::string("\n") : piece != nullptr ? piece->GetText() : "";
+    }
+    return text;
+}
+
+// For the install cases: "prompt" answers the shown box's header and text
+// ("none" when no box shows), "answer-time" the milliseconds the UI thread
+// takes to run a task posted now.
+std::string install_answer(const std::string& verb) {
+    if (verb == "answer-time") {
+        const auto posted = std::chrono::steady_clock::now();
+        const std::string ran = on_ui_thread([] { return std::string("ran"); });
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - posted);
+        return ran == "ran" ? std::to_string(took.count()) : ran;
+    }
+    return on_ui_thread([]() -> std::string {
+        const zarnui::PromptElements prompt = zarnui::get_prompt_elements();
+        if (!zarnui::is_context_shown(prompt.context)) {
+            return "none";
+        }
+        return shown_text(prompt.header_label) + "|" + shown_text(prompt.content_label);
+    });
+}
+
 // What the configuration window and its mods page show, for the commands
 // "tab" (the tab entered, or "closed"), "rows" (each row's mod and whether it
 // is drawn enabled, "on", or dimmed, "off"), "row N" (the row's box in the
@@ -276,6 +363,8 @@ void serve_commands(const fs::path folder) {
             words >> players;
             answer = poll_until([&] { return zarninput::get_pending_player_count() >= players; }, 300) ? "joined"
                                                                                                        : "not joined";
+        } else if (verb == "prompt" || verb == "answer-time") {
+            answer = install_answer(verb);
         } else if (verb == "tab" || verb == "rows" || verb == "row" || verb == "switch" || verb == "focused" ||
                    verb == "page") {
             answer = mods_page_answer(verb, words);
@@ -2011,6 +2100,274 @@ TEST_F(Program, DroppedAndChosenModsInstallAndTheFolderOpens) {
     for (const auto& entry : fs::directory_iterator(folder / "mods")) {
         EXPECT_NE(entry.path().extension(), ".new") << entry.path();
     }
+}
+
+// ---- Installing mods: an install that does not finish loses nothing and bars nothing ----
+
+// A package of the test's game at the version given, with a payload of the
+// size given stored in it (so its file is as large).
+void write_package(const fs::path& file, const std::string& id, const std::string& name, const std::string& version,
+                   std::size_t payload = 0) {
+    const nlohmann::json manifest = {{"game_id", "e2e"},   {"id", id},         {"display_name", name},
+                                     {"version", version}, {"authors", {"A"}}, {"minimum_zarn_version", "0.0.0"}};
+    const std::string text = manifest.dump();
+    lanth_test::ZipWriter writer;
+    writer.add({"mod.json", lanth_test::Bytes(text.begin(), text.end()), 8});
+    if (payload > 0) {
+        writer.add({"payload.bin", lanth_test::patternBytes(payload, 5)});
+    }
+    zarn::test::write_bytes(file, writer.build());
+}
+
+// From the mods tab over a page with a row: Down to the row, Down to the
+// footer, then along it to the button ("install", "refresh", "folder").
+bool focus_footer(ProgramRun& run, Commands& commands, const std::string& button) {
+    if (!key_then(run, commands, "Down", "focused", "row 0")) {
+        return false;
+    }
+    press(run.window, "Down");
+    for (const char* key : {"Left", "Left", "Left", "Right", "Right", "Right"}) {
+        if (commands.send("focused") == button) {
+            return true;
+        }
+        press(run.window, key);
+    }
+    return commands.send("focused") == button;
+}
+
+// The files an install stages or swaps with, in the folder.
+std::vector<std::string> staged_names(const fs::path& mods) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(mods)) {
+        if (entry.path().extension() == ".new" || entry.path().extension() == ".old") {
+            found.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Each answer the UI thread gives within half a second of being asked.
+void expect_answers_at_once(Commands& commands, int times) {
+    for (int i = 0; i < times; i++) {
+        const std::string took = commands.send("answer-time");
+        ASSERT_FALSE(took.empty() || took == "no answer") << "the window did not answer";
+        EXPECT_LE(std::stoi(took), 500) << "milliseconds to answer";
+    }
+}
+
+// A large package picked with "Install Mods" is staged behind the notice
+// "Installing Mods / Please Wait" while the window goes on answering: while
+// another program holds the package (its opening waits, as on a stalled
+// share), the notice shows and the UI thread answers within half a second each
+// time; let go, the package is installed and listed.
+TEST_F(Program, AChosenLargePackageStagesBehindTheNoticeWhileTheWindowAnswers) {
+    copy_assets(scratch.path());
+    const fs::path mods = data / "VoskZarnmolded" / "mods";
+    fs::create_directories(mods);
+    write_mod(mods / "alpha.nzm", "alpha", "Alpha Mod");
+    const fs::path large = scratch / "large.nzm";
+    write_package(large, "large", "Large Mod", "1.0.0", 64 << 20);
+    std::string why_not;
+    zarn::test::HeldFile held(large, why_not);
+    if (!held.held()) {
+        GTEST_SKIP() << why_not;
+    }
+    Commands commands(scratch / "commands");
+    std::vector<std::string> settings = variables({large.string()});
+    settings.push_back(commands.variable());
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_EQ(rows.size(), launcher_options);
+    ASSERT_TRUE(open_mods_tab(run, commands, rows)) << run.output();
+    ASSERT_TRUE(focus_footer(run, commands, "install")) << commands.send("focused");
+    press(run.window, "Return");
+    ASSERT_TRUE(run.output_has("[e2e] dialog asked")) << run.output();
+    EXPECT_TRUE(poll_until([&] { return commands.send("prompt") == "Installing Mods|Please Wait"; }, patience))
+        << commands.send("prompt");
+    expect_answers_at_once(commands, 5);
+    EXPECT_FALSE(fs::exists(mods / "large.nzm")) << "staged before the package was let go";
+
+    held.release();
+    EXPECT_TRUE(poll_until([&] { return commands.send("rows").find("Large Mod:on") != std::string::npos; }, patience))
+        << commands.send("rows");
+    EXPECT_EQ(zarn::test::read_bytes(mods / "large.nzm"), zarn::test::read_bytes(large));
+    EXPECT_TRUE(poll_until([&] { return commands.send("prompt") == "none"; }, patience)) << commands.send("prompt");
+    EXPECT_TRUE(staged_names(mods).empty());
+}
+
+// An install that did not finish loses nothing and bars nothing. The program
+// closed while "Overwrite Mods?" waits for its answer, killed at the swap (as
+// the staged file is about to replace the installed one) and killed halfway
+// through copying a dropped package each leave the installed mod whole at the
+// next start, which clears what they left, and the same drop then installs. A
+// swap an older build was killed in the middle of (its ".old" and ".new" left,
+// the mod itself gone) has its mod back at start.
+TEST_F(Program, AnInstallThatDidNotFinishLeavesTheModInPlaceAndBarsTheNextOne) {
+    copy_assets(scratch.path());
+    const fs::path mods = data / "VoskZarnmolded" / "mods";
+    fs::create_directories(mods);
+    write_package(mods / "same.nzm", "same", "Same Mod", "1.0.0");
+    const std::vector<std::uint8_t> old_bytes = zarn::test::read_bytes(mods / "same.nzm");
+    const fs::path dropped = scratch / "same.nzm";
+    write_package(dropped, "same", "Same Mod", "1.1.0", 8 << 20);
+    const std::vector<std::uint8_t> new_bytes = zarn::test::read_bytes(dropped);
+    write_package(mods / "legacy.nzm.old", "legacy", "Legacy Mod", "1.0.0");
+    write_package(mods / "legacy.nzm.new", "legacy", "Legacy Mod", "1.1.0");
+    const std::vector<std::uint8_t> legacy_bytes = zarn::test::read_bytes(mods / "legacy.nzm.old");
+
+    int runs = 0;
+    const auto start = [&](const std::string& kill_step) {
+        auto commands = std::make_unique<Commands>(scratch / ("commands" + std::to_string(++runs)));
+        std::vector<std::string> settings = variables({});
+        settings.push_back(commands->variable());
+        if (!kill_step.empty()) {
+            settings.push_back(std::string(kill_at_variable) + "=" + kill_step);
+        }
+        auto run = std::make_unique<ProgramRun>(self(), scratch.path(), settings,
+                                                scratch / ("program" + std::to_string(runs) + ".log"));
+        return std::pair{std::move(run), std::move(commands)};
+    };
+    const std::string question = "Overwrite Mods?|Same Mod (1.0.0 -> 1.1.0)";
+    const auto drop_and_ask = [&](ProgramRun& run, Commands& commands) {
+        ASSERT_TRUE(drop_files_on(group_windows(run.pid), {dropped}, 640, 480, patience)) << run.output();
+        ASSERT_TRUE(poll_until([&] { return commands.send("prompt") == question; }, patience))
+            << commands.send("prompt");
+    };
+    // The question's focus starts on Cancel; Left and Return answer Overwrite.
+    const auto overwrite = [&](ProgramRun& run) {
+        press(run.window, "Left");
+        press(run.window, "Return");
+    };
+
+    // The question waits, and the program is closed as a logout closes it.
+    auto [run, commands] = start("");
+    ASSERT_EQ(started_launcher(*run).size(), launcher_options);
+    EXPECT_EQ(zarn::test::read_bytes(mods / "legacy.nzm"), legacy_bytes) << "put back at start";
+    EXPECT_TRUE(staged_names(mods).empty());
+    drop_and_ask(*run, *commands);
+    ::kill(run->pid, SIGTERM);
+    EXPECT_EQ(run->finish(), 0) << run->output();
+    EXPECT_EQ(staged_names(mods), std::vector<std::string>{"same.nzm.new"}) << "what the closed program left";
+
+    // Started again, nothing is left over; Overwrite is killed at the swap.
+    std::tie(run, commands) = start("replace");
+    ASSERT_EQ(started_launcher(*run).size(), launcher_options);
+    EXPECT_TRUE(staged_names(mods).empty());
+    drop_and_ask(*run, *commands);
+    overwrite(*run);
+    ASSERT_TRUE(poll_until([&] { return run->ended(); }, patience)) << "not killed\n" << run->output();
+    EXPECT_NE(run->output().find("[e2e] killed at replace"), std::string::npos) << run->output();
+    const std::vector<std::uint8_t> after_kill = zarn::test::read_bytes(mods / "same.nzm");
+    EXPECT_TRUE(after_kill == old_bytes || after_kill == new_bytes) << "the mod is gone or mixed";
+
+    // The mod is there at the next start; a kill halfway through the copy of
+    // the next drop leaves half a staged file.
+    std::tie(run, commands) = start("copy");
+    std::vector<int> rows = started_launcher(*run);
+    ASSERT_EQ(rows.size(), launcher_options);
+    EXPECT_TRUE(staged_names(mods).empty());
+    ASSERT_TRUE(open_mods_tab(*run, *commands, rows)) << run->output();
+    const std::string listed = commands->send("rows");
+    EXPECT_NE(listed.find("Same Mod:on"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("Legacy Mod:on"), std::string::npos) << listed;
+    ASSERT_TRUE(drop_files_on(group_windows(run->pid), {dropped}, 640, 480, patience)) << run->output();
+    ASSERT_TRUE(poll_until([&] { return run->ended(); }, patience)) << "not killed\n" << run->output();
+    EXPECT_NE(run->output().find("[e2e] killed at copy"), std::string::npos) << run->output();
+    ASSERT_EQ(staged_names(mods), std::vector<std::string>{"same.nzm.new"});
+    EXPECT_LT(fs::file_size(mods / "same.nzm.new"), new_bytes.size());
+
+    // What that left bars nothing: the same drop asks, and Overwrite installs it.
+    std::tie(run, commands) = start("");
+    ASSERT_EQ(started_launcher(*run).size(), launcher_options);
+    EXPECT_TRUE(staged_names(mods).empty());
+    drop_and_ask(*run, *commands);
+    overwrite(*run);
+    EXPECT_TRUE(poll_until([&] { return zarn::test::read_bytes(mods / "same.nzm") == new_bytes; }, patience));
+    EXPECT_TRUE(poll_until([&] { return commands->send("rows").find("Same Mod:on") != std::string::npos; }, patience))
+        << commands->send("rows");
+    EXPECT_TRUE(staged_names(mods).empty());
+}
+
+// On a full disk a dropped package is refused in the box, with the cause and
+// what was installed, and nothing of it stays; once there is room, the same
+// drop installs it.
+TEST_F(Program, OnAFullDiskADropIsToldAndOnceThereIsRoomTheSameDropInstalls) {
+    copy_assets(scratch.path());
+    const fs::path mods = data / "VoskZarnmolded" / "mods";
+    std::string why_not;
+    const std::unique_ptr<ScopedMount> disk = ScopedMount::small_tmpfs(mods, 256 << 10, why_not);
+    if (disk == nullptr) {
+        GTEST_SKIP() << "no small file system can be mounted for the mods folder here: " << why_not;
+    }
+    const fs::path dropped = scratch / "big.nzm";
+    write_package(dropped, "big", "Big Mod", "1.0.0", 64 << 10);
+    fill_file_system(mods);
+    Commands commands(scratch / "commands");
+    ProgramRun run(self(), scratch.path(), commanded_variables(commands), scratch / "program.log");
+    ASSERT_EQ(started_launcher(run).size(), launcher_options);
+    ASSERT_TRUE(drop_files_on(group_windows(run.pid), {dropped}, 640, 480, patience)) << run.output();
+    EXPECT_TRUE(poll_until(
+        [&] {
+            return commands.send("prompt") == "Error Installing Mods|Unable to install big.nzm to mod directory: the "
+                                              "disk is full.\n\nNothing was installed.";
+        },
+        patience))
+        << commands.send("prompt");
+    EXPECT_TRUE(staged_names(mods).empty());
+
+    fs::remove(mods / "filler");
+    press(run.window, "Return");
+    EXPECT_TRUE(poll_until([&] { return commands.send("prompt") == "none"; }, patience)) << commands.send("prompt");
+    ASSERT_TRUE(drop_files_on(group_windows(run.pid), {dropped}, 640, 480, patience)) << run.output();
+    EXPECT_TRUE(poll_until([&] { return commands.send("rows") == "Big Mod:on "; }, patience)) << commands.send("rows");
+    EXPECT_EQ(zarn::test::read_bytes(mods / "big.nzm"), zarn::test::read_bytes(dropped));
+}
+
+// "Open Mods Folder" with a slow opener leaves the window answering at once:
+// while the opener runs, the UI thread answers within half a second and the
+// keys move the focus. With no opener, a box names the folder so the player
+// can open it by hand.
+TEST_F(Program, OpenModsFolderWithASlowOpenerAnswersAtOnceAndWithoutOneSaysWhere) {
+    copy_assets(scratch.path());
+    const fs::path mods = data / "VoskZarnmolded" / "mods";
+    fs::create_directories(mods);
+    write_mod(mods / "alpha.nzm", "alpha", "Alpha Mod");
+    const fs::path bin = scratch / "bin";
+    const fs::path record = scratch / "opened.txt";
+    const fs::path release = scratch / "release";
+    write_folder_opener(bin, record, release, "exit 0");
+    Commands commands(scratch / "commands");
+    std::vector<std::string> settings = commanded_variables(commands);
+    settings.push_back("PATH=" + bin.string());
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_EQ(rows.size(), launcher_options);
+    ASSERT_TRUE(open_mods_tab(run, commands, rows)) << run.output();
+    ASSERT_TRUE(focus_footer(run, commands, "folder")) << commands.send("focused");
+
+    press(run.window, "Return");
+    ASSERT_TRUE(poll_until([&] { return fs::exists(record); }, patience)) << run.output();
+    EXPECT_EQ(read_text(record), "1\n" + mods.string() + "\n");
+    expect_answers_at_once(commands, 3);
+    EXPECT_TRUE(key_then(run, commands, "Left", "focused", "refresh"));
+    EXPECT_TRUE(key_then(run, commands, "Right", "focused", "folder"));
+    zarn::test::write_text(release, "");
+    EXPECT_EQ(commands.send("prompt"), "none");
+
+    fs::remove(bin / "xdg-open");
+    press(run.window, "Return");
+    EXPECT_TRUE(poll_until(
+        [&] {
+            return commands.send("prompt") ==
+                   "Mods Folder Not Opened|The mods folder could not be opened: no program to open folders with "
+                   "(xdg-open) is installed.\n\nIt is here, to open by hand:\n" +
+                       mods.string();
+        },
+        patience))
+        << commands.send("prompt");
+    press(run.window, "Return");
+    EXPECT_TRUE(poll_until([&] { return commands.send("prompt") == "none"; }, patience)) << commands.send("prompt");
 }
 
 // Runs the tests on the display the named variable holds, when the suite sets

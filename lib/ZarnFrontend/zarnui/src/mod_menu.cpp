@@ -4,13 +4,17 @@
 #include "zarnui/config_pages.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/file_dialogs.hpp"
+#include "zarnui/prompt.hpp"
 #include "zarnui/renderer_context.hpp"
 #include "zarnui/theme.hpp"
+#include "zarnui/ui_update.hpp"
 
+#include "zarn/file_notices.hpp"
 #include "zarn/mods.hpp"
 #include "zarn/runtime.hpp"
 
 #include "platform/folders.hpp"
+#include "platform/threads.hpp"
 #include "vetrin/time.hpp"
 
 #include "RmlUi/Core/Event.h"
@@ -824,16 +828,25 @@ void ModMenu::open_install_dialog() {
         if (!success) {
             return;
         }
-        const ContextId caller = try_close_current_context();
-        drop_files(paths);
-        if (caller != ContextId::null()) {
-            caller.open();
-        }
+        // The chooser's answer comes on the UI thread; staging a large package
+        // takes seconds, so it runs on a thread of its own behind the notice,
+        // as a drop does on the main thread.
+        platform::start_thread([paths] {
+            platform::set_current_thread_name("Mod Install");
+            drop_files(paths);
+        }).detach();
     });
 }
 
 void ModMenu::open_mods_folder() {
-    platform::open_folder(zarn::get_mods_folder());
+    const std::filesystem::path folder = zarn::get_mods_folder();
+    platform::open_folder(folder, [folder](const std::string& why) {
+        // assumed: the box's header and words; the folder on a line of its own
+        // so the player can find it by hand.
+        const std::string text = "The mods folder could not be opened: " + why + ".\n\nIt is here, to open by hand:\n" +
+                                 zarn::shown_path(folder);
+        post_ui_task([text] { open_info_prompt("Mods Folder Not Opened", text, "OK", {}, ButtonStyle::Tertiary); });
+    });
 }
 
 ModMenu* get_mod_menu() {

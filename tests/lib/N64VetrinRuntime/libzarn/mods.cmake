@@ -25,6 +25,8 @@ zarn_add_test(zarn_mods_api_tests SOURCES mods_test.cpp LIBS zarn vetrin)
 
 # Opening mods, the folder scan and the installer, over real zips in a scratch data folder.
 if(ZARN_HAS_ZIP)
-  zarn_add_test(zarn_mod_install_tests SOURCES mod_open_test.cpp mod_installer_test.cpp LIBS zarn vetrin)
+  zarn_add_test(zarn_mod_install_tests
+    SOURCES mod_open_test.cpp mod_installer_test.cpp ${PROJECT_SOURCE_DIR}/tests/support/scoped_mount.cpp
+    LIBS zarn vetrin)
   target_link_libraries(zarn_mod_install_tests PRIVATE PkgConfig::LIBZSTD PkgConfig::ZLIB_PC)
 endif()

@@ -347,6 +347,13 @@ void report(std::string_view what, const fs::path& path, const Judgement& j, con
 
 } // namespace
 
+std::optional<std::string> top_level_object_problem(const json& document) {
+    if (document.is_object()) {
+        return std::nullopt;
+    }
+    return std::string("its top level is not an object");
+}
+
 bool parse_settings_json(std::string_view text, json& document, TrailingText trailing, std::string& error) {
     ParseFailure failure;
     if (parse_judged(text, document, trailing, failure)) {
