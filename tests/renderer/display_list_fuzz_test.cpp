@@ -14,8 +14,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 extern std::uint64_t lanthFuzzTriangles;
 extern std::uint64_t lanthFuzzRenderedWorkloads;
 bool lanthFuzzUseGPU(bool on);
+void lanthFuzzEnd();
 
 namespace {
+
+// The renderer and its threads end before the process does: the sanitizers'
+// leak check at exit then finds no thread still running.
+class EndsTheRenderer : public ::testing::Environment {
+public:
+    void TearDown() override { lanthFuzzEnd(); }
+};
+const ::testing::Environment* const endsTheRenderer = ::testing::AddGlobalTestEnvironment(new EndsTheRenderer);
 
 class Generator {
 public:
