@@ -74,6 +74,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -2371,8 +2372,8 @@ TEST_F(Program, OpenModsFolderWithASlowOpenerAnswersAtOnceAndWithoutOneSaysWhere
 }
 
 // Runs the tests on the display the named variable holds, when the suite sets
-// one (a second virtual X server, with core fonts); without a value there is
-// no such display, and the tests are skipped.
+// one (another virtual X server: with core fonts, or a wide screen); without a
+// value there is no such display, and the tests are skipped.
 class DisplayFromVariable : public testing::Environment {
 public:
     void SetUp() override {
@@ -2388,6 +2389,34 @@ public:
     }
 };
 
+// The run on another display takes only the cases named in ZARN_E2E_CASES
+// (joined by ':'); false, with each name said, when one names no case here, so
+// that a renamed case does not leave that run in silence.
+bool take_display_cases() {
+    const char* cases = std::getenv("ZARN_E2E_CASES");
+    if (cases == nullptr) {
+        return true;
+    }
+    std::set<std::string> known;
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    for (int s = 0; s < unit.total_test_suite_count(); s++) {
+        const testing::TestSuite& suite = *unit.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); t++) {
+            known.insert(std::string(suite.name()) + "." + suite.GetTestInfo(t)->name());
+        }
+    }
+    bool all_known = true;
+    std::istringstream names(cases);
+    for (std::string name; std::getline(names, name, ':');) {
+        if (known.count(name) == 0) {
+            std::fprintf(stderr, "ZARN_E2E_CASES names %s, which is no case of this program\n", name.c_str());
+            all_known = false;
+        }
+    }
+    GTEST_FLAG_SET(filter, cases);
+    return all_known;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -2396,6 +2425,9 @@ int main(int argc, char** argv) {
     }
     zarn::test::adopt_orphans();
     ::testing::InitGoogleTest(&argc, argv);
+    if (!take_display_cases()) {
+        return 1;
+    }
     ::testing::AddGlobalTestEnvironment(new DisplayFromVariable);
     return RUN_ALL_TESTS();
 }

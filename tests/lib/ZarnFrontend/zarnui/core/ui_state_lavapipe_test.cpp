@@ -28,6 +28,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -104,22 +106,20 @@ public:
         ASSERT_NE(device_, nullptr);
     }
     void TearDown() override {
-#if defined(__SANITIZE_ADDRESS__)
-        // Kept, still reachable, so the driver stays loaded for the leak check
-        // and what it keeps is named by its library.
-        kept_device = device_.release();
-        kept_interface = interface_.release();
-#else
+        // The driver and the layer stay mapped once the interface has gone, so
+        // that the leak check at exit still names the library of what they
+        // keep for the process; the device ends here, and with it the driver's
+        // threads, which the leak check would otherwise have to stop.
+        for (const char* library : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so"}) {
+            dlopen(library, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
         device_.reset();
         interface_.reset();
-#endif
         zarnui::set_sdl_window(nullptr);
         SDL_DestroyWindow(window);
         SDL_Quit();
     }
     static SDL_Window* window;
-    static inline kestra::RenderDevice* volatile kept_device = nullptr;
-    static inline kestra::RenderInterface* volatile kept_interface = nullptr;
     static std::unique_ptr<kestra::RenderInterface> interface_;
     static std::unique_ptr<kestra::RenderDevice> device_;
 };
