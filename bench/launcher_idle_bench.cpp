@@ -3,8 +3,10 @@
 // keeps a window of the same size showing a cleared picture 60 times a second
 // on the same driver, and the main thread's share. Then the idle launcher and
 // the idle configuration window, each over half a minute against what an idle
-// window may take, with the program free to use 8 processors and 2; and the
-// time from choosing the launcher's Exit to the process's end.
+// window may take, with the program free to use 8 processors and 2; the
+// launcher left alone until its picture holds still, its focus shown and
+// nothing lit, against what a window at rest may cost; and the time from
+// choosing the launcher's Exit to the process's end.
 
 #include "program_group.hpp"
 #include "program_window.hpp"
@@ -221,6 +223,77 @@ void BM_IdleLauncher(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleLauncher)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The program's cores over the time, once it is ready for them, reported
+// against the budget, and the program ended; the row skipped with the reason
+// (and false) when it is not ready.
+bool measure_idle_row(benchmark::State& state, pid_t pid, bool ready, const char* why_not, std::chrono::seconds time,
+                      double budget) {
+    const Cores cores = ready ? cores_of(pid, time) : Cores{};
+    zarn::test::end_group(pid);
+    if (!ready) {
+        state.SkipWithError(why_not);
+        return false;
+    }
+    zarn::bench::report_against_budget(state, "cores", cores.process, budget);
+    zarn::bench::report_side_figure(state, "main_thread_cores", cores.main_thread);
+    return true;
+}
+
+// The most of one core the launcher may take once it is left alone, its focus
+// shown or nothing lit: what a window at rest costs beyond being there.
+constexpr double at_rest_budget_cores = 0.05;
+
+// Whether the window's picture came to hold still (unchanged for two seconds)
+// within a minute: the focus pulse resting, or nothing lit at all.
+bool holds_still(unsigned long window) {
+    const zarn::test::RedirectedWindow view(window);
+    zarn::test::Shot last = view.shot();
+    auto unchanged_since = std::chrono::steady_clock::now();
+    return zarn::test::poll_until(
+        [&] {
+            const zarn::test::Shot now = view.shot();
+            if (now.width != last.width || zarn::test::difference(last, now, 0, 0, now.width, now.height) > 0) {
+                last = now;
+                unchanged_since = std::chrono::steady_clock::now();
+                return false;
+            }
+            return std::chrono::steady_clock::now() - unchanged_since >= std::chrono::seconds(2);
+        },
+        60);
+}
+
+// The launcher left alone until its picture holds still, the focus shown on
+// its first option (argument 0) or nothing lit, the pointer resting in the
+// window away from the options (argument 1): the cores it takes then, over ten
+// seconds.
+void BM_IdleLauncherLeftAlone(benchmark::State& state) {
+    const bool nothing_lit = state.range(0) != 0;
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "zarn-bench-alone";
+    state.SetLabel(nothing_lit ? "nothing lit" : "focus shown");
+    for (auto _ : state) {
+        const pid_t pid = start_idle_program(state, data);
+        if (pid == 0) {
+            break;
+        }
+        const unsigned long window = launcher_window(pid);
+        if (window != 0 && nothing_lit) {
+            // The hand on the mouse, in the window below the options: the
+            // focus goes, and nothing is under the pointer.
+            const std::string move = "mousemove --window " + std::to_string(window) + " ";
+            zarn::test::run_command("xdotool " + move + "5 5 sleep 0.3 " + move + "100 " +
+                                    std::to_string(height - 100) + " 2>/dev/null");
+        }
+        const bool still = window != 0 && holds_still(window);
+        if (!measure_idle_row(state, pid, still,
+                              window == 0 ? "no launcher within 60 s" : "the picture never held still",
+                              std::chrono::seconds(10), at_rest_budget_cores)) {
+            break;
+        }
+    }
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_IdleLauncherLeftAlone)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
 // A click on the launcher's "Controls" option, the second row, the pointer
 // brought there from the window's corner (it may rest on the row already, left
 // there by an earlier run): true once the configuration window covers the
@@ -295,14 +368,10 @@ void idle_window(benchmark::State& state, bool configuration) {
         const unsigned long window = launcher_window(pid);
         const bool ready = window != 0 && (!configuration || open_configuration_window(window));
         std::this_thread::sleep_for(settle);
-        const Cores cores = ready ? cores_of(pid, rest_measured) : Cores{};
-        zarn::test::end_group(pid);
-        if (!ready) {
-            state.SkipWithError(window == 0 ? "no launcher within 60 s" : "no configuration window");
+        if (!measure_idle_row(state, pid, ready, window == 0 ? "no launcher within 60 s" : "no configuration window",
+                              rest_measured, idle_budget_cores)) {
             break;
         }
-        zarn::bench::report_against_budget(state, "cores", cores.process, idle_budget_cores);
-        zarn::bench::report_side_figure(state, "main_thread_cores", cores.main_thread);
     }
     std::filesystem::remove_all(data);
 }

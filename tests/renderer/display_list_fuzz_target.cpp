@@ -19,6 +19,8 @@
 
 #include "vulkan/vulkan_interface.hpp"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -31,15 +33,17 @@ namespace {
 constexpr std::uint32_t ListAt = 0x10000;
 constexpr std::uint32_t MaxListBytes = 0x8000;
 
+// Made at the first input and kept until lanthFuzzEnd.
+std::unique_ptr<lanth_test::RendererCore> coreInstance;
+
 lanth_test::RendererCore& core() {
-    static lanth_test::RendererCore* instance = [] {
-        auto* made = new lanth_test::RendererCore();
-        made->startTask();
+    if (coreInstance == nullptr) {
+        coreInstance = std::make_unique<lanth_test::RendererCore>();
+        coreInstance->startTask();
         // Branches back to earlier commands would loop for ever, as on the console.
-        made->interpreter->commandLimit = 4096;
-        return made;
-    }();
-    return *instance;
+        coreInstance->interpreter->commandLimit = 4096;
+    }
+    return *coreInstance;
 }
 
 // The 2D family's table, built the way recognition builds it.
@@ -79,6 +83,10 @@ struct GpuSide {
         if (device == nullptr) {
             return;
         }
+        // The driver stays mapped once the interface has gone, so that the
+        // leak check at exit can still name the library of what it keeps for
+        // the process (the suppressions go by library).
+        dlopen("libvulkan_lvp.so", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
         const Lanth::Multisampling multisampling(1, false);
         shaderLibrary = std::make_unique<Lanth::ShaderLibrary>(false, true);
         shaderLibrary->setupCommonShaders(renderInterface.get(), device.get());
@@ -146,7 +154,8 @@ struct GpuSide {
     }
 };
 
-GpuSide* gpu = nullptr;
+// Made when first switched on and kept until lanthFuzzEnd: its threads outlive every input.
+std::unique_ptr<GpuSide> gpu;
 bool gpuOn = false;
 
 } // namespace
@@ -161,8 +170,7 @@ std::uint64_t lanthFuzzRenderedWorkloads = 0;
 bool lanthFuzzUseGPU(bool on) {
     lanth_test::RendererCore& c = core();
     if (on && gpu == nullptr) {
-        // Kept for the process: its threads outlive every input.
-        gpu = new GpuSide();
+        gpu = std::make_unique<GpuSide>();
     }
     if (on && !gpu->ready) {
         return false;
@@ -179,6 +187,18 @@ bool lanthFuzzUseGPU(bool on) {
     c.state->setup(context);
     gpuOn = on;
     return true;
+}
+
+// Ends the renderer the inputs ran on, so that no thread of it or of the
+// driver is left when the process exits and the leak check stops the threads
+// it finds: the state first, whose framebuffer objects belong to the device,
+// then the GPU side, whose members end their threads (workload, idle, upload,
+// texture upload and compile threads) before the device and the interface go.
+// The next input makes both anew.
+void lanthFuzzEnd() {
+    coreInstance.reset();
+    gpu.reset();
+    gpuOn = false;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,19 +3,50 @@
 // thread on lavapipe; the address and undefined-behaviour sanitizers fail the
 // test on any report.
 
+#include "platform/thread_inspection.hpp"
+#include "platform/threads.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern std::uint64_t lanthFuzzTriangles;
 extern std::uint64_t lanthFuzzRenderedWorkloads;
 bool lanthFuzzUseGPU(bool on);
+void lanthFuzzEnd();
 
 namespace {
+
+// The name of a thread of this process, as the system has it.
+std::string threadName(std::uint64_t id) {
+    std::ifstream comm("/proc/self/task/" + std::to_string(id) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+// The renderer and its threads end before the process does: the sanitizers'
+// leak check at exit, which stops every thread it finds, then finds only this one.
+class EndsTheRenderer : public ::testing::Environment {
+public:
+    void TearDown() override {
+        lanthFuzzEnd();
+        std::string left;
+        for (const std::uint64_t id : platform::list_process_threads()) {
+            if (id != platform::current_thread_id()) {
+                left += " " + threadName(id);
+            }
+        }
+        EXPECT_EQ(left, "") << "threads still running once the renderer ended";
+    }
+};
+const ::testing::Environment* const endsTheRenderer = ::testing::AddGlobalTestEnvironment(new EndsTheRenderer);
 
 class Generator {
 public:

@@ -36,10 +36,11 @@ file(WRITE ${lanth_dl_fuzz_environment}
      "  set_tests_properties(\${lanth_display_list_fuzz_tests_TESTS} PROPERTIES ENVIRONMENT \"VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json;XDG_RUNTIME_DIR=${lanth_dl_fuzz_runtime_dir};LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/application_leak.supp:print_suppressions=0\")\n"
      # The first shard of the lavapipe lists compiles the driver's pipelines into its
      # shader cache; the other shards start after it and load them from there, two
-     # at a time at most (a whole run under the sanitizers peaked at 4.4 GB).
+     # at a time at most (a whole run under the sanitizers peaked at 4.4 GB). It
+     # starts first (COST), so that the shards do not hold the end of a run.
      "  foreach(test \${lanth_display_list_fuzz_tests_TESTS})\n"
      "    if(test MATCHES \"^Shards/.*/0\$\")\n"
-     "      set_tests_properties(\${test} PROPERTIES FIXTURES_SETUP lanth_display_list_pipelines)\n"
+     "      set_tests_properties(\${test} PROPERTIES FIXTURES_SETUP lanth_display_list_pipelines COST 300)\n"
      "    elseif(test MATCHES \"^Shards/.*/([0-9]+)\$\")\n"
      "      math(EXPR lane \"\${CMAKE_MATCH_1} % 2\")\n"
      "      set_tests_properties(\${test} PROPERTIES FIXTURES_REQUIRED lanth_display_list_pipelines\n"

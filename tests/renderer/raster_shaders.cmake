@@ -23,7 +23,9 @@ target_link_libraries(lanth_raster_lavapipe_tests PRIVATE GTest::gtest)
 zarn_link_whole(lanth_raster_lavapipe_tests lanth)
 zarn_warnings(lanth_raster_lavapipe_tests)
 add_test(NAME lanth_raster_lavapipe COMMAND lanth_raster_lavapipe_tests)
+# It takes minutes: started first (COST), it does not hold the end of a run alone.
 set_tests_properties(lanth_raster_lavapipe PROPERTIES
+  COST 300
   LABELS lavapipe
   ENVIRONMENT "VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json"
   ENVIRONMENT_MODIFICATION "XDG_RUNTIME_DIR=set:${lanth_raster_runtime_dir}")

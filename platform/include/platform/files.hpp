@@ -17,4 +17,10 @@ bool sync_file(const std::filesystem::path& path);
 bool copy_file(const std::filesystem::path& from, const std::filesystem::path& to,
                std::filesystem::copy_options options, std::error_code& error);
 
+// Puts the file at `from` in the place of `to` in one step, replacing a file
+// there: a process ended at any moment leaves `to` as it was or as `from` was,
+// never missing. Both lie on one file system (one folder does). False with the
+// system's reason, leaving both as they were.
+bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error);
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/files.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,6 +33,16 @@ bool copy_file(const std::filesystem::path& from, const std::filesystem::path& t
         std::error_code ignored;
         std::filesystem::remove(to, ignored);
     }
+}
+
+bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error) {
+    // A rename over an existing name replaces it atomically.
+    if (std::rename(from.c_str(), to.c_str()) == 0) {
+        error.clear();
+        return true;
+    }
+    error = std::error_code(errno, std::generic_category());
+    return false;
 }
 
 } // namespace platform

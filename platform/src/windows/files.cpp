@@ -4,6 +4,26 @@
 
 namespace platform {
 
+namespace {
+
+// The portable condition of the failures callers tell apart; any other as the system's own code.
+std::error_code error_of(DWORD code) {
+    switch (code) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return std::make_error_code(std::errc::file_exists);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return std::make_error_code(std::errc::no_such_file_or_directory);
+    case ERROR_ACCESS_DENIED: return std::make_error_code(std::errc::permission_denied);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return std::make_error_code(std::errc::no_space_on_device);
+    case ERROR_WRITE_PROTECT: return std::make_error_code(std::errc::read_only_file_system);
+    case ERROR_FILENAME_EXCED_RANGE: return std::make_error_code(std::errc::filename_too_long);
+    default: return std::error_code(static_cast<int>(code), std::system_category());
+    }
+}
+
+} // namespace
+
 bool sync_file(const std::filesystem::path& path) {
     // Flushing needs a handle with write access.
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -30,14 +50,17 @@ bool copy_file(const std::filesystem::path& from, const std::filesystem::path& t
     if (CopyFileW(from.c_str(), to.c_str(), existing == copy_options::none ? TRUE : FALSE) != 0) {
         return true;
     }
-    const DWORD code = GetLastError();
-    switch (code) {
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: error = std::make_error_code(std::errc::file_exists); break;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: error = std::make_error_code(std::errc::no_such_file_or_directory); break;
-    default: error = std::error_code(static_cast<int>(code), std::system_category()); break;
+    error = error_of(GetLastError());
+    return false;
+}
+
+bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to, std::error_code& error) {
+    // Not allowed to copy: a copy over the target could leave it half written.
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+        error.clear();
+        return true;
     }
+    error = error_of(GetLastError());
     return false;
 }
 

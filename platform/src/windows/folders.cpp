@@ -1,12 +1,17 @@
 #include "platform/folders.hpp"
 
+#include "platform/com.hpp"
+#include "platform/threads.hpp"
+
 #include <windows.h>
 
 #include <knownfolders.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -37,8 +42,23 @@ std::filesystem::path executable_folder() {
     }
 }
 
-void open_folder(const std::filesystem::path& folder) {
-    ShellExecuteW(nullptr, L"open", folder.wstring().c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
+void open_folder(const std::filesystem::path& folder, OpenFolderFailed failed) {
+    // The shell may take seconds (a handler started cold): it is asked on a
+    // thread of its own, which the shell wants COM on.
+    start_thread([folder, failed = std::move(failed)] {
+        set_current_thread_name("Folder Opener");
+        const ComStart com = start_com();
+        const auto result = reinterpret_cast<std::intptr_t>(
+            ShellExecuteW(nullptr, L"open", folder.wstring().c_str(), nullptr, nullptr, SW_SHOWDEFAULT));
+        if (com.must_stop) {
+            stop_com();
+        }
+        // Values up to 32 are the shell's errors.
+        if (result <= 32) {
+            // assumed: how the shell's failure is told.
+            failed("the system could not open it (error " + std::to_string(result) + ")");
+        }
+    }).detach();
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "zarn_host/host_callbacks.hpp"
 #include "zarn_host/program.hpp"
 
+#include "platform/termination.hpp"
 #include "platform/threads.hpp"
 #include "zarn/core/runtime.hpp"
 #include "platform/debug_switches.hpp"
@@ -27,8 +28,9 @@ constexpr std::uint64_t pad_hold_ms = 500;
 constexpr std::uint64_t pad_spacing_ms = 250;
 
 // assumed: the longest the main thread waits for an event before it looks at
-// the exit flag again.
-constexpr int event_wait_ms = 10;
+// the exit flag and the system's termination request again; unnoticed at an
+// exit, and few enough wake-ups that an idle window costs the thread little.
+constexpr int event_wait_ms = 50;
 
 SDL_Window* window = nullptr;
 std::array<SDL_Joystick*, max_virtual_pads> pads{};
@@ -101,6 +103,10 @@ SDL_Window* program_window() {
 }
 
 void update_frame(void*) {
+    if (platform::termination_requested() && !zarn::exit_requested()) {
+        std::fputs("[qzv] the system asked the program to end\n", stderr);
+        zarn::quit();
+    }
     if (!pads_attached) {
         pads_attached = true;
         attach_virtual_pads(virtual_pad_count(platform::debug_switches::text(platform::debug_switches::virtual_pads)));

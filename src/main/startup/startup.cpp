@@ -32,6 +32,7 @@
 #include "platform/com.hpp"
 #include "platform/console.hpp"
 #include "platform/graphics.hpp"
+#include "platform/termination.hpp"
 #include "platform/threads.hpp"
 #include "platform/timer.hpp"
 
@@ -186,6 +187,11 @@ int run_program(int argc, const char* const* argv, const GameProgram& game) {
     start_capture_trigger();
     platform::prime_graphics_adapters();
 
+    // A termination request (a logout, kill, Ctrl+C) ends the program the way
+    // Quit does, saving what waits to be saved; SDL would turn it into the
+    // window's quit request, which asks first while a game runs.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    platform::install_termination_handler();
     SDL_SetMainReady();
     const platform::ComStart com = platform::start_com();
     Lanth::FileDialog::initialize();

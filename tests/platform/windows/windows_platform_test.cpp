@@ -2,6 +2,8 @@
 #include "platform/folders.hpp"
 #include "platform/com.hpp"
 
+#include "eventually.hpp"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,6 +13,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -22,6 +27,28 @@ TEST(LocalAppDataFolderWindows, IsTheUsersLocalKnownFolder) {
     const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
     ASSERT_NE(local, nullptr);
     EXPECT_TRUE(std::filesystem::equivalent(folder, local)) << folder;
+}
+
+// The shell is asked on a thread of its own; a folder it cannot open is told
+// with the shell's error, after the call has returned.
+TEST(OpenFolderWindows, AFolderTheShellCannotOpenIsToldWithItsError) {
+    struct Told {
+        std::mutex mutex;
+        std::string why;
+    };
+    const auto told = std::make_shared<Told>();
+    platform::open_folder("C:\\no such folder\\anywhere", [told](const std::string& why) {
+        std::lock_guard lock(told->mutex);
+        told->why = why;
+    });
+    const auto why = [&] {
+        std::lock_guard lock(told->mutex);
+        return told->why;
+    };
+    ASSERT_TRUE(zarn::test::eventually([&] { return !why().empty(); }));
+    // ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND, as the shell finds it.
+    EXPECT_TRUE(why() == "the system could not open it (error 2)" || why() == "the system could not open it (error 3)")
+        << why();
 }
 
 TEST(ConsoleWindowsDeathTest, AConsoleOfItsOwnTakesBothStreams) {

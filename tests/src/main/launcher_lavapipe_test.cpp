@@ -50,6 +50,8 @@ using prompt_test::boxes;
 
 constexpr const char* game_id = "test.launcher";
 constexpr const char* game_name = "LAUNCHER TEST";
+// The header of the window's box for a refused ROM.
+constexpr const char* refused_header = "The ROM could not be loaded";
 
 // A big-endian image with the internal name at 0x20 and a filler that tells
 // images apart.
@@ -326,9 +328,9 @@ TEST_F(DefaultLauncherTest, DefaultBuilderKeepsTheTitleAndAddsFiveOptions) {
     EXPECT_EQ(option_texts(), (std::vector<std::string>{"Load ROM", "Controls", "Settings", "Mods", "Exit"}));
 }
 
-// Each refused ROM is told in a box: the result's own text first, then the
-// file and why it was refused (what it holds, what it is, or the system's
-// reason), and the option stays a load option.
+// Each refused ROM is told in the window's own box: the result's own text
+// first, then the file and why it was refused (what it holds, what it is, or
+// the system's reason), and the option stays a load option.
 TEST_F(LauncherTest, RomChecksShowTheirTextTheFileAndWhyAndKeepTheLoadOption) {
     // A data folder under a plain file cannot take the stored copy.
     const std::filesystem::path blocked = roms / "blocked";
@@ -381,14 +383,16 @@ TEST_F(LauncherTest, RomChecksShowTheirTextTheFileAndWhyAndKeepTheLoadOption) {
                 ->add_start_game_or_load_rom_option("Load ROM", "Start Game");
         });
         queue_dialog_answer(c.rom);
-        boxes().clear();
         choose_rom(options().get_start_option());
         EXPECT_TRUE(dialog_answers_empty());
-        EXPECT_EQ(boxes(), std::vector<std::string>{c.text + "\n\"" + c.rom.string() + "\" " + c.why + "."});
+        EXPECT_EQ(shown_box(),
+                  std::pair(std::string(refused_header), c.text + "\n\"" + c.rom.string() + "\" " + c.why + "."));
+        EXPECT_TRUE(boxes().empty()) << "a box of the desktop's, which may not show";
         EXPECT_EQ(text_of(options().get_start_option()->get_label()), "Load ROM");
         EXPECT_FALSE(options().is_rom_valid());
+        press(prompt.cancel_button);
+        EXPECT_FALSE(shown());
     }
-    boxes().clear();
 }
 
 TEST_F(LauncherTest, CancelShowsNothingAndAGoodRomTurnsTheOptionIntoStart) {
@@ -441,9 +445,9 @@ TEST_F(LauncherTest, TheCheckOfALargeFileLeavesTheWindowDrawingAndTheOptionBusy)
     const int frames = finish_rom_check();
     EXPECT_GE(frames, 2);
     EXPECT_EQ(dialog_script().shown, 1) << "a press while busy asked again";
-    EXPECT_EQ(boxes(), std::vector<std::string>{"This is not a valid ROM file.\n\"" + large.string() +
-                                                "\" starts with the bytes 5A 5A 5A 5A, where a ROM starts with 80 37 "
-                                                "12 40 or those bytes swapped."});
+    EXPECT_EQ(shown_box().second, "This is not a valid ROM file.\n\"" + large.string() +
+                                      "\" starts with the bytes 5A 5A 5A 5A, where a ROM starts with 80 37 "
+                                      "12 40 or those bytes swapped.");
     EXPECT_FALSE(start->is_busy());
     EXPECT_FALSE(start->is_style_enabled("busy"));
     EXPECT_EQ(text_of(start->get_label()), "Load ROM");
@@ -665,17 +669,6 @@ TEST_F(LauncherTest, ASecondOptionsMenuDestroysTheFirst) {
 }
 
 // ---- The player's own files ----
-
-// The text of a label whose lines arrive as text nodes between breaks.
-std::string lines_of(const Element* label) {
-    std::string content;
-    for (int i = 0; i < label->get_base()->GetNumChildren(); i++) {
-        if (const auto* text = dynamic_cast<const Rml::ElementText*>(label->get_base()->GetChild(i))) {
-            content += (content.empty() ? "" : "\n") + text->GetText();
-        }
-    }
-    return content;
-}
 
 // The pages the host has, over a data folder of the test's: the window opened
 // and closed the way a user does.

@@ -23,6 +23,8 @@
 // apart, and no process of the group outlives a test.
 
 #include "assign_players_steps.hpp"
+#include "folder_opener.hpp"
+#include "held_file.hpp"
 #include "program_group.hpp"
 #include "program_window.hpp"
 #include "scoped_mount.hpp"
@@ -40,10 +42,14 @@
 #include "zarninput/profiles.hpp"
 
 #include "zarnui/config_pages.hpp"
+#include "zarnui/label.hpp"
 #include "zarnui/mod_menu.hpp"
+#include "zarnui/prompt.hpp"
+#include "zarnui/ui_state.hpp"
 #include "zarnui/ui_update.hpp"
 
 #include "RmlUi/Core/Element.h"
+#include "RmlUi/Core/ElementText.h"
 
 #include "zarn/core/rom.hpp"
 #include "zarn/core/runtime.hpp"
@@ -54,8 +60,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <chrono>
@@ -65,6 +74,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -83,6 +93,8 @@ constexpr const char* desktop_chooser_variable = "ZARN_E2E_DESKTOP_CHOOSER";
 // Set: the game is registered without its ROM's digest, as a build not given one registers it.
 constexpr const char* no_digest_variable = "ZARN_E2E_NO_DIGEST";
 constexpr const char* game_name = "E2E TEST";
+// The header of the window's box for a refused ROM.
+constexpr const char* rom_refused_header = "The ROM could not be loaded";
 // Long enough for a machine busy with other tests; each wait ends as soon as
 // what it waits for is there.
 constexpr int patience = 60;
@@ -169,11 +181,91 @@ std::string on_ui_thread(std::function<std::string()> look) {
     }
 }
 
+// Set to "copy" or "replace": the program kills itself halfway through copying
+// a dropped package to its staged file, or just before the staged file
+// replaces the installed one, as a kill at that moment does. The link hands
+// the installer's calls of the platform's copy and replace to these first.
+constexpr const char* kill_at_variable = "ZARN_E2E_KILL_AT";
+
+bool kill_at(const char* step, const fs::path& staged) {
+    const char* at = std::getenv(kill_at_variable);
+    return at != nullptr && std::string(at) == step && staged.extension() == ".new";
+}
+
+void killed_at(const char* step) {
+    std::fprintf(stderr, "[e2e] killed at %s\n", step);
+    std::fflush(stderr);
+    std::raise(SIGKILL);
+}
+
+} // namespace
+
+extern "C" bool __real__ZN8platform9copy_fileERKNSt10filesystem7__cxx114pathES4_NS0_12copy_optionsERSt10error_code(
+    const fs::path& from, const fs::path& to, fs::copy_options options, std::error_code& error);
+extern "C" bool __wrap__ZN8platform9copy_fileERKNSt10filesystem7__cxx114pathES4_NS0_12copy_optionsERSt10error_code(
+    const fs::path& from, const fs::path& to, fs::copy_options options, std::error_code& error) {
+    if (kill_at("copy", to)) {
+        std::ifstream in(from, std::ios::binary);
+        const std::string bytes = zarn::test::read_all(in);
+        std::ofstream out(to, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+        out.close();
+        killed_at("copy");
+    }
+    return __real__ZN8platform9copy_fileERKNSt10filesystem7__cxx114pathES4_NS0_12copy_optionsERSt10error_code(
+        from, to, options, error);
+}
+
+extern "C" bool __real__ZN8platform12replace_fileERKNSt10filesystem7__cxx114pathES4_RSt10error_code(
+    const fs::path& from, const fs::path& to, std::error_code& error);
+extern "C" bool __wrap__ZN8platform12replace_fileERKNSt10filesystem7__cxx114pathES4_RSt10error_code(
+    const fs::path& from, const fs::path& to, std::error_code& error) {
+    if (kill_at("replace", from)) {
+        killed_at("replace");
+    }
+    return __real__ZN8platform12replace_fileERKNSt10filesystem7__cxx114pathES4_RSt10error_code(from, to, error);
+}
+
+namespace {
+
+// A label's text as the player reads it, its line breaks as line feeds.
+std::string shown_text(const zarnui::Label* label) {
+    std::string text;
+    const Rml::Element* base = label->get_base();
+    for (int i = 0; i < base->GetNumChildren(); i++) {
+        const Rml::Element* child = base->GetChild(i);
+        const auto* piece = dynamic_cast<const Rml::ElementText*>(child);
+        text += child->GetTagName() == "br" ? std::string("\n") : piece != nullptr ? piece->GetText() : "";
+    }
+    return text;
+}
+
+// For the install cases: "prompt" answers the shown box's header and text
+// ("none" when no box shows), "answer-time" the milliseconds the UI thread
+// takes to run a task posted now.
+std::string install_answer(const std::string& verb) {
+    if (verb == "answer-time") {
+        const auto posted = std::chrono::steady_clock::now();
+        const std::string ran = on_ui_thread([] { return std::string("ran"); });
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - posted);
+        return ran == "ran" ? std::to_string(took.count()) : ran;
+    }
+    return on_ui_thread([]() -> std::string {
+        const zarnui::PromptElements prompt = zarnui::get_prompt_elements();
+        if (!zarnui::is_context_shown(prompt.context)) {
+            return "none";
+        }
+        return shown_text(prompt.header_label) + "|" + shown_text(prompt.content_label);
+    });
+}
+
 // What the configuration window and its mods page show, for the commands
 // "tab" (the tab entered, or "closed"), "rows" (each row's mod and whether it
 // is drawn enabled, "on", or dimmed, "off"), "row N" (the row's box in the
-// window: left, top, width, height), "focused" (which of the page's controls
-// has the focus) and "page" (whether a mod's configuration page is open).
+// window: left, top, width, height), "switch" (the details panel's switch's
+// box), "focused" (which of the page's controls has the focus) and "page"
+// (whether a mod's configuration page is open).
 std::string mods_page_answer(const std::string& verb, std::istringstream& words) {
     return on_ui_thread([&verb, &words]() -> std::string {
         if (zarnui::config::get_config_modal_context() == zarnui::ContextId::null()) {
@@ -197,17 +289,19 @@ std::string mods_page_answer(const std::string& verb, std::istringstream& words)
             }
             return answer;
         }
+        const auto box_of = [](const zarnui::Element* element) {
+            return std::to_string(static_cast<int>(element->get_absolute_left())) + " " +
+                   std::to_string(static_cast<int>(element->get_absolute_top())) + " " +
+                   std::to_string(static_cast<int>(element->get_client_width())) + " " +
+                   std::to_string(static_cast<int>(element->get_client_height()));
+        };
         if (verb == "row") {
             std::size_t index = 0;
             words >> index;
-            if (index >= rows.size()) {
-                return "no row";
-            }
-            const zarnui::ModEntryButton* row = rows[index];
-            return std::to_string(static_cast<int>(row->get_absolute_left())) + " " +
-                   std::to_string(static_cast<int>(row->get_absolute_top())) + " " +
-                   std::to_string(static_cast<int>(row->get_client_width())) + " " +
-                   std::to_string(static_cast<int>(row->get_client_height()));
+            return index < rows.size() ? box_of(rows[index]) : "no row";
+        }
+        if (verb == "switch") {
+            return box_of(menu->get_details_panel()->get_enable_toggle());
         }
         if (verb == "page") {
             return menu->get_config_modal()->is_open() ? "open" : "closed";
@@ -270,7 +364,10 @@ void serve_commands(const fs::path folder) {
             words >> players;
             answer = poll_until([&] { return zarninput::get_pending_player_count() >= players; }, 300) ? "joined"
                                                                                                        : "not joined";
-        } else if (verb == "tab" || verb == "rows" || verb == "row" || verb == "focused" || verb == "page") {
+        } else if (verb == "prompt" || verb == "answer-time") {
+            answer = install_answer(verb);
+        } else if (verb == "tab" || verb == "rows" || verb == "row" || verb == "switch" || verb == "focused" ||
+                   verb == "page") {
             answer = mods_page_answer(verb, words);
         } else if (verb == "profile") {
             std::int32_t player = 0;
@@ -317,6 +414,11 @@ int run_child(int argc, char** argv) {
 std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return zarn::test::read_all(in);
+}
+
+// The file's JSON, null while it is missing or does not read.
+nlohmann::json read_json(const fs::path& file) {
+    return nlohmann::json::parse(read_text(file), nullptr, false);
 }
 
 const std::string& self() {
@@ -504,6 +606,27 @@ bool changes(const ProgramRun& run, const Shot& before, int left, int top, int r
     return changed;
 }
 
+// How often the text comes in the program's output.
+std::size_t count_of(const std::string& output, const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) {
+        count++;
+    }
+    return count;
+}
+
+// Waits for the program to say it shows a box with this header (the n-th such
+// box), lets it draw, and closes it with Return, as a user does: the window's
+// picture changes as the box goes, and the launcher is back with its options.
+void close_report_box(ProgramRun& run, const std::string& header, std::size_t nth = 1) {
+    const std::string line = "[qzv][ui] box: " + header + "\n";
+    ASSERT_TRUE(poll_until([&] { return count_of(run.output(), line) >= nth; }, patience)) << run.output();
+    std::this_thread::sleep_for(settle);
+    const Shot with_box = run.shot();
+    press(run.window, "Return");
+    EXPECT_TRUE(changes(run, with_box, 0, 0, 1280, 960, 20000)) << "the box did not close";
+}
+
 // The middle of the launcher option row drawn highlighted: the column just
 // inside the options' left edge, outside any text, differs from the background
 // only where the focused option's box is. -1 when no row is.
@@ -590,7 +713,7 @@ Shot open_assign_players(const ProgramRun& run, const std::vector<int>& rows) {
 
 // From the started program's launcher, the assignment window opened
 // (open_assign_players) and the keyboard joined in it as player 1 with a key;
-// Right leaves the focus on "Retry". Whether each step came.
+// Right leaves the focus on "Confirm". Whether each step came.
 bool join_the_keyboard(ProgramRun& run, Commands& commands) {
     const std::vector<int> rows = started_launcher(run);
     if (rows.size() < 2 || open_assign_players(run, rows).width == 0) {
@@ -613,6 +736,14 @@ protected:
             dialog += (i == 0 ? "" : "\n") + dialog_answers[i];
         }
         return {dialog, "XDG_DATA_HOME=" + data.path().string(), std::string(child_variable) + "=1"};
+    }
+    // The dialog answers with a good ROM, and its game runs until the program
+    // is asked to quit.
+    std::vector<std::string> running_game_variables() const {
+        zarn::test::write_bytes(scratch / "good.z64", rom(0x33));
+        std::vector<std::string> list = variables({(scratch / "good.z64").string()});
+        list.push_back(std::string(game_runs_variable) + "=1");
+        return list;
     }
     // No dialog answers; the program takes the test's commands.
     std::vector<std::string> commanded_variables(const Commands& commands) const {
@@ -659,18 +790,19 @@ TEST_F(Program, FromAnotherFolderTheLauncherLoadsARomAndStartsTheGame) {
     EXPECT_EQ(lit_pixels(first, 0, 0, 1280, 100, background), 0);
 
     // "Load ROM" has the focus; Return on it asks the dialog, which answers
-    // with the ROM of another version. The error box is closed where it shows;
-    // its text reaches the log after it.
+    // with the ROM of another version. The window's box tells it, as the
+    // output does; Return closes the box.
     const std::vector<int> rows = option_rows(first);
     ASSERT_EQ(rows.size(), launcher_options) << "Load ROM, Controls, Settings, Mods, Exit";
     ASSERT_EQ(focused_option(first, rows), 0) << "no focus on the start option";
     press(run.window, "Return");
-    EXPECT_TRUE(run.close_box_until("[ERROR] This ROM is the correct game, but the wrong version.\n"
-                                    "This project requires the NTSC-U N64 version of the game.\n\"" +
-                                    (work / "other.z64").string() +
-                                    "\" has this game's name in its header, but its contents are not those of the "
-                                    "supported version.\n"))
+    EXPECT_TRUE(run.output_has("[ERROR] This ROM is the correct game, but the wrong version.\n"
+                               "This project requires the NTSC-U N64 version of the game.\n\"" +
+                               (work / "other.z64").string() +
+                               "\" has this game's name in its header, but its contents are not those of the "
+                               "supported version.\n"))
         << run.output();
+    close_report_box(run, rom_refused_header);
 
     // Return again: the good ROM is stored and the option changes its text.
     const Shot before = run.shot();
@@ -713,10 +845,12 @@ TEST_F(Program, WithoutTheDigestTheLauncherSaysTheBuildLacksIt) {
     const std::vector<int> rows = wait_for_options(run);
     ASSERT_EQ(rows.size(), launcher_options) << "Load ROM, Controls, Settings, Mods, Exit\n" << run.output();
     ASSERT_EQ(focused_option(run.shot(), rows), 0) << "no focus on the start option";
-    press(run.window, "Return");
-    EXPECT_TRUE(run.close_box_until("[ERROR] " + lacks)) << run.output();
-    press(run.window, "Return");
-    EXPECT_TRUE(run.close_box_until("[ERROR] " + lacks, 2)) << run.output();
+    for (std::size_t attempt = 1; attempt <= 2; attempt++) {
+        press(run.window, "Return");
+        EXPECT_TRUE(poll_until([&] { return run.occurrences("[ERROR] " + lacks) >= attempt; }, patience))
+            << run.output();
+        close_report_box(run, rom_refused_header, attempt);
+    }
 
     const std::string text = run.output();
     EXPECT_EQ(text.find("not the correct game"), std::string::npos) << text;
@@ -753,13 +887,12 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     const int controls_row = rows[1];
 
     // Controls opens the window on the controls page, one card per player;
-    // "Assign players", a key joins the keyboard, Right twice reaches Confirm.
+    // "Assign players", a key joins the keyboard, Right reaches Confirm.
     Shot page = open_assign_players(run, rows);
     ASSERT_GT(page.width, 0);
     const Shot assigning = run.shot();
     press(run.window, "space");
     ASSERT_TRUE(changes(run, assigning, 345, 405, 460, 520, 500)) << "the keyboard did not join";
-    press(run.window, "Right");
     press(run.window, "Right");
     const Shot joined = run.shot();
     press(run.window, "Return");
@@ -782,8 +915,14 @@ TEST_F(Program, TheConfigurationWindowWorksWithTheKeyboardAlone) {
     press(run.window, "Return");
     EXPECT_TRUE(changes(run, page, 70, 180, 1210, 800, 30000)) << "the first press did not open the mappings";
 
-    // Escape closes the window; back on the launcher, the focus is on
-    // "Controls" again.
+    // Escape goes back from the mappings to the players' cards, the window
+    // still open; Escape again closes it, and back on the launcher the focus
+    // is on "Controls" again.
+    const Shot mappings = run.shot();
+    press(run.window, "Escape");
+    EXPECT_TRUE(changes(run, mappings, 70, 180, 1210, 800, 30000)) << "Escape left the mappings open";
+    EXPECT_TRUE(poll_until([&] { return difference(run.shot(), page, 70, 180, 1210, 800) < 30000; }, patience))
+        << "not back on the players' cards";
     page = run.shot();
     press(run.window, "Escape");
     ASSERT_TRUE(changes(run, page, 60, 60, 1220, 900, 100000)) << "the window stayed";
@@ -884,12 +1023,11 @@ TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
             pads = 0;
             players.clear();
             if (step.committed_keyboard) {
-                // A key joins the keyboard, Right twice reaches Confirm.
+                // A key joins the keyboard, Right reaches Confirm.
                 const Shot page = open_window();
                 ASSERT_GT(page.width, 0);
                 press(run->window, "space");
                 ASSERT_EQ(commands->send("joined 1"), "joined");
-                press(run->window, "Right");
                 press(run->window, "Right");
                 const Shot joined = run->shot();
                 press(run->window, "Return");
@@ -921,11 +1059,14 @@ TEST_F(Program, EscapeClosesAssignPlayersAtEveryStepKeepingWhoJoined) {
             ASSERT_EQ(commands->send("joined " + std::to_string(step.pads_joining + 1)), "joined");
         }
         if (step.focus != Moved::Nowhere) {
-            // Right from the sink reaches Retry, and Confirm beside it.
-            for (int key = 0; key < (step.focus == Moved::Confirm ? 2 : 1); key++) {
+            // Right from the sink reaches Confirm, and Left from there Retry beside it.
+            for (const char* key : {"Right", "Left"}) {
+                if (std::string(key) == "Left" && step.focus == Moved::Confirm) {
+                    break;
+                }
                 const Shot before = run->shot();
-                press(run->window, "Right");
-                EXPECT_TRUE(changes(*run, before, 340, 350, 940, 650, 200)) << "Right moved no focus";
+                press(run->window, key);
+                EXPECT_TRUE(changes(*run, before, 340, 350, 940, 650, 200)) << key << " moved no focus";
             }
         }
         EXPECT_TRUE(close_window(page)) << "Escape did not close the window\n" << run->output();
@@ -1007,9 +1148,8 @@ TEST_F(Program, PlayerOnesProfileIsSwitchedWithTheKeysAndThePadOnTheCard) {
     copy_assets(scratch.path());
     Commands commands(scratch / "commands");
     ProgramRun run(self(), scratch.path(), commanded_variables(commands), scratch / "program.log");
-    // The keyboard joins as player 1, Right once more to Confirm, Return.
+    // The keyboard joins as player 1, Right to Confirm, Return.
     ASSERT_TRUE(join_the_keyboard(run, commands));
-    press(run.window, "Right");
     const Shot joined = run.shot();
     press(run.window, "Return");
     ASSERT_TRUE(changes(run, joined, 340, 350, 940, 600, 20000)) << "Confirm did not close the window";
@@ -1136,10 +1276,7 @@ bool start_running_game(ProgramRun& run, const fs::path& data) {
 // Return keeps the game, and Left and Return then quit.
 TEST_F(Program, TheQuitPromptShowsItsFocusOnCancelInItsFirstPicture) {
     copy_assets(scratch.path());
-    zarn::test::write_bytes(scratch / "good.z64", rom(0x33));
-    std::vector<std::string> settings = variables({(scratch / "good.z64").string()});
-    settings.push_back(std::string(game_runs_variable) + "=1");
-    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    ProgramRun run(self(), scratch.path(), running_game_variables(), scratch / "program.log");
     ASSERT_TRUE(run.started());
     ASSERT_NE(run.find_window(), 0u) << run.output();
     ASSERT_TRUE(start_running_game(run, data.path()));
@@ -1158,10 +1295,55 @@ TEST_F(Program, TheQuitPromptShowsItsFocusOnCancelInItsFirstPicture) {
     EXPECT_EQ(run.finish(), 0) << run.output();
 }
 
-// A ROM of another version: its error box stands beside the window (where the
-// X server has the fonts to show it). The pointer crossing the window to the
-// box and the box closed where the pointer left it, the launcher's first
-// picture without the box shows the focus on the option that opened it.
+// The system asks the program to end (SIGTERM) while the game runs, a setting
+// just changed in the configuration window left open over it: the program
+// ends, as Quit ends it, within two seconds with status 0, and the change is
+// in the page's file.
+TEST_F(Program, SigtermWhileTheGameRunsEndsTheProgramAndSavesAChangedSetting) {
+    copy_assets(scratch.path());
+    ProgramRun run(self(), scratch.path(), running_game_variables(), scratch / "program.log");
+    ASSERT_TRUE(run.started());
+    ASSERT_NE(run.find_window(), 0u) << run.output();
+    ASSERT_TRUE(start_running_game(run, data.path()));
+    const fs::path general = data / "VoskZarnmolded" / "general.json";
+    ASSERT_EQ(read_json(general).value("rumble_strength", -1), 25) << read_text(general);
+
+    // Escape opens the window over the game on its first page; Down to the
+    // first option, Rumble Strength, and Right raises it.
+    const Shot game = run.shot();
+    press(run.window, "Escape");
+    ASSERT_TRUE(changes(run, game, 60, 60, 1220, 900, 100000)) << "no configuration window";
+    const Shot page = run.shot();
+    press(run.window, "Down");
+    press(run.window, "Right");
+    ASSERT_TRUE(changes(run, page, 70, 180, 1210, 800, 50)) << "the option did not change";
+    ASSERT_EQ(read_json(general).value("rumble_strength", -1), 25) << "written before the end";
+
+    ASSERT_EQ(kill(run.pid, SIGTERM), 0);
+    const auto asked = std::chrono::steady_clock::now();
+    int status = 0;
+    bool ended = false;
+    while (std::chrono::steady_clock::now() - asked < std::chrono::seconds(30) && !ended) {
+        ended = waitpid(run.pid, &status, WNOHANG) == run.pid;
+        if (!ended) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+    ASSERT_TRUE(ended) << "still running half a minute after SIGTERM\n" << run.output();
+    end_group(run.pid);
+    run.pid = -1;
+    EXPECT_LE(seconds, 2.0) << "the end took that long";
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by the signal, not by the program";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << run.output();
+    EXPECT_GT(read_json(general).value("rumble_strength", -1), 25) << read_text(general);
+    EXPECT_NE(run.output().find("[qzv] zarn::start returned"), std::string::npos) << run.output();
+}
+
+// A ROM of another version: the window's own box tells it over the launcher,
+// and no box of the desktop's stands beside the window. The box closed with
+// Return, the launcher's first picture without it shows the focus on the
+// option that opened it.
 TEST_F(Program, AfterTheErrorBoxTheLauncherShowsItsFocusAtOnce) {
     copy_assets(scratch.path());
     std::vector<std::uint8_t> other_version = rom(0x33);
@@ -1172,33 +1354,65 @@ TEST_F(Program, AfterTheErrorBoxTheLauncherShowsItsFocusAtOnce) {
     const std::vector<int> rows = started_launcher(run);
     ASSERT_EQ(rows.size(), launcher_options);
     ASSERT_EQ(focused_option(run.shot(), rows), 0) << "no focus on the start option";
+    const Shot launcher = run.shot();
     press(run.window, "Return");
-    const std::string told = "[ERROR] This ROM is the correct game, but the wrong version.";
-    std::vector<unsigned long> boxes;
-    ASSERT_TRUE(poll_until(
-        [&] {
-            boxes = run.boxes();
-            return !boxes.empty() || run.output().find(told) != std::string::npos;
-        },
-        patience))
-        << run.output();
-    for (const unsigned long box : boxes) {
-        // The hand's way from the window's corner to the box, over the options.
-        for (const Pointer at : {Pointer{1000, 100}, Pointer{700, 480}, Pointer{640, 600}}) {
-            point_at(run.window, at);
-        }
-        run_command("xdotool mousemove --window " + std::to_string(box) + " 20 20 2>/dev/null");
-        press(box, "Return");
-    }
+    ASSERT_TRUE(run.output_has("[qzv][ui] box: " + std::string(rom_refused_header) + "\n")) << run.output();
+    EXPECT_TRUE(run.output_has("[ERROR] This ROM is the correct game, but the wrong version.")) << run.output();
+    const Shot with_box = first_change(run, launcher, 330, 300, 950, 660, 20000);
+    ASSERT_GT(with_box.width, 0) << "no box in the window\n" << run.output();
+    EXPECT_TRUE(run.boxes().empty()) << "a box of the desktop's beside the window";
+    press(run.window, "Return");
     Shot after;
     ASSERT_TRUE(poll_until(
         [&] {
             after = run.shot();
-            return run.boxes().empty() && run.output().find(told) != std::string::npos && shows_launcher(after);
+            return difference(with_box, after, 330, 300, 950, 660) > 20000 && shows_launcher(after);
         },
         patience))
         << run.output();
     EXPECT_EQ(focused_option(after, rows), 0) << "the focus is on the row at " << highlighted_row(after);
+    EXPECT_FALSE(run.ended());
+}
+
+// A refused ROM is told in the window on every display, the suite's own
+// without core fonts among them, for a text file and for 64 MiB of zeros: the
+// box shows over the launcher with the reason and the file, the output says
+// the same, and Return on "Load ROM" after the box asks again.
+TEST_F(Program, ARefusedRomIsToldInTheWindowsOwnBox) {
+    copy_assets(scratch.path());
+    zarn::test::write_text(scratch / "notes.txt", "hello\n");
+    const fs::path zeros = scratch / "zeros.z64";
+    zarn::test::write_bytes(zeros, {});
+    fs::resize_file(zeros, 64u << 20);
+    ProgramRun run(self(), scratch.path(), variables({(scratch / "notes.txt").string(), zeros.string()}),
+                   scratch / "program.log");
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_EQ(rows.size(), launcher_options);
+    const struct {
+        fs::path file;
+        std::string bytes;
+    } cases[] = {{scratch / "notes.txt", "68 65 6C 6C"}, {zeros, "00 00 00 00"}};
+    std::size_t told = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        ASSERT_TRUE(poll_until([&] { return focused_option(run.shot(), rows) == 0; }, patience))
+            << "no focus on Load ROM";
+        const Shot launcher = run.shot();
+        press(run.window, "Return");
+        EXPECT_TRUE(run.output_has("[ERROR] This is not a valid ROM file.\n\"" + c.file.string() +
+                                   "\" starts with the bytes " + c.bytes +
+                                   ", where a ROM starts with 80 37 12 40 or those bytes swapped.\n"))
+            << run.output();
+        told++;
+        ASSERT_TRUE(poll_until(
+            [&] { return count_of(run.output(), "[qzv][ui] box: " + std::string(rom_refused_header)) >= told; },
+            patience))
+            << run.output();
+        EXPECT_GT(first_change(run, launcher, 330, 300, 950, 660, 20000).width, 0) << "no box in the window";
+        EXPECT_TRUE(run.boxes().empty()) << "a box of the desktop's";
+        close_report_box(run, rom_refused_header, told);
+    }
+    EXPECT_FALSE(fs::exists(data / "VoskZarnmolded" / "test.e2e.z64"));
     EXPECT_FALSE(run.ended());
 }
 
@@ -1379,27 +1593,6 @@ TEST_F(Program, WithoutAssetsAnywhereTheProgramSaysWhereItLooked) {
 }
 
 // ---- The player's own files ----
-
-// How often the text comes in the program's output.
-std::size_t count_of(const std::string& output, const std::string& text) {
-    std::size_t count = 0;
-    for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) {
-        count++;
-    }
-    return count;
-}
-
-// Waits for the program to say it shows a box with this header (the n-th such
-// box), lets it draw, and closes it with Return, as a user does: the window's
-// picture changes as the box goes, and the launcher is back with its options.
-void close_report_box(ProgramRun& run, const std::string& header, std::size_t nth = 1) {
-    const std::string line = "[qzv][ui] box: " + header + "\n";
-    ASSERT_TRUE(poll_until([&] { return count_of(run.output(), line) >= nth; }, patience)) << run.output();
-    std::this_thread::sleep_for(settle);
-    const Shot with_box = run.shot();
-    press(run.window, "Return");
-    EXPECT_TRUE(changes(run, with_box, 0, 0, 1280, 960, 20000)) << "the box did not close";
-}
 
 // The launcher with all its options, not covered by a box.
 void expect_launcher(ProgramRun& run) {
@@ -1584,11 +1777,6 @@ void write_mod(const fs::path& file, const std::string& id, const std::string& n
     zarn::test::write_bytes(file, writer.build());
 }
 
-// The file's JSON, null while it is missing or does not read.
-nlohmann::json read_json(const fs::path& file) {
-    return nlohmann::json::parse(read_text(file), nullptr, false);
-}
-
 // A key, and whatever the program then answers to the command, once it is the one wanted.
 bool key_then(ProgramRun& run, Commands& commands, const std::string& key, const std::string& command,
               const std::string& wanted) {
@@ -1753,6 +1941,56 @@ TEST_F(Program, TheModsOptionOpensAPageWhoseKeysAndDragOrderAndSwitchModsForGood
     EXPECT_EQ(run->output().find("Could not read"), std::string::npos) << run->output();
 }
 
+// The pointer alone: a click on the second row selects it, and a click on the
+// panel's switch then turns the second mod off, the first staying on.
+TEST_F(Program, AClickOnTheSecondRowThenOnTheSwitchTurnsTheSecondModOff) {
+    copy_assets(scratch.path());
+    const fs::path folder = data / "VoskZarnmolded";
+    fs::create_directories(folder / "mods");
+    write_mod(folder / "mods" / "alpha.nzm", "alpha", "Alpha Mod");
+    write_mod(folder / "mods" / "beta.nzm", "beta", "Beta Mod");
+    zarn::test::write_text(folder / "mods.json",
+                           R"({"enabled_mods": ["alpha", "beta"], "mod_order": ["alpha", "beta"]})");
+    Commands commands(scratch / "commands");
+    ProgramRun run(self(), scratch.path(), commanded_variables(commands), scratch / "program.log");
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_EQ(rows.size(), launcher_options);
+    ASSERT_TRUE(open_mods_tab(run, commands, rows)) << run.output();
+    ASSERT_EQ(commands.send("rows"), "Alpha Mod:on Beta Mod:on ");
+    // The middle of a box the program names, clicked as a hand does: brought
+    // there in one stroke over the window raised, then pressed.
+    const auto click_on = [&](const std::string& command) {
+        std::istringstream box(commands.send(command));
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        box >> left >> top >> width >> height;
+        if (width <= 0) {
+            ADD_FAILURE() << "no box for " << command;
+            return;
+        }
+        const std::string window = std::to_string(run.window);
+        run_command("xdotool windowraise " + window + " mousemove --window " + window + " 5 5 sleep 0.2 mousemove " +
+                    "--window " + window + " " + std::to_string(left + width / 2) + " " +
+                    std::to_string(top + height / 2) + " sleep 0.3 click 1 2>/dev/null");
+    };
+    click_on("row 1");
+    // The panel follows: its switch is Beta's, which the rows show as they were.
+    std::this_thread::sleep_for(settle);
+    click_on("switch");
+    EXPECT_TRUE(poll_until([&] { return commands.send("rows") == "Alpha Mod:on Beta Mod:off "; }, patience))
+        << commands.send("rows");
+    EXPECT_TRUE(poll_until(
+        [&] {
+            const nlohmann::json list = read_json(folder / "mods.json");
+            return list.is_object() &&
+                   list.value("enabled_mods", nlohmann::json()) == nlohmann::json(std::vector<std::string>{"alpha"});
+        },
+        patience))
+        << read_text(folder / "mods.json");
+}
+
 // A mod list that is no JSON, with a good backup: the box over the launcher
 // names it and where it is kept, the page shows what the backup holds, and
 // however often the mod is switched after, the backup never holds the
@@ -1865,9 +2103,277 @@ TEST_F(Program, DroppedAndChosenModsInstallAndTheFolderOpens) {
     }
 }
 
+// ---- Installing mods: an install that does not finish loses nothing and bars nothing ----
+
+// A package of the test's game at the version given, with a payload of the
+// size given stored in it (so its file is as large).
+void write_package(const fs::path& file, const std::string& id, const std::string& name, const std::string& version,
+                   std::size_t payload = 0) {
+    const nlohmann::json manifest = {{"game_id", "e2e"},   {"id", id},         {"display_name", name},
+                                     {"version", version}, {"authors", {"A"}}, {"minimum_zarn_version", "0.0.0"}};
+    const std::string text = manifest.dump();
+    lanth_test::ZipWriter writer;
+    writer.add({"mod.json", lanth_test::Bytes(text.begin(), text.end()), 8});
+    if (payload > 0) {
+        writer.add({"payload.bin", lanth_test::patternBytes(payload, 5)});
+    }
+    zarn::test::write_bytes(file, writer.build());
+}
+
+// From the mods tab over a page with a row: Down to the row, Down to the
+// footer, then along it to the button ("install", "refresh", "folder").
+bool focus_footer(ProgramRun& run, Commands& commands, const std::string& button) {
+    if (!key_then(run, commands, "Down", "focused", "row 0")) {
+        return false;
+    }
+    press(run.window, "Down");
+    for (const char* key : {"Left", "Left", "Left", "Right", "Right", "Right"}) {
+        if (commands.send("focused") == button) {
+            return true;
+        }
+        press(run.window, key);
+    }
+    return commands.send("focused") == button;
+}
+
+// The files an install stages or swaps with, in the folder.
+std::vector<std::string> staged_names(const fs::path& mods) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(mods)) {
+        if (entry.path().extension() == ".new" || entry.path().extension() == ".old") {
+            found.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Each answer the UI thread gives within half a second of being asked.
+void expect_answers_at_once(Commands& commands, int times) {
+    for (int i = 0; i < times; i++) {
+        const std::string took = commands.send("answer-time");
+        ASSERT_FALSE(took.empty() || took == "no answer") << "the window did not answer";
+        EXPECT_LE(std::stoi(took), 500) << "milliseconds to answer";
+    }
+}
+
+// A large package picked with "Install Mods" is staged behind the notice
+// "Installing Mods / Please Wait" while the window goes on answering: while
+// another program holds the package (its opening waits, as on a stalled
+// share), the notice shows and the UI thread answers within half a second each
+// time; let go, the package is installed and listed.
+TEST_F(Program, AChosenLargePackageStagesBehindTheNoticeWhileTheWindowAnswers) {
+    copy_assets(scratch.path());
+    const fs::path mods = data / "VoskZarnmolded" / "mods";
+    fs::create_directories(mods);
+    write_mod(mods / "alpha.nzm", "alpha", "Alpha Mod");
+    const fs::path large = scratch / "large.nzm";
+    write_package(large, "large", "Large Mod", "1.0.0", 64 << 20);
+    std::string why_not;
+    zarn::test::HeldFile held(large, why_not);
+    if (!held.held()) {
+        GTEST_SKIP() << why_not;
+    }
+    Commands commands(scratch / "commands");
+    std::vector<std::string> settings = variables({large.string()});
+    settings.push_back(commands.variable());
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_EQ(rows.size(), launcher_options);
+    ASSERT_TRUE(open_mods_tab(run, commands, rows)) << run.output();
+    ASSERT_TRUE(focus_footer(run, commands, "install")) << commands.send("focused");
+    press(run.window, "Return");
+    ASSERT_TRUE(run.output_has("[e2e] dialog asked")) << run.output();
+    EXPECT_TRUE(poll_until([&] { return commands.send("prompt") == "Installing Mods|Please Wait"; }, patience))
+        << commands.send("prompt");
+    expect_answers_at_once(commands, 5);
+    EXPECT_FALSE(fs::exists(mods / "large.nzm")) << "staged before the package was let go";
+
+    held.release();
+    EXPECT_TRUE(poll_until([&] { return commands.send("rows").find("Large Mod:on") != std::string::npos; }, patience))
+        << commands.send("rows");
+    EXPECT_EQ(zarn::test::read_bytes(mods / "large.nzm"), zarn::test::read_bytes(large));
+    EXPECT_TRUE(poll_until([&] { return commands.send("prompt") == "none"; }, patience)) << commands.send("prompt");
+    EXPECT_TRUE(staged_names(mods).empty());
+}
+
+// An install that did not finish loses nothing and bars nothing. The program
+// closed while "Overwrite Mods?" waits for its answer, killed at the swap (as
+// the staged file is about to replace the installed one) and killed halfway
+// through copying a dropped package each leave the installed mod whole at the
+// next start, which clears what they left, and the same drop then installs. A
+// swap an older build was killed in the middle of (its ".old" and ".new" left,
+// the mod itself gone) has its mod back at start.
+TEST_F(Program, AnInstallThatDidNotFinishLeavesTheModInPlaceAndBarsTheNextOne) {
+    copy_assets(scratch.path());
+    const fs::path mods = data / "VoskZarnmolded" / "mods";
+    fs::create_directories(mods);
+    write_package(mods / "same.nzm", "same", "Same Mod", "1.0.0");
+    const std::vector<std::uint8_t> old_bytes = zarn::test::read_bytes(mods / "same.nzm");
+    const fs::path dropped = scratch / "same.nzm";
+    write_package(dropped, "same", "Same Mod", "1.1.0", 8 << 20);
+    const std::vector<std::uint8_t> new_bytes = zarn::test::read_bytes(dropped);
+    write_package(mods / "legacy.nzm.old", "legacy", "Legacy Mod", "1.0.0");
+    write_package(mods / "legacy.nzm.new", "legacy", "Legacy Mod", "1.1.0");
+    const std::vector<std::uint8_t> legacy_bytes = zarn::test::read_bytes(mods / "legacy.nzm.old");
+
+    int runs = 0;
+    const auto start = [&](const std::string& kill_step) {
+        auto commands = std::make_unique<Commands>(scratch / ("commands" + std::to_string(++runs)));
+        std::vector<std::string> settings = variables({});
+        settings.push_back(commands->variable());
+        if (!kill_step.empty()) {
+            settings.push_back(std::string(kill_at_variable) + "=" + kill_step);
+        }
+        auto run = std::make_unique<ProgramRun>(self(), scratch.path(), settings,
+                                                scratch / ("program" + std::to_string(runs) + ".log"));
+        return std::pair{std::move(run), std::move(commands)};
+    };
+    const std::string question = "Overwrite Mods?|Same Mod (1.0.0 -> 1.1.0)";
+    const auto drop_and_ask = [&](ProgramRun& run, Commands& commands) {
+        ASSERT_TRUE(drop_files_on(group_windows(run.pid), {dropped}, 640, 480, patience)) << run.output();
+        ASSERT_TRUE(poll_until([&] { return commands.send("prompt") == question; }, patience))
+            << commands.send("prompt");
+    };
+    // The question's focus starts on Cancel; Left and Return answer Overwrite.
+    const auto overwrite = [&](ProgramRun& run) {
+        press(run.window, "Left");
+        press(run.window, "Return");
+    };
+
+    // The question waits, and the program is closed as a logout closes it.
+    auto [run, commands] = start("");
+    ASSERT_EQ(started_launcher(*run).size(), launcher_options);
+    EXPECT_EQ(zarn::test::read_bytes(mods / "legacy.nzm"), legacy_bytes) << "put back at start";
+    EXPECT_TRUE(staged_names(mods).empty());
+    drop_and_ask(*run, *commands);
+    ::kill(run->pid, SIGTERM);
+    EXPECT_EQ(run->finish(), 0) << run->output();
+    EXPECT_EQ(staged_names(mods), std::vector<std::string>{"same.nzm.new"}) << "what the closed program left";
+
+    // Started again, nothing is left over; Overwrite is killed at the swap.
+    std::tie(run, commands) = start("replace");
+    ASSERT_EQ(started_launcher(*run).size(), launcher_options);
+    EXPECT_TRUE(staged_names(mods).empty());
+    drop_and_ask(*run, *commands);
+    overwrite(*run);
+    ASSERT_TRUE(poll_until([&] { return run->ended(); }, patience)) << "not killed\n" << run->output();
+    EXPECT_NE(run->output().find("[e2e] killed at replace"), std::string::npos) << run->output();
+    const std::vector<std::uint8_t> after_kill = zarn::test::read_bytes(mods / "same.nzm");
+    EXPECT_TRUE(after_kill == old_bytes || after_kill == new_bytes) << "the mod is gone or mixed";
+
+    // The mod is there at the next start; a kill halfway through the copy of
+    // the next drop leaves half a staged file.
+    std::tie(run, commands) = start("copy");
+    std::vector<int> rows = started_launcher(*run);
+    ASSERT_EQ(rows.size(), launcher_options);
+    EXPECT_TRUE(staged_names(mods).empty());
+    ASSERT_TRUE(open_mods_tab(*run, *commands, rows)) << run->output();
+    const std::string listed = commands->send("rows");
+    EXPECT_NE(listed.find("Same Mod:on"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("Legacy Mod:on"), std::string::npos) << listed;
+    ASSERT_TRUE(drop_files_on(group_windows(run->pid), {dropped}, 640, 480, patience)) << run->output();
+    ASSERT_TRUE(poll_until([&] { return run->ended(); }, patience)) << "not killed\n" << run->output();
+    EXPECT_NE(run->output().find("[e2e] killed at copy"), std::string::npos) << run->output();
+    ASSERT_EQ(staged_names(mods), std::vector<std::string>{"same.nzm.new"});
+    EXPECT_LT(fs::file_size(mods / "same.nzm.new"), new_bytes.size());
+
+    // What that left bars nothing: the same drop asks, and Overwrite installs it.
+    std::tie(run, commands) = start("");
+    ASSERT_EQ(started_launcher(*run).size(), launcher_options);
+    EXPECT_TRUE(staged_names(mods).empty());
+    drop_and_ask(*run, *commands);
+    overwrite(*run);
+    EXPECT_TRUE(poll_until([&] { return zarn::test::read_bytes(mods / "same.nzm") == new_bytes; }, patience));
+    EXPECT_TRUE(poll_until([&] { return commands->send("rows").find("Same Mod:on") != std::string::npos; }, patience))
+        << commands->send("rows");
+    EXPECT_TRUE(staged_names(mods).empty());
+}
+
+// On a full disk a dropped package is refused in the box, with the cause and
+// what was installed, and nothing of it stays; once there is room, the same
+// drop installs it.
+TEST_F(Program, OnAFullDiskADropIsToldAndOnceThereIsRoomTheSameDropInstalls) {
+    copy_assets(scratch.path());
+    const fs::path mods = data / "VoskZarnmolded" / "mods";
+    std::string why_not;
+    const std::unique_ptr<ScopedMount> disk = ScopedMount::small_tmpfs(mods, 256 << 10, why_not);
+    if (disk == nullptr) {
+        GTEST_SKIP() << "no small file system can be mounted for the mods folder here: " << why_not;
+    }
+    const fs::path dropped = scratch / "big.nzm";
+    write_package(dropped, "big", "Big Mod", "1.0.0", 64 << 10);
+    fill_file_system(mods);
+    Commands commands(scratch / "commands");
+    ProgramRun run(self(), scratch.path(), commanded_variables(commands), scratch / "program.log");
+    ASSERT_EQ(started_launcher(run).size(), launcher_options);
+    ASSERT_TRUE(drop_files_on(group_windows(run.pid), {dropped}, 640, 480, patience)) << run.output();
+    EXPECT_TRUE(poll_until(
+        [&] {
+            return commands.send("prompt") == "Error Installing Mods|Unable to install big.nzm to mod directory: the "
+                                              "disk is full.\n\nNothing was installed.";
+        },
+        patience))
+        << commands.send("prompt");
+    EXPECT_TRUE(staged_names(mods).empty());
+
+    fs::remove(mods / "filler");
+    press(run.window, "Return");
+    EXPECT_TRUE(poll_until([&] { return commands.send("prompt") == "none"; }, patience)) << commands.send("prompt");
+    ASSERT_TRUE(drop_files_on(group_windows(run.pid), {dropped}, 640, 480, patience)) << run.output();
+    EXPECT_TRUE(poll_until([&] { return commands.send("rows") == "Big Mod:on "; }, patience)) << commands.send("rows");
+    EXPECT_EQ(zarn::test::read_bytes(mods / "big.nzm"), zarn::test::read_bytes(dropped));
+}
+
+// "Open Mods Folder" with a slow opener leaves the window answering at once:
+// while the opener runs, the UI thread answers within half a second and the
+// keys move the focus. With no opener, a box names the folder so the player
+// can open it by hand.
+TEST_F(Program, OpenModsFolderWithASlowOpenerAnswersAtOnceAndWithoutOneSaysWhere) {
+    copy_assets(scratch.path());
+    const fs::path mods = data / "VoskZarnmolded" / "mods";
+    fs::create_directories(mods);
+    write_mod(mods / "alpha.nzm", "alpha", "Alpha Mod");
+    const fs::path bin = scratch / "bin";
+    const fs::path record = scratch / "opened.txt";
+    const fs::path release = scratch / "release";
+    write_folder_opener(bin, record, release, "exit 0");
+    Commands commands(scratch / "commands");
+    std::vector<std::string> settings = commanded_variables(commands);
+    settings.push_back("PATH=" + bin.string());
+    ProgramRun run(self(), scratch.path(), settings, scratch / "program.log");
+    const std::vector<int> rows = started_launcher(run);
+    ASSERT_EQ(rows.size(), launcher_options);
+    ASSERT_TRUE(open_mods_tab(run, commands, rows)) << run.output();
+    ASSERT_TRUE(focus_footer(run, commands, "folder")) << commands.send("focused");
+
+    press(run.window, "Return");
+    ASSERT_TRUE(poll_until([&] { return fs::exists(record); }, patience)) << run.output();
+    EXPECT_EQ(read_text(record), "1\n" + mods.string() + "\n");
+    expect_answers_at_once(commands, 3);
+    EXPECT_TRUE(key_then(run, commands, "Left", "focused", "refresh"));
+    EXPECT_TRUE(key_then(run, commands, "Right", "focused", "folder"));
+    zarn::test::write_text(release, "");
+    EXPECT_EQ(commands.send("prompt"), "none");
+
+    fs::remove(bin / "xdg-open");
+    press(run.window, "Return");
+    EXPECT_TRUE(poll_until(
+        [&] {
+            return commands.send("prompt") ==
+                   "Mods Folder Not Opened|The mods folder could not be opened: no program to open folders with "
+                   "(xdg-open) is installed.\n\nIt is here, to open by hand:\n" +
+                       mods.string();
+        },
+        patience))
+        << commands.send("prompt");
+    press(run.window, "Return");
+    EXPECT_TRUE(poll_until([&] { return commands.send("prompt") == "none"; }, patience)) << commands.send("prompt");
+}
+
 // Runs the tests on the display the named variable holds, when the suite sets
-// one (a second virtual X server, with core fonts); without a value there is
-// no such display, and the tests are skipped.
+// one (another virtual X server: with core fonts, or a wide screen); without a
+// value there is no such display, and the tests are skipped.
 class DisplayFromVariable : public testing::Environment {
 public:
     void SetUp() override {
@@ -1883,6 +2389,34 @@ public:
     }
 };
 
+// The run on another display takes only the cases named in ZARN_E2E_CASES
+// (joined by ':'); false, with each name said, when one names no case here, so
+// that a renamed case does not leave that run in silence.
+bool take_display_cases() {
+    const char* cases = std::getenv("ZARN_E2E_CASES");
+    if (cases == nullptr) {
+        return true;
+    }
+    std::set<std::string> known;
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    for (int s = 0; s < unit.total_test_suite_count(); s++) {
+        const testing::TestSuite& suite = *unit.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); t++) {
+            known.insert(std::string(suite.name()) + "." + suite.GetTestInfo(t)->name());
+        }
+    }
+    bool all_known = true;
+    std::istringstream names(cases);
+    for (std::string name; std::getline(names, name, ':');) {
+        if (known.count(name) == 0) {
+            std::fprintf(stderr, "ZARN_E2E_CASES names %s, which is no case of this program\n", name.c_str());
+            all_known = false;
+        }
+    }
+    GTEST_FLAG_SET(filter, cases);
+    return all_known;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -1891,6 +2425,9 @@ int main(int argc, char** argv) {
     }
     zarn::test::adopt_orphans();
     ::testing::InitGoogleTest(&argc, argv);
+    if (!take_display_cases()) {
+        return 1;
+    }
     ::testing::AddGlobalTestEnvironment(new DisplayFromVariable);
     return RUN_ALL_TESTS();
 }

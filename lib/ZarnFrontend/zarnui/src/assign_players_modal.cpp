@@ -10,6 +10,8 @@
 #include "zarninput/player_assignment.hpp"
 #include "zarninput/player_slots.hpp"
 
+#include "RmlUi/Core/Event.h"
+
 #include <mutex>
 
 namespace zarnui {
@@ -29,6 +31,33 @@ std::mutex& modal_mutex() {
 }
 AssignPlayersModal* modal_instance = nullptr;
 ContextId modal_context = ContextId::null();
+
+// The markup layer's identifiers of the Right and Down arrows.
+constexpr int key_right = 92;
+constexpr int key_down = 93;
+
+// The invisible holder of the focus while players join. Once enough have
+// joined, Right or Down from it goes to Confirm, the answer a player then
+// wants, rather than to the Retry beside the sink that would start over.
+class FocusSink : public Element {
+public:
+    FocusSink(ResourceId resource, Element* in_parent)
+        : Element(resource, in_parent, event_bit(EventType::Navigate), "button", false) {}
+    void set_confirm(Button* button) { confirm = button; }
+    bool handle_navigation(Rml::Event& event) override {
+        const int key = event.GetParameter<int>("key_identifier", 0) & 0xFF;
+        if (event.GetPhase() != Rml::EventPhase::Target || (key != key_right && key != key_down) ||
+            confirm == nullptr || !confirm->is_enabled() || !confirm->focus()) {
+            return false;
+        }
+        event.StopPropagation();
+        return true;
+    }
+    std::string_view get_type_name() override { return "FocusSink"; }
+
+private:
+    Button* confirm = nullptr;
+};
 
 // Assigning and the pending list below the maximum: presses join players.
 bool can_assign_more_players() {
@@ -86,7 +115,8 @@ AssignPlayersModal::AssignPlayersModal(ResourceId resource, Element* in_parent)
     dialog->set_border_width(1.1f, Unit::Dp);
     dialog->set_border_radius(16.0f, Unit::Dp);
     dialog->set_border_color(ThemeColor::Border);
-    dialog->set_background_color(ThemeColor::ModalOverlay);
+    // Opaque over the page behind, which the backdrop dims.
+    dialog->set_background_color(ThemeColor::ModalOverlay, 255);
 
     auto* title = ui.create_element<Element>(dialog, 0u, "div", false);
     title->set_display(Display::Block);
@@ -128,7 +158,8 @@ AssignPlayersModal::AssignPlayersModal(ResourceId resource, Element* in_parent)
     };
     // The sink stands first in the button bar: from it, Right and Tab go on
     // to the buttons, not to the add-keyboard pill above them.
-    focus_sink = ui.create_element<Element>(bar, 0u, "button", false);
+    auto* sink = ui.create_element<FocusSink>(bar);
+    focus_sink = sink;
     focus_sink->set_position(Position::Absolute);
     focus_sink->set_width(0.0f, Unit::Dp);
     focus_sink->set_height(0.0f, Unit::Dp);
@@ -154,6 +185,7 @@ AssignPlayersModal::AssignPlayersModal(ResourceId resource, Element* in_parent)
 
     confirm_button = ui.create_element<Button>(end, "Confirm", ButtonStyle::Primary, modal_button_size);
     confirm_button->set_enabled(false);
+    sink->set_confirm(confirm_button);
     confirm_button->add_pressed_callback([this] { request_close(&zarninput::commit_player_assignment); });
 }
 

@@ -7,6 +7,7 @@
 #include "vetrin/time.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace zarnui {
@@ -72,11 +73,29 @@ Rml::Colourb lerp_color(Rml::Colourb a, Rml::Colourb b, float t) {
     return {channel(a.red, b.red), channel(a.green, b.green), channel(a.blue, b.blue), channel(a.alpha, b.alpha)};
 }
 
+namespace {
+
+// The runtime clock's time of the last activity, in ns.
+std::atomic<std::int64_t> last_activity_ns{0};
+
+} // namespace
+
+void note_ui_activity() {
+    last_activity_ns.store(std::max<std::int64_t>(vetrin::time_since_start(), 0));
+}
+
+void reset_ui_activity() {
+    last_activity_ns.store(0);
+}
+
 Rml::Colourb get_pulse_color(std::uint32_t period_ms) {
     if (period_ms == 0) {
         return get_theme_color(ThemeColor::SecondaryL);
     }
     const std::int64_t ns = std::max<std::int64_t>(vetrin::time_since_start(), 0);
+    if (ns - last_activity_ns.load() >= pulse_rest_after_ms * 1000000) {
+        return get_theme_color(ThemeColor::SecondaryL);
+    }
     const std::int64_t period_ns = static_cast<std::int64_t>(period_ms) * 1000000;
     const std::int64_t steps = 2 * static_cast<std::int64_t>(pulse_steps_per_half_period);
     // The step the time is in, counted from the period's start.

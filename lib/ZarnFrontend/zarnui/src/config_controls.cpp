@@ -16,6 +16,8 @@
 
 #include "zarn/core/rom.hpp"
 
+#include "RmlUi/Core/Event.h"
+
 #include <mutex>
 
 namespace zarnui {
@@ -31,6 +33,8 @@ constexpr std::int32_t bar_button_size = 72;
 constexpr std::int32_t row_icon_button_size = 56;
 constexpr float row_scroll_extent = 16.0f;
 constexpr float player_spacer_width = 256.0f;
+// The markup layer's identifier of Escape (the Toggle action's key).
+constexpr int key_escape = 81;
 
 std::mutex& page_mutex() {
     static std::mutex mutex;
@@ -190,7 +194,7 @@ std::string_view GameInputRowsWrapper::get_type_name() {
 // ConfigPageControls.
 
 ConfigPageControls::ConfigPageControls(ResourceId resource, Element* in_parent)
-    : ConfigPage(resource, in_parent, event_bit(EventType::Update)),
+    : ConfigPage(resource, in_parent, event_bit(EventType::Update) | event_bit(EventType::Navigate)),
       player_count(zarninput::is_single_player_mode() ? 1 : zarninput::get_player_count()),
       multiplayer(!zarninput::is_single_player_mode()), editing(!multiplayer) {
     {
@@ -238,6 +242,23 @@ void ConfigPageControls::rerender() {
     render_footer();
 }
 
+bool ConfigPageControls::handle_navigation(Rml::Event& event) {
+    // Escape from a profile's mappings goes back one level, to the players'
+    // cards, and no further: the window stays open.
+    if (!multiplayer || !editing || (event.GetParameter<int>("key_identifier", 0) & 0xFF) != key_escape) {
+        return false;
+    }
+    go_back();
+    event.StopPropagation();
+    return true;
+}
+
+void ConfigPageControls::go_back() {
+    editing = false;
+    refocus_player_card = true;
+    change_count.fetch_add(1);
+}
+
 void ConfigPageControls::process_event(const Event& event) {
     if (event.type != EventType::Update) {
         return;
@@ -279,11 +300,7 @@ void ConfigPageControls::render_header() {
         editing_label->set_display(Display::Block);
         if (go_back_button == nullptr) {
             go_back_button = ui.create_element<Button>(bar->right, "Go back", ButtonStyle::Tertiary, bar_button_size);
-            go_back_button->add_pressed_callback([this] {
-                editing = false;
-                refocus_player_card = true;
-                change_count.fetch_add(1);
-            });
+            go_back_button->add_pressed_callback([this] { go_back(); });
             go_back_button->set_as_primary_focus(true);
         }
         go_back_button->set_display(Display::Flex);

@@ -282,6 +282,9 @@ void toggle_fullscreen() {
             break;
         }
     }
+    // The page shows what the key did, also while it is open.
+    config.queue_change_notification(config.schema().options_by_id.at("wm_option"),
+                                     zarn::config::OptionUpdateType::Value);
     send_locked(config);
 }
 

@@ -16,7 +16,11 @@
 #include "zarn/core/rom.hpp"
 #include "zarn/core/runtime.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -97,7 +101,8 @@ void open_unapplied_changes_prompt(const std::string& name, const std::string& i
                 close_config_modal();
             }
         },
-        ButtonStyle::Success, ButtonStyle::Danger, true);
+        // Escape discards nothing: the box goes, the changes stay pending on their page.
+        ButtonStyle::Success, ButtonStyle::Danger, true, PromptEscape::CloseOnly);
 }
 
 } // namespace
@@ -221,6 +226,51 @@ void select_config_modal_tab(const std::string& id) {
         throw std::runtime_error("No tab with ID '" + id + "' has been added to the config modal.");
     }
     in_modal_context(*modal, [&] { modal->select_tab_by_id(id); });
+}
+
+namespace {
+
+// Whether the file at the path holds other values than the document: it does
+// not read as JSON, or is missing, or differs.
+bool differs_from_file(const std::filesystem::path& path, const nlohmann::json& document) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return true;
+    }
+    const nlohmann::json stored = nlohmann::json::parse(in, nullptr, false);
+    return stored.is_discarded() || stored != document;
+}
+
+} // namespace
+
+void save_before_exit() {
+    Registries& r = registries();
+    if (!r.loaded.load()) {
+        return;
+    }
+    // An open mod's page and the window's page are left the way closing them
+    // leaves them, which writes what they hold.
+    if (ModMenu* menu = get_mod_menu()) {
+        menu->close_config_page();
+    }
+    TabbedModal* modal = r.modal.load();
+    if (modal != nullptr && modal->is_open()) {
+        const std::int32_t tab = modal->get_current_tab();
+        const std::vector<TabContext>& tabs = modal->get_tabs();
+        if (tab >= 0 && static_cast<std::size_t>(tab) < tabs.size() && tabs[static_cast<std::size_t>(tab)].on_close) {
+            // A copy: the callback may change the tabs.
+            const std::function<void(TabCloseContext)> on_close = tabs[static_cast<std::size_t>(tab)].on_close;
+            on_close(TabCloseContext::ModalClosing);
+        }
+    }
+    // What is in force and not yet on disk (the window mode F11 set, say);
+    // edits a page still asks to apply stay unsaved, as they are unapplied.
+    for (RegisteredConfig& entry : r.configs) {
+        const nlohmann::json document = entry.config->to_json();
+        if (differs_from_file(entry.config->get_config_path(), document)) {
+            (void)entry.config->save(document);
+        }
+    }
 }
 
 // Their created flags, in the pages' own files.

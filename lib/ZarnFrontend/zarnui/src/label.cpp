@@ -3,6 +3,8 @@
 #include "zarnui/button.hpp"
 #include "zarnui/context.hpp"
 
+#include "RmlUi/Core/ElementUtilities.h"
+
 namespace zarnui {
 
 namespace {
@@ -31,6 +33,94 @@ Label::Label(ResourceId resource, Element* in_parent, std::string_view text, Lab
 
 std::string_view Label::get_type_name() {
     return "Label";
+}
+
+namespace {
+
+constexpr std::string_view ellipsis = "\u2026";
+
+// The end of the UTF-8 character that starts at the position.
+std::size_t next_character(std::string_view text, std::size_t at) {
+    at++;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
+        at++;
+    }
+    return at;
+}
+
+} // namespace
+
+FittedLabel::FittedLabel(ResourceId resource, Element* in_parent, std::string_view text, LabelStyle style)
+    : Label(resource, in_parent, "", style) {
+    set_white_space(WhiteSpace::Nowrap);
+    set_overflow(Overflow::Hidden);
+    set_text(text);
+}
+
+void FittedLabel::set_text(std::string_view text) {
+    full_text = text;
+    fitted_width = -1.0f;
+    shown_text = full_text;
+    Element::set_text(shown_text);
+    queue_update();
+}
+
+void FittedLabel::process_event(const Event& event) {
+    if (event.type != EventType::Update) {
+        return;
+    }
+    // Laid out by now when it was shown in the frame before; the width it has
+    // then is the one to fit.
+    const float width = base != nullptr ? base->GetBox().GetSize(Rml::BoxArea::Content).x : 0.0f;
+    if (width > 0.0f && width != fitted_width) {
+        fit(width);
+    }
+    queue_update();
+}
+
+void FittedLabel::fit(float width) {
+    fitted_width = width;
+    const auto fits = [&](const std::string& text) {
+        return static_cast<float>(Rml::ElementUtilities::GetStringWidth(base, text)) <= width;
+    };
+    std::string shown = full_text;
+    if (!fits(full_text)) {
+        shown.clear();
+        // The longest run of whole words, the spaces after it left out.
+        for (std::size_t space = full_text.rfind(' '); space != std::string::npos && shown.empty();
+             space = space == 0 ? std::string::npos : full_text.rfind(' ', space - 1)) {
+            std::string_view words(full_text.data(), space);
+            while (!words.empty() && words.back() == ' ') {
+                words.remove_suffix(1);
+            }
+            if (!words.empty() && fits(std::string(words) + std::string(ellipsis))) {
+                shown = std::string(words) + std::string(ellipsis);
+            }
+        }
+        // Not even the first word: as many of its characters as fit.
+        if (shown.empty()) {
+            std::size_t cut = 0;
+            for (std::size_t at = next_character(full_text, 0); at <= full_text.size();
+                 at = next_character(full_text, at)) {
+                if (!fits(full_text.substr(0, at) + std::string(ellipsis))) {
+                    break;
+                }
+                cut = at;
+                if (at >= full_text.size()) {
+                    break;
+                }
+            }
+            shown = full_text.substr(0, cut) + std::string(ellipsis);
+        }
+    }
+    if (shown != shown_text) {
+        shown_text = shown;
+        Element::set_text(shown_text);
+    }
+}
+
+std::string_view FittedLabel::get_type_name() {
+    return "FittedLabel";
 }
 
 Container::Container(ResourceId resource, Element* in_parent, FlexDirection direction, JustifyContent justify,

@@ -16,6 +16,7 @@
 #include "platform/threads.hpp"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <utility>
 
@@ -24,6 +25,9 @@ namespace zarnui {
 std::vector<zarn::GameDescriptor> supported_games;
 
 namespace {
+
+// assumed: the header of the box that tells why a chosen file was not taken as the game's ROM.
+constexpr const char* rom_refused_header = "The ROM could not be loaded";
 
 constexpr std::uint32_t game_option_events = event_bit(EventType::Click) | event_bit(EventType::Focus) |
                                              event_bit(EventType::Hover) | event_bit(EventType::Enable);
@@ -380,17 +384,25 @@ void GameOptionsMenu::select_rom(const std::function<void(bool)>& callback) {
         }
         // Reading and hashing a whole file takes seconds for a large one: the
         // check runs on a thread of its own while the UI keeps drawing. A
-        // failure's box is shown from that thread, so the window stays alive
-        // behind it.
+        // refusal is told in the window's own box, which shows wherever the
+        // window does (a box of the desktop's may not), and on standard output.
         platform::start_thread([this, path, rom_game_id, callback] {
             std::string why;
             const zarn::RomCheckResult result = zarn::select_rom(path, rom_game_id, why);
-            const std::string text = rom_failure_text(result, rom_game_id, path, why);
-            if (result != zarn::RomCheckResult::Success && !text.empty()) {
-                show_box_beside_window(text.c_str());
+            std::string text = rom_failure_text(result, rom_game_id, path, why);
+            if (result == zarn::RomCheckResult::Success) {
+                text.clear();
             }
-            post_ui_task(
-                [this, result, callback] { finish_rom_check(result == zarn::RomCheckResult::Success, callback); });
+            if (!text.empty()) {
+                std::printf("[ERROR] %s\n", text.c_str());
+                std::fflush(stdout);
+            }
+            post_ui_task([this, result, callback, text] {
+                finish_rom_check(result == zarn::RomCheckResult::Success, callback);
+                if (!text.empty()) {
+                    open_report_box(rom_refused_header, text);
+                }
+            });
         }).detach();
     });
 }

@@ -4,13 +4,17 @@
 #include "zarnui/config_pages.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/file_dialogs.hpp"
+#include "zarnui/prompt.hpp"
 #include "zarnui/renderer_context.hpp"
 #include "zarnui/theme.hpp"
+#include "zarnui/ui_update.hpp"
 
+#include "platform/file_notices.hpp"
 #include "zarn/mods/mods.hpp"
 #include "zarn/core/runtime.hpp"
 
 #include "platform/folders.hpp"
+#include "platform/threads.hpp"
 #include "vetrin/time.hpp"
 
 #include "RmlUi/Core/Event.h"
@@ -40,6 +44,15 @@ Modal*& config_modal_slot() {
 // Key identifiers of the markup layer.
 constexpr int key_up = 91;
 constexpr int key_down = 93;
+
+constexpr const char* empty_notice_header = "No mods are installed for this game.";
+// assumed: the words that tell a player with no mods how to add one.
+constexpr const char* empty_notice_text =
+    "To add a mod, drop its .nzm file (or a texture pack's .ltz file) on this window, or choose Install Mods "
+    "below and pick it. Open Mods Folder shows the folder the mods are kept in.";
+
+// The list's share of the page's width, in percent; the details panel has the rest.
+constexpr float list_share_percent = 50.0f;
 
 // Dp per second a spacer opens or closes with.
 constexpr float spacer_speed = 1000.0f;
@@ -76,14 +89,19 @@ ModEntryView::ModEntryView(ResourceId resource, Element* in_parent)
     thumbnail->set_background_color(ThemeColor::BGOverlay);
 
     body = context.create_element<Element>(this, 0u, "div", false);
-    body->set_width_auto();
+    // Whatever room the row leaves it, however long its name: the name fits
+    // itself to that.
+    body->set_flex_grow(1.0f);
+    body->set_flex_shrink(1.0f);
+    body->set_flex_basis(0.0f, Unit::Px);
+    body->set_min_width(0.0f, Unit::Px);
     body->set_margin_left(16.0f, Unit::Dp);
     body->set_padding_top(8.0f, Unit::Dp);
     body->set_padding_bottom(8.0f, Unit::Dp);
     body->set_max_height(120.0f, Unit::Dp);
     body->set_overflow_y(Overflow::Hidden);
 
-    name_label = context.create_element<Label>(body, "", LabelStyle::Label2);
+    name_label = context.create_element<FittedLabel>(body, "", LabelStyle::Label2);
     description_label = context.create_element<Label>(body, "", LabelStyle::Body);
     description_label->set_margin_top(4.0f, Unit::Dp);
     description_label->set_color(ThemeColor::TextDim);
@@ -164,6 +182,13 @@ void ModEntryButton::process_event(const Event& event) {
         }
         break;
     }
+    case EventType::Click:
+        // A click lands on the row's innermost element, which takes the focus
+        // in its place; the click itself bubbles up to the row.
+        if (selected_callback) {
+            selected_callback(index);
+        }
+        break;
     case EventType::Hover: view->set_style_enabled("hover", std::get<EventHover>(event.variant).active); break;
     case EventType::Drag:
         if (drag_callback) {
@@ -254,7 +279,12 @@ ModDetailsPanel::ModDetailsPanel(ResourceId resource, Element* in_parent)
     : Element(resource, in_parent, 0u, "div", false) {
     set_display(Display::Flex);
     set_flex_direction(FlexDirection::Column);
+    // The room the list leaves, whatever the mod's texts: they wrap between
+    // words, and a word wider than the panel between its characters.
     set_flex(1.0f, 1.0f);
+    set_flex_basis(0.0f, Unit::Px);
+    set_min_width(0.0f, Unit::Px);
+    set_word_break(WordBreak::BreakWord);
     set_padding(16.0f, Unit::Dp);
     set_gap(8.0f, Unit::Dp);
     set_as_navigation_container(NavigationType::Vertical);
@@ -340,8 +370,13 @@ ModMenu::ModMenu(ResourceId resource, Element* in_parent)
     body->set_flex_direction(FlexDirection::Row);
     body->set_flex(1.0f, 1.0f);
     body->set_as_navigation_container(NavigationType::Horizontal);
+    // The list and the panel keep their shares of the width whatever the
+    // selected mod's texts are.
     list_container = context.create_element<Element>(body, 0u, "div", false);
-    list_container->set_flex(1.0f, 1.0f);
+    list_container->set_flex_grow(0.0f);
+    list_container->set_flex_shrink(0.0f);
+    list_container->set_flex_basis(list_share_percent, Unit::Percent);
+    list_container->set_min_width(0.0f, Unit::Px);
     list_container->set_overflow_y(Overflow::Auto);
     list_container->set_as_navigation_container(NavigationType::Vertical);
     list_container->set_as_primary_focus(true);
@@ -349,8 +384,20 @@ ModMenu::ModMenu(ResourceId resource, Element* in_parent)
     details_panel->set_mod_toggled_callback([this](bool on) { mod_toggled(on); });
     details_panel->set_mod_configure_pressed_callback([this] { mod_configure_requested(); });
 
-    empty_notice = context.create_element<Label>(this, "No mods are installed for this game.", LabelStyle::Header3);
+    // Where the list would be: what the page is for, and how a mod gets there.
+    empty_notice = context.create_element<Element>(this, 0u, "div", false);
     empty_notice->set_display(Display::None);
+    empty_notice->set_flex_direction(FlexDirection::Column);
+    empty_notice->set_flex(1.0f, 1.0f);
+    empty_notice->set_align_items(AlignItems::Center);
+    empty_notice->set_justify_content(JustifyContent::Center);
+    empty_notice->set_gap(16.0f, Unit::Dp);
+    empty_notice->set_padding(32.0f, Unit::Dp);
+    empty_notice->set_text_align(TextAlign::Center);
+    context.create_element<Label>(empty_notice, empty_notice_header, LabelStyle::Header3);
+    Label* how = context.create_element<Label>(empty_notice, empty_notice_text, LabelStyle::Body);
+    how->set_color(ThemeColor::TextDim);
+    how->set_max_width(900.0f, Unit::Dp);
 
     Element* footer = context.create_element<Element>(this, 0u, "div", false);
     footer->set_display(Display::Flex);
@@ -781,16 +828,25 @@ void ModMenu::open_install_dialog() {
         if (!success) {
             return;
         }
-        const ContextId caller = try_close_current_context();
-        drop_files(paths);
-        if (caller != ContextId::null()) {
-            caller.open();
-        }
+        // The chooser's answer comes on the UI thread; staging a large package
+        // takes seconds, so it runs on a thread of its own behind the notice,
+        // as a drop does on the main thread.
+        platform::start_thread([paths] {
+            platform::set_current_thread_name("Mod Install");
+            drop_files(paths);
+        }).detach();
     });
 }
 
 void ModMenu::open_mods_folder() {
-    platform::open_folder(zarn::get_mods_folder());
+    const std::filesystem::path folder = zarn::get_mods_folder();
+    platform::open_folder(folder, [folder](const std::string& why) {
+        // assumed: the box's header and words; the folder on a line of its own
+        // so the player can find it by hand.
+        const std::string text = "The mods folder could not be opened: " + why + ".\n\nIt is here, to open by hand:\n" +
+                                 zarn::shown_path(folder);
+        post_ui_task([text] { open_info_prompt("Mods Folder Not Opened", text, "OK", {}, ButtonStyle::Tertiary); });
+    });
 }
 
 ModMenu* get_mod_menu() {

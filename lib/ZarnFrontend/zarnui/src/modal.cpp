@@ -116,7 +116,9 @@ Modal::Modal(ResourceId resource, Element* in_parent, ContextId in_context, Moda
     window->set_border_width(border_width, Unit::Dp);
     window->set_border_color(ThemeColor::Border);
     window->set_border_radius(window_radius, Unit::Dp);
-    window->set_background_color(ThemeColor::ModalOverlay);
+    // Opaque: a page's text stands on its own colour, whatever is behind; the
+    // overlay dims that.
+    window->set_background_color(ThemeColor::ModalOverlay, 255);
     window->set_as_navigation_container(NavigationType::Vertical);
     window->set_nav_wrapping(true);
 

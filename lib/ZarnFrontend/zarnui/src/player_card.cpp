@@ -35,6 +35,9 @@ constexpr float pill_inset = 4.0f;
 constexpr std::int32_t edit_button_size = 48;
 constexpr std::int32_t pill_size = 32;
 constexpr std::int32_t profile_option_data = 2;
+constexpr float unassigned_note_padding = 16.0f;
+// assumed: the words on a player's card while no device is assigned to the player.
+constexpr const char* unassigned_text = "No device yet. Choose Assign players to give this player one.";
 
 // The next player's spinner turns at half a turn per second.
 constexpr double spinner_degrees_per_ms = 0.001 * 360.0 * 0.5;
@@ -100,6 +103,12 @@ PlayerCard::PlayerCard(ResourceId resource, Element* in_parent, std::uint32_t in
     if (compact) {
         return;
     }
+    // A player without a device has no profile to choose or edit yet: the
+    // empty box says how that changes.
+    unassigned_note = context.create_element<Label>(icon_box, unassigned_text, LabelSize::Small);
+    unassigned_note->set_padding(unassigned_note_padding, Unit::Dp);
+    unassigned_note->set_text_align(TextAlign::Center);
+    unassigned_note->set_color(ThemeColor::TextDim);
     update_icon();
     Label* profile_label = context.create_element<Label>(this, "Profile", LabelSize::Normal);
     profile_label->set_margin_top(profile_label_margin, Unit::Dp);
@@ -160,6 +169,10 @@ bool PlayerCard::reads_pending() const {
 
 void PlayerCard::update_icon() {
     const bool pending = reads_pending();
+    if (unassigned_note != nullptr) {
+        unassigned_note->set_display(zarninput::is_player_index_valid(player(), pending) ? Display::None
+                                                                                         : Display::Block);
+    }
     if (zarninput::is_player_index_valid(player(), pending)) {
         if (zarninput::get_player_slot_state(player(), pending) != zarninput::InputDevice::Controller) {
             icon_state = PlayerIconState::Keyboard;

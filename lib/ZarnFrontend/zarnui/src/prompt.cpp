@@ -5,6 +5,7 @@
 #include "zarnui/ui_state.hpp"
 
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace zarnui {
@@ -23,6 +24,8 @@ struct PromptState {
     std::mutex lock;
     std::function<void()> confirm_action;
     std::function<void()> cancel_action;
+    // What Escape does in the prompt shown now; a notification takes none.
+    std::optional<PromptEscape> escape;
 };
 
 PromptState& prompt() {
@@ -75,12 +78,27 @@ void take_down_and_run(std::function<void()>& slot, bool only_when_shown) {
     }
 }
 
+// The box's own body: Escape (the Toggle action of a key that bubbles up from
+// the focused answer) takes the box's way out.
+class PromptWindow : public Element {
+public:
+    PromptWindow(ResourceId resource, Element* in_parent)
+        : Element(resource, in_parent, event_bit(EventType::MenuAction), "div", false) {}
+    void process_event(const Event& event) override {
+        if (event.type == EventType::MenuAction &&
+            std::get<EventMenuAction>(event.variant).action == MenuAction::Toggle) {
+            escape_prompt();
+        }
+    }
+    std::string_view get_type_name() override { return "PromptWindow"; }
+};
+
 enum class Buttons { Both, CancelOnly, None };
 
 void open_prompt(const std::string& header, const std::string& content, const std::string& confirm_text,
                  const std::string& cancel_text, std::function<void()> confirm_action,
                  std::function<void()> cancel_action, ButtonStyle confirm_style, ButtonStyle cancel_style,
-                 bool focus_on_cancel, Buttons buttons) {
+                 bool focus_on_cancel, Buttons buttons, std::optional<PromptEscape> escape) {
     PromptState& p = prompt();
     if (p.context == ContextId::null()) {
         return;
@@ -104,6 +122,7 @@ void open_prompt(const std::string& header, const std::string& content, const st
             std::lock_guard guard(p.lock);
             previous_cancel = std::exchange(p.cancel_action, std::move(cancel_action));
             p.confirm_action = std::move(confirm_action);
+            p.escape = escape;
         }
         p.context.close();
         p.context.set_autofocus_element(focus_on_cancel ? static_cast<Element*>(p.cancel_button)
@@ -152,7 +171,7 @@ void init_prompt_context() {
     centring->set_align_items(AlignItems::Center);
     centring->set_justify_content(JustifyContent::Center);
 
-    auto* window = context.create_element<Element>(centring, 0u, "div", false);
+    auto* window = context.create_element<PromptWindow>(centring);
     window->set_display(Display::Flex);
     window->set_position(Position::Relative);
     window->set_flex_grow(1.0f);
@@ -166,7 +185,9 @@ void init_prompt_context() {
     window->set_border_width(border_width, Unit::Dp);
     window->set_border_radius(16.0f, Unit::Dp);
     window->set_border_color(ThemeColor::WhiteA20);
-    window->set_background_color(ThemeColor::ModalOverlay);
+    // Opaque: the box's text stands on its own colour, whatever is behind; the
+    // backdrop dims that.
+    window->set_background_color(ThemeColor::ModalOverlay, 255);
     // A path or a name longer than a line is broken at the window's edge
     // instead of running past it.
     window->set_word_break(WordBreak::BreakWord);
@@ -207,25 +228,62 @@ void init_prompt_context() {
 void open_choice_prompt(const std::string& header, const std::string& content, const std::string& confirm_text,
                         const std::string& cancel_text, std::function<void()> confirm_action,
                         std::function<void()> cancel_action, ButtonStyle confirm_style, ButtonStyle cancel_style,
-                        bool focus_on_cancel) {
+                        bool focus_on_cancel, PromptEscape escape) {
     open_prompt(header, content, confirm_text, cancel_text, std::move(confirm_action), std::move(cancel_action),
-                confirm_style, cancel_style, focus_on_cancel, Buttons::Both);
+                confirm_style, cancel_style, focus_on_cancel, Buttons::Both, escape);
 }
 
 void open_info_prompt(const std::string& header, const std::string& content, const std::string& button_text,
                       std::function<void()> action, ButtonStyle button_style) {
     open_prompt(header, content, "", button_text, {}, std::move(action), ButtonStyle::Success, button_style, true,
-                Buttons::CancelOnly);
+                Buttons::CancelOnly, PromptEscape::CancelButton);
 }
 
 void open_notification(const std::string& header, const std::string& content) {
-    open_prompt(header, content, "", "", {}, {}, ButtonStyle::Success, ButtonStyle::Danger, false, Buttons::None);
+    open_prompt(header, content, "", "", {}, {}, ButtonStyle::Success, ButtonStyle::Danger, false, Buttons::None,
+                std::nullopt);
 }
 
 void close_prompt() {
     PromptState& p = prompt();
     if (p.context != ContextId::null()) {
         take_down_and_run(p.cancel_action, true);
+    }
+}
+
+void escape_prompt() {
+    PromptState& p = prompt();
+    if (p.context == ContextId::null()) {
+        return;
+    }
+    std::function<void()> action;
+    std::function<void()> dropped_confirm;
+    std::function<void()> dropped_cancel;
+    {
+        CallerContext caller;
+        std::lock_guard ui_lock(get_ui_mutex());
+        if (!is_context_shown(p.context)) {
+            return;
+        }
+        std::optional<PromptEscape> escape;
+        {
+            std::lock_guard guard(p.lock);
+            escape = p.escape;
+        }
+        if (!escape) {
+            return;
+        }
+        if (*escape == PromptEscape::CancelButton) {
+            action = take_action(p.cancel_action);
+        } else {
+            // Neither answer: both go with the box.
+            dropped_confirm = take_action(p.confirm_action);
+            dropped_cancel = take_action(p.cancel_action);
+        }
+        hide_context(p.context);
+    }
+    if (action) {
+        action();
     }
 }
 

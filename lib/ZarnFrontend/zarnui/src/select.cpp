@@ -59,11 +59,17 @@ Option::Option(ResourceId resource, Element* in_parent, SelectOption in_option)
     set_cursor(Cursor::Pointer);
     // The arrows walk the open box's entries: each takes the focus as a tab
     // stop, which the UI keeps where it is (a focus it could not reach by
-    // navigation would be moved to the window's first item).
-    set_tab_index_auto();
+    // navigation would be moved to the window's first item). Only while the
+    // box is open: the entries of a closed box are out of sight, and an arrow
+    // that reached one would leave the focus nowhere to be seen and Return
+    // choose it (the select makes them stops as its box opens).
+    set_tab_index_none();
 
     label = get_current_context().create_element<Label>(this, option.text, LabelStyle::Annotation);
     label->set_padding_left(option_label_indent, Unit::Dp);
+    // One line per entry: the open box grows past the field for a long one
+    // rather than breaking it.
+    label->set_white_space(WhiteSpace::Nowrap);
 
     for (Style* look : {&hover_style, &focus_style}) {
         look->set_color(ThemeColor::TextActive);
@@ -178,6 +184,9 @@ Select::Select(ResourceId resource, Element* in_parent, std::vector<SelectOption
 
     box.set_margin_top(box_gap, Unit::Dp);
     box.set_width_auto();
+    // Room to the right for an entry longer than the field, which stays on one
+    // line: the box is as wide as its longest entry, up to twice the field.
+    box.set_margin_right(-100.0f, Unit::Percent);
     box.set_padding_top(box_padding, Unit::Dp);
     box.set_padding_bottom(box_padding, Unit::Dp);
     box.set_background_color(ThemeColor::Background3);
@@ -276,6 +285,13 @@ void Select::process_event(const Event& event) {
         if (open != caret_turned) {
             caret_turned = open;
             caret->set_rotation(open ? caret_open_degrees : 0.0f);
+            for (Option* option : option_elements) {
+                if (open) {
+                    option->set_tab_index_auto();
+                } else {
+                    option->set_tab_index_none();
+                }
+            }
         }
         queue_update();
         break;

@@ -114,8 +114,12 @@ TEST_F(AssignPlayersInUi, TwoPlayersJoinAndConfirmWithTheKeyboardAlone) {
     EXPECT_EQ(focused(), modal->get_focus_sink());
     ASSERT_NE(pill_on(1), nullptr) << "the next card offers another keyboard player";
 
-    // Right, Right: Retry, then Confirm, each with its focus look.
+    // Right: Confirm, the answer wanted now; Left: Retry beside it; Right:
+    // Confirm again; each with its focus look.
     key(SDL_SCANCODE_RIGHT);
+    EXPECT_EQ(focused(), modal->get_confirm_button());
+    EXPECT_TRUE(shows_focus(modal->get_confirm_button()));
+    key(SDL_SCANCODE_LEFT);
     EXPECT_EQ(focused(), modal->get_retry_button());
     EXPECT_TRUE(shows_focus(modal->get_retry_button()));
     key(SDL_SCANCODE_RIGHT);

@@ -87,6 +87,16 @@ protected:
         zarninput::handle_assignment_event(zarninput::test::button_down(pad.instance_id(), SDL_CONTROLLER_BUTTON_A));
         zarninput::handle_assignment_event(zarninput::test::button_up(pad.instance_id(), SDL_CONTROLLER_BUTTON_A));
     }
+    // Four players, the keyboard committed as player 1, and the page: player
+    // 1's card's drop-down as a markup control.
+    Rml::ElementFormControlSelect& page_with_keyboard_player() {
+        multiplayer(4);
+        zarninput::start_player_assignment();
+        zarninput::add_keyboard_player();
+        zarninput::commit_player_assignment();
+        make_page();
+        return dynamic_cast<Rml::ElementFormControlSelect&>(*page->get_player_cards()[0]->get_select()->get_base());
+    }
     // Four players: a pad joins as player 1 and the keyboard as player 2, committed.
     void commit_pad_and_keyboard() {
         multiplayer(4);
@@ -375,14 +385,9 @@ TEST_F(ControlsTest, EditProfileOpensTheMappingsOfADevicePlayerOnly) {
 // entries, Return takes one and gives the focus back to the drop-down, whose
 // next Down goes on to "Edit Profile".
 TEST_F(ControlsTest, TheProfileDropDownIsReachedAndOperatedWithTheKeys) {
-    multiplayer(4);
-    zarninput::start_player_assignment();
-    zarninput::add_keyboard_player();
-    zarninput::commit_player_assignment();
-    make_page();
+    Rml::ElementFormControlSelect& control = page_with_keyboard_player();
     const PlayerCard* card = page->get_player_cards()[0];
     Select* select = card->get_select();
-    auto& control = dynamic_cast<Rml::ElementFormControlSelect&>(*select->get_base());
     const std::int32_t own = zarninput::get_or_add_keyboard_player_profile(0);
     const std::int32_t single = zarninput::get_keyboard_sp_profile();
     ASSERT_EQ(zarninput::get_player_profile(0, InputDevice::Keyboard), own);
@@ -424,6 +429,25 @@ TEST_F(ControlsTest, TheProfileDropDownIsReachedAndOperatedWithTheKeys) {
     EXPECT_EQ(zarninput::get_player_profile(0, InputDevice::Keyboard), own);
     press_key(Rml::Input::KI_DOWN);
     EXPECT_EQ(focused(), card->get_edit_button()->get_base());
+}
+
+// Up from "Edit Profile" reaches the closed drop-down itself, its ring shown,
+// not an entry of its box out of sight; Return then opens it and chooses nothing.
+TEST_F(ControlsTest, UpFromEditProfileReachesTheClosedDropDownNotItsEntries) {
+    Rml::ElementFormControlSelect& control = page_with_keyboard_player();
+    const PlayerCard* card = page->get_player_cards()[0];
+    Select* select = card->get_select();
+    const std::int32_t own = zarninput::get_player_profile(0, InputDevice::Keyboard);
+    ASSERT_TRUE(card->get_edit_button()->focus());
+    page_frame();
+    key(Rml::Input::KI_UP);
+    page_frame();
+    EXPECT_EQ(focused(), select->get_base()) << "the focus went where nothing shows it";
+    EXPECT_TRUE(select->get_wrapper()->is_style_enabled("focus"));
+    key(Rml::Input::KI_RETURN);
+    page_frame();
+    EXPECT_TRUE(control.IsSelectBoxVisible()) << "Return did not open it";
+    EXPECT_EQ(zarninput::get_player_profile(0, InputDevice::Keyboard), own) << "Return chose an entry";
 }
 
 // "Reset to defaults" on the page, after every binding of the shown profile was
@@ -613,6 +637,36 @@ TEST_F(AssignPlayersTest, FourPlayersJoinByAPressAndConfirmCommits) {
     zarninput::set_player_count_range(1, 2);
     modal_frame();
     EXPECT_EQ(modal->get_player_cards().size(), cards) << "a closed modal handles no updates";
+}
+
+// The keyboard joined, the first arrow of the player who wants to go on takes
+// the focus from the invisible sink to Confirm (Right or Down), not to the
+// Retry beside it that would start over; before anyone joined it moves nothing there.
+TEST_F(AssignPlayersTest, AfterAJoinTheFirstArrowFromTheSinkGoesToConfirm) {
+    multiplayer(4);
+    for (const Rml::Input::KeyIdentifier arrow : {Rml::Input::KI_RIGHT, Rml::Input::KI_DOWN}) {
+        SCOPED_TRACE(arrow == Rml::Input::KI_RIGHT ? "Right" : "Down");
+        zarninput::start_player_assignment();
+        open_modal();
+        modal_frame();
+        ASSERT_EQ(modal_focus(), modal->get_focus_sink());
+        key(arrow);
+        modal_frame();
+        EXPECT_NE(modal_focus(), modal->get_confirm_button()) << "to a Confirm that cannot be pressed yet";
+
+        zarninput::handle_assignment_event(zarninput::test::key_down(SDL_SCANCODE_SPACE));
+        modal_frame();
+        ASSERT_EQ(zarninput::get_pending_player_count(), 1u);
+        ASSERT_TRUE(modal->get_confirm_button()->is_enabled());
+        ASSERT_EQ(modal_focus(), modal->get_focus_sink());
+        key(arrow);
+        modal_frame();
+        EXPECT_EQ(modal_focus(), modal->get_confirm_button());
+        // Kept as they were, the close request served by the next event.
+        zarninput::finish_player_assignment();
+        zarninput::handle_assignment_event(zarninput::test::key_down(SDL_SCANCODE_A));
+        close_assign_players_modal();
+    }
 }
 
 TEST_F(AssignPlayersTest, KeptLayoutFocusesKeepPlayersAndBackEndsIt) {
@@ -837,6 +891,10 @@ protected:
         init_prompt_context();
         context.open();
         zarninput::set_single_player_mode(true);
+        build_window();
+    }
+    // The host's pages, loaded, and the window over them.
+    void build_window() {
         config::create_general_tab({.rumble = true, .gyro = false, .mouse = false}, "General");
         config::create_graphics_tab("Graphics");
         config::create_controls_tab("Controls");
@@ -899,6 +957,36 @@ TEST_F(ControlsInWindow, LeavingTheTabMidScanWritesTheFileAndTheNextPageIsNotWai
     ConfigPageControls* next = current_controls_page();
     ASSERT_NE(next, nullptr);
     EXPECT_FALSE(next->is_awaiting_scan());
+}
+
+// Escape on a profile's mappings ("Editing: ...") goes back one level, to the
+// players' cards with the edited player's card in focus, and keeps the window
+// open; Escape there closes the window.
+TEST_F(ControlsInWindow, EscapeOnAProfilesMappingsGoesBackOneLevel) {
+    // The window again, over a committed pad and keyboard.
+    config::reset_config_menus();
+    commit_pad_and_keyboard();
+    build_window();
+    show_controls();
+    ConfigPageControls* shown_page = current_controls_page();
+    ASSERT_NE(shown_page, nullptr);
+    in_window([&] { shown_page->get_player_cards()[1]->edit_profile_callback(1); });
+    window_frame();
+    window_frame();
+    ASSERT_TRUE(shown_page->is_editing());
+    ASSERT_EQ(focused(), shown_page->get_rows().front()->get_binding_buttons()[0]->get_base());
+
+    key(Rml::Input::KI_ESCAPE);
+    window_frame();
+    window_frame();
+    EXPECT_FALSE(shown_page->is_editing());
+    EXPECT_TRUE(window->is_open()) << "Escape closed the whole window";
+    ASSERT_EQ(shown_page->get_player_cards().size(), 4u);
+    EXPECT_EQ(focused(), shown_page->get_player_cards()[1]->get_edit_button()->get_base());
+
+    key(Rml::Input::KI_ESCAPE);
+    window_frame();
+    EXPECT_FALSE(window->is_open());
 }
 
 TEST_F(ControlsInWindow, AScannedMenuInputIsStoredAndShownAfterTheScan) {

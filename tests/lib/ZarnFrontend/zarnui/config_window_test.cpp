@@ -22,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -512,6 +514,57 @@ TEST_F(ConfigWindowTabs, LeavingOrOpeningOnGeneralWritesItsFile) {
     EXPECT_EQ(window->get_tab_set()->get_active_index(), 3);
     config::select_config_modal_tab("general");
     EXPECT_EQ(window->get_tab_set()->get_active_index(), 0);
+}
+
+// At the program's end what is in force reaches the files: a change made on the
+// General page while the window stays open, and the window mode F11 set; an
+// edit the Graphics page still asks to apply does not, nor is a page whose
+// file holds its values written again.
+TEST_F(ConfigWindowTabs, BeforeTheEndEveryPageInForceIsWrittenAndUnappliedEditsAreNot) {
+    config::open_config_modal();
+    window_frame();
+    config::get_config("general").set_option_value("joystick_deadzone", 12.0);
+    config::toggle_fullscreen();
+    graphics().set_option_value("res_option", std::uint32_t{0});
+    ASSERT_EQ(stored("general").at("joystick_deadzone"), 5) << "written before the end";
+    ASSERT_EQ(stored("graphics").at("wm_option"), "Windowed");
+    const std::filesystem::file_time_type sound_written = std::filesystem::last_write_time(scratch / "sound.json");
+    std::filesystem::last_write_time(scratch / "sound.json", sound_written - std::chrono::hours(1));
+
+    context.close();
+    config::save_before_exit();
+    context.open();
+    EXPECT_EQ(stored("general").at("joystick_deadzone"), 12);
+    EXPECT_EQ(stored("graphics").at("wm_option"), "Fullscreen");
+    EXPECT_EQ(stored("graphics").at("res_option"), "Auto") << "an unapplied edit was written";
+    EXPECT_TRUE(graphics().has_pending_changes());
+    EXPECT_EQ(std::filesystem::last_write_time(scratch / "sound.json"), sound_written - std::chrono::hours(1))
+        << "a page as it stands on disk was written again";
+}
+
+// F11 while the Graphics page is open: its Window Mode row shows the new mode
+// on the page's next update, and again when F11 switches back.
+TEST_F(ConfigWindowTabs, F11WithTheGraphicsPageOpenShowsTheNewModeOnItsRow) {
+    config::select_config_modal_tab("graphics");
+    config::open_config_modal();
+    window_frame();
+    window_frame();
+    auto* page = dynamic_cast<ConfigPageOptionsMenu*>(window->body->get_children().at(0));
+    ASSERT_NE(page, nullptr);
+    ConfigOptionEnum* mode = nullptr;
+    for (ConfigOptionElement* row : page->get_rows()) {
+        if (row->get_option_id() == "wm_option") {
+            mode = dynamic_cast<ConfigOptionEnum*>(row);
+        }
+    }
+    ASSERT_NE(mode, nullptr);
+    ASSERT_EQ(mode->get_radio()->get_selected_index(), 0u) << "Windowed";
+    for (const std::uint32_t shown : {1u, 0u}) {
+        config::toggle_fullscreen();
+        window_frame();
+        EXPECT_EQ(mode->get_radio()->get_selected_index(), shown) << (shown == 1 ? "Fullscreen" : "Windowed");
+    }
+    EXPECT_FALSE(graphics().has_pending_changes());
 }
 
 TEST_F(ConfigWindowTabs, TheHeaderHasTheQuitAndCloseButtons) {

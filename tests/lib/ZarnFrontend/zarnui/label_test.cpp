@@ -5,10 +5,15 @@
 #include "zarnui/label.hpp"
 
 #include "RmlUi/Core/Element.h"
+#include "RmlUi/Core/ElementText.h"
+#include "RmlUi/Core/ElementUtilities.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +59,70 @@ TEST_F(WidgetTest, ALabelOutsideTheScaleSetsNoFontOfItsOwnAndShowsItsText) {
     }
     ASSERT_EQ(label->get_base()->GetNumChildren(), 1);
     EXPECT_EQ(zarnui_test::text_of(label->get_base()->GetChild(0)), "a < b");
+}
+
+// A fitted label at several widths: what it shows is on one line within the
+// label as the layout measures it, and is the whole text, or the most whole
+// words that fit with an ellipsis after them, or (a first word too wide) the
+// most of its characters that fit; a change of width fits it again.
+TEST_F(WidgetTest, AFittedLabelShowsTheWholeWordsThatFitAndAnEllipsis) {
+    load_text_face();
+    const std::string ellipsis = "\u2026";
+    const std::string name = "Sharper Controls For Every Pad Ever Made";
+    Element* box = context.create_element<Element>(context.get_root_element(), 0u, "div", false);
+    auto* label = context.create_element<FittedLabel>(box, name, LabelStyle::Body);
+    // The widths the label shows, in px, from a first word's to the whole text's.
+    const std::string first_word = "Sharper";
+    const std::string longest = "Supercalifragilistic";
+    const auto layout_width = [&]() {
+        const Rml::Element* base = label->get_base();
+        EXPECT_EQ(base->GetNumChildren(), 1);
+        const auto* text =
+            base->GetNumChildren() > 0 ? dynamic_cast<const Rml::ElementText*>(base->GetChild(0)) : nullptr;
+        EXPECT_NE(text, nullptr);
+        EXPECT_EQ(text != nullptr ? text->GetLines().size() : 0u, 1u) << "more than one line";
+        return text != nullptr && !text->GetLines().empty() ? text->GetLines().front().width : 0.0f;
+    };
+    for (const float room : {1000.0f, 300.0f, 200.0f, 120.0f, 60.0f, 30.0f, 1000.0f}) {
+        SCOPED_TRACE(room);
+        box->set_width(room, Unit::Px);
+        // The frame that lays it out at the new width, the one that fits it,
+        // and the one that lays the fitted text out.
+        frame();
+        frame();
+        frame();
+        const std::string shown = label->get_shown_text();
+        EXPECT_LE(layout_width(), room + 0.5f) << shown;
+        EXPECT_EQ(zarnui_test::text_of(label->get_base()->GetChild(0)), shown);
+        if (shown == name) {
+            continue;
+        }
+        ASSERT_GE(shown.size(), ellipsis.size());
+        ASSERT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis) << shown;
+        const std::string kept = shown.substr(0, shown.size() - ellipsis.size());
+        ASSERT_EQ(name.compare(0, kept.size(), kept), 0) << "not the text's start: " << shown;
+        if (kept.size() < first_word.size()) {
+            // Within the first word: one more character would not fit.
+            EXPECT_GT(
+                Rml::ElementUtilities::GetStringWidth(label->get_base(), name.substr(0, kept.size() + 1) + ellipsis),
+                room);
+            continue;
+        }
+        EXPECT_TRUE(kept.size() == name.size() || name[kept.size()] == ' ') << "a word cut: " << shown;
+        // One more word would not fit.
+        const std::size_t next_end = std::min(name.find(' ', kept.size() + 1), name.size());
+        EXPECT_GT(Rml::ElementUtilities::GetStringWidth(label->get_base(), name.substr(0, next_end) + ellipsis), room)
+            << shown;
+    }
+    EXPECT_EQ(label->get_shown_text(), name) << "wide again, the whole text";
+    label->set_text(longest);
+    box->set_width(60.0f, Unit::Px);
+    frame();
+    frame();
+    frame();
+    EXPECT_LE(layout_width(), 60.5f);
+    EXPECT_EQ(label->get_full_text(), longest);
+    EXPECT_NE(label->get_shown_text(), longest);
 }
 
 TEST_F(WidgetTest, AContainerIsAFlexBoxWhateverTheDefaults) {

@@ -2,10 +2,14 @@
 // context and a scratch mods folder of real zips.
 
 #include "eventually.hpp"
+#include "folder_opener.hpp"
+#include "held_file.hpp"
 #include "input_fixture.hpp"
 #include "png_writer.hpp"
 #include "scoped_env.hpp"
+#include "scoped_mount.hpp"
 #include "scratch_files.hpp"
+#include "scripted_dialogs.hpp"
 #include "widget_fixture.hpp"
 #include "zip_writer.hpp"
 
@@ -17,6 +21,8 @@
 #include "zarnui/tab_set.hpp"
 #include "zarnui/toggle.hpp"
 #include "zarnui/ui_update.hpp"
+
+#include "lanth/file_dialog.hpp"
 
 #include "zarn/core/game.hpp"
 #include "zarn/mods/mods.hpp"
@@ -322,6 +328,36 @@ TEST_F(ModMenuTest, ThePanelWritesAuthorsAndTheRightNotice) {
     EXPECT_EQ(text(panel->get_authors_label()), "Authors:");
 }
 
+// A click on a row's name selects that row, as its focus does: the panel then
+// shows its mod, and the panel's switch turns that mod off, not the first.
+TEST_F(ModMenuTest, AClickOnARowsNameSelectsItAndTheSwitchActsOnIt) {
+    for (const char* id : {"A", "B"}) {
+        add_mod(std::string(id) + ".nzm", manifest(id));
+    }
+    zarn::test::write_text(scratch.path() / "mods.json", R"({"enabled_mods": ["A", "B"], "mod_order": ["A", "B"]})");
+    ModMenu* m = open_menu();
+    draw();
+    ASSERT_EQ(m->get_selected_index(), 0);
+    const Label* name = m->get_rows()[1]->get_view()->get_name_label();
+    const Rml::Vector2f at = name->get_base()->GetAbsoluteOffset(Rml::BoxArea::Border);
+    const Rml::Vector2f size = zarnui_test::border_size(name);
+    ASSERT_GT(size.x, 0.0f);
+    click_at(static_cast<int>(at.x + size.x / 2), static_cast<int>(at.y + size.y / 2));
+    frame();
+    EXPECT_EQ(m->get_selected_index(), 1);
+    EXPECT_EQ(text(m->get_details_panel()->get_title_label()), "Mod B");
+    EXPECT_TRUE(m->get_rows()[1]->get_view()->is_style_enabled("checked"));
+    EXPECT_FALSE(m->get_rows()[0]->get_view()->is_style_enabled("checked"));
+
+    const Toggle* toggle = m->get_details_panel()->get_enable_toggle();
+    const Rml::Vector2f toggle_at = toggle->get_base()->GetAbsoluteOffset(Rml::BoxArea::Border);
+    const Rml::Vector2f toggle_size = zarnui_test::border_size(toggle);
+    click_at(static_cast<int>(toggle_at.x + toggle_size.x / 2), static_cast<int>(toggle_at.y + toggle_size.y / 2));
+    frame();
+    EXPECT_TRUE(zarn::mods::is_mod_enabled("A"));
+    EXPECT_FALSE(zarn::mods::is_mod_enabled("B"));
+}
+
 TEST_F(ModMenuTest, ASpacerOpensAtItsSpeedAndSnapsWhenClose) {
     auto* spacer = context.create_element<ModEntrySpacer>(context.get_root_element());
     spacer->animate_to_height(128.0f);
@@ -382,7 +418,7 @@ TEST_F(ModMenuTest, DraggingARowMovesItsGapAndReordersOnRelease) {
     m->mod_dragged(1, {0.0f, 500.0f + (tops[3] - tops[1]) - back, DragPhase::End});
     EXPECT_EQ(order(), (std::vector<std::string>{"A", "C", "D", "B"}));
     EXPECT_EQ(m->get_selected_index(), 3);
-    EXPECT_EQ(text(m->get_rows()[3]->get_view()->get_name_label()), "Mod B");
+    EXPECT_EQ(m->get_rows()[3]->get_view()->get_name_label()->get_full_text(), "Mod B");
     EXPECT_FLOAT_EQ(m->get_spacers().back()->get_current_height(), 0.0f);
 
     // In place: the order stays.
@@ -446,7 +482,7 @@ TEST_F(ModMenuTest, KeysPickARowUpMoveItsModAndPutItDown) {
     EXPECT_EQ(focused_row(), 2) << "the last row keeps the key";
     key(Rml::Input::KI_UP);
     EXPECT_EQ(order(), (std::vector<std::string>{"B", "A", "C"}));
-    EXPECT_EQ(text(rows[1]->get_view()->get_name_label()), "Mod A");
+    EXPECT_EQ(rows[1]->get_view()->get_name_label()->get_full_text(), "Mod A");
     key(Rml::Input::KI_RETURN);
     EXPECT_EQ(m->get_moving_index(), -1);
     EXPECT_FALSE(moving_drawn(1));
@@ -576,7 +612,7 @@ TEST_F(ModMenuTest, ADropShowsTheModsTabWithTheNewRows) {
         std::vector<std::string> names;
         if (ModMenu* page = get_mod_menu()) {
             for (ModEntryButton* row : page->get_rows()) {
-                names.push_back(text(row->get_view()->get_name_label()));
+                names.push_back(row->get_view()->get_name_label()->get_full_text());
             }
         }
         return names;
@@ -937,20 +973,224 @@ TEST_F(ModMenuTest, ConfigureWithoutAnySelectedModDoesNothing) {
     EXPECT_EQ(m->get_config_page(), nullptr);
 }
 
-TEST_F(ModMenuTest, OpeningTheFolderPassesItAsTheOneArgument) {
+// "Open Mods Folder" starts the opener and never waits for it: the call is
+// back while a slow opener still runs, which is given the folder's absolute
+// path as its one argument. An opener that is missing or fails is told in a
+// box that names the folder, so the player can open it by hand.
+TEST_F(ModMenuTest, OpenModsFolderNeverWaitsAndTellsAFailureNamingTheFolder) {
     const std::filesystem::path bin = outside.path() / "bin";
-    std::filesystem::create_directories(bin);
     const std::filesystem::path record = outside.path() / "record.txt";
-    zarn::test::write_text(bin / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record.string() + "'\n");
-    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-    const std::string path = bin.string() + ":" + std::getenv("PATH");
-    zarn::test::ScopedEnv env("PATH", path.c_str());
+    const std::filesystem::path release = outside.path() / "release";
+    const std::filesystem::path ended = outside.path() / "ended";
+    const std::string mods_folder = zarn::get_mods_folder().string();
+    const std::string by_hand = ".\n\nIt is here, to open by hand:\n" + mods_folder;
+    struct Case {
+        const char* name;
+        int exit_status; // of the opener; -1 for none there
+        std::string box; // empty: none
+    };
+    const Case cases[] = {
+        {"a slow opener that opens it", 0, ""},
+        {"an opener that fails", 4,
+         "The mods folder could not be opened: xdg-open could not open it (it ended with status 4)" + by_hand},
+        {"an opener without a file manager", 3,
+         "The mods folder could not be opened: xdg-open found no file manager to open it with" + by_hand},
+        {"no opener", -1,
+         "The mods folder could not be opened: no program to open folders with (xdg-open) is installed" + by_hand},
+    };
     ModMenu* m = open_menu();
-    m->open_mods_folder();
-    std::ifstream in(record);
-    std::stringstream seen;
-    seen << in.rdbuf();
-    EXPECT_EQ(seen.str(), "1\n" + zarn::get_mods_folder().string() + "\n");
+    const PromptElements prompt = get_prompt_elements();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zarn::test::clear_folder_opener(bin, record, release);
+        std::filesystem::remove(ended);
+        if (c.exit_status >= 0) {
+            zarn::test::write_folder_opener(bin, record, release,
+                                            ": > '" + ended.string() + "'\nexit " + std::to_string(c.exit_status));
+        }
+        zarn::test::ScopedEnv env("PATH", bin.c_str());
+        m->open_mods_folder();
+        if (c.exit_status >= 0) {
+            // Back here while the opener waits: it has its argument and has not ended.
+            ASSERT_TRUE(zarn::test::eventually([&] { return std::filesystem::exists(record); }));
+            EXPECT_EQ(zarn::test::read_text(record), "1\n" + mods_folder + "\n");
+            zarn::test::write_text(release, "");
+        }
+        const auto box_shown = [&] {
+            run_posted_ui_work();
+            return prompt_text(prompt.header_label) == "Mods Folder Not Opened";
+        };
+        if (c.box.empty()) {
+            // Its end is waited for on a thread of its own, and nothing is told:
+            // no box comes for a while after it ended.
+            ASSERT_TRUE(zarn::test::eventually([&] { return std::filesystem::exists(ended); }));
+            const auto quiet_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+            while (std::chrono::steady_clock::now() < quiet_until) {
+                ASSERT_FALSE(box_shown());
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            continue;
+        }
+        ASSERT_TRUE(zarn::test::eventually(box_shown));
+        EXPECT_EQ(prompt_text(prompt.content_label), c.box);
+        // Emptied for the next case.
+        open_notification("", "");
+        close_prompt();
+    }
+}
+
+// Every refusal of a drop is told in the box with the file, the cause in plain
+// words and what was and was not installed; nothing is left staged or
+// installed. What a package's manifest and name hold is shown printable.
+TEST_F(ModMenuTest, EveryRefusalNamesTheFileTheCauseAndWhatWasNotInstalled) {
+    const std::string all_or_nothing = ": nothing of a drop is installed while one of its files is refused.";
+    const auto good = [this] {
+        zarn::test::write_bytes(outside.path() / "good.nzm", package(manifest("G")));
+        return outside.path() / "good.nzm";
+    };
+    const std::string long_name = std::string(248, 'L') + ".nzm";
+    enum class Disk { Free, Full, ReadOnly };
+    struct Case {
+        const char* name;
+        Disk disk;
+        std::function<std::vector<std::filesystem::path>()> drop;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"a full disk", Disk::Full, [&] { return std::vector{good()}; },
+         "Unable to install good.nzm to mod directory: the disk is full.\n\nNothing was installed."},
+        {"a read-only folder", Disk::ReadOnly, [&] { return std::vector{good()}; },
+         "Unable to install good.nzm to mod directory: the mods folder is on a read-only disk.\n\nNothing was "
+         "installed."},
+        {"a long entry name", Disk::Free,
+         [&] {
+             lanth_test::ZipWriter container;
+             container.add({long_name, package(manifest("L"))});
+             zarn::test::write_bytes(outside.path() / "long.zip", container.build());
+             return std::vector{outside.path() / "long.zip", good()};
+         },
+         "Unable to write " + long_name + " from long.zip to mod directory: its name is too long.\n\nNothing was " +
+             "installed, not even good.nzm" + all_or_nothing},
+        {"control bytes", Disk::Free,
+         [&] {
+             nlohmann::json json = manifest("C");
+             json["dependencies"] = {"no\x1b[1mdep"};
+             zarn::test::write_bytes(outside.path() / "ctl\x07.nzm", package(json));
+             return std::vector{outside.path() / "ctl\x07.nzm"};
+         },
+         "ctl?.nzm is not a mod: it needs the mod \"no?[1mdep\", which is neither an id nor an id and a version "
+         "(id:1.2.0).\n\nNothing was installed."},
+        {"a duplicate id", Disk::Free,
+         [&] {
+             zarn::test::write_bytes(outside.path() / "dup_a.nzm", package(manifest("dup", "1.0.0", "A")));
+             zarn::test::write_bytes(outside.path() / "dup_b.nzm", package(manifest("dup", "1.0.0", "B")));
+             return std::vector{outside.path() / "dup_a.nzm", outside.path() / "dup_b.nzm"};
+         },
+         "Ignoring dup_b.nzm for installation: dup_a.nzm, given with it, has its id \"dup\" too, and one id names one "
+         "mod.\n\nNothing was installed, not even dup_a.nzm" +
+             all_or_nothing},
+    };
+    const PromptElements prompt = get_prompt_elements();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<zarn::test::ScopedMount> mount;
+        std::string why_not;
+        if (c.disk == Disk::Full) {
+            mount = zarn::test::ScopedMount::small_tmpfs(mods(), 64 << 10, why_not);
+        } else if (c.disk == Disk::ReadOnly) {
+            mount = zarn::test::ScopedMount::read_only(mods(), why_not);
+        }
+        if (c.disk != Disk::Free && mount == nullptr) {
+            std::cout << "skipped: " << why_not << "\n";
+            continue;
+        }
+        if (c.disk == Disk::Full) {
+            zarn::test::fill_file_system(mods());
+        }
+        const auto before = mod_menu_test::folder_files(mods());
+        drop_and_draw(c.drop());
+        EXPECT_EQ(prompt_text(prompt.header_label), "Error Installing Mods");
+        EXPECT_EQ(prompt_text(prompt.content_label), c.box);
+        EXPECT_EQ(mod_menu_test::folder_files(mods()), before);
+        close_prompt();
+    }
+}
+
+// A question left unanswered bars nothing: the next drop of the same package
+// drops the waiting batch (nothing of it is installed) and asks again, and
+// Overwrite then installs it.
+TEST_F(ModMenuTest, AnUnansweredOverwriteGivesWayToTheNextInstallOfTheSamePackage) {
+    add_mod("same.nzm", manifest("S", "1.0.0", "Same"));
+    ModMenu* m = open_menu();
+    zarn::test::write_bytes(outside.path() / "same.nzm", package(manifest("S", "1.1.0", "Same")));
+    zarn::test::write_bytes(outside.path() / "fresh.nzm", package(manifest("F")));
+    const PromptElements prompt = get_prompt_elements();
+    drop_and_draw({outside.path() / "same.nzm", outside.path() / "fresh.nzm"});
+    ASSERT_EQ(prompt_text(prompt.header_label), "Overwrite Mods?");
+    drop_and_draw({outside.path() / "same.nzm"});
+    ASSERT_EQ(prompt_text(prompt.header_label), "Overwrite Mods?");
+    EXPECT_EQ(prompt_text(prompt.content_label), "Same (1.0.0 -> 1.1.0)");
+    EXPECT_EQ(staged_files(mods()), std::vector<std::string>{"same.nzm.new"}) << "the first batch was dropped";
+    press(prompt.confirm_button);
+    EXPECT_TRUE(staged_files(mods()).empty());
+    EXPECT_FALSE(std::filesystem::exists(mods() / "fresh.nzm"));
+    frame();
+    EXPECT_EQ(listed_versions(m), std::vector<std::string>{"S 1.1.0"});
+}
+
+// A file that cannot be put in place after Overwrite is told, with what did go
+// in and what did not.
+TEST_F(ModMenuTest, ASwapThatFailsIsToldWithWhatWasAndWasNotInstalled) {
+    // A folder with something in it stands where the package goes.
+    std::filesystem::create_directories(mods() / "X.nzm" / "inside");
+    ModMenu* m = open_menu();
+    zarn::test::write_bytes(outside.path() / "X.nzm", package(manifest("X")));
+    zarn::test::write_bytes(outside.path() / "fine.nzm", package(manifest("F")));
+    const PromptElements prompt = get_prompt_elements();
+    drop_and_draw({outside.path() / "X.nzm", outside.path() / "fine.nzm"});
+    ASSERT_EQ(prompt_text(prompt.header_label), "Overwrite Mods?");
+    press(prompt.confirm_button);
+    EXPECT_EQ(prompt_text(prompt.header_label), "Error Installing Mods");
+    EXPECT_EQ(prompt_text(prompt.content_label),
+              "Unable to rename X.nzm: a folder stands where it belongs.\n\nInstalled: fine.nzm.\nNot installed: X.nzm "
+              "(where it replaced a file, that file stays as it was).");
+    EXPECT_TRUE(staged_files(mods()).empty());
+    EXPECT_TRUE(std::filesystem::is_directory(mods() / "X.nzm" / "inside"));
+    frame();
+    EXPECT_EQ(listed_versions(m), std::vector<std::string>{"F 1.0.0"});
+}
+
+// The chooser's packages are staged off the UI thread, behind the notice a
+// drop shows: while the chosen package is held by another program (its open
+// waits), the UI's frames run and show the notice; once it is let go the
+// package is installed and listed.
+TEST_F(ModMenuTest, TheChoosersPackagesStageOffTheUiThreadBehindTheNotice) {
+    ModMenu* m = open_menu();
+    const std::filesystem::path chosen = outside.path() / "chosen.nzm";
+    zarn::test::write_bytes(chosen, package(manifest("C")));
+    std::string why_not;
+    zarn::test::HeldFile held(chosen, why_not);
+    if (!held.held()) {
+        GTEST_SKIP() << why_not;
+    }
+    Lanth::FileDialog::setProvider(std::make_unique<zarn::test::ScriptedDialogs>([chosen] { return chosen; }));
+    const PromptElements prompt = get_prompt_elements();
+    m->open_install_dialog();
+    const auto notice_shown = [&] {
+        run_posted_ui_work();
+        return prompt_text(prompt.header_label) == "Installing Mods";
+    };
+    EXPECT_TRUE(zarn::test::eventually(notice_shown));
+    EXPECT_EQ(prompt_text(prompt.content_label), "Please Wait");
+    EXPECT_FALSE(std::filesystem::exists(mods() / "chosen.nzm"));
+    held.release();
+    EXPECT_TRUE(zarn::test::eventually([&] {
+        run_posted_ui_work();
+        return std::filesystem::exists(mods() / "chosen.nzm") && staged_files(mods()).empty();
+    }));
+    frame();
+    EXPECT_EQ(listed_versions(m), std::vector<std::string>{"C 1.0.0"});
+    Lanth::FileDialog::setProvider(nullptr);
 }
 
 } // namespace

@@ -96,6 +96,10 @@ TEST_F(ModalInUi, OpensShowsItsPageAndFollowsTheInputDevice) {
     frame();
     ASSERT_NE(page, nullptr) << "built on the first update";
     EXPECT_EQ(page->get_rows().size(), 2u);
+    // The window's own body is opaque over the dimming overlay.
+    const Element* window = modal->header->get_parent();
+    EXPECT_EQ(window->get_base()->GetComputedValues().background_color.alpha, 255);
+    EXPECT_LT(modal->get_overlay()->get_base()->GetComputedValues().background_color.alpha, 255);
     EXPECT_EQ(modal->get_prompt_device(), 1);
 
     queue_pad_button();

@@ -6,6 +6,7 @@
 
 #include "zarnui/button.hpp"
 #include "zarnui/pill_button.hpp"
+#include "zarnui/label.hpp"
 #include "zarnui/player_card.hpp"
 #include "zarnui/select.hpp"
 #include "zarnui/svg.hpp"
@@ -168,6 +169,8 @@ TEST_F(PlayerCards, AControllerPlayerShowsThePadAndItsProfiles) {
     EXPECT_EQ(card->get_select()->get_option_elements()[static_cast<std::size_t>(index)]->get_option().value, used);
 }
 
+// A player without a device shows no icon, cannot choose or edit a profile,
+// and its box says why and what gives it one; a player with one shows no such note.
 TEST_F(PlayerCards, AnUncommittedPlayerShowsNoIconAndCannotChoose) {
     commit_players(1);
     PlayerCard* card = make(2, false);
@@ -175,6 +178,13 @@ TEST_F(PlayerCards, AnUncommittedPlayerShowsNoIconAndCannotChoose) {
     EXPECT_EQ(computed(card->get_icon()).display, Rml::Style::Display::None);
     EXPECT_FALSE(card->get_select()->is_enabled());
     EXPECT_FALSE(card->get_edit_button()->is_enabled());
+    ASSERT_NE(card->get_unassigned_note(), nullptr);
+    EXPECT_NE(computed(card->get_unassigned_note()).display, Rml::Style::Display::None);
+    const Rml::Element* note = card->get_unassigned_note()->get_base();
+    ASSERT_EQ(note->GetNumChildren(), 1);
+    EXPECT_NE(zarnui_test::text_of(note->GetChild(0)).find("Assign players"), std::string::npos);
+    EXPECT_EQ(computed(make(0, false)->get_unassigned_note()).display, Rml::Style::Display::None)
+        << "a player with a device";
     card->update();
     frame();
     EXPECT_EQ(card->get_icon_state(), PlayerIconState::Hidden);

@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace prompt_test {
@@ -132,6 +133,23 @@ protected:
         return text != nullptr ? text->GetText() : std::string();
     }
     static bool visible(const Element* element) { return element->get_base()->IsVisible(); }
+    // The text of a label whose lines arrive as text nodes between breaks.
+    static std::string lines_of(const Element* label) {
+        std::string content;
+        for (int i = 0; i < label->get_base()->GetNumChildren(); i++) {
+            if (const auto* text = dynamic_cast<const Rml::ElementText*>(label->get_base()->GetChild(i))) {
+                content += (content.empty() ? "" : "\n") + text->GetText();
+            }
+        }
+        return content;
+    }
+    // The shown box's header and text, empty when no box shows.
+    std::pair<std::string, std::string> shown_box() const {
+        if (!shown()) {
+            return {};
+        }
+        return {text_of(prompt.header_label), lines_of(prompt.content_label)};
+    }
     void choice(const std::string& header, std::vector<std::string>& log, const std::string& name) {
         open_choice_prompt(
             header, "Content", "Yes", "No", [&log, name] { log.push_back(name + " confirm"); },

@@ -14,6 +14,13 @@ TEST_F(Prompt, IsBuiltHiddenWithItsWindowAndTwoButtons) {
     EXPECT_EQ(prompt.button_row->get_nav_type(), NavigationType::Horizontal);
     EXPECT_EQ(prompt.confirm_button->get_style(), ButtonStyle::Success);
     EXPECT_EQ(prompt.cancel_button->get_style(), ButtonStyle::Danger);
+    // The box's own body is opaque, whatever is behind; the layer under it
+    // only dims that.
+    frame();
+    const Element* window = prompt.header_label->get_parent();
+    EXPECT_EQ(window->get_base()->GetComputedValues().background_color.alpha, 255);
+    const Element* backdrop = window->get_parent()->get_parent()->get_children().front();
+    EXPECT_LT(backdrop->get_base()->GetComputedValues().background_color.alpha, 255);
     close_prompt(); // nothing shown: nothing happens
     EXPECT_FALSE(shown());
 }

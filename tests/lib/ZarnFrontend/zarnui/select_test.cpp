@@ -8,6 +8,7 @@
 #include "zarnui/svg.hpp"
 
 #include "RmlUi/Core/ElementInstancer.h"
+#include "RmlUi/Core/ElementText.h"
 #include "RmlUi/Core/Elements/ElementFormControlSelect.h"
 #include "RmlUi/Core/Factory.h"
 
@@ -228,6 +229,22 @@ TEST_F(Selects, TheFieldAndItsEntriesLook) {
         pixels.Pixel(static_cast<int>(last->get_absolute_left()) + 1, static_cast<int>(last->get_absolute_top()) + 10);
     const Rml::Colourb primary_l = get_theme_color(ThemeColor::PrimaryL);
     EXPECT_EQ(mark, (ui_test::Rgba{primary_l.red, primary_l.green, primary_l.blue, primary_l.alpha}));
+}
+
+// An entry longer than the field stands on one line: the open box grows past
+// the field to hold it (up to twice the field's width) instead of breaking it.
+TEST_F(Selects, ALongEntryStaysOnOneLineInAWiderBox) {
+    Select* select = make({{"Short", "1", 2}, {"Keyboard Profile (Player 4)", "2", 2}}, "1");
+    click_field(select);
+    const Option* longer = select->get_option_elements()[1];
+    const Rml::Element* label = longer->get_label()->get_base();
+    ASSERT_EQ(label->GetNumChildren(), 1);
+    const auto* text = dynamic_cast<const Rml::ElementText*>(label->GetChild(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetLines().size(), 1u) << "the entry was broken";
+    ASSERT_FALSE(text->GetLines().empty());
+    EXPECT_GT(text->GetLines().front().width, border_size(select).x) << "longer than the field, as meant";
+    EXPECT_GE(border_size(longer).x, text->GetLines().front().width) << "the entry cut";
 }
 
 TEST_F(Selects, FocusReachesTheWrapperAndItsRing) {

@@ -224,8 +224,8 @@ ConfigValue Config::value_from_json(const ConfigOption& option, const json& memb
 // present, is one too. Anything else is treated like a file that cannot be
 // read, so the backup gets its turn.
 std::optional<std::string> Config::document_shape_problem(const json& document) const {
-    if (!document.is_object()) {
-        return std::string("its top level is not an object");
+    if (std::optional<std::string> problem = top_level_object_problem(document)) {
+        return problem;
     }
     if (is_mod_config_) {
         auto storage = document.find("storage");

@@ -190,6 +190,10 @@ std::string plain_reason(const json::exception& error, std::string_view text) {
     }
     const std::string what = error.what();
     const std::string at = " at byte " + std::to_string(parse->byte);
+    // The parser takes a NUL byte for the end of the text: one where it stopped is no text.
+    if (parse->byte >= 1 && parse->byte <= text.size() && text[parse->byte - 1] == '\0') {
+        return "it holds bytes that are not text" + at;
+    }
     if (what.find("unexpected end of input") != std::string::npos) {
         return "it ends early";
     }
@@ -342,6 +346,13 @@ void report(std::string_view what, const fs::path& path, const Judgement& j, con
 }
 
 } // namespace
+
+std::optional<std::string> top_level_object_problem(const json& document) {
+    if (document.is_object()) {
+        return std::nullopt;
+    }
+    return std::string("its top level is not an object");
+}
 
 bool parse_settings_json(std::string_view text, json& document, TrailingText trailing, std::string& error) {
     ParseFailure failure;

@@ -29,13 +29,11 @@ bool read_mods_config(const std::filesystem::path& path, std::string& game_mode,
                       std::unordered_set<std::string>& enabled, std::vector<std::string>& order) {
     json document;
     // A damaged list is kept aside as every settings file is, so that no write
-    // makes it the backup; text after the first value is not examined.
+    // makes it the backup; text after the first value is not examined. A list
+    // is an object: any other value is damaged too, as a page's file would be.
     // assumed: "Mod list" names the file in what the player is told.
-    if (!read_settings_file(path, document, TrailingText::Ignored, {}, "Mod list")) {
+    if (!read_settings_file(path, document, TrailingText::Ignored, top_level_object_problem, "Mod list")) {
         return false;
-    }
-    if (!document.is_object()) {
-        return true;
     }
     if (const auto member = document.find("enabled_mods"); member != document.end()) {
         std::vector<std::string> ids;

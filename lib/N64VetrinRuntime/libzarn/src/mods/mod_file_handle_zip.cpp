@@ -141,6 +141,15 @@ bool ZipModFileHandle::entry_name(std::size_t index, std::string& name) {
     return true;
 }
 
+bool ZipModFileHandle::entry_size(std::size_t index, std::uint64_t& size) {
+    zip::EntryInfo info;
+    if (archive == nullptr || !zip::read_entry_info(archive, index, info)) {
+        return false;
+    }
+    size = info.size;
+    return true;
+}
+
 bool ZipModFileHandle::extract_entry(
     std::size_t index, const std::function<bool(std::uint64_t, const std::uint8_t*, std::size_t)>& writer) {
     zip::EntryInfo info;

@@ -2,6 +2,7 @@
 
 #include "platform/file_notices.hpp"
 #include "zarn/mods/mod_errors.hpp"
+#include "zarn/mods/mod_installer.hpp"
 #include "zarn/core/rom.hpp"
 #include "zarn/mods/texture_pack_actions.hpp"
 
@@ -111,6 +112,7 @@ void init_mod_folders() {
                          error.message().c_str());
         }
     }
+    recover_unfinished_installs(data / "mods");
     locked([&](ModContext& context) {
         context.set_mods_config_path(data / "mods.json");
         context.set_mod_config_directory(data / "mod_config");

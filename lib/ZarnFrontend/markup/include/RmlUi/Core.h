@@ -12,6 +12,7 @@
 #include "RmlUi/Core/ElementDocument.h"
 #include "RmlUi/Core/ElementInstancer.h"
 #include "RmlUi/Core/ElementText.h"
+#include "RmlUi/Core/ElementUtilities.h"
 #include "RmlUi/Core/Event.h"
 #include "RmlUi/Core/EventListener.h"
 #include "RmlUi/Core/EventListenerInstancer.h"

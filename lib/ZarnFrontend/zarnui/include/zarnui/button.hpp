@@ -36,10 +36,19 @@ inline constexpr std::uint32_t focus_pulse_period_ms = 750;
 // the display.
 inline constexpr std::uint32_t pulse_steps_per_half_period = 6;
 
+// How long the pulse runs after the player's last input (or the last move of
+// the focus): then it rests at SecondaryL, the focus still shown, and a window
+// at rest is not drawn again for it.
+inline constexpr std::int64_t pulse_rest_after_ms = 10000;
+
 // A triangle wave between SecondaryL (at the period's boundaries) and Secondary
 // (at its middle) over the time since the runtime started, held at the start of
-// each of its steps.
+// each of its steps; SecondaryL once the pulse rests.
 Rml::Colourb get_pulse_color(std::uint32_t period_ms);
+// The player's input, or a move of the focus, now: the pulse runs again.
+void note_ui_activity();
+// No activity yet (a fresh UI, tests): the pulse runs from the clock's start.
+void reset_ui_activity();
 // Each channel a + t x (b - a), truncated and clamped to a byte.
 Rml::Colourb lerp_color(Rml::Colourb a, Rml::Colourb b, float t);
 

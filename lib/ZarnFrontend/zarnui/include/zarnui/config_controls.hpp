@@ -86,6 +86,7 @@ class ConfigPageControls : public ConfigPage {
 public:
     ConfigPageControls(ResourceId id, Element* parent);
     ~ConfigPageControls() override;
+    bool handle_navigation(Rml::Event& event) override;
     void process_event(const Event& event) override;
     std::string_view get_type_name() override;
 
@@ -108,6 +109,8 @@ public:
     Button* get_reset_button() const { return reset_button; }
 
 private:
+    // From a profile's mappings back to the players' cards.
+    void go_back();
     void render_header();
     void render_body();
     void render_body_players();

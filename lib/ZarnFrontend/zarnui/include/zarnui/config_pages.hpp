@@ -91,6 +91,11 @@ std::string refresh_rate_description(std::uint32_t rate);
 void set_detected_refresh_rate(std::uint32_t rate);
 void toggle_fullscreen();
 
+// At the program's end, before the UI goes: writes every page whose values in
+// force are not on disk yet, after leaving an open mod's page and the window's
+// page the way closing them does. Nothing before the pages are loaded.
+void save_before_exit();
+
 // Forgets the registries, the window and the flags; for tests, whose contexts
 // (and with them the window) are gone already.
 void reset_config_menus();

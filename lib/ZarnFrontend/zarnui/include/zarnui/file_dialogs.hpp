@@ -24,12 +24,6 @@ void open_file_dialog(const FileDialogCallback& callback);
 // The chosen paths in the dialog's order; an empty list on cancel or failure.
 void open_file_dialog_multiple(const FileDialogMultipleCallback& callback);
 
-// A message box shown from the calling thread as a dialog beside the window:
-// while it is up, what the window receives is the box's, as with the chooser
-// (the pointer crossing the window on its way to the box does not take the
-// launcher's focus away). Returns once the box is closed.
-void show_box_beside_window(const char* text);
-
 // From the moment a dialog is asked for until it closed, its answer posted.
 bool is_file_dialog_open();
 // Input meant for the dialog, which the UI drops: keys, text, mouse and

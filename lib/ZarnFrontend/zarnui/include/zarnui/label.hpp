@@ -7,6 +7,7 @@
 #include "zarnui/element.hpp"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zarnui {
@@ -21,6 +22,30 @@ public:
     Label(ResourceId id, Element* parent, std::string_view text, LabelSize size);
     Label(ResourceId id, Element* parent, std::string_view text, LabelStyle style);
     std::string_view get_type_name() override;
+};
+
+// A label kept to one line: a text wider than the label is shortened to the
+// whole words that fit followed by an ellipsis (a first word that does not fit
+// is cut between its characters), and fitted again whenever the label's width
+// changes.
+class FittedLabel : public Label {
+public:
+    FittedLabel(ResourceId id, Element* parent, std::string_view text, LabelStyle style);
+    void set_text(std::string_view text) override;
+    void process_event(const Event& event) override;
+    std::string_view get_type_name() override;
+
+    const std::string& get_full_text() const { return full_text; }
+    // What it shows for the width it was last fitted to.
+    const std::string& get_shown_text() const { return shown_text; }
+
+private:
+    void fit(float width);
+
+    std::string full_text;
+    std::string shown_text;
+    // The width the shown text was chosen for; below 0 before the first fit.
+    float fitted_width = -1.0f;
 };
 
 class Container : public Element {

@@ -44,13 +44,13 @@ public:
     void set_moving(bool moving);
 
     Image* get_thumbnail() const { return thumbnail; }
-    Label* get_name_label() const { return name_label; }
+    FittedLabel* get_name_label() const { return name_label; }
     Label* get_description_label() const { return description_label; }
 
 private:
     Image* thumbnail = nullptr;
     Element* body = nullptr;
-    Label* name_label = nullptr;
+    FittedLabel* name_label = nullptr;
     Label* description_label = nullptr;
     Style checked_style{no_resource_id};
     Style hover_style{no_resource_id};

@@ -14,6 +14,7 @@
 namespace zarnui {
 
 class Button;
+class Label;
 class PillButton;
 class Select;
 class Svg;
@@ -42,6 +43,8 @@ public:
     PillButton* get_pill() const { return pill; }
     Button* get_edit_button() const { return edit_button; }
     Select* get_select() const { return select; }
+    // The full card's word on why its profile cannot be chosen or edited yet.
+    Label* get_unassigned_note() const { return unassigned_note; }
     std::uint32_t get_player_index() const { return player_index; }
 
 private:
@@ -51,6 +54,7 @@ private:
 
     Element* icon_box = nullptr;
     Svg* icon = nullptr;
+    Label* unassigned_note = nullptr;
     PillButton* pill = nullptr;
     Button* edit_button = nullptr;
     Select* select = nullptr;

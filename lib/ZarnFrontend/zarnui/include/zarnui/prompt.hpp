@@ -17,17 +17,25 @@ class Label;
 // Built once by the UI load.
 void init_prompt_context();
 
+// What Escape does in a question: what its cancel button does, or, where
+// neither answer is a way back (apply or discard), only close the box and
+// leave things as they were.
+enum class PromptEscape { CancelButton, CloseOnly };
+
 void open_choice_prompt(const std::string& header, const std::string& content, const std::string& confirm_text,
                         const std::string& cancel_text, std::function<void()> confirm_action,
                         std::function<void()> cancel_action, ButtonStyle confirm_style, ButtonStyle cancel_style,
-                        bool focus_on_cancel);
-// One button on the cancel side, which shows the text, runs the action and takes focus.
+                        bool focus_on_cancel, PromptEscape escape = PromptEscape::CancelButton);
+// One button on the cancel side, which shows the text, runs the action and
+// takes focus; Escape presses it.
 void open_info_prompt(const std::string& header, const std::string& content, const std::string& button_text,
                       std::function<void()> action, ButtonStyle button_style);
-// No button.
+// No button; Escape leaves it, as the work it waits for closes it.
 void open_notification(const std::string& header, const std::string& content);
 // Runs the stored cancel action and hides the prompt, when it is shown.
 void close_prompt();
+// What Escape in the shown prompt does (above); nothing when none is shown.
+void escape_prompt();
 
 // What the prompt is made of, for its tests and callers that need its handles.
 struct PromptElements {

@@ -58,6 +58,11 @@ inline constexpr std::uint64_t key_repeat_interval = 50 * ui_ticks_per_ms;
 // has run, posts are refused and return false, the task dropped unrun; the
 // shutdown drops the waiting ones too, and the next init hook accepts posts again.
 bool post_ui_task(std::function<void()> task);
+// A box in the window that tells the player what went wrong, with one button
+// ("OK") to close it; its header goes to the log as well. The UI thread, with
+// no context open.
+void open_report_box(const std::string& header, const std::string& text);
+
 // The frame's drain; what a frame would run, for callers without a frame.
 void run_ui_tasks();
 // The shutdown and init hooks.

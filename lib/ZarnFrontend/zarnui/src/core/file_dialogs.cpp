@@ -102,14 +102,6 @@ void open_file_dialog_multiple(const FileDialogMultipleCallback& callback) {
     run_dialog<std::vector<std::filesystem::path>>(callback, [] { return Lanth::FileDialog::getOpenFilenames({}); });
 }
 
-void show_box_beside_window(const char* text) {
-    const bool marked = begin_dialog();
-    message_box(text);
-    if (marked) {
-        end_dialog(SDL_GetTicks(), {});
-    }
-}
-
 bool is_file_dialog_open() {
     DialogWindow& window = dialog_window();
     std::lock_guard lock(window.mutex);

@@ -230,6 +230,8 @@ void load_ui() {
 void shutdown_hook() {
     // No task may reach the contexts once they are gone.
     close_ui_tasks();
+    // The present thread has stopped: the pages are this thread's now.
+    config::save_before_exit();
     destroy_all_contexts();
     std::lock_guard lock(get_ui_mutex());
     Rml::Debugger::Shutdown();

@@ -1,5 +1,6 @@
 #include "zarnui/ui_update.hpp"
 
+#include "zarnui/button.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/document.hpp"
 #include "zarnui/element.hpp"
@@ -101,6 +102,8 @@ struct FrameState {
     std::uint32_t prepared_height = 0;
     kestra::RenderRect prepared_clip;
     bool input_since_draw = false;
+    // The element the last frame left in focus, to see the focus move.
+    const Rml::Element* last_focus = nullptr;
 };
 
 FrameState frame_state;
@@ -346,13 +349,6 @@ void show_or_hide_launcher() {
     }
 }
 
-// A box that tells the player what went wrong, with one button to close it;
-// its header goes to the log as well.
-void open_report_box(const std::string& header, const std::string& text) {
-    std::fprintf(stderr, "[qzv][ui] box: %s\n", header.c_str());
-    open_info_prompt(header, text, "OK", {}, ButtonStyle::Tertiary);
-}
-
 // Mods and packs the last scan could not open are told once, in a box over the
 // launcher or the configuration window, whichever the user sees first.
 void report_mod_failures() {
@@ -445,6 +441,11 @@ Rml::Element* search_tab_subtree(Rml::Element* element) {
 
 } // namespace
 
+void open_report_box(const std::string& header, const std::string& text) {
+    std::fprintf(stderr, "[qzv][ui] box: %s\n", header.c_str());
+    open_info_prompt(header, text, "OK", {}, ButtonStyle::Tertiary);
+}
+
 void queue_event(const SDL_Event& event) {
     event_queue().enqueue(event);
 }
@@ -507,6 +508,7 @@ void open_ui_tasks() {
 
 void reset_ui_frame_state() {
     frame_state = FrameState{};
+    reset_ui_activity();
     cursor_visible.store(false);
     close_ui_tasks();
     open_ui_tasks();
@@ -668,11 +670,16 @@ bool prepare_hook(std::uint32_t width, std::uint32_t height, kestra::RenderRect*
     while (event_queue().try_dequeue(event)) {
         frame_state.input_since_draw = true;
         window_event = window_event || event.type == SDL_WINDOWEVENT;
+        if (event.type != SDL_WINDOWEVENT) {
+            note_ui_activity();
+        }
         // Typed into the file chooser: the UI drops it, and a held key stops repeating.
         const bool for_dialog = is_file_dialog_input(event);
+        // Escape in a box over the game is the box's, also once it closed the box.
+        const bool box_shown = is_context_shown(get_prompt_elements().context);
         route_event(*state, event, capturing || for_dialog, flags);
         if (!for_dialog) {
-            toggle_config_menu(event, config_shown);
+            toggle_config_menu(event, config_shown || box_shown);
         }
     }
     if (is_file_dialog_open()) {
@@ -688,6 +695,11 @@ bool prepare_hook(std::uint32_t width, std::uint32_t height, kestra::RenderRect*
     state->update_input_mode(flags.mouse_activity, flags.nav);
     state->update_focus(flags.mouse_activity, flags.nav, focus_before);
     record_frame(*state, width, height);
+    // A focus that moved (a box opened, a page built) pulses again to be seen.
+    if (const Rml::Element* focus = state->main_context->GetFocusElement(); focus != frame_state.last_focus) {
+        frame_state.last_focus = focus;
+        note_ui_activity();
+    }
     kestra::RenderRect change;
     const bool differs = state->render_interface.recorded_change(change);
     const kestra::RenderRect whole{0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};

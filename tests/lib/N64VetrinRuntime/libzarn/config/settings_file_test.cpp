@@ -239,6 +239,8 @@ TEST_F(SettingsFile, WhatIsWrongIsSaidPlainlyBeforeTheParsersWords) {
         {"empty", "  \n", "it is empty"},
         {"more after the end", R"({"volume": 1} {"volume": 2})", "more follows where it should end at byte 15"},
         {"not text", "{\"volume\": \"\xff\xfe\"}", "it holds bytes that are not text at byte 13"},
+        {"NUL bytes", std::string(64, '\0'), "it holds bytes that are not text at byte 1"},
+        {"a NUL inside", std::string("{\"volume\": 1") + '\0' + "}", "it holds bytes that are not text at byte 13"},
         {"broken", R"({"volume" 1})", "its text goes wrong at byte 11"},
     };
     for (const Case& c : cases) {

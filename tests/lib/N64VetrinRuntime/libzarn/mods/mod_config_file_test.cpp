@@ -181,6 +181,34 @@ TEST_F(ModsConfigTest, CorruptFileReadsItsBackupAndIsKeptAsideNeverAsTheBackup) 
     EXPECT_EQ(zarn::test::read_text(dir / "mods.json.bak.damaged"), "");
 }
 
+// A list that is JSON but no object (deeply nested arrays, a number) is as
+// damaged as one that is no JSON: kept aside and told, its backup read, and
+// never overwritten by the next write.
+TEST_F(ModsConfigTest, AListThatIsNoObjectIsKeptAsideAndTold) {
+    const std::string nested = std::string(100000, '[') + std::string(100000, ']');
+    for (const std::string& text : {nested, std::string("42")}) {
+        SCOPED_TRACE(text.substr(0, 8));
+        std::filesystem::remove(dir / "mods.json.damaged");
+        zarn::test::write_text(dir / "mods.json.bak", R"({"enabled_mods": ["B"], "mod_order": ["B"]})");
+        write_file(text);
+        std::unordered_set<std::string> enabled;
+        std::vector<std::string> order;
+        std::string mode;
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(zarn::mods::read_mods_config(file(), mode, enabled, order));
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_NE(message.find("Mod list \"" + file().string() +
+                               "\" cannot be read. Not a settings file: its top level is not an object"),
+                  std::string::npos)
+            << message;
+        EXPECT_NE(message.find("its backup is used instead"), std::string::npos) << message;
+        EXPECT_EQ(order, std::vector<std::string>{"B"});
+        EXPECT_EQ(zarn::test::read_text(dir / "mods.json.damaged"), text);
+        ASSERT_TRUE(zarn::mods::write_mods_config(file(), mode, enabled, order));
+        EXPECT_EQ(zarn::test::read_text(dir / "mods.json.damaged"), text);
+    }
+}
+
 TEST_F(ModsConfigTest, ABrokenFileWithoutABackupClaimsNoBackup) {
     write_file("{\"enabled_mods\": [");
     std::unordered_set<std::string> enabled;

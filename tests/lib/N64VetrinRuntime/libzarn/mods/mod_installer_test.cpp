@@ -1,4 +1,5 @@
 #include "mod_install_fixture.hpp"
+#include "scoped_mount.hpp"
 
 #include "zarn/mods/mod_installer.hpp"
 #include "zarn/mods/mods.hpp"
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <random>
 
 namespace {
@@ -106,8 +109,8 @@ const StagingCase staging_cases[] = {
          return std::vector<fs::path>{in / "Folder.nzm", in / "missing.nzm"};
      },
      [](const fs::path&) {
-         return std::vector<std::string>{"Folder.nzm is not a valid zip or mod.",
-                                         "missing.nzm is not a valid zip or mod."};
+         return std::vector<std::string>{"Folder.nzm is not a valid zip or mod: it is a folder.",
+                                         "missing.nzm is not a valid zip or mod: it is not there."};
      },
      {},
      {}},
@@ -143,14 +146,14 @@ const StagingCase staging_cases[] = {
      [](const fs::path&) { return std::vector<std::string>{"No mods found in c.zip."}; },
      {},
      {}},
-    {"a leftover staged file blocks a dropped package",
+    {"a leftover staged file of a dropped package is the installer's own and is replaced",
      [](const fs::path& in, const fs::path& mods) {
          zarn::test::write_bytes(in / "X.nzm", package_bytes("x"));
-         zarn::test::write_text(mods / "X.nzm.new", "someone's");
+         zarn::test::write_text(mods / "X.nzm.new", "left by an install that did not finish");
          return std::vector<fs::path>{in / "X.nzm"};
      },
-     [](const fs::path&) { return std::vector<std::string>{"Unable to install X.nzm to mod directory."}; },
-     {},
+     none,
+     {"X.nzm|x|Mod x|1.0.0||new"},
      {"X.nzm.new"}},
     {"a leftover staged file of a container entry is overwritten",
      [](const fs::path& in, const fs::path& mods) {
@@ -190,17 +193,18 @@ const StagingCase staging_cases[] = {
                                               {"Type.nzm", zip_of({{"mod.json", manifest_bytes(typed)}})}});
          return std::vector<fs::path>{in / "Only.nzm", in / "Bad.nzm", in / "Id.nzm", in / "Plain.ltz", in / "c.zip"};
      },
-     [](const fs::path& in) {
-         // Each with the reason the scan of the same package gives.
+     [](const fs::path&) {
+         // Each with the reason the scan of the same package gives, in plain words.
          return std::vector<std::string>{
-             (in / "Only.nzm").string() + " is not a mod: Mod is missing a mod.json.",
-             (in / "Bad.nzm").string() + " is not a mod: Missing required field in mod.json (game_id).",
-             (in / "Id.nzm").string() + " is not a mod: Mod's mod.json has an invalid schema (id).",
-             (in / "Plain.ltz").string() + " is not a mod: it holds neither mod.json nor lanth.json.",
-             "Invalid mod (Only.nzm) in c.zip: Mod is missing a mod.json.",
-             "Invalid mod (junk.ltz) in c.zip: Mod is an invalid zip file.",
-             "Invalid mod (empty.nzm) in c.zip: Mod is an invalid zip file.",
-             "Invalid mod (Type.nzm) in c.zip: Incorrect type for field in mod.json (display_name)."};
+             "Only.nzm is not a mod: it holds no mod.json.",
+             "Bad.nzm is not a mod: its mod.json has no \"game_id\".",
+             "Id.nzm is not a mod: its id is not a name of letters, digits and \"_\" that starts with a letter or "
+             "\"_\".",
+             "Plain.ltz is not a mod: it holds neither mod.json nor lanth.json.",
+             "Invalid mod (Only.nzm) in c.zip: it holds no mod.json.",
+             "Invalid mod (junk.ltz) in c.zip: it is not a zip archive.",
+             "Invalid mod (empty.nzm) in c.zip: it is not a zip archive.",
+             "Invalid mod (Type.nzm) in c.zip: the \"display_name\" of its mod.json is of the wrong kind."};
      },
      {},
      {}},
@@ -220,7 +224,10 @@ const StagingCase staging_cases[] = {
              {{"have/In.nzm", package_bytes("in")}, {"lack/Out.nzm", package_bytes("out")}, {"have/", {}}});
          return std::vector<fs::path>{in / "c.zip"};
      },
-     [](const fs::path&) { return std::vector<std::string>{"Unable to write to mod directory."}; },
+     [](const fs::path&) {
+         return std::vector<std::string>{"Unable to write lack/Out.nzm from c.zip to mod directory: the folder it "
+                                         "belongs in is not in the mods folder."};
+     },
      {"In.nzm|in|Mod in|1.0.0||new"},
      {"have/In.nzm.new"}},
     {"damaged entries",
@@ -236,9 +243,10 @@ const StagingCase staging_cases[] = {
          return std::vector<fs::path>{in / "c.zip"};
      },
      [](const fs::path&) {
-         return std::vector<std::string>{"Failed to install c.zip to mod directory.",
-                                         "Failed to install c.zip to mod directory.",
-                                         "Failed to install c.zip to mod directory."};
+         return std::vector<std::string>{
+             "Failed to install Short.nzm from c.zip to mod directory: it is damaged in c.zip.",
+             "Failed to install Skew.nzm from c.zip to mod directory: it is damaged in c.zip.",
+             "Failed to install lib.dll from c.zip to mod directory: it is damaged in c.zip."};
      },
      {"Good.nzm|good|Mod good|1.0.0||new"},
      {"Good.nzm.new"}},
@@ -324,8 +332,8 @@ TEST_F(ModInstallerTest, MalformedInputGivesAnErrorEachAndLosesNothing) {
     zarn::test::write_bytes(mods_folder() / "Kept.nzm", package_bytes("kept"));
     const std::vector<std::string> before = files_under(dir.path());
     const InstallResult result = install({in() / "noise.nzm", in() / "cut.zip"});
-    EXPECT_EQ(result.errors,
-              (std::vector<std::string>{"noise.nzm is not a valid zip or mod.", "cut.zip is not a valid zip or mod."}));
+    EXPECT_EQ(result.errors, (std::vector<std::string>{"noise.nzm is not a valid zip or mod: it is not a zip archive.",
+                                                       "cut.zip is not a valid zip or mod: it is not a zip archive."}));
     EXPECT_TRUE(result.pending.empty());
     EXPECT_EQ(files_under(dir.path()), before);
     EXPECT_EQ(zarn::test::read_bytes(in() / "noise.nzm"), noise);
@@ -353,8 +361,8 @@ TEST_F(ModInstallerTest, AnIdDroppedTwiceOrAlreadyInstalledIsRefused) {
         std::vector<std::string> pending;
         std::vector<std::string> mods_files; // after staging
     };
-    const std::string twice =
-        "Ignoring Second.nzm for installation. Duplicate mod found (twin): First.nzm has the same id.";
+    const std::string twice = "Ignoring Second.nzm for installation: First.nzm, given with it, has its id \"twin\" "
+                              "too, and one id names one mod.";
     const Case cases[] = {
         {"dropped twice",
          {},
@@ -365,8 +373,8 @@ TEST_F(ModInstallerTest, AnIdDroppedTwiceOrAlreadyInstalledIsRefused) {
         {"installed in another file",
          {{"Original.nzm", "cool"}},
          {{"Cool.nzm", "cool"}},
-         {"Ignoring Cool.nzm for installation. Duplicate mod found (cool): the installed Original.nzm has the same "
-          "id."},
+         {"Ignoring Cool.nzm for installation: the installed Original.nzm has its id \"cool\" too, and one id names "
+          "one mod."},
          {},
          {"Original.nzm"}},
         {"the same file again replaces it",
@@ -428,11 +436,146 @@ TEST_F(ModInstallerTest, ADamagedManifestIsCalledDamaged) {
     zarn::test::write_bytes(in() / "Box.zip", zip_of({{"Inner.nzm", damaged}, {"Good.nzm", package_bytes("good")}}));
     const InstallResult result = install({in() / "Lying.nzm", in() / "Box.zip"});
     EXPECT_EQ(result.errors,
-              (std::vector<std::string>{(in() / "Lying.nzm").string() + " is damaged: its mod.json cannot be read.",
+              (std::vector<std::string>{"Lying.nzm is damaged: its mod.json cannot be read.",
                                         "Inner.nzm in Box.zip is damaged: its mod.json cannot be read."}));
     EXPECT_EQ(describe(result), (std::vector<std::string>{"Good.nzm|good|Mod good|1.0.0||new"}));
     EXPECT_FALSE(fs::exists(mods_folder() / "Lying.nzm.new"));
     EXPECT_FALSE(fs::exists(mods_folder() / "Inner.nzm.new"));
+}
+
+// What an install ended midway left never bars the next install of the same
+// package: the staged file of an overwrite question left unanswered (the
+// program closed on it), or half of one (killed during the copy), is the
+// installer's own and is replaced, dropped alone or inside a container.
+TEST_F(ModInstallerTest, AnInstallThatDidNotFinishNeverBarsTheNextOne) {
+    const lanth_test::Bytes package = package_bytes("x");
+    struct Case {
+        const char* name;
+        bool in_container;
+        std::function<void(const fs::path& dropped)> leave;
+    };
+    const Case cases[] = {
+        {"an overwrite left unanswered", false,
+         [this](const fs::path& dropped) {
+             zarn::test::write_text(mods_folder() / "X.nzm", "installed before");
+             const InstallResult unanswered = install({dropped});
+             ASSERT_TRUE(unanswered.errors.empty()) << unanswered.errors[0];
+             ASSERT_TRUE(unanswered.pending.at(0).replaces_existing);
+         }},
+        {"a kill during the copy", false,
+         [this, &package](const fs::path&) {
+             const lanth_test::Bytes half(package.begin(), package.begin() + static_cast<long>(package.size() / 2));
+             zarn::test::write_bytes(mods_folder() / "X.nzm.new", half);
+         }},
+        {"a kill during the copy of a container's entry", true,
+         [this](const fs::path&) { zarn::test::write_text(mods_folder() / "X.nzm.new", "PK"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        empty_folders();
+        zarn::test::write_bytes(in() / "X.nzm", package);
+        zarn::test::write_zip(in() / "c.zip", {{"X.nzm", package, 8}});
+        const fs::path dropped = in() / (c.in_container ? "c.zip" : "X.nzm");
+        c.leave(dropped);
+        const InstallResult next = install({dropped});
+        EXPECT_TRUE(next.errors.empty()) << next.errors.at(0);
+        ASSERT_EQ(next.pending.size(), 1u);
+        EXPECT_EQ(zarn::test::read_bytes(mods_folder() / "X.nzm.new"), package);
+        std::vector<std::string> messages;
+        zarn::mods::finalize_mod_installation(next, messages);
+        EXPECT_TRUE(messages.empty()) << messages.at(0);
+        EXPECT_EQ(files_under(mods_folder()), std::vector<std::string>{"X.nzm"});
+        EXPECT_EQ(zarn::test::read_bytes(mods_folder() / "X.nzm"), package);
+    }
+}
+
+// A package copied to a full disk is refused with the cause and leaves no
+// staged file behind, so that once there is room the same package installs. A
+// container's entry larger than the room left is refused before any of it is
+// written, with what it needs.
+TEST_F(ModInstallerTest, AFullDiskIsToldAndLeavesNothingThatBarsTheNextInstall) {
+    std::string why_not;
+    const std::unique_ptr<zarn::test::ScopedMount> disk =
+        zarn::test::ScopedMount::small_tmpfs(mods_folder(), 64 << 10, why_not);
+    if (disk == nullptr) {
+        GTEST_SKIP() << "no small file system can be mounted for the mods folder here: " << why_not;
+    }
+    const lanth_test::Bytes package = zip_of(
+        {{"mod.json", manifest_bytes(manifest_json("x")), 8}, {"payload.bin", lanth_test::patternBytes(16 << 10, 3)}});
+    zarn::test::write_bytes(in() / "X.nzm", package);
+    const std::size_t big = 1 << 20;
+    zarn::test::write_zip(in() / "c.zip", {{"Big.nzm", lanth_test::Bytes(big, 0), 8}});
+
+    zarn::test::fill_file_system(mods_folder());
+    InstallResult result = install({in() / "X.nzm"});
+    EXPECT_EQ(result.errors, std::vector<std::string>{"Unable to install X.nzm to mod directory: the disk is full."});
+    EXPECT_TRUE(result.pending.empty());
+    EXPECT_EQ(files_under(mods_folder()), std::vector<std::string>{"filler"});
+
+    fs::remove(mods_folder() / "filler");
+    const std::uintmax_t free = fs::space(mods_folder()).available;
+    ASSERT_LT(free, big);
+    result = install({in() / "c.zip"});
+    EXPECT_EQ(result.errors,
+              std::vector<std::string>{"Unable to write Big.nzm from c.zip to mod directory: there is no room for it "
+                                       "on the disk (it needs " +
+                                       std::to_string(big) + " bytes, " + std::to_string(free) + " are free)."});
+    EXPECT_TRUE(files_under(mods_folder()).empty());
+
+    result = install({in() / "X.nzm"});
+    EXPECT_TRUE(result.errors.empty()) << result.errors.at(0);
+    std::vector<std::string> messages;
+    zarn::mods::finalize_mod_installation(result, messages);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(zarn::test::read_bytes(mods_folder() / "X.nzm"), package);
+}
+
+// What each moment of an install ended by a kill leaves, put right at start:
+// the mod is there afterwards, old or new, never neither, and nothing staged
+// is left. A name that is not the installer's is left alone.
+TEST_F(ModInstallerTest, AtStartAnUnfinishedInstallLeavesTheOldOrTheNewModNeverNone) {
+    using Files = std::map<std::string, std::string>;
+    struct Case {
+        const char* name;
+        Files before;
+        Files after;
+    };
+    const Case cases[] = {
+        {"killed before its one rename", {{"X.nzm", "old"}, {"X.nzm.new", "new"}}, {{"X.nzm", "old"}}},
+        {"killed after it", {{"X.nzm", "new"}}, {{"X.nzm", "new"}}},
+        {"an older build killed between its two renames",
+         {{"X.nzm.old", "old"}, {"X.nzm.new", "new"}},
+         {{"X.nzm", "old"}}},
+        {"an older build killed before it deleted the old file",
+         {{"X.nzm", "new"}, {"X.nzm.old", "old"}},
+         {{"X.nzm", "new"}}},
+        {"a library and a texture pack",
+         {{"lib.dll.old", "old library"}, {"P.ltz.new", "half a pack"}},
+         {{"lib.dll", "old library"}}},
+        {"in a folder of the mods folder", {{"have/In.nzm.new", "half"}}, {}},
+        {"names that are not the installer's",
+         {{"notes.txt.new", "mine"}, {"readme.old", "mine too"}, {"Folder.nzm.new/file", "a folder's"}},
+         {{"notes.txt.new", "mine"}, {"readme.old", "mine too"}, {"Folder.nzm.new/file", "a folder's"}}},
+    };
+    const auto files = [&] {
+        Files found;
+        for (const std::string& file : files_under(mods_folder())) {
+            found[file] = zarn::test::read_text(mods_folder() / file);
+        }
+        return found;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        empty_folders();
+        for (const auto& [file, text] : c.before) {
+            fs::create_directories((mods_folder() / file).parent_path());
+            zarn::test::write_text(mods_folder() / file, text);
+        }
+        testing::internal::CaptureStdout();
+        zarn::mods::recover_unfinished_installs(mods_folder());
+        (void)testing::internal::GetCapturedStdout();
+        EXPECT_EQ(files(), c.after);
+    }
 }
 
 class ModSwapTest : public ModInstallerTest {
@@ -463,28 +606,22 @@ TEST_F(ModSwapTest, FinalisingSwapsEveryStagedFileIn) {
 }
 
 TEST_F(ModSwapTest, FailedSwapsKeepTheOldFile) {
-    // The old file cannot be moved aside: a folder with something in it holds its backup name.
-    zarn::test::write_text(mods_folder() / "X.nzm", "old");
+    // A folder with something in it stands where the file goes: the staged
+    // copy goes, the folder stays.
+    fs::create_directories(mods_folder() / "X.nzm" / "inside");
     staged("X.nzm", "new");
-    fs::create_directories(mods_folder() / "X.nzm.old" / "inside");
     std::vector<std::string> messages;
     zarn::mods::finalize_install(messages, mods_folder() / "X.nzm");
-    EXPECT_EQ(messages, std::vector<std::string>{"Unable to rename X.nzm."});
-    EXPECT_EQ(zarn::test::read_text(mods_folder() / "X.nzm"), "old");
+    EXPECT_EQ(messages, std::vector<std::string>{"Unable to rename X.nzm: a folder stands where it belongs."});
+    EXPECT_TRUE(fs::is_directory(mods_folder() / "X.nzm" / "inside"));
     EXPECT_FALSE(fs::exists(mods_folder() / "X.nzm.new"));
 
-    // Nothing staged: the old file is put back under its own name.
+    // Nothing staged: the old file stays as it was, under its own name.
     zarn::test::write_text(mods_folder() / "Y.nzm", "old y");
     zarn::mods::finalize_install(messages, mods_folder() / "Y.nzm");
-    EXPECT_EQ(messages, (std::vector<std::string>{"Unable to rename X.nzm.", "Unable to rename Y.nzm."}));
+    EXPECT_EQ(messages.back(), "Unable to rename Y.nzm: the copy made for it is gone.");
     EXPECT_EQ(zarn::test::read_text(mods_folder() / "Y.nzm"), "old y");
-    EXPECT_FALSE(fs::exists(mods_folder() / "Y.nzm.old"));
-
-    // Nothing there before and nothing staged: a stale backup is not brought back.
-    zarn::test::write_text(mods_folder() / "Z.nzm.old", "stale");
-    zarn::mods::finalize_install(messages, mods_folder() / "Z.nzm");
-    EXPECT_EQ(messages.back(), "Unable to rename Z.nzm.");
-    EXPECT_FALSE(fs::exists(mods_folder() / "Z.nzm"));
+    EXPECT_EQ(files_under(mods_folder()), std::vector<std::string>{"Y.nzm"});
 }
 
 TEST_F(ModSwapTest, CancellingDeletesEveryStagedFile) {

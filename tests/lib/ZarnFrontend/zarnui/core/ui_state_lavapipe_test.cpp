@@ -28,6 +28,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <functional>
@@ -104,22 +106,20 @@ public:
         ASSERT_NE(device_, nullptr);
     }
     void TearDown() override {
-#if defined(__SANITIZE_ADDRESS__)
-        // Kept, still reachable, so the driver stays loaded for the leak check
-        // and what it keeps is named by its library.
-        kept_device = device_.release();
-        kept_interface = interface_.release();
-#else
+        // The driver and the layer stay mapped once the interface has gone, so
+        // that the leak check at exit still names the library of what they
+        // keep for the process; the device ends here, and with it the driver's
+        // threads, which the leak check would otherwise have to stop.
+        for (const char* library : {"libvulkan_lvp.so", "libVkLayer_khronos_validation.so"}) {
+            dlopen(library, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        }
         device_.reset();
         interface_.reset();
-#endif
         zarnui::set_sdl_window(nullptr);
         SDL_DestroyWindow(window);
         SDL_Quit();
     }
     static SDL_Window* window;
-    static inline kestra::RenderDevice* volatile kept_device = nullptr;
-    static inline kestra::RenderInterface* volatile kept_interface = nullptr;
     static std::unique_ptr<kestra::RenderInterface> interface_;
     static std::unique_ptr<kestra::RenderDevice> device_;
 };
@@ -357,7 +357,10 @@ std::int64_t fake_clock() {
 
 // A window whose only change is the focused button's pulse is drawn again as
 // often as the pulse's colour changes (16 times a second), not on each of the
-// display's 60 refreshes; once nothing is in focus, it is not drawn at all.
+// display's 60 refreshes; once the player has left it alone for the pulse's
+// time the pulse rests, the focus still drawn, and the window is not drawn
+// again until a key wakes the pulse; once nothing is in focus, it is not drawn
+// at all.
 TEST_F(UiStateTest, AWindowAtRestIsDrawnAsOftenAsThePulseChangesAndNotAtAllWithoutIt) {
     fake_elapsed_ns() = 0;
     vetrin::set_clock(fake_clock);
@@ -390,6 +393,20 @@ TEST_F(UiStateTest, AWindowAtRestIsDrawnAsOftenAsThePulseChangesAndNotAtAllWitho
     const int pulsing = drawn_in_a_second();
     EXPECT_GE(pulsing, 15);
     EXPECT_LE(pulsing, 17);
+    // Left alone: the pulse comes to rest within its time, and stays there,
+    // the focus on the button all along.
+    const int seconds_to_rest = static_cast<int>(zarnui::pulse_rest_after_ms / 1000) + 1;
+    for (int second = 0; second < seconds_to_rest; second++) {
+        drawn_in_a_second();
+    }
+    EXPECT_EQ(drawn_in_a_second(), 0) << "the pulse did not rest";
+    EXPECT_EQ(drawn_in_a_second(), 0);
+    ASSERT_EQ(focused(), button->get_base());
+    EXPECT_EQ(zarnui::get_pulse_color(zarnui::focus_pulse_period_ms),
+              zarnui::get_theme_color(zarnui::ThemeColor::SecondaryL));
+    // A key the button does not take wakes it.
+    zarnui::queue_event(key_event(SDL_SCANCODE_A));
+    EXPECT_GE(drawn_in_a_second(), 15);
     // The mouse takes the focus away: the ring goes, then the window rests.
     zarnui::queue_event(motion_event(0, 0));
     zarnui::queue_event(motion_event(150, 110));

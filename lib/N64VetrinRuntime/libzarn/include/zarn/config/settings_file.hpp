@@ -40,6 +40,9 @@ bool parse_settings_stream(std::istream& stream, nlohmann::json& document, Trail
 // Why a parsed document cannot be used, or nothing when it can.
 using SettingsDocumentCheck = std::function<std::optional<std::string>(const nlohmann::json&)>;
 
+// The check of a file whose top level is an object, as every settings file's is.
+std::optional<std::string> top_level_object_problem(const nlohmann::json& document);
+
 // Reads the settings file at the path, or its ".bak" copy when the file itself
 // does not read; false when neither does, and the caller's defaults stay. A file
 // that is missing is no fault. Each of the two that is there but cannot be used

@@ -17,8 +17,8 @@ namespace zarn {
 
 enum class RomCheckResult : int {
     Success = 0,
-    FileError = 1,    // unreadable or empty
-    NotARom = 2,      // none of the three byte orders
+    FileError = 1,    // unreadable
+    NotARom = 2,      // none of the three byte orders, or too short for a header (an empty file too)
     WrongGame = 3,    // hash and internal name differ
     NotSupported = 4, // the game is registered but not enabled
     WrongVersion = 5, // hash differs, internal name matches

@@ -87,6 +87,8 @@ public:
     // takes (offset, data, size) and answers whether it kept them.
     std::size_t entry_count();
     bool entry_name(std::size_t index, std::string& name);
+    // The size the directory gives the entry's bytes; false when it cannot be read.
+    bool entry_size(std::size_t index, std::uint64_t& size);
     bool extract_entry(std::size_t index,
                        const std::function<bool(std::uint64_t, const std::uint8_t*, std::size_t)>& writer);
 
