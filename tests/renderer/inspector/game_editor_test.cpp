@@ -12,7 +12,7 @@
 #include "headless_imgui.hpp"
 #include "recording_device.hpp"
 #include "ui_driver.hpp"
-#include "vi_fixture.hpp"
+#include "../framebuffers/vi_fixture.hpp"
 #include "workload_builder.hpp"
 
 #include <gtest/gtest.h>
