@@ -1249,7 +1249,7 @@ void State::fullSync() {
     displayListTimer.log();
     screenUpdateTimer.log();
     screenUpdateTimer.reset();
-    presentedWorkloadIndex = workloadQueue().writeCursor;
+    presentedWorkloadIndex = workloadQueue().ring.writeCursor;
     applyMaterials(workload);
     if (developer) {
         drawInspector();

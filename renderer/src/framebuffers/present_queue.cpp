@@ -109,10 +109,10 @@ void PresentQueue::stop() {
     // Cleared under the cursor lock the thread waits on; every other wait is
     // woken under its own lock, so none misses the change.
     {
-        std::lock_guard lock(cursorMutex);
+        std::lock_guard lock(ring.mutex);
         running.exchange(false);
     }
-    cursorCondition.notify_all();
+    ring.condition.notify_all();
     { std::lock_guard lock(presentIdMutex); }
     presentIdCondition.notify_all();
     if (ext.sharedResources != nullptr) {
@@ -151,27 +151,8 @@ void PresentQueue::setup(const PresentQueueContext& context) {
 }
 
 void PresentQueue::advanceToNextPresent() {
-    logPresent("queued", presents[writeCursor].presentId);
-    const std::uint32_t next = (writeCursor + 1) & (Size - 1);
-    for (;;) {
-        std::lock_guard lock(cursorMutex);
-        if (releaseCursor != next) {
-            break;
-        }
-    }
-    {
-        std::lock_guard lock(cursorMutex);
-        writeCursor = next;
-    }
-    cursorCondition.notify_all();
-}
-
-void PresentQueue::repeatLastPresent() {
-    {
-        std::lock_guard lock(cursorMutex);
-        readCursor = previousPresentIndex();
-    }
-    cursorCondition.notify_all();
+    logPresent("queued", ring.current().presentId);
+    ring.advance();
 }
 
 void PresentQueue::waitForIdle() {
@@ -184,18 +165,11 @@ void PresentQueue::waitForPresentId(std::uint64_t id) {
 }
 
 void PresentQueue::finishPresent() {
-    std::lock_guard lock(cursorMutex);
-    if (readCursor == writeCursor) {
-        return;
-    }
-    const Present& entry = presents[readCursor];
-    readCursor = (readCursor + 1) & (Size - 1);
-    if (!entry.paused) {
-        releaseCursor = (releaseCursor + 1) & (Size - 1);
-    }
-    std::lock_guard idLock(presentIdMutex);
-    presentedId = std::max(presentedId, entry.presentId);
-    presentIdCondition.notify_all();
+    ring.finish([&](const Present& entry) {
+        std::lock_guard idLock(presentIdMutex);
+        presentedId = std::max(presentedId, entry.presentId);
+        presentIdCondition.notify_all();
+    });
 }
 
 std::int64_t PresentQueue::pacingDeadline(std::int64_t last, std::uint32_t gameFrameRate,
@@ -437,9 +411,9 @@ void PresentQueue::threadLoop() {
         std::uint32_t index;
         bool skip;
         {
-            std::unique_lock lock(cursorMutex);
-            const bool arrived = cursorCondition.wait_until(
-                lock, nextFrame, [&] { return writeCursor != readCursor || !running.load(); });
+            std::unique_lock lock(ring.mutex);
+            const bool arrived =
+                ring.condition.wait_until(lock, nextFrame, [&] { return ring.pending() || !running.load(); });
             if (!running.load()) {
                 break;
             }
@@ -453,13 +427,12 @@ void PresentQueue::threadLoop() {
                 }
                 continue;
             }
-            index = readCursor;
-            readCursor = (index + 1) & (Size - 1);
-            skip = writeCursor != readCursor;
+            index = ring.take();
+            skip = ring.pending();
             if (switches().presentLum) {
                 if (std::FILE* log = openLog("qzv_pring_log.csv")) {
                     std::fprintf(log, "%.1f,proc,%d,%d,%d\n", steadyMilliseconds(), static_cast<int>(index),
-                                 static_cast<int>(writeCursor), skip ? 1 : 0);
+                                 static_cast<int>(ring.writeCursor), skip ? 1 : 0);
                     std::fflush(log);
                 }
             }
@@ -498,8 +471,7 @@ void PresentQueue::threadLoop() {
                 operationTextures.release(entry.framebufferOperations.front().scratchTextureId);
                 entry.framebufferOperations.clear();
             }
-            std::lock_guard lock(cursorMutex);
-            releaseCursor = (releaseCursor + 1) & (Size - 1);
+            ring.release();
         }
         nextFrame = Clock::now() + framePeriod();
     }

@@ -97,10 +97,10 @@ void WorkloadQueue::stop() {
     // Cleared under the ring lock the thread waits on; every other wait is
     // woken under its own lock, so none misses the change.
     {
-        std::lock_guard lock(ringMutex);
+        std::lock_guard lock(ring.mutex);
         running.exchange(false);
     }
-    ringCondition.notify_all();
+    ring.condition.notify_all();
     { std::lock_guard lock(idleMutex); }
     idleCondition.notify_all();
     { std::lock_guard lock(idMutex); }
@@ -144,29 +144,6 @@ void WorkloadQueue::setup(const WorkloadQueueContext& context) {
     idleThread = std::thread([this] { idleThreadLoop(); });
 }
 
-void WorkloadQueue::advanceToNextWorkload() {
-    const std::uint32_t next = (writeCursor + 1) & (Size - 1);
-    for (;;) {
-        std::lock_guard lock(ringMutex);
-        if (processedCursor != next) {
-            break;
-        }
-    }
-    {
-        std::lock_guard lock(ringMutex);
-        writeCursor = next;
-    }
-    ringCondition.notify_all();
-}
-
-void WorkloadQueue::repeatLastWorkload() {
-    {
-        std::lock_guard lock(ringMutex);
-        readCursor = previousWorkloadIndex();
-    }
-    ringCondition.notify_all();
-}
-
 void WorkloadQueue::waitForIdle() {
     std::lock_guard lock(processingMutex);
 }
@@ -187,18 +164,11 @@ void WorkloadQueue::releaseTargets() {
 }
 
 void WorkloadQueue::finishWorkload() {
-    std::lock_guard lock(ringMutex);
-    if (readCursor == writeCursor) {
-        return;
-    }
-    const Workload& workload = workloads[readCursor];
-    readCursor = (readCursor + 1) & (Size - 1);
-    if (workload.paused == 0) {
-        processedCursor = (processedCursor + 1) & (Size - 1);
-    }
-    std::lock_guard idLock(idMutex);
-    processedWorkloadId = std::max(processedWorkloadId, workload.workloadId);
-    idCondition.notify_all();
+    ring.finish([&](const Workload& workload) {
+        std::lock_guard idLock(idMutex);
+        processedWorkloadId = std::max(processedWorkloadId, workload.workloadId);
+        idCondition.notify_all();
+    });
 }
 
 void WorkloadQueue::configure(const UserConfiguration& user, const EmulatorConfiguration& emulator,
@@ -343,11 +313,10 @@ void WorkloadQueue::threadLoop() {
     while (running.load()) {
         std::uint32_t index = Size;
         {
-            std::unique_lock lock(ringMutex);
-            ringCondition.wait(lock, [&] { return readCursor != writeCursor || !running.load(); });
+            std::unique_lock lock(ring.mutex);
+            ring.condition.wait(lock, [&] { return ring.pending() || !running.load(); });
             if (running.load()) {
-                index = readCursor;
-                readCursor = (readCursor + 1) & (Size - 1);
+                index = ring.take();
             }
         }
         if (index == Size) {
@@ -514,8 +483,8 @@ void WorkloadQueue::threadLoop() {
             if (usesExtra) {
                 bool waiting;
                 {
-                    std::lock_guard lock(ringMutex);
-                    waiting = writeCursor != readCursor;
+                    std::lock_guard lock(ring.mutex);
+                    waiting = ring.pending();
                 }
                 stop = i + 1 < frameCount && waiting;
                 {
@@ -554,8 +523,7 @@ void WorkloadQueue::threadLoop() {
             }
         }
         if (workload.paused == 0) {
-            std::lock_guard lock(ringMutex);
-            processedCursor = (processedCursor + 1) & (Size - 1);
+            ring.release();
         }
         workloadTimer.end();
         workloadTimer.log();

@@ -214,7 +214,7 @@ TEST_F(StateTest, FullSyncWithoutDrawsAdvancesTheIdAndResetsTheOverrides) {
     state().setDitherNoiseStrength(0.25f);
     state().setExtendedRDRAM(true);
     state().setTexcoordParameters(2.0f, 3.0f);
-    const std::uint32_t cursor = workloads().writeCursor;
+    const std::uint32_t cursor = workloads().ring.writeCursor;
     state().fullSync();
 
     const Lanth::Workload& done = lastWorkload();
@@ -224,7 +224,7 @@ TEST_F(StateTest, FullSyncWithoutDrawsAdvancesTheIdAndResetsTheOverrides) {
     EXPECT_FLOAT_EQ(done.ditherNoiseStrength, 0.25f);
     EXPECT_FLOAT_EQ(done.texcoordParameters[0], 2.0f);
     EXPECT_FLOAT_EQ(done.texcoordParameters[1], 3.0f);
-    EXPECT_EQ(workloads().writeCursor, (cursor + 1) & 3u);
+    EXPECT_EQ(workloads().ring.writeCursor, (cursor + 1) & 3u);
     // The next entry is prepared under the next frame number.
     EXPECT_EQ(core.workload().frameNumber, 0u);
     EXPECT_EQ(state().frameCounter, 1u);

@@ -691,8 +691,8 @@ TEST_F(WorkloadProcessingTest, TheThreadRendersAnAdvancedWorkloadAndPublishesIts
     queue->waitForWorkloadId(1);
     EXPECT_EQ(queue->processedWorkloadId, 1u);
     ASSERT_TRUE(eventually([&] {
-        std::lock_guard lock(queue->ringMutex);
-        return queue->processedCursor == 0;
+        std::lock_guard lock(queue->ring.mutex);
+        return queue->ring.releaseCursor == 0;
     }));
     queue->waitForIdle();
     std::lock_guard lock(shared->framebufferMutex);

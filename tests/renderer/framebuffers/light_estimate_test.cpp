@@ -206,7 +206,7 @@ TEST_F(LightEstimateTest, ClosedLitDrawsFeedTheFullSyncsSceneLight) {
 
     state.fullSync();
     const Lanth::WorkloadQueue& queue = state.workloadQueue();
-    const Lanth::Workload& closed = queue.workloads[(queue.writeCursor - 1) & 3u];
+    const Lanth::Workload& closed = queue.workloads[(queue.ring.writeCursor - 1) & 3u];
     const Lanth::FramebufferPair& closedPair = closed.framebufferPairs[0];
     ASSERT_EQ(closedPair.projections[0].lightCount, 1u);
     const PresetLight& sun = closedPair.projections[0].lights[0];
@@ -228,7 +228,7 @@ TEST_F(LightEstimateTest, NoSceneLightWhileEstimationIsOff) {
     state.flush();
     state.fullSync();
     const Lanth::WorkloadQueue& queue = state.workloadQueue();
-    EXPECT_EQ(queue.workloads[(queue.writeCursor - 1) & 3u].framebufferPairs[0].projections[0].lightCount, 0u);
+    EXPECT_EQ(queue.workloads[(queue.ring.writeCursor - 1) & 3u].framebufferPairs[0].projections[0].lightCount, 0u);
 }
 
 } // namespace

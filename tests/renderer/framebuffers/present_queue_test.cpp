@@ -18,7 +18,7 @@ TEST(PresentQueueRing, TheFourthAdvanceWaitsForARelease) {
     for (int i = 0; i < 3; i++) {
         queue.advanceToNextPresent();
     }
-    EXPECT_EQ(queue.writeCursor, 3u);
+    EXPECT_EQ(queue.ring.writeCursor, 3u);
     std::atomic<bool> fourth{false};
     std::thread producer([&] {
         queue.advanceToNextPresent();
@@ -29,8 +29,8 @@ TEST(PresentQueueRing, TheFourthAdvanceWaitsForARelease) {
     queue.finishPresent();
     producer.join();
     EXPECT_TRUE(fourth.load());
-    EXPECT_EQ(queue.writeCursor, 0u);
-    EXPECT_EQ(queue.releaseCursor, 1u);
+    EXPECT_EQ(queue.ring.writeCursor, 0u);
+    EXPECT_EQ(queue.ring.releaseCursor, 1u);
     EXPECT_EQ(queue.presentedId, 1u);
 }
 
@@ -39,13 +39,13 @@ TEST(PresentQueueRing, APausedRepeatIsNotReleasedAgain) {
     queue.presents[0].presentId = 1;
     queue.advanceToNextPresent();
     queue.finishPresent();
-    ASSERT_EQ(queue.releaseCursor, 1u);
+    ASSERT_EQ(queue.ring.releaseCursor, 1u);
     Present& repeated = queue.presents[queue.previousPresentIndex()];
     repeated.presentId = 2;
     repeated.paused = true;
     queue.repeatLastPresent();
     queue.finishPresent();
-    EXPECT_EQ(queue.releaseCursor, 1u);
+    EXPECT_EQ(queue.ring.releaseCursor, 1u);
     EXPECT_EQ(queue.presentedId, 2u);
     queue.waitForPresentId(2);
 }

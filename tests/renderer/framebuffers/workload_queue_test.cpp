@@ -15,14 +15,14 @@ namespace {
 
 using zarn::test::eventually;
 
-std::uint32_t cursor(WorkloadQueue& queue, std::uint32_t WorkloadQueue::*field) {
-    std::lock_guard lock(queue.ringMutex);
-    return queue.*field;
+std::uint32_t cursor(WorkloadQueue& queue, std::uint32_t EntryRing<Workload>::*field) {
+    std::lock_guard lock(queue.ring.mutex);
+    return queue.ring.*field;
 }
 
 TEST(WorkloadQueueRing, TheProducerNeverAdvancesOntoTheKeptWorkload) {
     WorkloadQueue queue;
-    EXPECT_EQ(queue.processedCursor, 3u);
+    EXPECT_EQ(queue.ring.releaseCursor, 3u);
     queue.advanceToNextWorkload();
     queue.advanceToNextWorkload();
     std::atomic<bool> third{false};
@@ -36,8 +36,8 @@ TEST(WorkloadQueueRing, TheProducerNeverAdvancesOntoTheKeptWorkload) {
     queue.finishWorkload();
     producer.join();
     EXPECT_TRUE(third.load());
-    EXPECT_EQ(cursor(queue, &WorkloadQueue::writeCursor), 3u);
-    EXPECT_EQ(cursor(queue, &WorkloadQueue::processedCursor), 0u);
+    EXPECT_EQ(cursor(queue, &EntryRing<Workload>::writeCursor), 3u);
+    EXPECT_EQ(cursor(queue, &EntryRing<Workload>::releaseCursor), 0u);
     EXPECT_EQ(queue.processedWorkloadId, 1u);
 }
 
@@ -46,15 +46,15 @@ TEST(WorkloadQueueRing, APausedRepeatLeavesTheProcessedCursorAlone) {
     queue.workloads[0].workloadId = 1;
     queue.advanceToNextWorkload();
     queue.finishWorkload();
-    ASSERT_EQ(queue.processedCursor, 0u);
+    ASSERT_EQ(queue.ring.releaseCursor, 0u);
     Workload& repeated = queue.workloads[queue.previousWorkloadIndex()];
     repeated.workloadId = 2;
     repeated.paused = 1;
     queue.repeatLastWorkload();
-    EXPECT_EQ(queue.readCursor, 0u);
+    EXPECT_EQ(queue.ring.readCursor, 0u);
     queue.finishWorkload();
-    EXPECT_EQ(queue.processedCursor, 0u);
-    EXPECT_EQ(queue.readCursor, 1u);
+    EXPECT_EQ(queue.ring.releaseCursor, 0u);
+    EXPECT_EQ(queue.ring.readCursor, 1u);
     EXPECT_EQ(queue.processedWorkloadId, 2u);
     queue.waitForWorkloadId(2);
 }

@@ -9,6 +9,7 @@
 // display refresh without a new entry the UI alone may ask for the last
 // picture to be drawn again; an unchanged window costs no drawing.
 
+#include "lanth/framebuffers/entry_ring.hpp"
 #include "lanth/framebuffers/framebuffer.hpp"
 #include "lanth/framebuffers/framebuffer_operation.hpp"
 #include "lanth/framebuffers/scratch_texture_pool.hpp"
@@ -70,7 +71,7 @@ class ImGuiLayer;
 
 class PresentQueue {
 public:
-    static constexpr std::uint32_t Size = 4;
+    static constexpr std::uint32_t Size = EntryRing<Present>::Size;
 
     // The kinds of a present, counted in the statistics.
     enum Kind : std::uint32_t { NotVisible = 0, Ok = 1, Empty = 2, Scratch = 3 };
@@ -83,12 +84,12 @@ public:
     void setup(const PresentQueueContext& context);
     // Clears running and wakes every wait; the thread ends on its own.
     void stop();
-    Present& currentPresent() { return presents[writeCursor]; }
+    Present& currentPresent() { return ring.current(); }
     // Waits while the next entry is not yet released, then moves on.
     void advanceToNextPresent();
-    std::uint32_t previousPresentIndex() const { return writeCursor == 0 ? 3 : writeCursor - 1; }
+    std::uint32_t previousPresentIndex() const { return ring.previousIndex(); }
     // The thread shows the previous entry again.
-    void repeatLastPresent();
+    void repeatLastPresent() { ring.repeatLast(); }
     void waitForIdle();
     // Blocks until id was presented or the queue stops.
     void waitForPresentId(std::uint64_t id);
@@ -101,12 +102,8 @@ public:
     void present(Present& entry, bool& swapChainValid, const kestra::RenderRect* uiDamage = nullptr);
 
     PresentQueueContext ext;
-    std::array<Present, Size> presents;
-    std::uint32_t readCursor = 0;
-    std::uint32_t writeCursor = 0;
-    std::uint32_t releaseCursor = 0;
-    std::mutex cursorMutex;
-    std::condition_variable cursorCondition;
+    EntryRing<Present> ring{0};
+    std::array<Present, Size>& presents = ring.entries;
     std::uint64_t presentedId = 0;
     std::mutex presentIdMutex;
     std::condition_variable presentIdCondition;

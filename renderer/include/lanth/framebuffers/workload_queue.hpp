@@ -8,6 +8,7 @@
 // workload stays intact for matching. The "Lanth Idle" thread keeps the GPU
 // clocked up while the user asks for it and nothing renders.
 
+#include "lanth/framebuffers/entry_ring.hpp"
 #include "lanth/framebuffers/frame_plan.hpp"
 #include "lanth/framebuffers/framebuffer_renderer.hpp"
 #include "lanth/framebuffers/framebuffer_renderer_resources.hpp"
@@ -76,7 +77,7 @@ struct ConfigurationInputs {
 
 class WorkloadQueue {
 public:
-    static constexpr std::uint32_t Size = 4;
+    static constexpr std::uint32_t Size = EntryRing<Workload>::Size;
 
     WorkloadQueue();
     ~WorkloadQueue();
@@ -87,12 +88,12 @@ public:
     void setup(const WorkloadQueueContext& context);
     // Clears running and wakes every wait; the threads end on their own.
     void stop();
-    Workload& currentWorkload() { return workloads[writeCursor]; }
+    Workload& currentWorkload() { return ring.current(); }
     // Waits while the next entry is the one kept for matching, then moves on.
-    void advanceToNextWorkload();
+    void advanceToNextWorkload() { ring.advance(); }
     // The thread renders the newest workload again.
-    void repeatLastWorkload();
-    std::uint32_t previousWorkloadIndex() const { return writeCursor == 0 ? 3 : writeCursor - 1; }
+    void repeatLastWorkload() { ring.repeatLast(); }
+    std::uint32_t previousWorkloadIndex() const { return ring.previousIndex(); }
     // Returns once the thread is between workloads.
     void waitForIdle();
     // Blocks until id was processed or the queue stops.
@@ -152,12 +153,10 @@ public:
     void processWorkload(const OutputFrame& frame);
 
     WorkloadQueueContext ext;
-    std::array<Workload, Size> workloads;
-    std::uint32_t readCursor = 0;
-    std::uint32_t writeCursor = 0;
-    std::uint32_t processedCursor = 3;
-    std::mutex ringMutex;
-    std::condition_variable ringCondition;
+    // Its release cursor is the processed cursor, which starts on the entry
+    // before the first: the one kept for matching.
+    EntryRing<Workload> ring{3};
+    std::array<Workload, Size>& workloads = ring.entries;
     std::uint64_t processedWorkloadId = 0;
     std::uint64_t lastPresentId = 0;
     std::mutex idMutex;
