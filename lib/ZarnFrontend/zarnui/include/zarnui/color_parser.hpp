@@ -1,8 +1,9 @@
 #pragma once
 
 // The colour parser every colour property of the markup layer reads through:
-// hexadecimal, rgb()/rgba(), the HTML names and every theme colour name in any
-// letter case (a background written as primarya20 is the theme's PrimaryA20).
+// hexadecimal (read by the markup layer's own colour parser), rgb()/rgba(), the
+// HTML names and every theme colour name in any letter case (a background
+// written as primarya20 is the theme's PrimaryA20).
 
 #include "RmlUi/Core/PropertyParser.h"
 
@@ -15,6 +16,10 @@ public:
     ~PropertyParserColorHack() override;
     bool ParseValue(Rml::Property& property, const Rml::String& value,
                     const Rml::ParameterMap& parameters) const override;
+
+private:
+    // The markup layer's parser registered for "color" before this one.
+    const Rml::PropertyParser* hex_parser = nullptr;
 };
 
 // Serves the markup layer's "color" registration with the parser above, so every

@@ -6,6 +6,7 @@
 #include "RmlUi/Core/StyleSheetSpecification.h"
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -38,42 +39,6 @@ NameTable make_name_table() {
 const NameTable& name_table() {
     static const NameTable table = make_name_table();
     return table;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-bool parse_hex(const std::string& text, Rml::Colourb& colour) {
-    const std::size_t digits = text.size() - 1;
-    if (digits != 3 && digits != 4 && digits != 6 && digits != 8) {
-        return false;
-    }
-    std::array<int, 8> values{};
-    for (std::size_t i = 0; i < digits; i++) {
-        values[i] = hex_digit(text[i + 1]);
-        if (values[i] < 0) {
-            return false;
-        }
-    }
-    std::array<int, 4> channels = {0, 0, 0, 255};
-    const bool short_form = digits <= 4;
-    const std::size_t count = short_form ? digits : digits / 2;
-    for (std::size_t i = 0; i < count; i++) {
-        channels[i] = short_form ? values[i] * 17 : values[2 * i] * 16 + values[2 * i + 1];
-    }
-    colour = Rml::Colourb(static_cast<Rml::byte>(channels[0]), static_cast<Rml::byte>(channels[1]),
-                          static_cast<Rml::byte>(channels[2]), static_cast<Rml::byte>(channels[3]));
-    return true;
 }
 
 // The integer part of a scaled number, already clamped to a byte's range so that
@@ -140,6 +105,9 @@ bool parse_rgb(const std::string& text, Rml::Colourb& colour) {
 
 PropertyParserColorHack::PropertyParserColorHack() {
     (void)name_table();
+    const Rml::PropertyParser* registered = Rml::StyleSheetSpecification::GetParser("color");
+    const auto* earlier = dynamic_cast<const PropertyParserColorHack*>(registered);
+    hex_parser = earlier != nullptr ? earlier->hex_parser : registered;
 }
 
 PropertyParserColorHack::~PropertyParserColorHack() = default;
@@ -152,7 +120,14 @@ bool PropertyParserColorHack::ParseValue(Rml::Property& property, const Rml::Str
     Rml::Colourb colour(0, 0, 0, 255);
     bool parsed = false;
     if (value[0] == '#') {
-        parsed = parse_hex(value, colour);
+        // The markup layer's parser takes spaces around the digits; a colour
+        // here never had any.
+        Rml::Property hex;
+        parsed = hex_parser != nullptr && std::isspace(static_cast<unsigned char>(value.back())) == 0 &&
+                 hex_parser->ParseValue(hex, value, {});
+        if (parsed) {
+            colour = hex.Get<Rml::Colourb>();
+        }
     } else if (value.compare(0, 3, "rgb") == 0) {
         parsed = parse_rgb(value, colour);
     } else {

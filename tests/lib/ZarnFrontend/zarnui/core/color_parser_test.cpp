@@ -137,6 +137,7 @@ TEST(ColorParser, TextForms) {
         {"#", std::nullopt},
         {"#abg", std::nullopt},
         {"#123456789", std::nullopt},
+        {"#abc ", std::nullopt}, // the markup layer's own parser would take it
         {"rgb(100%, 50%, 0%)", Rml::Colourb(255, 127, 0, 255)},
         {"rgba(10, 20, 30, 0.5)", Rml::Colourb(10, 20, 30, 127)},
         {"rgba(10, 20, 30, 50%)", Rml::Colourb(10, 20, 30, 127)},
