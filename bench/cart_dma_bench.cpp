@@ -17,6 +17,7 @@
 #include "zarn/core/rom_image.hpp"
 #include "zarn/core/runtime.hpp"
 #include "zarn/core/save.hpp"
+#include "zarn/core/save_testing.hpp"
 #include "zarn/sections.hpp"
 
 #include "support/bench_compare.hpp"

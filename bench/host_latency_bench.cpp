@@ -22,6 +22,7 @@
 #include "zarn/core/ai.hpp"
 #include "zarn/guest.hpp"
 #include "zarn_host/audio_output.hpp"
+#include "zarn_host/audio_output_testing.hpp"
 
 #include "support/bench_compare.hpp"
 #include "support/bench_machine.hpp"

@@ -22,6 +22,7 @@
 #include "game/overlay_b/match_state.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/scheduler.hpp"
+#include "vetrin/scheduler_testing.hpp"
 #include "vetrin/threads.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/sections.hpp"

@@ -18,6 +18,7 @@
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"
 #include "zarn/core/pak.hpp"
+#include "zarn/core/pak_testing.hpp"
 #include "zarn/core/rom.hpp"
 #include "zarn/core/runtime.hpp"
 #include "zarn/core/save.hpp"

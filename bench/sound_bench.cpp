@@ -12,6 +12,7 @@
 #include "synth_scene.hpp"
 #include "vetrin/callbacks.hpp"
 #include "vetrin/events.hpp"
+#include "vetrin/events_testing.hpp"
 #include "vetrin/os_task.hpp"
 #include "vetrin/rsp_tasks.hpp"
 #include "zarn/guest.hpp"

@@ -11,6 +11,7 @@
 
 #include "vetrin/callbacks.hpp"
 #include "vetrin/events.hpp"
+#include "vetrin/events_testing.hpp"
 #include "vetrin/rsp_tasks.hpp"
 #include "vetrin/time.hpp"
 

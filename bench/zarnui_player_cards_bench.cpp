@@ -15,6 +15,7 @@
 #include "zarninput/player_slots.hpp"
 
 #include "vetrin/time.hpp"
+#include "vetrin/time_testing.hpp"
 
 #include "RmlUi/Core/Element.h"
 #include "RmlUi/Core/Transform.h"

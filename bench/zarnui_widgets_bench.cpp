@@ -10,6 +10,7 @@
 #include "zarnui/label.hpp"
 
 #include "vetrin/time.hpp"
+#include "vetrin/time_testing.hpp"
 
 #include "RmlUi/Core/Element.h"
 

@@ -1,4 +1,5 @@
 #include "zarn_host/audio_output.hpp"
+#include "zarn_host/audio_output_testing.hpp"
 #include "platform/debug_switches.hpp"
 
 #include <SDL.h>

@@ -1,4 +1,5 @@
 #include "zarn_host/rsp_routing.hpp"
+#include "zarn_host/rsp_routing_testing.hpp"
 
 #include "rsp/vosk_audio.hpp"
 #include "zarn/guest.hpp"

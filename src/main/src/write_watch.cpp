@@ -1,4 +1,5 @@
 #include "zarn_host/write_watch.hpp"
+#include "zarn_host/write_watch_testing.hpp"
 
 #include "whole_number.hpp"
 #include "zarn_host/diagnostic_sleep.hpp"

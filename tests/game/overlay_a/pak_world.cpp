@@ -6,8 +6,10 @@
 #include "game/overlay_a/pak/message_box.hpp"
 #include "game/overlay_a/pak/pak_access.hpp"
 #include "zarn/core/controllers.hpp"
+#include "zarn/core/controllers_testing.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/core/pak.hpp"
+#include "zarn/core/pak_testing.hpp"
 #include "zarn/core/save.hpp"
 
 #include <gtest/gtest.h>

@@ -31,6 +31,7 @@
 #include "game/s6/s6_step_record.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/time.hpp"
+#include "vetrin/time_testing.hpp"
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 

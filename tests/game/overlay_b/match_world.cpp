@@ -15,8 +15,10 @@
 #include "game/overlay_b/cameras/camera_state.hpp"
 #include "vetrin/events.hpp"
 #include "vetrin/input.hpp"
+#include "vetrin/input_testing.hpp"
 #include "vetrin/message_queue.hpp"
 #include "zarn/core/controllers.hpp"
+#include "zarn/core/controllers_testing.hpp"
 
 #include <array>
 

@@ -18,6 +18,7 @@
 #include "rsp/vosk_audio.hpp"
 #include "vetrin/callbacks.hpp"
 #include "vetrin/events.hpp"
+#include "vetrin/events_testing.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/rsp_tasks.hpp"
 #include "zarn/core/ai.hpp"

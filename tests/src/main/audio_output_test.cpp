@@ -2,6 +2,7 @@
 // the pair swap's whole-frame rule and the statistics window.
 
 #include "zarn_host/audio_output.hpp"
+#include "zarn_host/audio_output_testing.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

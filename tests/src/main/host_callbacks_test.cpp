@@ -5,6 +5,7 @@
 #include "zarn_host/guest_memory_base.hpp"
 #include "zarn_host/host_callbacks.hpp"
 #include "zarn_host/rsp_routing.hpp"
+#include "zarn_host/rsp_routing_testing.hpp"
 #include "zarn_host/sdl_window.hpp"
 
 #include "rsp/vosk_audio.hpp"

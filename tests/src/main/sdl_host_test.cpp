@@ -3,6 +3,7 @@
 // driver, whose file shows what reached the device.
 
 #include "zarn_host/audio_output.hpp"
+#include "zarn_host/audio_output_testing.hpp"
 #include "zarn_host/host_callbacks.hpp"
 #include "zarn_host/program.hpp"
 #include "zarn_host/sdl_window.hpp"

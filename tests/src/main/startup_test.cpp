@@ -16,6 +16,7 @@
 #include "zarnui/launcher.hpp"
 #include "zarnui/mod_menu.hpp"
 #include "zarnui/ui_update.hpp"
+#include "zarnui/ui_update_testing.hpp"
 
 #include "zarninput/controls_file.hpp"
 #include "zarninput/default_mappings.hpp"

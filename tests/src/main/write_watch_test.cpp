@@ -1,6 +1,7 @@
 #include "zarn_host/diagnostic_sleep.hpp"
 #include "zarn_host/guest_memory_base.hpp"
 #include "zarn_host/write_watch.hpp"
+#include "zarn_host/write_watch_testing.hpp"
 
 #include "platform/crash.hpp"
 #include "platform/threads.hpp"

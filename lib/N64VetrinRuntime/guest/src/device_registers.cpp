@@ -1,5 +1,6 @@
 #include "zarn/trace.hpp"
 #include "zarn/device_registers.hpp"
+#include "zarn/device_registers_testing.hpp"
 
 #include <cstdio>
 #include <deque>

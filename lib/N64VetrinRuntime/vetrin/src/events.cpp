@@ -1,4 +1,5 @@
 #include "vetrin/events.hpp"
+#include "vetrin/events_testing.hpp"
 
 #include "csv_log.hpp"
 #include "env_switches.hpp"

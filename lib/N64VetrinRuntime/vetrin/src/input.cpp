@@ -1,4 +1,5 @@
 #include "vetrin/input.hpp"
+#include "vetrin/input_testing.hpp"
 
 #include "zarn/guest.hpp"
 

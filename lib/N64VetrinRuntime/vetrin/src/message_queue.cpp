@@ -1,4 +1,5 @@
 #include "vetrin/message_queue.hpp"
+#include "vetrin/message_queue_testing.hpp"
 
 #include "env_switches.hpp"
 #include "vetrin/scheduler.hpp"

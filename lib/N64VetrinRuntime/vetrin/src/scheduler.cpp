@@ -1,4 +1,5 @@
 #include "vetrin/scheduler.hpp"
+#include "vetrin/scheduler_testing.hpp"
 
 #include "env_switches.hpp"
 #include "vetrin/message_queue.hpp"

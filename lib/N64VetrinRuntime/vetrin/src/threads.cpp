@@ -1,4 +1,5 @@
 #include "vetrin/threads.hpp"
+#include "vetrin/threads_testing.hpp"
 
 #include "sleeping_waits.hpp"
 

@@ -1,4 +1,5 @@
 #include "vetrin/time.hpp"
+#include "vetrin/time_testing.hpp"
 
 #include <atomic>
 #include <chrono>

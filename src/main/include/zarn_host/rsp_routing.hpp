@@ -23,8 +23,4 @@ int dump_audio_task(std::uint8_t* rdram, std::uint32_t ucode_address);
 // The diagnostics dump_audio_task prints before it runs the microcode.
 void report_audio_task(const std::uint8_t* rdram);
 
-// Forgets the counters and the histogram; the audio dump follows the audio_log switch
-// unless told otherwise.
-void reset_rsp_routing(std::optional<bool> audio_log = std::nullopt);
-
 } // namespace zarn_host

@@ -15,11 +15,6 @@ std::optional<std::uint32_t> parse_watch_address(std::string_view text);
 // Reports one write to the watched word; the first hits also get their stack.
 void write_watch_handler(const platform::WatchHit& hit);
 
-std::uint64_t write_watch_hit_count();
-
-// Counts hits from zero again, so the next ones get their stack (for tests).
-void reset_write_watch_hit_count();
-
 // Arms hardware write breakpoints on one guest word in every thread of the process.
 class WriteWatch {
 public:

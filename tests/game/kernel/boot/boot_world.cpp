@@ -5,6 +5,7 @@
 #include "game/kernel/graphics/os_task.hpp"
 #include "game/kernel/graphics/rsp_task_request.hpp"
 #include "vetrin/events.hpp"
+#include "vetrin/events_testing.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/rsp_tasks.hpp"
 #include "vetrin/threads.hpp"

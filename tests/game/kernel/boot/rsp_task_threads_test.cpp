@@ -5,6 +5,7 @@
 
 #include "game/functions.hpp"
 #include "vetrin/events.hpp"
+#include "vetrin/events_testing.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/rsp_tasks.hpp"
 #include "zarn/core/event_entries.hpp"

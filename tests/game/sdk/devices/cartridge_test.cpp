@@ -1,5 +1,6 @@
 // Cartridge access: the handle list, the bus timing per domain, the raw
 // transfers and device words, the access lock and the device manager.
+#include "zarn/device_registers_testing.hpp"
 #include "devices_world.hpp"
 
 #include "game/functions.hpp"

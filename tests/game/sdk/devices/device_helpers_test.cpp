@@ -1,5 +1,6 @@
 // The RSP and audio-interface helpers, raw device words, the rounding-mode
 // switch and the rope-style piece.
+#include "zarn/device_registers_testing.hpp"
 #include "devices_world.hpp"
 
 #include "game/functions.hpp"

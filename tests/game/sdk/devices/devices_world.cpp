@@ -1,4 +1,5 @@
 #include "devices_world.hpp"
+#include "zarn/device_registers_testing.hpp"
 
 #include "game/sdk/devices/guest_message_queue.hpp"
 #include "vetrin/message_queue.hpp"

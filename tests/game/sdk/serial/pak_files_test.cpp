@@ -7,6 +7,7 @@
 #include "game/sdk/serial/pak_file_state.hpp"
 #include "game/sdk/serial/pak_handle.hpp"
 #include "zarn/core/pak.hpp"
+#include "zarn/core/pak_testing.hpp"
 
 #include <gtest/gtest.h>
 

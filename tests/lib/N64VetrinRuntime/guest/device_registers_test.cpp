@@ -2,6 +2,7 @@
 // read back, status registers that report rather than store, the segments'
 // aliases, the RDRAM views of the accessor and the write trace.
 #include "zarn/device_registers.hpp"
+#include "zarn/device_registers_testing.hpp"
 
 #include "guest_machine.hpp"
 #include "zarn/guest.hpp"

@@ -1,3 +1,4 @@
+#include "vetrin/events_testing.hpp"
 #include "fake_renderer.hpp"
 
 #include "vetrin/callbacks.hpp"

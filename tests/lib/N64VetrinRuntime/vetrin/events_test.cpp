@@ -2,7 +2,9 @@
 #include "guest_threads.hpp"
 
 #include "vetrin/events.hpp"
+#include "vetrin/events_testing.hpp"
 #include "vetrin/message_queue.hpp"
+#include "vetrin/message_queue_testing.hpp"
 #include "vetrin/rsp_tasks.hpp"
 #include "vetrin/time.hpp"
 #include "zarn/core/event_entries.hpp"

@@ -2,8 +2,11 @@
 
 #include "vetrin/message_queue.hpp"
 #include "vetrin/scheduler.hpp"
+#include "vetrin/scheduler_testing.hpp"
 #include "vetrin/threads.hpp"
+#include "vetrin/threads_testing.hpp"
 #include "vetrin/time.hpp"
+#include "vetrin/time_testing.hpp"
 #include "zarn/sections.hpp"
 
 #include <array>

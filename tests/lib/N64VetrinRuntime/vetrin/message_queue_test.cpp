@@ -1,6 +1,7 @@
 #include "guest_threads.hpp"
 
 #include "vetrin/message_queue.hpp"
+#include "vetrin/message_queue_testing.hpp"
 #include "vetrin/scheduler.hpp"
 #include "vetrin/threads.hpp"
 

@@ -5,6 +5,7 @@
 #include "vetrin/callbacks.hpp"
 #include "vetrin/error.hpp"
 #include "vetrin/events.hpp"
+#include "vetrin/events_testing.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/renderer_context.hpp"
 #include "vetrin/rsp_tasks.hpp"

@@ -2,7 +2,9 @@
 
 #include "vetrin/message_queue.hpp"
 #include "vetrin/scheduler.hpp"
+#include "vetrin/scheduler_testing.hpp"
 #include "vetrin/threads.hpp"
+#include "vetrin/threads_testing.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "guest_threads.hpp"
 
 #include "vetrin/time.hpp"
+#include "vetrin/time_testing.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 
 #include "guest_machine.hpp"
 #include "vetrin/input.hpp"
+#include "vetrin/input_testing.hpp"
 #include "zarn/core/controllers.hpp"
 #include "zarn/guest.hpp"
 #include "zarninput/player_assignment.hpp"

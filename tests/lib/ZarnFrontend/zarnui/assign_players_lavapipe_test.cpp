@@ -2,6 +2,7 @@
 // keyboard alone: every key goes through the input layer's event handling,
 // which joins players and hands the rest to the UI, and the UI's frames route
 // them to the window.
+#include "zarnui/ui_update_testing.hpp"
 #include "prompt_fixture.hpp"
 
 #include "zarnui/config_controls.hpp"

@@ -21,6 +21,7 @@
 #include "zarnui/tab_set.hpp"
 #include "zarnui/toggle.hpp"
 #include "zarnui/ui_update.hpp"
+#include "zarnui/ui_update_testing.hpp"
 
 #include "lanth/file_dialog.hpp"
 

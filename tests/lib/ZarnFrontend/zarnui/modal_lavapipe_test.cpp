@@ -1,6 +1,7 @@
 // A tabbed modal with an options page inside the real UI on lavapipe under the
 // validation layer: shown and hidden as a context, its footer following the
 // last input's device within a frame while open, a refused close keeping it up.
+#include "zarnui/ui_update_testing.hpp"
 #include "prompt_fixture.hpp"
 
 #include "zarnui/config_options_menu.hpp"

@@ -15,6 +15,7 @@
 #include "zarnui/prompt.hpp"
 #include "zarnui/ui_state.hpp"
 #include "zarnui/ui_update.hpp"
+#include "zarnui/ui_update_testing.hpp"
 
 #include "RmlUi/Core.h"
 #include "RmlUi/Core/ElementText.h"

@@ -12,6 +12,7 @@
 #include "zarnui/element.hpp"
 
 #include "vetrin/time.hpp"
+#include "vetrin/time_testing.hpp"
 
 #include "RmlUi/Core.h"
 #include "RmlUi/Core/ElementText.h"

@@ -36,7 +36,4 @@ std::vector<DeviceWrite> recent_device_writes();
 // register replaces it.
 void device_set_register(std::uint32_t address, std::uint32_t value);
 
-// Back to the idle console with nothing written.
-void reset_device_registers();
-
 } // namespace zarn

@@ -1,4 +1,5 @@
 #include "zarn/core/controllers.hpp"
+#include "zarn/core/controllers_testing.hpp"
 
 #include "zarn/guest.hpp"
 #include "zarn/core/pak.hpp"

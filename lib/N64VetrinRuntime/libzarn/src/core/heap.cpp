@@ -1,4 +1,5 @@
 #include "zarn/core/heap.hpp"
+#include "zarn/core/heap_testing.hpp"
 
 #include "zarn/guest.hpp"
 #include "zarn/guest_memory.hpp"

@@ -1,4 +1,5 @@
 #include "zarn/core/pak.hpp"
+#include "zarn/core/pak_testing.hpp"
 
 #include "platform/backup_files.hpp"
 #include "platform/file_notices.hpp"

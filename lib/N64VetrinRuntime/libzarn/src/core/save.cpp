@@ -1,4 +1,5 @@
 #include "zarn/core/save.hpp"
+#include "zarn/core/save_testing.hpp"
 
 #include "platform/threads.hpp"
 #include "platform/backup_files.hpp"

@@ -90,8 +90,6 @@ void send_si_done();
 // Count an SP or DP completion and post its event's message, when bound.
 void post_sp_done();
 void post_dp_done();
-std::uint32_t sp_done_count();
-std::uint32_t dp_done_count();
 
 namespace renderer {
 // The block the renderer presents from; written only on the "Gfx Thread".
@@ -103,21 +101,5 @@ void set_events_rdram(std::uint8_t* rdram);
 
 // The "VI Thread": ticks until the exit flag is set.
 void vi_thread();
-
-// When the tick after vi_counter retraces is due: on its 1/60 s boundary from
-// the runtime's start, or now when that has passed or lies 2 s or more ahead.
-std::int64_t vi_deadline_ns(std::uint64_t vi_counter, std::int64_t start_ns, std::int64_t now_ns);
-
-// One retrace at the clock's now, after the thread's sleep.
-void vi_retrace();
-
-// Retraces since the start, as the last tick counted them.
-std::uint64_t vi_counter();
-// The registers the last tick computed (the next screen update carries them).
-ViRegisters vi_thread_registers();
-
-// Returns bindings, VI states, counters and registers to their start. Only
-// while no VI, SP task or gfx thread runs.
-void reset_events();
 
 } // namespace vetrin

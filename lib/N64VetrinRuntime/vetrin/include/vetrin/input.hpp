@@ -42,9 +42,6 @@ void get_input(std::span<ControllerReadRecord, 4> records);
 void poll_input();
 void set_rumble(int controller, bool on);
 
-// 0 until the first controller start-up, then 4.
-int controller_count();
-
 struct StickPosition {
     std::int8_t x;
     std::int8_t y;
@@ -52,8 +49,5 @@ struct StickPosition {
 // A stick deflection (each axis -1 to 1) in console units: about 82 on the
 // axes and 98 on the diagonals at full deflection.
 StickPosition map_stick_to_gate(float x, float y);
-
-// Back to the state at process start: no callbacks, controller count 0.
-void reset_input_state();
 
 } // namespace vetrin

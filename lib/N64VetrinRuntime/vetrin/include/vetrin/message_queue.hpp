@@ -51,9 +51,6 @@ void handle_external_messages(std::uint8_t* rdram);
 // Blocks until an external message waits, then delivers; the idle loop only.
 void wait_for_external_message(std::uint8_t* rdram);
 
-// External messages waiting for delivery (approximate).
-std::size_t external_message_count();
-
 // The health_log switch's line, at most once a second; the VI thread calls it on
 // every retrace.
 void print_queue_health();

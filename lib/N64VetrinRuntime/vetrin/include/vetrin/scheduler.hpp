@@ -54,17 +54,4 @@ bool is_boosted(std::uint32_t thread);
 // Prints the first 16 words of a thread record.
 void dump_thread_record(const std::uint8_t* rdram, std::uint32_t thread);
 
-// Returns the scheduler to its start-up state (empty run queue, no run-queue
-// times, no boost, counters at 0). Only while no guest thread runs.
-void reset_scheduler();
-
-struct SchedulerStats {
-    // Hand-overs of the processor from one guest thread to another: a thread
-    // that blocks or ends lets the next runnable one run, a woken or started
-    // thread of higher priority takes over. A thread started from a host
-    // thread that runs no guest thread is no hand-over.
-    std::uint64_t hand_overs;
-};
-SchedulerStats scheduler_stats();
-
 } // namespace vetrin

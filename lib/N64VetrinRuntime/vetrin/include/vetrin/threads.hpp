@@ -105,12 +105,4 @@ void set_native_thread_priority(unsigned level);
 void start_cleanup_thread();
 void join_cleanup_thread();
 
-struct ThreadStats {
-    // Host threads of guest threads that have not finished yet (parked ones too).
-    std::uint64_t live_host_threads;
-    // Contexts the cleanup thread has freed.
-    std::uint64_t freed_contexts;
-};
-ThreadStats thread_stats();
-
 } // namespace vetrin

@@ -15,11 +15,6 @@ using ClockFn = std::int64_t (*)();
 // The host's steady clock.
 std::int64_t steady_clock_ns();
 
-// Replaces the clock the OS layer reads (start time, count, scheduler and
-// message timestamps); null restores the steady clock. Tests freeze or step time
-// with it; set it only while no OS-layer thread reads the clock.
-void set_clock(ClockFn clock);
-
 // The clock in force, in nanoseconds and in whole milliseconds.
 std::int64_t now_ns();
 std::int64_t now_ms();

@@ -46,7 +46,6 @@ bool is_special_binding_code(std::int32_t code);
 // The key repeat's clock, in 100-nanosecond ticks (a monotonic clock unless
 // tests put their own in place; null restores it).
 using UiClock = std::uint64_t (*)();
-void set_ui_clock(UiClock clock);
 inline constexpr std::uint64_t ui_ticks_per_ms = 10000;
 inline constexpr std::uint64_t key_repeat_delay = 500 * ui_ticks_per_ms;
 inline constexpr std::uint64_t key_repeat_interval = 50 * ui_ticks_per_ms;
@@ -68,10 +67,5 @@ void run_ui_tasks();
 // The shutdown and init hooks.
 void close_ui_tasks();
 void open_ui_tasks();
-
-// The frame state of a fresh process: no held key, no size given, the cursor
-// hidden, the hint and the menu's log line not yet written, the queues empty
-// and open (tests).
-void reset_ui_frame_state();
 
 } // namespace zarnui

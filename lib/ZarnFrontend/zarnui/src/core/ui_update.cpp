@@ -1,4 +1,5 @@
 #include "zarnui/ui_update.hpp"
+#include "zarnui/ui_update_testing.hpp"
 
 #include "zarnui/button.hpp"
 #include "zarnui/context.hpp"

@@ -1,3 +1,5 @@
+#include "zarn/core/pak_testing.hpp"
+#include "vetrin/input_testing.hpp"
 #include "zarn/core/controllers.hpp"
 
 #include "serial_fixture.hpp"

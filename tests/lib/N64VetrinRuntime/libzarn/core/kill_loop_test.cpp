@@ -7,6 +7,7 @@
 #include "scratch_files.hpp"
 #include "zarn/config/config.hpp"
 #include "zarn/core/pak.hpp"
+#include "zarn/core/pak_testing.hpp"
 #include "zarn/core/runtime.hpp"
 #include "zarn/core/save.hpp"
 

@@ -1,8 +1,10 @@
 #include "zarn/core/pak.hpp"
+#include "zarn/core/pak_testing.hpp"
 
 #include "zarn/core/game.hpp"
 #include "zarn/core/runtime.hpp"
 #include "zarn/core/save.hpp"
+#include "zarn/core/save_testing.hpp"
 
 #include "eventually.hpp"
 #include "serial_fixture.hpp"

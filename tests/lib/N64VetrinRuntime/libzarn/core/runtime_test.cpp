@@ -8,6 +8,7 @@
 #include "zarn/guest.hpp"
 #include "zarn/core/rom.hpp"
 #include "zarn/core/save.hpp"
+#include "zarn/core/save_testing.hpp"
 #include "zarn/sections.hpp"
 
 #include "platform/threads.hpp"

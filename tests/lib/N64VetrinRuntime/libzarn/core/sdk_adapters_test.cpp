@@ -2,7 +2,9 @@
 #include "../../vetrin/guest_threads.hpp"
 
 #include "vetrin/events.hpp"
+#include "vetrin/events_testing.hpp"
 #include "vetrin/input.hpp"
+#include "vetrin/input_testing.hpp"
 #include "vetrin/message_queue.hpp"
 #include "vetrin/threads.hpp"
 #include "vetrin/time.hpp"

@@ -5,10 +5,13 @@
 // and helpers that build command blocks and run them through the emulation.
 
 #include "zarn/core/controllers.hpp"
+#include "zarn/core/controllers_testing.hpp"
 #include "zarn/core/pak.hpp"
+#include "zarn/core/pak_testing.hpp"
 #include "zarn/core/rom.hpp"
 #include "zarn/core/save.hpp"
 #include "vetrin/input.hpp"
+#include "vetrin/input_testing.hpp"
 
 #include "guest_machine.hpp"
 #include "scratch_files.hpp"

@@ -4,6 +4,7 @@
 // guest thread reads, so every post stays in the external message queue.
 #include "vetrin/events.hpp"
 #include "vetrin/message_queue.hpp"
+#include "vetrin/message_queue_testing.hpp"
 
 namespace {
 const bool si_bound = [] {

@@ -4,6 +4,7 @@
 #include "zarn/config/config.hpp"
 #include "zarn/guest.hpp"
 #include "zarn/core/heap.hpp"
+#include "zarn/core/heap_testing.hpp"
 #include "zarn/mods/mod_exports.hpp"
 #include "zarn/mods/mods.hpp"
 #include "zarn/core/rom.hpp"

@@ -3,6 +3,7 @@
 
 #include "zarnui/file_dialogs.hpp"
 #include "zarnui/ui_update.hpp"
+#include "zarnui/ui_update_testing.hpp"
 
 #include "lanth/file_dialog.hpp"
 

@@ -12,11 +12,13 @@
 #include "zarnui/program_config.hpp"
 #include "zarnui/ui_state.hpp"
 #include "zarnui/ui_update.hpp"
+#include "zarnui/ui_update_testing.hpp"
 
 #include "zarninput/profiles.hpp"
 
 #include "vetrin/callbacks.hpp"
 #include "vetrin/time.hpp"
+#include "vetrin/time_testing.hpp"
 
 #include "kestra/render_types.hpp"
 

@@ -25,8 +25,4 @@ void pif_ram_access(std::uint8_t* rdram, guest_context* ctx);
 // The 8-bit CRC the pak answers for 32 data bytes.
 std::uint8_t pak_data_crc(const std::uint8_t* data);
 
-// Back to the state at process start: empty block, no rumble identity, the
-// once-only log lines and the trace counters unused.
-void reset_controller_emulation();
-
 } // namespace zarn

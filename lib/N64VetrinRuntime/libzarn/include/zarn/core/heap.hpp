@@ -45,15 +45,6 @@ void* heap_arena_allocate(void* arena, std::size_t amount);
 // not a block currently handed out by this arena (false): mods supply it.
 bool heap_arena_free(void* arena, void* pointer);
 
-struct HeapArenaStats {
-    std::uint32_t capacity;
-    std::uint32_t allocated;
-    std::uint32_t peak_allocated;
-    std::uint32_t peak_request;
-    std::uint64_t out_of_memory_count;
-};
-HeapArenaStats heap_arena_stats(const void* arena);
-
 // Sets up the mods' heap from a guest address (aligned up to 16) to the end of
 // the guest's RAM window, and points the heap exports at it.
 void init_heap(std::uint8_t* rdram, std::uint32_t guest_address);

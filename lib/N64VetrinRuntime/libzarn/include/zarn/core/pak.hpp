@@ -49,13 +49,4 @@ bool write_back_pak_image();
 // file change and at quit). Without a save thread it is written back at once.
 void request_pak_write_back();
 
-// Back to the state at process start: blank, not loaded, not checked, clean.
-void reset_pak_image();
-
-struct PakStats {
-    std::uint64_t write_backs;
-    std::uint64_t failed_write_backs;
-};
-PakStats pak_stats();
-
 } // namespace zarn

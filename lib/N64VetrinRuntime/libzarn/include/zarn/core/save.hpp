@@ -72,25 +72,10 @@ bool write_save_file();
 // saved first, the Controller Pak image's with them. Calling it from the save
 // thread throws std::system_error.
 void join_save_thread();
-bool save_thread_running();
 
 // Wakes the save thread for a change of the Controller Pak image, which it
 // writes back with the same pass as the save data. False (nothing queued) when
 // no save thread runs.
 bool queue_pak_write_back();
-
-// How long the save thread waits for the next write of a burst, and how many
-// writes one file write may gather. Takes effect at the next init_saving.
-struct SaveTiming {
-    std::chrono::milliseconds quiet_window{10};
-    unsigned max_batch = 129;
-};
-void set_save_timing(const SaveTiming& timing);
-
-struct SaveStats {
-    std::uint64_t file_writes;
-    std::uint64_t failed_writes;
-};
-SaveStats save_stats();
 
 } // namespace zarn
