@@ -33,7 +33,6 @@ namespace words = game::overlay_b_setup_words;
 namespace {
 
 constexpr u32 cursor_right = 256;
-constexpr u16 menu_start = 0x1000;
 constexpr u32 reopened = 16;
 constexpr u32 leave_screen = 512;
 constexpr u32 stay = 18;
@@ -121,7 +120,8 @@ void func_801456C8(u8* rdram, guest_context* ctx) {
         const u16 b = read_u16(rdram, options::pad_pressed + options::pad_record_size * (p - 1));
         if (read_u32(rdram, waiting(i)) != 0) {
             w++;
-            if ((b & game::pad_a) != 0 || (read_u16(rdram, game::message_box::buttons_pressed) & menu_start) != 0) {
+            if ((b & game::pad_a) != 0 ||
+                (read_u16(rdram, game::message_box::buttons_pressed) & game::pad_start) != 0) {
                 write_u32(rdram, waiting(i), 0);
                 set_flags(rdram, it, flags(rdram, it) | items::dimmed);
                 write_u32(rdram, menu::sound_request, options::sound_commit);
