@@ -10,6 +10,7 @@
 // Vulkan device (kestra::VulkanCommandCounts), both per frame.
 
 #include "zarnui/config_pages.hpp"
+#include "zarnui/config_pages_testing.hpp"
 #include "zarnui/primary_font.hpp"
 #include "zarnui/program_config.hpp"
 #include "zarnui/renderer_context.hpp"

@@ -12,6 +12,7 @@
 #include "zarn_host/startup.hpp"
 
 #include "zarnui/config_pages.hpp"
+#include "zarnui/config_pages_testing.hpp"
 #include "zarnui/file_dialogs.hpp"
 #include "zarnui/game_mode_menu.hpp"
 #include "zarnui/launcher.hpp"

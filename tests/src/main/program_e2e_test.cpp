@@ -39,6 +39,7 @@
 #include "lanth/file_dialog.hpp"
 
 #include "zarninput/player_slots.hpp"
+#include "zarninput/player_slots_testing.hpp"
 #include "zarninput/profiles.hpp"
 
 #include "zarnui/config_pages.hpp"

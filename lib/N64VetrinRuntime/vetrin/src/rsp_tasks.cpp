@@ -1,4 +1,5 @@
 #include "vetrin/rsp_tasks.hpp"
+#include "vetrin/rsp_tasks_testing.hpp"
 
 #include "csv_log.hpp"
 #include "env_switches.hpp"

@@ -1,4 +1,5 @@
 #include "zarninput/binding_capture.hpp"
+#include "zarninput/binding_capture_testing.hpp"
 
 #include "controller_table.hpp"
 #include "input_state.hpp"

@@ -1,4 +1,5 @@
 #include "zarninput/player_slots.hpp"
+#include "zarninput/player_slots_testing.hpp"
 
 #include "input_state.hpp"
 #include "player_state.hpp"

@@ -1,4 +1,5 @@
 #include "zarnui/config_controls.hpp"
+#include "zarnui/config_controls_testing.hpp"
 
 #include "zarnui/binding_button.hpp"
 #include "zarnui/button.hpp"

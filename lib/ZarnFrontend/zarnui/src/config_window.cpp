@@ -4,9 +4,11 @@
 #include "zarnui/button.hpp"
 #include "zarnui/config_options_menu.hpp"
 #include "zarnui/config_pages.hpp"
+#include "zarnui/config_pages_testing.hpp"
 #include "zarnui/context.hpp"
 #include "zarnui/launcher.hpp"
 #include "zarnui/mod_menu.hpp"
+#include "zarnui/mod_menu_testing.hpp"
 #include "zarnui/prompt.hpp"
 #include "zarnui/ui_state.hpp"
 

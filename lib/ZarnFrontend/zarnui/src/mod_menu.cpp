@@ -1,4 +1,5 @@
 #include "zarnui/mod_menu.hpp"
+#include "zarnui/mod_menu_testing.hpp"
 
 #include "zarnui/config_options_menu.hpp"
 #include "zarnui/config_pages.hpp"

@@ -9,6 +9,7 @@
 #include "vetrin/message_queue.hpp"
 #include "vetrin/renderer_context.hpp"
 #include "vetrin/rsp_tasks.hpp"
+#include "vetrin/rsp_tasks_testing.hpp"
 #include "zarn/core/event_entries.hpp"
 
 #include <gmock/gmock.h>

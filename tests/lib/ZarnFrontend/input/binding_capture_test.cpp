@@ -1,4 +1,5 @@
 #include "zarninput/binding_capture.hpp"
+#include "zarninput/binding_capture_testing.hpp"
 
 #include "input_fixture.hpp"
 

@@ -1,3 +1,4 @@
+#include "zarninput/player_slots_testing.hpp"
 #include "zarninput/events.hpp"
 
 #include "input_fixture.hpp"

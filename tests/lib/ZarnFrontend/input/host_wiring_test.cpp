@@ -1,6 +1,7 @@
 // The input layer plugged into the host program's tables, read by the OS
 // layer's controller emulation as the game's transfers read it.
 
+#include "zarninput/player_slots_testing.hpp"
 #include "input_fixture.hpp"
 
 #include "zarn_host/host_callbacks.hpp"

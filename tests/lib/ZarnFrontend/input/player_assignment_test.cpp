@@ -1,3 +1,4 @@
+#include "zarninput/player_slots_testing.hpp"
 #include "zarninput/player_assignment.hpp"
 
 #include "input_fixture.hpp"

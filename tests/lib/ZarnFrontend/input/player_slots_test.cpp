@@ -1,4 +1,5 @@
 #include "zarninput/player_slots.hpp"
+#include "zarninput/player_slots_testing.hpp"
 
 #include "zarninput/input_layer.hpp"
 

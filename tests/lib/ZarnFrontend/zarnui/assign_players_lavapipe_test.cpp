@@ -14,6 +14,7 @@
 #include "zarninput/input_layer.hpp"
 #include "zarninput/player_assignment.hpp"
 #include "zarninput/player_slots.hpp"
+#include "zarninput/player_slots_testing.hpp"
 #include "zarninput/ui_services.hpp"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "zarnui_standins.hpp"
 
 #include "zarnui/config_controls.hpp"
+#include "zarnui/config_controls_testing.hpp"
 #include "zarnui/context.hpp"
 
 #include "zarninput/player_assignment.hpp"

@@ -10,8 +10,10 @@
 #include "zarnui/binding_button.hpp"
 #include "zarnui/button.hpp"
 #include "zarnui/config_controls.hpp"
+#include "zarnui/config_controls_testing.hpp"
 #include "zarnui/config_page.hpp"
 #include "zarnui/config_pages.hpp"
+#include "zarnui/config_pages_testing.hpp"
 #include "zarnui/modal.hpp"
 #include "zarnui/player_card.hpp"
 #include "zarnui/select.hpp"
@@ -21,9 +23,11 @@
 #include "zarnui/toggle.hpp"
 
 #include "zarninput/binding_capture.hpp"
+#include "zarninput/binding_capture_testing.hpp"
 #include "zarninput/events.hpp"
 #include "zarninput/player_assignment.hpp"
 #include "zarninput/player_slots.hpp"
+#include "zarninput/player_slots_testing.hpp"
 #include "zarninput/profiles.hpp"
 
 #include "zarn/core/rom.hpp"

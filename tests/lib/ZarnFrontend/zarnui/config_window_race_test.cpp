@@ -10,6 +10,7 @@
 
 #include "zarnui/config_options_menu.hpp"
 #include "zarnui/config_pages.hpp"
+#include "zarnui/config_pages_testing.hpp"
 #include "zarnui/context.hpp"
 
 #include "vetrin/renderer_context.hpp"

@@ -10,6 +10,7 @@
 #include "zarnui/config_option_rows.hpp"
 #include "zarnui/config_options_menu.hpp"
 #include "zarnui/config_pages.hpp"
+#include "zarnui/config_pages_testing.hpp"
 #include "zarnui/label.hpp"
 #include "zarnui/prompt.hpp"
 #include "zarnui/tab_set.hpp"

@@ -15,6 +15,7 @@
 
 #include "zarnui/config_options_menu.hpp"
 #include "zarnui/config_pages.hpp"
+#include "zarnui/config_pages_testing.hpp"
 #include "zarnui/mod_menu.hpp"
 #include "zarnui/prompt.hpp"
 #include "zarnui/renderer_context.hpp"

@@ -9,6 +9,7 @@
 #include "zip_writer.hpp"
 
 #include "zarnui/config_pages.hpp"
+#include "zarnui/config_pages_testing.hpp"
 
 #include "zarn/core/game.hpp"
 #include "zarn/mods/mods.hpp"

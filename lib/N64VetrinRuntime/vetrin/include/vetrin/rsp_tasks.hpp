@@ -59,7 +59,4 @@ void show_renderer_setup_error(const std::string& text);
 // semaphore), the VI thread, then stops and joins the SP task thread.
 void join_event_threads();
 
-// Whether events_init started the VI thread and it has not been joined yet.
-bool is_vi_thread_started();
-
 } // namespace vetrin

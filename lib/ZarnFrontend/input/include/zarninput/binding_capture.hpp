@@ -21,10 +21,6 @@ void stop_scanning_input();
 // (dropped when the player has none) and ends the scan.
 void finish_scanning_input(InputField field);
 bool is_scanning_input();
-InputDevice get_scanning_device();
-GameInput get_scanning_input();
-std::int32_t get_scanning_player();
-std::int32_t get_scanning_slot();
 // Whether a controller event from this joystick may be captured.
 bool scan_accepts_controller(std::int32_t instance_id);
 // A scan ended since the last clear; the event poll clears it after each batch.

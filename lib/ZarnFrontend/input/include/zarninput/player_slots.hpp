@@ -36,7 +36,6 @@ bool is_player_index_valid(std::int32_t player, bool pending);
 // Controller, Keyboard, or None (also for an index not in use).
 InputDevice get_player_slot_state(std::int32_t player, bool pending);
 
-std::uint64_t get_assigned_player_count();
 std::uint64_t get_pending_player_count();
 bool has_minimum_players();
 bool has_minimum_pending_players();

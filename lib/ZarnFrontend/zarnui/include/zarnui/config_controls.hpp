@@ -149,9 +149,6 @@ private:
     Button* reset_button = nullptr;
 };
 
-// The page shown now, or null; for tests on the UI thread.
-ConfigPageControls* current_controls_page();
-
 class AssignPlayersModal : public Element {
 public:
     AssignPlayersModal(ResourceId id, Element* parent);

@@ -96,10 +96,6 @@ void toggle_fullscreen();
 // page the way closing them does. Nothing before the pages are loaded.
 void save_before_exit();
 
-// Forgets the registries, the window and the flags; for tests, whose contexts
-// (and with them the window) are gone already.
-void reset_config_menus();
-
 } // namespace config
 
 } // namespace zarnui

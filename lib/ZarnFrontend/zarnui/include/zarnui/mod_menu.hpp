@@ -262,10 +262,6 @@ void create_mods_tab(const std::string& name);
 
 } // namespace config
 
-// Forgets the menu and the shared configuration modal; for tests, whose
-// contexts are gone already.
-void reset_mod_menu();
-
 struct ModOverwriteEntry {
     std::string old_display_name;
     std::string new_display_name;

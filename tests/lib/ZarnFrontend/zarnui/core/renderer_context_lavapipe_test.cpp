@@ -5,6 +5,7 @@
 // validation layer loaded underneath the renderer.
 
 #include "zarnui/config_pages.hpp"
+#include "zarnui/config_pages_testing.hpp"
 #include "zarnui/primary_font.hpp"
 #include "zarnui/program_config.hpp"
 #include "zarnui/renderer_context.hpp"
