@@ -16,6 +16,7 @@
 #include "zarnui/file_dialogs.hpp"
 #include "zarnui/game_mode_menu.hpp"
 #include "zarnui/launcher.hpp"
+#include "zarnui/launcher_testing.hpp"
 #include "zarnui/mod_menu.hpp"
 
 #include "RmlUi/Core/ElementText.h"

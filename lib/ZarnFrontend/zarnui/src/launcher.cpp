@@ -1,4 +1,5 @@
 #include "zarnui/launcher.hpp"
+#include "zarnui/launcher_testing.hpp"
 
 #include "zarnui/button.hpp"
 #include "zarnui/context.hpp"

@@ -50,7 +50,6 @@ struct LauncherModQueries {
     std::vector<std::uint8_t> (*get_mod_thumbnail)(const std::string& mod_id);
     std::string (*get_latest_game_mode)();
 };
-void set_launcher_mod_queries(const LauncherModQueries* queries);
 const LauncherModQueries& launcher_mod_queries();
 
 // An image whose source is a file path or the name queued bytes were given.
