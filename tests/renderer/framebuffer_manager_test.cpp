@@ -351,7 +351,7 @@ TEST(FramebufferManagerTileCopies, ReinterpretationIdsLastOneSync) {
     EXPECT_EQ(key.hash(), XXH3_64bits(packed, sizeof packed));
 
     FramebufferOperation operation;
-    FramebufferManager::makeReinterpretTileOperation(operation, 1, 2, 0, 5, 1, 4, 0, 1, 3, ~7ull, 0x1234, 2);
+    FramebufferManager::makeReinterpretTileOperation(operation, 1, 2, 0, 5, 1, 4, 0, 1, 3, ~7ull, 0x1234, 2, 9);
     EXPECT_EQ(operation.type, FramebufferOperation::Type::ReinterpretTile);
     EXPECT_EQ(operation.sourceId, 1u);
     EXPECT_EQ(operation.destinationId, 5u);
@@ -362,6 +362,7 @@ TEST(FramebufferManagerTileCopies, ReinterpretationIdsLastOneSync) {
     EXPECT_EQ(operation.texelMask, ~7ull);
     EXPECT_EQ(operation.tlutHash, 0x1234u);
     EXPECT_EQ(operation.tlutFormat, 2u);
+    EXPECT_EQ(operation.palette, 9);
 }
 
 TEST(TileDescriptorHash, IsTheHashOfItsBytes) {

@@ -853,7 +853,8 @@ void State::resolveTile(DrawCallTile& tile, TileTextureKey& key, FramebufferPair
             FramebufferManager::makeReinterpretTileOperation(
                 operation, reinterpret.sourceId, reinterpret.sourceSiz, reinterpret.sourceFmt, id, tile.tile.siz,
                 tile.tile.fmt, reinterpret.scaleXEnabled, reinterpret.scaleYEnabled, reinterpret.texelOffset,
-                reinterpret.texelMask, reinterpret.tlutHash, tile.tlutMode);
+                reinterpret.texelMask, reinterpret.tlutHash, tile.tlutMode,
+                static_cast<std::uint8_t>(tile.tile.palette & 15u));
             pair.preOperations.push_back(operation);
         }
         tile.hash = id;

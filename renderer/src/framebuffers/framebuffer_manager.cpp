@@ -400,7 +400,7 @@ void FramebufferManager::makeReinterpretTileOperation(FramebufferOperation& oper
                                                       std::uint8_t destinationFmt, std::uint8_t scaleXEnabled,
                                                       std::uint8_t scaleYEnabled, std::uint64_t texelOffset,
                                                       std::uint64_t texelMask, std::uint64_t tlutHash,
-                                                      std::uint32_t tlutFormat) {
+                                                      std::uint32_t tlutFormat, std::uint8_t palette) {
     operation = FramebufferOperation{};
     operation.type = FramebufferOperation::Type::ReinterpretTile;
     operation.sourceId = sourceId;
@@ -415,6 +415,7 @@ void FramebufferManager::makeReinterpretTileOperation(FramebufferOperation& oper
     operation.texelMask = texelMask;
     operation.tlutHash = tlutHash;
     operation.tlutFormat = tlutFormat;
+    operation.palette = palette;
 }
 
 void FramebufferManager::makeTileCopyOperation(FramebufferOperation& operation, std::uint64_t id,

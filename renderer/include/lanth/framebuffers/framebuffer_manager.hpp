@@ -185,7 +185,8 @@ public:
                                              std::uint64_t destinationId, std::uint8_t destinationSiz,
                                              std::uint8_t destinationFmt, std::uint8_t scaleXEnabled,
                                              std::uint8_t scaleYEnabled, std::uint64_t texelOffset,
-                                             std::uint64_t texelMask, std::uint64_t tlutHash, std::uint32_t tlutFormat);
+                                             std::uint64_t texelMask, std::uint64_t tlutHash, std::uint32_t tlutFormat,
+                                             std::uint8_t palette);
 
     std::unordered_map<std::uint64_t, Framebuffer, Fnv1aKeyHash> framebuffers;
     std::unordered_map<std::uint64_t, TileCopy, Fnv1aKeyHash> tileCopies;
