@@ -1033,6 +1033,63 @@ std::vector<Row> rows() {
         }
     }
     {
+        // One 16-bit image the frame drew, read in one frame by 4-bit tiles
+        // of six kinds in one cycle: CI4 of palette 1 through RGBA16 entries
+        // and through IA16 ones (the intensity, the entry's high byte), I4
+        // (n << 4 | n), IA4 (three intensity bits widened, i << 4 | i << 1 |
+        // i >> 2 of i = n & 0xE), CI4 of palette 1 without a palette type
+        // (16 + n), and CI4 of palette 0 through RGBA16 entries. Each takes
+        // its own reading of the image.
+        Row row = named("EachFourBitReadOfAnImageTheFrameDrewTakesItsOwnFormat");
+        row.memory = halves(FrameImage, std::vector<std::uint16_t>(16, 0));
+        for (std::uint32_t i = 0; i < 32; i++) {
+            row.memory.emplace_back(PaletteAddress + 2 * i, i < 16 ? paletteEntry(i) : secondPaletteEntry(i - 16));
+        }
+        constexpr std::uint32_t PaletteIA16 = 3u << 14;
+        constexpr std::uint32_t I4 = 4u << 21;
+        constexpr std::uint32_t IA4 = 3u << 21;
+        struct Read {
+            std::uint32_t palette, tlut, format;
+        };
+        const Read reads[] = {
+            {1, PaletteRGBA16, rdp::CI4}, {1, PaletteIA16, rdp::CI4}, {1, 0, I4}, {1, 0, IA4}, {1, 0, rdp::CI4},
+            {0, PaletteRGBA16, rdp::CI4}};
+        Words words = rdp::blackImage();
+        rdp::append(
+            words, {drawnIndexedImage(2), loadPalette(32), loadDrawnImage(ImageLoad::Block, 1), combine(Texel, Texel)});
+        for (int k = 0; k < 6; k++) {
+            const Read& read = reads[k];
+            rdp::append(words, {rdp::pipeSync(),
+                                rdp::otherMode(OneCycle | read.tlut | NoDither, 0),
+                                {0x28000000u, 0},
+                                rdp::renderTile(1, read.palette << 20 | 2u << 14 | 4u << 4, 16, 4, read.format),
+                                textured(16 + 24 * k, 16, 16, 4, 0, 0, 1024, 1024)});
+        }
+        rdp::append(words, rdp::fullSync());
+        row.words = words;
+        row.expected = [] {
+            Picture picture = filled(Black);
+            const auto grey = [](std::uint32_t v) { return Pixel{v >> 3, v >> 3, v >> 3, 1}; };
+            const std::function<Pixel(std::uint32_t)> texels[] = {
+                [](std::uint32_t n) { return Pixel::fromWord(secondPaletteEntry(n)); },
+                [&](std::uint32_t n) { return grey(secondPaletteEntry(n) >> 8); },
+                [&](std::uint32_t n) { return grey(n << 4 | n); },
+                [&](std::uint32_t n) {
+                    const std::uint32_t i = n & 0xEu;
+                    return grey(i << 4 | i << 1 | i >> 2);
+                },
+                [&](std::uint32_t n) { return grey(1u << 4 | n); },
+                [](std::uint32_t n) { return Pixel::fromWord(paletteEntry(n)); },
+            };
+            for (int k = 0; k < 6; k++) {
+                paint(picture, 16 + 24 * k, 16, 16, 4,
+                      [&](int x, int y) { return texels[k](indexAt(x - 16 - 24 * k, y - 16)); });
+            }
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
         // A fill word reads back as it was written, whatever the dither pattern.
         Row row = named("FillWordsReadBackUndithered");
         row.words = list({rdp::blackImage(0x39CF39CFu)});

@@ -23,6 +23,10 @@ std::uint64_t ReinterpretKey::hash() const {
     packed[19] = scaleYEnabled;
     std::memcpy(packed + 20, &texelOffset, 8);
     std::memcpy(packed + 28, &texelMask, 8);
+    packed[36] = destinationSiz;
+    packed[37] = destinationFmt;
+    packed[38] = palette;
+    packed[39] = tlutType;
     return XXH3_64bits(packed, sizeof packed);
 }
 
