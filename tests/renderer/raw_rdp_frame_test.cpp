@@ -317,6 +317,16 @@ Words drawnIndexedImage(std::uint32_t siz) {
     return words;
 }
 
+// Guest memory before such a row: nothing of the image until the frame
+// draws it, and palettes 0 and 1 to load.
+std::vector<std::pair<std::uint32_t, std::uint16_t>> drawnImageMemory() {
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> memory = halves(FrameImage, std::vector<std::uint16_t>(16, 0));
+    for (std::uint32_t i = 0; i < 32; i++) {
+        memory.emplace_back(PaletteAddress + 2 * i, i < 16 ? paletteEntry(i) : secondPaletteEntry(i - 16));
+    }
+    return memory;
+}
+
 // How a game loads that image's 32 bytes: a tile of bytes (as the standard
 // library loads a 4-bit tile), a tile of 16-bit texels, or one block of
 // 16-bit texels; then tile 0 over it as CI4 of the given palette, wrapping
@@ -991,6 +1001,8 @@ std::vector<Row> rows() {
         // one block, through palette 1 of an RGBA16 palette: a copy-mode
         // rectangle and raw triangle, then a one-cycle rectangle and triangle,
         // at one texel a pixel. Every pixel is its texel's entry of palette 1.
+        // A tile load in texels of another size than the image's pixels finds
+        // no copy of the image and reads the memory render to RAM wrote.
         struct Source {
             const char* name;
             std::uint32_t siz;
@@ -1006,11 +1018,7 @@ std::vector<Row> rows() {
         };
         for (const Source& source : sources) {
             Row row = named(source.name);
-            // The image's memory holds nothing of it until the frame is drawn.
-            row.memory = halves(FrameImage, std::vector<std::uint16_t>(16, 0));
-            for (std::uint32_t i = 0; i < 32; i++) {
-                row.memory.emplace_back(PaletteAddress + 2 * i, i < 16 ? paletteEntry(i) : secondPaletteEntry(i - 16));
-            }
+            row.memory = drawnImageMemory();
             row.words =
                 list({rdp::blackImage(), drawnIndexedImage(source.siz), loadPalette(32), loadDrawnImage(source.load, 1),
                       rdp::otherMode(CopyMode | PaletteRGBA16, 0), textured(16, 16, 16, 4, 0, 0, 4096, 1024, true),
@@ -1041,10 +1049,7 @@ std::vector<Row> rows() {
         // (16 + n), and CI4 of palette 0 through RGBA16 entries. Each takes
         // its own reading of the image.
         Row row = named("EachFourBitReadOfAnImageTheFrameDrewTakesItsOwnFormat");
-        row.memory = halves(FrameImage, std::vector<std::uint16_t>(16, 0));
-        for (std::uint32_t i = 0; i < 32; i++) {
-            row.memory.emplace_back(PaletteAddress + 2 * i, i < 16 ? paletteEntry(i) : secondPaletteEntry(i - 16));
-        }
+        row.memory = drawnImageMemory();
         constexpr std::uint32_t PaletteIA16 = 3u << 14;
         constexpr std::uint32_t I4 = 4u << 21;
         constexpr std::uint32_t IA4 = 3u << 21;
