@@ -160,6 +160,12 @@ std::function<bool(int, int)> clearOfTheSlantedEdge(int left, int top, int size)
     };
 }
 
+// The same for two triangles.
+std::function<bool(int, int)> clearOfTheSlantedEdges(int left0, int left1, int top, int size) {
+    return [first = clearOfTheSlantedEdge(left0, top, size),
+            second = clearOfTheSlantedEdge(left1, top, size)](int x, int y) { return first(x, y) && second(x, y); };
+}
+
 Words list(std::initializer_list<Words> parts) {
     Words all;
     for (const Words& part : parts) {
@@ -278,6 +284,68 @@ Words loadIndexedBlock(std::uint32_t siz) {
 // Sixteen RGBA16 palette entries, each its own colour, all with the alpha bit.
 std::uint16_t paletteEntry(std::uint32_t index) {
     return static_cast<std::uint16_t>((2 * index) << 11 | (31 - 2 * index) << 6 | (index * 7 % 32) << 1 | 1u);
+}
+
+// The sixteen entries that follow them, 4-bit palette 1: odd reds where
+// palette 0's are even, so that a read of the wrong palette shows.
+std::uint16_t secondPaletteEntry(std::uint32_t index) {
+    return static_cast<std::uint16_t>((31 - 2 * index) << 11 | (index * 3 % 32) << 6 | (2 * index + 1) << 1 | 1u);
+}
+
+// An image the frame draws itself at FrameImage before it draws into the
+// shown one: the 16 x 4 image of 4-bit indices as a 16-bit image 4 pixels
+// wide (four indices a pixel) or an 8-bit one 8 pixels wide (two a pixel),
+// the first index in the high nibble, each pixel a fill of its own.
+constexpr std::uint32_t FrameImage = 0x140000;
+
+Words drawnIndexedImage(std::uint32_t siz) {
+    const std::uint32_t perPixel = siz == 2 ? 4 : 2;
+    const std::uint32_t width = 16 / perPixel;
+    const std::uint32_t fmt = siz == 2 ? 0 : 2;
+    Words words = {0x3F000000u | fmt << 21 | siz << 19 | (width - 1), FrameImage};
+    for (std::uint32_t y = 0; y < 4; y++) {
+        for (std::uint32_t x = 0; x < width; x++) {
+            std::uint32_t value = 0;
+            for (std::uint32_t k = 0; k < perPixel; k++) {
+                value = value << 4 | indexAt(static_cast<int>(x * perPixel + k), static_cast<int>(y));
+            }
+            const std::uint32_t word = siz == 2 ? value << 16 | value : value * 0x01010101u;
+            rdp::append(words, {rdp::fillColor(word), rdp::fillRect(x * 4, y * 4, x * 4, y * 4), rdp::pipeSync()});
+        }
+    }
+    rdp::append(words, {0x3F100000u | (RawRDPApplication::Width - 1), RawRDPApplication::ColorImage});
+    return words;
+}
+
+// Guest memory before such a row: nothing of the image until the frame
+// draws it, and palettes 0 and 1 to load.
+std::vector<std::pair<std::uint32_t, std::uint16_t>> drawnImageMemory() {
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> memory = halves(FrameImage, std::vector<std::uint16_t>(16, 0));
+    for (std::uint32_t i = 0; i < 32; i++) {
+        memory.emplace_back(PaletteAddress + 2 * i, i < 16 ? paletteEntry(i) : secondPaletteEntry(i - 16));
+    }
+    return memory;
+}
+
+// How a game loads that image's 32 bytes: a tile of bytes (as the standard
+// library loads a 4-bit tile), a tile of 16-bit texels, or one block of
+// 16-bit texels; then tile 0 over it as CI4 of the given palette, wrapping
+// every 16 texels and 4 rows.
+enum class ImageLoad { Bytes, Halves, Block };
+
+Words loadDrawnImage(ImageLoad load, std::uint32_t palette, std::uint32_t format = rdp::CI4) {
+    Words words;
+    switch (load) {
+    case ImageLoad::Bytes: words = rdp::loadTexture(FrameImage, 8, 4, 1, rdp::CI8); break;
+    case ImageLoad::Halves: words = rdp::loadTexture(FrameImage, 4, 4, 1, rdp::RGBA16); break;
+    case ImageLoad::Block:
+        words = {0x3D500000u, FrameImage, 0x35500000u, 0x07000000u,
+                 0x26000000u, 0,          0x33000000u, 0x07000000u | 15u << 12 | 2048u,
+                 0x28000000u, 0};
+        break;
+    }
+    rdp::append(words, rdp::renderTile(1, palette << 20 | 2u << 14 | 4u << 4, 16, 4, format));
+    return words;
 }
 
 // The console's three-point filter of the clamped 2 x 2 image at texel
@@ -923,6 +991,105 @@ std::vector<Row> rows() {
             Picture picture = filled(Black);
             paint(picture, 16, 16, 16, 4,
                   [](int x, int) { return x % 2 == 0 ? Pixel::fromWord(paletteEntry(3)) : Pixel::fromWord(Black); });
+            return picture;
+        };
+        all.push_back(row);
+    }
+    {
+        // A 4-bit colour-indexed tile over an image the frame drew itself, a
+        // 16-bit one or an 8-bit one, loaded as bytes, as 16-bit texels or as
+        // one block, through palette 1 of an RGBA16 palette: a copy-mode
+        // rectangle and raw triangle, then a one-cycle rectangle and triangle,
+        // at one texel a pixel. Every pixel is its texel's entry of palette 1.
+        // A tile load in texels of another size than the image's pixels finds
+        // no copy of the image and reads the memory render to RAM wrote.
+        struct Source {
+            const char* name;
+            std::uint32_t siz;
+            ImageLoad load;
+        };
+        const Source sources[] = {
+            {"FourBitIndicesOfASixteenBitImageTheFrameDrewLoadedAsBytes", 2, ImageLoad::Bytes},
+            {"FourBitIndicesOfASixteenBitImageTheFrameDrewLoadedAsSixteenBitTexels", 2, ImageLoad::Halves},
+            {"FourBitIndicesOfASixteenBitImageTheFrameDrewLoadedAsABlock", 2, ImageLoad::Block},
+            {"FourBitIndicesOfAnEightBitImageTheFrameDrewLoadedAsBytes", 1, ImageLoad::Bytes},
+            {"FourBitIndicesOfAnEightBitImageTheFrameDrewLoadedAsSixteenBitTexels", 1, ImageLoad::Halves},
+            {"FourBitIndicesOfAnEightBitImageTheFrameDrewLoadedAsABlock", 1, ImageLoad::Block},
+        };
+        for (const Source& source : sources) {
+            Row row = named(source.name);
+            row.memory = drawnImageMemory();
+            row.words =
+                list({rdp::blackImage(), drawnIndexedImage(source.siz), loadPalette(32), loadDrawnImage(source.load, 1),
+                      rdp::otherMode(CopyMode | PaletteRGBA16, 0), textured(16, 16, 16, 4, 0, 0, 4096, 1024, true),
+                      rdp::texturedTriangle(16, 32, 16, 0.0, 0.0, 1.0), rdp::pipeSync(),
+                      rdp::otherMode(OneCycle | PaletteRGBA16 | NoDither, 0), combine(Texel, Texel),
+                      textured(48, 16, 16, 4, 0, 0, 1024, 1024), rdp::texturedTriangle(48, 32, 16, 0.0, 0.0, 1.0)});
+            row.expected = [] {
+                Picture picture = filled(Black);
+                const auto texel = [](int i, int j) {
+                    return Pixel::fromWord(secondPaletteEntry(indexAt(i % 16, j % 4)));
+                };
+                for (const int left : {16, 48}) {
+                    paint(picture, left, 16, 16, 4, [&](int x, int y) { return texel(x - left, y - 16); });
+                    paint(picture, left, 32, 16, 16, [&](int x, int y) { return texel(x - left, y - 32); });
+                }
+                return picture;
+            };
+            row.checked = clearOfTheSlantedEdges(16, 48, 32, 16);
+            all.push_back(row);
+        }
+    }
+    {
+        // One 16-bit image the frame drew, read in one frame by 4-bit tiles
+        // of six kinds in one cycle: CI4 of palette 1 through RGBA16 entries
+        // and through IA16 ones (the intensity, the entry's high byte), I4
+        // (n << 4 | n), IA4 (three intensity bits widened, i << 4 | i << 1 |
+        // i >> 2 of i = n & 0xE), CI4 of palette 1 without a palette type
+        // (16 + n), and CI4 of palette 0 through RGBA16 entries. Each takes
+        // its own reading of the image.
+        Row row = named("EachFourBitReadOfAnImageTheFrameDrewTakesItsOwnFormat");
+        row.memory = drawnImageMemory();
+        constexpr std::uint32_t PaletteIA16 = 3u << 14;
+        constexpr std::uint32_t I4 = 4u << 21;
+        constexpr std::uint32_t IA4 = 3u << 21;
+        struct Read {
+            std::uint32_t palette, tlut, format;
+        };
+        const Read reads[] = {
+            {1, PaletteRGBA16, rdp::CI4}, {1, PaletteIA16, rdp::CI4}, {1, 0, I4}, {1, 0, IA4}, {1, 0, rdp::CI4},
+            {0, PaletteRGBA16, rdp::CI4}};
+        Words words = rdp::blackImage();
+        rdp::append(
+            words, {drawnIndexedImage(2), loadPalette(32), loadDrawnImage(ImageLoad::Block, 1), combine(Texel, Texel)});
+        for (int k = 0; k < 6; k++) {
+            const Read& read = reads[k];
+            rdp::append(words, {rdp::pipeSync(),
+                                rdp::otherMode(OneCycle | read.tlut | NoDither, 0),
+                                {0x28000000u, 0},
+                                rdp::renderTile(1, read.palette << 20 | 2u << 14 | 4u << 4, 16, 4, read.format),
+                                textured(16 + 24 * k, 16, 16, 4, 0, 0, 1024, 1024)});
+        }
+        rdp::append(words, rdp::fullSync());
+        row.words = words;
+        row.expected = [] {
+            Picture picture = filled(Black);
+            const auto grey = [](std::uint32_t v) { return Pixel{v >> 3, v >> 3, v >> 3, 1}; };
+            const std::function<Pixel(std::uint32_t)> texels[] = {
+                [](std::uint32_t n) { return Pixel::fromWord(secondPaletteEntry(n)); },
+                [&](std::uint32_t n) { return grey(secondPaletteEntry(n) >> 8); },
+                [&](std::uint32_t n) { return grey(n << 4 | n); },
+                [&](std::uint32_t n) {
+                    const std::uint32_t i = n & 0xEu;
+                    return grey(i << 4 | i << 1 | i >> 2);
+                },
+                [&](std::uint32_t n) { return grey(1u << 4 | n); },
+                [](std::uint32_t n) { return Pixel::fromWord(paletteEntry(n)); },
+            };
+            for (int k = 0; k < 6; k++) {
+                paint(picture, 16 + 24 * k, 16, 16, 4,
+                      [&](int x, int y) { return texels[k](indexAt(x - 16 - 24 * k, y - 16)); });
+            }
             return picture;
         };
         all.push_back(row);

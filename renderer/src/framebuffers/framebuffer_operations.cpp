@@ -39,8 +39,9 @@ struct ReinterpretConstants {
     std::uint32_t ditherRandomSeed;
     std::uint32_t ditherOffset[2];
     std::uint32_t usesHDR;
+    std::uint32_t palette;
 };
-static_assert(sizeof(ReinterpretConstants) == 13 * 4);
+static_assert(sizeof(ReinterpretConstants) == 14 * 4);
 
 struct TileCopyDraw {
     kestra::RenderTexture* sourceTexture;
@@ -344,6 +345,7 @@ void FramebufferManager::performOperations(RenderWorker* worker, ScratchTextureP
             constants.ditherOffset[0] = destination.ditherOffset[0];
             constants.ditherOffset[1] = destination.ditherOffset[1];
             constants.usesHDR = shaderLibrary->usesHDR ? 1 : 0;
+            constants.palette = operation.palette;
             if (destination.textureCreated != 0) {
                 lists.newTextures.push_back(destination.texture.get());
                 destination.textureCreated = 0;

@@ -79,8 +79,15 @@ struct ReinterpretKey {
     std::uint8_t scaleYEnabled = 0;
     std::uint64_t texelOffset = 0;
     std::uint64_t texelMask = 0;
+    // What the tile reads the copy as, which changes the result as much as
+    // the source does: its pixel size and format, its palette number and the
+    // palette type (other-mode H bits 14-15).
+    std::uint8_t destinationSiz = 0;
+    std::uint8_t destinationFmt = 0;
+    std::uint8_t palette = 0;
+    std::uint8_t tlutType = 0;
 
-    // XXH3-64 of the fields packed into 40 bytes in this order, with 4 zero bytes at the end.
+    // XXH3-64 of the fields packed into 40 bytes in this order.
     std::uint64_t hash() const;
 };
 
@@ -185,7 +192,8 @@ public:
                                              std::uint64_t destinationId, std::uint8_t destinationSiz,
                                              std::uint8_t destinationFmt, std::uint8_t scaleXEnabled,
                                              std::uint8_t scaleYEnabled, std::uint64_t texelOffset,
-                                             std::uint64_t texelMask, std::uint64_t tlutHash, std::uint32_t tlutFormat);
+                                             std::uint64_t texelMask, std::uint64_t tlutHash, std::uint32_t tlutFormat,
+                                             std::uint8_t palette);
 
     std::unordered_map<std::uint64_t, Framebuffer, Fnv1aKeyHash> framebuffers;
     std::unordered_map<std::uint64_t, TileCopy, Fnv1aKeyHash> tileCopies;
