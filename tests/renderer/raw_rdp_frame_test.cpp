@@ -138,11 +138,11 @@ struct Row {
     bool bilinear = false;
     // Which pixels are held to the picture; all when empty.
     std::function<bool(int, int)> checked;
+    // The row samples a copy of an image the frame drew: it runs at two and
+    // three times the original resolution too, and each time also without
+    // render to RAM, when only the GPU's copy holds the image.
+    bool sampledCopy = false;
 };
-
-void PrintTo(const Row& row, std::ostream* out) {
-    *out << row.name;
-}
 
 Row named(const char* name) {
     Row row;
@@ -1213,21 +1213,65 @@ std::vector<Row> rows() {
     return all;
 }
 
-using RawRDPFrameTest = RawRDPSuite<Row>;
+// A row at a resolution scale, with or without render to RAM.
+struct Case {
+    Row row;
+    std::uint32_t scale = 1;
+    bool renderToRAM = true;
+};
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.row.name << " at " << c.scale << "x" << (c.renderToRAM ? "" : " without render to RAM");
+}
+
+std::vector<Case> cases() {
+    std::vector<Case> all;
+    for (const Row& row : rows()) {
+        all.push_back({row, 1, true});
+        if (!row.sampledCopy) {
+            continue;
+        }
+        for (const std::uint32_t scale : {1u, 2u, 3u}) {
+            if (scale > 1) {
+                all.push_back({row, scale, true});
+            }
+            all.push_back({row, scale, false});
+        }
+    }
+    return all;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& param) {
+    const Case& c = param.param;
+    std::string name = c.row.name;
+    if (c.scale > 1) {
+        name += "AtScale" + std::to_string(c.scale);
+    }
+    if (!c.renderToRAM) {
+        name += "WithoutRenderToRAM";
+    }
+    return name;
+}
+
+using RawRDPFrameTest = RawRDPSuite<Case>;
+
+// The picture of a frame at `scale` against the console's, each of whose
+// pixels it holds as a block of scale x scale.
 void expectPicture(const Picture& got, const Picture& want, const std::function<bool(int, int)>& checked,
-                   const char* where) {
-    ASSERT_EQ(got.size(), want.size()) << where;
+                   const char* where, std::uint32_t scale = 1) {
+    const int s = static_cast<int>(scale);
+    ASSERT_EQ(got.size(), want.size() * scale * scale) << where;
     int wrong = 0;
-    for (int y = 0; y < Height; y++) {
-        for (int x = 0; x < Width; x++) {
-            const std::size_t i = static_cast<std::size_t>(y * Width + x);
-            if (checked && !checked(x, y)) {
+    for (int y = 0; y < Height * s; y++) {
+        for (int x = 0; x < Width * s; x++) {
+            if (checked && !checked(x / s, y / s)) {
                 continue;
             }
-            if (!(got[i] == want[i]) && wrong++ < 8) {
-                ADD_FAILURE() << where << " (" << x << ", " << y << ") is " << describe(got[i]) << ", not "
-                              << describe(want[i]);
+            const Pixel& pixel = got[static_cast<std::size_t>(y * Width * s + x)];
+            const Pixel& console = want[static_cast<std::size_t>((y / s) * Width + x / s)];
+            if (!(pixel == console) && wrong++ < 8) {
+                ADD_FAILURE() << where << " (" << x << ", " << y << ") is " << describe(pixel) << ", not "
+                              << describe(console);
             }
         }
     }
@@ -1235,22 +1279,28 @@ void expectPicture(const Picture& got, const Picture& want, const std::function<
 }
 
 TEST_P(RawRDPFrameTest, TheFrameIsTheConsolesPicture) {
-    RawRDPApplication& frame = *shared();
+    const Case& c = GetParam();
+    RawRDPApplication& frame = *shared(c.scale);
     ASSERT_TRUE(frame.ready()) << frame.setupLog();
-    const Row& row = GetParam();
+    ASSERT_EQ(frame.scale, c.scale);
+    const Row& row = c.row;
     for (const auto& [address, value] : row.memory) {
         frame.half(address, value);
     }
     frame.application->userConfig.threePointFiltering = !row.bilinear;
+    frame.application->emulatorConfig.renderToRAM = c.renderToRAM;
     frame.run(row.words, row.siz);
     frame.application->userConfig.threePointFiltering = true;
+    frame.application->emulatorConfig.renderToRAM = true;
     const Picture want = row.expected();
-    expectPicture(frame.guestPicture(row.siz), want, row.checked, "guest memory");
-    expectPicture(frame.targetPicture(row.siz), want, row.checked, "render target");
+    // Without render to RAM nothing reaches guest memory.
+    if (c.renderToRAM) {
+        expectPicture(frame.guestPicture(row.siz), want, row.checked, "guest memory");
+    }
+    expectPicture(frame.targetPicture(row.siz), want, row.checked, "render target", c.scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, RawRDPFrameTest, ::testing::ValuesIn(rows()),
-                         [](const ::testing::TestParamInfo<Row>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Faults, RawRDPFrameTest, ::testing::ValuesIn(cases()), caseName);
 
 // The pixels the console's filter rules give by hand: the three-point filter
 // of the black, red, blue and green corners, and the red and green pair at
