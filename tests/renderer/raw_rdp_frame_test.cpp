@@ -993,6 +993,7 @@ std::vector<Row> rows() {
                   [](int x, int) { return x % 2 == 0 ? Pixel::fromWord(paletteEntry(3)) : Pixel::fromWord(Black); });
             return picture;
         };
+        row.sampledCopy = true;
         all.push_back(row);
     }
     {
@@ -1037,6 +1038,7 @@ std::vector<Row> rows() {
                 return picture;
             };
             row.checked = clearOfTheSlantedEdges(16, 48, 32, 16);
+            row.sampledCopy = true;
             all.push_back(row);
         }
     }
@@ -1092,6 +1094,7 @@ std::vector<Row> rows() {
             }
             return picture;
         };
+        row.sampledCopy = true;
         all.push_back(row);
     }
     {
