@@ -16,6 +16,9 @@ struct FbReinterpretCB {
     uint usesHDR;
     // The tile's palette number, which 4-bit indices read.
     uint palette;
+    // The source copy's resolution scale: each of the console's pixels is a
+    // block of its texels, read at the block's first.
+    float2 resolutionScale;
 };
 
 [[vk::push_constant]] ConstantBuffer<FbReinterpretCB> gConstants;
@@ -66,7 +69,7 @@ float4 fourBitTexel(uint nibble, uint fmt) {
 }
 
 // The pixel as the console keeps it in memory: 16-bit colour with the
-// image's dither, the byte of an 8-bit image.
+// image's dither, the byte of an 8-bit image (source is the console's pixel).
 uint pixelWord(uint2 source, float4 color) {
     if (gConstants.srcSiz == Siz16) {
         uint2 ditherPixel = source + gConstants.ditherOffset;
@@ -77,9 +80,24 @@ uint pixelWord(uint2 source, float4 color) {
     return toByte(saturate((source.x & 1u) != 0 ? color.g : color.r));
 }
 
+// A scale of zero is none.
+float2 copyScale() {
+    float2 scale = gConstants.resolutionScale;
+    return float2(scale.x > 0.0 ? scale.x : 1.0, scale.y > 0.0 ? scale.y : 1.0);
+}
+
+// The console's texel that output texel `texel` shows: the last one whose
+// block, starting at floor(t x scale) as the tile is sampled, begins at or
+// before it.
+uint2 consoleTexel(uint2 texel) {
+    return uint2(max(ceil((float2(texel) + 1.0) / copyScale()) - 1.0, float2(0.0, 0.0)));
+}
+
+// `pixel` is the console's texel of the output, so that the nibble or byte
+// it takes of a pixel is the console's, at any resolution scale.
 float4 reinterpret(uint2 pixel) {
     uint2 source = uint2(uint(floor(float(pixel.x) * gConstants.sampleScale)), pixel.y);
-    float4 color = gInputColor.Load(int3(source, 0));
+    float4 color = gInputColor.Load(int3(uint2(floor(float2(source) * copyScale())), 0));
     uint srcFmt = gConstants.srcFmt;
     uint srcSiz = gConstants.srcSiz;
     uint dstFmt = gConstants.dstFmt;
@@ -123,5 +141,5 @@ void CSMain(uint3 id : SV_DispatchThreadID) {
     if (any(id.xy >= gConstants.resolution)) {
         return;
     }
-    gOutput[id.xy] = reinterpret(id.xy);
+    gOutput[id.xy] = reinterpret(consoleTexel(id.xy));
 }

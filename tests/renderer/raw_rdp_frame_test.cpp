@@ -295,11 +295,13 @@ std::uint16_t secondPaletteEntry(std::uint32_t index) {
 // An image the frame draws itself at FrameImage before it draws into the
 // shown one: the 16 x 4 image of 4-bit indices as a 16-bit image 4 pixels
 // wide (four indices a pixel) or an 8-bit one 8 pixels wide (two a pixel),
-// the first index in the high nibble, each pixel a fill of its own.
+// the first index in the high nibble, each pixel a fill of its own; or of
+// 8-bit indices, a 16-bit image 8 pixels wide (two a pixel, the first in the
+// high byte).
 constexpr std::uint32_t FrameImage = 0x140000;
 
-Words drawnIndexedImage(std::uint32_t siz) {
-    const std::uint32_t perPixel = siz == 2 ? 4 : 2;
+Words drawnIndexedImage(std::uint32_t siz, std::uint32_t indexBits = 4) {
+    const std::uint32_t perPixel = (siz == 2 ? 16 : 8) / indexBits;
     const std::uint32_t width = 16 / perPixel;
     const std::uint32_t fmt = siz == 2 ? 0 : 2;
     Words words = {0x3F000000u | fmt << 21 | siz << 19 | (width - 1), FrameImage};
@@ -307,7 +309,7 @@ Words drawnIndexedImage(std::uint32_t siz) {
         for (std::uint32_t x = 0; x < width; x++) {
             std::uint32_t value = 0;
             for (std::uint32_t k = 0; k < perPixel; k++) {
-                value = value << 4 | indexAt(static_cast<int>(x * perPixel + k), static_cast<int>(y));
+                value = value << indexBits | indexAt(static_cast<int>(x * perPixel + k), static_cast<int>(y));
             }
             const std::uint32_t word = siz == 2 ? value << 16 | value : value * 0x01010101u;
             rdp::append(words, {rdp::fillColor(word), rdp::fillRect(x * 4, y * 4, x * 4, y * 4), rdp::pipeSync()});
@@ -320,7 +322,7 @@ Words drawnIndexedImage(std::uint32_t siz) {
 // Guest memory before such a row: nothing of the image until the frame
 // draws it, and palettes 0 and 1 to load.
 std::vector<std::pair<std::uint32_t, std::uint16_t>> drawnImageMemory() {
-    std::vector<std::pair<std::uint32_t, std::uint16_t>> memory = halves(FrameImage, std::vector<std::uint16_t>(16, 0));
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> memory = halves(FrameImage, std::vector<std::uint16_t>(32, 0));
     for (std::uint32_t i = 0; i < 32; i++) {
         memory.emplace_back(PaletteAddress + 2 * i, i < 16 ? paletteEntry(i) : secondPaletteEntry(i - 16));
     }
@@ -1002,8 +1004,9 @@ std::vector<Row> rows() {
         // one block, through palette 1 of an RGBA16 palette: a copy-mode
         // rectangle and raw triangle, then a one-cycle rectangle and triangle,
         // at one texel a pixel. Every pixel is its texel's entry of palette 1.
-        // A tile load in texels of another size than the image's pixels finds
-        // no copy of the image and reads the memory render to RAM wrote.
+        // A tile load in texels of another size than the image's pixels
+        // covers the same bytes, a line of 64-bit words, and finds the same
+        // copy of the image.
         struct Source {
             const char* name;
             std::uint32_t siz;
@@ -1031,6 +1034,44 @@ std::vector<Row> rows() {
                 const auto texel = [](int i, int j) {
                     return Pixel::fromWord(secondPaletteEntry(indexAt(i % 16, j % 4)));
                 };
+                for (const int left : {16, 48}) {
+                    paint(picture, left, 16, 16, 4, [&](int x, int y) { return texel(x - left, y - 16); });
+                    paint(picture, left, 32, 16, 16, [&](int x, int y) { return texel(x - left, y - 32); });
+                }
+                return picture;
+            };
+            row.checked = clearOfTheSlantedEdges(16, 48, 32, 16);
+            row.sampledCopy = true;
+            all.push_back(row);
+        }
+    }
+    {
+        // An 8-bit colour-indexed tile over a 16-bit image the frame drew (two
+        // indices a pixel, the first in the high byte), loaded as 16-bit
+        // texels or as bytes, through palette 0 of an RGBA16 palette, drawn as
+        // the 4-bit rows are: every pixel is its texel's entry.
+        struct Source {
+            const char* name;
+            std::uint32_t format;
+        };
+        const Source sources[] = {
+            {"EightBitIndicesOfASixteenBitImageTheFrameDrewLoadedAsSixteenBitTexels", rdp::RGBA16},
+            {"EightBitIndicesOfASixteenBitImageTheFrameDrewLoadedAsBytes", rdp::CI8},
+        };
+        for (const Source& source : sources) {
+            Row row = named(source.name);
+            row.memory = drawnImageMemory();
+            const std::uint32_t width = source.format == rdp::CI8 ? 16 : 8;
+            row.words = list(
+                {rdp::blackImage(), drawnIndexedImage(2, 8), loadPalette(32),
+                 rdp::loadTexture(FrameImage, width, 4, 2, source.format),
+                 rdp::renderTile(2, 2u << 14 | 4u << 4, 16, 4, rdp::CI8), rdp::otherMode(CopyMode | PaletteRGBA16, 0),
+                 textured(16, 16, 16, 4, 0, 0, 4096, 1024, true), rdp::texturedTriangle(16, 32, 16, 0.0, 0.0, 1.0),
+                 rdp::pipeSync(), rdp::otherMode(OneCycle | PaletteRGBA16 | NoDither, 0), combine(Texel, Texel),
+                 textured(48, 16, 16, 4, 0, 0, 1024, 1024), rdp::texturedTriangle(48, 32, 16, 0.0, 0.0, 1.0)});
+            row.expected = [] {
+                Picture picture = filled(Black);
+                const auto texel = [](int i, int j) { return Pixel::fromWord(paletteEntry(indexAt(i % 16, j % 4))); };
                 for (const int left : {16, 48}) {
                     paint(picture, left, 16, 16, 4, [&](int x, int y) { return texel(x - left, y - 16); });
                     paint(picture, left, 32, 16, 16, [&](int x, int y) { return texel(x - left, y - 32); });

@@ -85,16 +85,34 @@ struct Reinterpret {
     std::uint32_t ditherOffset[2];
     std::uint32_t usesHDR;
     std::uint32_t palette;
+    // Texels of the image a console pixel spans on each axis; 0 is 1.
+    float resolutionScale[2] = {1.0f, 1.0f};
 };
-static_assert(sizeof(Reinterpret) == 56);
+static_assert(sizeof(Reinterpret) == 64);
 
-// The reinterpreted pixel (x, y) of an image of 8-bit texels, and the scale of
-// its channels: 255, or 65535 for the intensity-alpha case.
+// The reinterpreted texel (outX, outY) of an image of 8-bit texels, and the
+// scale of its channels: 255, or 65535 for the intensity-alpha case. At a
+// resolution scale each console texel t is a block from floor(t x scale),
+// and a console pixel is read at its block's first texel of the image.
 inline Bytes reinterpret(const Reinterpret& k, const Bytes* image, std::uint32_t width, const std::uint8_t* tlut,
-                         std::uint32_t x, std::uint32_t y, std::uint32_t& scale) {
+                         std::uint32_t outX, std::uint32_t outY, std::uint32_t& scale) {
     scale = 255;
+    const auto axis = [&](std::uint32_t i) { return k.resolutionScale[i] > 0.0f ? k.resolutionScale[i] : 1.0f; };
+    // The console texel whose block holds the output texel: the last t with floor(t x scale) <= out.
+    const auto console = [&](std::uint32_t out, std::uint32_t i) {
+        std::uint32_t t = 0;
+        while (std::floor(static_cast<float>(t + 1) * axis(i)) <= static_cast<float>(out)) {
+            t++;
+        }
+        return t;
+    };
+    const std::uint32_t x = console(outX, 0);
+    const std::uint32_t y = console(outY, 1);
     std::uint32_t sx = static_cast<std::uint32_t>(std::floor(static_cast<float>(x) * k.sampleScale));
-    const Bytes& c = image[y * width + sx];
+    const auto first = [&](std::uint32_t pixel, std::uint32_t i) {
+        return static_cast<std::uint32_t>(std::floor(static_cast<float>(pixel) * axis(i)));
+    };
+    const Bytes& c = image[first(y, 1) * width + first(sx, 0)];
     // The entry at byte a of texture memory; an 8-bit index's is in the palette half.
     const auto paletteEntry = [&](std::uint32_t a) -> Bytes {
         std::uint32_t entry = static_cast<std::uint32_t>(tlut[a & 4095]) << 8 | tlut[(a + 1) & 4095];

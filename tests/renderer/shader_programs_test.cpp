@@ -100,6 +100,18 @@ TEST(PrebuiltPrograms, ReinterpretationFollowsItsCases) {
         {"8-bit as YUV4", {{w, h}, 0.5f, 1, 2, 0, 1, 0, 0, 0, {0, 0}, 0, 0}},
         {"anything else keeps the colour", {{w, h}, 1.0f, 3, 0, 2, 0, 0x8001, 0, 0, {0, 0}, 0, 0}},
         {"depth as 4-bit keeps the colour", {{w, h}, 0.25f, 2, 5, 0, 2, 0x8001, 0, 0, {0, 0}, 0, 0}},
+        // At a resolution scale the console's texel and pixel are a block of
+        // texels each, read at the block's first.
+        {"palette at twice the resolution", {{w, h}, 1.0f, 2, 0, 1, 2, 0x8001, 0, 0, {1, 0}, 0, 0, {2.0f, 2.0f}}},
+        {"16-bit colour as CI4 at twice the resolution",
+         {{w, h}, 0.25f, 2, 0, 0, 2, 0x8001, 0, 0, {0, 0}, 0, 3, {2.0f, 2.0f}}},
+        {"16-bit colour as CI4 at three times the resolution",
+         {{w, h}, 0.25f, 2, 0, 0, 2, 0xC001, 0, 0, {0, 0}, 0, 5, {3.0f, 3.0f}}},
+        {"8-bit as CI at three times the resolution", {{w, h}, 1.0f, 1, 2, 1, 2, 0, 0, 0, {0, 0}, 0, 0, {3.0f, 3.0f}}},
+        {"8-bit as IA4 at twice the width and one and a half times the height",
+         {{w, h}, 0.5f, 1, 4, 0, 3, 0, 0, 0, {0, 0}, 0, 1, {2.0f, 1.5f}}},
+        {"16-bit colour as IA at three times the resolution",
+         {{w, h}, 1.0f, 2, 0, 2, 3, 0, 0, 0, {0, 0}, 0, 0, {3.0f, 3.0f}}},
     };
     std::vector<Bytes> image = patternImage(w, h, 1);
     // A few texels with zero alpha for the IA case.

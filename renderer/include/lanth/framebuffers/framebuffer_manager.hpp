@@ -41,9 +41,12 @@ struct TileCopy {
     std::uint8_t scaleYEnabled = 1;
     std::uint64_t texelOffset = 0;
     std::uint64_t texelMask = ~0ull;
+    // In the console's pixels of the framebuffer.
     std::uint32_t ditherOffset[2] = {};
     std::uint32_t ditherPattern = 0;
     float xScale = 1.0f;
+    // The resolution scale the copy was made at: render-target pixels per console pixel.
+    float resolutionScale[2] = {1.0f, 1.0f};
     std::uint8_t colorPrepared = 0;
     std::uint8_t depthPrepared = 0;
     std::uint8_t textureCreated = 0;
