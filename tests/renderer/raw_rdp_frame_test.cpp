@@ -350,6 +350,29 @@ Words loadDrawnImage(ImageLoad load, std::uint32_t palette, std::uint32_t format
     return words;
 }
 
+// The reads of such an image through tile 0 and an RGBA16 palette, at one
+// texel a pixel: a copy-mode rectangle and raw triangle, then a one-cycle
+// rectangle and triangle.
+Words drawnImageReads() {
+    Words words;
+    rdp::append(words, {rdp::otherMode(CopyMode | PaletteRGBA16, 0), textured(16, 16, 16, 4, 0, 0, 4096, 1024, true),
+                        rdp::texturedTriangle(16, 32, 16, 0.0, 0.0, 1.0), rdp::pipeSync(),
+                        rdp::otherMode(OneCycle | PaletteRGBA16 | NoDither, 0), combine(Texel, Texel),
+                        textured(48, 16, 16, 4, 0, 0, 1024, 1024), rdp::texturedTriangle(48, 32, 16, 0.0, 0.0, 1.0)});
+    return words;
+}
+
+// Their picture: every pixel the palette word `entry` gives its texel's index.
+Picture drawnImageReadsPicture(std::uint16_t (*entry)(std::uint32_t)) {
+    Picture picture = filled(Black);
+    const auto texel = [entry](int i, int j) { return Pixel::fromWord(entry(indexAt(i % 16, j % 4))); };
+    for (const int left : {16, 48}) {
+        paint(picture, left, 16, 16, 4, [&](int x, int y) { return texel(x - left, y - 16); });
+        paint(picture, left, 32, 16, 16, [&](int x, int y) { return texel(x - left, y - 32); });
+    }
+    return picture;
+}
+
 // The console's three-point filter of the clamped 2 x 2 image at texel
 // coordinate (s, t), each channel's top five bits.
 Pixel threePoint(double s, double t) {
@@ -1023,23 +1046,9 @@ std::vector<Row> rows() {
         for (const Source& source : sources) {
             Row row = named(source.name);
             row.memory = drawnImageMemory();
-            row.words =
-                list({rdp::blackImage(), drawnIndexedImage(source.siz), loadPalette(32), loadDrawnImage(source.load, 1),
-                      rdp::otherMode(CopyMode | PaletteRGBA16, 0), textured(16, 16, 16, 4, 0, 0, 4096, 1024, true),
-                      rdp::texturedTriangle(16, 32, 16, 0.0, 0.0, 1.0), rdp::pipeSync(),
-                      rdp::otherMode(OneCycle | PaletteRGBA16 | NoDither, 0), combine(Texel, Texel),
-                      textured(48, 16, 16, 4, 0, 0, 1024, 1024), rdp::texturedTriangle(48, 32, 16, 0.0, 0.0, 1.0)});
-            row.expected = [] {
-                Picture picture = filled(Black);
-                const auto texel = [](int i, int j) {
-                    return Pixel::fromWord(secondPaletteEntry(indexAt(i % 16, j % 4)));
-                };
-                for (const int left : {16, 48}) {
-                    paint(picture, left, 16, 16, 4, [&](int x, int y) { return texel(x - left, y - 16); });
-                    paint(picture, left, 32, 16, 16, [&](int x, int y) { return texel(x - left, y - 32); });
-                }
-                return picture;
-            };
+            row.words = list({rdp::blackImage(), drawnIndexedImage(source.siz), loadPalette(32),
+                              loadDrawnImage(source.load, 1), drawnImageReads()});
+            row.expected = [] { return drawnImageReadsPicture(secondPaletteEntry); };
             row.checked = clearOfTheSlantedEdges(16, 48, 32, 16);
             row.sampledCopy = true;
             all.push_back(row);
@@ -1062,22 +1071,10 @@ std::vector<Row> rows() {
             Row row = named(source.name);
             row.memory = drawnImageMemory();
             const std::uint32_t width = source.format == rdp::CI8 ? 16 : 8;
-            row.words = list(
-                {rdp::blackImage(), drawnIndexedImage(2, 8), loadPalette(32),
-                 rdp::loadTexture(FrameImage, width, 4, 2, source.format),
-                 rdp::renderTile(2, 2u << 14 | 4u << 4, 16, 4, rdp::CI8), rdp::otherMode(CopyMode | PaletteRGBA16, 0),
-                 textured(16, 16, 16, 4, 0, 0, 4096, 1024, true), rdp::texturedTriangle(16, 32, 16, 0.0, 0.0, 1.0),
-                 rdp::pipeSync(), rdp::otherMode(OneCycle | PaletteRGBA16 | NoDither, 0), combine(Texel, Texel),
-                 textured(48, 16, 16, 4, 0, 0, 1024, 1024), rdp::texturedTriangle(48, 32, 16, 0.0, 0.0, 1.0)});
-            row.expected = [] {
-                Picture picture = filled(Black);
-                const auto texel = [](int i, int j) { return Pixel::fromWord(paletteEntry(indexAt(i % 16, j % 4))); };
-                for (const int left : {16, 48}) {
-                    paint(picture, left, 16, 16, 4, [&](int x, int y) { return texel(x - left, y - 16); });
-                    paint(picture, left, 32, 16, 16, [&](int x, int y) { return texel(x - left, y - 32); });
-                }
-                return picture;
-            };
+            row.words = list({rdp::blackImage(), drawnIndexedImage(2, 8), loadPalette(32),
+                              rdp::loadTexture(FrameImage, width, 4, 2, source.format),
+                              rdp::renderTile(2, 2u << 14 | 4u << 4, 16, 4, rdp::CI8), drawnImageReads()});
+            row.expected = [] { return drawnImageReadsPicture(paletteEntry); };
             row.checked = clearOfTheSlantedEdges(16, 48, 32, 16);
             row.sampledCopy = true;
             all.push_back(row);

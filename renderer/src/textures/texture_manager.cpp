@@ -89,9 +89,23 @@ TextureDumpTLUT textureDumpTLUT(std::uint32_t tlut) {
     }
 }
 
+bool TextureManager::isNew(TextureCache* cache, std::uint64_t frame, std::uint64_t hash) {
+    if (cache == nullptr) {
+        return false;
+    }
+    if (uploadedHashes.insert(hash).second) {
+        return true;
+    }
+    // Used in this frame: the eviction that ends the frame's texture set-up
+    // must keep it for the draws the workload thread has still to make.
+    std::uint32_t slot = 0;
+    cache->useTextureIndex(hash, frame, slot);
+    return false;
+}
+
 void TextureManager::uploadTexture(TextureCache* cache, std::uint64_t creationFrame, std::uint16_t width,
                                    std::uint16_t height, std::uint64_t hash) {
-    if (cache == nullptr || !uploadedHashes.insert(hash).second) {
+    if (!isNew(cache, creationFrame, hash)) {
         return;
     }
     cache->queueGPUUpload(hash, creationFrame, nullptr, 0, width, height, 0, LoadTile(), false);
@@ -116,7 +130,7 @@ std::uint64_t TextureManager::hashRegionAndUpload(State& state, const LoadTile& 
     const std::uint64_t hash = XXH3_64bits_digest(stream);
     XXH3_freeState(stream);
 
-    if (cache != nullptr && uploadedHashes.insert(hash).second) {
+    if (isNew(cache, creationFrame, hash)) {
         cache->queueGPUUpload(hash, creationFrame, tmem, TMEMBytes, width, height, 0, LoadTile(), false);
     }
     if (!state.textureDumpFolder.empty() && width != 0 && height != 0 && width <= 4096 && height <= 4096) {
@@ -130,7 +144,7 @@ std::uint64_t TextureManager::hashTextureAndUpload(State& state, const LoadTile&
                                                    std::uint16_t height, std::uint32_t tlut) {
     const std::uint8_t* tmem = state.rdp->tmem;
     const std::uint64_t hash = TMEMHasher::hash(tmem, tile, width, height, tlut, TMEMHasher::CurrentHashVersion);
-    if (cache != nullptr && uploadedHashes.insert(hash).second) {
+    if (isNew(cache, creationFrame, hash)) {
         cache->queueGPUUpload(hash, creationFrame, tmem, TMEMBytes, width, height, tlut, tile, true);
     }
     if (!state.textureDumpFolder.empty()) {
