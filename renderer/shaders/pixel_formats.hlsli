@@ -11,6 +11,7 @@ static const uint FmtIA = 3;
 static const uint FmtI = 4;
 static const uint FmtDepth = 5;
 
+static const uint Siz4 = 0;
 static const uint Siz8 = 1;
 static const uint Siz16 = 2;
 static const uint Siz32 = 3;

@@ -288,9 +288,7 @@ void RDP::loadTileCopy(const RDPTile& tile, const RDPImage& image, bool recordin
         const std::uint32_t mask = rgba32 ? 255u : 511u;
         const auto tmemWords = static_cast<std::uint32_t>(std::min<std::uint64_t>(tmemBytes / 8, 0xFFFFFFFFu));
         state->framebufferManager.clearTMEMRegion(tile.tmem, tmemWords, mask);
-        const std::uint32_t lineWidth = rgba32 ? static_cast<std::uint32_t>(tile.line) << (5 - tile.siz)
-                                               : static_cast<std::uint32_t>(tile.line) << (4 - tile.siz);
-        recordFramebufferTileCopy(tile.tmem, tmemWords, mask, start32, end32, lineWidth, rows, rgba32, true);
+        recordFramebufferTileCopy(tile.tmem, tmemWords, mask, start32, end32, tile.line, rows, rgba32, true);
         return;
     }
 
@@ -482,8 +480,19 @@ void RDP::checkFramebufferOverlap(std::uint32_t start, std::uint32_t end) {
     state->submitFramebufferPair(reason);
 }
 
+namespace {
+
+// A load's line of TMEM words as pixels of the framebuffer it reads: a word
+// holds eight bytes of the image whatever the load's texel size, sixteen for
+// a 32-bit load, which splits its texels over both halves.
+std::uint32_t lineInPixels(std::uint32_t line, bool rgba32, std::uint8_t siz) {
+    return ((line * (rgba32 ? 16u : 8u)) << 1) >> siz;
+}
+
+} // namespace
+
 void RDP::recordFramebufferTileCopy(std::uint32_t tmemStart, std::uint32_t tmemWords, std::uint32_t mask,
-                                    std::uint32_t start, std::uint32_t end, std::uint32_t lineWidth, std::uint32_t rows,
+                                    std::uint32_t start, std::uint32_t end, std::uint32_t line, std::uint32_t rows,
                                     bool rgba32, bool region) {
     FramebufferManager& manager = state->framebufferManager;
     Framebuffer* framebuffer = manager.findMostRecentContaining(start, end);
@@ -491,7 +500,8 @@ void RDP::recordFramebufferTileCopy(std::uint32_t tmemStart, std::uint32_t tmemW
         return;
     }
     TileDescriptor descriptor;
-    const bool regionOk = region && manager.computeTileRegion(*framebuffer, start, end, lineWidth, rows, descriptor);
+    const std::uint32_t loadWidth = lineInPixels(line, rgba32, framebuffer->siz);
+    const bool regionOk = region && manager.computeTileRegion(*framebuffer, start, end, loadWidth, rows, descriptor);
     const std::uint64_t framebufferEnd = static_cast<std::uint64_t>(framebuffer->addressStart) +
                                          static_cast<std::uint64_t>(framebuffer->imageRowBytes()) * framebuffer->height;
     const bool overlap = start < framebufferEnd && framebuffer->addressStart < end;
@@ -582,10 +592,9 @@ bool RDP::isFramebufferTileLoad(std::uint8_t tile, std::uint16_t uls, std::uint1
     if (framebuffer == nullptr) {
         return false;
     }
-    const std::uint32_t lineWidth = isRGBA32(t) ? static_cast<std::uint32_t>(t.line) << (5 - t.siz)
-                                                : static_cast<std::uint32_t>(t.line) << (4 - t.siz);
+    const std::uint32_t loadWidth = lineInPixels(t.line, isRGBA32(t), framebuffer->siz);
     TileDescriptor descriptor;
-    return state->framebufferManager.computeTileRegion(*framebuffer, start32, end32, lineWidth, rows, descriptor);
+    return state->framebufferManager.computeTileRegion(*framebuffer, start32, end32, loadWidth, rows, descriptor);
 }
 
 } // namespace Lanth

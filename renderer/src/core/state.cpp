@@ -824,6 +824,10 @@ void State::resolveTile(DrawCallTile& tile, TileTextureKey& key, FramebufferPair
         reinterpret.scaleYEnabled = 1;
         reinterpret.texelOffset = 0;
         reinterpret.texelMask = ~0ull;
+        reinterpret.destinationSiz = tile.tile.siz;
+        reinterpret.destinationFmt = tile.tile.fmt;
+        reinterpret.palette = static_cast<std::uint8_t>(tile.tile.palette & 15u);
+        reinterpret.tlutType = static_cast<std::uint8_t>(tile.tlutMode >> 14);
         if (tile.tlutMode != 0) {
             // The palette the indices read: all of its half for 8-bit
             // indices, the tile's 16 entries for 4-bit ones.
@@ -852,9 +856,10 @@ void State::resolveTile(DrawCallTile& tile, TileTextureKey& key, FramebufferPair
         if (created) {
             FramebufferOperation operation;
             FramebufferManager::makeReinterpretTileOperation(
-                operation, reinterpret.sourceId, reinterpret.sourceSiz, reinterpret.sourceFmt, id, tile.tile.siz,
-                tile.tile.fmt, reinterpret.scaleXEnabled, reinterpret.scaleYEnabled, reinterpret.texelOffset,
-                reinterpret.texelMask, reinterpret.tlutHash, tile.tlutMode);
+                operation, reinterpret.sourceId, reinterpret.sourceSiz, reinterpret.sourceFmt, id,
+                reinterpret.destinationSiz, reinterpret.destinationFmt, reinterpret.scaleXEnabled,
+                reinterpret.scaleYEnabled, reinterpret.texelOffset, reinterpret.texelMask, reinterpret.tlutHash,
+                tile.tlutMode, reinterpret.palette);
             pair.preOperations.push_back(operation);
         }
         tile.hash = id;

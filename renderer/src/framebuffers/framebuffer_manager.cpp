@@ -23,6 +23,10 @@ std::uint64_t ReinterpretKey::hash() const {
     packed[19] = scaleYEnabled;
     std::memcpy(packed + 20, &texelOffset, 8);
     std::memcpy(packed + 28, &texelMask, 8);
+    packed[36] = destinationSiz;
+    packed[37] = destinationFmt;
+    packed[38] = palette;
+    packed[39] = tlutType;
     return XXH3_64bits(packed, sizeof packed);
 }
 
@@ -400,7 +404,7 @@ void FramebufferManager::makeReinterpretTileOperation(FramebufferOperation& oper
                                                       std::uint8_t destinationFmt, std::uint8_t scaleXEnabled,
                                                       std::uint8_t scaleYEnabled, std::uint64_t texelOffset,
                                                       std::uint64_t texelMask, std::uint64_t tlutHash,
-                                                      std::uint32_t tlutFormat) {
+                                                      std::uint32_t tlutFormat, std::uint8_t palette) {
     operation = FramebufferOperation{};
     operation.type = FramebufferOperation::Type::ReinterpretTile;
     operation.sourceId = sourceId;
@@ -415,6 +419,7 @@ void FramebufferManager::makeReinterpretTileOperation(FramebufferOperation& oper
     operation.texelMask = texelMask;
     operation.tlutHash = tlutHash;
     operation.tlutFormat = tlutFormat;
+    operation.palette = palette;
 }
 
 void FramebufferManager::makeTileCopyOperation(FramebufferOperation& operation, std::uint64_t id,

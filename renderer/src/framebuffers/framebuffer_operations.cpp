@@ -39,8 +39,10 @@ struct ReinterpretConstants {
     std::uint32_t ditherRandomSeed;
     std::uint32_t ditherOffset[2];
     std::uint32_t usesHDR;
+    std::uint32_t palette;
+    float resolutionScale[2];
 };
-static_assert(sizeof(ReinterpretConstants) == 13 * 4);
+static_assert(sizeof(ReinterpretConstants) == 16 * 4);
 
 struct TileCopyDraw {
     kestra::RenderTexture* sourceTexture;
@@ -141,8 +143,11 @@ void FramebufferManager::prepareTileCopy(RenderWorker* worker, const Framebuffer
     copy.scaleXEnabled = 1;
     copy.texelOffset = 0;
     copy.texelMask = ~0ull;
-    copy.ditherOffset[0] = copy.left;
-    copy.ditherOffset[1] = copy.top;
+    // The image's dither is the console's, at its pixels.
+    copy.ditherOffset[0] = region.left;
+    copy.ditherOffset[1] = region.top;
+    copy.resolutionScale[0] = scale[0];
+    copy.resolutionScale[1] = scale[1];
     copy.ditherPattern = region.ditherPattern;
     copy.colorPrepared = 0;
     copy.depthPrepared = 0;
@@ -196,6 +201,7 @@ void FramebufferManager::prepareReinterpretTile(RenderWorker* worker, const Fram
     }
     const std::uint32_t ditherOffset[2] = {source.ditherOffset[0], source.ditherOffset[1]};
     const std::uint32_t ditherPattern = source.ditherPattern;
+    const float resolutionScale[2] = {source.resolutionScale[0], source.resolutionScale[1]};
     source.failed = 0;
     // Looked up after the source is settled: inserting may move nothing, but
     // the source reference is not used past here.
@@ -210,6 +216,8 @@ void FramebufferManager::prepareReinterpretTile(RenderWorker* worker, const Fram
     destination.ditherOffset[0] = ditherOffset[0];
     destination.ditherOffset[1] = ditherOffset[1];
     destination.ditherPattern = ditherPattern;
+    destination.resolutionScale[0] = resolutionScale[0];
+    destination.resolutionScale[1] = resolutionScale[1];
     ensureCopyTexture(worker, destination, usesHDR);
 }
 
@@ -344,6 +352,9 @@ void FramebufferManager::performOperations(RenderWorker* worker, ScratchTextureP
             constants.ditherOffset[0] = destination.ditherOffset[0];
             constants.ditherOffset[1] = destination.ditherOffset[1];
             constants.usesHDR = shaderLibrary->usesHDR ? 1 : 0;
+            constants.palette = operation.palette;
+            constants.resolutionScale[0] = source.resolutionScale[0];
+            constants.resolutionScale[1] = source.resolutionScale[1];
             if (destination.textureCreated != 0) {
                 lists.newTextures.push_back(destination.texture.get());
                 destination.textureCreated = 0;

@@ -242,7 +242,7 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
         setup.computePass(fbChangesUploadCompare, {&target, &scratch}, 36, EmbeddedShader::FbChangesUploadCompareCS);
         setup.computePass(fbChangesUpload, {&target, &scratch}, 36, EmbeddedShader::FbChangesUploadCS);
     }
-    setup.computePass<ReinterpretDescriptorSet>(fbReinterpret, 52, EmbeddedShader::FbReinterpretCS);
+    setup.computePass<ReinterpretDescriptorSet>(fbReinterpret, 64, EmbeddedShader::FbReinterpretCS);
     {
         RAMReadbackDescriptorSet output(nullptr);
         RAMReadbackBufferDescriptorSet input(nullptr);

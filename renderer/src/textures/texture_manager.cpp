@@ -87,9 +87,23 @@ TextureDumpTLUT textureDumpTLUT(std::uint32_t tlut) {
     }
 }
 
+bool TextureManager::isNew(TextureCache* cache, std::uint64_t frame, std::uint64_t hash) {
+    if (cache == nullptr) {
+        return false;
+    }
+    if (uploadedHashes.insert(hash).second) {
+        return true;
+    }
+    // Used in this frame: the eviction that ends the frame's texture set-up
+    // must keep it for the draws the workload thread has still to make.
+    std::uint32_t slot = 0;
+    cache->useTextureIndex(hash, frame, slot);
+    return false;
+}
+
 void TextureManager::uploadTexture(TextureCache* cache, std::uint64_t creationFrame, std::uint16_t width,
                                    std::uint16_t height, std::uint64_t hash) {
-    if (cache == nullptr || !uploadedHashes.insert(hash).second) {
+    if (!isNew(cache, creationFrame, hash)) {
         return;
     }
     cache->queueGPUUpload(hash, creationFrame, nullptr, 0, width, height, 0, LoadTile(), false);
@@ -115,7 +129,7 @@ std::uint64_t TextureManager::hashRegionAndUpload(const TextureSources& sources,
     const std::uint64_t hash = XXH3_64bits_digest(stream);
     XXH3_freeState(stream);
 
-    if (cache != nullptr && uploadedHashes.insert(hash).second) {
+    if (isNew(cache, creationFrame, hash)) {
         cache->queueGPUUpload(hash, creationFrame, tmem, tmemBytes, width, height, 0, LoadTile(), false);
     }
     if (!sources.dumpFolder.empty() && width != 0 && height != 0 && width <= 4096 && height <= 4096) {
@@ -130,7 +144,7 @@ std::uint64_t TextureManager::hashTextureAndUpload(const TextureSources& sources
     const std::uint8_t* tmem = sources.tmem.data();
     const auto tmemBytes = static_cast<std::uint32_t>(sources.tmem.size());
     const std::uint64_t hash = TMEMHasher::hash(tmem, tile, width, height, tlut, TMEMHasher::CurrentHashVersion);
-    if (cache != nullptr && uploadedHashes.insert(hash).second) {
+    if (isNew(cache, creationFrame, hash)) {
         cache->queueGPUUpload(hash, creationFrame, tmem, tmemBytes, width, height, tlut, tile, true);
     }
     if (!sources.dumpFolder.empty()) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -26,7 +27,20 @@ std::string describe(const Pixel& pixel) {
     return text.str();
 }
 
+UserConfiguration RawRDPApplication::settingsAt(std::uint32_t scale) {
+    UserConfiguration settings;
+    settings.resolution = UserConfiguration::Resolution::Original;
+    if (scale > 1) {
+        settings.resolution = UserConfiguration::Resolution::Manual;
+        settings.resolutionMultiplier = scale;
+    }
+    return settings;
+}
+
 RawRDPApplication::RawRDPApplication(const UserConfiguration& settings) : rdram(GuestSize, 0) {
+    if (settings.resolution == UserConfiguration::Resolution::Manual) {
+        scale = static_cast<std::uint32_t>(std::max(1L, std::lround(settings.resolutionMultiplier)));
+    }
     Application::Core core;
     core.rdram = rdram.data();
     core.rdramSize = rdram.size();
@@ -121,8 +135,9 @@ std::vector<Pixel> RawRDPApplication::targetPicture(std::uint32_t siz) {
         }
     }
     std::vector<Pixel> picture;
-    if (target == nullptr || target->width != static_cast<std::uint32_t>(Width) ||
-        target->height != static_cast<std::uint32_t>(Height)) {
+    const std::uint32_t width = Width * scale;
+    const std::uint32_t height = Height * scale;
+    if (target == nullptr || target->width != width || target->height != height) {
         return picture;
     }
     // The target's channels, 8 or 16 bits each, to bytes as the read-back rounds them.
@@ -130,7 +145,7 @@ std::vector<Pixel> RawRDPApplication::targetPicture(std::uint32_t siz) {
     const bool wide = format == kestra::RenderFormat::R16G16B16A16_UNORM;
     RenderWorker worker(application->device.get(), "Raw RDP Test", kestra::RenderCommandListType::DIRECT);
     const std::vector<std::uint8_t> bytes =
-        readBackTexture(worker, target->getResolvedTexture(), format, Width, Height, wide ? 8 : 4);
+        readBackTexture(worker, target->getResolvedTexture(), format, width, height, wide ? 8 : 4);
     auto channel = [&](std::size_t texel, std::size_t c) {
         if (!wide) {
             return static_cast<std::uint32_t>(bytes[texel * 4 + c]);
@@ -139,11 +154,11 @@ std::vector<Pixel> RawRDPApplication::targetPicture(std::uint32_t siz) {
         std::memcpy(&value, bytes.data() + texel * 8 + c * 2, 2);
         return static_cast<std::uint32_t>(std::lround(value * 255.0 / 65535.0));
     };
-    for (std::size_t i = 0; i < static_cast<std::size_t>(Width * Height); i++) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; i++) {
         if (siz == 3) {
             picture.push_back({channel(i, 0), channel(i, 1), channel(i, 2), channel(i, 3)});
         } else if (siz == 1) {
-            picture.push_back(Pixel::fromByte(channel(i, (i % Width) % 2 == 0 ? 0 : 1)));
+            picture.push_back(Pixel::fromByte(channel(i, (i % width) / scale % 2 == 0 ? 0 : 1)));
         } else {
             picture.push_back({channel(i, 0) >> 3, channel(i, 1) >> 3, channel(i, 2) >> 3, (channel(i, 3) % 8) >> 2});
         }

@@ -4,7 +4,9 @@
 // command lists the way the host hands a raw stream over, with a 320 x 240
 // colour image at 0x100000 (16-bit and shown by the VI, or 32-bit, or 8-bit).
 // What the frame holds is read from guest memory (render to RAM) and from the
-// colour image's render target, both as the console's pixels of that image.
+// colour image's render target, both as the console's pixels of that image;
+// at a resolution scale the target holds scale x scale of its pixels for each
+// of the console's.
 
 #include "lanth/core/application.hpp"
 
@@ -12,6 +14,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +53,8 @@ public:
 
     // Set up with the given settings changed from their defaults; ready() tells whether it worked.
     explicit RawRDPApplication(const UserConfiguration& settings);
+    // The settings of the original resolution (scale 1), or of `scale` times it on each axis.
+    static UserConfiguration settingsAt(std::uint32_t scale);
     ~RawRDPApplication();
     RawRDPApplication(const RawRDPApplication&) = delete;
     RawRDPApplication& operator=(const RawRDPApplication&) = delete;
@@ -67,14 +72,17 @@ public:
     void run(const std::vector<std::uint32_t>& words, std::uint32_t siz = 2);
 
     // The colour image of pixel size siz in guest memory, and the render
-    // target's pixels as the image keeps them (for a 16-bit image each
-    // channel's top five bits and the alpha bit as the read-back sets it, bit
-    // 2 of the alpha byte's three low bits; for an 8-bit image the red channel
-    // of even columns and the green of odd ones); empty when there is no target.
+    // target's pixels, Width x scale by Height x scale of them, as the image
+    // keeps them (for a 16-bit image each channel's top five bits and the
+    // alpha bit as the read-back sets it, bit 2 of the alpha byte's three low
+    // bits; for an 8-bit image the red channel of the console's even columns
+    // and the green of its odd ones); empty when there is no target of that size.
     std::vector<Pixel> guestPicture(std::uint32_t siz = 2) const;
     std::vector<Pixel> targetPicture(std::uint32_t siz = 2);
 
     std::unique_ptr<Application> application;
+    // The whole resolution scale the settings give: 1 unless set by hand.
+    std::uint32_t scale = 1;
 
 private:
     std::vector<std::uint8_t> rdram;
@@ -83,20 +91,26 @@ private:
     std::string log;
 };
 
-// A parameterised suite sharing one application at the original resolution:
-// set-up on lavapipe is the slow part.
+// A parameterised suite sharing one application for each resolution scale,
+// the original resolution's from the start and the others from their first
+// use: set-up on lavapipe is the slow part.
 template <typename Param>
 class RawRDPSuite : public ::testing::TestWithParam<Param> {
 public:
-    static void SetUpTestSuite() {
-        UserConfiguration settings;
-        settings.resolution = UserConfiguration::Resolution::Original;
-        shared() = std::make_unique<RawRDPApplication>(settings);
-    }
-    static void TearDownTestSuite() { shared().reset(); }
-    static std::unique_ptr<RawRDPApplication>& shared() {
-        static std::unique_ptr<RawRDPApplication> application;
+    static void SetUpTestSuite() { shared(); }
+    static void TearDownTestSuite() { applications().clear(); }
+    static std::unique_ptr<RawRDPApplication>& shared(std::uint32_t scale = 1) {
+        std::unique_ptr<RawRDPApplication>& application = applications()[scale];
+        if (application == nullptr) {
+            application = std::make_unique<RawRDPApplication>(RawRDPApplication::settingsAt(scale));
+        }
         return application;
+    }
+
+private:
+    static std::map<std::uint32_t, std::unique_ptr<RawRDPApplication>>& applications() {
+        static std::map<std::uint32_t, std::unique_ptr<RawRDPApplication>> all;
+        return all;
     }
 };
 

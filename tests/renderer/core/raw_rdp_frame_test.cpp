@@ -138,11 +138,11 @@ struct Row {
     bool bilinear = false;
     // Which pixels are held to the picture; all when empty.
     std::function<bool(int, int)> checked;
+    // The row samples a copy of an image the frame drew: it runs at two and
+    // three times the original resolution too, and each time also without
+    // render to RAM, when only the GPU's copy holds the image.
+    bool sampledCopy = false;
 };
-
-void PrintTo(const Row& row, std::ostream* out) {
-    *out << row.name;
-}
 
 Row named(const char* name) {
     Row row;
@@ -158,6 +158,12 @@ std::function<bool(int, int)> clearOfTheSlantedEdge(int left, int top, int size)
         const bool square = x >= left && x < left + size && y >= top && y < top + size;
         return !square || x - left + 1 < y - top;
     };
+}
+
+// The same for two triangles.
+std::function<bool(int, int)> clearOfTheSlantedEdges(int left0, int left1, int top, int size) {
+    return [first = clearOfTheSlantedEdge(left0, top, size),
+            second = clearOfTheSlantedEdge(left1, top, size)](int x, int y) { return first(x, y) && second(x, y); };
 }
 
 Words list(std::initializer_list<Words> parts) {
@@ -278,6 +284,93 @@ Words loadIndexedBlock(std::uint32_t siz) {
 // Sixteen RGBA16 palette entries, each its own colour, all with the alpha bit.
 std::uint16_t paletteEntry(std::uint32_t index) {
     return static_cast<std::uint16_t>((2 * index) << 11 | (31 - 2 * index) << 6 | (index * 7 % 32) << 1 | 1u);
+}
+
+// The sixteen entries that follow them, 4-bit palette 1: odd reds where
+// palette 0's are even, so that a read of the wrong palette shows.
+std::uint16_t secondPaletteEntry(std::uint32_t index) {
+    return static_cast<std::uint16_t>((31 - 2 * index) << 11 | (index * 3 % 32) << 6 | (2 * index + 1) << 1 | 1u);
+}
+
+// An image the frame draws itself at FrameImage before it draws into the
+// shown one: the 16 x 4 image of 4-bit indices as a 16-bit image 4 pixels
+// wide (four indices a pixel) or an 8-bit one 8 pixels wide (two a pixel),
+// the first index in the high nibble, each pixel a fill of its own; or of
+// 8-bit indices, a 16-bit image 8 pixels wide (two a pixel, the first in the
+// high byte).
+constexpr std::uint32_t FrameImage = 0x140000;
+
+Words drawnIndexedImage(std::uint32_t siz, std::uint32_t indexBits = 4) {
+    const std::uint32_t perPixel = (siz == 2 ? 16 : 8) / indexBits;
+    const std::uint32_t width = 16 / perPixel;
+    const std::uint32_t fmt = siz == 2 ? 0 : 2;
+    Words words = {0x3F000000u | fmt << 21 | siz << 19 | (width - 1), FrameImage};
+    for (std::uint32_t y = 0; y < 4; y++) {
+        for (std::uint32_t x = 0; x < width; x++) {
+            std::uint32_t value = 0;
+            for (std::uint32_t k = 0; k < perPixel; k++) {
+                value = value << indexBits | indexAt(static_cast<int>(x * perPixel + k), static_cast<int>(y));
+            }
+            const std::uint32_t word = siz == 2 ? value << 16 | value : value * 0x01010101u;
+            rdp::append(words, {rdp::fillColor(word), rdp::fillRect(x * 4, y * 4, x * 4, y * 4), rdp::pipeSync()});
+        }
+    }
+    rdp::append(words, {0x3F100000u | (RawRDPApplication::Width - 1), RawRDPApplication::ColorImage});
+    return words;
+}
+
+// Guest memory before such a row: nothing of the image until the frame
+// draws it, and palettes 0 and 1 to load.
+std::vector<std::pair<std::uint32_t, std::uint16_t>> drawnImageMemory() {
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> memory = halves(FrameImage, std::vector<std::uint16_t>(32, 0));
+    for (std::uint32_t i = 0; i < 32; i++) {
+        memory.emplace_back(PaletteAddress + 2 * i, i < 16 ? paletteEntry(i) : secondPaletteEntry(i - 16));
+    }
+    return memory;
+}
+
+// How a game loads that image's 32 bytes: a tile of bytes (as the standard
+// library loads a 4-bit tile), a tile of 16-bit texels, or one block of
+// 16-bit texels; then tile 0 over it as CI4 of the given palette, wrapping
+// every 16 texels and 4 rows.
+enum class ImageLoad { Bytes, Halves, Block };
+
+Words loadDrawnImage(ImageLoad load, std::uint32_t palette, std::uint32_t format = rdp::CI4) {
+    Words words;
+    switch (load) {
+    case ImageLoad::Bytes: words = rdp::loadTexture(FrameImage, 8, 4, 1, rdp::CI8); break;
+    case ImageLoad::Halves: words = rdp::loadTexture(FrameImage, 4, 4, 1, rdp::RGBA16); break;
+    case ImageLoad::Block:
+        words = {0x3D500000u, FrameImage, 0x35500000u, 0x07000000u,
+                 0x26000000u, 0,          0x33000000u, 0x07000000u | 15u << 12 | 2048u,
+                 0x28000000u, 0};
+        break;
+    }
+    rdp::append(words, rdp::renderTile(1, palette << 20 | 2u << 14 | 4u << 4, 16, 4, format));
+    return words;
+}
+
+// The reads of such an image through tile 0 and an RGBA16 palette, at one
+// texel a pixel: a copy-mode rectangle and raw triangle, then a one-cycle
+// rectangle and triangle.
+Words drawnImageReads() {
+    Words words;
+    rdp::append(words, {rdp::otherMode(CopyMode | PaletteRGBA16, 0), textured(16, 16, 16, 4, 0, 0, 4096, 1024, true),
+                        rdp::texturedTriangle(16, 32, 16, 0.0, 0.0, 1.0), rdp::pipeSync(),
+                        rdp::otherMode(OneCycle | PaletteRGBA16 | NoDither, 0), combine(Texel, Texel),
+                        textured(48, 16, 16, 4, 0, 0, 1024, 1024), rdp::texturedTriangle(48, 32, 16, 0.0, 0.0, 1.0)});
+    return words;
+}
+
+// Their picture: every pixel the palette word `entry` gives its texel's index.
+Picture drawnImageReadsPicture(std::uint16_t (*entry)(std::uint32_t)) {
+    Picture picture = filled(Black);
+    const auto texel = [entry](int i, int j) { return Pixel::fromWord(entry(indexAt(i % 16, j % 4))); };
+    for (const int left : {16, 48}) {
+        paint(picture, left, 16, 16, 4, [&](int x, int y) { return texel(x - left, y - 16); });
+        paint(picture, left, 32, 16, 16, [&](int x, int y) { return texel(x - left, y - 32); });
+    }
+    return picture;
 }
 
 // The console's three-point filter of the clamped 2 x 2 image at texel
@@ -925,6 +1018,121 @@ std::vector<Row> rows() {
                   [](int x, int) { return x % 2 == 0 ? Pixel::fromWord(paletteEntry(3)) : Pixel::fromWord(Black); });
             return picture;
         };
+        row.sampledCopy = true;
+        all.push_back(row);
+    }
+    {
+        // A 4-bit colour-indexed tile over an image the frame drew itself, a
+        // 16-bit one or an 8-bit one, loaded as bytes, as 16-bit texels or as
+        // one block, through palette 1 of an RGBA16 palette: a copy-mode
+        // rectangle and raw triangle, then a one-cycle rectangle and triangle,
+        // at one texel a pixel. Every pixel is its texel's entry of palette 1.
+        // A tile load in texels of another size than the image's pixels
+        // covers the same bytes, a line of 64-bit words, and finds the same
+        // copy of the image.
+        struct Source {
+            const char* name;
+            std::uint32_t siz;
+            ImageLoad load;
+        };
+        const Source sources[] = {
+            {"FourBitIndicesOfASixteenBitImageTheFrameDrewLoadedAsBytes", 2, ImageLoad::Bytes},
+            {"FourBitIndicesOfASixteenBitImageTheFrameDrewLoadedAsSixteenBitTexels", 2, ImageLoad::Halves},
+            {"FourBitIndicesOfASixteenBitImageTheFrameDrewLoadedAsABlock", 2, ImageLoad::Block},
+            {"FourBitIndicesOfAnEightBitImageTheFrameDrewLoadedAsBytes", 1, ImageLoad::Bytes},
+            {"FourBitIndicesOfAnEightBitImageTheFrameDrewLoadedAsSixteenBitTexels", 1, ImageLoad::Halves},
+            {"FourBitIndicesOfAnEightBitImageTheFrameDrewLoadedAsABlock", 1, ImageLoad::Block},
+        };
+        for (const Source& source : sources) {
+            Row row = named(source.name);
+            row.memory = drawnImageMemory();
+            row.words = list({rdp::blackImage(), drawnIndexedImage(source.siz), loadPalette(32),
+                              loadDrawnImage(source.load, 1), drawnImageReads()});
+            row.expected = [] { return drawnImageReadsPicture(secondPaletteEntry); };
+            row.checked = clearOfTheSlantedEdges(16, 48, 32, 16);
+            row.sampledCopy = true;
+            all.push_back(row);
+        }
+    }
+    {
+        // An 8-bit colour-indexed tile over a 16-bit image the frame drew (two
+        // indices a pixel, the first in the high byte), loaded as 16-bit
+        // texels or as bytes, through palette 0 of an RGBA16 palette, drawn as
+        // the 4-bit rows are: every pixel is its texel's entry.
+        struct Source {
+            const char* name;
+            std::uint32_t format;
+        };
+        const Source sources[] = {
+            {"EightBitIndicesOfASixteenBitImageTheFrameDrewLoadedAsSixteenBitTexels", rdp::RGBA16},
+            {"EightBitIndicesOfASixteenBitImageTheFrameDrewLoadedAsBytes", rdp::CI8},
+        };
+        for (const Source& source : sources) {
+            Row row = named(source.name);
+            row.memory = drawnImageMemory();
+            const std::uint32_t width = source.format == rdp::CI8 ? 16 : 8;
+            row.words = list({rdp::blackImage(), drawnIndexedImage(2, 8), loadPalette(32),
+                              rdp::loadTexture(FrameImage, width, 4, 2, source.format),
+                              rdp::renderTile(2, 2u << 14 | 4u << 4, 16, 4, rdp::CI8), drawnImageReads()});
+            row.expected = [] { return drawnImageReadsPicture(paletteEntry); };
+            row.checked = clearOfTheSlantedEdges(16, 48, 32, 16);
+            row.sampledCopy = true;
+            all.push_back(row);
+        }
+    }
+    {
+        // One 16-bit image the frame drew, read in one frame by 4-bit tiles
+        // of six kinds in one cycle: CI4 of palette 1 through RGBA16 entries
+        // and through IA16 ones (the intensity, the entry's high byte), I4
+        // (n << 4 | n), IA4 (three intensity bits widened, i << 4 | i << 1 |
+        // i >> 2 of i = n & 0xE), CI4 of palette 1 without a palette type
+        // (16 + n), and CI4 of palette 0 through RGBA16 entries. Each takes
+        // its own reading of the image.
+        Row row = named("EachFourBitReadOfAnImageTheFrameDrewTakesItsOwnFormat");
+        row.memory = drawnImageMemory();
+        constexpr std::uint32_t PaletteIA16 = 3u << 14;
+        constexpr std::uint32_t I4 = 4u << 21;
+        constexpr std::uint32_t IA4 = 3u << 21;
+        struct Read {
+            std::uint32_t palette, tlut, format;
+        };
+        const Read reads[] = {
+            {1, PaletteRGBA16, rdp::CI4}, {1, PaletteIA16, rdp::CI4}, {1, 0, I4}, {1, 0, IA4}, {1, 0, rdp::CI4},
+            {0, PaletteRGBA16, rdp::CI4}};
+        Words words = rdp::blackImage();
+        rdp::append(
+            words, {drawnIndexedImage(2), loadPalette(32), loadDrawnImage(ImageLoad::Block, 1), combine(Texel, Texel)});
+        for (int k = 0; k < 6; k++) {
+            const Read& read = reads[k];
+            rdp::append(words, {rdp::pipeSync(),
+                                rdp::otherMode(OneCycle | read.tlut | NoDither, 0),
+                                {0x28000000u, 0},
+                                rdp::renderTile(1, read.palette << 20 | 2u << 14 | 4u << 4, 16, 4, read.format),
+                                textured(16 + 24 * k, 16, 16, 4, 0, 0, 1024, 1024)});
+        }
+        rdp::append(words, rdp::fullSync());
+        row.words = words;
+        row.expected = [] {
+            Picture picture = filled(Black);
+            const auto grey = [](std::uint32_t v) { return Pixel{v >> 3, v >> 3, v >> 3, 1}; };
+            const std::function<Pixel(std::uint32_t)> texels[] = {
+                [](std::uint32_t n) { return Pixel::fromWord(secondPaletteEntry(n)); },
+                [&](std::uint32_t n) { return grey(secondPaletteEntry(n) >> 8); },
+                [&](std::uint32_t n) { return grey(n << 4 | n); },
+                [&](std::uint32_t n) {
+                    const std::uint32_t i = n & 0xEu;
+                    return grey(i << 4 | i << 1 | i >> 2);
+                },
+                [&](std::uint32_t n) { return grey(1u << 4 | n); },
+                [](std::uint32_t n) { return Pixel::fromWord(paletteEntry(n)); },
+            };
+            for (int k = 0; k < 6; k++) {
+                paint(picture, 16 + 24 * k, 16, 16, 4,
+                      [&](int x, int y) { return texels[k](indexAt(x - 16 - 24 * k, y - 16)); });
+            }
+            return picture;
+        };
+        row.sampledCopy = true;
         all.push_back(row);
     }
     {
@@ -1046,21 +1254,65 @@ std::vector<Row> rows() {
     return all;
 }
 
-using RawRDPFrameTest = RawRDPSuite<Row>;
+// A row at a resolution scale, with or without render to RAM.
+struct Case {
+    Row row;
+    std::uint32_t scale = 1;
+    bool renderToRAM = true;
+};
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.row.name << " at " << c.scale << "x" << (c.renderToRAM ? "" : " without render to RAM");
+}
+
+std::vector<Case> cases() {
+    std::vector<Case> all;
+    for (const Row& row : rows()) {
+        all.push_back({row, 1, true});
+        if (!row.sampledCopy) {
+            continue;
+        }
+        for (const std::uint32_t scale : {1u, 2u, 3u}) {
+            if (scale > 1) {
+                all.push_back({row, scale, true});
+            }
+            all.push_back({row, scale, false});
+        }
+    }
+    return all;
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case>& param) {
+    const Case& c = param.param;
+    std::string name = c.row.name;
+    if (c.scale > 1) {
+        name += "AtScale" + std::to_string(c.scale);
+    }
+    if (!c.renderToRAM) {
+        name += "WithoutRenderToRAM";
+    }
+    return name;
+}
+
+using RawRDPFrameTest = RawRDPSuite<Case>;
+
+// The picture of a frame at `scale` against the console's, each of whose
+// pixels it holds as a block of scale x scale.
 void expectPicture(const Picture& got, const Picture& want, const std::function<bool(int, int)>& checked,
-                   const char* where) {
-    ASSERT_EQ(got.size(), want.size()) << where;
+                   const char* where, std::uint32_t scale = 1) {
+    const int s = static_cast<int>(scale);
+    ASSERT_EQ(got.size(), want.size() * scale * scale) << where;
     int wrong = 0;
-    for (int y = 0; y < Height; y++) {
-        for (int x = 0; x < Width; x++) {
-            const std::size_t i = static_cast<std::size_t>(y * Width + x);
-            if (checked && !checked(x, y)) {
+    for (int y = 0; y < Height * s; y++) {
+        for (int x = 0; x < Width * s; x++) {
+            if (checked && !checked(x / s, y / s)) {
                 continue;
             }
-            if (!(got[i] == want[i]) && wrong++ < 8) {
-                ADD_FAILURE() << where << " (" << x << ", " << y << ") is " << describe(got[i]) << ", not "
-                              << describe(want[i]);
+            const Pixel& pixel = got[static_cast<std::size_t>(y * Width * s + x)];
+            const Pixel& console = want[static_cast<std::size_t>((y / s) * Width + x / s)];
+            if (!(pixel == console) && wrong++ < 8) {
+                ADD_FAILURE() << where << " (" << x << ", " << y << ") is " << describe(pixel) << ", not "
+                              << describe(console);
             }
         }
     }
@@ -1068,22 +1320,28 @@ void expectPicture(const Picture& got, const Picture& want, const std::function<
 }
 
 TEST_P(RawRDPFrameTest, TheFrameIsTheConsolesPicture) {
-    RawRDPApplication& frame = *shared();
+    const Case& c = GetParam();
+    RawRDPApplication& frame = *shared(c.scale);
     ASSERT_TRUE(frame.ready()) << frame.setupLog();
-    const Row& row = GetParam();
+    ASSERT_EQ(frame.scale, c.scale);
+    const Row& row = c.row;
     for (const auto& [address, value] : row.memory) {
         frame.half(address, value);
     }
     frame.application->userConfig.threePointFiltering = !row.bilinear;
+    frame.application->emulatorConfig.renderToRAM = c.renderToRAM;
     frame.run(row.words, row.siz);
     frame.application->userConfig.threePointFiltering = true;
+    frame.application->emulatorConfig.renderToRAM = true;
     const Picture want = row.expected();
-    expectPicture(frame.guestPicture(row.siz), want, row.checked, "guest memory");
-    expectPicture(frame.targetPicture(row.siz), want, row.checked, "render target");
+    // Without render to RAM nothing reaches guest memory.
+    if (c.renderToRAM) {
+        expectPicture(frame.guestPicture(row.siz), want, row.checked, "guest memory");
+    }
+    expectPicture(frame.targetPicture(row.siz), want, row.checked, "render target", c.scale);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, RawRDPFrameTest, ::testing::ValuesIn(rows()),
-                         [](const ::testing::TestParamInfo<Row>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Faults, RawRDPFrameTest, ::testing::ValuesIn(cases()), caseName);
 
 // The pixels the console's filter rules give by hand: the three-point filter
 // of the black, red, blue and green corners, and the red and green pair at

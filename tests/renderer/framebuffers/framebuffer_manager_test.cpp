@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <xxhash.h>
 
+#include <set>
 #include <vector>
 
 namespace Lanth {
@@ -341,7 +342,8 @@ TEST(FramebufferManagerTileCopies, ReinterpretationIdsLastOneSync) {
     manager.findReinterpretId(key, 16, 16, created);
     EXPECT_TRUE(created);
 
-    // The packed record: 8 + 8 + 4 flag bytes + 8 + 8 + 4 zero bytes.
+    // The packed record: 8 + 8 + 4 flag bytes + 8 + 8 + the 4 bytes of how
+    // the tile reads the copy, all zero here.
     std::uint8_t packed[40] = {};
     packed[0] = 4;
     packed[16] = 2;
@@ -351,7 +353,7 @@ TEST(FramebufferManagerTileCopies, ReinterpretationIdsLastOneSync) {
     EXPECT_EQ(key.hash(), XXH3_64bits(packed, sizeof packed));
 
     FramebufferOperation operation;
-    FramebufferManager::makeReinterpretTileOperation(operation, 1, 2, 0, 5, 1, 4, 0, 1, 3, ~7ull, 0x1234, 2);
+    FramebufferManager::makeReinterpretTileOperation(operation, 1, 2, 0, 5, 1, 4, 0, 1, 3, ~7ull, 0x1234, 2, 9);
     EXPECT_EQ(operation.type, FramebufferOperation::Type::ReinterpretTile);
     EXPECT_EQ(operation.sourceId, 1u);
     EXPECT_EQ(operation.destinationId, 5u);
@@ -362,6 +364,46 @@ TEST(FramebufferManagerTileCopies, ReinterpretationIdsLastOneSync) {
     EXPECT_EQ(operation.texelMask, ~7ull);
     EXPECT_EQ(operation.tlutHash, 0x1234u);
     EXPECT_EQ(operation.tlutFormat, 2u);
+    EXPECT_EQ(operation.palette, 9);
+}
+
+// Two tiles that read one copy as different pixels, by pixel size, format,
+// palette number or palette type, get reinterpretations of their own.
+TEST(FramebufferManagerTileCopies, ReinterpretationKeyCarriesHowTheTileReadsTheCopy) {
+    ReinterpretKey key;
+    key.sourceId = 4;
+    key.sourceSiz = 2;
+    key.texelMask = ~0ull;
+    key.destinationSiz = 0;
+    key.destinationFmt = 2;
+    key.palette = 1;
+    key.tlutType = 2;
+    std::uint8_t packed[40] = {};
+    packed[0] = 4;
+    packed[16] = 2;
+    for (int i = 28; i < 36; i++) {
+        packed[i] = 0xFF;
+    }
+    packed[36] = 0;
+    packed[37] = 2;
+    packed[38] = 1;
+    packed[39] = 2;
+    EXPECT_EQ(key.hash(), XXH3_64bits(packed, sizeof packed));
+
+    FramebufferManager manager;
+    bool created = false;
+    const std::uint64_t id = manager.findReinterpretId(key, 16, 16, created);
+    ReinterpretKey others[4] = {key, key, key, key};
+    others[0].destinationSiz = 1;
+    others[1].destinationFmt = 4;
+    others[2].palette = 2;
+    others[3].tlutType = 3;
+    std::set<std::uint64_t> ids = {id};
+    for (const ReinterpretKey& other : others) {
+        ids.insert(manager.findReinterpretId(other, 16, 16, created));
+        EXPECT_TRUE(created);
+    }
+    EXPECT_EQ(ids.size(), 5u);
 }
 
 TEST(TileDescriptorHash, IsTheHashOfItsBytes) {

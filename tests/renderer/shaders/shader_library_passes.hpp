@@ -67,7 +67,7 @@ inline std::vector<PassExpectation> passExpectations() {
          true},
         {"fbChangesUploadCompare", &L::fbChangesUploadCompare, false, false, "FbChangesUploadCompareCS", 36, C, 2},
         {"fbChangesUpload", &L::fbChangesUpload, false, false, "FbChangesUploadCS", 36, C, 2},
-        {"fbReinterpret", &L::fbReinterpret, false, false, "FbReinterpretCS", 52, C, 1},
+        {"fbReinterpret", &L::fbReinterpret, false, false, "FbReinterpretCS", 64, C, 1},
         {"fbReadbackColor", &L::fbReadbackColor, false, false, "FbReadbackColorCS", 36, C, 2},
         {"fbReadbackDepth", &L::fbReadbackDepth, false, false, "FbReadbackDepthCS", 36, C, 2},
         {"fbReadbackDepthMS", &L::fbReadbackDepthMS, false, false, "FbReadbackDepthMSCS", 36, C, 2},

@@ -84,19 +84,37 @@ struct Reinterpret {
     std::uint32_t srcSiz, srcFmt, dstSiz, dstFmt, tlutFormat, ditherPattern, ditherRandomSeed;
     std::uint32_t ditherOffset[2];
     std::uint32_t usesHDR;
+    std::uint32_t palette;
+    // Texels of the image a console pixel spans on each axis; 0 is 1.
+    float resolutionScale[2] = {1.0f, 1.0f};
 };
-static_assert(sizeof(Reinterpret) == 52);
+static_assert(sizeof(Reinterpret) == 64);
 
-// The reinterpreted pixel (x, y) of an image of 8-bit texels, and the scale of
-// its channels: 255, or 65535 for the intensity-alpha case.
+// The reinterpreted texel (outX, outY) of an image of 8-bit texels, and the
+// scale of its channels: 255, or 65535 for the intensity-alpha case. At a
+// resolution scale each console texel t is a block from floor(t x scale),
+// and a console pixel is read at its block's first texel of the image.
 inline Bytes reinterpret(const Reinterpret& k, const Bytes* image, std::uint32_t width, const std::uint8_t* tlut,
-                         std::uint32_t x, std::uint32_t y, std::uint32_t& scale) {
+                         std::uint32_t outX, std::uint32_t outY, std::uint32_t& scale) {
     scale = 255;
+    const auto axis = [&](std::uint32_t i) { return k.resolutionScale[i] > 0.0f ? k.resolutionScale[i] : 1.0f; };
+    // The console texel whose block holds the output texel: the last t with floor(t x scale) <= out.
+    const auto console = [&](std::uint32_t out, std::uint32_t i) {
+        std::uint32_t t = 0;
+        while (std::floor(static_cast<float>(t + 1) * axis(i)) <= static_cast<float>(out)) {
+            t++;
+        }
+        return t;
+    };
+    const std::uint32_t x = console(outX, 0);
+    const std::uint32_t y = console(outY, 1);
     std::uint32_t sx = static_cast<std::uint32_t>(std::floor(static_cast<float>(x) * k.sampleScale));
-    const Bytes& c = image[y * width + sx];
-    // An 8-bit index's entry in the palette half of texture memory.
-    const auto paletteColor = [&](std::uint32_t index) -> Bytes {
-        std::uint32_t a = 2048 + index * 8;
+    const auto first = [&](std::uint32_t pixel, std::uint32_t i) {
+        return static_cast<std::uint32_t>(std::floor(static_cast<float>(pixel) * axis(i)));
+    };
+    const Bytes& c = image[first(y, 1) * width + first(sx, 0)];
+    // The entry at byte a of texture memory; an 8-bit index's is in the palette half.
+    const auto paletteEntry = [&](std::uint32_t a) -> Bytes {
         std::uint32_t entry = static_cast<std::uint32_t>(tlut[a & 4095]) << 8 | tlut[(a + 1) & 4095];
         if (k.tlutFormat - 1 == 0x8000) {
             return decodeRGBA5551(entry);
@@ -106,12 +124,42 @@ inline Bytes reinterpret(const Reinterpret& k, const Bytes* image, std::uint32_t
         }
         return {0, 0, 0, 255};
     };
+    const auto paletteColor = [&](std::uint32_t index) { return paletteEntry(2048 + index * 8); };
+    // The source pixel as memory keeps it: the 16-bit word with its dither, or the 8-bit byte.
+    const auto pixelWord = [&]() {
+        if (k.srcSiz == 2) {
+            std::uint32_t qx = sx + k.ditherOffset[0];
+            std::uint32_t qy = y + k.ditherOffset[1];
+            std::uint32_t seed = initRand(k.ditherRandomSeed, qy * k.resolution[0] + qx);
+            return encodeRGBA5551(c, dither(k.ditherPattern, qx, qy, seed), k.usesHDR != 0);
+        }
+        return (sx & 1) != 0 ? c[1] : c[0];
+    };
     if (k.srcFmt == 0 && k.srcSiz == 2 && k.dstSiz == 1 && k.tlutFormat > 0) {
-        std::uint32_t qx = sx + k.ditherOffset[0];
-        std::uint32_t qy = y + k.ditherOffset[1];
-        std::uint32_t seed = initRand(k.ditherRandomSeed, qy * k.resolution[0] + qx);
-        std::uint32_t word = encodeRGBA5551(c, dither(k.ditherPattern, qx, qy, seed), k.usesHDR != 0);
+        std::uint32_t word = pixelWord();
         return paletteColor((x & 1) == 0 ? word >> 8 : word & 0xFF);
+    }
+    if (k.dstSiz == 0 && ((k.srcFmt == 0 && k.srcSiz == 2) || k.srcSiz == 1)) {
+        // Four texels a 16-bit pixel, two an 8-bit one, the first in the high
+        // nibble; each decoded as texture memory decodes a 4-bit texel.
+        std::uint32_t count = k.srcSiz == 2 ? 4 : 2;
+        std::uint32_t n = (pixelWord() >> (4 * (count - 1 - x % count))) & 15;
+        if (k.tlutFormat > 0) {
+            return paletteEntry(2048 + (k.palette << 7) + (n << 3));
+        }
+        if (k.dstFmt == 3) {
+            std::uint32_t i = n & 0xE;
+            std::uint32_t v = i << 4 | i << 1 | i >> 2;
+            return {v, v, v, (n & 1) != 0 ? 255u : 0u};
+        }
+        if (k.dstFmt == 2) {
+            std::uint32_t v = (k.palette << 4 | n) & 0xFF;
+            return {v, v, v, v};
+        }
+        if (k.dstFmt == 0 || k.dstFmt == 4) {
+            return {n << 4 | n, n << 4 | n, n << 4 | n, n << 4 | n};
+        }
+        return {0, 0, 0, 255};
     }
     if (k.srcSiz == 1 && (k.dstFmt == 2 || k.dstFmt == 4) && k.dstSiz == 1) {
         std::uint32_t v = (sx & 1) != 0 ? c[1] : c[0];

@@ -13,10 +13,12 @@
 #include <nlohmann/json.hpp>
 #include <xxhash.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -145,6 +147,42 @@ TEST_F(TextureManagerTest, AHashIsQueuedOnceUntilItIsRemoved) {
     ASSERT_TRUE(cache->useTextureIndex(0x1234, 104, slot));
     EXPECT_TRUE(cache->getTexture(slot)->bytesTMEM.empty());
     EXPECT_EQ(cache->textureTable.textures.size(), 2u);
+}
+
+// A frame's texture set-up ends with an eviction, while the workload thread
+// has still to draw the frame: a known texture the frame samples is used in
+// that frame, whichever way it reaches the manager, and the eviction keeps it.
+TEST_F(TextureManagerTest, AKnownTextureAFrameSamplesOutlivesTheEvictionThatEndsItsSetUp) {
+    const LoadTile tile = tileWithLoad(0);
+    const std::function<std::uint64_t(std::uint64_t)> samples[] = {
+        [&](std::uint64_t frame) {
+            return manager.hashTextureAndUpload(state->textureSources(), tile, cache.get(), frame, 32, 2, 0);
+        },
+        [&](std::uint64_t frame) {
+            return manager.hashRegionAndUpload(state->textureSources(), LoadTile(), cache.get(), frame, 2048, 256, 0, 0,
+                                               0);
+        },
+        [&](std::uint64_t frame) {
+            manager.uploadTexture(cache.get(), frame, 16, 16, 0x5678);
+            return std::uint64_t{0x5678};
+        },
+    };
+    std::uint64_t frame = 10;
+    for (const auto& sample : samples) {
+        SCOPED_TRACE(frame);
+        const std::uint64_t hash = sample(frame);
+        cache->waitForGPUUploads();
+        std::uint32_t slot = 0;
+        ASSERT_TRUE(cache->useTextureIndex(hash, frame, slot));
+        // Idle for the eviction's eight frames, then sampled again: no upload, the same texture.
+        frame += 8;
+        EXPECT_EQ(sample(frame), hash);
+        std::vector<std::uint64_t> evicted;
+        cache->evict(frame, evicted);
+        EXPECT_EQ(std::count(evicted.begin(), evicted.end(), hash), 0);
+        EXPECT_TRUE(cache->useTextureIndex(hash, frame, slot));
+        frame += 100;
+    }
 }
 
 TEST_F(TextureManagerTest, WithoutACacheHashesAreGivenAndNothingIsRemembered) {

@@ -62,8 +62,9 @@ public:
                       std::uint8_t a, std::uint8_t b, std::uint16_t c, std::uint16_t d, std::uint64_t& hash);
     bool isFramebufferTileLoad(std::uint8_t tile, std::uint16_t uls, std::uint16_t ult, std::uint16_t lrs,
                                std::uint16_t lrt);
+    // `line` is the load's line in TMEM words (0 for a block, which has none).
     void recordFramebufferTileCopy(std::uint32_t tmemStart, std::uint32_t tmemWords, std::uint32_t mask,
-                                   std::uint32_t start, std::uint32_t end, std::uint32_t lineWidth, std::uint32_t rows,
+                                   std::uint32_t start, std::uint32_t end, std::uint32_t line, std::uint32_t rows,
                                    bool rgba32, bool region);
 
     // Images, modes and colours.

@@ -41,9 +41,12 @@ struct TileCopy {
     std::uint8_t scaleYEnabled = 1;
     std::uint64_t texelOffset = 0;
     std::uint64_t texelMask = ~0ull;
+    // In the console's pixels of the framebuffer.
     std::uint32_t ditherOffset[2] = {};
     std::uint32_t ditherPattern = 0;
     float xScale = 1.0f;
+    // The resolution scale the copy was made at: render-target pixels per console pixel.
+    float resolutionScale[2] = {1.0f, 1.0f};
     std::uint8_t colorPrepared = 0;
     std::uint8_t depthPrepared = 0;
     std::uint8_t textureCreated = 0;
@@ -79,8 +82,15 @@ struct ReinterpretKey {
     std::uint8_t scaleYEnabled = 0;
     std::uint64_t texelOffset = 0;
     std::uint64_t texelMask = 0;
+    // What the tile reads the copy as, which changes the result as much as
+    // the source does: its pixel size and format, its palette number and the
+    // palette type (other-mode H bits 14-15).
+    std::uint8_t destinationSiz = 0;
+    std::uint8_t destinationFmt = 0;
+    std::uint8_t palette = 0;
+    std::uint8_t tlutType = 0;
 
-    // XXH3-64 of the fields packed into 40 bytes in this order, with 4 zero bytes at the end.
+    // XXH3-64 of the fields packed into 40 bytes in this order.
     std::uint64_t hash() const;
 };
 
@@ -185,7 +195,8 @@ public:
                                              std::uint64_t destinationId, std::uint8_t destinationSiz,
                                              std::uint8_t destinationFmt, std::uint8_t scaleXEnabled,
                                              std::uint8_t scaleYEnabled, std::uint64_t texelOffset,
-                                             std::uint64_t texelMask, std::uint64_t tlutHash, std::uint32_t tlutFormat);
+                                             std::uint64_t texelMask, std::uint64_t tlutHash, std::uint32_t tlutFormat,
+                                             std::uint8_t palette);
 
     std::unordered_map<std::uint64_t, Framebuffer, platform::Fnv1aHash> framebuffers;
     std::unordered_map<std::uint64_t, TileCopy, platform::Fnv1aHash> tileCopies;

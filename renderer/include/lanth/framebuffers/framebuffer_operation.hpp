@@ -49,6 +49,8 @@ struct FramebufferOperation {
     std::uint64_t texelMask = ~0ull;
     std::uint64_t tlutHash = 0;
     std::uint32_t tlutFormat = 0;
+    // The tile's palette number, which 4-bit indices read.
+    std::uint8_t palette = 0;
 };
 
 } // namespace Lanth

@@ -55,6 +55,11 @@ public:
 
     std::set<std::uint64_t> uploadedHashes;
     std::set<std::uint64_t> dumpedHashes;
+
+private:
+    // True for a hash not queued before, which the caller queues; a known
+    // one is marked used in `frame` in the cache.
+    bool isNew(TextureCache* cache, std::uint64_t frame, std::uint64_t hash);
 };
 
 // The JSON forms of the dump files.

@@ -5,6 +5,7 @@
 #include "zarn/overlays.hpp"
 #include "zarn/sections.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -146,10 +147,13 @@ TEST(SectionsDeathTest, ACallToAnAddressWithNoFunctionIsToldWithItsCaller) {
     };
     const int line = __LINE__ - 2;
     const std::string place = "sections_test.cpp:" + std::to_string(line);
+    // One pattern per line: the simple regex of some builds has no '.' for a newline.
     EXPECT_EXIT(call_missing(), testing::ExitedWithCode(1),
-                "Failed to find function at 0x80000408, called from .*" + place +
-                    ".*\\[box\\] The game called guest address 0x80000408, where there is no function \\(from .*" +
-                    place + "\\)\\. This is a fault of the game's data or of its translation");
+                testing::AllOf(testing::ContainsRegex("Failed to find function at 0x80000408, called from .*" + place),
+                               testing::ContainsRegex(
+                                   "\\[box\\] The game called guest address 0x80000408, where there is no function "
+                                   "\\(from .*" +
+                                   place + "\\)\\. This is a fault of the game's data or of its translation")));
 }
 
 } // namespace
