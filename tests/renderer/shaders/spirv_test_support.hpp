@@ -12,7 +12,7 @@
 
 namespace lanth_test {
 
-// A module assembled at build time from tests/renderer/spirv/<name>.spvasm.
+// A module assembled at build time from tests/renderer/shaders/spirv/<name>.spvasm.
 std::vector<std::uint32_t> loadFixture(const std::string& name);
 
 // Assembles SPIR-V text (Vulkan 1.0); a failure fails the current test.
