@@ -854,8 +854,8 @@ PresentQueue::ShownImage PresentQueue::prepareImage(RenderTarget* frameTarget) {
 }
 
 void PresentQueue::drawPicture(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer,
-                               const Present& entry, const ShownImage& image, const kestra::RenderRect& area,
-                               bool wholeArea, const PresentSettings& settings) {
+                               kestra::RenderTexture* picture, const Present& entry, const ShownImage& image,
+                               const kestra::RenderRect& area, bool wholeArea, const PresentSettings& settings) {
     const bool drawsArea = area.right > area.left && area.bottom > area.top;
     const bool blits = image.texture != nullptr && drawsArea;
     VIRenderer::RenderParams params;
@@ -878,6 +878,8 @@ void PresentQueue::drawPicture(kestra::RenderCommandList* list, kestra::RenderFr
         params.vi = &entry.vi;
         params.removeBlackBorders = settings.removeBlackBorders;
         params.clip = area;
+        params.framebuffer = framebuffer;
+        params.target = picture;
     }
     list->setFramebuffer(framebuffer);
     if (drawsArea) {
@@ -939,7 +941,7 @@ bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, co
     kestra::RenderFramebuffer* framebuffer = again ? composedFramebuffer.get() : swapChainFramebuffer(textureIndex);
     kestra::RenderTextureBarrier toWrite{picture, kestra::RenderTextureLayout::RENDER_TARGET};
     list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toWrite, 1);
-    drawPicture(list, framebuffer, entry, image, area, wholeArea, settings);
+    drawPicture(list, framebuffer, picture, entry, image, area, wholeArea, settings);
     composedCurrent = again;
 
     std::lock_guard inspectorLock(inspectorMutex);

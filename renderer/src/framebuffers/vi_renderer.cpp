@@ -155,15 +155,163 @@ bool VIRenderer::showsWholeTexels(const RenderParams& params, const kestra::Rend
     return params.filtering != UserConfiguration::Filtering::Linear || onePixelATexel;
 }
 
+std::uint32_t VIRenderer::rowsATexelRow(const RenderParams& params, const kestra::RenderViewport& viewport) {
+    if (params.filtering == UserConfiguration::Filtering::Linear ||
+        (params.filtering == UserConfiguration::Filtering::AntiAliasedPixelScaling &&
+         (params.vi->gamma() != 1.0f || (params.textureFormat != kestra::RenderFormat::R8G8B8A8_UNORM &&
+                                         params.textureFormat != kestra::RenderFormat::B8G8R8A8_UNORM)))) {
+        return 1;
+    }
+    const float texelRows = constantsFor(params).videoResolution[1];
+    if (texelRows < 1.0f || texelRows != std::floor(texelRows) || viewport.y != std::floor(viewport.y)) {
+        return 1;
+    }
+    const float perTexelRow = viewport.height / texelRows;
+    if (perTexelRow < 2.0f || perTexelRow > 65536.0f || perTexelRow != std::floor(perTexelRow) ||
+        perTexelRow * texelRows != viewport.height) {
+        return 1;
+    }
+    const auto rows = static_cast<std::uint32_t>(perTexelRow);
+    return (rows & (rows - 1)) == 0 ? rows : 1;
+}
+
+const ShaderRecord& VIRenderer::rowPipelineFor(const ShaderLibrary& library, UserConfiguration::Filtering filtering,
+                                               float gamma) {
+    // Nearest lands on the texel row from anywhere inside it.
+    return filtering == UserConfiguration::Filtering::Nearest ? pipelineFor(library, filtering, gamma)
+                                                              : library.videoInterfacePixelScalingRows;
+}
+
+void VIRenderer::windowSize(const RenderParams& params, std::uint32_t& width, std::uint32_t& height) {
+    if (params.swapChain != nullptr) {
+        width = params.swapChain->getWidth();
+        height = params.swapChain->getHeight();
+    } else {
+        width = params.framebuffer->getWidth();
+        height = params.framebuffer->getHeight();
+    }
+}
+
+void VIRenderer::drawRows(const RenderParams& params, const ShaderRecord& record, const Constants& constants,
+                          const kestra::RenderViewport& viewport, const kestra::RenderRect& scissor,
+                          std::uint32_t rows) {
+    std::uint32_t width;
+    std::uint32_t height;
+    windowSize(params, width, height);
+    const kestra::RenderRect written = writtenRect(width, height, params);
+    if (written.right <= written.left) {
+        return;
+    }
+    const auto texelRows = static_cast<std::uint32_t>(constants.videoResolution[1]);
+    if (rowTexture == nullptr || rowTextureWidth != width || rowTextureHeight != texelRows) {
+        rowFramebuffer.reset();
+        rowTexture.reset();
+        kestra::RenderTextureDesc desc;
+        desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
+        desc.width = width;
+        desc.height = texelRows;
+        desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
+        desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
+        rowTexture = params.device->createTexture(desc);
+        const kestra::RenderTexture* attachment = rowTexture.get();
+        kestra::RenderFramebufferDesc framebufferDesc;
+        framebufferDesc.colorAttachments = &attachment;
+        framebufferDesc.colorAttachmentsCount = 1;
+        rowFramebuffer = params.device->createFramebuffer(framebufferDesc);
+        rowTextureWidth = width;
+        rowTextureHeight = texelRows;
+    }
+    // Window row y shows texel row (y - top) / rows. The scissor's columns are
+    // copied whole: a column whose centre lies on the viewport's edge is drawn
+    // as the window's pass would draw it, and black (as the caller cleared it)
+    // where neither draws.
+    const auto top = static_cast<std::int32_t>(viewport.y);
+    const auto n = static_cast<std::int32_t>(rows);
+    const std::int32_t first = (written.top - top) / n;
+    const std::int32_t last = (written.bottom - 1 - top) / n + 1;
+    const kestra::RenderRect copied{std::max(scissor.left, 0), first,
+                                    std::min(scissor.right, static_cast<std::int32_t>(width)), last};
+    kestra::RenderCommandList* list = params.commandList;
+    const kestra::RenderTextureBarrier toDraw{rowTexture.get(), kestra::RenderTextureLayout::RENDER_TARGET};
+    list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toDraw, 1);
+    list->setFramebuffer(rowFramebuffer.get());
+    const kestra::RenderRect sides[] = {{copied.left, first, written.left, last},
+                                        {written.right, first, copied.right, last}};
+    for (const kestra::RenderRect& side : sides) {
+        if (side.right > side.left) {
+            list->clearColor(0, kestra::RenderColor(0.0f, 0.0f, 0.0f, 1.0f), &side, 1);
+        }
+    }
+    const kestra::RenderViewport rowViewport{
+        viewport.x, 0.0f, viewport.width, static_cast<float>(texelRows), viewport.minDepth, viewport.maxDepth};
+    list->setViewports(&rowViewport, 1);
+    list->setScissors(&copied, 1);
+    list->setPipeline(record.pipeline.get());
+    list->setGraphicsPipelineLayout(record.pipelineLayout.get());
+    list->setGraphicsDescriptorSet(descriptorSet->get(), 0);
+    list->setGraphicsPushConstants(0, &constants, 0, sizeof(constants));
+    list->setVertexBuffers(0, nullptr, 0, nullptr);
+    list->drawInstanced(3, 1, 0, 0);
+    // Down through a buffer: the texel rows go in n times, each copy k to
+    // every n-th place from place k, so that the places, read in turn, are the
+    // window's rows. Places are 512 bytes apart at least, as every back end
+    // takes a footprint's rows and offsets.
+    const auto columns = static_cast<std::uint32_t>(copied.right - copied.left);
+    const std::uint32_t placeBytes = (columns * 4 + 511) & ~511u;
+    const auto groups = static_cast<std::uint32_t>(last - first);
+    const std::uint64_t bytes = static_cast<std::uint64_t>(placeBytes) * groups * rows;
+    if (rowBuffer == nullptr || rowBufferBytes < bytes) {
+        kestra::RenderBufferDesc desc;
+        desc.size = bytes;
+        desc.heapType = kestra::RenderHeapType::DEFAULT;
+        rowBuffer = params.device->createBuffer(desc);
+        rowBufferBytes = bytes;
+    }
+    const kestra::RenderTextureBarrier toCopy{rowTexture.get(), kestra::RenderTextureLayout::COPY_SOURCE};
+    const kestra::RenderBufferBarrier bufferToWrite{rowBuffer.get(), kestra::RenderBufferAccess::WRITE};
+    list->barriers(kestra::RenderBarrierStage::COPY, &bufferToWrite, 1, &toCopy, 1);
+    const std::uint32_t placePixels = placeBytes / 4;
+    for (std::uint32_t k = 0; k < rows; k++) {
+        const auto into = kestra::RenderTextureCopyLocation::PlacedFootprint(
+            rowBuffer.get(), kestra::RenderFormat::B8G8R8A8_UNORM, columns, groups, 1, placePixels * rows,
+            static_cast<std::uint64_t>(placeBytes) * k);
+        list->copyTextureRegion(into, kestra::RenderTextureCopyLocation::Subresource(rowTexture.get()),
+                                static_cast<std::uint32_t>(copied.left), static_cast<std::uint32_t>(first), 0, nullptr);
+    }
+    const kestra::RenderTextureBarrier targetToCopy{params.target, kestra::RenderTextureLayout::COPY_DEST};
+    const kestra::RenderBufferBarrier bufferToRead{rowBuffer.get(), kestra::RenderBufferAccess::READ};
+    list->barriers(kestra::RenderBarrierStage::COPY, &bufferToRead, 1, &targetToCopy, 1);
+    // The place of window row y is y - top - first x rows.
+    const auto firstPlace = static_cast<std::uint64_t>(written.top - top - first * n);
+    const auto windowRows = static_cast<std::uint32_t>(written.bottom - written.top);
+    const auto from = kestra::RenderTextureCopyLocation::PlacedFootprint(
+        rowBuffer.get(), kestra::RenderFormat::B8G8R8A8_UNORM, columns, windowRows, 1, placePixels,
+        firstPlace * placeBytes);
+    list->copyTextureRegion(kestra::RenderTextureCopyLocation::Subresource(params.target), from,
+                            static_cast<std::uint32_t>(copied.left), static_cast<std::uint32_t>(written.top), 0,
+                            nullptr);
+    const kestra::RenderTextureBarrier toTarget{params.target, kestra::RenderTextureLayout::RENDER_TARGET};
+    list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
+    list->setFramebuffer(params.framebuffer);
+}
+
 void VIRenderer::render(const RenderParams& params) {
     kestra::RenderViewport viewport;
     kestra::RenderRect scissor;
-    if (!clippedOutputRect(params.swapChain->getWidth(), params.swapChain->getHeight(), params, viewport, scissor)) {
+    std::uint32_t width;
+    std::uint32_t height;
+    windowSize(params, width, height);
+    if (!clippedOutputRect(width, height, params, viewport, scissor)) {
         return;
     }
     const bool wholeTexels = showsWholeTexels(params, viewport, scissor);
+    const std::uint32_t rows =
+        params.target != nullptr && params.framebuffer != nullptr ? rowsATexelRow(params, viewport) : 1;
+    // The whole-texel program takes the texel row's centre by itself.
     const ShaderRecord& record = wholeTexels ? params.shaderLibrary->videoInterfaceWholeTexels
-                                             : pipelineFor(*params.shaderLibrary, params.filtering, params.vi->gamma());
+                                 : rows > 1
+                                     ? rowPipelineFor(*params.shaderLibrary, params.filtering, params.vi->gamma())
+                                     : pipelineFor(*params.shaderLibrary, params.filtering, params.vi->gamma());
     const kestra::RenderSampler* chosen =
         samplerFor(*params.shaderLibrary, wholeTexels ? UserConfiguration::Filtering::Nearest : params.filtering);
     if (descriptorSet == nullptr || sampler != chosen) {
@@ -174,10 +322,6 @@ void VIRenderer::render(const RenderParams& params) {
     descriptorSet->get()->setTexture(descriptorSet->textureIndex, params.texture,
                                      kestra::RenderTextureLayout::SHADER_READ, nullptr);
 
-    kestra::RenderCommandList* list = params.commandList;
-    list->setViewports(&viewport, 1);
-    list->setScissors(&scissor, 1);
-
     const Constants constants = constantsFor(params);
     static const bool trace = platform::debug_switches::is_set(platform::debug_switches::trace);
     static std::uint32_t renders = 0;
@@ -186,11 +330,20 @@ void VIRenderer::render(const RenderParams& params) {
         std::int32_t view[4];
         params.vi->viewRectangle(view);
         std::fprintf(stderr,
-                     "[qzv][viblit#%d] vi.fbSize=%ux%u videoRes=(%.0f,%.0f) texRes=(%.0f,%.0f) gamma=%d whole=%d\n",
+                     "[qzv][viblit#%d] vi.fbSize=%ux%u videoRes=(%.0f,%.0f) texRes=(%.0f,%.0f) gamma=%d whole=%d "
+                     "rows=%u\n",
                      static_cast<int>(renders), static_cast<unsigned>(view[0]), static_cast<unsigned>(view[1]),
                      constants.videoResolution[0], constants.videoResolution[1], constants.textureResolution[0],
-                     constants.textureResolution[1], static_cast<int>(constants.gamma), static_cast<int>(wholeTexels));
+                     constants.textureResolution[1], static_cast<int>(constants.gamma), static_cast<int>(wholeTexels),
+                     static_cast<unsigned>(rows));
     }
+    if (rows > 1) {
+        drawRows(params, record, constants, viewport, scissor, rows);
+        return;
+    }
+    kestra::RenderCommandList* list = params.commandList;
+    list->setViewports(&viewport, 1);
+    list->setScissors(&scissor, 1);
     list->setPipeline(record.pipeline.get());
     list->setGraphicsPipelineLayout(record.pipelineLayout.get());
     list->setGraphicsDescriptorSet(descriptorSet->get(), 0);

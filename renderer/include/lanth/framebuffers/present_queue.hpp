@@ -213,10 +213,11 @@ private:
                    const PresentSettings& settings, const kestra::RenderRect* uiDamage, bool& swapChainValid,
                    std::uint32_t& textureIndex);
     ShownImage prepareImage(RenderTarget* frameTarget);
-    // The clear, the VI blit and the UI, over the area of the framebuffer.
-    void drawPicture(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer, const Present& entry,
-                     const ShownImage& image, const kestra::RenderRect& area, bool wholeArea,
-                     const PresentSettings& settings);
+    // The clear, the VI blit and the UI, over the area of the framebuffer
+    // (whose colour texture is picture).
+    void drawPicture(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer,
+                     kestra::RenderTexture* picture, const Present& entry, const ShownImage& image,
+                     const kestra::RenderRect& area, bool wholeArea, const PresentSettings& settings);
     kestra::RenderFramebuffer* swapChainFramebuffer(std::uint32_t textureIndex);
     // Paces, then presents the drawn texture.
     void showFrame(std::uint32_t textureIndex, const PresentSettings& settings, bool& swapChainValid);
