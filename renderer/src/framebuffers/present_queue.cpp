@@ -22,6 +22,8 @@
 #include <cstring>
 #include <string>
 
+#include <xxhash.h>
+
 namespace Lanth {
 
 namespace {
@@ -80,11 +82,13 @@ struct Statistics {
     double acquireTotal = 0.0;
     double acquireMax = 0.0;
     std::uint32_t frames = 0;
+    std::uint32_t repeated = 0;
 
-    void count(bool hasTexture, std::uint32_t kind, double acquireMilliseconds) {
+    void count(bool hasTexture, std::uint32_t kind, double acquireMilliseconds, bool repeat) {
         if (!hasTexture) {
             black++;
         }
+        repeated += repeat ? 1 : 0;
         kinds[kind]++;
         acquireTotal += acquireMilliseconds;
         acquireMax = std::max(acquireMax, acquireMilliseconds);
@@ -95,6 +99,7 @@ struct Statistics {
                              "[qzv][present] last %d presents: black=%d | notvis=%d ok=%d empty=%d scratch=%d | "
                              "acquire avg=%.1fms max=%.1fms\n",
                              60, black, kinds[0], kinds[1], kinds[2], kinds[3], acquireTotal / 60.0, acquireMax);
+                std::fprintf(stderr, "[qzv][present] of those, %d showed the picture drawn last again\n", repeated);
             }
             *this = Statistics();
         }
@@ -832,6 +837,97 @@ kestra::RenderFramebuffer* PresentQueue::swapChainFramebuffer(std::uint32_t text
     return framebuffer.get();
 }
 
+bool PresentQueue::PictureKey::operator==(const PictureKey& other) const {
+    return valid && other.valid && shown == other.shown && texels == other.texels && width == other.width &&
+           height == other.height && format == other.format && resolutionScale[0] == other.resolutionScale[0] &&
+           resolutionScale[1] == other.resolutionScale[1] && downsampleMultiplier == other.downsampleMultiplier &&
+           vi == other.vi && filtering == other.filtering && removeBlackBorders == other.removeBlackBorders &&
+           windowWidth == other.windowWidth && windowHeight == other.windowHeight;
+}
+
+PresentQueue::ShownImage PresentQueue::prepareKeyed(const Present& entry, RenderTarget* frameTarget,
+                                                    const PresentSettings& settings, PictureKey& key) {
+    key = PictureKey{};
+    key.valid = true;
+    key.vi = entry.vi;
+    // Which framebuffer the VI scans out shows in the texels alone.
+    key.vi.origin = 0;
+    key.filtering = settings.filtering;
+    key.removeBlackBorders = settings.removeBlackBorders;
+    key.windowWidth = ext.swapChain->getWidth();
+    key.windowHeight = ext.swapChain->getHeight();
+    ShownImage image;
+    if (frameTarget == nullptr || frameTarget->isEmpty()) {
+        return image;
+    }
+    RenderWorker* worker = ext.presentWorker;
+    const std::uint32_t texelBytes = frameTarget->format == kestra::RenderFormat::R16G16B16A16_UNORM ? 8 : 4;
+    std::uint32_t pitch = 0;
+    {
+        RenderWorkerExecution execution(worker);
+        image = prepareImage(frameTarget);
+        if (image.texture == nullptr || image.width == 0 || image.height == 0) {
+            return image;
+        }
+        // Rows 256 bytes apart, as every back end reads a footprint.
+        pitch = (image.width * texelBytes + 255) & ~255u;
+        const std::uint64_t bytes = static_cast<std::uint64_t>(pitch) * image.height;
+        if (keyBuffer == nullptr || keyBufferBytes < bytes) {
+            kestra::RenderBufferDesc desc;
+            desc.size = bytes;
+            desc.heapType = kestra::RenderHeapType::READBACK;
+            keyBuffer = ext.device->createBuffer(desc);
+            keyBufferBytes = bytes;
+        }
+        kestra::RenderCommandList* list = worker->commandList.get();
+        kestra::RenderTextureBarrier toCopy{image.texture, kestra::RenderTextureLayout::COPY_SOURCE};
+        list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
+        list->copyTextureRegion(kestra::RenderTextureCopyLocation::PlacedFootprint(keyBuffer.get(), frameTarget->format,
+                                                                                   image.width, image.height, 1,
+                                                                                   pitch / texelBytes),
+                                kestra::RenderTextureCopyLocation::Subresource(image.texture), 0, 0, 0, nullptr);
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(keyBuffer->map());
+    if (bytes == nullptr) {
+        return image;
+    }
+    XXH3_state_t* state = XXH3_createState();
+    XXH3_64bits_reset(state);
+    for (std::uint32_t y = 0; y < image.height; y++) {
+        XXH3_64bits_update(state, bytes + static_cast<std::size_t>(y) * pitch,
+                           static_cast<std::size_t>(image.width) * texelBytes);
+    }
+    key.texels = XXH3_64bits_digest(state);
+    XXH3_freeState(state);
+    keyBuffer->unmap();
+    key.shown = true;
+    key.width = image.width;
+    key.height = image.height;
+    key.format = frameTarget->format;
+    key.resolutionScale[0] = frameTarget->resolutionScale[0];
+    key.resolutionScale[1] = frameTarget->resolutionScale[1];
+    key.downsampleMultiplier = frameTarget->downsampleMultiplier;
+    return image;
+}
+
+bool PresentQueue::uiDamageForRepeat(kestra::RenderRect& damage) {
+    {
+        std::lock_guard lock(inspectorMutex);
+        if (inspector != nullptr) {
+            return false;
+        }
+    }
+    damage = kestra::RenderRect{};
+    const zarnui::PrepareHook prepare = zarnui::get_prepare_hook();
+    if (prepare == nullptr) {
+        return zarnui::get_update_hook() == nullptr;
+    }
+    if (!prepare(ext.swapChain->getWidth(), ext.swapChain->getHeight(), &damage)) {
+        damage = kestra::RenderRect{};
+    }
+    return true;
+}
+
 PresentQueue::ShownImage PresentQueue::prepareImage(RenderTarget* frameTarget) {
     RenderWorker* worker = ext.presentWorker;
     ShownImage image;
@@ -907,9 +1003,9 @@ void PresentQueue::drawPicture(kestra::RenderCommandList* list, kestra::RenderFr
     }
 }
 
-bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, const PresentSource& chosen,
-                             const PresentSettings& settings, const kestra::RenderRect* uiDamage, bool& swapChainValid,
-                             std::uint32_t& textureIndex) {
+bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, const ShownImage* prepared,
+                             const PresentSource& chosen, const PresentSettings& settings,
+                             const kestra::RenderRect* uiDamage, bool& swapChainValid, std::uint32_t& textureIndex) {
     RenderWorker* worker = ext.presentWorker;
     kestra::RenderSwapChain* chain = ext.swapChain;
     const bool again = uiDamage != nullptr;
@@ -922,8 +1018,8 @@ bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, co
     kestra::RenderCommandList* list = worker->commandList.get();
     list->begin();
     kestra::RenderTexture* swapTexture = chain->getTexture(textureIndex);
-    const ShownImage image = prepareImage(frameTarget);
-    statistics.count(image.texture != nullptr, chosen.kind, acquireMilliseconds);
+    const ShownImage image = prepared != nullptr ? *prepared : prepareImage(frameTarget);
+    statistics.count(image.texture != nullptr, chosen.kind, acquireMilliseconds, prepared != nullptr && again);
     shownTexture = image.texture;
 
     // A whole picture is drawn straight into the swap chain's texture. A frame
@@ -1038,8 +1134,29 @@ void PresentQueue::present(Present& entry, bool& swapChainValid, const kestra::R
         }
         const bool draw = i < source.frames && swapChainValid;
         std::uint32_t textureIndex = 0;
-        const bool acquired =
-            draw && drawFrame(entry, frameTarget, source, settings, uiDamage, swapChainValid, textureIndex);
+        bool acquired = false;
+        if (draw && !again && source.frames == 1) {
+            // A picture equal to the one drawn last is shown again from the
+            // window's picture, where only the UI's changes are drawn.
+            PictureKey key;
+            const ShownImage image = prepareKeyed(entry, frameTarget, settings, key);
+            kestra::RenderRect damage;
+            const bool repeat = key == lastPicture && uiDamageForRepeat(damage);
+            lastPicture = key;
+            acquired = drawFrame(entry, frameTarget, &image, source, settings, repeat ? &damage : nullptr,
+                                 swapChainValid, textureIndex);
+            if (repeat && acquired) {
+                repeatedPictures++;
+            }
+        } else if (draw) {
+            // The UI alone drawn over the window's picture may show the
+            // target as it is now, which no key names.
+            lastPicture = PictureKey{};
+            acquired = drawFrame(entry, frameTarget, nullptr, source, settings, uiDamage, swapChainValid, textureIndex);
+        }
+        if (!acquired) {
+            lastPicture = PictureKey{};
+        }
         if (source.targetLock.owns_lock()) {
             source.targetLock.unlock();
         }
