@@ -600,10 +600,11 @@ TEST(PrebuiltPrograms, AtWholeTexelScalesEachFilteringAndTheWholeTexelProgramSho
 }
 
 // The window's pass and the pass that shades a texel row once and copies it
-// down, each into a black window of their own.
+// down, each into a black window of their own, whole or in bands of rows run
+// one after another.
 std::vector<std::uint8_t> viPicture(const VI& vi, const VIRenderer::RenderParams& shown, std::uint32_t windowWidth,
                                     std::uint32_t windowHeight, RenderFormat format, const void* texels,
-                                    std::uint32_t texelBytes, bool rowsOnce) {
+                                    std::uint32_t texelBytes, bool rowsOnce, std::uint32_t bands) {
     Gpu gpu;
     auto input = gpu.texture(shown.textureWidth, shown.textureHeight, format, texels, texelBytes);
     auto color = gpu.target(windowWidth, windowHeight, RenderFormat::B8G8R8A8_UNORM, RenderTextureFlags::RENDER_TARGET,
@@ -620,6 +621,10 @@ std::vector<std::uint8_t> viPicture(const VI& vi, const VIRenderer::RenderParams
     params.vi = &vi;
     params.framebuffer = framebuffer.get();
     params.target = rowsOnce ? color.get() : nullptr;
+    params.bands = bands;
+    if (bands > 1) {
+        params.submitBand = [&gpu] { gpu.recorder.run(); };
+    }
     renderer.render(params);
     return gpu.read<std::uint8_t>(*color, RenderFormat::B8G8R8A8_UNORM, windowWidth, windowHeight, 4);
 }
@@ -757,20 +762,29 @@ TEST(PrebuiltPrograms, ATexelRowShadedOnceAndCopiedDownIsTheWindowPassesPictureB
         const void* texels = c.sixteenBit ? static_cast<const void*>(wide.data()) : narrow.data();
         const std::uint32_t texelBytes = c.sixteenBit ? 8 : 4;
         const std::vector<std::uint8_t> window =
-            viPicture(vi, shown, c.window[0], c.window[1], shown.textureFormat, texels, texelBytes, false);
-        const std::vector<std::uint8_t> once =
-            viPicture(vi, shown, c.window[0], c.window[1], shown.textureFormat, texels, texelBytes, true);
-        ASSERT_EQ(window.size(), once.size());
-        std::size_t differing = 0;
-        std::size_t firstDiffering = window.size();
-        for (std::size_t i = 0; i < window.size(); i++) {
-            if (window[i] != once[i]) {
-                differing++;
-                firstDiffering = std::min(firstDiffering, i);
+            viPicture(vi, shown, c.window[0], c.window[1], shown.textureFormat, texels, texelBytes, false, 1);
+        // Shaded once a texel row, whole and in three bands; the window's pass in four.
+        const struct {
+            const char* form;
+            bool rowsOnce;
+            std::uint32_t bands;
+        } forms[] = {{"a texel row once", true, 1}, {"a texel row once, in bands", true, 3}, {"in bands", false, 4}};
+        for (const auto& form : forms) {
+            SCOPED_TRACE(form.form);
+            const std::vector<std::uint8_t> other = viPicture(vi, shown, c.window[0], c.window[1], shown.textureFormat,
+                                                              texels, texelBytes, form.rowsOnce, form.bands);
+            ASSERT_EQ(window.size(), other.size());
+            std::size_t differing = 0;
+            std::size_t firstDiffering = window.size();
+            for (std::size_t i = 0; i < window.size(); i++) {
+                if (window[i] != other[i]) {
+                    differing++;
+                    firstDiffering = std::min(firstDiffering, i);
+                }
             }
+            EXPECT_EQ(differing, 0u) << "first at pixel " << firstDiffering / 4 % c.window[0] << ", "
+                                     << firstDiffering / 4 / c.window[0];
         }
-        EXPECT_EQ(differing, 0u) << "first at pixel " << firstDiffering / 4 % c.window[0] << ", "
-                                 << firstDiffering / 4 / c.window[0];
         // The picture is there, not a black window.
         std::size_t lit = 0;
         for (std::size_t i = 0; i < window.size(); i += 4) {

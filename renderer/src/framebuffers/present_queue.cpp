@@ -32,6 +32,12 @@ namespace {
 // console's retrace rate.
 constexpr std::uint32_t unknownDisplayRate = 60;
 
+// A whole picture goes to the one queue in this many bands of rows, each
+// waited for before the next is submitted, so that the full sync's render to
+// RAM waits behind a band at most, not the whole picture ("QZV_PICTURE_BANDS"
+// gives another number).
+constexpr std::int32_t pictureBands = 4;
+
 struct Switches {
     bool trace = platform::debug_switches::is_set(platform::debug_switches::trace);
     bool presentLog = platform::debug_switches::is_set(platform::debug_switches::present_log);
@@ -39,6 +45,9 @@ struct Switches {
     std::int32_t lumEnd = platform::debug_switches::integer(platform::debug_switches::lum_end, 1500);
     std::int32_t bmpStart = platform::debug_switches::integer(platform::debug_switches::bmp_start, 600);
     std::int32_t bmpCount = platform::debug_switches::integer(platform::debug_switches::bmp_count, 13);
+    bool noPictureRepeat = platform::debug_switches::is_set(platform::debug_switches::no_picture_repeat);
+    std::uint32_t bands = static_cast<std::uint32_t>(
+        std::max(platform::debug_switches::integer(platform::debug_switches::picture_bands, pictureBands), 1));
 };
 
 const Switches& switches() {
@@ -951,7 +960,8 @@ PresentQueue::ShownImage PresentQueue::prepareImage(RenderTarget* frameTarget) {
 
 void PresentQueue::drawPicture(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer,
                                kestra::RenderTexture* picture, const Present& entry, const ShownImage& image,
-                               const kestra::RenderRect& area, bool wholeArea, const PresentSettings& settings) {
+                               const kestra::RenderRect& area, bool wholeArea, const PresentSettings& settings,
+                               const std::function<void()>& submitBand) {
     const bool drawsArea = area.right > area.left && area.bottom > area.top;
     const bool blits = image.texture != nullptr && drawsArea;
     VIRenderer::RenderParams params;
@@ -976,6 +986,10 @@ void PresentQueue::drawPicture(kestra::RenderCommandList* list, kestra::RenderFr
         params.clip = area;
         params.framebuffer = framebuffer;
         params.target = picture;
+        if (wholeArea) {
+            params.bands = switches().bands;
+            params.submitBand = submitBand;
+        }
     }
     list->setFramebuffer(framebuffer);
     if (drawsArea) {
@@ -1037,7 +1051,20 @@ bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, co
     kestra::RenderFramebuffer* framebuffer = again ? composedFramebuffer.get() : swapChainFramebuffer(textureIndex);
     kestra::RenderTextureBarrier toWrite{picture, kestra::RenderTextureLayout::RENDER_TARGET};
     list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toWrite, 1);
-    drawPicture(list, framebuffer, picture, entry, image, area, wholeArea, settings);
+    // The bands before the last wait for the texture and the GPU; the last
+    // signals the present.
+    bool acquireWaited = false;
+    const std::function<void()> submitBand = [&] {
+        list->end();
+        const kestra::RenderCommandList* bandLists[] = {list};
+        kestra::RenderCommandSemaphore* bandWaits[] = {acquireSemaphore.get()};
+        worker->commandQueue->executeCommandLists(bandLists, 1, bandWaits, acquireWaited ? 0 : 1, nullptr, 0,
+                                                  worker->commandFence.get());
+        worker->wait();
+        acquireWaited = true;
+        list->begin();
+    };
+    drawPicture(list, framebuffer, picture, entry, image, area, wholeArea, settings, submitBand);
     composedCurrent = again;
 
     std::lock_guard inspectorLock(inspectorMutex);
@@ -1061,7 +1088,8 @@ bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, co
     const kestra::RenderCommandList* lists[] = {list};
     kestra::RenderCommandSemaphore* waits[] = {acquireSemaphore.get()};
     kestra::RenderCommandSemaphore* signals[] = {drawSemaphores[textureIndex].get()};
-    worker->commandQueue->executeCommandLists(lists, 1, waits, 1, signals, 1, worker->commandFence.get());
+    worker->commandQueue->executeCommandLists(lists, 1, waits, acquireWaited ? 0 : 1, signals, 1,
+                                              worker->commandFence.get());
     worker->wait();
     if (captured && HashLog::enabled()) {
         if (const auto* bytes = static_cast<const std::uint8_t*>(luminanceBuffer->map()); bytes != nullptr) {
@@ -1135,7 +1163,7 @@ void PresentQueue::present(Present& entry, bool& swapChainValid, const kestra::R
         const bool draw = i < source.frames && swapChainValid;
         std::uint32_t textureIndex = 0;
         bool acquired = false;
-        if (draw && !again && source.frames == 1) {
+        if (draw && !again && source.frames == 1 && !switches().noPictureRepeat) {
             // A picture equal to the one drawn last is shown again from the
             // window's picture, where only the UI's changes are drawn.
             PictureKey key;

@@ -192,6 +192,47 @@ void VIRenderer::windowSize(const RenderParams& params, std::uint32_t& width, st
     }
 }
 
+void VIRenderer::bindPass(const RenderParams& params, const ShaderRecord& record, const Constants& constants,
+                          const kestra::RenderViewport& viewport, const kestra::RenderRect& scissor) {
+    kestra::RenderCommandList* list = params.commandList;
+    list->setViewports(&viewport, 1);
+    list->setScissors(&scissor, 1);
+    list->setPipeline(record.pipeline.get());
+    list->setGraphicsPipelineLayout(record.pipelineLayout.get());
+    list->setGraphicsDescriptorSet(descriptorSet->get(), 0);
+    list->setGraphicsPushConstants(0, &constants, 0, sizeof(constants));
+    list->setVertexBuffers(0, nullptr, 0, nullptr);
+}
+
+std::int32_t VIRenderer::bandsFor(const RenderParams& params, std::int32_t rows) {
+    if (params.submitBand == nullptr || params.framebuffer == nullptr || rows < 1) {
+        return 1;
+    }
+    return std::clamp(static_cast<std::int32_t>(params.bands), 1, rows);
+}
+
+void VIRenderer::keepRowTexture(kestra::RenderDevice* device, std::uint32_t width, std::uint32_t height) {
+    if (rowTexture != nullptr && rowTextureWidth == width && rowTextureHeight == height) {
+        return;
+    }
+    rowFramebuffer.reset();
+    rowTexture.reset();
+    kestra::RenderTextureDesc desc;
+    desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
+    desc.width = width;
+    desc.height = height;
+    desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
+    desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
+    rowTexture = device->createTexture(desc);
+    const kestra::RenderTexture* attachment = rowTexture.get();
+    kestra::RenderFramebufferDesc framebufferDesc;
+    framebufferDesc.colorAttachments = &attachment;
+    framebufferDesc.colorAttachmentsCount = 1;
+    rowFramebuffer = device->createFramebuffer(framebufferDesc);
+    rowTextureWidth = width;
+    rowTextureHeight = height;
+}
+
 void VIRenderer::drawRows(const RenderParams& params, const ShaderRecord& record, const Constants& constants,
                           const kestra::RenderViewport& viewport, const kestra::RenderRect& scissor,
                           std::uint32_t rows) {
@@ -203,24 +244,7 @@ void VIRenderer::drawRows(const RenderParams& params, const ShaderRecord& record
         return;
     }
     const auto texelRows = static_cast<std::uint32_t>(constants.videoResolution[1]);
-    if (rowTexture == nullptr || rowTextureWidth != width || rowTextureHeight != texelRows) {
-        rowFramebuffer.reset();
-        rowTexture.reset();
-        kestra::RenderTextureDesc desc;
-        desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
-        desc.width = width;
-        desc.height = texelRows;
-        desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
-        desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
-        rowTexture = params.device->createTexture(desc);
-        const kestra::RenderTexture* attachment = rowTexture.get();
-        kestra::RenderFramebufferDesc framebufferDesc;
-        framebufferDesc.colorAttachments = &attachment;
-        framebufferDesc.colorAttachmentsCount = 1;
-        rowFramebuffer = params.device->createFramebuffer(framebufferDesc);
-        rowTextureWidth = width;
-        rowTextureHeight = texelRows;
-    }
+    keepRowTexture(params.device, width, texelRows);
     // Window row y shows texel row (y - top) / rows. The scissor's columns are
     // copied whole: a column whose centre lies on the viewport's edge is drawn
     // as the window's pass would draw it, and black (as the caller cleared it)
@@ -229,37 +253,17 @@ void VIRenderer::drawRows(const RenderParams& params, const ShaderRecord& record
     const auto n = static_cast<std::int32_t>(rows);
     const std::int32_t first = (written.top - top) / n;
     const std::int32_t last = (written.bottom - 1 - top) / n + 1;
-    const kestra::RenderRect copied{std::max(scissor.left, 0), first,
-                                    std::min(scissor.right, static_cast<std::int32_t>(width)), last};
-    kestra::RenderCommandList* list = params.commandList;
-    const kestra::RenderTextureBarrier toDraw{rowTexture.get(), kestra::RenderTextureLayout::RENDER_TARGET};
-    list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toDraw, 1);
-    list->setFramebuffer(rowFramebuffer.get());
-    const kestra::RenderRect sides[] = {{copied.left, first, written.left, last},
-                                        {written.right, first, copied.right, last}};
-    for (const kestra::RenderRect& side : sides) {
-        if (side.right > side.left) {
-            list->clearColor(0, kestra::RenderColor(0.0f, 0.0f, 0.0f, 1.0f), &side, 1);
-        }
-    }
-    const kestra::RenderViewport rowViewport{
-        viewport.x, 0.0f, viewport.width, static_cast<float>(texelRows), viewport.minDepth, viewport.maxDepth};
-    list->setViewports(&rowViewport, 1);
-    list->setScissors(&copied, 1);
-    list->setPipeline(record.pipeline.get());
-    list->setGraphicsPipelineLayout(record.pipelineLayout.get());
-    list->setGraphicsDescriptorSet(descriptorSet->get(), 0);
-    list->setGraphicsPushConstants(0, &constants, 0, sizeof(constants));
-    list->setVertexBuffers(0, nullptr, 0, nullptr);
-    list->drawInstanced(3, 1, 0, 0);
+    const std::int32_t left = std::max(scissor.left, 0);
+    const std::int32_t right = std::min(scissor.right, static_cast<std::int32_t>(width));
     // Down through a buffer: the texel rows go in n times, each copy k to
     // every n-th place from place k, so that the places, read in turn, are the
     // window's rows. Places are 512 bytes apart at least, as every back end
     // takes a footprint's rows and offsets.
-    const auto columns = static_cast<std::uint32_t>(copied.right - copied.left);
+    const auto columns = static_cast<std::uint32_t>(right - left);
     const std::uint32_t placeBytes = (columns * 4 + 511) & ~511u;
-    const auto groups = static_cast<std::uint32_t>(last - first);
-    const std::uint64_t bytes = static_cast<std::uint64_t>(placeBytes) * groups * rows;
+    const std::uint32_t placePixels = placeBytes / 4;
+    const std::int32_t groups = last - first;
+    const std::uint64_t bytes = static_cast<std::uint64_t>(placeBytes) * static_cast<std::uint32_t>(groups) * rows;
     if (rowBuffer == nullptr || rowBufferBytes < bytes) {
         kestra::RenderBufferDesc desc;
         desc.size = bytes;
@@ -267,32 +271,53 @@ void VIRenderer::drawRows(const RenderParams& params, const ShaderRecord& record
         rowBuffer = params.device->createBuffer(desc);
         rowBufferBytes = bytes;
     }
-    const kestra::RenderTextureBarrier toCopy{rowTexture.get(), kestra::RenderTextureLayout::COPY_SOURCE};
-    const kestra::RenderBufferBarrier bufferToWrite{rowBuffer.get(), kestra::RenderBufferAccess::WRITE};
-    list->barriers(kestra::RenderBarrierStage::COPY, &bufferToWrite, 1, &toCopy, 1);
-    const std::uint32_t placePixels = placeBytes / 4;
-    for (std::uint32_t k = 0; k < rows; k++) {
-        const auto into = kestra::RenderTextureCopyLocation::PlacedFootprint(
-            rowBuffer.get(), kestra::RenderFormat::B8G8R8A8_UNORM, columns, groups, 1, placePixels * rows,
-            static_cast<std::uint64_t>(placeBytes) * k);
-        list->copyTextureRegion(into, kestra::RenderTextureCopyLocation::Subresource(rowTexture.get()),
-                                static_cast<std::uint32_t>(copied.left), static_cast<std::uint32_t>(first), 0, nullptr);
+    const kestra::RenderViewport rowViewport{
+        viewport.x, 0.0f, viewport.width, static_cast<float>(texelRows), viewport.minDepth, viewport.maxDepth};
+    const std::int32_t bands = bandsFor(params, groups);
+    for (std::int32_t band = 0; band < bands; band++) {
+        if (band > 0) {
+            params.submitBand();
+        }
+        kestra::RenderCommandList* list = params.commandList;
+        const std::int32_t from = first + groups * band / bands;
+        const std::int32_t to = first + groups * (band + 1) / bands;
+        const kestra::RenderTextureBarrier toDraw{rowTexture.get(), kestra::RenderTextureLayout::RENDER_TARGET};
+        list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toDraw, 1);
+        list->setFramebuffer(rowFramebuffer.get());
+        const kestra::RenderRect sides[] = {{left, from, written.left, to}, {written.right, from, right, to}};
+        for (const kestra::RenderRect& side : sides) {
+            if (side.right > side.left) {
+                list->clearColor(0, kestra::RenderColor(0.0f, 0.0f, 0.0f, 1.0f), &side, 1);
+            }
+        }
+        bindPass(params, record, constants, rowViewport, kestra::RenderRect{left, from, right, to});
+        list->drawInstanced(3, 1, 0, 0);
+        const kestra::RenderTextureBarrier toCopy{rowTexture.get(), kestra::RenderTextureLayout::COPY_SOURCE};
+        const kestra::RenderBufferBarrier bufferToWrite{rowBuffer.get(), kestra::RenderBufferAccess::WRITE};
+        list->barriers(kestra::RenderBarrierStage::COPY, &bufferToWrite, 1, &toCopy, 1);
+        for (std::int32_t k = 0; k < n; k++) {
+            const auto into = kestra::RenderTextureCopyLocation::PlacedFootprint(
+                rowBuffer.get(), kestra::RenderFormat::B8G8R8A8_UNORM, columns, static_cast<std::uint32_t>(to - from),
+                1, placePixels * rows,
+                static_cast<std::uint64_t>(placeBytes) * static_cast<std::uint32_t>((from - first) * n + k));
+            list->copyTextureRegion(into, kestra::RenderTextureCopyLocation::Subresource(rowTexture.get()),
+                                    static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(from), 0, nullptr);
+        }
+        const kestra::RenderTextureBarrier targetToCopy{params.target, kestra::RenderTextureLayout::COPY_DEST};
+        const kestra::RenderBufferBarrier bufferToRead{rowBuffer.get(), kestra::RenderBufferAccess::READ};
+        list->barriers(kestra::RenderBarrierStage::COPY, &bufferToRead, 1, &targetToCopy, 1);
+        // The place of window row y is y - top - first x rows.
+        const std::int32_t down = std::max(written.top, top + from * n);
+        const std::int32_t up = std::min(written.bottom, top + to * n);
+        const auto fromBuffer = kestra::RenderTextureCopyLocation::PlacedFootprint(
+            rowBuffer.get(), kestra::RenderFormat::B8G8R8A8_UNORM, columns, static_cast<std::uint32_t>(up - down), 1,
+            placePixels, static_cast<std::uint64_t>(placeBytes) * static_cast<std::uint32_t>(down - top - first * n));
+        list->copyTextureRegion(kestra::RenderTextureCopyLocation::Subresource(params.target), fromBuffer,
+                                static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(down), 0, nullptr);
+        const kestra::RenderTextureBarrier toTarget{params.target, kestra::RenderTextureLayout::RENDER_TARGET};
+        list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
+        list->setFramebuffer(params.framebuffer);
     }
-    const kestra::RenderTextureBarrier targetToCopy{params.target, kestra::RenderTextureLayout::COPY_DEST};
-    const kestra::RenderBufferBarrier bufferToRead{rowBuffer.get(), kestra::RenderBufferAccess::READ};
-    list->barriers(kestra::RenderBarrierStage::COPY, &bufferToRead, 1, &targetToCopy, 1);
-    // The place of window row y is y - top - first x rows.
-    const auto firstPlace = static_cast<std::uint64_t>(written.top - top - first * n);
-    const auto windowRows = static_cast<std::uint32_t>(written.bottom - written.top);
-    const auto from = kestra::RenderTextureCopyLocation::PlacedFootprint(
-        rowBuffer.get(), kestra::RenderFormat::B8G8R8A8_UNORM, columns, windowRows, 1, placePixels,
-        firstPlace * placeBytes);
-    list->copyTextureRegion(kestra::RenderTextureCopyLocation::Subresource(params.target), from,
-                            static_cast<std::uint32_t>(copied.left), static_cast<std::uint32_t>(written.top), 0,
-                            nullptr);
-    const kestra::RenderTextureBarrier toTarget{params.target, kestra::RenderTextureLayout::RENDER_TARGET};
-    list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toTarget, 1);
-    list->setFramebuffer(params.framebuffer);
 }
 
 void VIRenderer::render(const RenderParams& params) {
@@ -341,15 +366,18 @@ void VIRenderer::render(const RenderParams& params) {
         drawRows(params, record, constants, viewport, scissor, rows);
         return;
     }
-    kestra::RenderCommandList* list = params.commandList;
-    list->setViewports(&viewport, 1);
-    list->setScissors(&scissor, 1);
-    list->setPipeline(record.pipeline.get());
-    list->setGraphicsPipelineLayout(record.pipelineLayout.get());
-    list->setGraphicsDescriptorSet(descriptorSet->get(), 0);
-    list->setGraphicsPushConstants(0, &constants, 0, sizeof(constants));
-    list->setVertexBuffers(0, nullptr, 0, nullptr);
-    list->drawInstanced(3, 1, 0, 0);
+    const std::int32_t bands = bandsFor(params, scissor.bottom - scissor.top);
+    for (std::int32_t band = 0; band < bands; band++) {
+        if (band > 0) {
+            params.submitBand();
+            params.commandList->setFramebuffer(params.framebuffer);
+        }
+        const std::int32_t span = scissor.bottom - scissor.top;
+        const kestra::RenderRect rowsOfBand{scissor.left, scissor.top + span * band / bands, scissor.right,
+                                            scissor.top + span * (band + 1) / bands};
+        bindPass(params, record, constants, viewport, rowsOfBand);
+        params.commandList->drawInstanced(3, 1, 0, 0);
+    }
 }
 
 } // namespace Lanth

@@ -249,10 +249,12 @@ private:
     // draws, tells where it changed).
     bool uiDamageForRepeat(kestra::RenderRect& damage);
     // The clear, the VI blit and the UI, over the area of the framebuffer
-    // (whose colour texture is picture).
+    // (whose colour texture is picture); a whole picture's blit in bands,
+    // submitBand submitting the list between two.
     void drawPicture(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer,
                      kestra::RenderTexture* picture, const Present& entry, const ShownImage& image,
-                     const kestra::RenderRect& area, bool wholeArea, const PresentSettings& settings);
+                     const kestra::RenderRect& area, bool wholeArea, const PresentSettings& settings,
+                     const std::function<void()>& submitBand);
     kestra::RenderFramebuffer* swapChainFramebuffer(std::uint32_t textureIndex);
     // Paces, then presents the drawn texture.
     void showFrame(std::uint32_t textureIndex, const PresentSettings& settings, bool& swapChainValid);

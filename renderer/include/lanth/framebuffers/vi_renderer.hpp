@@ -12,6 +12,7 @@
 #include "kestra/render_interface.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,12 @@ public:
         // the framebuffer is bound again after those copies.
         const kestra::RenderFramebuffer* framebuffer = nullptr;
         kestra::RenderTexture* target = nullptr;
+        // With a framebuffer and submitBand, the picture is drawn in this
+        // many bands of rows, and submitBand runs between two (the list then
+        // records anew): other work on the one queue waits behind a band of
+        // the picture at most, not the whole.
+        std::uint32_t bands = 1;
+        std::function<void()> submitBand;
     };
 
     // The picture's reference size in framebuffer pixels: 320 x 240, or the
@@ -119,6 +126,11 @@ public:
 
 private:
     static void windowSize(const RenderParams& params, std::uint32_t& width, std::uint32_t& height);
+    // How many bands rows of the picture are drawn in.
+    static std::int32_t bandsFor(const RenderParams& params, std::int32_t rows);
+    void bindPass(const RenderParams& params, const ShaderRecord& record, const Constants& constants,
+                  const kestra::RenderViewport& viewport, const kestra::RenderRect& scissor);
+    void keepRowTexture(kestra::RenderDevice* device, std::uint32_t width, std::uint32_t height);
     // Shades the texel rows under the written pixels once into rowTexture,
     // then copies each down the window rows it fills.
     void drawRows(const RenderParams& params, const ShaderRecord& record, const Constants& constants,
