@@ -15,6 +15,22 @@ VI ntsc16() {
     return test::ntsc16Picture(0x100000);
 }
 
+// The blit's parameters of a texture shown with a filtering at a scale.
+VIRenderer::RenderParams blitParams(const VI& vi, UserConfiguration::Filtering filtering, float scale,
+                                    std::uint32_t multiplier, const std::uint32_t texture[2],
+                                    kestra::RenderFormat format) {
+    VIRenderer::RenderParams params;
+    params.vi = &vi;
+    params.filtering = filtering;
+    params.resolutionScale[0] = scale;
+    params.resolutionScale[1] = scale;
+    params.downsampleMultiplier = multiplier;
+    params.textureWidth = texture[0];
+    params.textureHeight = texture[1];
+    params.textureFormat = format;
+    return params;
+}
+
 TEST(VIRenderer, ThePictureKeepsItsAspectAndTheScissorCutsTheCropMargins) {
     struct Case {
         std::uint32_t width;
@@ -186,15 +202,8 @@ TEST(VIRenderer, TheWholeTexelProgramIsTakenOnlyWhereEachPixelShowsOneTexel) {
         if (setup.gamma) {
             vi.status |= VI::GammaBit;
         }
-        VIRenderer::RenderParams params;
-        params.vi = &vi;
-        params.filtering = setup.filtering;
-        params.resolutionScale[0] = setup.scale;
-        params.resolutionScale[1] = setup.scale;
-        params.downsampleMultiplier = setup.multiplier;
-        params.textureWidth = setup.texture[0];
-        params.textureHeight = setup.texture[1];
-        params.textureFormat = setup.format;
+        const VIRenderer::RenderParams params =
+            blitParams(vi, setup.filtering, setup.scale, setup.multiplier, setup.texture, setup.format);
         EXPECT_EQ(VIRenderer::showsWholeTexels(params, setup.viewport, setup.scissor), c.whole) << c.name;
     }
 }
@@ -266,15 +275,9 @@ TEST(VIRenderer, ATexelRowIsShadedOnceOnlyWhereItsWindowRowsAreTheSame) {
         if (setup.gamma) {
             vi.status |= VI::GammaBit;
         }
-        VIRenderer::RenderParams params;
-        params.vi = &vi;
-        params.filtering = setup.filtering;
-        params.resolutionScale[0] = setup.scale;
-        params.resolutionScale[1] = setup.scale;
-        params.downsampleMultiplier = setup.multiplier;
-        params.textureWidth = 480;
-        params.textureHeight = 240;
-        params.textureFormat = setup.format;
+        const std::uint32_t texture[2] = {480, 240};
+        const VIRenderer::RenderParams params =
+            blitParams(vi, setup.filtering, setup.scale, setup.multiplier, texture, setup.format);
         EXPECT_EQ(VIRenderer::rowsATexelRow(params, setup.viewport), c.rows) << c.name;
     }
 }

@@ -152,8 +152,7 @@ PresentQueue::~PresentQueue() {
     drawSemaphores.clear();
     acquireSemaphore.reset();
     swapChainFramebuffers.clear();
-    composedFramebuffer.reset();
-    composedTexture.reset();
+    composed.release();
     luminanceBuffer.reset();
 }
 
@@ -310,8 +309,8 @@ std::chrono::nanoseconds PresentQueue::framePeriod() {
 void PresentQueue::copyToSwapTexture(kestra::RenderCommandList* list, std::uint32_t textureIndex,
                                      const kestra::RenderRect& changed) {
     kestra::RenderSwapChain* chain = ext.swapChain;
-    const kestra::RenderRect whole{0, 0, static_cast<std::int32_t>(composedWidth),
-                                   static_cast<std::int32_t>(composedHeight)};
+    const kestra::RenderRect whole{0, 0, static_cast<std::int32_t>(composed.width),
+                                   static_cast<std::int32_t>(composed.height)};
     if (!chain->keepsContents() || staleAreas.size() != chain->getTextureCount()) {
         staleAreas.assign(chain->getTextureCount(), whole);
     }
@@ -335,12 +334,12 @@ void PresentQueue::copyToSwapTexture(kestra::RenderCommandList* list, std::uint3
         return;
     }
     if (area.left <= 0 && area.top <= 0 && area.right >= whole.right && area.bottom >= whole.bottom) {
-        list->copyTexture(chain->getTexture(textureIndex), composedTexture.get());
+        list->copyTexture(chain->getTexture(textureIndex), composed.texture.get());
         return;
     }
     const kestra::RenderBox box{area.left, area.top, 0, area.right, area.bottom, 1};
     list->copyTextureRegion(kestra::RenderTextureCopyLocation::Subresource(chain->getTexture(textureIndex)),
-                            kestra::RenderTextureCopyLocation::Subresource(composedTexture.get()),
+                            kestra::RenderTextureCopyLocation::Subresource(composed.texture.get()),
                             static_cast<std::uint32_t>(area.left), static_cast<std::uint32_t>(area.top), 0, &box);
 }
 
@@ -369,27 +368,10 @@ std::uint32_t PresentQueue::rectsAround(const kestra::RenderRect& area, const ke
 }
 
 bool PresentQueue::keepComposed() {
-    kestra::RenderSwapChain* chain = ext.swapChain;
-    if (composedTexture != nullptr && composedWidth == chain->getWidth() && composedHeight == chain->getHeight()) {
+    if (!composed.keep(ext.device, ext.swapChain->getWidth(), ext.swapChain->getHeight())) {
         return false;
     }
-    composedFramebuffer.reset();
-    composedTexture.reset();
-    composedWidth = chain->getWidth();
-    composedHeight = chain->getHeight();
     staleAreas.clear();
-    kestra::RenderTextureDesc desc;
-    desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
-    desc.width = composedWidth;
-    desc.height = composedHeight;
-    desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
-    desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
-    composedTexture = ext.device->createTexture(desc);
-    const kestra::RenderTexture* attachment = composedTexture.get();
-    kestra::RenderFramebufferDesc framebufferDesc;
-    framebufferDesc.colorAttachments = &attachment;
-    framebufferDesc.colorAttachmentsCount = 1;
-    composedFramebuffer = ext.device->createFramebuffer(framebufferDesc);
     return true;
 }
 
@@ -881,13 +863,7 @@ PresentQueue::ShownImage PresentQueue::prepareKeyed(const Present& entry, Render
         // Rows 256 bytes apart, as every back end reads a footprint.
         pitch = (image.width * texelBytes + 255) & ~255u;
         const std::uint64_t bytes = static_cast<std::uint64_t>(pitch) * image.height;
-        if (keyBuffer == nullptr || keyBufferBytes < bytes) {
-            kestra::RenderBufferDesc desc;
-            desc.size = bytes;
-            desc.heapType = kestra::RenderHeapType::READBACK;
-            keyBuffer = ext.device->createBuffer(desc);
-            keyBufferBytes = bytes;
-        }
+        keepBuffer(ext.device, kestra::RenderHeapType::READBACK, bytes, keyBuffer, keyBufferBytes);
         kestra::RenderCommandList* list = worker->commandList.get();
         kestra::RenderTextureBarrier toCopy{image.texture, kestra::RenderTextureLayout::COPY_SOURCE};
         list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
@@ -1047,8 +1023,8 @@ bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, co
                            (uiDamage->left <= 0 && uiDamage->top <= 0 && uiDamage->right >= whole.right &&
                             uiDamage->bottom >= whole.bottom);
     const kestra::RenderRect area = wholeArea ? whole : *uiDamage;
-    kestra::RenderTexture* picture = again ? composedTexture.get() : swapTexture;
-    kestra::RenderFramebuffer* framebuffer = again ? composedFramebuffer.get() : swapChainFramebuffer(textureIndex);
+    kestra::RenderTexture* picture = again ? composed.texture.get() : swapTexture;
+    kestra::RenderFramebuffer* framebuffer = again ? composed.framebuffer.get() : swapChainFramebuffer(textureIndex);
     kestra::RenderTextureBarrier toWrite{picture, kestra::RenderTextureLayout::RENDER_TARGET};
     list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toWrite, 1);
     // The bands before the last wait for the texture and the GPU; the last
@@ -1073,7 +1049,7 @@ bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, co
     }
     if (again) {
         const kestra::RenderTextureBarrier toCopy[] = {
-            {composedTexture.get(), kestra::RenderTextureLayout::COPY_SOURCE},
+            {composed.texture.get(), kestra::RenderTextureLayout::COPY_SOURCE},
             {swapTexture, kestra::RenderTextureLayout::COPY_DEST},
         };
         list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, toCopy, 2);

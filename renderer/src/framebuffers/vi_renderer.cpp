@@ -17,6 +17,45 @@ constexpr std::uint32_t BorderSampler = 9;
 
 } // namespace
 
+bool PictureTexture::keep(kestra::RenderDevice* device, std::uint32_t textureWidth, std::uint32_t textureHeight) {
+    if (texture != nullptr && width == textureWidth && height == textureHeight) {
+        return false;
+    }
+    release();
+    width = textureWidth;
+    height = textureHeight;
+    kestra::RenderTextureDesc desc;
+    desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
+    desc.width = width;
+    desc.height = height;
+    desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
+    desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
+    texture = device->createTexture(desc);
+    const kestra::RenderTexture* attachment = texture.get();
+    kestra::RenderFramebufferDesc framebufferDesc;
+    framebufferDesc.colorAttachments = &attachment;
+    framebufferDesc.colorAttachmentsCount = 1;
+    framebuffer = device->createFramebuffer(framebufferDesc);
+    return true;
+}
+
+void PictureTexture::release() {
+    framebuffer.reset();
+    texture.reset();
+}
+
+void keepBuffer(kestra::RenderDevice* device, kestra::RenderHeapType heap, std::uint64_t bytes,
+                std::unique_ptr<kestra::RenderBuffer>& buffer, std::uint64_t& size) {
+    if (buffer != nullptr && size >= bytes) {
+        return;
+    }
+    kestra::RenderBufferDesc desc;
+    desc.size = bytes;
+    desc.heapType = heap;
+    buffer = device->createBuffer(desc);
+    size = bytes;
+}
+
 void VIRenderer::referenceSize(std::int32_t viewHeight, bool removeBlackBorders, float size[2]) {
     size[0] = 320.0f;
     size[1] = 240.0f;
@@ -211,28 +250,6 @@ std::int32_t VIRenderer::bandsFor(const RenderParams& params, std::int32_t rows)
     return std::clamp(static_cast<std::int32_t>(params.bands), 1, rows);
 }
 
-void VIRenderer::keepRowTexture(kestra::RenderDevice* device, std::uint32_t width, std::uint32_t height) {
-    if (rowTexture != nullptr && rowTextureWidth == width && rowTextureHeight == height) {
-        return;
-    }
-    rowFramebuffer.reset();
-    rowTexture.reset();
-    kestra::RenderTextureDesc desc;
-    desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
-    desc.width = width;
-    desc.height = height;
-    desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
-    desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
-    rowTexture = device->createTexture(desc);
-    const kestra::RenderTexture* attachment = rowTexture.get();
-    kestra::RenderFramebufferDesc framebufferDesc;
-    framebufferDesc.colorAttachments = &attachment;
-    framebufferDesc.colorAttachmentsCount = 1;
-    rowFramebuffer = device->createFramebuffer(framebufferDesc);
-    rowTextureWidth = width;
-    rowTextureHeight = height;
-}
-
 void VIRenderer::drawRows(const RenderParams& params, const ShaderRecord& record, const Constants& constants,
                           const kestra::RenderViewport& viewport, const kestra::RenderRect& scissor,
                           std::uint32_t rows) {
@@ -244,7 +261,7 @@ void VIRenderer::drawRows(const RenderParams& params, const ShaderRecord& record
         return;
     }
     const auto texelRows = static_cast<std::uint32_t>(constants.videoResolution[1]);
-    keepRowTexture(params.device, width, texelRows);
+    rowTexture.keep(params.device, width, texelRows);
     // Window row y shows texel row (y - top) / rows. The scissor's columns are
     // copied whole: a column whose centre lies on the viewport's edge is drawn
     // as the window's pass would draw it, and black (as the caller cleared it)
@@ -264,13 +281,7 @@ void VIRenderer::drawRows(const RenderParams& params, const ShaderRecord& record
     const std::uint32_t placePixels = placeBytes / 4;
     const std::int32_t groups = last - first;
     const std::uint64_t bytes = static_cast<std::uint64_t>(placeBytes) * static_cast<std::uint32_t>(groups) * rows;
-    if (rowBuffer == nullptr || rowBufferBytes < bytes) {
-        kestra::RenderBufferDesc desc;
-        desc.size = bytes;
-        desc.heapType = kestra::RenderHeapType::DEFAULT;
-        rowBuffer = params.device->createBuffer(desc);
-        rowBufferBytes = bytes;
-    }
+    keepBuffer(params.device, kestra::RenderHeapType::DEFAULT, bytes, rowBuffer, rowBufferBytes);
     const kestra::RenderViewport rowViewport{
         viewport.x, 0.0f, viewport.width, static_cast<float>(texelRows), viewport.minDepth, viewport.maxDepth};
     const std::int32_t bands = bandsFor(params, groups);
@@ -281,9 +292,9 @@ void VIRenderer::drawRows(const RenderParams& params, const ShaderRecord& record
         kestra::RenderCommandList* list = params.commandList;
         const std::int32_t from = first + groups * band / bands;
         const std::int32_t to = first + groups * (band + 1) / bands;
-        const kestra::RenderTextureBarrier toDraw{rowTexture.get(), kestra::RenderTextureLayout::RENDER_TARGET};
+        const kestra::RenderTextureBarrier toDraw{rowTexture.texture.get(), kestra::RenderTextureLayout::RENDER_TARGET};
         list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toDraw, 1);
-        list->setFramebuffer(rowFramebuffer.get());
+        list->setFramebuffer(rowTexture.framebuffer.get());
         const kestra::RenderRect sides[] = {{left, from, written.left, to}, {written.right, from, right, to}};
         for (const kestra::RenderRect& side : sides) {
             if (side.right > side.left) {
@@ -292,7 +303,7 @@ void VIRenderer::drawRows(const RenderParams& params, const ShaderRecord& record
         }
         bindPass(params, record, constants, rowViewport, kestra::RenderRect{left, from, right, to});
         list->drawInstanced(3, 1, 0, 0);
-        const kestra::RenderTextureBarrier toCopy{rowTexture.get(), kestra::RenderTextureLayout::COPY_SOURCE};
+        const kestra::RenderTextureBarrier toCopy{rowTexture.texture.get(), kestra::RenderTextureLayout::COPY_SOURCE};
         const kestra::RenderBufferBarrier bufferToWrite{rowBuffer.get(), kestra::RenderBufferAccess::WRITE};
         list->barriers(kestra::RenderBarrierStage::COPY, &bufferToWrite, 1, &toCopy, 1);
         for (std::int32_t k = 0; k < n; k++) {
@@ -300,7 +311,7 @@ void VIRenderer::drawRows(const RenderParams& params, const ShaderRecord& record
                 rowBuffer.get(), kestra::RenderFormat::B8G8R8A8_UNORM, columns, static_cast<std::uint32_t>(to - from),
                 1, placePixels * rows,
                 static_cast<std::uint64_t>(placeBytes) * static_cast<std::uint32_t>((from - first) * n + k));
-            list->copyTextureRegion(into, kestra::RenderTextureCopyLocation::Subresource(rowTexture.get()),
+            list->copyTextureRegion(into, kestra::RenderTextureCopyLocation::Subresource(rowTexture.texture.get()),
                                     static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(from), 0, nullptr);
         }
         const kestra::RenderTextureBarrier targetToCopy{params.target, kestra::RenderTextureLayout::COPY_DEST};

@@ -128,13 +128,11 @@ public:
     // One framebuffer per swap-chain texture, made when first drawn into and
     // released on every resize. A whole picture is drawn straight into it.
     std::vector<std::unique_ptr<kestra::RenderFramebuffer>> swapChainFramebuffers;
-    // The window's picture for frames of the UI alone: drawn only where the UI
-    // changed, then what the swap chain's texture lacks of it is copied there.
-    // Not current once a whole picture went straight to the screen.
-    std::unique_ptr<kestra::RenderTexture> composedTexture;
-    std::unique_ptr<kestra::RenderFramebuffer> composedFramebuffer;
-    std::uint32_t composedWidth = 0;
-    std::uint32_t composedHeight = 0;
+    // The window's picture for frames of the UI alone and for pictures equal
+    // to the one drawn last: drawn only where the UI changed, then what the
+    // swap chain's texture lacks of it is copied there. Not current once a
+    // whole picture went straight to the screen.
+    PictureTexture composed;
     bool composedCurrent = false;
     // Per swap-chain texture, where it differs from the picture (when the
     // chain keeps its textures' contents; else each is copied whole).

@@ -21,6 +21,23 @@ namespace Lanth {
 class ShaderLibrary;
 struct ShaderRecord;
 
+// A colour texture of the swap chain's format with its framebuffer, drawn
+// into whole pictures or rows of them.
+struct PictureTexture {
+    std::unique_ptr<kestra::RenderTexture> texture;
+    std::unique_ptr<kestra::RenderFramebuffer> framebuffer;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+
+    // Makes it anew unless it has that size; true when it did.
+    bool keep(kestra::RenderDevice* device, std::uint32_t width, std::uint32_t height);
+    void release();
+};
+
+// Makes buffer anew on the heap when it holds fewer than bytes (its size in size).
+void keepBuffer(kestra::RenderDevice* device, kestra::RenderHeapType heap, std::uint64_t bytes,
+                std::unique_ptr<kestra::RenderBuffer>& buffer, std::uint64_t& size);
+
 class VIRenderer {
 public:
     struct Constants {
@@ -116,10 +133,7 @@ public:
     std::unique_ptr<VIDescriptorSet> descriptorSet;
     const kestra::RenderSampler* sampler = nullptr;
     // One row a texel row of the picture, at the window's columns.
-    std::unique_ptr<kestra::RenderTexture> rowTexture;
-    std::unique_ptr<kestra::RenderFramebuffer> rowFramebuffer;
-    std::uint32_t rowTextureWidth = 0;
-    std::uint32_t rowTextureHeight = 0;
+    PictureTexture rowTexture;
     // The texel rows laid out as the window's rows, on their way down.
     std::unique_ptr<kestra::RenderBuffer> rowBuffer;
     std::uint64_t rowBufferBytes = 0;
@@ -130,7 +144,6 @@ private:
     static std::int32_t bandsFor(const RenderParams& params, std::int32_t rows);
     void bindPass(const RenderParams& params, const ShaderRecord& record, const Constants& constants,
                   const kestra::RenderViewport& viewport, const kestra::RenderRect& scissor);
-    void keepRowTexture(kestra::RenderDevice* device, std::uint32_t width, std::uint32_t height);
     // Shades the texel rows under the written pixels once into rowTexture,
     // then copies each down the window rows it fills.
     void drawRows(const RenderParams& params, const ShaderRecord& record, const Constants& constants,
