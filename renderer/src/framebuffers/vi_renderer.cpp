@@ -307,6 +307,10 @@ void VIRenderer::drawRows(const RenderParams& params, const ShaderRecord& record
         const kestra::RenderBufferBarrier bufferToWrite{rowBuffer.get(), kestra::RenderBufferAccess::WRITE};
         list->barriers(kestra::RenderBarrierStage::COPY, &bufferToWrite, 1, &toCopy, 1);
         for (std::int32_t k = 0; k < n; k++) {
+            if (k > 0) {
+                // The copies' places interleave: each copy's range spans the others'.
+                list->barriers(kestra::RenderBarrierStage::COPY, &bufferToWrite, 1, nullptr, 0);
+            }
             const auto into = kestra::RenderTextureCopyLocation::PlacedFootprint(
                 rowBuffer.get(), kestra::RenderFormat::B8G8R8A8_UNORM, columns, static_cast<std::uint32_t>(to - from),
                 1, placePixels * rows,
