@@ -7,10 +7,12 @@
 // ("Auto", the window's size) and at the console's own (1x), with the interval
 // between lists and the figure's three parts beside it, the program's own
 // part (send_dl, then the screen update to the picture) and the interval
-// between pictures on screen (p50, p99, how many reach 50 ms); and the CPU time of
-// the audio thread and of the SP task thread that runs its microcode, per
-// second of sound, against that second. The intro's still picture runs for
-// the whole measurement.
+// between pictures on screen (p50, p99, how many reach 50 ms), with the host's
+// load over the measurement; the program's processor time per frame against
+// a 60 Hz frame, with the shares of the driver's rasterizer threads and the
+// renderer's; and the CPU time of the audio thread and of the SP task thread
+// that runs its microcode, per second of sound, against that second. The
+// intro's still picture runs for the whole measurement.
 
 #include "support/bench_compare.hpp"
 #include "game_cartridge.hpp"
@@ -72,6 +74,17 @@ struct Measured {
     std::vector<double> picture_interval_ms;
     double audio_cpu_ms = 0;  // both threads, over the measured frames
     double sound_seconds = 0; // played over the same frames
+    // The host's 1-minute load average, read on every look at the logs over
+    // the measured frames.
+    std::vector<double> load;
+    // Processor time per list over the measured frames: the whole program,
+    // the driver's rasterizer threads, the renderer's present and workload
+    // threads and the Gfx Thread.
+    double cpu_ms_per_frame = 0;
+    double rasterizer_cpu_ms_per_frame = 0;
+    double present_cpu_ms_per_frame = 0;
+    double workload_cpu_ms_per_frame = 0;
+    double gfx_cpu_ms_per_frame = 0;
 };
 
 // A display list handed to the renderer: when send_dl began and ended.
@@ -151,31 +164,38 @@ void list_to_picture(const std::vector<Sent>& sent, const Presents& p, std::size
     }
 }
 
+// The processor time in ms a stat file of /proc gives (utime and stime,
+// fields 14 and 15 of the line, 12 and 13 after the name); -1 when unreadable.
+double stat_cpu_ms(const fs::path& stat_file) {
+    const std::string stat = zarn::test::read_text(stat_file);
+    const std::size_t end = stat.rfind(')');
+    if (end == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(stat.substr(end + 2));
+    std::vector<std::string> f;
+    for (std::string s; fields >> s;) {
+        f.push_back(s);
+    }
+    if (f.size() < 13) {
+        return -1;
+    }
+    return (std::stod(f[11]) + std::stod(f[12])) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 // CPU time in ms of the program's threads by name, each name listed in the
 // order the threads were made (their ids rise).
 std::map<std::string, std::vector<double>> thread_cpu(pid_t pid) {
     std::map<std::string, std::vector<std::pair<long, double>>> found;
-    const double tick_ms = 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
     const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
     std::error_code error;
     for (const fs::directory_entry& task : fs::directory_iterator(tasks, error)) {
         std::string name = zarn::test::read_text(task.path() / "comm");
         name.erase(std::remove(name.begin(), name.end(), '\n'), name.end());
-        const std::string stat = zarn::test::read_text(task.path() / "stat");
-        const std::size_t end = stat.rfind(')');
-        if (end == std::string::npos) {
+        const double ms = stat_cpu_ms(task.path() / "stat");
+        if (ms < 0) {
             continue;
         }
-        std::istringstream fields(stat.substr(end + 2));
-        std::vector<std::string> f;
-        for (std::string s; fields >> s;) {
-            f.push_back(s);
-        }
-        if (f.size() < 13) {
-            continue;
-        }
-        // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
-        const double ms = (std::stod(f[11]) + std::stod(f[12])) * tick_ms;
         found[name].emplace_back(std::stol(task.path().filename().string()), ms);
     }
     std::map<std::string, std::vector<double>> ordered;
@@ -186,6 +206,31 @@ std::map<std::string, std::vector<double>> thread_cpu(pid_t pid) {
         }
     }
     return ordered;
+}
+
+// The host's 1-minute load average.
+double host_load() {
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+// The processor time in ms of every thread of the program, those ended too.
+double process_cpu_ms(pid_t pid) {
+    return std::max(stat_cpu_ms("/proc/" + std::to_string(pid) + "/stat"), 0.0);
+}
+
+// The processor time in ms of the program's threads whose names start with the prefix.
+double named_cpu_ms(const std::map<std::string, std::vector<double>>& cpu, const std::string& prefix) {
+    double ms = 0;
+    for (const auto& [name, threads] : cpu) {
+        if (name.rfind(prefix, 0) == 0) {
+            for (double thread : threads) {
+                ms += thread;
+            }
+        }
+    }
+    return ms;
 }
 
 // The guest audio thread is the seventh guest thread the boot makes (boot,
@@ -244,6 +289,8 @@ Measured run_program(const std::string& resolution) {
     // every poll would load the cores the program runs on more as it grows.
     std::size_t counted_lines = 0;
     std::streamoff counted_bytes = 0;
+    // Each look at the logs over the measured frames also reads the load.
+    bool measuring = false;
     const auto frames = [&] {
         std::ifstream log(sends, std::ios::binary);
         log.seekg(counted_bytes);
@@ -253,19 +300,39 @@ Measured run_program(const std::string& resolution) {
             counted_lines += static_cast<std::size_t>(std::count(added.begin(), added.begin() + complete + 1, '\n'));
             counted_bytes += static_cast<std::streamoff>(complete + 1);
         }
+        if (measuring) {
+            m.load.push_back(host_load());
+        }
         return counted_lines;
     };
     double cpu_from = 0, sound_from = 0;
+    double program_from = 0;
+    std::map<std::string, std::vector<double>> threads_from;
+    std::size_t frames_from = 0;
     const auto sound_bytes = [&] {
         std::error_code error;
         const auto size = fs::file_size(audio, error);
         return error ? 0.0 : static_cast<double>(size);
     };
     if (zarn::test::poll_until([&] { return frames() >= warm_up_frames; }, 180)) {
-        cpu_from = audio_cpu_ms(thread_cpu(pid));
+        threads_from = thread_cpu(pid);
+        cpu_from = audio_cpu_ms(threads_from);
+        program_from = process_cpu_ms(pid);
+        frames_from = frames();
         sound_from = sound_bytes();
+        measuring = true;
         if (zarn::test::poll_until([&] { return frames() >= warm_up_frames + measured_frames; }, 1800)) {
-            m.audio_cpu_ms = audio_cpu_ms(thread_cpu(pid)) - cpu_from;
+            const std::map<std::string, std::vector<double>> threads = thread_cpu(pid);
+            const auto lists = static_cast<double>(std::max<std::size_t>(frames() - frames_from, 1));
+            m.cpu_ms_per_frame = (process_cpu_ms(pid) - program_from) / lists;
+            const auto per_frame = [&](const std::string& prefix) {
+                return (named_cpu_ms(threads, prefix) - named_cpu_ms(threads_from, prefix)) / lists;
+            };
+            m.rasterizer_cpu_ms_per_frame = per_frame("llvmpipe");
+            m.present_cpu_ms_per_frame = per_frame("Lanth Present");
+            m.workload_cpu_ms_per_frame = per_frame("Lanth Workload");
+            m.gfx_cpu_ms_per_frame = per_frame("Gfx Thread");
+            m.audio_cpu_ms = audio_cpu_ms(threads) - cpu_from;
             m.sound_seconds = (sound_bytes() - sound_from) / (4.0 * output_rate(work / "program.log"));
             m.ok = m.sound_seconds > 0;
         }
@@ -306,6 +373,20 @@ const Measured& measured(const std::string& resolution) {
     return found->second;
 }
 
+// The host's load over the measured frames: its mean, lowest and highest.
+void report_load(benchmark::State& state, const Measured& m) {
+    if (m.load.empty()) {
+        return;
+    }
+    double sum = 0;
+    for (double load : m.load) {
+        sum += load;
+    }
+    zarn::bench::report_side_figure(state, "host_load_mean", sum / static_cast<double>(m.load.size()));
+    zarn::bench::report_side_figure(state, "host_load_min", *std::min_element(m.load.begin(), m.load.end()));
+    zarn::bench::report_side_figure(state, "host_load_max", *std::max_element(m.load.begin(), m.load.end()));
+}
+
 void BM_GameRunFrame(benchmark::State& state, const char* resolution) {
     const Measured& m = measured(resolution);
     const double median = zarn::bench::tail_of(m.list_to_picture_ms).p50;
@@ -333,9 +414,33 @@ void BM_GameRunFrame(benchmark::State& state, const char* resolution) {
         state, "picture_intervals_from_50ms",
         static_cast<double>(std::count_if(m.picture_interval_ms.begin(), m.picture_interval_ms.end(),
                                           [](double ms) { return ms >= 50.0; })));
+    report_load(state, m);
 }
 BENCHMARK_CAPTURE(BM_GameRunFrame, auto, "") -> UseManualTime() -> Iterations(1) -> Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_GameRunFrame, original_1x, "Original")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The program's processor time per list, all threads, against a 60 Hz frame.
+void BM_GameRunCpuPerFrame(benchmark::State& state, const char* resolution) {
+    const Measured& m = measured(resolution);
+    for (auto _ : state) {
+        if (!m.ok) {
+            state.SkipWithError(m.error.c_str());
+            return;
+        }
+        state.SetIterationTime(m.cpu_ms_per_frame / 1000.0);
+    }
+    zarn::bench::report_against_budget(state, "cpu_ms_per_frame", m.cpu_ms_per_frame, 1000.0 / 60.0);
+    zarn::bench::report_side_figure(state, "rasterizer_cpu_ms_per_frame", m.rasterizer_cpu_ms_per_frame);
+    zarn::bench::report_side_figure(state, "present_cpu_ms_per_frame", m.present_cpu_ms_per_frame);
+    zarn::bench::report_side_figure(state, "workload_cpu_ms_per_frame", m.workload_cpu_ms_per_frame);
+    zarn::bench::report_side_figure(state, "gfx_cpu_ms_per_frame", m.gfx_cpu_ms_per_frame);
+    report_load(state, m);
+}
+BENCHMARK_CAPTURE(BM_GameRunCpuPerFrame, auto, "") -> UseManualTime() -> Iterations(1) -> Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GameRunCpuPerFrame, original_1x, "Original")
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

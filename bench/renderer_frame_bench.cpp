@@ -33,6 +33,7 @@
 #include "lanth/core/state.hpp"
 #include "lanth/framebuffers/present_queue.hpp"
 #include "lanth/framebuffers/workload_queue.hpp"
+#include "lanth/shaders/descriptor_sets.hpp"
 #include "lanth/shaders/raster_shader_cache.hpp"
 
 #include "vulkan/vulkan_command_queue.hpp"
@@ -49,6 +50,7 @@
 #include "floor_encode.frag.h"
 #include "floor_frame.vert.h"
 #include "floor_raster.frag.h"
+#include "floor_raster.frag.texture_array.h"
 #include "floor_scene.vert.h"
 #include "game_frame.hpp"
 #include "support/bench_compare.hpp"
@@ -316,7 +318,8 @@ public:
     ~RawFloor() {
         if (raw != nullptr) {
             vkDeviceWaitIdle(raw->vk);
-            vkDestroyFramebuffer(raw->vk, framebuffer, nullptr);
+            vkDestroyFramebuffer(raw->vk, shownPass.framebuffer, nullptr);
+            vkDestroyFramebuffer(raw->vk, nativePass.framebuffer, nullptr);
             vkDestroyRenderPass(raw->vk, renderPass, nullptr);
             for (Image& image : images) {
                 vkDestroyImageView(raw->vk, image.view, nullptr);
@@ -344,7 +347,11 @@ public:
     // back into host memory.
     void frame() {
         raw->begin();
-        draw();
+        if (scale > 1) {
+            // Render to RAM's own pass at the console's size, as the full sync draws it.
+            draw(nativePass);
+        }
+        draw(shownPass);
         recordReadback();
         VkImage shown = images[target].image;
         VkExtent2D shownExtent = images[target].extent;
@@ -371,6 +378,14 @@ private:
         VkBuffer buffer = VK_NULL_HANDLE;
         VkDeviceMemory memory = VK_NULL_HANDLE;
     };
+    // One drawing of the frame: its colour and depth images, their
+    // framebuffer and its pixels per framebuffer pixel.
+    struct Pass {
+        std::size_t color = 0;
+        std::size_t depth = 0;
+        VkFramebuffer framebuffer = VK_NULL_HANDLE;
+        std::uint32_t scale = 1;
+    };
     // What the shaders take of one draw of the game frame: the pixel
     // program's constants, then its corners, their texture coordinates in
     // texels and its shade.
@@ -392,23 +407,26 @@ private:
     float x(int pixel) const { return 2.0f * static_cast<float>(pixel) / frame::FrameWidth - 1.0f; }
     float y(int pixel) const { return 2.0f * static_cast<float>(pixel) / frame::FrameHeight - 1.0f; }
     VkRect2D pixels(int left, int top, int right, int bottom) const {
-        return {{static_cast<std::int32_t>(left * scale), static_cast<std::int32_t>(top * scale)},
-                {static_cast<std::uint32_t>(right - left) * scale, static_cast<std::uint32_t>(bottom - top) * scale}};
+        const std::uint32_t s = drawing->scale;
+        return {{static_cast<std::int32_t>(left * s), static_cast<std::int32_t>(top * s)},
+                {static_cast<std::uint32_t>(right - left) * s, static_cast<std::uint32_t>(bottom - top) * s}};
     }
 
-    // The frame's clears and draws in its colour and depth targets, both left ready to be read.
-    void draw() {
+    // The frame's clears and draws in a pass's colour and depth targets, both left ready to be read.
+    void draw(const Pass& pass) {
+        drawing = &pass;
+        const VkExtent2D extent = images[pass.color].extent;
         VkClearValue clears[2] = {colorOf(frame::Border.rgb()), {}};
         clears[1].depthStencil = {1.0f, 0};
-        VkRenderPassBeginInfo pass =
+        VkRenderPassBeginInfo begin =
             kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
-        pass.renderPass = renderPass;
-        pass.framebuffer = framebuffer;
-        pass.renderArea.extent = images[target].extent;
-        pass.clearValueCount = 2;
-        pass.pClearValues = clears;
-        vkCmdBeginRenderPass(raw->commands, &pass, VK_SUBPASS_CONTENTS_INLINE);
-        raw->wholeTarget(images[target].extent.width, images[target].extent.height);
+        begin.renderPass = renderPass;
+        begin.framebuffer = pass.framebuffer;
+        begin.renderArea.extent = extent;
+        begin.clearValueCount = 2;
+        begin.pClearValues = clears;
+        vkCmdBeginRenderPass(raw->commands, &begin, VK_SUBPASS_CONTENTS_INLINE);
+        raw->wholeTarget(extent.width, extent.height);
         if (scene == Scene::GameFrame) {
             drawGameFrame();
         } else {
@@ -417,8 +435,17 @@ private:
             vkCmdPushConstants(raw->commands, layout, VK_SHADER_STAGE_ALL, 0, sizeof constants, &constants);
             const VkDeviceSize offset = 0;
             vkCmdBindVertexBuffers(raw->commands, 0, 1, &vertices.buffer, &offset);
+            // The textures bound as the row binds them, an array at a time, each
+            // run's picked from it by its index.
+            std::size_t bound = sets.size();
             for (std::size_t k = 0; k < runs.size(); k++) {
-                bindTexture(k);
+                if (k / Lanth::RasterTextureCapacity != bound) {
+                    bound = k / Lanth::RasterTextureCapacity;
+                    bindTexture(bound);
+                }
+                const auto index = static_cast<std::uint32_t>(k % Lanth::RasterTextureCapacity);
+                vkCmdPushConstants(raw->commands, layout, VK_SHADER_STAGE_ALL,
+                                   offsetof(bench::FloorRasterDraw, textureIndex), sizeof index, &index);
                 // Each run's texture size, as each of the row's draws has its tile's.
                 const float size[2] = {SceneTextureSize, SceneTextureSize};
                 vkCmdPushConstants(raw->commands, layout, VK_SHADER_STAGE_ALL,
@@ -431,9 +458,9 @@ private:
 
     bench::FloorRasterDraw rasterConstants() const {
         bench::FloorRasterDraw constants{};
-        constants.targetSize[0] = static_cast<float>(images[target].extent.width);
-        constants.targetSize[1] = static_cast<float>(images[target].extent.height);
-        constants.scale = static_cast<float>(scale);
+        constants.targetSize[0] = static_cast<float>(images[drawing->color].extent.width);
+        constants.targetSize[1] = static_cast<float>(images[drawing->color].extent.height);
+        constants.scale = static_cast<float>(drawing->scale);
         return constants;
     }
 
@@ -497,10 +524,11 @@ private:
     // by a pass of their own, as the renderer must, then copied into the
     // host-visible buffer.
     void recordReadback() {
+        const Pass& read = scale > 1 ? nativePass : shownPass;
         const VkExtent2D encoded = images[encodedImage].extent;
-        raw->transition(images[target].image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+        raw->transition(images[read.color].image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-        raw->transition(images[depth].image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+        raw->transition(images[read.depth].image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_ASPECT_DEPTH_BIT);
         VkRenderPassBeginInfo pass =
             kestra::vulkanRecord<VkRenderPassBeginInfo>(VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO);
@@ -512,12 +540,12 @@ private:
         vkCmdBindPipeline(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, encodePipeline);
         vkCmdBindDescriptorSets(raw->commands, VK_PIPELINE_BIND_POINT_GRAPHICS, encodeLayout, 0, 1, &encodeSet.set, 0,
                                 nullptr);
-        const std::uint32_t constants[2] = {static_cast<std::uint32_t>(frame::FrameHeight), scale};
+        const std::uint32_t constants[2] = {static_cast<std::uint32_t>(frame::FrameHeight), read.scale};
         vkCmdPushConstants(raw->commands, encodeLayout, VK_SHADER_STAGE_ALL, 0, sizeof constants, constants);
         vkCmdDraw(raw->commands, 3, 1, 0, 0);
         vkCmdEndRenderPass(raw->commands);
         // The picture is blitted from the colour target next.
-        raw->transition(images[target].image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+        raw->transition(images[read.color].image, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                         VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
         VkBufferImageCopy copy{};
         copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
@@ -696,8 +724,8 @@ private:
     }
 
     // One render pass of a colour and a depth attachment, both cleared and
-    // stored, left to be read.
-    void makeRenderPass(VkExtent2D extent) {
+    // stored, left to be read, and the framebuffer of each pass.
+    void makeRenderPass() {
         VkAttachmentDescription attachments[2]{};
         for (VkAttachmentDescription& attachment : attachments) {
             attachment.samples = VK_SAMPLE_COUNT_1_BIT;
@@ -742,16 +770,21 @@ private:
         passInfo.dependencyCount = 2;
         passInfo.pDependencies = dependencies;
         vkCreateRenderPass(raw->vk, &passInfo, nullptr, &renderPass);
-        const VkImageView views[2] = {images[target].view, images[depth].view};
-        VkFramebufferCreateInfo framebufferInfo =
-            kestra::vulkanRecord<VkFramebufferCreateInfo>(VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO);
-        framebufferInfo.renderPass = renderPass;
-        framebufferInfo.attachmentCount = 2;
-        framebufferInfo.pAttachments = views;
-        framebufferInfo.width = extent.width;
-        framebufferInfo.height = extent.height;
-        framebufferInfo.layers = 1;
-        vkCreateFramebuffer(raw->vk, &framebufferInfo, nullptr, &framebuffer);
+        for (Pass* pass : {&shownPass, &nativePass}) {
+            if (pass == &nativePass && scale == 1) {
+                continue;
+            }
+            const VkImageView views[2] = {images[pass->color].view, images[pass->depth].view};
+            VkFramebufferCreateInfo framebufferInfo =
+                kestra::vulkanRecord<VkFramebufferCreateInfo>(VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO);
+            framebufferInfo.renderPass = renderPass;
+            framebufferInfo.attachmentCount = 2;
+            framebufferInfo.pAttachments = views;
+            framebufferInfo.width = images[pass->color].extent.width;
+            framebufferInfo.height = images[pass->color].extent.height;
+            framebufferInfo.layers = 1;
+            vkCreateFramebuffer(raw->vk, &framebufferInfo, nullptr, &pass->framebuffer);
+        }
     }
 
     void build() {
@@ -760,12 +793,23 @@ private:
         const VkExtent2D renderedExtent{frame::FrameWidth * scale, frame::FrameHeight * scale};
         const VkExtent2D native{static_cast<std::uint32_t>(frame::FrameWidth),
                                 static_cast<std::uint32_t>(frame::FrameHeight)};
-        target = makeImage(renderedExtent, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+        const auto targets = [&](VkExtent2D extent, std::uint32_t passScale) {
+            Pass pass;
+            pass.color = makeImage(extent, VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
                                                VK_IMAGE_USAGE_SAMPLED_BIT);
-        depth = makeImage(renderedExtent,
-                          VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
-                              VK_IMAGE_USAGE_SAMPLED_BIT,
-                          DepthFormat);
+            pass.depth = makeImage(extent,
+                                   VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT |
+                                       VK_IMAGE_USAGE_SAMPLED_BIT,
+                                   DepthFormat);
+            pass.scale = passScale;
+            return pass;
+        };
+        shownPass = targets(renderedExtent, scale);
+        target = shownPass.color;
+        if (scale > 1) {
+            nativePass = targets(native, 1);
+        }
+        const Pass& read = scale > 1 ? nativePass : shownPass;
         if (downsample > 1) {
             downsampled = makeImage({renderedExtent.width / downsample, renderedExtent.height / downsample},
                                     VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
@@ -782,23 +826,39 @@ private:
         if (scene == Scene::Textured3D) {
             uploadSceneCorners();
         }
-        makeRenderPass(renderedExtent);
+        makeRenderPass();
 
-        // The textures, a set each; the pixel program addresses their texels itself.
-        for (int t = 0; t < textureCount; t++) {
-            sets.push_back(raw->descriptorSet({{0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE}}));
-            raw->writeImage(sets.back().set, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE,
-                            images[firstTexture + static_cast<std::size_t>(t)].view,
-                            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        // The game frame's textures a set each; the 3D frame's in arrays as
+        // the row's raster programs see them, RasterTextureCapacity a set
+        // (the last array's spare elements repeat its last texture). The
+        // pixel program addresses their texels itself.
+        const auto view = [&](int t) { return images[firstTexture + static_cast<std::size_t>(t)].view; };
+        if (scene == Scene::GameFrame) {
+            for (int t = 0; t < textureCount; t++) {
+                sets.push_back(raw->descriptorSet({{0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE}}));
+                raw->writeImage(sets.back().set, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, view(t),
+                                VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+            }
+        } else {
+            const auto capacity = static_cast<int>(Lanth::RasterTextureCapacity);
+            for (int first = 0; first < textureCount; first += capacity) {
+                sets.push_back(raw->arraySet(0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, Lanth::RasterTextureCapacity));
+                for (int e = 0; e < capacity; e++) {
+                    raw->writeImage(sets.back().set, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE,
+                                    view(std::min(first + e, textureCount - 1)),
+                                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_NULL_HANDLE,
+                                    static_cast<std::uint32_t>(e));
+                }
+            }
         }
         layout = raw->pipelineLayout(sets.front().layout, sizeof(Draw));
         encodePass =
             raw->renderPass(EncodedFormat, VK_ATTACHMENT_LOAD_OP_DONT_CARE, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL);
         encodeFramebuffer = raw->framebuffer(encodePass, images[encodedImage].view, native.width, 2 * native.height);
         encodeSet = raw->descriptorSet({{0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE}, {1, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE}});
-        raw->writeImage(encodeSet.set, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, images[target].view,
+        raw->writeImage(encodeSet.set, 0, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, images[read.color].view,
                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
-        raw->writeImage(encodeSet.set, 1, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, images[depth].view,
+        raw->writeImage(encodeSet.set, 1, VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, images[read.depth].view,
                         VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
         encodeLayout = raw->pipelineLayout(encodeSet.layout, 2 * sizeof(std::uint32_t));
         encodePipeline = raw->graphicsPipeline(encodeLayout, encodePass, floor_blit_vert, sizeof floor_blit_vert,
@@ -838,9 +898,9 @@ private:
                                 {1, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(Corner, uv)}};
             const FloorRasterState state(textured, word(frame::texelCombine()), frame::texelCombine().second,
                                          depthModes, frame::OneCycle);
-            scenePipeline =
-                raw->graphicsPipeline(layout, renderPass, floor_scene_vert, sizeof floor_scene_vert, floor_raster_frag,
-                                      sizeof floor_raster_frag, &input, true, false, state.specialization());
+            scenePipeline = raw->graphicsPipeline(
+                layout, renderPass, floor_scene_vert, sizeof floor_scene_vert, floor_raster_frag_texture_array,
+                sizeof floor_raster_frag_texture_array, &input, true, false, state.specialization());
         }
     }
 
@@ -854,8 +914,12 @@ private:
     std::unique_ptr<bench::RawVulkan> raw;
     std::unique_ptr<bench::RawWindowChain> window;
     std::vector<Image> images;
+    // The picture's pass, at the renderer's resolution, and, above native,
+    // render to RAM's at native.
+    Pass shownPass;
+    Pass nativePass;
+    const Pass* drawing = &shownPass;
     std::size_t target = 0;
-    std::size_t depth = 0;
     std::size_t downsampled = 0;
     std::size_t encodedImage = 0;
     std::size_t firstTexture = 0;
@@ -867,7 +931,6 @@ private:
     // Per run of the 3D frame: its first corner and its count.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;
     VkRenderPass renderPass = VK_NULL_HANDLE;
-    VkFramebuffer framebuffer = VK_NULL_HANDLE;
     std::vector<bench::RawVulkan::Set> sets;
     VkPipelineLayout layout = VK_NULL_HANDLE;
     VkPipeline trianglePipeline = VK_NULL_HANDLE;

@@ -1,6 +1,8 @@
 // The two full-frame passes of every output frame at 1280x960: the 2x box
 // filter that downsamples a 2560x1920 render target, and the VI blit of a
-// 1280x960 picture into a swap-chain format target. Each iteration records
+// 1280x960 picture into a swap-chain format target, and of the synthetic
+// cartridge's 480x240 picture with the default filtering (pixel scaling) as
+// the renderer draws it. Each iteration records
 // the pass, submits it and waits, then does the same for its floor: one
 // full-target pass of raw Vulkan calls on the same device that reads and
 // writes the same pixels (the four texels of each pixel averaged into an RGBA8
@@ -9,6 +11,7 @@
 //
 // Runs on lavapipe unless VK_ICD_FILENAMES names another driver.
 
+#include "lanth/framebuffers/vi.hpp"
 #include "lanth/framebuffers/vi_renderer.hpp"
 #include "lanth/shaders/descriptor_sets.hpp"
 #include "lanth/shaders/shader_library.hpp"
@@ -24,6 +27,8 @@
 #include "floor_box.frag.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
@@ -170,6 +175,14 @@ private:
     VkPipeline pipeline = VK_NULL_HANDLE;
 };
 
+// The processor time of every thread of the process (the driver's too).
+double processCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+}
+
 double millisecondsOf(auto&& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -238,5 +251,72 @@ void BM_VideoInterfaceBlit(benchmark::State& state) {
     measureAgainstFloor(state, frame, floor);
 }
 BENCHMARK(BM_VideoInterfaceBlit)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The synthetic cartridge's picture in its 1280x960 window with the default
+// filtering, through the VI renderer as the present draws it (each texel row
+// shaded once and copied down its four window rows), with the window's pass
+// of the same program beside it.
+void BM_VideoInterfaceBlitPixelScaling480x240(benchmark::State& state) {
+    Setup& s = setup();
+    if (s.library == nullptr) {
+        state.SkipWithError("no Vulkan device");
+        return;
+    }
+    constexpr std::uint32_t pictureWidth = 480;
+    constexpr std::uint32_t pictureHeight = 240;
+    auto input = s.texture(pictureWidth, pictureHeight, RenderFormat::R8G8B8A8_UNORM, RenderTextureFlags::NONE);
+    auto target = s.texture(outputWidth, outputHeight, RenderFormat::B8G8R8A8_UNORM, RenderTextureFlags::RENDER_TARGET);
+    auto framebuffer = s.framebuffer(target.get());
+    // 480 pixels a line, 240 lines, no gamma.
+    Lanth::VI vi;
+    vi.status = Lanth::VI::PixelType16;
+    vi.width = pictureWidth;
+    vi.hStart = (108u << 16) | 748u;
+    vi.vStart = (37u << 16) | 511u;
+    vi.xScale = 0x300;
+    vi.yScale = 0x400;
+    Lanth::VIRenderer renderer;
+    Lanth::VIRenderer::RenderParams params;
+    params.device = s.device.get();
+    params.commandList = s.list.get();
+    params.texture = input.get();
+    params.textureFormat = RenderFormat::R8G8B8A8_UNORM;
+    params.shaderLibrary = s.library.get();
+    params.textureWidth = pictureWidth;
+    params.textureHeight = pictureHeight;
+    params.filtering = Lanth::UserConfiguration::Filtering::AntiAliasedPixelScaling;
+    params.vi = &vi;
+    params.framebuffer = framebuffer.get();
+    const RenderTextureBarrier barriers[] = {{input.get(), RenderTextureLayout::SHADER_READ},
+                                             {target.get(), RenderTextureLayout::RENDER_TARGET}};
+    const auto blit = [&](RenderTexture* rowsInto) {
+        params.target = rowsInto;
+        s.list->begin();
+        s.list->barriers(RenderBarrierStage::GRAPHICS, nullptr, 0, barriers, 2);
+        s.list->setFramebuffer(framebuffer.get());
+        renderer.render(params);
+        s.submitAndWait();
+    };
+    auto frame = [&] { blit(target.get()); };
+    FullTargetFloor floor(s, pictureWidth, pictureHeight, RenderFormat::B8G8R8A8_UNORM, VK_FORMAT_B8G8R8A8_UNORM,
+                          VK_FILTER_LINEAR, true, floor_blit_frag, sizeof floor_blit_frag);
+    measureAgainstFloor(state, frame, floor);
+    std::vector<double> windowPassMs;
+    blit(nullptr);
+    const double cpuBefore = processCpuMs();
+    for (int i = 0; i < 30; i++) {
+        windowPassMs.push_back(millisecondsOf([&] { blit(nullptr); }));
+    }
+    const double windowCpu = (processCpuMs() - cpuBefore) / 30;
+    const double rowsBefore = processCpuMs();
+    for (int i = 0; i < 30; i++) {
+        blit(target.get());
+    }
+    const double rowsCpu = (processCpuMs() - rowsBefore) / 30;
+    zarn::bench::report_side_figure(state, "window_pass_ms", zarn::bench::tail_of(windowPassMs).p50);
+    zarn::bench::report_side_figure(state, "cpu_ms_per_frame", rowsCpu);
+    zarn::bench::report_side_figure(state, "window_pass_cpu_ms", windowCpu);
+}
+BENCHMARK(BM_VideoInterfaceBlitPixelScaling480x240)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

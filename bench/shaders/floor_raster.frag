@@ -1,5 +1,9 @@
 #version 450
 #extension GL_EXT_samplerless_texture_functions : require
+#ifdef TEXTURE_ARRAY
+#extension GL_GOOGLE_include_directive : require
+#include "lanth/shaders/raster_texture_capacity.h"
+#endif
 // A pixel program of the console's kind for a draw whose render state is
 // fixed when its pipeline is made (specialization constants, as the renderer
 // builds a pipeline of its own for each render state it draws), taking the
@@ -14,7 +18,8 @@
 layout(push_constant) uniform Draw {
     vec2 targetSize;
     float scale;
-    float padding;
+    // The draw's texture in the bound array (TEXTURE_ARRAY).
+    uint textureIndex;
     vec4 prim;
     vec4 env;
     vec4 blendColor;
@@ -31,7 +36,13 @@ layout(constant_id = 1) const uint combineLow = 0u;
 layout(constant_id = 2) const uint combineHigh = 0u;
 layout(constant_id = 3) const uint otherModesLow = 0u;
 layout(constant_id = 4) const uint otherModesHigh = 0u;
+#ifdef TEXTURE_ARRAY
+// As many as the renderer's raster programs see at once; a draw picks its own.
+layout(set = 0, binding = 0) uniform texture2D textureArray[LANTH_RASTER_TEXTURE_CAPACITY];
+#define texels textureArray[draw.textureIndex]
+#else
 layout(set = 0, binding = 0) uniform texture2D texels;
+#endif
 layout(location = 0) in vec4 shade;
 // The texture coordinate in texels.
 layout(location = 1) in vec2 uv;

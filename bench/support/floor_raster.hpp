@@ -44,7 +44,8 @@ private:
 struct FloorRasterDraw {
     float targetSize[2];
     float scale;
-    float padding;
+    // The draw's texture in the bound array, for the program's array form.
+    std::uint32_t textureIndex;
     float prim[4];
     float env[4];
     float blendColor[4];

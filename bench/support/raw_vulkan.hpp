@@ -128,47 +128,24 @@ public:
     };
     Set descriptorSet(std::initializer_list<std::pair<std::uint32_t, VkDescriptorType>> bindings) {
         std::vector<VkDescriptorSetLayoutBinding> list;
-        std::vector<VkDescriptorPoolSize> sizes;
         for (const auto& [number, type] : bindings) {
-            VkDescriptorSetLayoutBinding binding{};
-            binding.binding = number;
-            binding.descriptorType = type;
-            binding.descriptorCount = 1;
-            binding.stageFlags = VK_SHADER_STAGE_ALL;
-            list.push_back(binding);
-            sizes.push_back({type, 1});
+            list.push_back(layoutBinding(number, type, 1));
         }
-        Set made;
-        VkDescriptorSetLayoutCreateInfo layoutInfo =
-            kestra::vulkanRecord<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
-        layoutInfo.bindingCount = static_cast<std::uint32_t>(list.size());
-        layoutInfo.pBindings = list.data();
-        vkCreateDescriptorSetLayout(vk, &layoutInfo, nullptr, &made.layout);
-        setLayouts.push_back(made.layout);
-        VkDescriptorPoolCreateInfo poolInfo =
-            kestra::vulkanRecord<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
-        poolInfo.maxSets = 1;
-        poolInfo.poolSizeCount = static_cast<std::uint32_t>(sizes.size());
-        poolInfo.pPoolSizes = sizes.data();
-        VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
-        vkCreateDescriptorPool(vk, &poolInfo, nullptr, &descriptorPool);
-        descriptorPools.push_back(descriptorPool);
-        VkDescriptorSetAllocateInfo allocateInfo =
-            kestra::vulkanRecord<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
-        allocateInfo.descriptorPool = descriptorPool;
-        allocateInfo.descriptorSetCount = 1;
-        allocateInfo.pSetLayouts = &made.layout;
-        vkAllocateDescriptorSets(vk, &allocateInfo, &made.set);
-        return made;
+        return makeSet(list);
+    }
+    // A set of one binding that holds an array of count descriptors.
+    Set arraySet(std::uint32_t binding, VkDescriptorType type, std::uint32_t count) {
+        return makeSet({layoutBinding(binding, type, count)});
     }
 
     // Writes an image (with a sampler for the combined kinds) into a binding of a set.
     void writeImage(VkDescriptorSet set, std::uint32_t binding, VkDescriptorType type, VkImageView imageView,
-                    VkImageLayout layout, VkSampler sampler = VK_NULL_HANDLE) const {
+                    VkImageLayout layout, VkSampler sampler = VK_NULL_HANDLE, std::uint32_t element = 0) const {
         const VkDescriptorImageInfo imageInfo{sampler, imageView, layout};
         VkWriteDescriptorSet write = kestra::vulkanRecord<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
         write.dstSet = set;
         write.dstBinding = binding;
+        write.dstArrayElement = element;
         write.descriptorCount = 1;
         write.descriptorType = type;
         write.pImageInfo = &imageInfo;
@@ -414,6 +391,45 @@ public:
     VkFence fence = VK_NULL_HANDLE;
 
 private:
+    static VkDescriptorSetLayoutBinding layoutBinding(std::uint32_t number, VkDescriptorType type,
+                                                      std::uint32_t count) {
+        VkDescriptorSetLayoutBinding binding{};
+        binding.binding = number;
+        binding.descriptorType = type;
+        binding.descriptorCount = count;
+        binding.stageFlags = VK_SHADER_STAGE_ALL;
+        return binding;
+    }
+
+    Set makeSet(const std::vector<VkDescriptorSetLayoutBinding>& list) {
+        std::vector<VkDescriptorPoolSize> sizes;
+        for (const VkDescriptorSetLayoutBinding& binding : list) {
+            sizes.push_back({binding.descriptorType, binding.descriptorCount});
+        }
+        Set made;
+        VkDescriptorSetLayoutCreateInfo layoutInfo =
+            kestra::vulkanRecord<VkDescriptorSetLayoutCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+        layoutInfo.bindingCount = static_cast<std::uint32_t>(list.size());
+        layoutInfo.pBindings = list.data();
+        vkCreateDescriptorSetLayout(vk, &layoutInfo, nullptr, &made.layout);
+        setLayouts.push_back(made.layout);
+        VkDescriptorPoolCreateInfo poolInfo =
+            kestra::vulkanRecord<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
+        poolInfo.maxSets = 1;
+        poolInfo.poolSizeCount = static_cast<std::uint32_t>(sizes.size());
+        poolInfo.pPoolSizes = sizes.data();
+        VkDescriptorPool descriptorPool = VK_NULL_HANDLE;
+        vkCreateDescriptorPool(vk, &poolInfo, nullptr, &descriptorPool);
+        descriptorPools.push_back(descriptorPool);
+        VkDescriptorSetAllocateInfo allocateInfo =
+            kestra::vulkanRecord<VkDescriptorSetAllocateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO);
+        allocateInfo.descriptorPool = descriptorPool;
+        allocateInfo.descriptorSetCount = 1;
+        allocateInfo.pSetLayouts = &made.layout;
+        vkAllocateDescriptorSets(vk, &allocateInfo, &made.set);
+        return made;
+    }
+
     std::vector<VkPipeline> pipelines;
     std::vector<VkPipelineLayout> layouts;
     std::vector<VkDescriptorSetLayout> setLayouts;

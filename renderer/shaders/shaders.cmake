@@ -50,6 +50,7 @@ set(lanth_shader_blobs
   "VideoInterfaceNoGammaPS video_interface_ps.hlsl frag NO_GAMMA"
   "VideoInterfacePixelScalingNoGammaPS video_interface_ps.hlsl frag PIXEL_SCALING NO_GAMMA"
   "VideoInterfaceWholeTexelsPS video_interface_ps.hlsl frag WHOLE_TEXELS"
+  "VideoInterfacePixelScalingRowsPS video_interface_ps.hlsl frag PIXEL_SCALING NO_GAMMA TEXEL_ROWS"
   # The raster programs: the uber forms, the dither noise, and the six
   # specialisable modules (vertex without and with the flat colour; pixel
   # without and with it, each single-sample and multisample).

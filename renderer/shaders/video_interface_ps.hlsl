@@ -6,6 +6,9 @@
 // constant does not skip it there). WHOLE_TEXELS is the form for a picture
 // where each pixel shows one texel as it is (no gamma, the texture the video's
 // size, an integer scale): the texel under the pixel's centre, opaque.
+// TEXEL_ROWS is pixel scaling drawn one pixel row a texel row, where it clamps
+// every window row of a texel row to that row's centre: the centre, as the
+// window's rows compute it.
 
 struct VideoInterfaceCB {
     float2 videoResolution;
@@ -27,6 +30,9 @@ float4 PSMain(float4 position : SV_Position, float2 uv : TEXCOORD0) : SV_Target 
     float2 s = clamp((q - f) / fwidth(q) + f, f - 0.5, f + 0.5) / gConstants.textureResolution;
 #else
     float2 s = uv * gConstants.videoResolution / gConstants.textureResolution;
+#endif
+#ifdef TEXEL_ROWS
+    s.y = (floor(uv.y * gConstants.videoResolution.y) + 0.5) / gConstants.textureResolution.y;
 #endif
     float2 edge = gConstants.videoResolution / gConstants.textureResolution;
     float2 halfTexel = 0.5 / gConstants.textureResolution;

@@ -46,15 +46,18 @@ inline constexpr Switch bmp_start{"QZV_BMP_START"};
 inline constexpr Switch bmp_count{"QZV_BMP_COUNT"};
 inline constexpr Switch no_interp{"QZV_NO_INTERP"};
 inline constexpr Switch no_pair_reuse{"QZV_NO_PAIR_REUSE"};
+inline constexpr Switch no_picture_repeat{"QZV_NO_PICTURE_REPEAT"};
+inline constexpr Switch picture_bands{"QZV_PICTURE_BANDS"};
 inline constexpr Switch crop{"QZV_CROP"};
 inline constexpr Switch vertex_log{"QZVX_VTXLOG"};
 inline constexpr Switch matrix_log{"QZVX_MTXLOG"};
 
 inline constexpr std::array all{
-    autoboot,    virtual_pads,  audio_log, capture_delay, sample,     write_watch, trace,     input_log,
-    block_log,   health_log,    sched_log, spray_watch,   task_watch, vi_log,      inspector, present_log,
-    present_lum, gpu_time,      hash_log,  hash_pairs,    hash_dump,  lum_end,     bmp_start, bmp_count,
-    no_interp,   no_pair_reuse, crop,      vertex_log,    matrix_log,
+    autoboot,   virtual_pads,      audio_log,     capture_delay, sample,        write_watch, trace,
+    input_log,  block_log,         health_log,    sched_log,     spray_watch,   task_watch,  vi_log,
+    inspector,  present_log,       present_lum,   gpu_time,      hash_log,      hash_pairs,  hash_dump,
+    lum_end,    bmp_start,         bmp_count,     no_interp,     no_pair_reuse, crop,        vertex_log,
+    matrix_log, no_picture_repeat, picture_bands,
 };
 
 // The switch's value as the environment holds it now; null when it is not set.

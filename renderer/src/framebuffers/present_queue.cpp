@@ -22,6 +22,8 @@
 #include <cstring>
 #include <string>
 
+#include <xxhash.h>
+
 namespace Lanth {
 
 namespace {
@@ -30,6 +32,12 @@ namespace {
 // console's retrace rate.
 constexpr std::uint32_t unknownDisplayRate = 60;
 
+// A whole picture goes to the one queue in this many bands of rows, each
+// waited for before the next is submitted, so that the full sync's render to
+// RAM waits behind a band at most, not the whole picture ("QZV_PICTURE_BANDS"
+// gives another number).
+constexpr std::int32_t pictureBands = 4;
+
 struct Switches {
     bool trace = platform::debug_switches::is_set(platform::debug_switches::trace);
     bool presentLog = platform::debug_switches::is_set(platform::debug_switches::present_log);
@@ -37,6 +45,9 @@ struct Switches {
     std::int32_t lumEnd = platform::debug_switches::integer(platform::debug_switches::lum_end, 1500);
     std::int32_t bmpStart = platform::debug_switches::integer(platform::debug_switches::bmp_start, 600);
     std::int32_t bmpCount = platform::debug_switches::integer(platform::debug_switches::bmp_count, 13);
+    bool noPictureRepeat = platform::debug_switches::is_set(platform::debug_switches::no_picture_repeat);
+    std::uint32_t bands = static_cast<std::uint32_t>(
+        std::max(platform::debug_switches::integer(platform::debug_switches::picture_bands, pictureBands), 1));
 };
 
 const Switches& switches() {
@@ -80,11 +91,13 @@ struct Statistics {
     double acquireTotal = 0.0;
     double acquireMax = 0.0;
     std::uint32_t frames = 0;
+    std::uint32_t repeated = 0;
 
-    void count(bool hasTexture, std::uint32_t kind, double acquireMilliseconds) {
+    void count(bool hasTexture, std::uint32_t kind, double acquireMilliseconds, bool repeat) {
         if (!hasTexture) {
             black++;
         }
+        repeated += repeat ? 1 : 0;
         kinds[kind]++;
         acquireTotal += acquireMilliseconds;
         acquireMax = std::max(acquireMax, acquireMilliseconds);
@@ -95,6 +108,7 @@ struct Statistics {
                              "[qzv][present] last %d presents: black=%d | notvis=%d ok=%d empty=%d scratch=%d | "
                              "acquire avg=%.1fms max=%.1fms\n",
                              60, black, kinds[0], kinds[1], kinds[2], kinds[3], acquireTotal / 60.0, acquireMax);
+                std::fprintf(stderr, "[qzv][present] of those, %d showed the picture drawn last again\n", repeated);
             }
             *this = Statistics();
         }
@@ -138,8 +152,7 @@ PresentQueue::~PresentQueue() {
     drawSemaphores.clear();
     acquireSemaphore.reset();
     swapChainFramebuffers.clear();
-    composedFramebuffer.reset();
-    composedTexture.reset();
+    composed.release();
     luminanceBuffer.reset();
 }
 
@@ -270,8 +283,8 @@ std::chrono::nanoseconds PresentQueue::framePeriod() {
 void PresentQueue::copyToSwapTexture(kestra::RenderCommandList* list, std::uint32_t textureIndex,
                                      const kestra::RenderRect& changed) {
     kestra::RenderSwapChain* chain = ext.swapChain;
-    const kestra::RenderRect whole{0, 0, static_cast<std::int32_t>(composedWidth),
-                                   static_cast<std::int32_t>(composedHeight)};
+    const kestra::RenderRect whole{0, 0, static_cast<std::int32_t>(composed.width),
+                                   static_cast<std::int32_t>(composed.height)};
     if (!chain->keepsContents() || staleAreas.size() != chain->getTextureCount()) {
         staleAreas.assign(chain->getTextureCount(), whole);
     }
@@ -295,12 +308,12 @@ void PresentQueue::copyToSwapTexture(kestra::RenderCommandList* list, std::uint3
         return;
     }
     if (area.left <= 0 && area.top <= 0 && area.right >= whole.right && area.bottom >= whole.bottom) {
-        list->copyTexture(chain->getTexture(textureIndex), composedTexture.get());
+        list->copyTexture(chain->getTexture(textureIndex), composed.texture.get());
         return;
     }
     const kestra::RenderBox box{area.left, area.top, 0, area.right, area.bottom, 1};
     list->copyTextureRegion(kestra::RenderTextureCopyLocation::Subresource(chain->getTexture(textureIndex)),
-                            kestra::RenderTextureCopyLocation::Subresource(composedTexture.get()),
+                            kestra::RenderTextureCopyLocation::Subresource(composed.texture.get()),
                             static_cast<std::uint32_t>(area.left), static_cast<std::uint32_t>(area.top), 0, &box);
 }
 
@@ -329,27 +342,10 @@ std::uint32_t PresentQueue::rectsAround(const kestra::RenderRect& area, const ke
 }
 
 bool PresentQueue::keepComposed() {
-    kestra::RenderSwapChain* chain = ext.swapChain;
-    if (composedTexture != nullptr && composedWidth == chain->getWidth() && composedHeight == chain->getHeight()) {
+    if (!composed.keep(ext.device, ext.swapChain->getWidth(), ext.swapChain->getHeight())) {
         return false;
     }
-    composedFramebuffer.reset();
-    composedTexture.reset();
-    composedWidth = chain->getWidth();
-    composedHeight = chain->getHeight();
     staleAreas.clear();
-    kestra::RenderTextureDesc desc;
-    desc.dimension = kestra::RenderTextureDimension::TEXTURE_2D;
-    desc.width = composedWidth;
-    desc.height = composedHeight;
-    desc.format = kestra::RenderFormat::B8G8R8A8_UNORM;
-    desc.flags = kestra::RenderTextureFlags::RENDER_TARGET;
-    composedTexture = ext.device->createTexture(desc);
-    const kestra::RenderTexture* attachment = composedTexture.get();
-    kestra::RenderFramebufferDesc framebufferDesc;
-    framebufferDesc.colorAttachments = &attachment;
-    framebufferDesc.colorAttachmentsCount = 1;
-    composedFramebuffer = ext.device->createFramebuffer(framebufferDesc);
     return true;
 }
 
@@ -804,6 +800,91 @@ kestra::RenderFramebuffer* PresentQueue::swapChainFramebuffer(std::uint32_t text
     return framebuffer.get();
 }
 
+bool PresentQueue::PictureKey::operator==(const PictureKey& other) const {
+    return valid && other.valid && shown == other.shown && texels == other.texels && width == other.width &&
+           height == other.height && format == other.format && resolutionScale[0] == other.resolutionScale[0] &&
+           resolutionScale[1] == other.resolutionScale[1] && downsampleMultiplier == other.downsampleMultiplier &&
+           vi == other.vi && filtering == other.filtering && removeBlackBorders == other.removeBlackBorders &&
+           windowWidth == other.windowWidth && windowHeight == other.windowHeight;
+}
+
+PresentQueue::ShownImage PresentQueue::prepareKeyed(const Present& entry, RenderTarget* frameTarget,
+                                                    const PresentSettings& settings, PictureKey& key) {
+    key = PictureKey{};
+    key.valid = true;
+    key.vi = entry.vi;
+    // Which framebuffer the VI scans out shows in the texels alone.
+    key.vi.origin = 0;
+    key.filtering = settings.filtering;
+    key.removeBlackBorders = settings.removeBlackBorders;
+    key.windowWidth = ext.swapChain->getWidth();
+    key.windowHeight = ext.swapChain->getHeight();
+    ShownImage image;
+    if (frameTarget == nullptr || frameTarget->isEmpty()) {
+        return image;
+    }
+    RenderWorker* worker = ext.presentWorker;
+    const std::uint32_t texelBytes = frameTarget->format == kestra::RenderFormat::R16G16B16A16_UNORM ? 8 : 4;
+    std::uint32_t pitch = 0;
+    {
+        RenderWorkerExecution execution(worker);
+        image = prepareImage(frameTarget);
+        if (image.texture == nullptr || image.width == 0 || image.height == 0) {
+            return image;
+        }
+        // Rows 256 bytes apart, as every back end reads a footprint.
+        pitch = (image.width * texelBytes + 255) & ~255u;
+        const std::uint64_t bytes = static_cast<std::uint64_t>(pitch) * image.height;
+        keepBuffer(ext.device, kestra::RenderHeapType::READBACK, bytes, keyBuffer, keyBufferBytes);
+        kestra::RenderCommandList* list = worker->commandList.get();
+        kestra::RenderTextureBarrier toCopy{image.texture, kestra::RenderTextureLayout::COPY_SOURCE};
+        list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, &toCopy, 1);
+        list->copyTextureRegion(kestra::RenderTextureCopyLocation::PlacedFootprint(keyBuffer.get(), frameTarget->format,
+                                                                                   image.width, image.height, 1,
+                                                                                   pitch / texelBytes),
+                                kestra::RenderTextureCopyLocation::Subresource(image.texture), 0, 0, 0, nullptr);
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(keyBuffer->map());
+    if (bytes == nullptr) {
+        return image;
+    }
+    XXH3_state_t* state = XXH3_createState();
+    XXH3_64bits_reset(state);
+    for (std::uint32_t y = 0; y < image.height; y++) {
+        XXH3_64bits_update(state, bytes + static_cast<std::size_t>(y) * pitch,
+                           static_cast<std::size_t>(image.width) * texelBytes);
+    }
+    key.texels = XXH3_64bits_digest(state);
+    XXH3_freeState(state);
+    keyBuffer->unmap();
+    key.shown = true;
+    key.width = image.width;
+    key.height = image.height;
+    key.format = frameTarget->format;
+    key.resolutionScale[0] = frameTarget->resolutionScale[0];
+    key.resolutionScale[1] = frameTarget->resolutionScale[1];
+    key.downsampleMultiplier = frameTarget->downsampleMultiplier;
+    return image;
+}
+
+bool PresentQueue::uiDamageForRepeat(kestra::RenderRect& damage) {
+    {
+        std::lock_guard lock(inspectorMutex);
+        if (inspector != nullptr) {
+            return false;
+        }
+    }
+    damage = kestra::RenderRect{};
+    const zarnui::PrepareHook prepare = zarnui::get_prepare_hook();
+    if (prepare == nullptr) {
+        return zarnui::get_update_hook() == nullptr;
+    }
+    if (!prepare(ext.swapChain->getWidth(), ext.swapChain->getHeight(), &damage)) {
+        damage = kestra::RenderRect{};
+    }
+    return true;
+}
+
 PresentQueue::ShownImage PresentQueue::prepareImage(RenderTarget* frameTarget) {
     RenderWorker* worker = ext.presentWorker;
     ShownImage image;
@@ -826,8 +907,9 @@ PresentQueue::ShownImage PresentQueue::prepareImage(RenderTarget* frameTarget) {
 }
 
 void PresentQueue::drawPicture(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer,
-                               const Present& entry, const ShownImage& image, const kestra::RenderRect& area,
-                               bool wholeArea, const PresentSettings& settings) {
+                               kestra::RenderTexture* picture, const Present& entry, const ShownImage& image,
+                               const kestra::RenderRect& area, bool wholeArea, const PresentSettings& settings,
+                               const std::function<void()>& submitBand) {
     const bool drawsArea = area.right > area.left && area.bottom > area.top;
     const bool blits = image.texture != nullptr && drawsArea;
     VIRenderer::RenderParams params;
@@ -850,6 +932,12 @@ void PresentQueue::drawPicture(kestra::RenderCommandList* list, kestra::RenderFr
         params.vi = &entry.vi;
         params.removeBlackBorders = settings.removeBlackBorders;
         params.clip = area;
+        params.framebuffer = framebuffer;
+        params.target = picture;
+        if (wholeArea) {
+            params.bands = switches().bands;
+            params.submitBand = submitBand;
+        }
     }
     list->setFramebuffer(framebuffer);
     if (drawsArea) {
@@ -877,9 +965,9 @@ void PresentQueue::drawPicture(kestra::RenderCommandList* list, kestra::RenderFr
     }
 }
 
-bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, const PresentSource& chosen,
-                             const PresentSettings& settings, const kestra::RenderRect* uiDamage, bool& swapChainValid,
-                             std::uint32_t& textureIndex) {
+bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, const ShownImage* prepared,
+                             const PresentSource& chosen, const PresentSettings& settings,
+                             const kestra::RenderRect* uiDamage, bool& swapChainValid, std::uint32_t& textureIndex) {
     RenderWorker* worker = ext.presentWorker;
     kestra::RenderSwapChain* chain = ext.swapChain;
     const bool again = uiDamage != nullptr;
@@ -892,8 +980,8 @@ bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, co
     kestra::RenderCommandList* list = worker->commandList.get();
     list->begin();
     kestra::RenderTexture* swapTexture = chain->getTexture(textureIndex);
-    const ShownImage image = prepareImage(frameTarget);
-    statistics.count(image.texture != nullptr, chosen.kind, acquireMilliseconds);
+    const ShownImage image = prepared != nullptr ? *prepared : prepareImage(frameTarget);
+    statistics.count(image.texture != nullptr, chosen.kind, acquireMilliseconds, prepared != nullptr && again);
     shownTexture = image.texture;
 
     // A whole picture is drawn straight into the swap chain's texture. A frame
@@ -907,11 +995,24 @@ bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, co
                            (uiDamage->left <= 0 && uiDamage->top <= 0 && uiDamage->right >= whole.right &&
                             uiDamage->bottom >= whole.bottom);
     const kestra::RenderRect area = wholeArea ? whole : *uiDamage;
-    kestra::RenderTexture* picture = again ? composedTexture.get() : swapTexture;
-    kestra::RenderFramebuffer* framebuffer = again ? composedFramebuffer.get() : swapChainFramebuffer(textureIndex);
+    kestra::RenderTexture* picture = again ? composed.texture.get() : swapTexture;
+    kestra::RenderFramebuffer* framebuffer = again ? composed.framebuffer.get() : swapChainFramebuffer(textureIndex);
     kestra::RenderTextureBarrier toWrite{picture, kestra::RenderTextureLayout::RENDER_TARGET};
     list->barriers(kestra::RenderBarrierStage::GRAPHICS, nullptr, 0, &toWrite, 1);
-    drawPicture(list, framebuffer, entry, image, area, wholeArea, settings);
+    // The bands before the last wait for the texture and the GPU; the last
+    // signals the present.
+    bool acquireWaited = false;
+    const std::function<void()> submitBand = [&] {
+        list->end();
+        const kestra::RenderCommandList* bandLists[] = {list};
+        kestra::RenderCommandSemaphore* bandWaits[] = {acquireSemaphore.get()};
+        worker->commandQueue->executeCommandLists(bandLists, 1, bandWaits, acquireWaited ? 0 : 1, nullptr, 0,
+                                                  worker->commandFence.get());
+        worker->wait();
+        acquireWaited = true;
+        list->begin();
+    };
+    drawPicture(list, framebuffer, picture, entry, image, area, wholeArea, settings, submitBand);
     composedCurrent = again;
 
     std::lock_guard inspectorLock(inspectorMutex);
@@ -920,7 +1021,7 @@ bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, co
     }
     if (again) {
         const kestra::RenderTextureBarrier toCopy[] = {
-            {composedTexture.get(), kestra::RenderTextureLayout::COPY_SOURCE},
+            {composed.texture.get(), kestra::RenderTextureLayout::COPY_SOURCE},
             {swapTexture, kestra::RenderTextureLayout::COPY_DEST},
         };
         list->barriers(kestra::RenderBarrierStage::COPY, nullptr, 0, toCopy, 2);
@@ -935,7 +1036,8 @@ bool PresentQueue::drawFrame(const Present& entry, RenderTarget* frameTarget, co
     const kestra::RenderCommandList* lists[] = {list};
     kestra::RenderCommandSemaphore* waits[] = {acquireSemaphore.get()};
     kestra::RenderCommandSemaphore* signals[] = {drawSemaphores[textureIndex].get()};
-    worker->commandQueue->executeCommandLists(lists, 1, waits, 1, signals, 1, worker->commandFence.get());
+    worker->commandQueue->executeCommandLists(lists, 1, waits, acquireWaited ? 0 : 1, signals, 1,
+                                              worker->commandFence.get());
     worker->wait();
     if (captured && HashLog::enabled()) {
         if (const auto* bytes = static_cast<const std::uint8_t*>(luminanceBuffer->map()); bytes != nullptr) {
@@ -1008,8 +1110,29 @@ void PresentQueue::present(Present& entry, bool& swapChainValid, const kestra::R
         }
         const bool draw = i < source.frames && swapChainValid;
         std::uint32_t textureIndex = 0;
-        const bool acquired =
-            draw && drawFrame(entry, frameTarget, source, settings, uiDamage, swapChainValid, textureIndex);
+        bool acquired = false;
+        if (draw && !again && source.frames == 1 && !switches().noPictureRepeat) {
+            // A picture equal to the one drawn last is shown again from the
+            // window's picture, where only the UI's changes are drawn.
+            PictureKey key;
+            const ShownImage image = prepareKeyed(entry, frameTarget, settings, key);
+            kestra::RenderRect damage;
+            const bool repeat = key == lastPicture && uiDamageForRepeat(damage);
+            lastPicture = key;
+            acquired = drawFrame(entry, frameTarget, &image, source, settings, repeat ? &damage : nullptr,
+                                 swapChainValid, textureIndex);
+            if (repeat && acquired) {
+                repeatedPictures++;
+            }
+        } else if (draw) {
+            // The UI alone drawn over the window's picture may show the
+            // target as it is now, which no key names.
+            lastPicture = PictureKey{};
+            acquired = drawFrame(entry, frameTarget, nullptr, source, settings, uiDamage, swapChainValid, textureIndex);
+        }
+        if (!acquired) {
+            lastPicture = PictureKey{};
+        }
         if (source.targetLock.owns_lock()) {
             source.targetLock.unlock();
         }

@@ -82,20 +82,20 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
         return options;
     };
     for (std::uint32_t i = 0; i < 8; i++) {
-        workLists[list].push_back(pipelineOptions(i, pixelShader.get()));
+        workLists[list].push_back({pipelineOptions(i, pixelShader.get()), false});
         list = (list + 1) % listCount;
+    }
+    if (device->getCapabilities().renderTargetRead) {
+        // Each thread builds them after its share of the eight, so that this
+        // thread does not spend the start-up compiling them one by one.
+        memoryPixelShader = createEmbedded(device, EmbeddedShader::RasterMemoryPS, "PSMain", shaderFormat);
+        for (std::uint32_t i = 0; i < 8; i++) {
+            workLists[list].push_back({pipelineOptions(i, memoryPixelShader.get()), true});
+            list = (list + 1) % listCount;
+        }
     }
     for (std::uint32_t k = 0; k < listCount; k++) {
         threads.emplace_back(&RasterShaderUber::createPipelinesOnThread, this, k);
-    }
-
-    if (device->getCapabilities().renderTargetRead) {
-        // Built here while the creation threads build the others.
-        std::unique_ptr<RenderShader> memoryShader =
-            createEmbedded(device, EmbeddedShader::RasterMemoryPS, "PSMain", shaderFormat);
-        for (std::uint32_t i = 0; i < 8; i++) {
-            memoryPipelines[i] = buildRasterPipeline(pipelineOptions(i, memoryShader.get()));
-        }
     }
 
     const EmbeddedShader ditherShaders[3] = {EmbeddedShader::RasterDitherAddPS, EmbeddedShader::RasterDitherSubtractPS,
@@ -129,6 +129,7 @@ RasterShaderUber::RasterShaderUber(RenderDevice* device, RenderShaderFormat shad
 }
 
 RasterShaderUber::~RasterShaderUber() {
+    cancelPipelineCreation();
     waitForPipelineCreation();
     pixelShader.reset();
     vertexShader.reset();
@@ -140,19 +141,30 @@ RasterShaderUber::~RasterShaderUber() {
     for (auto& pipeline : pipelines) {
         pipeline.reset();
     }
+    for (auto& pipeline : memoryPipelines) {
+        pipeline.reset();
+    }
 }
 
 void RasterShaderUber::createPipelinesOnThread(std::uint32_t list) {
     if (list != 0) {
         std::unique_lock<std::mutex> lock(mutex);
-        condition.wait(lock, [this] { return firstPipelineStored; });
+        condition.wait(lock, [this] { return firstPipelineStored || cancelled; });
     }
-    for (const RasterPipelineOptions& options : workLists[list]) {
+    for (const Work& work : workLists[list]) {
+        if (cancelled) {
+            return;
+        }
+        const RasterPipelineOptions& options = work.options;
         const std::uint32_t index = pipelineIndex(options.depthTest, options.depthWrite, options.alphaAccumulate);
-        if (index == 0) {
+        if (work.readsMemory) {
+            memoryPipelines[index] = buildRasterPipeline(options);
+        } else if (index == 0) {
+            // Built outside the lock, which only hands it over, so that a cancel never waits for a build.
+            std::unique_ptr<RenderPipeline> first = buildRasterPipeline(options);
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                pipelines[0] = buildRasterPipeline(options);
+                pipelines[0] = std::move(first);
                 firstPipelineStored = true;
             }
             condition.notify_all();
@@ -173,7 +185,17 @@ void RasterShaderUber::waitForPipelineCreation() {
     workLists.clear();
     vertexShader.reset();
     pixelShader.reset();
+    memoryPixelShader.reset();
     pipelinesReady = true;
+}
+
+void RasterShaderUber::cancelPipelineCreation() {
+    {
+        // Under the lock, so that a thread between its test and its wait cannot miss the wake-up.
+        std::lock_guard<std::mutex> lock(mutex);
+        cancelled = true;
+    }
+    condition.notify_all();
 }
 
 void RasterShaderUber::parseSPIRVModules(SpirvParser* modules) {

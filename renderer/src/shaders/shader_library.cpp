@@ -308,6 +308,8 @@ void ShaderLibrary::setupCommonShaders(kestra::RenderInterface* renderInterface,
     const std::unique_ptr<kestra::RenderShader> wholeTexelsShader =
         setup.pixelShader(EmbeddedShader::VideoInterfaceWholeTexelsPS);
     viPass(videoInterfaceWholeTexels, pointSet, wholeTexelsShader.get());
+    viPass(videoInterfacePixelScalingRows, linearSet,
+           setup.pixelShader(EmbeddedShader::VideoInterfacePixelScalingRowsPS).get());
 }
 
 void ShaderLibrary::setupMultisamplingShaders(kestra::RenderInterface* renderInterface, kestra::RenderDevice* device,

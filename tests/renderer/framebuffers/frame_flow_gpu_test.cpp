@@ -537,6 +537,81 @@ TEST_F(PresentFlowTest, TheCropMarginsAreClearedUnderEveryNewPicture) {
     }
 }
 
+// A present whose picture is the one drawn last (the same texels, the VI's
+// registers but its origin, the same settings and window) is shown again from
+// the window's picture, where only the UI's changes are drawn; any change to
+// the texels or the registers draws it anew.
+TEST_F(PresentFlowTest, APresentOfThePictureDrawnLastIsShownAgainFromTheWindowsPicture) {
+    installedPrepareHook = prepareUi;
+    // A display refresh without a new entry (a frame for the UI alone) comes
+    // a second after the last present, not between the presents below.
+    {
+        std::lock_guard lock(shared->sharedMutex);
+        shared->swapChainRate = 1;
+    }
+    RenderTarget& own = shownFramebuffer();
+    const auto fill = [&](float red, float green, float blue) {
+        RenderWorkerExecution execution(worker.get());
+        own.clearColorTarget(worker.get());
+        worker->commandList->clearColor(0, kestra::RenderColor(red, green, blue, 1.0f), nullptr, 0);
+    };
+    fill(1.0f, 1.0f, 0.0f);
+    start();
+    const auto shows = [&](std::uint32_t color) {
+        return eventually([&] {
+            return windowPixel(Width / 2, Height / 2) == color && windowPixel(Width - 3, Height - 5) == color &&
+                   windowPixel(0, 0) == 0u;
+        });
+    };
+    queue->waitForPresentId(push(visibleVI()));
+    ASSERT_TRUE(shows(0xFFFF00u)) << std::hex << windowPixel(Width / 2, Height / 2);
+    EXPECT_EQ(queue->repeatedPictures.load(), 0u);
+
+    // The same picture from another framebuffer address, three times: every
+    // texture of the chain shows it.
+    VI other = visibleVI();
+    other.origin += 0x40000;
+    shared->framebufferManager.get(ColorAddress + 0x40000, 2, 320, 240);
+    RenderTarget& twin =
+        shared->renderTargetManager.get(RenderTargetKey{ColorAddress + 0x40000, 320, 2, RenderTargetKey::Color});
+    twin.resize(worker.get(), 320, 240);
+    {
+        RenderWorkerExecution execution(worker.get());
+        twin.clearColorTarget(worker.get());
+        worker->commandList->clearColor(0, kestra::RenderColor(1.0f, 1.0f, 0.0f, 1.0f), nullptr, 0);
+    }
+    for (std::uint64_t i = 1; i <= 3; i++) {
+        queue->waitForPresentId(push(i % 2 == 1 ? other : visibleVI()));
+        queue->waitForIdle();
+        EXPECT_EQ(queue->repeatedPictures.load(), i);
+        EXPECT_TRUE(shows(0xFFFF00u)) << std::hex << windowPixel(Width / 2, Height / 2);
+    }
+
+    // A UI that changed is drawn over it, only where it changed.
+    uiPaints = true;
+    uiChanges = 1;
+    queue->waitForPresentId(push(visibleVI()));
+    queue->waitForIdle();
+    EXPECT_EQ(queue->repeatedPictures.load(), 4u);
+    EXPECT_TRUE(eventually([&] { return windowPixel(Width / 4, Height / 4) != 0xFFFF00u; }));
+    EXPECT_EQ(windowPixel(Width / 2, Height / 2), 0xFFFF00u) << "the picture outside the UI's change";
+    EXPECT_EQ(windowPixel(Width - 3, Height - 5), 0xFFFF00u) << "the picture outside the UI's change";
+    uiPaints = false;
+
+    // Other texels, then another register, are drawn anew.
+    queue->waitForIdle();
+    const std::uint64_t repeated = queue->repeatedPictures.load();
+    fill(0.0f, 1.0f, 1.0f);
+    queue->waitForPresentId(push(visibleVI()));
+    queue->waitForIdle();
+    EXPECT_TRUE(shows(0x00FFFFu)) << std::hex << windowPixel(Width / 2, Height / 2);
+    VI gamma = visibleVI();
+    gamma.status |= VI::GammaBit;
+    queue->waitForPresentId(push(gamma));
+    queue->waitForIdle();
+    EXPECT_EQ(queue->repeatedPictures.load(), repeated);
+}
+
 TEST_F(PresentFlowTest, AResizedWindowIsDrawnAgainWithoutANewPicture) {
     installedPrepareHook = prepareUi;
     start();

@@ -15,6 +15,22 @@ VI ntsc16() {
     return test::ntsc16Picture(0x100000);
 }
 
+// The blit's parameters of a texture shown with a filtering at a scale.
+VIRenderer::RenderParams blitParams(const VI& vi, UserConfiguration::Filtering filtering, float scale,
+                                    std::uint32_t multiplier, const std::uint32_t texture[2],
+                                    kestra::RenderFormat format) {
+    VIRenderer::RenderParams params;
+    params.vi = &vi;
+    params.filtering = filtering;
+    params.resolutionScale[0] = scale;
+    params.resolutionScale[1] = scale;
+    params.downsampleMultiplier = multiplier;
+    params.textureWidth = texture[0];
+    params.textureHeight = texture[1];
+    params.textureFormat = format;
+    return params;
+}
+
 TEST(VIRenderer, ThePictureKeepsItsAspectAndTheScissorCutsTheCropMargins) {
     struct Case {
         std::uint32_t width;
@@ -186,16 +202,83 @@ TEST(VIRenderer, TheWholeTexelProgramIsTakenOnlyWhereEachPixelShowsOneTexel) {
         if (setup.gamma) {
             vi.status |= VI::GammaBit;
         }
-        VIRenderer::RenderParams params;
-        params.vi = &vi;
-        params.filtering = setup.filtering;
-        params.resolutionScale[0] = setup.scale;
-        params.resolutionScale[1] = setup.scale;
-        params.downsampleMultiplier = setup.multiplier;
-        params.textureWidth = setup.texture[0];
-        params.textureHeight = setup.texture[1];
-        params.textureFormat = setup.format;
+        const VIRenderer::RenderParams params =
+            blitParams(vi, setup.filtering, setup.scale, setup.multiplier, setup.texture, setup.format);
         EXPECT_EQ(VIRenderer::showsWholeTexels(params, setup.viewport, setup.scissor), c.whole) << c.name;
+    }
+}
+
+// A 480 x 240 picture (the synthetic cartridge's) 4 rows a texel row in a
+// 1280 x 960 window is shaded one row a texel row only where every window row
+// of a texel row samples the same texels.
+TEST(VIRenderer, ATexelRowIsShadedOnceOnlyWhereItsWindowRowsAreTheSame) {
+    using Filtering = UserConfiguration::Filtering;
+    struct Setup {
+        Filtering filtering = Filtering::AntiAliasedPixelScaling;
+        float scale = 1.0f;
+        std::uint32_t multiplier = 1;
+        kestra::RenderFormat format = kestra::RenderFormat::R8G8B8A8_UNORM;
+        bool gamma = false;
+        kestra::RenderViewport viewport{0.0f, 0.0f, 1280.0f, 960.0f, 0.0f, 1.0f};
+    };
+    struct Case {
+        const char* name;
+        void (*change)(Setup&);
+        std::uint32_t rows;
+    };
+    const Case cases[] = {
+        {"pixel scaling, 4 rows a texel row", [](Setup&) {}, 4},
+        {"nearest", [](Setup& s) { s.filtering = Filtering::Nearest; }, 4},
+        {"nearest, gamma",
+         [](Setup& s) {
+             s.filtering = Filtering::Nearest;
+             s.gamma = true;
+         },
+         4},
+        {"nearest, 16-bit texture",
+         [](Setup& s) {
+             s.filtering = Filtering::Nearest;
+             s.format = kestra::RenderFormat::R16G16B16A16_UNORM;
+         },
+         4},
+        {"linear", [](Setup& s) { s.filtering = Filtering::Linear; }, 1},
+        {"8-bit BGRA texture", [](Setup& s) { s.format = kestra::RenderFormat::B8G8R8A8_UNORM; }, 4},
+        {"gamma", [](Setup& s) { s.gamma = true; }, 1},
+        {"16-bit texture", [](Setup& s) { s.format = kestra::RenderFormat::R16G16B16A16_UNORM; }, 1},
+        {"format not given", [](Setup& s) { s.format = kestra::RenderFormat::UNKNOWN; }, 1},
+        {"bars above and below", [](Setup& s) { s.viewport.y = 32.0f; }, 4},
+        {"downsampled",
+         [](Setup& s) {
+             s.scale = 2.0f;
+             s.multiplier = 2;
+         },
+         4},
+        {"8 rows a texel row", [](Setup& s) { s.scale = 0.5f; }, 8},
+        {"2 rows a texel row", [](Setup& s) { s.viewport.height = 480.0f; }, 2},
+        {"one row a texel row", [](Setup& s) { s.viewport.height = 240.0f; }, 1},
+        {"3 rows a texel row", [](Setup& s) { s.viewport.height = 720.0f; }, 1},
+        {"2.5 rows a texel row", [](Setup& s) { s.viewport.height = 600.0f; }, 1},
+        {"viewport top off the pixel edges", [](Setup& s) { s.viewport.y = 0.5f; }, 1},
+        {"texel rows not whole",
+         [](Setup& s) {
+             s.scale = 1.01f;
+             s.viewport.height = 4.0f * (240.0f * 1.01f);
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        Setup setup;
+        c.change(setup);
+        VI vi = ntsc16();
+        vi.width = 480;
+        vi.xScale = 0x300;
+        if (setup.gamma) {
+            vi.status |= VI::GammaBit;
+        }
+        const std::uint32_t texture[2] = {480, 240};
+        const VIRenderer::RenderParams params =
+            blitParams(vi, setup.filtering, setup.scale, setup.multiplier, texture, setup.format);
+        EXPECT_EQ(VIRenderer::rowsATexelRow(params, setup.viewport), c.rows) << c.name;
     }
 }
 

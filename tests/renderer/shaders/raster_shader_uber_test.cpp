@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
 #include <set>
 #include <thread>
@@ -17,7 +18,9 @@ using namespace kestra;
 
 // The uber pipelines as the device saw them made: their indexes, by thread, in order.
 struct UberRun {
-    explicit UberRun(std::uint32_t threads, bool usesHDR = false) : standIn(RenderShaderFormat::SPIRV, usesHDR) {
+    explicit UberRun(std::uint32_t threads, bool usesHDR = false, bool readsTargets = false)
+        : standIn(RenderShaderFormat::SPIRV, usesHDR) {
+        standIn.device.capabilities.renderTargetRead = readsTargets;
         firstPipeline = standIn.device.pipelineOrder.size();
         uber = std::make_unique<RasterShaderUber>(&standIn.device, RenderShaderFormat::SPIRV, Multisampling(),
                                                   standIn.library, threads);
@@ -185,6 +188,74 @@ TEST(RasterShaderUber, WaitingTwiceAndDestroyingUnwaited) {
     // Destroyed while its threads may still run: it joins them first.
     for (int i = 0; i < 5; i++) {
         RasterShaderUber uber(&standIn.device, RenderShaderFormat::SPIRV, Multisampling(), standIn.library, 8);
+    }
+}
+
+// Where the device reads render targets, the eight memory-reading forms are
+// built on the creation threads too, each thread's after its share of the eight.
+TEST(RasterShaderUber, MemoryFormsFollowTheEightOnTheCreationThreads) {
+    for (const std::uint32_t threads : {1u, 3u, 8u}) {
+        SCOPED_TRACE(threads);
+        UberRun run(threads, false, true);
+        const auto calls = run.uberCalls();
+        ASSERT_EQ(calls.size(), 16u);
+        const void* plain = embeddedShader(EmbeddedShader::RasterPS).spirv;
+        const void* memory = embeddedShader(EmbeddedShader::RasterMemoryPS).spirv;
+        EXPECT_EQ(calls[0]->pixel.data, plain);
+        std::map<std::thread::id, bool> memorySeen;
+        for (const auto* call : calls) {
+            EXPECT_NE(call->thread, std::this_thread::get_id());
+            bool& seen = memorySeen[call->thread];
+            if (call->pixel.data == memory) {
+                seen = true;
+            } else {
+                EXPECT_EQ(call->pixel.data, plain);
+                EXPECT_FALSE(seen) << "a plain pipeline after a memory-reading one on its thread";
+            }
+        }
+        EXPECT_EQ(memorySeen.size(), std::min(threads, 8u));
+        for (std::uint32_t i = 0; i < 8; i++) {
+            SCOPED_TRACE(i);
+            const bool depthTest = (i & 1u) != 0, depthWrite = (i & 2u) != 0, accumulate = (i & 4u) != 0;
+            const RenderPipeline* reading = run.uber->getMemoryPipeline(depthTest, depthWrite, accumulate);
+            ASSERT_NE(reading, nullptr);
+            const auto& call = run.standIn.device.pipelines.at(reading);
+            EXPECT_EQ(call.pixel.data, memory);
+            EXPECT_EQ(UberRun::indexOf(call.graphicsDesc), i);
+            EXPECT_NE(reading, run.uber->getPipeline(depthTest, depthWrite, accumulate));
+        }
+    }
+}
+
+// An uber shader cancelled while pipeline 0 is being built builds nothing
+// more: the threads waiting for pipeline 0 and the one building it stop.
+TEST(RasterShaderUber, CancelledCreationBuildsNothingNotStarted) {
+    for (const std::uint32_t threads : {1u, 8u}) {
+        SCOPED_TRACE(threads);
+        test::StandInLibrary standIn;
+        standIn.device.capabilities.renderTargetRead = true;
+        std::promise<void> entered;
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        bool first = true;
+        standIn.device.beforeGraphicsPipeline = [&](const RenderGraphicsPipelineDesc& desc) {
+            // Only the uber pipelines blend with the second output; pipeline 0 comes first.
+            if (desc.renderTargetBlend[0].srcBlend == RenderBlend::SRC1_COLOR && first) {
+                first = false;
+                entered.set_value();
+                released.wait();
+            }
+            return true;
+        };
+        const std::size_t before = standIn.device.pipelineOrder.size();
+        auto uber = std::make_unique<RasterShaderUber>(&standIn.device, RenderShaderFormat::SPIRV, Multisampling(),
+                                                       standIn.library, threads);
+        entered.get_future().wait();
+        uber->cancelPipelineCreation();
+        release.set_value();
+        uber.reset();
+        // The three dither pipelines and pipeline 0.
+        EXPECT_EQ(standIn.device.pipelineOrder.size() - before, 4u);
     }
 }
 

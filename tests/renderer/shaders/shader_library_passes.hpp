@@ -115,6 +115,8 @@ inline std::vector<PassExpectation> passExpectations() {
          "VideoInterfacePixelScalingNoGammaPS", 20, P, 1, W, false, false, false, 'L'},
         {"videoInterfaceWholeTexels", &L::videoInterfaceWholeTexels, false, false, "VideoInterfaceWholeTexelsPS", 20, P,
          1, W, false, false, false, 'N'},
+        {"videoInterfacePixelScalingRows", &L::videoInterfacePixelScalingRows, false, false,
+         "VideoInterfacePixelScalingRowsPS", 20, P, 1, W, false, false, false, 'L'},
     };
 }
 

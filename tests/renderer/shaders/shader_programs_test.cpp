@@ -3,6 +3,7 @@
 
 #include "shader_gpu.hpp"
 #include "shader_program_model.hpp"
+#include "vi_fixture.hpp"
 
 #include "lanth/embedded_shaders.hpp"
 #include "lanth/framebuffers/vi_renderer.hpp"
@@ -10,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "wide_fullscreen.vert.h"
@@ -605,6 +608,201 @@ TEST(PrebuiltPrograms, AtWholeTexelScalesEachFilteringAndTheWholeTexelProgramSho
             }
             EXPECT_EQ(differing, 0u);
         }
+    }
+}
+
+// The window's pass and the pass that shades a texel row once and copies it
+// down, each into a black window of their own, whole or in bands of rows run
+// one after another.
+std::vector<std::uint8_t> viPicture(const VI& vi, const VIRenderer::RenderParams& shown, std::uint32_t windowWidth,
+                                    std::uint32_t windowHeight, RenderFormat format, const void* texels,
+                                    std::uint32_t texelBytes, bool rowsOnce, std::uint32_t bands) {
+    Gpu gpu;
+    auto input = gpu.texture(shown.textureWidth, shown.textureHeight, format, texels, texelBytes);
+    auto color = gpu.target(windowWidth, windowHeight, RenderFormat::B8G8R8A8_UNORM, RenderTextureFlags::RENDER_TARGET,
+                            RenderTextureLayout::RENDER_TARGET);
+    auto framebuffer = gpu.framebuffer(color.get());
+    gpu.recorder->setFramebuffer(framebuffer.get());
+    gpu.recorder->clearColor(0, kestra::RenderColor(0.0f, 0.0f, 0.0f, 1.0f), nullptr, 0);
+    VIRenderer renderer;
+    VIRenderer::RenderParams params = shown;
+    params.device = &gpu.device;
+    params.commandList = gpu.recorder.operator->();
+    params.texture = input.get();
+    params.shaderLibrary = &library();
+    params.vi = &vi;
+    params.framebuffer = framebuffer.get();
+    params.target = rowsOnce ? color.get() : nullptr;
+    params.bands = bands;
+    if (bands > 1) {
+        params.submitBand = [&gpu] { gpu.recorder.run(); };
+    }
+    renderer.render(params);
+    return gpu.read<std::uint8_t>(*color, RenderFormat::B8G8R8A8_UNORM, windowWidth, windowHeight, 4);
+}
+
+// Where every window row of a texel row samples the same texels, the blit
+// shades the texel row once and copies it down: the window's pass's picture
+// bit for bit, for the synthetic cartridge's 480 x 240 picture and others,
+// with bars, a clip and the whole-texel program.
+TEST(PrebuiltPrograms, ATexelRowShadedOnceAndCopiedDownIsTheWindowPassesPictureBitForBit) {
+    using Filtering = UserConfiguration::Filtering;
+    struct Case {
+        const char* name;
+        std::uint32_t window[2];
+        std::uint32_t viWidth;
+        float scale;
+        std::uint32_t texture[2];
+        bool sixteenBit;
+        Filtering filtering;
+        bool gamma;
+        std::optional<kestra::RenderRect> clip;
+        std::uint32_t rows;
+    };
+    const Case cases[] = {
+        {"the cartridge's picture",
+         {1280, 960},
+         480,
+         1.0f,
+         {480, 240},
+         false,
+         Filtering::AntiAliasedPixelScaling,
+         false,
+         std::nullopt,
+         4},
+        {"nearest", {1280, 960}, 480, 1.0f, {480, 240}, false, Filtering::Nearest, false, std::nullopt, 4},
+        {"nearest with gamma, bars above and below",
+         {1280, 1024},
+         480,
+         1.0f,
+         {480, 240},
+         false,
+         Filtering::Nearest,
+         true,
+         std::nullopt,
+         4},
+        {"2 rows a texel row",
+         {640, 480},
+         480,
+         1.0f,
+         {480, 240},
+         false,
+         Filtering::AntiAliasedPixelScaling,
+         false,
+         std::nullopt,
+         2},
+        {"8 rows a texel row",
+         {1280, 960},
+         320,
+         0.5f,
+         {170, 120},
+         false,
+         Filtering::AntiAliasedPixelScaling,
+         false,
+         std::nullopt,
+         8},
+        {"nearest, 8 rows a texel row, 16-bit",
+         {1280, 960},
+         320,
+         0.5f,
+         {160, 120},
+         true,
+         Filtering::Nearest,
+         true,
+         std::nullopt,
+         8},
+        {"texture larger than the video",
+         {1280, 960},
+         480,
+         1.0f,
+         {500, 256},
+         false,
+         Filtering::AntiAliasedPixelScaling,
+         false,
+         std::nullopt,
+         4},
+        {"clipped to odd rows",
+         {1280, 960},
+         480,
+         1.0f,
+         {480, 240},
+         false,
+         Filtering::AntiAliasedPixelScaling,
+         false,
+         kestra::RenderRect{101, 103, 901, 509},
+         4},
+        {"the whole-texel program",
+         {1280, 960},
+         320,
+         1.0f,
+         {320, 240},
+         false,
+         Filtering::AntiAliasedPixelScaling,
+         false,
+         std::nullopt,
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VI vi = test::ntsc16Picture(0x100000);
+        vi.width = c.viWidth;
+        vi.xScale = c.viWidth * 1024 / 640;
+        if (c.gamma) {
+            vi.status |= VI::GammaBit;
+        }
+        VIRenderer::RenderParams shown;
+        shown.resolutionScale[0] = c.scale;
+        shown.resolutionScale[1] = c.scale;
+        shown.textureWidth = c.texture[0];
+        shown.textureHeight = c.texture[1];
+        shown.textureFormat = c.sixteenBit ? RenderFormat::R16G16B16A16_UNORM : RenderFormat::R8G8B8A8_UNORM;
+        shown.filtering = c.filtering;
+        shown.vi = &vi;
+        shown.clip = c.clip;
+        kestra::RenderViewport viewport;
+        kestra::RenderRect scissor;
+        VIRenderer::computeOutputRect(c.window[0], c.window[1], vi, shown.resolutionScale, 1, false, viewport, scissor);
+        EXPECT_EQ(VIRenderer::rowsATexelRow(shown, viewport), c.rows);
+        const std::vector<Bytes> image = patternImage(c.texture[0], c.texture[1], c.window[1] + c.viWidth);
+        std::vector<std::uint16_t> wide;
+        for (const Bytes& texel : image) {
+            for (std::uint32_t channel : texel) {
+                wide.push_back(static_cast<std::uint16_t>(channel * 257u + (channel & 0x3Fu)));
+            }
+        }
+        const std::vector<std::uint8_t> narrow = packed(image);
+        const void* texels = c.sixteenBit ? static_cast<const void*>(wide.data()) : narrow.data();
+        const std::uint32_t texelBytes = c.sixteenBit ? 8 : 4;
+        const std::vector<std::uint8_t> window =
+            viPicture(vi, shown, c.window[0], c.window[1], shown.textureFormat, texels, texelBytes, false, 1);
+        // Shaded once a texel row, whole and in three bands; the window's pass in four.
+        const struct {
+            const char* form;
+            bool rowsOnce;
+            std::uint32_t bands;
+        } forms[] = {{"a texel row once", true, 1}, {"a texel row once, in bands", true, 3}, {"in bands", false, 4}};
+        for (const auto& form : forms) {
+            SCOPED_TRACE(form.form);
+            const std::vector<std::uint8_t> other = viPicture(vi, shown, c.window[0], c.window[1], shown.textureFormat,
+                                                              texels, texelBytes, form.rowsOnce, form.bands);
+            ASSERT_EQ(window.size(), other.size());
+            std::size_t differing = 0;
+            std::size_t firstDiffering = window.size();
+            for (std::size_t i = 0; i < window.size(); i++) {
+                if (window[i] != other[i]) {
+                    differing++;
+                    firstDiffering = std::min(firstDiffering, i);
+                }
+            }
+            EXPECT_EQ(differing, 0u) << "first at pixel " << firstDiffering / 4 % c.window[0] << ", "
+                                     << firstDiffering / 4 / c.window[0];
+        }
+        // The picture is there, not a black window.
+        std::size_t lit = 0;
+        for (std::size_t i = 0; i < window.size(); i += 4) {
+            lit += window[i] != 0 || window[i + 1] != 0 || window[i + 2] != 0 ? 1 : 0;
+        }
+        EXPECT_GT(lit, window.size() / 4 / 4);
     }
 }
 

@@ -59,16 +59,20 @@ private:
 // another thread never both run an action of one prompt. The prompt goes before
 // the action runs, so that an action which opens another prompt leaves that one
 // shown; a second press before the prompt has gone finds the action empty.
+// The other answer goes with the box: one prompt's two actions never both run.
 void take_down_and_run(std::function<void()>& slot, bool only_when_shown) {
+    PromptState& p = prompt();
     std::function<void()> action;
+    std::function<void()> dropped;
     {
         CallerContext caller;
         std::lock_guard ui_lock(get_ui_mutex());
-        const bool shown = is_context_shown(prompt().context);
+        const bool shown = is_context_shown(p.context);
         if (only_when_shown && !shown) {
             return;
         }
         action = take_action(slot);
+        dropped = take_action(&slot == &p.confirm_action ? p.cancel_action : p.confirm_action);
         if (shown) {
             hide_context(prompt().context);
         }
@@ -118,16 +122,19 @@ void open_prompt(const std::string& header, const std::string& content, const st
         p.cancel_button->set_display(buttons == Buttons::None ? Display::None : Display::Flex);
         p.confirm_button->set_style(confirm_style);
         p.cancel_button->set_style(cancel_style);
+        p.context.close();
+        p.context.set_autofocus_element(focus_on_cancel ? static_cast<Element*>(p.cancel_button)
+                                                        : static_cast<Element*>(p.confirm_button));
+        // The answers and whether the box is up are read in one hold of the UI
+        // lock: a press between them would take this prompt's answer and see the
+        // box shown again with the other one still in it.
+        std::lock_guard ui_lock(get_ui_mutex());
         {
             std::lock_guard guard(p.lock);
             previous_cancel = std::exchange(p.cancel_action, std::move(cancel_action));
             p.confirm_action = std::move(confirm_action);
             p.escape = escape;
         }
-        p.context.close();
-        p.context.set_autofocus_element(focus_on_cancel ? static_cast<Element*>(p.cancel_button)
-                                                        : static_cast<Element*>(p.confirm_button));
-        std::lock_guard ui_lock(get_ui_mutex());
         shown = is_context_shown(p.context);
         if (!shown) {
             show_context_focused(p.context);

@@ -125,13 +125,11 @@ public:
     // One framebuffer per swap-chain texture, made when first drawn into and
     // released on every resize. A whole picture is drawn straight into it.
     std::vector<std::unique_ptr<kestra::RenderFramebuffer>> swapChainFramebuffers;
-    // The window's picture for frames of the UI alone: drawn only where the UI
-    // changed, then what the swap chain's texture lacks of it is copied there.
-    // Not current once a whole picture went straight to the screen.
-    std::unique_ptr<kestra::RenderTexture> composedTexture;
-    std::unique_ptr<kestra::RenderFramebuffer> composedFramebuffer;
-    std::uint32_t composedWidth = 0;
-    std::uint32_t composedHeight = 0;
+    // The window's picture for frames of the UI alone and for pictures equal
+    // to the one drawn last: drawn only where the UI changed, then what the
+    // swap chain's texture lacks of it is copied there. Not current once a
+    // whole picture went straight to the screen.
+    PictureTexture composed;
     bool composedCurrent = false;
     // Per swap-chain texture, where it differs from the picture (when the
     // chain keeps its textures' contents; else each is copied whole).
@@ -163,6 +161,32 @@ public:
     // The entry shown last (without its framebuffer operations), which a frame
     // for the UI alone shows again.
     Present lastShown;
+    // Everything a frame's picture is drawn from: the shown texels, their
+    // texture's size and format, the target's scale and downsampling, the VI
+    // registers but the origin, the filtering, the black borders' removal
+    // and the window's size. The UI draws over it.
+    struct PictureKey {
+        bool valid = false;
+        bool shown = false;
+        std::uint64_t texels = 0;
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        kestra::RenderFormat format = kestra::RenderFormat::UNKNOWN;
+        float resolutionScale[2] = {};
+        std::uint32_t downsampleMultiplier = 0;
+        VI vi;
+        UserConfiguration::Filtering filtering{};
+        bool removeBlackBorders = false;
+        std::uint32_t windowWidth = 0;
+        std::uint32_t windowHeight = 0;
+
+        bool operator==(const PictureKey& other) const;
+    };
+    // The key of the picture drawn last; a present whose picture has the same
+    // is shown again through the window's picture instead of drawn.
+    PictureKey lastPicture;
+    // Presents shown that way since the start.
+    std::atomic<std::uint64_t> repeatedPictures{0};
 
 private:
     // What a present reads of the shared settings, once.
@@ -205,15 +229,27 @@ private:
     // its target, or null once no further frame will come.
     RenderTarget* interpolatedFrame(std::int32_t i, std::int32_t j, std::int32_t& frames,
                                     InterpolationCounters& counters, std::uint32_t& next);
-    // Acquires a texture, draws the frame into it, submits and waits; false when the acquire failed.
-    bool drawFrame(const Present& entry, RenderTarget* frameTarget, const PresentSource& chosen,
-                   const PresentSettings& settings, const kestra::RenderRect* uiDamage, bool& swapChainValid,
-                   std::uint32_t& textureIndex);
+    // Acquires a texture, draws the frame into it (its image prepared
+    // already when given), submits and waits; false when the acquire failed.
+    bool drawFrame(const Present& entry, RenderTarget* frameTarget, const ShownImage* prepared,
+                   const PresentSource& chosen, const PresentSettings& settings, const kestra::RenderRect* uiDamage,
+                   bool& swapChainValid, std::uint32_t& textureIndex);
     ShownImage prepareImage(RenderTarget* frameTarget);
-    // The clear, the VI blit and the UI, over the area of the framebuffer.
-    void drawPicture(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer, const Present& entry,
-                     const ShownImage& image, const kestra::RenderRect& area, bool wholeArea,
-                     const PresentSettings& settings);
+    // Prepares the image and reads its texels back, on a list of its own: the
+    // picture's key.
+    ShownImage prepareKeyed(const Present& entry, RenderTarget* frameTarget, const PresentSettings& settings,
+                            PictureKey& key);
+    // Where the UI changed, when a picture equal to the one drawn last can be
+    // shown again through the window's picture (no inspector; the UI, when it
+    // draws, tells where it changed).
+    bool uiDamageForRepeat(kestra::RenderRect& damage);
+    // The clear, the VI blit and the UI, over the area of the framebuffer
+    // (whose colour texture is picture); a whole picture's blit in bands,
+    // submitBand submitting the list between two.
+    void drawPicture(kestra::RenderCommandList* list, kestra::RenderFramebuffer* framebuffer,
+                     kestra::RenderTexture* picture, const Present& entry, const ShownImage& image,
+                     const kestra::RenderRect& area, bool wholeArea, const PresentSettings& settings,
+                     const std::function<void()>& submitBand);
     kestra::RenderFramebuffer* swapChainFramebuffer(std::uint32_t textureIndex);
     // Paces, then presents the drawn texture.
     void showFrame(std::uint32_t textureIndex, const PresentSettings& settings, bool& swapChainValid);
@@ -244,6 +280,9 @@ private:
     // This present's capture is one of the luminance log's (else only the hash log's).
     bool luminanceWanted = false;
     std::unique_ptr<kestra::RenderBuffer> luminanceBuffer;
+    // The shown texels read back for the picture's key.
+    std::unique_ptr<kestra::RenderBuffer> keyBuffer;
+    std::uint64_t keyBufferBytes = 0;
     std::uint32_t luminanceWidth = 0;
     std::uint32_t luminanceHeight = 0;
     std::uint32_t luminancePitch = 0;

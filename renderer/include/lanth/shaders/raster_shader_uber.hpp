@@ -4,13 +4,15 @@
 // eight uber pipelines (one per depth test, depth write and alpha
 // accumulation), three dither-noise pipelines, and the pipeline layout every
 // raster pipeline shares. The uber pipelines are built on creation threads,
-// pipeline 0 first and alone.
+// pipeline 0 first and alone, and after the eight their memory-reading forms
+// where the device reads render targets.
 
 #include "lanth/shaders/raster_pipeline.hpp"
 #include "lanth/shaders/spirv_parser.hpp"
 
 #include "kestra/render_interface.hpp"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -29,7 +31,7 @@ public:
     // The slots of the raster shader cache's modules that hold the specialisable programs.
     static constexpr std::uint32_t ModuleSlotCount = 10;
 
-    // Returns before the eight pipelines exist. A shader format without
+    // Returns before the uber pipelines exist. A shader format without
     // embedded programs leaves the object empty.
     RasterShaderUber(kestra::RenderDevice* device, kestra::RenderShaderFormat shaderFormat,
                      const Multisampling& multisampling, const ShaderLibrary& library,
@@ -40,6 +42,9 @@ public:
 
     // Joins the creation threads; cheap once they are joined.
     void waitForPipelineCreation();
+    // The creation threads build nothing they have not started: for an object
+    // about to go, whose pipelines nobody reads (the destructor does it).
+    void cancelPipelineCreation();
     static std::uint32_t pipelineIndex(bool depthTest, bool depthWrite, bool alphaAccumulate) {
         return (depthTest ? 1u : 0u) + (depthWrite ? 2u : 0u) + (alphaAccumulate ? 4u : 0u);
     }
@@ -48,7 +53,7 @@ public:
         return pipelines[pipelineIndex(depthTest, depthWrite, alphaAccumulate)].get();
     }
     // The form whose blender reads the memory colour from set 4, where the
-    // device reads render targets; null elsewhere.
+    // device reads render targets; null elsewhere. Valid after waitForPipelineCreation.
     kestra::RenderPipeline* getMemoryPipeline(bool depthTest, bool depthWrite, bool alphaAccumulate) const {
         return memoryPipelines[pipelineIndex(depthTest, depthWrite, alphaAccumulate)].get();
     }
@@ -67,14 +72,21 @@ public:
 private:
     void createPipelinesOnThread(std::uint32_t list);
 
+    struct Work {
+        RasterPipelineOptions options;
+        bool readsMemory = false;
+    };
+
     std::mutex mutex;
     std::condition_variable condition;
     // Set once pipeline 0 has been stored (even when its creation failed).
     bool firstPipelineStored = false;
-    std::vector<std::vector<RasterPipelineOptions>> workLists;
+    std::atomic<bool> cancelled{false};
+    std::vector<std::vector<Work>> workLists;
     std::vector<std::thread> threads;
     std::unique_ptr<kestra::RenderShader> vertexShader;
     std::unique_ptr<kestra::RenderShader> pixelShader;
+    std::unique_ptr<kestra::RenderShader> memoryPixelShader;
 };
 
 } // namespace Lanth

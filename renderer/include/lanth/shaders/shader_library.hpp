@@ -123,6 +123,8 @@ public:
     ShaderRecord videoInterfacePixelScalingNoGamma;
     // Each pixel one texel as it is, through the nearest sampler.
     ShaderRecord videoInterfaceWholeTexels;
+    // Pixel scaling without gamma drawn one row a texel row.
+    ShaderRecord videoInterfacePixelScalingRows;
 };
 
 } // namespace Lanth
