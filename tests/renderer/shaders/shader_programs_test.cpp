@@ -3,7 +3,7 @@
 
 #include "shader_gpu.hpp"
 #include "shader_program_model.hpp"
-#include "vi_fixture.hpp"
+#include "../framebuffers/vi_fixture.hpp"
 
 #include "lanth/embedded_shaders.hpp"
 #include "lanth/framebuffers/vi_renderer.hpp"
