@@ -4,6 +4,7 @@
 # first.
 #
 #   zarn_add_fuzz_target(<name> SOURCES <files...> LIBS <targets...>
+#                        [WHOLE <targets linked whole...>]
 #                        FOLDERS <tree folders the LIBS come from...>
 #                        [SECONDS <n>] [MAX_LEN <bytes>])
 #
@@ -35,7 +36,7 @@ if(ZARN_FUZZ_BUILD)
 endif()
 
 function(zarn_add_fuzz_target name)
-  cmake_parse_arguments(ARG "" "SECONDS;MAX_LEN" "SOURCES;LIBS;FOLDERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SECONDS;MAX_LEN" "SOURCES;LIBS;WHOLE;FOLDERS" ${ARGN})
   if(ZARN_FUZZ_BUILD)
     # A target's sources (its entry and the library sources it builds itself) are
     # joined as a library's are.
@@ -52,6 +53,13 @@ function(zarn_add_fuzz_target name)
     endif()
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/support ${CMAKE_SOURCE_DIR}/tests/support)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    # WHOLE: the tree's libraries whose every object the target takes (written
+    # functions before the traps of those not written yet); their folders may
+    # come after this one, so their objects are named, not looked up.
+    foreach(lib ${ARG_WHOLE})
+      target_sources(${name} PRIVATE $<TARGET_OBJECTS:${lib}>)
+      target_link_libraries(${name} PRIVATE ${lib})
+    endforeach()
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     zarn_warnings(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)

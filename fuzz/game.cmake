@@ -10,7 +10,8 @@ zarn_add_fuzz_target(lzss_fuzz
 zarn_add_fuzz_target(menu_text_fuzz
   SOURCES menu_text_fuzz.cpp ../tests/support/guest_machine.cpp
   # Whole, so that the written kernel text functions stand before their traps.
-  LIBS -Wl,--whole-archive game -Wl,--no-whole-archive zarn vetrin
+  WHOLE game
+  LIBS zarn vetrin
   FOLDERS lib/N64VetrinRuntime/guest lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
   SECONDS 30
   MAX_LEN 1024)
@@ -20,7 +21,8 @@ zarn_add_fuzz_target(menu_text_fuzz
 zarn_add_fuzz_target(overlay_b_control_fuzz
   SOURCES overlay_b_control_fuzz.cpp ../tests/support/guest_machine.cpp
   # Whole, so that the written routines stand before their traps.
-  LIBS -Wl,--whole-archive game -Wl,--no-whole-archive zarn vetrin
+  WHOLE game
+  LIBS zarn vetrin
   FOLDERS lib/N64VetrinRuntime/guest lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
   SECONDS 30
   MAX_LEN 1024)
@@ -30,7 +32,8 @@ zarn_add_fuzz_target(overlay_b_control_fuzz
 zarn_add_fuzz_target(action_table_fuzz
   SOURCES action_table_fuzz.cpp ../tests/support/guest_machine.cpp
   # Whole, so that the written kernel and match functions stand before their traps.
-  LIBS -Wl,--whole-archive game -Wl,--no-whole-archive zarn vetrin
+  WHOLE game
+  LIBS zarn vetrin
   FOLDERS lib/N64VetrinRuntime/guest lib/N64VetrinRuntime/libzarn lib/N64VetrinRuntime/vetrin platform game
   SECONDS 30
   MAX_LEN 1024)
