@@ -32,7 +32,6 @@ std::uint32_t stride(const RDPImage& image) {
     return (static_cast<std::uint32_t>(image.width) << image.siz) >> 1;
 }
 
-// Rows of a load from two 10.2 coordinates; none when the end lies before the start.
 // The guest address a load's first row starts at: the image's address, the
 // load's first column in bytes and its first row.
 std::uint64_t loadStart(const RDPTile& tile, const RDPImage& image, std::uint32_t rowStride) {
@@ -40,6 +39,7 @@ std::uint64_t loadStart(const RDPTile& tile, const RDPImage& image, std::uint32_
            static_cast<std::uint64_t>(rowStride) * (tile.ult >> 2);
 }
 
+// Rows of a load from two 10.2 coordinates; none when the end lies before the start.
 std::uint32_t rowCount(std::uint16_t ul, std::uint16_t lr) {
     const std::int32_t rows = (lr >> 2) - (ul >> 2) + 1;
     return rows > 0 ? static_cast<std::uint32_t>(rows) : 0;
