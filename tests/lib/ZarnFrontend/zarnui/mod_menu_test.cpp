@@ -1186,11 +1186,14 @@ TEST_F(ModMenuTest, TheChoosersPackagesStageOffTheUiThreadBehindTheNotice) {
     EXPECT_EQ(prompt_text(prompt.content_label), "Please Wait");
     EXPECT_FALSE(std::filesystem::exists(mods() / "chosen.nzm"));
     held.release();
+    // The listing follows the install thread's last posted task, which comes
+    // after the file is in place: wait for it too.
     EXPECT_TRUE(zarn::test::eventually([&] {
         run_posted_ui_work();
-        return std::filesystem::exists(mods() / "chosen.nzm") && staged_files(mods()).empty();
+        frame();
+        return std::filesystem::exists(mods() / "chosen.nzm") && staged_files(mods()).empty() &&
+               listed_versions(m) == std::vector<std::string>{"C 1.0.0"};
     }));
-    frame();
     EXPECT_EQ(listed_versions(m), std::vector<std::string>{"C 1.0.0"});
     Lanth::FileDialog::setProvider(nullptr);
 }
